@@ -36,7 +36,8 @@ ScriptingClassPtr LookUpGameCenterClass(const char* name)
 }
 
 // The classes and result methods an answer names, looked up once per fill
-// of the common table: a frame may deliver hundreds of answers.
+// of the common table: a frame may deliver hundreds of answers, and runs of
+// one method are common, so the last one found is tried first.
 struct GameCenterLookups
 {
     uint32_t generation = ~0u;
@@ -46,10 +47,13 @@ struct GameCenterLookups
     struct Method
     {
         ScriptingClassPtr klass;
+        const char* address; // where the first answer had the name
         std::string name;
         ScriptingMethodPtr method;
+        int parameters;
     };
     std::vector<Method> methods;
+    size_t last = 0;
 };
 
 GameCenterLookups& Lookups()
@@ -63,19 +67,40 @@ GameCenterLookups& Lookups()
         s_Lookups.score = LookUpGameCenterClass("GcScoreData");
         s_Lookups.achievement = LookUpGameCenterClass("GcAchievementData");
         s_Lookups.methods.clear();
+        s_Lookups.last = 0;
     }
     return s_Lookups;
 }
 
-ScriptingMethodPtr ResultMethod(ScriptingClassPtr klass, const std::string& name)
+struct ResultMethodInfo
 {
-    GameCenterLookups& lookups = Lookups();
-    for (const GameCenterLookups::Method& entry : lookups.methods)
-        if (entry.klass == klass && entry.name == name)
-            return entry.method;
-    ScriptingMethodPtr method = FindMethod(klass, name.c_str(), -1, 0);
-    lookups.methods.push_back({klass, name, method});
-    return method;
+    ScriptingMethodPtr method;
+    int parameters;
+};
+
+// Copied out: the list may grow or be dropped while the answer is made.
+// Names are static strings, so an answer naming the address the entry was
+// made from names its method; the same name elsewhere is found by its text.
+ResultMethodInfo ResultMethod(GameCenterLookups& lookups, ScriptingClassPtr klass, const char* name)
+{
+    std::vector<GameCenterLookups::Method>& methods = lookups.methods;
+    if (lookups.last < methods.size())
+    {
+        const GameCenterLookups::Method& last = methods[lookups.last];
+        if (last.klass == klass && (last.address == name || last.name == name))
+            return {last.method, last.parameters};
+    }
+    for (size_t i = 0; i < methods.size(); ++i)
+        if (methods[i].klass == klass && methods[i].name == name)
+        {
+            lookups.last = i;
+            return {methods[i].method, methods[i].parameters};
+        }
+    ScriptingMethodPtr method = FindMethod(klass, name, -1, 0);
+    const int parameters = method != nullptr ? zelkor_method_get_param_count(method) : 0;
+    methods.push_back({klass, name, name, method, parameters});
+    lookups.last = methods.size() - 1;
+    return {method, parameters};
 }
 
 ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
@@ -171,45 +196,28 @@ ScriptingArrayPtr RecordArray(ScriptingClassPtr klass, const std::vector<Source>
     return array;
 }
 
-void Deliver(const GameCenterAnswer& answer)
+// The method is found by name: one of another form must not read
+// arguments that are not there.
+void InvokeResult(ScriptingInvocation& invocation, const ResultMethodInfo& result, const char* method)
 {
-    ScriptingObjectPtr target = nullptr;
-    ScriptingClassPtr klass = nullptr;
-    if (answer.leaderboard != nullptr)
+    if (result.method == nullptr || result.parameters != invocation.arguments.Count())
     {
-        // A board let go (disposed or collected) takes its answers with it.
-        if (answer.leaderboard->cancelled || answer.leaderboard->owner == nullptr)
-            return;
-        target = ToScripting(answer.leaderboard->owner->handle.Get());
-        if (target == nullptr)
-            return;
-        // The board's callback is a static of the platform; the rest are
-        // the handle's own.
-        if (answer.method == "LeaderboardCallbackWrapper")
-            target = nullptr;
-        else
-            klass = ScriptingObjectGetClass(target);
-    }
-    if (klass == nullptr)
-        klass = Lookups().platform;
-    if (klass == nullptr)
+        LogWarning(std::string("Game Center answer without a result method: ") + method);
         return;
-    ScriptingInvocation invocation(ResultMethod(klass, answer.method));
-    invocation.object = target;
+    }
+    invocation.Invoke();
+}
+
+// An answer whose argument is made from its record: the records live here
+// until the invocation.
+void InvokeWithRecord(ScriptingInvocation& invocation, const ResultMethodInfo& result, const GameCenterAnswer& answer,
+                      const char* method)
+{
     GcUserProfileDataNative profile{};
     GcAchievementDescriptionDataNative description{};
     GcScoreDataNative score{};
     switch (answer.argument)
     {
-    case GameCenterAnswer::kNone:
-        break;
-    case GameCenterAnswer::kInt:
-    case GameCenterAnswer::kUInt:
-        invocation.AddInt(answer.value);
-        break;
-    case GameCenterAnswer::kBool:
-        invocation.AddBoolean(answer.value != 0);
-        break;
     case GameCenterAnswer::kString:
         invocation.AddString(answer.text.c_str());
         break;
@@ -246,15 +254,65 @@ void Deliver(const GameCenterAnswer& answer)
                                                int32_t(achievement.lastReportedDate)};
             }));
         break;
+    default:
+        break;
     }
-    // The method is found by name: one of another form must not read
-    // arguments that are not there.
-    if (invocation.method == nullptr || !invocation.Check())
+    InvokeResult(invocation, result, method);
+}
+
+// One answer: its method, argument kind and number, and its whole record,
+// which only a plain answer (a static of the platform class with no
+// argument or one number) may come without.
+void Deliver(const char* method, GameCenterAnswer::Argument argument, int32_t value, const GameCenterAnswer* full)
+{
+    ScriptingObjectPtr target = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    if (full != nullptr && full->leaderboard != nullptr)
     {
-        LogWarning(std::string("Game Center answer without a result method: ") + answer.method);
+        const LeaderboardAnswerTarget& leaderboard = *full->leaderboard;
+        // A board let go (disposed or collected) takes its answers with it.
+        if (leaderboard.cancelled || leaderboard.owner == nullptr)
+            return;
+        target = ToScripting(leaderboard.owner->handle.Get());
+        if (target == nullptr)
+            return;
+        // The board's callback is a static of the platform; the rest are
+        // the handle's own.
+        if (std::strcmp(method, "LeaderboardCallbackWrapper") == 0)
+            target = nullptr;
+        else
+            klass = ScriptingObjectGetClass(target);
+    }
+    GameCenterLookups& lookups = Lookups();
+    if (klass == nullptr)
+        klass = lookups.platform;
+    if (klass == nullptr)
+        return;
+    const ResultMethodInfo result = ResultMethod(lookups, klass, method);
+    ScriptingInvocation invocation(result.method);
+    invocation.object = target;
+    switch (argument)
+    {
+    case GameCenterAnswer::kNone:
+        break;
+    case GameCenterAnswer::kInt:
+    case GameCenterAnswer::kUInt:
+        invocation.AddInt(value);
+        break;
+    case GameCenterAnswer::kBool:
+        invocation.AddBoolean(value != 0);
+        break;
+    default:
+        if (full != nullptr)
+            InvokeWithRecord(invocation, result, *full, method);
         return;
     }
-    invocation.Invoke();
+    InvokeResult(invocation, result, method);
+}
+
+void Deliver(const GameCenterAnswer& answer)
+{
+    Deliver(answer.method != nullptr ? answer.method : "", answer.argument, answer.value, &answer);
 }
 
 void DeliverAll(const std::vector<GameCenterAnswer>& answers)
@@ -446,9 +504,18 @@ NativeLeaderboard* GetNativeLeaderboard(ScriptingObjectPtr handle)
 
 void DeliverGameCenterCallbacks()
 {
-    DeliverAll(TakeGameCenterAnswersAtOnce());
-    // At most one deferred callback a frame, with what came at once before it.
-    DeliverAll(TakeQueuedGameCenterAnswers());
+    if (HasGameCenterAnswersAtOnce())
+        DeliverAll(TakeGameCenterAnswersAtOnce());
+    // At most one deferred callback a frame, with what came at once before
+    // it; what the deliveries queue waits for the next frame.
+    const uint64_t mark = QueuedGameCenterAnswerMark();
+    while (const QueuedGameCenterAnswer* answer = TakeQueuedGameCenterAnswer(mark))
+    {
+        const bool deferred = answer->deferred;
+        Deliver(answer->method, answer->argument, answer->value, answer->full.get());
+        if (deferred)
+            break;
+    }
 }
 
 void RegisterGameCenterBindings()

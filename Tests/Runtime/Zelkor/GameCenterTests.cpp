@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -619,6 +620,52 @@ TEST_F(GameCenterTest, DeferredCallbacksArriveOnePerFrameInOrderAndAuthenticatio
         EXPECT_TRUE(control::Journal().empty());
     }
     OSDeviceSetSystemVersion("");
+}
+
+TEST_F(GameCenterTest, AnswersQueuedWhileOthersWaitKeepTheQueueOrderAndAResetDropsEveryOne)
+{
+    GameCenterPlatform::s_ScoreCallback = BoolRecorder("score");
+    auto Queue = [](const char* method, int32_t value)
+    {
+        GameCenterAnswer answer;
+        answer.method = method;
+        answer.argument =
+            std::strcmp(method, "ScoreCallbackWrapper") == 0 ? GameCenterAnswer::kBool : GameCenterAnswer::kInt;
+        answer.value = value;
+        QueueGameCenterAnswer(std::move(answer));
+    };
+    // The first frame takes what waits; the clear stays behind its score.
+    Queue("ScoreCallbackWrapper", 1);
+    Queue("ClearUsers", 2);
+    DeliverGameCenterCallbacks();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"score true"});
+    // Queued since: the clear first, then in the same frame the first
+    // callback after it; the rest one per frame.
+    Queue("ScoreCallbackWrapper", 0);
+    Queue("ScoreCallbackWrapper", 1);
+    Queue("ScoreCallbackWrapper", 0);
+    DeliverGameCenterCallbacks();
+    EXPECT_EQ(GameCenterPlatform::s_users->get_Length(), 2);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"score true", "score false"}));
+    DeliverGameCenterCallbacks();
+    EXPECT_TRUE(HasQueuedGameCenterAnswers());
+    DeliverGameCenterCallbacks();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"score true", "score false", "score true", "score false"}));
+    EXPECT_FALSE(HasQueuedGameCenterAnswers());
+
+    // A reset empties what the frames hold and what came since.
+    s_Calls.clear();
+    Queue("ScoreCallbackWrapper", 1);
+    Queue("ScoreCallbackWrapper", 1);
+    DeliverGameCenterCallbacks();
+    Queue("ScoreCallbackWrapper", 0);
+    ResetGameCenterForTests();
+    EXPECT_FALSE(HasQueuedGameCenterAnswers());
+    DeliverGameCenterCallbacks();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"score true"});
+    Queue("ScoreCallbackWrapper", 0);
+    DeliverGameCenterCallbacks();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"score true", "score false"}));
 }
 
 TEST_F(GameCenterTest, PlayerListsWithoutPlayersOrOnOldSystemsEndWithTheTriggerAtOnce)

@@ -5,20 +5,32 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
+#include <cstring>
 #include <map>
 #include <mutex>
 
 namespace
 {
+// The deferred queue in two halves, so that a frame with nothing new (or
+// with answers already taken) costs no lock: workers append to the incoming
+// half under the mutex; the main thread swaps it whole for its drained
+// batch and walks the batch one answer at a time. Both never destroyed:
+// workers may queue late.
 std::mutex s_QueueMutex;
-std::deque<GameCenterAnswer>* s_Queued = new std::deque<GameCenterAnswer>; // never destroyed: workers may queue late
+std::vector<QueuedGameCenterAnswer>* s_Incoming = new std::vector<QueuedGameCenterAnswer>;
+// Main thread only: the batch and the next answer in it.
+std::vector<QueuedGameCenterAnswer>* s_Batch = new std::vector<QueuedGameCenterAnswer>;
+size_t s_BatchNext = 0;
+// Answers ever queued (raised under the mutex, after the append) and ever
+// taken (by the main thread): equal when nothing waits.
+std::atomic<uint64_t> s_QueuedTotal{0};
+std::atomic<uint64_t> s_TakenTotal{0};
 std::vector<GameCenterAnswer> s_AtOnce;
 
 // The callbacks the script side waits for, delivered one per frame; the
 // rest (lists, records, images) belong at once to the completion that made
 // them.
-bool IsDeferred(const std::string& method)
+bool IsDeferred(const char* method)
 {
     static const char* const kDeferred[] = {
         "AuthenticateCallbackWrapper",    "TriggerFriendsCallbackWrapper",
@@ -27,7 +39,7 @@ bool IsDeferred(const std::string& method)
         "ScoreCallbackWrapper",           "LeaderboardCallbackWrapper",
     };
     for (const char* name : kDeferred)
-        if (method == name)
+        if (std::strcmp(method, name) == 0)
             return true;
     return false;
 }
@@ -500,35 +512,63 @@ bool IsNativeLeaderboardLoading(const NativeLeaderboard* leaderboard)
 
 void QueueGameCenterAnswer(GameCenterAnswer answer)
 {
+    if (answer.method == nullptr)
+        answer.method = "";
     answer.deferred = answer.deferred || IsDeferred(answer.method);
+    QueuedGameCenterAnswer entry;
+    entry.method = answer.method;
+    entry.argument = answer.argument;
+    entry.value = answer.value;
+    entry.deferred = answer.deferred;
+    const bool plain = answer.leaderboard == nullptr &&
+                       (answer.argument == GameCenterAnswer::kNone || answer.argument == GameCenterAnswer::kInt ||
+                        answer.argument == GameCenterAnswer::kUInt || answer.argument == GameCenterAnswer::kBool);
+    if (!plain)
+        entry.full = std::make_unique<GameCenterAnswer>(std::move(answer));
     std::lock_guard<std::mutex> lock(s_QueueMutex);
-    s_Queued->push_back(std::move(answer));
+    s_Incoming->push_back(std::move(entry));
+    // Release: a main thread that sees the new total sees the answer.
+    s_QueuedTotal.store(s_QueuedTotal.load(std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 void QueueGameCenterAnswerAtOnce(GameCenterAnswer answer)
 {
+    if (answer.method == nullptr)
+        answer.method = "";
     s_AtOnce.push_back(std::move(answer));
 }
 
-std::vector<GameCenterAnswer> TakeQueuedGameCenterAnswers()
+uint64_t QueuedGameCenterAnswerMark()
 {
-    std::lock_guard<std::mutex> lock(s_QueueMutex);
-    std::vector<GameCenterAnswer> answers;
-    while (!s_Queued->empty())
+    return s_QueuedTotal.load(std::memory_order_acquire);
+}
+
+const QueuedGameCenterAnswer* TakeQueuedGameCenterAnswer(uint64_t mark)
+{
+    const uint64_t taken = s_TakenTotal.load(std::memory_order_relaxed);
+    if (taken >= mark)
+        return nullptr;
+    if (s_BatchNext == s_Batch->size())
     {
-        const bool deferred = s_Queued->front().deferred;
-        answers.push_back(std::move(s_Queued->front()));
-        s_Queued->pop_front();
-        if (deferred)
-            break;
+        // The batch's answers were all delivered: drop them and take what
+        // came since, which holds at least the one the mark counts.
+        s_Batch->clear();
+        s_BatchNext = 0;
+        std::lock_guard<std::mutex> lock(s_QueueMutex);
+        s_Batch->swap(*s_Incoming);
     }
-    return answers;
+    s_TakenTotal.store(taken + 1, std::memory_order_relaxed);
+    return &(*s_Batch)[s_BatchNext++];
 }
 
 bool HasQueuedGameCenterAnswers()
 {
-    std::lock_guard<std::mutex> lock(s_QueueMutex);
-    return !s_Queued->empty();
+    return s_TakenTotal.load(std::memory_order_relaxed) != s_QueuedTotal.load(std::memory_order_acquire);
+}
+
+bool HasGameCenterAnswersAtOnce()
+{
+    return !s_AtOnce.empty();
 }
 
 std::vector<GameCenterAnswer> TakeGameCenterAnswersAtOnce()
@@ -545,7 +585,10 @@ void ResetGameCenterForTests()
     player->available = gamekit::IsAvailable() && IsSystemVersionAtLeast("4.1");
     {
         std::lock_guard<std::mutex> lock(s_QueueMutex);
-        s_Queued->clear();
+        s_Incoming->clear();
+        s_Batch->clear();
+        s_BatchNext = 0;
+        s_TakenTotal.store(s_QueuedTotal.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
     TakeGameCenterAnswersAtOnce();
     AchievementCache& cache = Cache();

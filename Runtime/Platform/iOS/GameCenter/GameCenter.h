@@ -53,7 +53,9 @@ struct GameCenterAnswer
         kScores,       // score record array
         kAchievements, // achievement record array
     };
-    std::string method;
+    // The result method's name: a static string (a literal), so an answer
+    // carries no copy of it through the queue.
+    const char* method = "";
     Argument argument = kNone;
     // Set by the queue from the method's name: one of these per frame.
     bool deferred = false;
@@ -70,6 +72,18 @@ struct GameCenterAnswer
     // Set: a method of this leaderboard's script handle; else a static of
     // the platform class.
     std::shared_ptr<LeaderboardAnswerTarget> leaderboard;
+};
+
+// An answer in the deferred queue. The plain ones (a static of the platform
+// class with no argument or one number, most of what waits its frame) are
+// these few words; the rest keep their whole record beside them.
+struct QueuedGameCenterAnswer
+{
+    const char* method = "";
+    GameCenterAnswer::Argument argument = GameCenterAnswer::kNone;
+    int32_t value = 0;
+    bool deferred = false;
+    std::unique_ptr<GameCenterAnswer> full;
 };
 
 // The local-player wrapper: one for the run.
@@ -110,11 +124,15 @@ void QueueGameCenterAnswer(GameCenterAnswer answer);
 // Main thread: what a request answers before it returns, delivered by the
 // calling binding.
 void QueueGameCenterAnswerAtOnce(GameCenterAnswer answer);
-// One frame's share of the queue: the leading answers up to and with the
-// first deferred one.
-std::vector<GameCenterAnswer> TakeQueuedGameCenterAnswers();
+// Main thread, for one frame's share of the queue: the mark counts what was
+// queued before the frame began; each take hands out the oldest answer not
+// yet taken, or null once every answer the mark counts was taken. The
+// answer stays valid until the next take (or the reset).
+uint64_t QueuedGameCenterAnswerMark();
+const QueuedGameCenterAnswer* TakeQueuedGameCenterAnswer(uint64_t mark);
 // Whether the queue still holds answers (any thread).
 bool HasQueuedGameCenterAnswers();
+bool HasGameCenterAnswersAtOnce();
 // The running system is at least the version ("4.1"), compared number by
 // number.
 bool IsSystemVersionAtLeast(const char* version);
