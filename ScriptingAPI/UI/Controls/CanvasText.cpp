@@ -263,22 +263,10 @@ void CanvasText::OnPopulateMesh(VertexHelper* vh)
     const int32_t count = vertices->Count() - 4;
     const bool shift = offset.x * offset.x + offset.y * offset.y >= kNoOffset;
     vh->Clear();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const int32_t slot = i & 3;
-        UIVertex& v = (*m_TempVerts)[slot];
-        v = (*vertices)[i];
-        v.position.x *= unit;
-        v.position.y *= unit;
-        v.position.z *= unit;
-        if (shift)
-        {
-            v.position.x += offset.x;
-            v.position.y += offset.y;
-        }
-        if (slot == 3)
-            vh->AppendQuad(m_TempVerts);
-    }
+    // The last four are never drawn; the rest go in whole quads, scaled and
+    // moved as they are copied.
+    if (count > 0)
+        vh->AppendQuads(&(*vertices)[0], count, unit, shift ? offset : Vector2(0, 0));
 }
 
 void CanvasText::OnFontTextureRebuilt()

@@ -140,6 +140,61 @@ void VertexHelper::AppendQuad(System::Array<UIVertex>* quad)
     AppendTriangle(start + 2, start + 3, start);
 }
 
+namespace
+{
+template <class T> void MakeRoom(System::Collections::Generic::List<T>* list, int32_t more)
+{
+    const int32_t needed = list->Count() + more;
+    if (list->get_Capacity() < needed)
+        list->set_Capacity(needed);
+}
+} // namespace
+
+void VertexHelper::AppendQuads(const UIVertex* vertices, int32_t count, float positionScale, Vector2 positionOffset)
+{
+    count = count >= 4 ? count - count % 4 : 0;
+    if (count == 0)
+        return;
+    const int32_t start = get_currentVertCount();
+    MakeRoom(m_Positions, count);
+    MakeRoom(m_Colors, count);
+    MakeRoom(m_Uv0S, count);
+    MakeRoom(m_Uv1S, count);
+    MakeRoom(m_Normals, count);
+    MakeRoom(m_Tangents, count);
+    MakeRoom(m_Indices, count / 4 * 6);
+    // One list at a time: each loop keeps its list's end in registers.
+    const bool shift = positionOffset.x != 0 || positionOffset.y != 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Vector3 position = vertices[i].position;
+        position.x *= positionScale;
+        position.y *= positionScale;
+        position.z *= positionScale;
+        if (shift)
+        {
+            position.x += positionOffset.x;
+            position.y += positionOffset.y;
+        }
+        m_Positions->Add(position);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        m_Colors->Add(vertices[i].color);
+    for (int32_t i = 0; i < count; ++i)
+        m_Uv0S->Add(vertices[i].uv0);
+    for (int32_t i = 0; i < count; ++i)
+        m_Uv1S->Add(vertices[i].uv1);
+    for (int32_t i = 0; i < count; ++i)
+        m_Normals->Add(vertices[i].normal);
+    for (int32_t i = 0; i < count; ++i)
+        m_Tangents->Add(vertices[i].tangent);
+    for (int32_t quad = start; quad < start + count; quad += 4)
+    {
+        AppendTriangle(quad, quad + 1, quad + 2);
+        AppendTriangle(quad + 2, quad + 3, quad);
+    }
+}
+
 void VertexHelper::AppendIndexedStream(List<UIVertex>* vertices, List<int32_t>* indices)
 {
     if (vertices != nullptr)

@@ -58,6 +58,11 @@ class VertexHelper final : public System::Object, public System::IDisposable
     void AppendVertex(const UIVertex& vertex);
     void AppendTriangle(int32_t i0, int32_t i1, int32_t i2);
     void AppendQuad(System::Array<UIVertex>* quad);
+    // As AppendQuad for each whole four of the run (a last part of one is
+    // left out), every position first multiplied by positionScale and then,
+    // unless positionOffset is zero, moved by it in x and y. Each list grows
+    // at most once.
+    void AppendQuads(const UIVertex* vertices, int32_t count, float positionScale, Vector2 positionOffset);
     void AppendIndexedStream(List<UIVertex>* vertices, List<int32_t>* indices);
     void AppendTriangleStream(List<UIVertex>* vertices);
     void ExportTriangleStream(List<UIVertex>* stream) const;

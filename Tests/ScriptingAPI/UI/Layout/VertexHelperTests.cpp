@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace UILayoutTests
 {
 // Fails in the middle of a mesh rewrite, remembering the helper's position list.
@@ -90,6 +93,79 @@ TEST_F(VertexHelperTest, AQuadGoesAfterTheVerticesAlreadyThere)
     auto* indices = mesh->GetIndices(0);
     ASSERT_EQ(indices->Length(), 12);
     EXPECT_EQ(std::vector<int32_t>(indices->Data() + 6, indices->Data() + 12), (std::vector<int32_t>{4, 5, 6, 6, 7, 4}));
+}
+
+// Every channel of every vertex, then the indices, with the bits of each
+// float (so -0 and 0 differ).
+std::vector<uint32_t> Contents(VertexHelper* helper)
+{
+    std::vector<uint32_t> words;
+    for (int32_t i = 0; i < helper->get_currentVertCount(); ++i)
+    {
+        UIVertex v{};
+        helper->ReadVertex(v, i);
+        const uint32_t* raw = reinterpret_cast<const uint32_t*>(&v);
+        words.insert(words.end(), raw, raw + sizeof(UIVertex) / sizeof(uint32_t));
+    }
+    auto* mesh = zelkor::New<api::Mesh>();
+    helper->WriteToMesh(mesh);
+    auto* indices = mesh->GetIndices(0);
+    words.insert(words.end(), indices->Data(), indices->Data() + indices->Length());
+    return words;
+}
+
+TEST_F(VertexHelperTest, QuadsInBulkEqualQuadsOneByOne)
+{
+    static_assert(sizeof(UIVertex) % sizeof(uint32_t) == 0);
+    struct Case
+    {
+        int count;
+        float scale;
+        api::Vector2 offset;
+    };
+    const Case cases[] = {
+        {8, 1, {0, 0}}, {8, 0.5f, {0, 0}}, {8, 2, {0.25f, -3}}, {7, 1, {0, 0}},
+        {3, 2, {1, 1}}, {0, 1, {0, 0}},    {4, 1, {0, 2}}, // x gets + 0 too: a -0 becomes 0, as one by one
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<UIVertex> run;
+        for (int i = 0; i < c.count; ++i)
+        {
+            UIVertex v{};
+            v.position = api::Vector3(i == 0 ? -0.0f : float(i), float(i) * 2, float(i) * -3);
+            v.normal = api::Vector3(float(i) + 0.5f, 1, 2);
+            v.color = api::Color32(uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), uint8_t(i + 3));
+            v.uv0 = api::Vector2(float(i) / 8, 1);
+            v.uv1 = api::Vector2(2, float(i) / 4);
+            v.tangent = api::Vector4(float(i), 3, 4, -1);
+            run.push_back(v);
+        }
+        // One by one, as a text graphic wrote them before.
+        VertexHelper* expected = TextQuad();
+        auto* quad = System::Array<UIVertex>::New(4);
+        for (int i = 0; i + 4 <= c.count; i += 4)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                UIVertex v = run[size_t(i + k)];
+                v.position.x *= c.scale;
+                v.position.y *= c.scale;
+                v.position.z *= c.scale;
+                if (c.offset.x != 0 || c.offset.y != 0)
+                {
+                    v.position.x += c.offset.x;
+                    v.position.y += c.offset.y;
+                }
+                quad->Data()[k] = v;
+            }
+            expected->AppendQuad(quad);
+        }
+        VertexHelper* bulk = TextQuad();
+        bulk->AppendQuads(run.data(), c.count, c.scale, c.offset);
+        EXPECT_EQ(bulk->get_currentVertCount(), 4 + c.count / 4 * 4) << c.count;
+        EXPECT_EQ(Contents(bulk), Contents(expected)) << c.count << " vertices, scale " << c.scale;
+    }
 }
 
 TEST_F(VertexHelperTest, ShadowsAndOutlinesMultiplyTheStream)
