@@ -262,11 +262,9 @@ void CanvasText::OnPopulateMesh(VertexHelper* vh)
     const float unit = 1.0f / get_pixelsPerUnit();
     const int32_t count = vertices->Count() - 4;
     const bool shift = offset.x * offset.x + offset.y * offset.y >= kNoOffset;
-    vh->Clear();
-    // The last four are never drawn; the rest go in whole quads, scaled and
-    // moved as they are copied.
-    if (count > 0)
-        vh->AppendQuads(&(*vertices)[0], count, unit, shift ? offset : Vector2(0, 0));
+    // Cleared and filled in one step: the last four are never drawn, the
+    // rest go in whole quads, scaled and moved.
+    vh->SetQuads(vertices, count, unit, shift ? offset : Vector2(0, 0));
 }
 
 void CanvasText::OnFontTextureRebuilt()

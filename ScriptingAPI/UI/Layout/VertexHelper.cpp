@@ -7,6 +7,8 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
+#include <algorithm>
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::IMeshModifier, "OrvexEngine", "IMeshModifier", "OrvexEngine") {}
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::VertexHelper, "OrvexEngine", "VertexHelper", "OrvexEngine")
@@ -21,6 +23,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::VertexHelper, "OrvexEngine", "VertexHelper", 
     ZELKOR_FIELD(m_Normals, Private);
     ZELKOR_FIELD(m_Tangents, Private);
     ZELKOR_FIELD(m_Indices, Private);
+    ZELKOR_FIELD(m_QuadIndexVersion, Private).NotSerialized();
+    ZELKOR_FIELD(m_QuadIndexQuads, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(s_DefaultTangent, Private);
     ZELKOR_STATIC_FIELD(s_DefaultNormal, Private);
     ZELKOR_METHOD(Clear);
@@ -47,6 +51,8 @@ void VertexHelper::Ctor()
     m_Normals = UI::ListRecycler<Vector3>::Get();
     m_Tangents = UI::ListRecycler<Vector4>::Get();
     m_Indices = UI::ListRecycler<int32_t>::Get();
+    m_QuadIndexVersion = 0;
+    m_QuadIndexQuads = -1;
 }
 
 void VertexHelper::Ctor(Mesh* mesh)
@@ -150,24 +156,35 @@ template <class T> void MakeRoom(System::Collections::Generic::List<T>* list, in
 }
 } // namespace
 
-void VertexHelper::AppendQuads(const UIVertex* vertices, int32_t count, float positionScale, Vector2 positionOffset)
+void VertexHelper::SetQuads(List<UIVertex>* vertices, int32_t count, float positionScale, Vector2 positionOffset)
 {
+    zelkor::NotNull(vertices);
+    const int32_t available = vertices->Count();
+    count = std::min(count, available);
     count = count >= 4 ? count - count % 4 : 0;
     if (count == 0)
-        return;
-    const int32_t start = get_currentVertCount();
-    MakeRoom(m_Positions, count);
-    MakeRoom(m_Colors, count);
-    MakeRoom(m_Uv0S, count);
-    MakeRoom(m_Uv1S, count);
-    MakeRoom(m_Normals, count);
-    MakeRoom(m_Tangents, count);
-    MakeRoom(m_Indices, count / 4 * 6);
-    // One list at a time: each loop keeps its list's end in registers.
-    const bool shift = positionOffset.x != 0 || positionOffset.y != 0;
-    for (int32_t i = 0; i < count; ++i)
     {
-        Vector3 position = vertices[i].position;
+        Clear();
+        return;
+    }
+    // The engine writes each channel list from the whole run at once (what
+    // was there goes); the vertices past the quads come off the ends.
+    CanvasRenderer::AppendUIVertexStreams(vertices, m_Positions, m_Colors, m_Uv0S, m_Uv1S, m_Normals, m_Tangents);
+    if (const int32_t extra = available - count)
+    {
+        m_Positions->RemoveRange(count, extra);
+        m_Colors->RemoveRange(count, extra);
+        m_Uv0S->RemoveRange(count, extra);
+        m_Uv1S->RemoveRange(count, extra);
+        m_Normals->RemoveRange(count, extra);
+        m_Tangents->RemoveRange(count, extra);
+    }
+    // A scale of 1 and no offset (a dynamic font on an unscaled canvas)
+    // leave every position as it is.
+    const bool shift = positionOffset.x != 0 || positionOffset.y != 0;
+    for (int32_t i = 0; (positionScale != 1 || shift) && i < count; ++i)
+    {
+        Vector3& position = (*m_Positions)[i];
         position.x *= positionScale;
         position.y *= positionScale;
         position.z *= positionScale;
@@ -176,23 +193,22 @@ void VertexHelper::AppendQuads(const UIVertex* vertices, int32_t count, float po
             position.x += positionOffset.x;
             position.y += positionOffset.y;
         }
-        m_Positions->Add(position);
     }
-    for (int32_t i = 0; i < count; ++i)
-        m_Colors->Add(vertices[i].color);
-    for (int32_t i = 0; i < count; ++i)
-        m_Uv0S->Add(vertices[i].uv0);
-    for (int32_t i = 0; i < count; ++i)
-        m_Uv1S->Add(vertices[i].uv1);
-    for (int32_t i = 0; i < count; ++i)
-        m_Normals->Add(vertices[i].normal);
-    for (int32_t i = 0; i < count; ++i)
-        m_Tangents->Add(vertices[i].tangent);
-    for (int32_t quad = start; quad < start + count; quad += 4)
+    // The indices depend on the number of quads alone: a text rebuilt with
+    // as many quads (and nothing else drawn through the helper since) finds
+    // them in place.
+    const int32_t quads = count / 4;
+    if (quads == m_QuadIndexQuads && m_Indices->get_Version() == m_QuadIndexVersion)
+        return;
+    m_Indices->Clear();
+    MakeRoom(m_Indices, quads * 6);
+    for (int32_t quad = 0; quad < count; quad += 4)
     {
         AppendTriangle(quad, quad + 1, quad + 2);
         AppendTriangle(quad + 2, quad + 3, quad);
     }
+    m_QuadIndexQuads = quads;
+    m_QuadIndexVersion = m_Indices->get_Version();
 }
 
 void VertexHelper::AppendIndexedStream(List<UIVertex>* vertices, List<int32_t>* indices)

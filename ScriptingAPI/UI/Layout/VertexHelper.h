@@ -58,11 +58,12 @@ class VertexHelper final : public System::Object, public System::IDisposable
     void AppendVertex(const UIVertex& vertex);
     void AppendTriangle(int32_t i0, int32_t i1, int32_t i2);
     void AppendQuad(System::Array<UIVertex>* quad);
-    // As AppendQuad for each whole four of the run (a last part of one is
-    // left out), every position first multiplied by positionScale and then,
-    // unless positionOffset is zero, moved by it in x and y. Each list grows
-    // at most once.
-    void AppendQuads(const UIVertex* vertices, int32_t count, float positionScale, Vector2 positionOffset);
+    // The helper's content becomes the first count vertices of the list as
+    // Clear and then AppendQuad for each whole four of them would leave it
+    // (a last part of four is left out), every position first multiplied by
+    // positionScale and then, unless positionOffset is zero, moved by it in
+    // x and y.
+    void SetQuads(List<UIVertex>* vertices, int32_t count, float positionScale, Vector2 positionOffset);
     void AppendIndexedStream(List<UIVertex>* vertices, List<int32_t>* indices);
     void AppendTriangleStream(List<UIVertex>* vertices);
     void ExportTriangleStream(List<UIVertex>* stream) const;
@@ -87,6 +88,11 @@ private:
     List<Vector3>* m_Normals;
     List<Vector4>* m_Tangents;
     List<int32_t>* m_Indices;
+    // The index list's version right after SetQuads wrote the pattern of
+    // m_QuadIndexQuads quads (-1: none). Every change of a list bumps its
+    // version, so an equal version means the pattern is still there.
+    int32_t m_QuadIndexVersion;
+    int32_t m_QuadIndexQuads;
 };
 
 } // namespace OrvexEngine

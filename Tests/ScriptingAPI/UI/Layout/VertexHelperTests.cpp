@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace UILayoutTests
@@ -114,58 +116,110 @@ std::vector<uint32_t> Contents(VertexHelper* helper)
     return words;
 }
 
-TEST_F(VertexHelperTest, QuadsInBulkEqualQuadsOneByOne)
+// A run of n vertices, every channel of each its own.
+System::Collections::Generic::List<UIVertex>* VertexRun(int n)
+{
+    auto* run = System::Collections::Generic::List<UIVertex>::New();
+    for (int i = 0; i < n; ++i)
+    {
+        UIVertex v{};
+        v.position = api::Vector3(i == 0 ? -0.0f : float(i), float(i) * 2, float(i) * -3);
+        v.normal = api::Vector3(float(i) + 0.5f, 1, 2);
+        v.color = api::Color32(uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), uint8_t(i + 3));
+        v.uv0 = api::Vector2(float(i) / 8, 1);
+        v.uv1 = api::Vector2(2, float(i) / 4);
+        v.tangent = api::Vector4(float(i), 3, 4, -1);
+        run->Add(v);
+    }
+    return run;
+}
+
+// What a text graphic wrote before quads were set at once: a cleared helper,
+// then each whole four copied, scaled, moved and appended.
+VertexHelper* OneByOne(System::Collections::Generic::List<UIVertex>* run, int count, float scale = 1,
+                       api::Vector2 offset = {0, 0})
+{
+    VertexHelper* helper = TextQuad();
+    helper->Clear();
+    auto* quad = System::Array<UIVertex>::New(4);
+    for (int i = 0; i + 4 <= count; i += 4)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            UIVertex v = (*run)[i + k];
+            v.position.x *= scale;
+            v.position.y *= scale;
+            v.position.z *= scale;
+            if (offset.x != 0 || offset.y != 0)
+            {
+                v.position.x += offset.x;
+                v.position.y += offset.y;
+            }
+            quad->Data()[k] = v;
+        }
+        helper->AppendQuad(quad);
+    }
+    return helper;
+}
+
+TEST_F(VertexHelperTest, SettingQuadsEqualsClearingAndAppendingThemOneByOne)
 {
     static_assert(sizeof(UIVertex) % sizeof(uint32_t) == 0);
     struct Case
     {
-        int count;
+        int count; // of a run four longer, as a text generator hands it over
         float scale;
         api::Vector2 offset;
     };
+    // The last: x gets + 0 too, so a -0 becomes 0, as one by one.
     const Case cases[] = {
         {8, 1, {0, 0}}, {8, 0.5f, {0, 0}}, {8, 2, {0.25f, -3}}, {7, 1, {0, 0}},
-        {3, 2, {1, 1}}, {0, 1, {0, 0}},    {4, 1, {0, 2}}, // x gets + 0 too: a -0 becomes 0, as one by one
+        {3, 2, {1, 1}}, {0, 1, {0, 0}},    {-4, 1, {0, 0}},     {4, 1, {0, 2}},
     };
     for (const Case& c : cases)
     {
-        std::vector<UIVertex> run;
-        for (int i = 0; i < c.count; ++i)
-        {
-            UIVertex v{};
-            v.position = api::Vector3(i == 0 ? -0.0f : float(i), float(i) * 2, float(i) * -3);
-            v.normal = api::Vector3(float(i) + 0.5f, 1, 2);
-            v.color = api::Color32(uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), uint8_t(i + 3));
-            v.uv0 = api::Vector2(float(i) / 8, 1);
-            v.uv1 = api::Vector2(2, float(i) / 4);
-            v.tangent = api::Vector4(float(i), 3, 4, -1);
-            run.push_back(v);
-        }
-        // One by one, as a text graphic wrote them before.
-        VertexHelper* expected = TextQuad();
-        auto* quad = System::Array<UIVertex>::New(4);
-        for (int i = 0; i + 4 <= c.count; i += 4)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                UIVertex v = run[size_t(i + k)];
-                v.position.x *= c.scale;
-                v.position.y *= c.scale;
-                v.position.z *= c.scale;
-                if (c.offset.x != 0 || c.offset.y != 0)
-                {
-                    v.position.x += c.offset.x;
-                    v.position.y += c.offset.y;
-                }
-                quad->Data()[k] = v;
-            }
-            expected->AppendQuad(quad);
-        }
-        VertexHelper* bulk = TextQuad();
-        bulk->AppendQuads(run.data(), c.count, c.scale, c.offset);
-        EXPECT_EQ(bulk->get_currentVertCount(), 4 + c.count / 4 * 4) << c.count;
-        EXPECT_EQ(Contents(bulk), Contents(expected)) << c.count << " vertices, scale " << c.scale;
+        auto* run = VertexRun(std::max(c.count, 0) + 4);
+        VertexHelper* set = TextQuad();
+        set->SetQuads(run, c.count, c.scale, c.offset);
+        EXPECT_EQ(set->get_currentVertCount(), std::max(c.count, 0) / 4 * 4) << c.count;
+        EXPECT_EQ(Contents(set), Contents(OneByOne(run, c.count, c.scale, c.offset)))
+            << c.count << " vertices, scale " << c.scale;
+        EXPECT_EQ(run->Count(), std::max(c.count, 0) + 4) << "the run is left as it was";
     }
+}
+
+TEST_F(VertexHelperTest, QuadIndicesKeptFromTheLastSetAreWrittenAgainOnceAnythingChangedThem)
+{
+    auto* run = VertexRun(16);
+    const std::vector<uint32_t> eight = Contents(OneByOne(run, 8));
+    const std::vector<uint32_t> twelve = Contents(OneByOne(run, 12));
+    VertexHelper* helper = TextQuad();
+    helper->SetQuads(run, 8, 1, {0, 0});
+    ASSERT_EQ(Contents(helper), eight);
+    auto* triangle = System::Collections::Generic::List<UIVertex>::New();
+    for (int i = 0; i < 3; ++i)
+        triangle->Add((*run)[i]);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a triangle appended", [&] { helper->AppendTriangle(0, 1, 2); }},
+        {"cleared", [&] { helper->Clear(); }},
+        {"a triangle stream", [&] { helper->AppendTriangleStream(triangle); }},
+        {"nothing", [] {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        helper->SetQuads(run, 8, 1, {0, 0});
+        EXPECT_EQ(Contents(helper), eight) << step.what;
+    }
+    helper->SetQuads(run, 12, 1, {0, 0});
+    EXPECT_EQ(Contents(helper), twelve) << "another number of quads";
+    helper->SetQuads(run, 8, 1, {0, 0});
+    EXPECT_EQ(Contents(helper), eight) << "and back";
 }
 
 TEST_F(VertexHelperTest, ShadowsAndOutlinesMultiplyTheStream)
