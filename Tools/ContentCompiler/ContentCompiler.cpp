@@ -613,6 +613,9 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
         externalIDs[other] = writer.AddExternal(SerializedExternalReference{m_Files[other].name, 0, {}});
 
     bool ok = true;
+    // One script reference (and one stored type) per script, however many
+    // behaviours use it.
+    std::map<const ZelkorScript*, int> scriptIndices;
     for (size_t i = 0; i < file.objects.size(); ++i)
     {
         Object* object = file.objects[i];
@@ -620,9 +623,17 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
         auto script = m_BehaviourScripts.find(object);
         if (script != m_BehaviourScripts.end())
         {
-            const auto& location = m_Where[script->second->GetInstanceID()];
-            const int fileID = location.first == index ? 0 : externalIDs[location.first];
-            scriptIndex = writer.AddScriptReference({fileID, location.second}, ScriptIdentity(*script->second));
+            auto known = scriptIndices.find(script->second);
+            if (known == scriptIndices.end())
+            {
+                const auto& location = m_Where[script->second->GetInstanceID()];
+                const int fileID = location.first == index ? 0 : externalIDs[location.first];
+                known = scriptIndices
+                            .emplace(script->second, writer.AddScriptReference({fileID, location.second},
+                                                                               ScriptIdentity(*script->second)))
+                            .first;
+            }
+            scriptIndex = known->second;
         }
         ok = writer.AddObject(*object, file.LocalID(i), scriptIndex) && ok;
     }

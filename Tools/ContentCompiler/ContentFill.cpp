@@ -9,8 +9,8 @@
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
 #include <cstring>
 #include <limits>
 
@@ -95,7 +95,8 @@ private:
         {
             for (const char* holder : Holders(node))
             {
-                const AllowedFieldRenameSet* former = FindAllowedFieldRenames(holder, child.Name());
+                const AllowedFieldRenameSet* former =
+                    holder != nullptr ? FindAllowedFieldRenames(holder, child.Name()) : nullptr;
                 if (former != nullptr && former->count(name.c_str()) != 0)
                     return child;
             }
@@ -104,13 +105,11 @@ private:
     }
 
     // The names former field names are registered under: the node's type,
-    // and at a behaviour's root its script class.
-    std::vector<const char*> Holders(TypeTreeIterator node) const
+    // and at a behaviour's root its script class (else null).
+    std::array<const char*, 2> Holders(TypeTreeIterator node) const
     {
-        std::vector<const char*> holders{node.Type()};
-        if (node.GetIndex() == 0 && !m_Context.className.empty())
-            holders.push_back(m_Context.className.c_str());
-        return holders;
+        const bool scriptRoot = node.GetIndex() == 0 && !m_Context.className.empty();
+        return {node.Type(), scriptRoot ? m_Context.className.c_str() : nullptr};
     }
 
     // The value given for a child, under its name or a former one.
@@ -120,6 +119,8 @@ private:
             return member;
         for (const char* holder : Holders(node))
         {
+            if (holder == nullptr)
+                continue;
             if (const AllowedFieldRenameSet* former = FindAllowedFieldRenames(holder, child.Name()))
             {
                 for (const char* name : *former)
