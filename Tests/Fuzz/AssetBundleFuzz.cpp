@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -58,6 +59,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
+    // The main files of the compiled content trees' bundles.
+    for (const std::vector<uint8_t>& file : fuzzcontent::BundleFiles())
+        OrvexFuzzAddSeed(corpus, file);
     for (int variant = 0; variant < 4; ++variant)
     {
         AssetBundle* bundle = NewBundle();

@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -103,6 +104,20 @@ extern "C" size_t OrvexFuzzMutationCount()
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     Samples& samples = GetSamples();
+    // The compiled content trees' own "mainData" and "sharedassets0.assets".
+    for (const auto& [name, bytes] : fuzzcontent::CompiledFiles())
+    {
+        for (uint8_t selector = 0; selector < 2; ++selector)
+        {
+            const std::string file = std::string("/") + kFileNames[selector];
+            if (name.size() <= file.size() || name.compare(name.size() - file.size(), file.size(), file) != 0 ||
+                name.find('/') != name.size() - file.size())
+                continue;
+            std::vector<uint8_t> seed{selector};
+            seed.insert(seed.end(), bytes.begin(), bytes.end());
+            OrvexFuzzAddSeed(corpus, seed);
+        }
+    }
     for (uint8_t selector = 0; selector < 2; ++selector)
     {
         std::vector<uint8_t> seed{selector};

@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Math/Vector3.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -464,6 +465,30 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         OrvexFuzzAddSeed(corpus, StoredSeed(filled, swap));
         ReleaseHandles();
         OrvexFuzzAddSeed(corpus, StoredSeed(FilledOlder(), swap));
+    }
+    // The behaviours of the compiled content trees: each one's stored tree
+    // and bytes, for the converting read.
+    for (const std::vector<uint8_t>& file : fuzzcontent::SerializedFiles())
+    {
+        auto* view = new SerializedFileView();
+        if (view->OpenForReadingFromMemory(file.data(), file.size(), 0) == 0 &&
+            view->GetTypeTreeFlag() == 1)
+        {
+            for (const SerializedObjectEntry& entry : view->GetObjects())
+            {
+                auto stored = view->GetStoredTypes().find(entry.typeID);
+                if (entry.classID != 114 || stored == view->GetStoredTypes().end() || stored->second.tree == nullptr ||
+                    size_t(entry.dataStart) + entry.dataSize > file.size())
+                    continue;
+                dynamic_array<uint8_t, 1> blob;
+                blob.push_back(2);
+                WriteTypeTreeBlob(*stored->second.tree, blob, false);
+                std::vector<uint8_t> input(blob.begin(), blob.end());
+                input.insert(input.end(), file.begin() + entry.dataStart, file.begin() + entry.dataStart + entry.dataSize);
+                OrvexFuzzAddSeed(corpus, input);
+            }
+        }
+        view->ReleaseReference();
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -45,6 +46,9 @@ extern "C" size_t OrvexFuzzMutationCount()
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
+    // Every serialized file of the compiled content trees.
+    for (const std::vector<uint8_t>& file : fuzzcontent::SerializedFiles())
+        OrvexFuzzAddSeed(corpus, file);
     for (int version = kSerializedFileOldestWrittenFormat; version <= kSerializedFileNewestFormat; ++version)
     {
         for (bool bigEndian : {false, true})

@@ -7,6 +7,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/WebStreamWriter/WebStreamWriter.h"
 
@@ -55,6 +56,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
+    // The compiled content trees' shipped bundles.
+    for (const std::vector<uint8_t>& archive : fuzzcontent::BundleArchives())
+        OrvexFuzzAddSeed(corpus, archive);
     for (int variant = 0; variant < 3; ++variant)
     {
         for (bool compressed : {false, true})

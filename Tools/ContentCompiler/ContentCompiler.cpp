@@ -9,17 +9,22 @@
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
+#include "Tools/ContentCompiler/ContentBundles.h"
 #include "Tools/ContentCompiler/ContentFill.h"
 #include "Tools/ContentCompiler/ContentGenerators.h"
 #include "Tools/ContentCompiler/ContentSource.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/WebStreamWriter/WebStreamWriter.h"
 
 #include <unistd.h>
 
@@ -145,6 +150,7 @@ private:
         // Empty: 1, 2, ... in order.
         std::vector<int64_t> localIDs = {};
         std::string writtenAs = {};
+        bool typeTrees = true;
 
         int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
     };
@@ -164,11 +170,43 @@ private:
     std::vector<PlannedFile> m_Files;
     std::map<int, std::pair<size_t, int64_t>> m_Where;
     std::map<std::string, std::string> m_ExtraFiles;
+    SerializedTypeHashes m_TypeHashes;
+    ContentTypeTreeCache m_TreeCache;
+
+    struct Bundle
+    {
+        std::string name;
+        std::string file;     // its source
+        std::string rawPath;  // below Raw/
+        std::vector<std::pair<std::string, Object*>> members; // container path, asset
+        std::map<std::string, Object*> memberByPath;
+        std::string mainAsset;
+        std::vector<ZelkorScript*> scripts;
+        std::vector<Object*> objects; // every member object, in declaration order
+        size_t plannedFile = SIZE_MAX;
+        uint32_t crc = 0;
+        size_t size = 0;
+    };
+    std::vector<Bundle> m_Bundles;
+    size_t m_CurrentBundle = SIZE_MAX;
+    std::map<const Object*, size_t> m_BundleOf;
+
+    bool LoadBundles(std::string* error);
+    bool PlanBundleFiles(std::string* error);
+    bool FillDataTexts(std::map<std::string, std::string>& output, std::string* error);
 };
+
+Hash128 ScriptIdentity(const ZelkorScript& script)
+{
+    return ScriptIdentityHash(script.GetAssemblyName().c_str(), script.GetNamespace().c_str(),
+                              script.GetClassName().c_str());
+}
 
 ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string& file, int line, std::string* error)
 {
-    auto found = m_Scripts.find(name);
+    // A bundle carries its own script objects.
+    const std::string key = m_CurrentBundle == SIZE_MAX ? name : m_Bundles[m_CurrentBundle].name + "\n" + name;
+    auto found = m_Scripts.find(key);
     if (found != m_Scripts.end())
         return found->second;
     const size_t dot = name.rfind('.');
@@ -190,6 +228,10 @@ ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string&
         Fail(error, At(file, line) + "unknown script class \"" + name + "\"");
         return nullptr;
     }
+    // Building the class's transfer commands registers the names its fields
+    // were formerly serialized as, which sources may use.
+    bool tooDeep = false;
+    FreeSerializationCommandCache(BuildSerializationCommandCache(klass, tooDeep));
     ZelkorImage* image = zelkor_class_get_image(klass);
     auto* script = static_cast<ZelkorScript*>(
         Track(Produce(kClassIDZelkorScript, 0, kMemBaseObject, kCreateObjectInsertLocked)));
@@ -202,8 +244,11 @@ ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string&
     script->SetName(zelkor_class_get_name(klass));
     script->SetNames(zelkor_class_get_name(klass), zelkor_class_get_namespace(klass),
                      image != nullptr ? zelkor_image_get_filename(image) : "");
-    m_Scripts[name] = script;
-    m_ScriptOrder.push_back(script);
+    m_Scripts[key] = script;
+    if (m_CurrentBundle == SIZE_MAX)
+        m_ScriptOrder.push_back(script);
+    else
+        m_Bundles[m_CurrentBundle].scripts.push_back(script);
     return script;
 }
 
@@ -452,7 +497,16 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
 {
     const std::string& text = value.text;
     Object* target = nullptr;
-    if (!text.empty() && text[0] == '@')
+    auto inBundle = m_BundleOf.find(fill.object);
+    if (!text.empty() && text[0] == '@' && inBundle != m_BundleOf.end())
+    {
+        // A bundle holds everything its members reference.
+        const Bundle& bundle = m_Bundles[inBundle->second];
+        auto found = bundle.memberByPath.find(text.substr(1));
+        if (found != bundle.memberByPath.end())
+            target = found->second;
+    }
+    else if (!text.empty() && text[0] == '@')
     {
         auto found = m_ResourceByPath.find(text.substr(1));
         if (found != m_ResourceByPath.end())
@@ -529,7 +583,10 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
 bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error)
 {
     const PlannedFile& file = m_Files[index];
-    SerializedFileWriter writer;
+    SerializedFileWriterSettings settings;
+    settings.typeHashes = &m_TypeHashes;
+    settings.typeTrees = file.typeTrees;
+    SerializedFileWriter writer(settings);
     // Externals sorted by file name.
     std::set<size_t> others;
     std::vector<std::pair<int, std::pair<size_t, int64_t>>> externalObjects;
@@ -556,6 +613,9 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
         externalIDs[other] = writer.AddExternal(SerializedExternalReference{m_Files[other].name, 0, {}});
 
     bool ok = true;
+    // One script reference (and one stored type) per script, however many
+    // behaviours use it.
+    std::map<const ZelkorScript*, int> scriptIndices;
     for (size_t i = 0; i < file.objects.size(); ++i)
     {
         Object* object = file.objects[i];
@@ -563,9 +623,17 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
         auto script = m_BehaviourScripts.find(object);
         if (script != m_BehaviourScripts.end())
         {
-            const auto& location = m_Where[script->second->GetInstanceID()];
-            const int fileID = location.first == index ? 0 : externalIDs[location.first];
-            scriptIndex = writer.AddScriptReference({fileID, location.second});
+            auto known = scriptIndices.find(script->second);
+            if (known == scriptIndices.end())
+            {
+                const auto& location = m_Where[script->second->GetInstanceID()];
+                const int fileID = location.first == index ? 0 : externalIDs[location.first];
+                known = scriptIndices
+                            .emplace(script->second, writer.AddScriptReference({fileID, location.second},
+                                                                               ScriptIdentity(*script->second)))
+                            .first;
+            }
+            scriptIndex = known->second;
         }
         ok = writer.AddObject(*object, file.LocalID(i), scriptIndex) && ok;
     }
@@ -598,6 +666,194 @@ bool Compilation::CheckContract(std::string* error)
     return true;
 }
 
+bool SafeRelativePath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos)
+        return false;
+    std::stringstream split(path);
+    for (std::string part; std::getline(split, part, '/');)
+    {
+        if (part.empty() || part == "." || part == "..")
+            return false;
+    }
+    return path.back() != '/';
+}
+
+// The name of a bundle's one serialized file: "CAB-" and 32 hex digits of a
+// hash of the bundle's name.
+std::string BundleFileName(const std::string& bundle)
+{
+    const Hash128 hash = ScriptIdentityHash("bundle", "", bundle);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string name = "CAB-";
+    for (uint8_t byte : hash.hashData.bytes)
+    {
+        name += kDigits[byte >> 4];
+        name += kDigits[byte & 15];
+    }
+    return name;
+}
+
+bool Compilation::LoadBundles(std::string* error)
+{
+    for (const auto& [path, text] : m_Sources)
+    {
+        if (path.rfind("bundles/", 0) != 0)
+            continue;
+        if (fs::path(path).extension() != ".json")
+            return Fail(error, At(path, 1) + "a bundle source is a .json file");
+        m_Parsed.push_back(std::make_unique<ContentValue>());
+        const ContentValue& source = *m_Parsed.back();
+        if (!Parse(path, *m_Parsed.back(), error))
+            return false;
+        if (source.kind != ContentValue::Kind::Object)
+            return Fail(error, At(path, source.line) + "a bundle is a JSON object");
+        Bundle bundle;
+        bundle.name = path.substr(8, path.size() - 8 - 5);
+        bundle.file = path;
+        bundle.rawPath = Lower(bundle.name) + ".bundle";
+        const ContentValue* members = nullptr;
+        for (const auto& [key, member] : source.members)
+        {
+            if (key == "members" && member.kind == ContentValue::Kind::Object)
+                members = &member;
+            else if ((key == "mainAsset" || key == "shippedAs") && member.kind == ContentValue::Kind::String)
+                (key == "mainAsset" ? bundle.mainAsset : bundle.rawPath) = member.text;
+            else
+                return Fail(error, At(path, member.line) + "a bundle has \"members\" (an object), \"mainAsset\" and "
+                                                            "\"shippedAs\" (strings), not \"" + key + "\" as given");
+        }
+        if (members == nullptr || members->members.empty())
+            return Fail(error, At(path, source.line) + "a bundle needs \"members\"");
+        if (!SafeRelativePath(bundle.rawPath))
+        {
+            const ContentValue* shipped = source.Find("shippedAs");
+            return Fail(error, At(path, shipped != nullptr ? shipped->line : source.line) +
+                                   "\"shippedAs\" is a relative path inside Raw/");
+        }
+        if (!bundle.mainAsset.empty() && members->Find(bundle.mainAsset) == nullptr)
+            return Fail(error, At(path, source.Find("mainAsset")->line) + "the main asset \"" + bundle.mainAsset +
+                                   "\" is not a member");
+        for (const Bundle& other : m_Bundles)
+        {
+            if (Lower(other.rawPath) == Lower(bundle.rawPath))
+                return Fail(error, At(path, source.line) + "the bundle is shipped at the same place as " + other.file);
+        }
+
+        m_CurrentBundle = m_Bundles.size();
+        m_Bundles.push_back(std::move(bundle));
+        std::map<std::string, std::string> lowered;
+        for (const auto& [memberPath, member] : members->members)
+        {
+            Bundle& current = m_Bundles[m_CurrentBundle];
+            auto clash = lowered.find(Lower(memberPath));
+            if (clash != lowered.end())
+            {
+                m_CurrentBundle = SIZE_MAX;
+                return Fail(error, At(path, member.line) + "member \"" + memberPath + "\" differs from \"" +
+                                       clash->second + "\" only in case");
+            }
+            lowered[Lower(memberPath)] = memberPath;
+            Object* object = nullptr;
+            const size_t first = current.objects.size();
+            if (member.Find("class") != nullptr || member.Find("script") != nullptr || member.Find("generate") != nullptr)
+            {
+                object = MakeAsset(member, path, memberPath, error);
+                if (object == nullptr)
+                {
+                    m_CurrentBundle = SIZE_MAX;
+                    return false;
+                }
+                if (auto* named = dynamic_cast<NamedObject*>(object); named != nullptr && member.Find("m_Name") == nullptr)
+                    named->SetName(fs::path(memberPath).filename().string().c_str());
+                m_Bundles[m_CurrentBundle].objects.push_back(object);
+            }
+            else
+            {
+                if (!LoadHierarchy(member, path, m_Bundles[m_CurrentBundle].objects, error))
+                {
+                    m_CurrentBundle = SIZE_MAX;
+                    return false;
+                }
+                object = m_Bundles[m_CurrentBundle].objects[first];
+            }
+            Bundle& made = m_Bundles[m_CurrentBundle];
+            made.members.push_back({memberPath, object});
+            made.memberByPath[memberPath] = object;
+        }
+        for (Object* object : m_Bundles[m_CurrentBundle].objects)
+            m_BundleOf[object] = m_CurrentBundle;
+        m_CurrentBundle = SIZE_MAX;
+    }
+    return true;
+}
+
+// Each bundle's file: the AssetBundle at 1, the members' objects, then the
+// bundle's own scripts.
+bool Compilation::PlanBundleFiles(std::string* error)
+{
+    for (Bundle& bundle : m_Bundles)
+    {
+        Object* asset = Track(MakeContentBundleObject(bundle.name));
+        if (asset == nullptr)
+            return Fail(error, At(bundle.file, 1) + "asset bundles cannot be made");
+        const std::string cab = BundleFileName(bundle.name);
+        PlannedFile file{"archive:/" + cab + "/" + cab, {}, {}, cab};
+        file.typeTrees = false;
+        file.objects.push_back(asset);
+        file.objects.insert(file.objects.end(), bundle.objects.begin(), bundle.objects.end());
+        file.objects.insert(file.objects.end(), bundle.scripts.begin(), bundle.scripts.end());
+        bundle.plannedFile = m_Files.size();
+        m_Files.push_back(std::move(file));
+    }
+    return true;
+}
+
+// Data texts: "{{crc:NAME}}" and "{{size:NAME}}" become the shipped bundle's
+// CRC-32 and byte count, in decimal.
+bool Compilation::FillDataTexts(std::map<std::string, std::string>& output, std::string* error)
+{
+    for (const auto& [path, text] : m_Sources)
+    {
+        if (path.rfind("datatext/", 0) != 0)
+            continue;
+        std::string filled;
+        filled.reserve(text.size());
+        int line = 1;
+        for (size_t at = 0; at < text.size();)
+        {
+            const size_t open = text.find("{{", at);
+            const size_t stop = open == std::string::npos ? text.size() : open;
+            for (size_t i = at; i < stop; ++i)
+                line += text[i] == '\n' ? 1 : 0;
+            filled.append(text, at, stop - at);
+            if (open == std::string::npos)
+                break;
+            const size_t close = text.find("}}", open);
+            const size_t newline = text.find('\n', open);
+            if (close == std::string::npos || (newline != std::string::npos && newline < close))
+                return Fail(error, At(path, line) + "\"{{\" without \"}}\" on its line");
+            const std::string token = text.substr(open + 2, close - open - 2);
+            const size_t colon = token.find(':');
+            const std::string what = colon == std::string::npos ? token : token.substr(0, colon);
+            const std::string name = colon == std::string::npos ? std::string() : token.substr(colon + 1);
+            const Bundle* bundle = nullptr;
+            for (const Bundle& candidate : m_Bundles)
+            {
+                if (candidate.name == name)
+                    bundle = &candidate;
+            }
+            if ((what != "crc" && what != "size") || bundle == nullptr)
+                return Fail(error, At(path, line) + "\"{{" + token + "}}\" names no bundle's crc or size");
+            filled += std::to_string(what == "crc" ? uint64_t(bundle->crc) : uint64_t(bundle->size));
+            at = close + 2;
+        }
+        if (!output.emplace("Raw/" + path.substr(9), std::move(filled)).second)
+            return Fail(error, At(path, 1) + "a bundle is shipped at the same place");
+    }
+    return true;
+}
+
 bool Compilation::Run(std::map<std::string, std::string>& output, std::string* error)
 {
     output.clear();
@@ -606,6 +862,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     // Managers: every slot's class, filled from managers/<Class>.json.
     std::map<std::string, Object*> managersByName;
     ResourceManager* resourceManager = nullptr;
+    BuildSettings* buildSettings = nullptr;
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
         const int classID = GetManagerSlotClassID(slot);
@@ -619,6 +876,8 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         managersByName[manager->GetClassName()] = manager;
         if (classID == kClassIDResourceManager)
             resourceManager = static_cast<ResourceManager*>(manager);
+        if (classID == kClassIDBuildSettings)
+            buildSettings = static_cast<BuildSettings*>(manager);
     }
     for (const auto& [path, text] : m_Sources)
     {
@@ -734,15 +993,23 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Resources.push_back({resourcePath, path, object});
     }
 
+    if (!LoadBundles(error))
+        return false;
+
     // Pass 2: every object's fields, now that every reference target exists.
     for (const PendingFill& fill : m_Fills)
     {
         ContentFillContext context;
         context.file = *fill.file;
         context.reservedKeys = fill.reserved;
+        context.treeCache = &m_TreeCache;
         auto script = m_BehaviourScripts.find(fill.object);
         if (script != m_BehaviourScripts.end())
+        {
             context.className = script->second->GetName();
+            context.treeKey = std::string(script->second->GetAssemblyName().c_str()) + ":" +
+                              script->second->GetNamespace().c_str() + "." + script->second->GetClassName().c_str();
+        }
         context.resolve = [this, &fill](const ContentValue& value, const std::string& expected, std::string* reason)
         { return Resolve(fill, value, expected, reason); };
         if (!FillObject(*fill.object, *fill.source, context, error))
@@ -791,11 +1058,17 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Files[1].objects.push_back(script);
     }
 
+    if (!PlanBundleFiles(error))
+        return false;
+
     for (size_t f = 0; f < m_Files.size(); ++f)
     {
         for (size_t i = 0; i < m_Files[f].objects.size(); ++i)
             m_Where[m_Files[f].objects[i]->GetInstanceID()] = {f, m_Files[f].LocalID(i)};
     }
+    for (const Bundle& bundle : m_Bundles)
+        FillContentBundleTable(*m_Files[bundle.plannedFile].objects[0], bundle.members, bundle.mainAsset, m_Where,
+                               bundle.plannedFile);
 
     // The resource table: lower-case keys, and what each entry needs first,
     // in file and path order.
@@ -827,6 +1100,22 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         resourceManager->SortDependentAssets();
     }
 
+    // Every stored type's hash, once, for the files and the build settings.
+    for (const PlannedFile& file : m_Files)
+    {
+        for (Object* object : file.objects)
+        {
+            auto script = m_BehaviourScripts.find(object);
+            const Hash128 identity = script != m_BehaviourScripts.end() ? ScriptIdentity(*script->second) : Hash128();
+            AddStoredTypeHash(*object, &identity, m_TypeHashes);
+        }
+    }
+    if (buildSettings != nullptr)
+    {
+        buildSettings->runtimeClassHashes = m_TypeHashes.classes;
+        buildSettings->scriptHashes = m_TypeHashes.scripts;
+    }
+
     for (size_t f = 0; f < m_Files.size(); ++f)
     {
         if (f == 2 && m_Files[f].objects.empty())
@@ -836,12 +1125,26 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
             return false;
         output[m_Files[f].writtenAs.empty() ? m_Files[f].name : m_Files[f].writtenAs] = std::move(bytes);
     }
+    // Bundles first, data texts last: the texts carry the bundles' CRCs.
+    for (Bundle& bundle : m_Bundles)
+    {
+        const std::string cab = m_Files[bundle.plannedFile].writtenAs;
+        auto written = output.find(cab);
+        const std::vector<uint8_t> file(written->second.begin(), written->second.end());
+        output.erase(written);
+        const std::vector<uint8_t> archive = WriteWebStreamArchive({{cab, file}});
+        bundle.crc = CRC32Finish(CRC32Update(CRC32Begin(), archive.data(), archive.size()));
+        bundle.size = archive.size();
+        output["Raw/" + bundle.rawPath].assign(archive.begin(), archive.end());
+    }
+    if (!FillDataTexts(output, error))
+        return false;
     for (const auto& [name, bytes] : m_ExtraFiles)
         output[name] = bytes;
     for (const auto& [path, bytes] : m_Sources)
     {
-        if (path.rfind("raw/", 0) == 0)
-            output["Raw/" + path.substr(4)] = bytes;
+        if (path.rfind("raw/", 0) == 0 && !output.emplace("Raw/" + path.substr(4), bytes).second)
+            return Fail(error, At(path, 1) + "a bundle or data text is shipped at the same place");
     }
     return true;
 }

@@ -15,8 +15,20 @@
 //                           found by Resources path <path>
 //   text/<path>.<ext>       a TextAsset of exactly the file's bytes at <path>
 //   raw/<file>              copied byte for byte to Raw/<file>
+//   bundles/<name>.json     {"members": {"<path>": asset or hierarchy},
+//                           "mainAsset": "<path>", "shippedAs": "<path>"}: one
+//                           archive (stored) at Raw/<shippedAs>, default
+//                           Raw/<name>.bundle, holding one file "CAB-<hash of
+//                           the name>": the AssetBundle at 1, the members,
+//                           the bundle's own scripts; no type trees
+//   datatext/<file>         Raw/<file> with "{{crc:<bundle>}}" and
+//                           "{{size:<bundle>}}" replaced by the shipped
+//                           bundle's CRC-32 and size (so bundles come first)
+// Every stored type carries its hash (over its stored tree), and the build
+// settings record the same hashes, which the bundle loader compares.
 // References: "#Root/Child/Component" inside the same hierarchy,
-// "@resource/path" to a resource, null for none.
+// "@resource/path" to a resource (inside a bundle: to one of its members),
+// null for none.
 //
 // The engine's classes must be registered and the persistent manager must
 // exist; the objects made are destroyed again.

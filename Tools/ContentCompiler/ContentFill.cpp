@@ -1,12 +1,15 @@
 #include "Tools/ContentCompiler/ContentFill.h"
 
+
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,7 +44,7 @@ public:
         }
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
-            const ContentValue* member = value.Find(child.Name());
+            const ContentValue* member = FindMember(node, child, value);
             if (member == nullptr || (isRoot && IsReserved(child.Name())))
                 continue;
             if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
@@ -79,14 +82,55 @@ private:
         return !(first.NextSibling().IsNull() && first.GetNode()->m_IsArray != 0);
     }
 
-    static TypeTreeIterator FindChild(TypeTreeIterator node, const std::string& name)
+    // The child a key names: by its name, or by a name it was formerly
+    // serialized as.
+    TypeTreeIterator FindChild(TypeTreeIterator node, const std::string& name) const
     {
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
             if (name == child.Name())
                 return child;
         }
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            for (const char* holder : Holders(node))
+            {
+                const AllowedFieldRenameSet* former =
+                    holder != nullptr ? FindAllowedFieldRenames(holder, child.Name()) : nullptr;
+                if (former != nullptr && former->count(name.c_str()) != 0)
+                    return child;
+            }
+        }
         return {};
+    }
+
+    // The names former field names are registered under: the node's type,
+    // and at a behaviour's root its script class (else null).
+    std::array<const char*, 2> Holders(TypeTreeIterator node) const
+    {
+        const bool scriptRoot = node.GetIndex() == 0 && !m_Context.className.empty();
+        return {node.Type(), scriptRoot ? m_Context.className.c_str() : nullptr};
+    }
+
+    // The value given for a child, under its name or a former one.
+    const ContentValue* FindMember(TypeTreeIterator node, TypeTreeIterator child, const ContentValue& value) const
+    {
+        if (const ContentValue* member = value.Find(child.Name()))
+            return member;
+        for (const char* holder : Holders(node))
+        {
+            if (holder == nullptr)
+                continue;
+            if (const AllowedFieldRenameSet* former = FindAllowedFieldRenames(holder, child.Name()))
+            {
+                for (const char* name : *former)
+                {
+                    if (const ContentValue* member = value.Find(name))
+                        return member;
+                }
+            }
+        }
+        return nullptr;
     }
 
     static void CopyNode(TypeTreeIterator from, TypeTree& out, TypeTreeIterator to)
@@ -388,7 +432,7 @@ private:
         }
         for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling())
         {
-            if (!Full(child, value->Find(child.Name())))
+            if (!Full(child, FindMember(node, child, *value)))
                 return false;
         }
         return true;
@@ -415,12 +459,26 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     if (!any)
         return true;
 
-    TypeTree full;
-    GenerateTypeTree(object, full, 0);
+    TypeTree own;
+    const TypeTree* full = &own;
+    if (context.treeCache != nullptr)
+    {
+        std::unique_ptr<TypeTree>& cached = (*context.treeCache)[{object.GetClassID(), context.treeKey}];
+        if (cached == nullptr)
+        {
+            cached = std::make_unique<TypeTree>();
+            GenerateTypeTree(object, *cached, 0);
+        }
+        full = cached.get();
+    }
+    else
+    {
+        GenerateTypeTree(object, own, 0);
+    }
     TypeTree partial;
     std::string reason;
     Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), &reason);
-    if (!encoder.Partial(full.Root(), source, partial, partial.Root(), true))
+    if (!encoder.Partial(full->Root(), source, partial, partial.Root(), true))
     {
         if (error != nullptr)
             *error = reason;

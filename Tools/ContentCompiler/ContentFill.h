@@ -5,11 +5,20 @@
 // read, so absent fields keep the values the object already has.
 #include "Tools/ContentCompiler/ContentSource.h"
 
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 class Object;
+
+// Full type trees by (class ID, script class name): a class's tree does not
+// depend on the object's values, so one compile makes each once.
+using ContentTypeTreeCache = std::map<std::pair<int, std::string>, std::unique_ptr<TypeTree>>;
 
 struct ContentFillContext
 {
@@ -24,6 +33,10 @@ struct ContentFillContext
     // reason in error when it names nothing. expectedClass is the class
     // name inside PPtr<...>.
     std::function<int(const ContentValue& value, const std::string& expectedClass, std::string* error)> resolve;
+    // Null: each fill makes the object's tree again. treeKey tells apart
+    // objects of one class whose trees differ (a behaviour's script).
+    ContentTypeTreeCache* treeCache = nullptr;
+    std::string treeKey;
 };
 
 // False with "file:line: reason" in error.

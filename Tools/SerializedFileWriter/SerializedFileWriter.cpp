@@ -1,5 +1,6 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/ObjectBuffers.h"
@@ -23,6 +24,8 @@ namespace
 // itself a multiple of 16.
 constexpr uint32_t kObjectAlignment = 8;
 constexpr uint32_t kDataOffsetAlignment = 16;
+// Behaviours bound to a script (the script runtime's class).
+constexpr int kClassIDScriptBehaviour = 114;
 
 // Metadata bytes in the file's order; alignment counts from the block start.
 class MetadataWriter
@@ -138,7 +141,13 @@ bool SerializedFileWriter::AddObject(Object& object, int64_t localID, int script
 
 int SerializedFileWriter::AddScriptReference(const SerializedScriptReference& script)
 {
+    return AddScriptReference(script, Hash128());
+}
+
+int SerializedFileWriter::AddScriptReference(const SerializedScriptReference& script, const Hash128& identity)
+{
     m_Scripts.push_back(script);
+    m_ScriptIdentities.push_back(identity);
     return int(m_Scripts.size() - 1);
 }
 
@@ -206,20 +215,28 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
             manager->SetFileReference(entry.object->GetInstanceID(), reference);
     }
 
-    // The objects' data and one type tree per class.
-    const uint32_t treeOptions = kOptionSerializedFile | 0x2000;
+    // The objects' data and one type tree per class, or per script for
+    // behaviours stored under their script's type.
     const uint32_t writeOptions = kOptionSerializedFile | OptionFileReferences;
+    const SerializedTypeHashes* hashes = m_Settings.typeHashes;
+    auto typeKey = [&](const Entry& entry)
+    {
+        const bool ownType = hashes != nullptr && entry.object->GetClassID() == kClassIDScriptBehaviour &&
+                             entry.scriptIndex >= 0 &&
+                             size_t(entry.scriptIndex) < m_ScriptIdentities.size() &&
+                             m_ScriptIdentities[size_t(entry.scriptIndex)] != Hash128();
+        return ownType ? -1 - entry.scriptIndex : entry.object->GetClassID();
+    };
     std::map<int, std::unique_ptr<TypeTree>> trees;
     std::vector<dynamic_array<uint8_t>> objectData;
     objectData.reserve(m_Objects.size());
     for (const Entry& entry : m_Objects)
     {
-        const int classID = entry.object->GetClassID();
-        std::unique_ptr<TypeTree>& tree = trees[classID];
+        std::unique_ptr<TypeTree>& tree = trees[typeKey(entry)];
         if (tree == nullptr)
         {
             tree.reset(new TypeTree(kMemTypeTree));
-            GenerateTypeTree(*entry.object, *tree, treeOptions);
+            GenerateStoredTypeTree(*entry.object, *tree);
         }
         objectData.emplace_back(kMemSerialization);
         WriteObjectToBuffer(*entry.object, objectData.back(), writeOptions);
@@ -259,13 +276,41 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
     m_StoredTypesOffset = uint32_t(kSerializedFileHeaderSize + metadata.size());
     if (layout.typeTreeFlag || m_Settings.typeTrees)
     {
-        for (const auto& [classID, tree] : trees)
+        for (const auto& [key, tree] : trees)
         {
-            meta.Put(int32_t(classID));
+            meta.Put(int32_t(key));
             if (layout.typeHashes)
             {
-                for (int i = 0; i < 4; ++i)
-                    meta.Put(uint32_t(0));
+                Hash128 identity;
+                Hash128 hash;
+                if (hashes != nullptr)
+                {
+                    if (key < 0)
+                    {
+                        identity = m_ScriptIdentities[size_t(-1 - key)];
+                        auto found = hashes->scripts.find(identity);
+                        if (found == hashes->scripts.end())
+                            return false;
+                        hash = found->second;
+                    }
+                    else
+                    {
+                        auto found = hashes->classes.find(key);
+                        if (found == hashes->classes.end())
+                            return false;
+                        hash = found->second;
+                    }
+                }
+                auto putWords = [&](const Hash128& value)
+                {
+                    uint32_t words[4];
+                    std::memcpy(words, value.hashData.bytes, sizeof(words));
+                    for (uint32_t word : words)
+                        meta.Put(word);
+                };
+                if (key < 0)
+                    putWords(identity);
+                putWords(hash);
             }
             if (!m_Settings.typeTrees)
                 continue;
@@ -294,7 +339,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
         }
         meta.Put(starts[i]);
         meta.Put(uint32_t(objectData[i].size()));
-        meta.Put(int32_t(entry.object->GetClassID()));
+        meta.Put(int32_t(typeKey(entry)));
         meta.Put(int16_t(entry.object->GetClassID()));
         meta.Put(int16_t(layout.scriptIndex ? entry.scriptIndex : 0));
         if (layout.objectFlag)
@@ -363,6 +408,49 @@ bool SerializedFileWriter::WriteToFile(const char* path)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+Hash128 ScriptIdentityHash(const std::string& assembly, const std::string& nameSpace, const std::string& className)
+{
+    // NUL-separated, so no two name triples give the same text.
+    std::string text = assembly;
+    text += '\0';
+    text += nameSpace;
+    text += '\0';
+    text += className;
+    Hash128 hash;
+    hash.hashData.u64[0] = MurmurHash64A(text.data(), int(text.size()), 0x6f72766578736964ull);
+    hash.hashData.u64[1] = MurmurHash64A(text.data(), int(text.size()), 0x736372697074ull);
+    return hash;
+}
+
+void GenerateStoredTypeTree(Object& object, TypeTree& tree)
+{
+    GenerateTypeTree(object, tree, kOptionSerializedFile | 0x2000);
+}
+
+Hash128 HashStoredTypeTree(const TypeTree& tree)
+{
+    dynamic_array<uint8_t, 1> blob(kMemTempAlloc);
+    WriteTypeTreeBlob(tree, blob, false);
+    Hash128 hash;
+    hash.hashData.u64[0] = MurmurHash64A(blob.data(), int(blob.size()), 0x6f72766578747470ull);
+    hash.hashData.u64[1] = MurmurHash64A(blob.data(), int(blob.size()), 0x7479706574726565ull);
+    return hash;
+}
+
+void AddStoredTypeHash(Object& object, const Hash128* scriptIdentity, SerializedTypeHashes& hashes)
+{
+    const bool script = scriptIdentity != nullptr && *scriptIdentity != Hash128();
+    if (script ? hashes.scripts.count(*scriptIdentity) != 0 : hashes.classes.count(object.GetClassID()) != 0)
+        return;
+    TypeTree tree(kMemTypeTree);
+    GenerateStoredTypeTree(object, tree);
+    const Hash128 hash = HashStoredTypeTree(tree);
+    if (script)
+        hashes.scripts[*scriptIdentity] = hash;
+    else
+        hashes.classes[object.GetClassID()] = hash;
 }
 
 namespace

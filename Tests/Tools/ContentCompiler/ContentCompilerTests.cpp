@@ -1,5 +1,10 @@
 #include "Tools/ContentCompiler/ContentSource.h"
 
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -149,6 +154,40 @@ TEST(ContentSourceTest, BadTextGivesOneErrorWithFileAndLine)
         EXPECT_EQ(parsed, c.expected.empty()) << c.text.substr(0, 40);
         EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
     }
+}
+
+TEST(ContentGeneratorTest, AGeneratorWhoseClassIsNotRegisteredFailsNamingTheClass)
+{
+    // Meshes only: the clip generators' classes are missing.
+    BringUpObjectModel({ClassOf<Mesh>()});
+    struct Case
+    {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"generate\": \"audio.silent\", \"seconds\": 0.5}",
+         "resources/G.json:1: generator audio.silent makes a AudioClip, which is not registered"},
+        {"{\"generate\": \"animation.transform\", \"keys\": [[0, 0, 0, 0]]}",
+         "resources/G.json:1: generator animation.transform makes a AnimationClip, which is not registered"},
+        {"{\"generate\": \"mesh.box\"}", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::map<std::string, std::string> output;
+        std::string error;
+        const bool compiled = CompileContent({{"resources/G.json", c.source}}, {}, output, &error);
+        if (*c.expected == 0)
+        {
+            // Past the generator: whatever else this bare engine lacks.
+            EXPECT_EQ(error.find("not registered"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_FALSE(compiled);
+        EXPECT_EQ(error, c.expected);
+    }
+    GetPersistentManager()->ForgetFileReferences();
+    TearDownObjectModel();
 }
 
 TEST_F(ContentCommandTest, SameSourcesGiveTheSameBytesWhateverTheWalkOrder)

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,62 @@ TEST_F(SerializedFileWriterTest, WritesAscendingWithReferencesAsFileAndPathIDs)
     EXPECT_EQ(fileID, 0);
     EXPECT_EQ(pathID, 10);
     view->ReleaseReference();
+}
+
+TEST_F(SerializedFileWriterTest, StoresEachTypesHashFromTheTableOrZeroWithoutOne)
+{
+    GameObject* gameObject = NewGameObject("hashed");
+    auto storedHashes = [&](const SerializedFileWriterSettings& settings, bool* written)
+    {
+        SerializedFileWriter writer(settings);
+        writer.AddObject(*gameObject, 1);
+        writer.AddObject(*gameObject->GetTransform(), 2);
+        dynamic_array<uint8_t> bytes;
+        *written = writer.Write(bytes);
+        std::map<int, Hash128> hashes;
+        if (!*written)
+            return hashes;
+        SerializedFileView* view = new SerializedFileView;
+        EXPECT_EQ(view->OpenForReadingFromMemory(bytes.data(), bytes.size(), 0), 0);
+        for (const auto& [key, stored] : view->GetStoredTypes())
+            std::memcpy(hashes[key].hashData.bytes, stored.typeHash, 16);
+        view->ReleaseReference();
+        return hashes;
+    };
+
+    SerializedTypeHashes table;
+    AddStoredTypeHash(*gameObject, nullptr, table);
+    AddStoredTypeHash(*gameObject->GetTransform(), nullptr, table);
+    ASSERT_EQ(table.classes.size(), 2u);
+    // The hash is the stored tree's: another class's tree hashes otherwise.
+    EXPECT_NE(table.classes.at(kClassIDGameObject), table.classes.at(kClassIDTransform));
+    EXPECT_NE(table.classes.at(kClassIDGameObject), Hash128());
+
+    for (bool typeTrees : {true, false})
+    {
+        SerializedFileWriterSettings settings;
+        settings.typeTrees = typeTrees;
+        bool written = false;
+        const auto zero = storedHashes(settings, &written);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(zero.at(kClassIDGameObject), Hash128());
+        EXPECT_EQ(zero.at(kClassIDTransform), Hash128());
+
+        settings.typeHashes = &table;
+        const auto hashed = storedHashes(settings, &written);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(hashed.at(kClassIDGameObject), table.classes.at(kClassIDGameObject));
+        EXPECT_EQ(hashed.at(kClassIDTransform), table.classes.at(kClassIDTransform));
+    }
+
+    // A class the table does not know is not written with a made-up hash.
+    SerializedTypeHashes partial;
+    AddStoredTypeHash(*gameObject, nullptr, partial);
+    SerializedFileWriterSettings settings;
+    settings.typeHashes = &partial;
+    bool written = true;
+    storedHashes(settings, &written);
+    EXPECT_FALSE(written);
 }
 
 TEST_F(SerializedFileWriterTest, SwapsStreamDataByItsTree)

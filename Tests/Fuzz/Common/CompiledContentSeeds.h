@@ -1,0 +1,116 @@
+#pragma once
+// Seeds from compiled content: the content trees Tests/Fuzz/CMakeLists.txt
+// lists are compiled at build time, and the harnesses that read what a Data
+// folder holds take their files (ORVEX_FUZZ_CONTENT_FOLDERS, the compiled
+// folders separated by ';'). Nothing compiled is committed.
+#include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fuzzcontent
+{
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+// Every file of the compiled folders, "<folder name>/<relative path>" to bytes.
+inline Files CompiledFiles()
+{
+    Files files;
+#ifdef ORVEX_FUZZ_CONTENT_FOLDERS
+    const std::string list = ORVEX_FUZZ_CONTENT_FOLDERS;
+    for (size_t start = 0; start < list.size();)
+    {
+        size_t end = list.find('|', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::filesystem::path folder = list.substr(start, end - start);
+        start = end + 1;
+        std::error_code code;
+        for (std::filesystem::recursive_directory_iterator it(folder, code), last; !code && it != last;
+             it.increment(code))
+        {
+            if (!it->is_regular_file())
+                continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            files[folder.filename().string() + "/" +
+                  std::filesystem::relative(it->path(), folder).generic_string()] =
+                std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+#endif
+    return files;
+}
+
+inline uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+           uint32_t(bytes[at + 3]);
+}
+
+// A serialized file: its header's file size is its own and its format one
+// the engine reads.
+inline bool IsSerializedFile(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 20 && BigEndian32(bytes, 4) == bytes.size() && BigEndian32(bytes, 8) >= 9 &&
+           BigEndian32(bytes, 8) <= 15;
+}
+
+inline std::vector<std::vector<uint8_t>> SerializedFiles()
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& [name, bytes] : CompiledFiles())
+    {
+        if (IsSerializedFile(bytes))
+            out.push_back(bytes);
+    }
+    return out;
+}
+
+// The shipped bundles' archives.
+inline std::vector<std::vector<uint8_t>> BundleArchives()
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& [name, bytes] : CompiledFiles())
+    {
+        WebStreamHeader header;
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".bundle") == 0 &&
+            ParseWebStreamHeader(header, bytes.data(), bytes.data() + bytes.size()) == kWebStreamHeaderParsed &&
+            !header.compressed)
+            out.push_back(bytes);
+    }
+    return out;
+}
+
+// The files inside the shipped (stored) bundle archives.
+inline std::vector<std::vector<uint8_t>> BundleFiles()
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const std::vector<uint8_t>& archive : BundleArchives())
+    {
+        WebStreamHeader header;
+        ParseWebStreamHeader(header, archive.data(), archive.data() + archive.size());
+        const uint8_t* payload = archive.data() + header.headerSize;
+        const uint8_t* end = archive.data() + archive.size();
+        const uint8_t* cursor = payload;
+        uint32_t count = 0;
+        if (header.headerSize > archive.size() || !ReadBigEndianUInt32(cursor, end, count))
+            continue;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            std::string name;
+            uint32_t offset = 0, size = 0;
+            if (!ReadNulTerminatedString(cursor, end, &name) || !ReadBigEndianUInt32(cursor, end, offset) ||
+                !ReadBigEndianUInt32(cursor, end, size) || offset > size_t(end - payload) ||
+                size > size_t(end - payload) - offset)
+                break;
+            out.emplace_back(payload + offset, payload + offset + size);
+        }
+    }
+    return out;
+}
+} // namespace fuzzcontent

@@ -1,0 +1,498 @@
+// Compiled content read back in the same process through the engine's own
+// readers: the persistent manager, the resource manager, the built-in
+// resource table and the bundle loader.
+#include "Classes/EngineRegistration.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/TextAsset.h"
+#include "Runtime/Player/AssetBundleLoading.h"
+#include "Runtime/Player/AssetBundleUnloading.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Serialization/AssetBundle.h"
+#include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/Serialization/AssetBundleManager.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// The script class the read-back is checked on.
+namespace Game
+{
+class ReadBackRecord : public System::Object
+{
+    ZELKOR_CLASS(ReadBackRecord, System::Object)
+public:
+    void Ctor()
+    {
+        Object::Ctor();
+        depth = 3;
+    }
+    int32_t depth;
+};
+
+class T : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(T, OrvexEngine::ZelkorBehaviour)
+public:
+    void Ctor()
+    {
+        ZelkorBehaviour::Ctor();
+        a = 7;
+        b = -1.0f;
+        c = ZSTR("made");
+        record = zelkor::New<ReadBackRecord>();
+        others = zelkor::New<System::Collections::Generic::List<OrvexEngine::Object*>>();
+        renamed = 11;
+    }
+    int32_t a;
+    float b;
+    System::String* c;
+    ReadBackRecord* record;
+    System::Collections::Generic::List<OrvexEngine::Object*>* others;
+    int32_t renamed;
+};
+} // namespace Game
+
+ZELKOR_REGISTER_CLASS(Game::ReadBackRecord, "Game", "ReadBackRecord", "OrvexSampleScripts")
+{
+    b.Serializable();
+    ZELKOR_FIELD(depth, Public);
+}
+ZELKOR_REGISTER_CLASS(Game::T, "Game", "T", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(a, Public);
+    ZELKOR_FIELD(b, Public);
+    ZELKOR_FIELD(c, Public);
+    ZELKOR_FIELD(record, Public);
+    ZELKOR_FIELD(others, Public);
+    ZELKOR_FIELD(renamed, Public).Attribute<OrvexEngine::FormerlySerializedAsAttribute>("oldName");
+}
+
+namespace
+{
+// The local IDs and classes a compiled file lists.
+std::vector<std::pair<int64_t, int>> Listed(const std::string& file)
+{
+    dynamic_array<int64_t> localIDs(kMemTempAlloc);
+    dynamic_array<int> classIDs(kMemTempAlloc);
+    GetPersistentManager()->ListLocalIDsAndClasses(file, localIDs, classIDs);
+    std::vector<std::pair<int64_t, int>> listed;
+    for (size_t i = 0; i < localIDs.size(); ++i)
+        listed.push_back({localIDs[i], classIDs[i]});
+    return listed;
+}
+
+// The engine as the compiler command runs it, once for the suite.
+class ContentReadBackTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        // The engine's start-up reports the script classes this program lacks.
+        ConsoleCapture quiet;
+        static const char* argv[] = {"test_tools"};
+        RuntimeInitialize();
+        RegisterEngineSubsystems("/tmp", 1, argv);
+        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+        CreatePersistentManager();
+        InitializeEngine();
+        // The script manager opens the scripts' assembly, as the player's
+        // does from its stored list.
+        ZelkorManager* scripts = GetZelkorManagerPtr();
+        if (scripts == nullptr)
+        {
+            scripts = static_cast<ZelkorManager*>(CreateGameManager(kClassIDZelkorManager));
+            SetGameManager(kZelkorManager, scripts);
+        }
+        ASSERT_NE(scripts, nullptr);
+        scripts->SetAssemblyNames({EngineString(OrvexSample::kSampleScriptsAssembly)});
+        scripts->WakeAfterLoad(kAwakeMadeInCode);
+    }
+    static void TearDownTestSuite()
+    {
+        CleanupEngine();
+        DestroyPersistentManager();
+        RuntimeCleanup();
+    }
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvex-readback-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_Folder = made;
+    }
+    void TearDown() override
+    {
+        // Whatever the test loaded goes, and the next compile's files open
+        // afresh under the same names.
+        PersistentManager& persistent = *GetPersistentManager();
+        std::vector<std::string> paths{BuiltInResourceTable::kDefaultResourcesPath};
+        for (const auto& [name, bytes] : m_Output)
+            paths.push_back(name);
+        for (const std::string& path : paths)
+        {
+            InstanceIDSet ids;
+            persistent.CollectLoadedInstanceIDs(path, ids);
+            for (int id : ids)
+                m_Loaded.push_back(id);
+        }
+        for (const int id : m_Loaded)
+        {
+            if (Object* live = FindLiveObject(id))
+                DestroyObjectHighLevel(live);
+        }
+        for (const std::string& path : paths)
+        {
+            persistent.CloseFile(path, true);
+            persistent.ForgetFileIDs(path);
+        }
+        std::error_code ignored;
+        fs::remove_all(m_Folder, ignored);
+    }
+
+    // Compiles the sources into the test's folder; the error, empty when
+    // it compiled.
+    std::string Compile(const ContentFiles& sources, const ContentCompileOptions& options = {})
+    {
+        std::string error;
+        m_Output.clear();
+        if (!CompileContent(sources, options, m_Output, &error))
+            return error;
+        const fs::path data = m_Folder / ("Data" + std::to_string(m_Compiles++));
+        EXPECT_TRUE(WriteContentFolder(m_Output, data.string(), &error)) << error;
+        // Files name each other by their bare names, as inside the Data folder.
+        for (const auto& [name, bytes] : m_Output)
+            GetPersistentManager()->SetPathRedirect(name, (data / name).string());
+        m_Data = data;
+        // Scripts first, as the player's preload does: a behaviour binds
+        // to its script's class while it is read.
+        for (const auto& [localID, classID] : Listed("sharedassets0.assets"))
+            Load("sharedassets0.assets", localID);
+        return {};
+    }
+
+    Object* Load(const std::string& file, int64_t localID)
+    {
+        const int id = GetPersistentManager()->InstanceIDForPathAndLocalID(file, localID);
+        Object* object = PPtr<Object>::FromInstanceID(id).Dereference();
+        if (object != nullptr)
+            m_Loaded.push_back(object->GetInstanceID());
+        return object;
+    }
+
+    fs::path m_Folder;
+    fs::path m_Data;
+    std::map<std::string, std::string> m_Output;
+    std::vector<int> m_Loaded;
+    int m_Compiles = 0;
+};
+
+Game::T* ScriptOf(Object* object)
+{
+    // A behaviour's script object is the object's scripting counterpart.
+    return object != nullptr ? static_cast<Game::T*>(static_cast<void*>(object->GetCachedScriptingObject())) : nullptr;
+}
+
+TEST_F(ContentReadBackTest, ScriptFieldsReadBackWithGivenValuesAndTheRestAtConstructorValues)
+{
+    ASSERT_EQ(Compile({{"resources/Given.json", "{\"script\": \"T\", \"b\": 2.5}"},
+                       {"resources/Renamed.json", "{\"script\": \"T\", \"oldName\": 4}"}}),
+              "");
+    // Resources in path order: Given at 1, Renamed at 2.
+    Game::T* given = ScriptOf(Load("resources.assets", 1));
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->a, 7);
+    EXPECT_EQ(given->b, 2.5f);
+    ASSERT_NE(given->c, nullptr);
+    EXPECT_EQ(given->c->ToUtf8(), "made");
+    ASSERT_NE(given->record, nullptr);
+    EXPECT_EQ(given->record->depth, 3);
+    ASSERT_NE(given->others, nullptr);
+    EXPECT_EQ(given->others->get_Count(), 0);
+    EXPECT_EQ(given->renamed, 11);
+
+    Game::T* renamed = ScriptOf(Load("resources.assets", 2));
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->renamed, 4);
+    EXPECT_EQ(renamed->a, 7);
+}
+
+TEST_F(ContentReadBackTest, EveryWrittenObjectReadsBackAndWritesItsStoredBytesAgain)
+{
+    ContentFiles sources;
+    std::string error;
+    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "scene").string(), sources, &error)) << error;
+    ASSERT_EQ(Compile(sources), "");
+    PersistentManager& persistent = *GetPersistentManager();
+    size_t checked = 0;
+    for (const char* file : {"mainData", "sharedassets0.assets", "resources.assets", "orvex default resources"})
+    {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(m_Output.count(file), 1u);
+        const std::string& bytes = m_Output.at(file);
+        // The built-in file is named by its reference path inside the data.
+        const std::string path =
+            std::strcmp(file, "orvex default resources") == 0 ? "library/orvex default resources" : file;
+        if (path != file)
+            persistent.SetPathRedirect(path, (m_Data / file).string());
+        ASSERT_FALSE(Listed(path).empty());
+        SerializedFileView* view = persistent.GetFileAtPath(path);
+        ASSERT_NE(view, nullptr);
+        persistent.SetWritingFileIndex(persistent.PathToIndex(path, false));
+        for (const SerializedObjectEntry& entry : view->GetObjects())
+        {
+            // As read, before waking (a font remakes its texture when it wakes).
+            const int id = persistent.InstanceIDForPathAndLocalID(path, entry.localID);
+            Object* object = FindLiveObject(id);
+            if (object == nullptr)
+                object = persistent.LoadAndReadObject(id);
+            ASSERT_NE(object, nullptr) << entry.localID;
+            dynamic_array<uint8_t> again(kMemTempAlloc);
+            WriteObjectToBuffer(*object, again, kOptionSerializedFile | OptionFileReferences);
+            const std::string stored = bytes.substr(entry.dataStart, entry.dataSize);
+            EXPECT_TRUE(std::string(again.begin(), again.end()) == stored)
+                << object->GetClassName() << " at " << entry.localID;
+            ++checked;
+        }
+        persistent.SetWritingFileIndex(-1);
+    }
+    persistent.IntegratePendingObjects();
+    EXPECT_GT(checked, 20u);
+}
+
+TEST_F(ContentReadBackTest, ResourcesBuiltInsAndTextsAreFoundWhereTheEngineLooks)
+{
+    ContentFiles sources;
+    std::string error;
+    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "scene").string(), sources, &error)) << error;
+    ContentCompileOptions options;
+    // The game's envelope around every text, made by its own code.
+    options.textHook = [](const std::string& path, const std::string& bytes)
+    { return "<" + path + ">" + bytes + "</>"; };
+    ASSERT_EQ(Compile(sources, options), "");
+
+    ResourceManager* resources = nullptr;
+    for (const auto& [localID, classID] : Listed("mainData"))
+    {
+        if (classID == kClassIDResourceManager)
+            resources = dynamic_cast<ResourceManager*>(Load("mainData", localID));
+    }
+    ASSERT_NE(resources, nullptr);
+    // Stored lower-case, found whatever the query's case.
+    const auto tick = resources->GetPathRange("Sounds/Tick");
+    ASSERT_NE(tick.first, tick.second);
+    EXPECT_EQ(tick.first->first, "sounds/tick");
+    Object* clip = tick.first->second.Dereference();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(clip->IsDerivedFromClass(AudioClip::kClassID));
+    EXPECT_FLOAT_EQ(static_cast<AudioClip*>(clip)->GetLengthSeconds(), 0.5f);
+
+    const auto hello = resources->GetPathRange("messages/hello");
+    ASSERT_NE(hello.first, hello.second);
+    auto* text = dynamic_cast<TextAsset*>(hello.first->second.Dereference());
+    ASSERT_NE(text, nullptr);
+    const std::string source = sources.at("text/Messages/Hello.txt");
+    EXPECT_EQ(std::string(text->GetScriptText().c_str(), text->GetScriptText().size()),
+              "<Messages/Hello>" + source + "</>");
+
+    // The keyframed clip lasts as long as its last key.
+    const auto slide = resources->GetPathRange("Clips/Slide");
+    ASSERT_NE(slide.first, slide.second);
+    auto* animationClip = dynamic_cast<AnimationClip*>(slide.first->second.Dereference());
+    ASSERT_NE(animationClip, nullptr);
+    auto* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    holder->Reset();
+    AddComponentToGameObject(*holder, kClassIDTransform);
+    auto* animation = static_cast<Animation*>(AddComponentToGameObject(*holder, Animation::kClassID));
+    ASSERT_NE(animation, nullptr);
+    animation->AddClip(animationClip, "slide");
+    AnimationState* state = animation->GetState("slide");
+    ASSERT_NE(state, nullptr);
+    EXPECT_FLOAT_EQ(state->GetLength(), 0.8f);
+    DestroyObjectHighLevel(holder);
+
+    // The built-in table answers the object written at its fixed local ID.
+    const std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+    GetPersistentManager()->SetPathRedirect(builtIn, (m_Data / "orvex default resources").string());
+    BuiltInResourceTable table;
+    table.Fill();
+    Object* errorShader = table.Find(48, "Internal-ErrorShader.shader");
+    ASSERT_NE(errorShader, nullptr);
+    m_Loaded.push_back(errorShader->GetInstanceID());
+    EXPECT_EQ(errorShader->GetInstanceID(), GetPersistentManager()->InstanceIDForPathAndLocalID(builtIn, 17));
+    table.Cleanup();
+}
+
+TEST_F(ContentReadBackTest, AReferenceCycleIsStoredBothWaysAndLoadsEachObjectOnce)
+{
+    ASSERT_EQ(Compile({{"resources/A.json", "{\"script\": \"T\", \"others\": [\"@B\"]}"},
+                       {"resources/B.json", "{\"script\": \"T\", \"others\": [\"@A\"]}"}}),
+              "");
+    // Each one's list ends its data but for the int after it: (file 0, the
+    // other's path ID).
+    const std::string& file = m_Output.at("resources.assets");
+    SerializedFileView* view = new SerializedFileView;
+    ASSERT_EQ(view->OpenForReadingFromMemory(file.data(), file.size(), 0), 0);
+    ASSERT_EQ(view->GetObjects().size(), 2u);
+    for (const SerializedObjectEntry& entry : view->GetObjects())
+    {
+        int32_t count = 0, fileID = -1;
+        int64_t pathID = 0;
+        const char* end = file.data() + entry.dataStart + entry.dataSize;
+        std::memcpy(&count, end - 20, 4);
+        std::memcpy(&fileID, end - 16, 4);
+        std::memcpy(&pathID, end - 12, 8);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(fileID, 0);
+        EXPECT_EQ(pathID, 3 - entry.localID);
+    }
+    view->ReleaseReference();
+
+    // Loaded together, each is made once and neither load runs away.
+    PersistentManager& persistent = *GetPersistentManager();
+    ProgressTally tally;
+    dynamic_array<int> ids(kMemTempAlloc);
+    persistent.Lock();
+    persistent.LoadFileObjects("resources.assets", nullptr, ids, -1, false, tally);
+    persistent.Unlock();
+    persistent.IntegratePendingObjects();
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+    for (int64_t localID : {1, 2})
+    {
+        const int id = persistent.InstanceIDForPathAndLocalID("resources.assets", localID);
+        EXPECT_TRUE(id == ids[0] || id == ids[1]);
+        Game::T* script = ScriptOf(FindLiveObject(id));
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->others->get_Count(), 1);
+    }
+}
+
+WebStream* StreamOf(const std::string& archive)
+{
+    const uint32_t version[4] = {};
+    auto* stream = new WebStream(std::string(), version, 0);
+    stream->Retain();
+    EXPECT_TRUE(stream->FeedData(reinterpret_cast<const uint8_t*>(archive.data()), archive.size(), true));
+    stream->WaitAndUpdate();
+    EXPECT_FALSE(stream->HasError()) << stream->GetError();
+    return stream;
+}
+
+TEST_F(ContentReadBackTest, AShippedBundleMatchesItsRowLoadsAndPassesTheTypeHashCheck)
+{
+    ContentFiles sources;
+    std::string error;
+    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "bundle").string(), sources, &error)) << error;
+    ASSERT_EQ(Compile(sources), "");
+    ASSERT_EQ(m_Output.count("Raw/iOS/packs/2/pack/3/pack.bundle"), 1u);
+    const std::string archive = m_Output.at("Raw/iOS/packs/2/pack/3/pack.bundle");
+    const uint32_t crc = CRC32Finish(CRC32Update(CRC32Begin(), archive.data(), archive.size()));
+    EXPECT_NE(m_Output.at("Raw/data.txt")
+                  .find("1;packs;{\"name\": \"pack\", \"kind\": 0, \"crc\": " + std::to_string(crc) +
+                        ", \"size\": " + std::to_string(archive.size()) + "}\n"),
+              std::string::npos)
+        << m_Output.at("Raw/data.txt");
+
+    // The compiled build settings are the ones the check compares with.
+    BuildSettings* settings = nullptr;
+    for (const auto& [localID, classID] : Listed("mainData"))
+    {
+        if (classID == kClassIDBuildSettings)
+            settings = dynamic_cast<BuildSettings*>(Load("mainData", localID));
+    }
+    ASSERT_NE(settings, nullptr);
+    GameManager* previous = GetGameManagerIfExists(kBuildSettings);
+    SetGameManager(kBuildSettings, settings);
+
+    WebStream* stream = StreamOf(archive);
+    AssetBundle* bundle = nullptr;
+    {
+        ConsoleCapture console;
+        bundle = LoadBundleFromArchive(stream, "pack", true);
+        EXPECT_NE(bundle, nullptr) << console.Text();
+    }
+    std::vector<FileStreamEntry> entries = stream->GetFileStream()->GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string path = GetArchivePathPrefix(entries[0].name) + entries[0].name;
+    if (bundle != nullptr)
+    {
+        auto* runner = dynamic_cast<GameObject*>(bundle->GetMainAsset());
+        ASSERT_NE(runner, nullptr);
+        EXPECT_STREQ(runner->GetName(), "Runner");
+        ASSERT_EQ(runner->GetComponentCount(), 3u);
+        auto* counter = static_cast<OrvexSample::ParticleHitCounter*>(
+            static_cast<void*>(runner->GetComponentPtrAtIndex(2)->GetCachedScriptingObject()));
+        ASSERT_NE(counter, nullptr);
+        EXPECT_EQ(counter->hits, 3);
+        EXPECT_NE(bundle->LoadAsset("models/rock", Mesh::kClassID), nullptr);
+        std::string message;
+        EXPECT_TRUE(CheckTypeHashes(path, "pack", message)) << message;
+        // The check compares for real: a class or a script recorded otherwise fails it.
+        const BuildSettings::ClassHashMap classes = settings->runtimeClassHashes;
+        const BuildSettings::ScriptHashMap scripts = settings->scriptHashes;
+        settings->runtimeClassHashes[kClassIDAssetBundle] = Hash128();
+        EXPECT_FALSE(CheckTypeHashes(path, "pack", message));
+        EXPECT_NE(message.find("contains run-time classes of incompatible version"), std::string::npos) << message;
+        settings->runtimeClassHashes = classes;
+        settings->scriptHashes.clear();
+        message.clear();
+        EXPECT_FALSE(CheckTypeHashes(path, "pack", message));
+        EXPECT_NE(message.find("references scripts that are not compatible"), std::string::npos) << message;
+        settings->scriptHashes = scripts;
+
+        // The same files again cannot load beside the first.
+        WebStream* second = StreamOf(archive);
+        {
+            ConsoleCapture refusal;
+            EXPECT_EQ(LoadBundleFromArchive(second, "copy", true), nullptr);
+            EXPECT_EQ(refusal.CountOf("The AssetBundle 'copy' can't be loaded because another AssetBundle with the "
+                                      "same files are already loaded"),
+                      1u);
+        }
+        second->Release();
+        UnloadAssetBundle(*bundle, true);
+    }
+    stream->Release();
+    SetGameManager(kBuildSettings, previous);
+}
+} // namespace
