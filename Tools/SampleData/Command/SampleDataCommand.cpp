@@ -25,7 +25,6 @@
 #include "Tools/SampleData/GI/GISampleScene.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleReplay.h"
-#include "Tools/SampleData/SampleWebFiles.h"
 
 #include <gc/gc.h>
 
@@ -221,7 +220,6 @@ int main(int argc, char** argv)
     DestroyPersistentManager();
     RuntimeCleanup();
     const bool ok = madeData && WriteSampleReplay(folder, &error) &&
-                    (giScene || WriteSampleWebFiles(folder, &error)) &&
                     (!incremental || (std::ofstream(written + "/" + kStampFile) << stamp).good()) &&
                     (!incremental || Replace(written, target, &error));
     if (!ok)
