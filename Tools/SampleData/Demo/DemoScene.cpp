@@ -42,6 +42,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Tools/ContentCompiler/ContentFill.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
@@ -78,6 +79,24 @@ template <class T> T* MakeAsset(const char* name)
     asset->Reset();
     asset->SetName(name);
     return asset;
+}
+
+// A clip's bounds start out unset and nothing here sets them: they are
+// zeroed through the clip's own transfer before anything else is set, so
+// two writes give the same bytes.
+AnimationClip* MakeClip(const char* name)
+{
+    AnimationClip* clip = MakeAsset<AnimationClip>(name);
+    ContentValue bounds;
+    ContentFillContext context;
+    context.file = "clip bounds";
+    if (clip == nullptr ||
+        !ParseContentSource(R"({"m_Bounds": {"m_Center": [0, 0, 0], "m_Extent": [0, 0, 0]}})", context.file, bounds,
+                            nullptr) ||
+        !FillObject(*clip, bounds, context, nullptr))
+        return nullptr;
+    clip->SetName(name);
+    return clip;
 }
 
 template <class T> T* Add(GameObject& gameObject)
@@ -222,7 +241,7 @@ namespace
 // x from 0 to 2 over one second through 1.5 at half time, each side linear.
 AnimationClip* MakeSlide()
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(kSlideClip);
+    AnimationClip* clip = MakeClip(kSlideClip);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
@@ -264,7 +283,7 @@ Avatar* MakeAvatar()
 // A one-second muscle clip moving the root's x from 0 to endX.
 AnimationClip* MakeMuscleClip(const char* name, float endX)
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(name);
+    AnimationClip* clip = MakeClip(name);
     if (clip == nullptr)
         return nullptr;
     clip->SetMuscleClip(
@@ -332,7 +351,7 @@ Quaternionf AboutX(double radians)
 // curve (normalised when applied) keeps an even pace between the keys.
 AnimationClip* MakeTurn()
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(kTurnClip);
+    AnimationClip* clip = MakeClip(kTurnClip);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
@@ -790,15 +809,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (!AddSampleScript(content, *overlay, "SampleControls", error))
         return false;
 
-    // The flat ambient light the Diffuse materials show.
+    // The flat ambient light the Diffuse materials show comes from the
+    // sources (the scene's RenderSettings); its probe follows it here.
     for (Object* object : content.sceneObjects)
     {
         if (object->GetClassID() != kClassIDRenderSettings)
             continue;
         RenderSettings* settings = static_cast<RenderSettings*>(object);
-        settings->m_AmbientMode = 3;
-        settings->m_AmbientSkyColor = ColorRGBAf(kAmbientLevel, kAmbientLevel, kAmbientLevel, 1.0f);
-        settings->m_AmbientIntensity = 1.0f;
         settings->m_Sun = PPtr<Light>(light);
         settings->UpdateAmbientProbe();
     }
