@@ -108,7 +108,12 @@ public:
     Compilation(const ContentFiles& sources, const ContentCompileOptions& options) : m_Sources(sources), m_Options(options)
     {
     }
-    ~Compilation() { DestroyMade(); }
+    ~Compilation()
+    {
+        if (m_Options.release)
+            m_Options.release();
+        DestroyMade();
+    }
 
     bool Run(std::map<std::string, std::string>& output, std::string* error);
 
@@ -143,17 +148,8 @@ private:
     bool CheckContract(std::string* error);
     void DestroyMade();
 
-    struct PlannedFile
-    {
-        std::string name;
-        std::vector<Object*> objects;
-        // Empty: 1, 2, ... in order.
-        std::vector<int64_t> localIDs = {};
-        std::string writtenAs = {};
-        bool typeTrees = true;
-
-        int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
-    };
+    using PlannedFile = ContentPlannedFile;
+    bool RunBeforeWrite(std::string* error);
 
     const ContentFiles& m_Sources;
     const ContentCompileOptions& m_Options;
@@ -854,6 +850,26 @@ bool Compilation::FillDataTexts(std::map<std::string, std::string>& output, std:
     return true;
 }
 
+bool Compilation::RunBeforeWrite(std::string* error)
+{
+    if (!m_Options.beforeWrite)
+        return true;
+    ContentPlan plan{m_Files};
+    std::string reason;
+    if (!m_Options.beforeWrite(plan, &reason))
+        return Fail(error, reason.empty() ? std::string("the objects made in code could not be added") : reason);
+    for (const auto& [behaviour, script] : plan.behaviourScripts)
+    {
+        auto* zelkorScript = dynamic_cast<ZelkorScript*>(script);
+        if (behaviour == nullptr || zelkorScript == nullptr)
+            return Fail(error, "a script behaviour made in code comes without its script");
+        m_BehaviourScripts[behaviour] = zelkorScript;
+    }
+    for (auto& [name, bytes] : plan.extraFiles)
+        m_ExtraFiles[name] = std::move(bytes);
+    return true;
+}
+
 bool Compilation::Run(std::map<std::string, std::string>& output, std::string* error)
 {
     output.clear();
@@ -1058,7 +1074,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Files[1].objects.push_back(script);
     }
 
-    if (!PlanBundleFiles(error))
+    if (!PlanBundleFiles(error) || !RunBeforeWrite(error))
         return false;
 
     for (size_t f = 0; f < m_Files.size(); ++f)

@@ -32,14 +32,46 @@
 //
 // The engine's classes must be registered and the persistent manager must
 // exist; the objects made are destroyed again.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+class Object;
+
 // Relative path (forward slashes) -> bytes.
 using ContentFiles = std::map<std::string, std::string>;
+
+// One output file as planned just before it is written: its objects take
+// the local IDs 1, 2, ... in order unless localIDs gives them; references
+// name the file by name, and it is written as writtenAs when that is given.
+struct ContentPlannedFile
+{
+    std::string name;
+    std::vector<Object*> objects;
+    // Empty: 1, 2, ... in order.
+    std::vector<int64_t> localIDs = {};
+    std::string writtenAs = {};
+    // Bundle files go without type trees, so their stored hashes are checked.
+    bool typeTrees = true;
+
+    int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
+};
+
+// What a caller may change once every source object is made and filled:
+// files[0] is "mainData", files[1] "sharedassets0.assets" (its PreloadData
+// first), files[2] "resources.assets", then the built-in resources when the
+// shader classes are registered. Objects the caller adds stay its own to
+// destroy; each script behaviour it adds comes with its script.
+struct ContentPlan
+{
+    std::vector<ContentPlannedFile>& files;
+    std::vector<std::pair<Object*, Object*>> behaviourScripts = {};
+    // Plain files beside the serialized ones (name -> bytes).
+    std::map<std::string, std::string> extraFiles = {};
+};
 
 struct ContentCompileOptions
 {
@@ -49,6 +81,12 @@ struct ContentCompileOptions
     // (Resources path, class name) pairs the game loads; each must be
     // compiled, with that class (or one derived from it).
     std::vector<std::pair<std::string, std::string>> contract;
+    // Called before the files are written (objects made in code join the
+    // compiled ones); false with the reason in error fails the compile.
+    std::function<bool(ContentPlan& plan, std::string* error)> beforeWrite;
+    // Called once the compile is done or failed, before the compiled objects
+    // are destroyed: the caller's objects may use them until then.
+    std::function<void()> release;
 };
 
 // Reads every file under root, walking each directory in sorted order (or

@@ -486,8 +486,13 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     }
     dynamic_array<uint8_t>& bytes = encoder.bytes;
     MemoryCacheReader reader(bytes);
-    TypeCheckedReadTransfer read(0);
-    read.SetupRead(partial.Root(), 0, bytes.size(), 0, kMemDefault);
+    // What a transfer reads through a temporary (the name, the links between
+    // a game object and its components) would take the temporary's empty
+    // value when the source leaves it out: the links stay out of the read,
+    // and the name is put back.
+    const std::string name = object.GetName();
+    TypeCheckedReadTransfer read(OptionNoGameObjectLink);
+    read.SetupRead(partial.Root(), 0, bytes.size(), OptionNoGameObjectLink, kMemDefault);
     read.GetCachedReader().InitRead(reader, 0, bytes.size());
     object.VirtualTransfer(read);
     read.GetCachedReader().EndRead();
@@ -498,6 +503,8 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
                      object.GetClassName();
         return false;
     }
+    if (source.Find("m_Name") == nullptr && name != object.GetName())
+        object.SetName(name.c_str());
     object.CheckConsistency();
     return true;
 }

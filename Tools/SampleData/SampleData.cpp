@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleData.h"
 
+#include "Platform/OS/DataAssets.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -9,17 +10,21 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
-#include "Tools/SampleData/BuiltinResources.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
-
-#include <sys/stat.h>
+#include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
 namespace
 {
+// A source folder of the sample's tree the compiler leaves alone: the
+// files the "res:" scheme reads, copied to the Data folder's DataAssets/.
+constexpr const char* kDataAssetSources = "dataassets/";
+
 bool Fail(std::string* error, const std::string& reason)
 {
     if (error != nullptr)
@@ -38,85 +43,243 @@ void AppendHierarchy(GameObject& gameObject, std::vector<Object*>& out)
         AppendHierarchy(transform->GetChild(i)->GetGameObject(), out);
 }
 
-struct PlannedFile
+bool IsGlobalManagerClass(int classID)
 {
-    std::string name;
-    std::vector<Object*> objects; // local IDs from 1, unless given
-    std::string writtenAs;
-    std::vector<int64_t> localIDs;
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        if (GetManagerSlotClassID(slot) == classID)
+            return true;
+    }
+    return false;
+}
 
-    int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
-    const std::string& FileName() const { return writtenAs.empty() ? name : writtenAs; }
+bool Contains(const std::vector<int>& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    out.close();
+    return bool(out);
+}
+
+// The objects the options and the content writer make in code, added to
+// the compiled plan before it is written.
+class CodeMadeObjects
+{
+public:
+    CodeMadeObjects(const std::string& folder, const SampleDataOptions& options) : m_Folder(folder), m_Options(options) {}
+    ~CodeMadeObjects() { Destroy(); }
+
+    bool Add(ContentPlan& plan, std::string* error);
+    // Before the compiled objects go: some of these use them.
+    void Destroy();
+
+private:
+    const std::string& m_Folder;
+    const SampleDataOptions& m_Options;
+    std::vector<int> m_Made;
+    std::vector<GameObject*> m_SceneObjects;
 };
 
-struct Location
+bool CodeMadeObjects::Add(ContentPlan& plan, std::string* error)
 {
-    size_t file;
-    int64_t localID;
-};
+    std::vector<ContentPlannedFile>& files = plan.files;
+    if (files.size() < 3)
+        return Fail(error, "the compiled plan lacks its files");
+    SampleContent content;
 
-// Writes one file: its objects, the externals their references need and
-// the script reference of each script behaviour.
-bool WritePlannedFile(const std::string& folder, const std::vector<PlannedFile>& files, size_t index,
-                      const std::map<int, Location>& where, const std::map<const Object*, const Object*>& scripts)
-{
-    const PlannedFile& file = files[index];
-    SerializedFileWriter writer;
-    std::map<size_t, int> externalIDs;
-    auto externalOf = [&](size_t other)
+    // "mainData" as compiled: the global managers (less the omitted ones),
+    // then the scene's other objects.
+    std::vector<Object*> managers;
+    std::vector<Object*> compiledScene;
+    for (Object* object : files[0].objects)
     {
-        auto found = externalIDs.find(other);
-        if (found != externalIDs.end())
-            return found->second;
-        const int id = writer.AddExternal(SerializedExternalReference{files[other].name, 0, {}});
-        externalIDs[other] = id;
-        return id;
-    };
-
-    std::vector<std::pair<int, Location>> externalObjects;
-    std::set<int> seen;
-    for (Object* object : file.objects)
-    {
-        const std::set<int> ids = CollectReferencedInstanceIDs(*object);
-        for (int id : ids)
+        const int classID = object->GetClassID();
+        if (IsGlobalManagerClass(classID))
         {
-            auto found = where.find(id);
-            if (found != where.end() && found->second.file != index && seen.insert(id).second)
-                externalObjects.push_back({id, found->second});
+            if (Contains(m_Options.omittedManagerClassIDs, classID))
+                continue;
+            auto* manager = static_cast<GameManager*>(object);
+            if (m_Options.adjustManager)
+                m_Options.adjustManager(*manager);
+            managers.push_back(manager);
+            content.managers.push_back(manager);
+        }
+        else
+        {
+            compiledScene.push_back(object);
         }
     }
-    // Externals in the order their files are first referenced.
-    std::sort(externalObjects.begin(), externalObjects.end(),
-              [](const auto& a, const auto& b)
-              { return a.second.file != b.second.file ? a.second.file < b.second.file : a.first < b.first; });
-    for (const auto& [id, location] : externalObjects)
-        externalOf(location.file);
 
-    bool ok = true;
-    for (size_t i = 0; i < file.objects.size(); ++i)
+    // The built-in resources as compiled: the shaders, then the rest.
+    ContentPlannedFile* builtinFile = nullptr;
+    for (size_t f = 3; f < files.size(); ++f)
     {
-        Object* object = file.objects[i];
-        int scriptIndex = -1;
-        auto script = scripts.find(object);
-        if (script != scripts.end())
+        if (files[f].name == kBuiltinResourcesReference)
+            builtinFile = &files[f];
+    }
+    if (builtinFile != nullptr)
+    {
+        for (size_t i = 0; i < builtinFile->objects.size(); ++i)
         {
-            auto found = where.find(script->second->GetInstanceID());
-            if (found != where.end())
+            const bool shader = builtinFile->objects[i]->GetClassID() == kClassIDShader;
+            (shader ? content.builtinShaders : content.builtinExtras).push_back(builtinFile->objects[i]);
+            (shader ? content.builtinShaderLocalIDs : content.builtinExtraLocalIDs).push_back(builtinFile->LocalID(i));
+        }
+    }
+    const size_t compiledExtras = content.builtinExtras.size();
+    // The scene's level managers as compiled, which the content may change.
+    const std::set<Object*> compiled(compiledScene.begin(), compiledScene.end());
+    for (Object* object : compiledScene)
+    {
+        if (object->GetClassID() == kClassIDGameObject || Object::IsDerivedFrom(object->GetClassID(), kClassIDComponent))
+            break;
+        content.sceneObjects.push_back(object);
+    }
+
+    for (int i = 0; i < m_Options.sceneObjectCount; ++i)
+    {
+        GameObject* gameObject = NewSampleGameObject(Format("Object %d", i));
+        if (gameObject == nullptr)
+            continue;
+        if (i % 2 == 1 && !m_SceneObjects.empty())
+            gameObject->GetTransform()->SetParent(m_SceneObjects.back()->GetTransform());
+        m_SceneObjects.push_back(gameObject);
+    }
+    if (!m_Options.extraSceneClassIDs.empty())
+    {
+        GameObject* holder = NewSampleGameObject("Extras");
+        if (holder != nullptr)
+        {
+            m_SceneObjects.push_back(holder);
+            for (int classID : m_Options.extraSceneClassIDs)
+                AddComponentToGameObject(*holder, classID);
+        }
+    }
+
+    std::string contentError;
+    const bool contentMade =
+        !m_Options.addContent || m_Options.addContent(m_Folder, content, error != nullptr ? &contentError : nullptr);
+    for (GameObject* root : content.sceneRoots)
+    {
+        if (root != nullptr && std::find(m_SceneObjects.begin(), m_SceneObjects.end(), root) == m_SceneObjects.end())
+            m_SceneObjects.push_back(root);
+    }
+    auto remember = [this](Object* object) { m_Made.push_back(object->GetInstanceID()); };
+
+    // "mainData": the managers, the compiled scene objects, the content's
+    // other scene objects, then its game objects (the bare ones are listed
+    // flat, each child after its parent).
+    files[0].objects = managers;
+    std::set<Object*> placed(managers.begin(), managers.end());
+    auto place = [&](Object* object)
+    {
+        if (placed.insert(object).second)
+        {
+            files[0].objects.push_back(object);
+            if (compiled.count(object) == 0)
+                remember(object);
+        }
+    };
+    for (Object* object : content.sceneObjects)
+        place(object);
+    for (Object* object : compiledScene)
+        place(object);
+    for (GameObject* gameObject : m_SceneObjects)
+    {
+        std::vector<Object*> hierarchy;
+        AppendHierarchy(*gameObject, hierarchy);
+        for (Object* object : hierarchy)
+            place(object);
+    }
+
+    // "sharedassets0.assets": the PreloadData lists the content's assets.
+    auto* preload = files[1].objects.empty() || files[1].objects[0]->GetClassID() != kClassIDPreloadData
+                        ? nullptr
+                        : static_cast<PreloadData*>(files[1].objects[0]);
+    for (Object* asset : content.preloadAssets)
+    {
+        if (preload != nullptr)
+            preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(asset->GetInstanceID()));
+    }
+    for (Object* asset : content.sharedAssets)
+    {
+        files[1].objects.push_back(asset);
+        remember(asset);
+    }
+    for (const SampleAssetFile& file : content.assetFiles)
+    {
+        auto same = std::find_if(files.begin(), files.end(), [&](const ContentPlannedFile& planned)
+                                 { return planned.name == file.name; });
+        if (same == files.end())
+        {
+            files.push_back(ContentPlannedFile{file.name, file.objects, file.localIDs, file.writtenAs});
+        }
+        else if (file.localIDs.empty() && same->localIDs.empty())
+            same->objects.insert(same->objects.end(), file.objects.begin(), file.objects.end());
+        else
+            return Fail(error, "the sample file \"" + file.name + "\" is made twice");
+        for (Object* object : file.objects)
+            remember(object);
+    }
+    // The built-in extras the content adds, after the compiled ones.
+    if (content.builtinExtras.size() == content.builtinExtraLocalIDs.size())
+    {
+        for (auto& planned : files)
+        {
+            if (planned.name != kBuiltinResourcesReference)
+                continue;
+            for (size_t i = compiledExtras; i < content.builtinExtras.size(); ++i)
             {
-                const int fileID = found->second.file == index ? 0 : externalOf(found->second.file);
-                scriptIndex = writer.AddScriptReference({fileID, found->second.localID});
+                planned.objects.push_back(content.builtinExtras[i]);
+                planned.localIDs.push_back(content.builtinExtraLocalIDs[i]);
+                remember(content.builtinExtras[i]);
             }
         }
-        ok = writer.AddObject(*object, file.LocalID(i), scriptIndex) && ok;
     }
-    // The reference table is shared by every writer: this file's view of the
-    // others goes in just before it is written.
-    for (const auto& [id, location] : externalObjects)
-        writer.AddExternalObject(id, externalOf(location.file), location.localID);
-    const std::string path = folder + "/" + file.FileName();
-    return writer.WriteToFile(path.c_str()) && ok;
+    plan.behaviourScripts = content.behaviourScripts;
+    if (!contentMade)
+        return Fail(error, "could not make the sample content: " + contentError);
+    return true;
+}
+
+void CodeMadeObjects::Destroy()
+{
+    if (PersistentManager* persistent = GetPersistentManager())
+        persistent->ForgetFileReferences();
+    // Roots first: each takes its children and components with it.
+    std::vector<int> roots;
+    for (GameObject* gameObject : m_SceneObjects)
+    {
+        if (FindLiveObject(gameObject->GetInstanceID()) != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+            roots.push_back(gameObject->GetInstanceID());
+    }
+    for (int id : roots)
+    {
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectHighLevel(object);
+    }
+    ObjectCreationLock lock;
+    for (int instanceID : m_Made)
+    {
+        if (Object* object = FindLiveObject(instanceID))
+            DestroyObjectLocked(object);
+    }
+    m_Made.clear();
+    m_SceneObjects.clear();
 }
 } // namespace
+
+const char* EngineContentFolder()
+{
+    return ORVEX_ENGINE_CONTENT_DIR;
+}
 
 GameObject* NewSampleGameObject(const std::string& name)
 {
@@ -134,181 +297,36 @@ GameObject* NewSampleGameObject(const std::string& name)
 
 bool WriteSampleData(const std::string& folder, const SampleDataOptions& options, std::string* error)
 {
-    ::mkdir(folder.c_str(), 0755);
-    std::vector<Object*> made;
-    SampleContent content;
-
-    std::vector<Object*> managers;
-    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    ContentFiles sources;
+    if (!options.contentFolder.empty() && !ReadContentTree(options.contentFolder, sources, error))
+        return false;
+    // Every sample scene has its render settings, which the compiler makes
+    // with the scene.
+    sources.emplace("scenes/main.json", "{}");
+    std::map<std::string, std::string> output;
+    bool compiled = false;
     {
-        const int classID = GetManagerSlotClassID(slot);
-        if (classID == -1 || std::find(options.omittedManagerClassIDs.begin(), options.omittedManagerClassIDs.end(),
-                                       classID) != options.omittedManagerClassIDs.end())
-            continue;
-        GameManager* manager = CreateGameManager(classID);
-        if (manager == nullptr)
-            continue;
-        if (options.adjustManager)
-            options.adjustManager(*manager);
-        made.push_back(manager);
-        managers.push_back(manager);
-        content.managers.push_back(manager);
+        CodeMadeObjects code(folder, options);
+        ContentCompileOptions compileOptions;
+        compileOptions.beforeWrite = [&code](ContentPlan& plan, std::string* reason) { return code.Add(plan, reason); };
+        compileOptions.release = [&code] { code.Destroy(); };
+        compiled = CompileContent(sources, compileOptions, output, error);
     }
-
-    // The scene's render settings (its level manager) at their defaults; a
-    // build without the class writes none.
-    const int renderSettingsClassID = GetManagerSlotClassID(kRenderSettings);
-    if (renderSettingsClassID != -1)
+    if (!compiled)
+        return false;
+    // The data assets ("res:" names) of the tree, byte for byte.
+    for (const auto& [path, bytes] : sources)
     {
-        if (GameManager* renderSettings = CreateGameManager(renderSettingsClassID))
-        {
-            made.push_back(renderSettings);
-            content.sceneObjects.push_back(renderSettings);
-        }
+        if (path.rfind(kDataAssetSources, 0) == 0)
+            output[std::string(DataAsset::kFolderName) + "/" + path.substr(std::strlen(kDataAssetSources))] = bytes;
     }
-
-    // The built-in resources, where the player's redirect finds them; a
-    // build without the shader classes has none. The name map lists them.
-    BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
-    content.builtinShaders = builtins.objects;
-    content.builtinShaderLocalIDs.assign(builtins.localIDs.begin(), builtins.localIDs.end());
-    content.builtinExtras.insert(content.builtinExtras.end(), builtins.materials.begin(), builtins.materials.end());
-    content.builtinExtraLocalIDs.insert(content.builtinExtraLocalIDs.end(), builtins.materialLocalIDs.begin(),
-                                        builtins.materialLocalIDs.end());
-    content.builtinExtras.insert(content.builtinExtras.end(), builtins.others.begin(), builtins.others.end());
-    content.builtinExtraLocalIDs.insert(content.builtinExtraLocalIDs.end(), builtins.otherLocalIDs.begin(),
-                                        builtins.otherLocalIDs.end());
-    for (GameManager* manager : content.managers)
-        if (manager->GetClassID() == kClassIDScriptMapper)
-            for (size_t i = 0; i < builtins.objects.size(); ++i)
-                static_cast<ScriptMapper*>(manager)->AddShader(static_cast<Shader*>(builtins.objects[i]),
-                                                               builtins.shaderNames[i]);
-
-    std::vector<GameObject*> sceneObjects;
-    for (int i = 0; i < options.sceneObjectCount; ++i)
-    {
-        GameObject* gameObject = NewSampleGameObject(Format("Object %d", i));
-        if (gameObject == nullptr)
-            continue;
-        if (i % 2 == 1 && !sceneObjects.empty())
-            gameObject->GetTransform()->SetParent(sceneObjects.back()->GetTransform());
-        sceneObjects.push_back(gameObject);
-    }
-    if (!options.extraSceneClassIDs.empty())
-    {
-        GameObject* holder = NewSampleGameObject("Extras");
-        if (holder != nullptr)
-        {
-            sceneObjects.push_back(holder);
-            for (int classID : options.extraSceneClassIDs)
-                AddComponentToGameObject(*holder, classID);
-        }
-    }
-
-    std::string contentError;
-    const bool contentMade =
-        !options.addContent || options.addContent(folder, content, error != nullptr ? &contentError : nullptr);
-    for (GameObject* root : content.sceneRoots)
-    {
-        if (root != nullptr && std::find(sceneObjects.begin(), sceneObjects.end(), root) == sceneObjects.end())
-            sceneObjects.push_back(root);
-    }
-
-    // "mainData": the managers, the scene's other objects, its game objects
-    // (the bare ones are listed flat, each child after its parent).
-    std::vector<PlannedFile> files(2);
-    files[0].name = "mainData";
-    files[0].objects = managers;
-    for (Object* object : content.sceneObjects)
-        files[0].objects.push_back(object);
-    std::set<Object*> placed(files[0].objects.begin(), files[0].objects.end());
-    for (GameObject* gameObject : sceneObjects)
-    {
-        std::vector<Object*> hierarchy;
-        AppendHierarchy(*gameObject, hierarchy);
-        for (Object* object : hierarchy)
-        {
-            if (placed.insert(object).second)
-                files[0].objects.push_back(object);
-        }
-    }
-
-    PreloadData* preload =
-        static_cast<PreloadData*>(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    files[1].name = "sharedassets0.assets";
-    if (preload != nullptr)
-    {
-        preload->Reset();
-        for (Object* asset : content.preloadAssets)
-            preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(asset->GetInstanceID()));
-        files[1].objects.push_back(preload);
-    }
-    for (Object* asset : content.sharedAssets)
-        files[1].objects.push_back(asset);
-    for (const SampleAssetFile& file : content.assetFiles)
-        files.push_back(PlannedFile{file.name, file.objects, file.writtenAs, file.localIDs});
-    // One built-in resources file: the shaders, then what the content adds.
-    PlannedFile builtinFile{kBuiltinResourcesReference, builtins.objects, kBuiltinResourcesFile,
-                            std::vector<int64_t>(builtins.localIDs.begin(), builtins.localIDs.end())};
-    if (content.builtinExtras.size() == content.builtinExtraLocalIDs.size())
-    {
-        builtinFile.objects.insert(builtinFile.objects.end(), content.builtinExtras.begin(),
-                                   content.builtinExtras.end());
-        builtinFile.localIDs.insert(builtinFile.localIDs.end(), content.builtinExtraLocalIDs.begin(),
-                                    content.builtinExtraLocalIDs.end());
-    }
-    if (!builtinFile.objects.empty())
-        files.push_back(std::move(builtinFile));
-
-    std::map<int, Location> where;
-    for (size_t f = 0; f < files.size(); ++f)
-    {
-        for (size_t i = 0; i < files[f].objects.size(); ++i)
-        {
-            Object* object = files[f].objects[i];
-            where[object->GetInstanceID()] = Location{f, files[f].LocalID(i)};
-            if (std::find(made.begin(), made.end(), object) == made.end())
-                made.push_back(object);
-        }
-    }
-    std::map<const Object*, const Object*> scripts;
-    for (const auto& [behaviour, script] : content.behaviourScripts)
-        scripts[behaviour] = script;
-
-    bool ok = contentMade;
     std::string failed;
-    for (size_t f = 0; contentMade && f < files.size(); ++f)
+    for (const auto& [name, bytes] : output)
     {
-        if (!WritePlannedFile(folder, files, f, where, scripts))
-        {
-            ok = false;
-            failed += (failed.empty() ? "" : ", ") + folder + "/" + files[f].FileName();
-        }
+        if (!WriteBytes(folder + "/" + name, bytes))
+            failed += (failed.empty() ? "" : ", ") + folder + "/" + name;
     }
-
-    if (PersistentManager* persistent = GetPersistentManager())
-        persistent->ForgetFileReferences();
-    std::vector<int> madeIDs;
-    for (Object* object : made)
-        madeIDs.push_back(object->GetInstanceID());
-    // Roots first: each takes its children and components with it.
-    std::vector<GameObject*> roots;
-    for (GameObject* gameObject : sceneObjects)
-    {
-        if (gameObject->GetTransform()->GetParent() == nullptr)
-            roots.push_back(gameObject);
-    }
-    for (GameObject* root : roots)
-        DestroyObjectHighLevel(root);
-    {
-        ObjectCreationLock lock;
-        for (int instanceID : madeIDs)
-        {
-            if (Object* object = FindLiveObject(instanceID))
-                DestroyObjectLocked(object);
-        }
-    }
-    if (!contentMade)
-        return Fail(error, "could not make the sample content: " + contentError);
-    return ok ? true : Fail(error, "could not write " + failed);
+    return failed.empty() ? true : Fail(error, "could not write " + failed);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The sample Data folder the player starts from, written with the engine's
-// own writer: "mainData" with the global managers and the first scene's
-// game objects, "sharedassets0.assets" with the PreloadData at local ID 1,
-// and the built-in resources ("orvex default resources") when the shader
+// The sample Data folder the player starts from: the engine sample's sources
+// (Content/engine/) compiled by the content compiler, with the objects still
+// made in code added before the files are written, so one write lays out
+// both: "mainData" with the global managers and the first scene's game
+// objects, "sharedassets0.assets" with the PreloadData at local ID 1, and
+// the built-in resources ("orvex default resources") when the shader
 // classes are registered.
 // A content writer (the demo scene, Tools/SampleData/Demo/) adds scene
 // objects, assets and asset files of its own. The engine's classes must be
@@ -83,9 +85,18 @@ struct SampleDataOptions
     std::function<void(GameManager&)> adjustManager;
     // Adds content after the managers and the bare scene objects are made.
     SampleContentWriter addContent;
+    // The source tree compiled first (EngineContentFolder() for the demo
+    // scene); empty: none, so the folder holds the managers at their
+    // defaults, the scene's render settings and the built-in resources.
+    std::string contentFolder;
 };
 
-// False with the reason in error when a file cannot be written.
+// Where the engine sample's sources are (Content/engine/ of the source tree).
+const char* EngineContentFolder();
+
+// Compiles the engine sample's sources into folder, with what the options
+// make in code added before the files are written. False with the reason in
+// error when a source is at fault or a file cannot be written.
 bool WriteSampleData(const std::string& folder, const SampleDataOptions& options, std::string* error = nullptr);
 
 // A woken, active game object with a transform, as the sample scene's

@@ -1,6 +1,10 @@
-// Writes the sample Data folder with the demo scene:
-//   orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi]
-// --gi writes the GI sample scene in place of the demo scene.
+// Writes the sample Data folder with the demo scene: the engine sample's
+// sources (Content/engine/) compiled, with what is still made in code added.
+//   orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]
+// --gi writes the GI sample scene in place of the demo scene. --incremental
+// (the build's content target): nothing is written when the folder's stamp,
+// a hash of the sources, of this program and of the options, is current;
+// otherwise the folder is written beside it and then put in its place.
 // Every class the player registers is registered here too, so "mainData"
 // holds every global manager of the player's slot table.
 #include "Classes/EngineRegistration.h"
@@ -16,11 +20,11 @@
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/GI/GISampleScene.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleReplay.h"
-#include "Tools/SampleData/SampleWebFiles.h"
 
 #include <gc/gc.h>
 
@@ -28,6 +32,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 namespace
 {
@@ -66,6 +75,63 @@ void SetFixedTimestep(GameManager& manager, float seconds)
     manager.CheckConsistency();
 }
 
+constexpr const char* kStampFile = "content.stamp";
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+uint64_t Hash(uint64_t hash, const std::string& bytes)
+{
+    for (unsigned char c : bytes)
+        hash = (hash ^ c) * 1099511628211ull;
+    // Separates one piece from the next.
+    return (hash ^ 0xff) * 1099511628211ull;
+}
+
+// Empty when the sources cannot be read (the write then reports why).
+std::string StampOf(const std::string& options)
+{
+    ContentFiles sources;
+    if (!ReadContentTree(EngineContentFolder(), sources, nullptr))
+        return {};
+    uint64_t hash = 14695981039346656037ull;
+    for (const auto& [path, bytes] : sources)
+        hash = Hash(Hash(hash, path), bytes);
+    hash = Hash(Hash(hash, options), ReadFile("/proc/self/exe"));
+    char text[32];
+    std::snprintf(text, sizeof(text), "%016llx\n", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// Puts the freshly written folder in place of the old one.
+bool Replace(const std::filesystem::path& written, const std::filesystem::path& target, std::string* error)
+{
+    namespace fs = std::filesystem;
+    const fs::path previous = target.string() + ".old." + std::to_string(::getpid());
+    std::error_code code;
+    const bool existed = fs::exists(target, code);
+    if (existed)
+        fs::rename(target, previous, code);
+    if (!code)
+        fs::rename(written, target, code);
+    if (code)
+    {
+        std::error_code ignored;
+        if (existed && !fs::exists(target, ignored))
+            fs::rename(previous, target, ignored);
+        fs::remove_all(written, ignored);
+        *error = "cannot put " + target.string() + " in place: " + code.message();
+        return false;
+    }
+    fs::remove_all(previous, code);
+    return true;
+}
+
 bool ParseSeconds(const char* text, float& seconds)
 {
     char* end = nullptr;
@@ -87,6 +153,10 @@ int main(int argc, char** argv)
     float fixedTimestep = 0.0f;
     bool usage = false;
     bool giScene = false;
+    bool incremental = false;
+    std::string optionText;
+    for (int i = 2; i < argc; ++i)
+        optionText += std::string(argv[i]) + "\n";
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--objects") == 0 && i + 1 < argc)
@@ -95,6 +165,8 @@ int main(int argc, char** argv)
             usage = !ParseSeconds(argv[++i], fixedTimestep);
         else if (std::strcmp(argv[i], "--gi") == 0)
             giScene = true;
+        else if (std::strcmp(argv[i], "--incremental") == 0)
+            incremental = true;
         else if (folder == nullptr && argv[i][0] != '-')
             folder = argv[i];
         else
@@ -102,7 +174,7 @@ int main(int argc, char** argv)
     }
     if (usage || folder == nullptr || options.sceneObjectCount < 0)
     {
-        std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi]\n");
+        std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]\n");
         return 2;
     }
     options.adjustManager = [fixedTimestep](GameManager& manager)
@@ -114,6 +186,26 @@ int main(int argc, char** argv)
             static_cast<BuildSettings&>(manager).m_GraphicsAPIs = {11, 8};
     };
     options.addContent = giScene ? &SampleGI::AddGIContent : &SampleDemo::AddDemoContent;
+    if (!giScene)
+        options.contentFolder = EngineContentFolder();
+
+    const std::string target = folder;
+    const std::string stamp = incremental ? StampOf(optionText) : std::string();
+    if (incremental && !stamp.empty() && ReadFile(target + "/" + kStampFile) == stamp)
+    {
+        // Current: only the stamp's time moves, so the build stops asking.
+        std::error_code ignored;
+        std::filesystem::last_write_time(target + "/" + kStampFile, std::filesystem::file_time_type::clock::now(),
+                                         ignored);
+        return 0;
+    }
+    const std::string written = incremental ? target + ".tmp." + std::to_string(::getpid()) : target;
+    if (incremental)
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(written, ignored);
+        folder = written.c_str();
+    }
 
     RuntimeInitialize();
     RegisterEngineSubsystems(folder, argc, argv);
@@ -123,12 +215,20 @@ int main(int argc, char** argv)
     CreatePersistentManager();
     InitializeEngine();
     std::string error;
-    const bool written = WriteSampleData(folder, options, &error);
+    const bool madeData = WriteSampleData(folder, options, &error);
     CleanupEngine();
     DestroyPersistentManager();
     RuntimeCleanup();
-    if (!written || !WriteSampleReplay(folder, &error) || (!giScene && !WriteSampleWebFiles(folder, &error)))
+    const bool ok = madeData && WriteSampleReplay(folder, &error) &&
+                    (!incremental || (std::ofstream(written + "/" + kStampFile) << stamp).good()) &&
+                    (!incremental || Replace(written, target, &error));
+    if (!ok)
     {
+        if (incremental)
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(written, ignored);
+        }
         std::fprintf(stderr, "orvex_sample_data: %s\n", error.c_str());
         return 1;
     }

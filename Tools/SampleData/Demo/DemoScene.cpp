@@ -32,10 +32,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics2D/Collider2D.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/LightmapSettings.h"
-#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -43,9 +40,9 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Tools/ContentCompiler/ContentFill.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
@@ -82,6 +79,24 @@ template <class T> T* MakeAsset(const char* name)
     asset->Reset();
     asset->SetName(name);
     return asset;
+}
+
+// A clip's bounds start out unset and nothing here sets them: they are
+// zeroed through the clip's own transfer before anything else is set, so
+// two writes give the same bytes.
+AnimationClip* MakeClip(const char* name)
+{
+    AnimationClip* clip = MakeAsset<AnimationClip>(name);
+    ContentValue bounds;
+    ContentFillContext context;
+    context.file = "clip bounds";
+    if (clip == nullptr ||
+        !ParseContentSource(R"({"m_Bounds": {"m_Center": [0, 0, 0], "m_Extent": [0, 0, 0]}})", context.file, bounds,
+                            nullptr) ||
+        !FillObject(*clip, bounds, context, nullptr))
+        return nullptr;
+    clip->SetName(name);
+    return clip;
 }
 
 template <class T> T* Add(GameObject& gameObject)
@@ -226,7 +241,7 @@ namespace
 // x from 0 to 2 over one second through 1.5 at half time, each side linear.
 AnimationClip* MakeSlide()
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(kSlideClip);
+    AnimationClip* clip = MakeClip(kSlideClip);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
@@ -268,7 +283,7 @@ Avatar* MakeAvatar()
 // A one-second muscle clip moving the root's x from 0 to endX.
 AnimationClip* MakeMuscleClip(const char* name, float endX)
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(name);
+    AnimationClip* clip = MakeClip(name);
     if (clip == nullptr)
         return nullptr;
     clip->SetMuscleClip(
@@ -336,7 +351,7 @@ Quaternionf AboutX(double radians)
 // curve (normalised when applied) keeps an even pace between the keys.
 AnimationClip* MakeTurn()
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(kTurnClip);
+    AnimationClip* clip = MakeClip(kTurnClip);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
@@ -497,13 +512,7 @@ bool AddVideoTextureSample(const std::string& folder, SampleContent& content, st
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
 {
-    for (GameManager* manager : content.managers)
-    {
-        if (manager->GetClassID() == kClassIDZelkorManager)
-            static_cast<ZelkorManager*>(manager)->SetAssemblyNames(
-                {EngineString("OrvexEngine.dll"), EngineString(OrvexSample::kSampleScriptsAssembly)});
-    }
-
+    // The script manager's assemblies come from the sources (managers/ZelkorManager.json).
     // Assets.
     StreamedResource toneResource;
     if (!WriteToneBank(folder, toneResource))
@@ -607,22 +616,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     }
     content.sceneObjects.push_back(lightmaps);
 
-    TextAsset* greeting = MakeAsset<TextAsset>("Greeting");
-    if (greeting == nullptr)
-        return Fail(error, "the demo scene's classes are not registered");
-    greeting->SetScriptText(kGreetingText, std::char_traits<char>::length(kGreetingText));
-    content.assetFiles.push_back(SampleAssetFile{kResourcesFile, {greeting}});
-    for (GameManager* manager : content.managers)
-    {
-        if (manager->GetClassID() == kClassIDResourceManager)
-            static_cast<ResourceManager*>(manager)->GetContainer().emplace(kGreetingPath, PPtr<Object>(greeting));
-    }
+    // The greeting (kGreetingPath) comes from the sources (resources/sample/greeting.json).
 
     // The scene.
-    GameObject* floor = Place(kFloor, Vector3f(0, 0, 0));
-    GameObject* body = Place(kBody, Vector3f(0, kDropHeight, 0));
-    GameObject* ground2D = Place(kGround2D, Vector3f(0, 0, 0));
-    GameObject* body2D = Place(kBody2D, Vector3f(0, kDropHeight, 0));
+    // Floor, Body, Ground2D and Body2D come from the sources (scenes/main.json).
     GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
@@ -634,26 +631,19 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // Tagged so the scripts' main camera finds it.
     if (viewer != nullptr)
         viewer->SetTag(kMainCameraTag);
-    for (GameObject* gameObject :
-         {floor, body, ground2D, body2D, speaker, mover, counter, viewer, character, ramp, rampBody})
+    for (GameObject* gameObject : {speaker, mover, counter, viewer, character, ramp, rampBody})
     {
         if (gameObject == nullptr)
             return Fail(error, "could not make the demo scene's game objects");
         content.sceneRoots.push_back(gameObject);
     }
 
-    BoxCollider* floorBox = Add<BoxCollider>(*floor);
-    Rigidbody* rigidbody = Add<Rigidbody>(*body);
-    BoxCollider* bodyBox = Add<BoxCollider>(*body);
     MeshCollider* rampCollider = Add<MeshCollider>(*ramp);
     Rigidbody* rampRigidbody = Add<Rigidbody>(*rampBody);
     SphereCollider* rampSphere = Add<SphereCollider>(*rampBody);
     if (rampCollider == nullptr || rampRigidbody == nullptr || rampSphere == nullptr)
         return Fail(error, "could not add the demo scene's ramp components");
     rampCollider->SetSharedMesh(PPtr<Mesh>(rampMesh));
-    BoxCollider2D* groundBox2D = Add<BoxCollider2D>(*ground2D);
-    Rigidbody2D* rigidbody2D = Add<Rigidbody2D>(*body2D);
-    BoxCollider2D* bodyBox2D = Add<BoxCollider2D>(*body2D);
     // The filter comes first, so the source finds it when it plays on wake-up.
     ZelkorBehaviour* halver = Add<ZelkorBehaviour>(*speaker);
     AudioSource* source = Add<AudioSource>(*speaker);
@@ -661,14 +651,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
     Camera* camera = Add<Camera>(*viewer);
     Animator* characterAnimator = Add<Animator>(*character);
-    if (camera == nullptr || floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr ||
-        groundBox2D == nullptr || rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr ||
-        animation == nullptr || behaviour == nullptr || characterAnimator == nullptr || halver == nullptr)
+    if (camera == nullptr || source == nullptr || animation == nullptr || behaviour == nullptr || characterAnimator == nullptr || halver == nullptr)
         return Fail(error, "could not add the demo scene's components");
-    floorBox->SetSize(Vector3f(10, 1, 10));
-    bodyBox->SetSize(Vector3f(1, 1, 1));
-    groundBox2D->SetSize(Vector2f(10, 1));
-    bodyBox2D->SetSize(Vector2f(1, 1));
     source->m_AudioClip.SetInstanceID(tone->GetInstanceID());
     source->m_Volume = kSourceVolume;
     source->m_PlayOnAwake = true;
@@ -825,15 +809,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (!AddSampleScript(content, *overlay, "SampleControls", error))
         return false;
 
-    // The flat ambient light the Diffuse materials show.
+    // The flat ambient light the Diffuse materials show comes from the
+    // sources (the scene's RenderSettings); its probe follows it here.
     for (Object* object : content.sceneObjects)
     {
         if (object->GetClassID() != kClassIDRenderSettings)
             continue;
         RenderSettings* settings = static_cast<RenderSettings*>(object);
-        settings->m_AmbientMode = 3;
-        settings->m_AmbientSkyColor = ColorRGBAf(kAmbientLevel, kAmbientLevel, kAmbientLevel, 1.0f);
-        settings->m_AmbientIntensity = 1.0f;
         settings->m_Sun = PPtr<Light>(light);
         settings->UpdateAmbientProbe();
     }

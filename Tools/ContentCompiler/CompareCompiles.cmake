@@ -1,0 +1,26 @@
+# Writes the engine sample twice, into two folders, and fails unless both
+# hold the same files byte for byte:
+#   cmake -DWRITER=orvex_sample_data -DWORK=DIR -P CompareCompiles.cmake
+file(REMOVE_RECURSE "${WORK}")
+foreach(run first second)
+  execute_process(COMMAND "${WRITER}" "${WORK}/${run}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${WRITER} ${WORK}/${run} failed (${status}):\n${output}")
+  endif()
+endforeach()
+file(GLOB_RECURSE first_files RELATIVE "${WORK}/first" "${WORK}/first/*")
+file(GLOB_RECURSE second_files RELATIVE "${WORK}/second" "${WORK}/second/*")
+list(SORT first_files)
+list(SORT second_files)
+if(NOT first_files STREQUAL second_files)
+  message(FATAL_ERROR "the two folders hold different files:\n${first_files}\n${second_files}")
+endif()
+foreach(name IN LISTS first_files)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first/${name}" "${WORK}/second/${name}"
+                  RESULT_VARIABLE different)
+  if(different)
+    message(FATAL_ERROR "\"${name}\" differs between the two writes")
+  endif()
+endforeach()
+list(LENGTH first_files count)
+message(STATUS "${count} files the same in both writes")
