@@ -6,7 +6,9 @@
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/UI/Controls/CanvasImage.h"
 #include "ScriptingAPI/UI/Controls/CanvasText.h"
@@ -121,6 +123,12 @@ void CanvasGraphicsSample::Build()
     RectTransform* textRect = MakeSampleRect(ZSTR("QuenmoorText"), clipRect, 0, 0, 60, 14);
     auto* text = AddGraphic<OrvexEngine::CanvasText>(textRect);
     text->set_font(Loaded<OrvexEngine::Font>(ZSTR("Arial")));
+    // The built-in font has no material of its own, so the text would draw
+    // with the white texture: its glyph texture comes through a copy of the
+    // canvas material instead.
+    auto* glyphs = zelkor::New<OrvexEngine::Material>(OrvexEngine::Canvas::GetDefaultCanvasMaterial());
+    glyphs->set_mainTexture(Loaded<OrvexEngine::Texture2D>(ZSTR("Arial")));
+    text->set_baseMaterial(glyphs);
     text->set_fontSize(10);
     text->set_alignment(OrvexEngine::TextAnchor::MiddleLeft);
     text->set_tintColor(Color(1, 1, 1, 1));
