@@ -45,6 +45,10 @@
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tools/SampleData/Scripts/WebSampleScript.h"
 #include "Tools/SampleData/Scripts/VideoTextureScripts.h"
+#include "Tools/SampleData/Scripts/CanvasGraphicsSample.h"
+#include "Tools/SampleData/Scripts/ScrollSample.h"
+#include "ScriptingAPI/UI/Controls/StencilMaterialCache.h"
+#include "ScriptingAPI/UI/Layout/ScrollRect.h"
 
 #include <cmath>
 #include <cstdio>
@@ -348,6 +352,20 @@ std::string SampleReport::Line(int second)
     // The test movie's frames made textures, and the virtual camera's.
     if (const auto* video = FindScript<OrvexSample::VideoTextureSampler>("Video textures"))
         line += Format(", video frames %d, camera frames %d", int(video->videoFrames), int(video->cameraFrames));
+    // The masked and clipped canvas graphics: the stencil cache's material
+    // copies, and the rect mask's targets clipped and culled.
+    if (const auto* graphics = FindScript<OrvexSample::CanvasGraphicsSample>(SampleDemo::kOverlayCanvas);
+        graphics != nullptr && graphics->made)
+        line += Format(", stencil copies %d, clipped %d culled %d", int(OrvexEngine::StencilMaterialCache::get_entryCount()),
+                       int(graphics->ClippedTargets()), int(graphics->CulledTargets()));
+    // The scroll view: its vertical normalized position and its bar.
+    if (const auto* scroller = FindScript<OrvexSample::ScrollSample>(SampleDemo::kOverlayCanvas))
+    {
+        zelkor::EngineRef<OrvexEngine::ScrollRect> view(scroller->scroll);
+        line += view != nullptr ? Format(", scroll %.2f, bar %s", double(view->get_verticalNormalizedPosition()),
+                                         scroller->BarVisible() ? "visible" : "hidden")
+                                : std::string(", scroll -");
+    }
     // Last: the GI run's check reads it at the end of the line.
     line += GIState();
     return line;

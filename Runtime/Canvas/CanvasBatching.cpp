@@ -429,8 +429,11 @@ void BuildCanvasBatches(CanvasBatchData& data, const CanvasRenderElement* sorted
                 Grow(data.bounds, e.canvasBounds);
                 ++i;
             }
+            // The writer's indices count from the draw call's first vertex:
+            // the device must offset by it, which indexed draws take from the
+            // base vertex.
             call.range = DrawBuffersRange{kPrimitiveTriangles,   int32_t(firstIndex * 2),
-                                          int32_t(indices - firstIndex), 0, int32_t(firstVertex),
+                                          int32_t(indices - firstIndex), int32_t(firstVertex), int32_t(firstVertex),
                                           int32_t(vertices - firstVertex), 0};
             ++batch.drawCallCount;
         }

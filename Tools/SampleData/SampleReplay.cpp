@@ -85,6 +85,13 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         TouchAt(106, 0, kEnded, 832.0f, 504.0f),
         Keyboard(109, ReplayInputKind::kType, "Quen"),
         Keyboard(112, ReplayInputKind::kDone),
+        // The scroll view in the upper right: a short upward flick, let go
+        // while still moving, so inertia carries the rows on.
+        TouchAt(122, 0, kBegan, 1000.0f, 260.0f),
+        TouchAt(123, 0, kMoved, 1000.0f, 250.0f),
+        TouchAt(124, 0, kMoved, 1000.0f, 238.0f),
+        TouchAt(125, 0, kMoved, 1000.0f, 226.0f),
+        TouchAt(126, 0, kEnded, 1000.0f, 214.0f),
         // The device turns to landscape (4): the autorotating interface
         // follows, the script locks it there and the root controller
         // changes the frame after.

@@ -15,6 +15,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -668,6 +669,20 @@ void GfxDeviceGLES::SetShaderProperties(const ShaderPropertyBlock* properties)
         m_CurrentProgram->GetImplType() != 6 || typeid(*m_CurrentProgram) != typeid(GlslGpuProgramGLES))
         return;
     static_cast<GlslGpuProgramGLES*>(m_CurrentProgram)->ApplyProperties(*m_CurrentParameters, *properties);
+    // The block's textures replace what the pass bound to their samplers
+    // (a canvas draw call's "_MainTex").
+    const uint32_t* words = properties->GetWords();
+    for (int i = 0; i < properties->GetEntryCount(); ++i)
+    {
+        const ShaderPropertyEntry& entry = properties->GetEntry(i);
+        if (entry.textureDimension == 0 || entry.valueOffset < 0 || entry.valueOffset >= properties->GetWordCount())
+            continue;
+        const TextureParameter* sampler = m_CurrentParameters->FindTextureParam(entry.name, entry.textureDimension);
+        if (sampler == nullptr)
+            continue;
+        const GfxTextureBinding binding{sampler->unit, sampler->sampler, int32_t(words[entry.valueOffset])};
+        SetTextures(0, 1, &binding);
+    }
 }
 
 GpuProgram* GfxDeviceGLES::CreateGpuProgram(const char* source, void* outputRecord)

@@ -90,8 +90,10 @@ TEXT_STATE = ("10", "40", "1")
 # The sample canvases: two overlapping quads of one material and texture on
 # the overlay canvas batch into one draw call; the panel over the cube (its
 # image and its shadow, 12 vertices) is a second one (the white texture, not
-# the quads' checker); the world canvas's quad is one.
-CANVAS_STATE = "overlay: 5 quads, 2 draw calls; world: 1 draw call"
+# the quads' checker); the world canvas's quad is one. The canvas graphics
+# add five: the mask's quad, its nine-sliced image (9 quads), the mask's pop
+# (its quad again), the radial fill (4 quads) and the text (9 glyphs).
+CANVAS_STATE = "overlay: 29 quads, 7 draw calls; world: 1 draw call"
 # The shell's tap on the cube reaches its event trigger once, through the
 # event system's touch module and the camera's physics raycaster.
 UI_EVENTS = "ui events: enter 1, down 1, up 1, click 1, exit 1"
@@ -148,7 +150,16 @@ LINE = re.compile(
     r"(?:, root (?P<root>\d) interface (?P<interface>\d))?"
     r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?"
     r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?"
-    r"(?:, video frames (?P<videoFrames>\d+), camera frames (?P<cameraFrames>\d+))?$")
+    r"(?:, video frames (?P<videoFrames>\d+), camera frames (?P<cameraFrames>\d+))?"
+    r"(?:, stencil copies (?P<stencilCopies>\d+), clipped (?P<clipped>\d+) culled (?P<culled>\d+))?"
+    r"(?:, scroll (?P<scroll>[\d.]+|-)(?:, bar (?P<bar>visible|hidden))?)?$")
+
+# The overlay canvas's stencil mask and its one masked image: the mask's
+# own copy, the copy its pop draws with (clearing its bit again) and the
+# masked child's; the text is the rect mask's one target, inside it.
+CANVAS_GRAPHICS_STATE = ("3", "1", "0")
+# The replay flicks the scroll view in frames 122-126.
+SCROLL_FLICK_FRAME = 122
 
 # The sample movie's frames that become textures: all but the first.
 SAMPLE_MOVIE_FRAMES_SHOWN = 5
@@ -275,6 +286,18 @@ def check_run(rows, label):
         check((row["displays"], row["presents"]) == ("1", "0"),
               f"{label}: displays {row['displays']}, present count {row['presents']} at second {second}, "
               "1 display and no present on the null device expected")
+        check((row["stencilCopies"], row["clipped"], row["culled"]) == CANVAS_GRAPHICS_STATE,
+              f"{label}: stencil copies {row['stencilCopies']}, clipped {row['clipped']} culled {row['culled']} "
+              f"at second {second}, {CANVAS_GRAPHICS_STATE} expected")
+        # The scroll view starts at its top; the flick moves it down (the
+        # position falls) and the rows overflow the view, so the bar shows.
+        scroll = row["scroll"]
+        if second * 60 < SCROLL_FLICK_FRAME:
+            check(scroll == "1.00", f"{label}: scroll {scroll} at second {second} before the flick, 1.00 expected")
+        else:
+            check(scroll not in (None, "-") and 0.0 <= float(scroll) < 0.995,
+                  f"{label}: scroll {scroll} at second {second} after the flick, below 1 expected")
+        check(row["bar"] == "visible", f"{label}: bar {row['bar']} at second {second}, visible expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]

@@ -118,6 +118,10 @@ TEST_P(CanvasBatchingTest, ADrawCallClosesBeforeSixtyFiveThousandVertices)
     EXPECT_EQ(0, Call(0).range.firstVertex);
     EXPECT_EQ(40000, Call(1).range.firstVertex);
     EXPECT_EQ(60000 * 2, Call(1).range.firstIndexByte);
+    // Its relative indices reach its vertices only through the base vertex,
+    // the offset devices apply to indexed draws.
+    EXPECT_EQ(0, Call(0).range.baseVertex);
+    EXPECT_EQ(40000, Call(1).range.baseVertex);
     // The same properties on both.
     EXPECT_EQ(Call(0).properties.GetWordCount(), Call(1).properties.GetWordCount());
     // The second call's indices count from its own first vertex.

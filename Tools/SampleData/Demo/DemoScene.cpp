@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
@@ -46,6 +47,7 @@
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
+#include "Tools/SampleData/Scripts/CanvasGraphicsSample.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tools/SampleData/Scripts/VideoTextureScripts.h"
 
@@ -508,6 +510,28 @@ bool AddVideoTextureSample(const std::string& folder, SampleContent& content, st
     content.sceneRoots.push_back(holder);
     return AddSampleScript(content, *holder, "VideoTextureSampler", error);
 }
+
+// The canvas graphics and the scroll view: one bordered sprite over the
+// checker (the scripting API makes no sprites), and the two scripts on the
+// overlay canvas that make the graphics, the masks and the scroll view.
+bool AddCanvasSamples(SampleContent& content, GameObject& overlay, Texture2D& checker, std::string* error)
+{
+    // A checker texel of border: four canvas units at 100 units per world unit.
+    constexpr float kFrameSpritePixelsPerUnit = 25.0f;
+    Sprite* frame = MakeAsset<Sprite>(OrvexSample::kFrameSpriteName);
+    if (frame == nullptr)
+        return Fail(error, "could not make the sample's frame sprite");
+    const float side = float(checker.GetDataWidth());
+    frame->SetRect(Rectf(0, 0, side, side));
+    frame->SetBorder(Vector4f(1, 1, 1, 1));
+    frame->SetPixelsToUnits(kFrameSpritePixelsPerUnit);
+    frame->GetRenderData().texture = PPtr<Texture2D>(&checker);
+    frame->GetRenderData().textureRect = Rectf(0, 0, side, side);
+    content.sharedAssets.push_back(frame);
+    content.preloadAssets.push_back(frame);
+    return AddSampleScript(content, overlay, "CanvasGraphicsSample", error) &&
+           AddSampleScript(content, overlay, "ScrollSample", error);
+}
 } // namespace
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
@@ -807,6 +831,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The selectable controls' script: it makes the button, toggles and
     // slider itself when their frame comes.
     if (!AddSampleScript(content, *overlay, "SampleControls", error))
+        return false;
+    if (!AddCanvasSamples(content, *overlay, *checker, error))
         return false;
 
     // The flat ambient light the Diffuse materials show comes from the
