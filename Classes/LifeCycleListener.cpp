@@ -15,18 +15,6 @@ const char* const kOrvexViewWillDisappear = "kOrvexViewWillDisappear";
 const char* const kOrvexViewDidDisappear = "kOrvexViewDidDisappear";
 const char* const kOrvexInterfaceWillChangeOrientation = "kOrvexInterfaceWillChangeOrientation";
 const char* const kOrvexInterfaceDidChangeOrientation = "kOrvexInterfaceDidChangeOrientation";
-const char* const kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
-const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
-const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
-const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
-const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
-const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
-const char* const kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
-const char* const kApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
-const char* const kApplicationWillChangeStatusBarFrameNotification =
-    "UIApplicationWillChangeStatusBarFrameNotification";
-const char* const kApplicationWillChangeStatusBarOrientationNotification =
-    "UIApplicationWillChangeStatusBarOrientationNotification";
 
 EventListener::~EventListener()
 {

@@ -5,6 +5,7 @@
 // set (ImplementedEvents), so "does it answer this handler" is a bit test.
 // A listener leaves the centre when it is destroyed, so no post reaches a
 // destroyed listener. Main thread only.
+#include "Platform/OS/Application.h"
 #include "Platform/OS/NotificationCenter.h"
 
 #include <cstdint>
@@ -56,18 +57,6 @@ extern const char* const kOrvexViewWillDisappear;
 extern const char* const kOrvexViewDidDisappear;
 extern const char* const kOrvexInterfaceWillChangeOrientation;
 extern const char* const kOrvexInterfaceDidChangeOrientation;
-// The names the platform posts.
-extern const char* const kApplicationDidFinishLaunchingNotification;
-extern const char* const kApplicationDidBecomeActiveNotification;
-extern const char* const kApplicationWillResignActiveNotification;
-extern const char* const kApplicationDidEnterBackgroundNotification;
-extern const char* const kApplicationWillEnterForegroundNotification;
-extern const char* const kApplicationWillTerminateNotification;
-extern const char* const kApplicationDidReceiveMemoryWarningNotification;
-extern const char* const kApplicationSignificantTimeChangeNotification;
-extern const char* const kApplicationWillChangeStatusBarFrameNotification;
-extern const char* const kApplicationWillChangeStatusBarOrientationNotification;
-
 // The shared base: the event set, and leaving the centre at destruction.
 class EventListener
 {

@@ -2,20 +2,26 @@
 #include "Classes/OrvexAppController.h"
 
 #include "Classes/FullScreenMovie.h"
+#include "Classes/LifeCycleListener.h"
+#include "Classes/OrvexMotion.h"
+#include "Classes/OrvexView.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/SampleReport.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
 #include "Classes/ShellStandIns.h"
 #include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/ViewControllers.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
-#include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -111,34 +117,52 @@ bool OrvexAppController::DidFinishLaunching()
 void OrvexAppController::DidBecomeActive()
 {
     PrintLifecycleLine("-> applicationDidBecomeActive()");
-    if (!m_EngineStarted)
+    if (m_SnapshotView != nullptr)
+    {
+        m_SnapshotView->RemoveFromSuperview();
+        m_SnapshotView.reset();
+    }
+    if (m_EngineStarted)
+    {
+        if (IsPlayerPausedRendering())
+        {
+            SetPlayerPaused(false);
+            MarkApplicationResumed();
+        }
+        SendApplicationFocus(true);
+    }
+    else if (!m_StartScheduled)
     {
         // Activations before the start ran wait for it.
-        if (!m_StartScheduled)
-        {
-            m_StartScheduled = true;
-            RunLoop::PerformAfterDelay0([this] { startOrvex(); });
-        }
-        return;
+        m_StartScheduled = true;
+        RunLoop::PerformAfterDelay0([this] { startOrvex(); });
     }
-    // Stands in for the resume of the life-cycle handlers: rendering again,
-    // focus back.
     m_ResignedActive = false;
-    SetPlayerPaused(false);
-    SendApplicationFocus(true);
 }
 
 void OrvexAppController::WillResignActive()
 {
     PrintLifecycleLine("-> applicationWillResignActive()");
+    if (m_EngineStarted)
+    {
+        FinishFullScreenMovie();
+        SendApplicationFocus(false);
+        const int behaviour = GetAppInBackgroundBehavior();
+        if (behaviour == 0 || behaviour == 1)
+        {
+            // One more frame, in which scripts hear of the pause; it is
+            // presented before the link stops presenting.
+            MarkApplicationPaused();
+            repaint();
+            if (GfxDevice* device = GetUncheckedGfxDevice())
+                device->FinishCommands();
+            SetPlayerPaused(true);
+            m_SnapshotView = createSnapshotView();
+            if (m_SnapshotView != nullptr && m_RootView != nullptr)
+                m_RootView->AddSubview(m_SnapshotView.get());
+        }
+    }
     m_ResignedActive = true;
-    FinishFullScreenMovie();
-    if (!m_EngineStarted)
-        return;
-    // Stands in for the pause of the life-cycle handlers: focus lost, then
-    // paused without rendering.
-    SendApplicationFocus(false);
-    SetPlayerPaused(true);
 }
 
 void OrvexAppController::DidEnterBackground()
@@ -149,6 +173,10 @@ void OrvexAppController::DidEnterBackground()
 void OrvexAppController::WillEnterForeground()
 {
     PrintLifecycleLine("-> applicationWillEnterForeground()");
+    if (!m_EngineStarted)
+        return;
+    if (OrvexView* view = GetMainView())
+        view->recreateGLESSurfaceIfNeeded();
 }
 
 void OrvexAppController::DidReceiveMemoryWarning()
@@ -162,6 +190,53 @@ void OrvexAppController::WillTerminate()
     PrintConsole("Frames run: %d\n", GetShellFrameCount());
     m_DisplayLink.reset();
     ShutdownEngineFromShell();
+    MotionStop();
+}
+
+void OrvexAppController::DidReceiveLocalNotification(const OSLocalNotification& notification)
+{
+    const std::any info = notification;
+    NotificationCenter::Default().Post(kOrvexDidReceiveLocalNotification, this, &info);
+    OSAddReceivedLocalNotification(notification);
+}
+
+void OrvexAppController::DidReceiveRemoteNotification(const OSNotificationValue& payload)
+{
+    const std::any info = payload;
+    NotificationCenter::Default().Post(kOrvexDidReceiveRemoteNotification, this, &info);
+    AddReceivedRemoteNotification(payload);
+}
+
+void OrvexAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+{
+    const std::any info = token;
+    NotificationCenter::Default().Post(kOrvexDidRegisterForRemoteNotificationsWithDeviceToken, this, &info);
+    SetRemoteNotificationDeviceToken(token);
+}
+
+void OrvexAppController::DidFailToRegisterForRemoteNotificationsWithError(const std::string& error)
+{
+    const std::any info = error;
+    NotificationCenter::Default().Post(kOrvexDidFailToRegisterForRemoteNotificationsWithError, this, &info);
+    SetRemoteNotificationError(error);
+}
+
+bool OrvexAppController::OpenURL(const std::string& url, const std::string& sourceApplication,
+                                 const std::any& annotation)
+{
+    const std::any info = MakeOpenURLUserInfo(url, sourceApplication, annotation);
+    NotificationCenter::Default().Post(kOrvexOnOpenURL, this, &info);
+    return true;
+}
+
+std::unique_ptr<View> OrvexAppController::createSnapshotView() const
+{
+    if (!SystemVersionFlags[kSystemVersionAtLeast8_0] || m_RootView == nullptr)
+        return nullptr;
+    const LayerSize size = m_RootView->GetBoundsSize();
+    auto snapshot = std::make_unique<View>(size.width, size.height, false);
+    snapshot->SetContentScaleFactor(m_RootView->GetContentScaleFactor());
+    return snapshot;
 }
 
 void OrvexAppController::startOrvex()

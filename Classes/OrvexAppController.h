@@ -5,6 +5,7 @@
 // one frame in flight. Main thread only.
 #include "Classes/UI/OrvexViewControllerBase.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/Views.h"
 #include "Platform/OS/Screen.h"
 
 #include <atomic>
@@ -33,6 +34,13 @@ public:
     void WillEnterForeground() override;
     void DidReceiveMemoryWarning() override;
     void WillTerminate() override;
+    // The application's events, re-posted on the default centre with the
+    // controller as the sender, then handed to the engine's side.
+    void DidReceiveLocalNotification(const OSLocalNotification& notification) override;
+    void DidReceiveRemoteNotification(const OSNotificationValue& payload) override;
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) override;
+    void DidFailToRegisterForRemoteNotificationsWithError(const std::string& error) override;
+    bool OpenURL(const std::string& url, const std::string& sourceApplication, const std::any& annotation) override;
 
     // The second half of start-up.
     void startOrvex();
@@ -100,6 +108,10 @@ public:
     void interfaceDidChangeOrientationFrom(int orientation) override;
     ViewController* rootViewController() const override { return m_RootController; }
     View* rootView() const { return m_RootView; }
+    // A still of the root view (null before system 8.0 or without one).
+    std::unique_ptr<View> createSnapshotView() const;
+    // The snapshot covering the game while inactive; null otherwise.
+    View* snapshotView() const { return m_SnapshotView.get(); }
     // Slot 0 the autorotating controller, 1..4 the locked ones.
     ViewController* viewControllerForOrientation(int slot) const
     {
@@ -115,6 +127,7 @@ private:
     ViewController* m_RootController = nullptr;
     RenderPluginDelegate* m_RenderDelegate = nullptr;
     View* m_RootView = nullptr;
+    std::unique_ptr<View> m_SnapshotView;
     ScreenBounds m_Window{};
     int m_CurOrientation = 0;
     int m_LastTargetFrameRate = 0;

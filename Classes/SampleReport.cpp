@@ -41,6 +41,7 @@
 #include "ScriptingAPI/UI/Controls/InputField.h"
 #include "ScriptingAPI/UI/Controls/Toggle.h"
 #include "Tools/SampleData/Scripts/ControlsSample.h"
+#include "Tools/SampleData/Scripts/LifeCycleSample.h"
 #include "Tools/SampleData/Scripts/SampleControls.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tools/SampleData/Scripts/WebSampleScript.h"
@@ -365,6 +366,15 @@ std::string SampleReport::Line(int second)
         line += view != nullptr ? Format(", scroll %.2f, bar %s", double(view->get_verticalNormalizedPosition()),
                                          scroller->BarVisible() ? "visible" : "hidden")
                                 : std::string(", scroll -");
+    }
+    // The replay's resignation and reactivation as the script heard them,
+    // and the notification it scheduled, opened by the replay.
+    if (const auto* life = FindScript<OrvexSample::LifeCycleSampler>(SampleDemo::kCube))
+    {
+        line += life->pauseFrame < 0 ? std::string(", pause -") : Format(", pause true at frame %d", int(life->pauseFrame));
+        line += life->resumeFrame < 0 ? std::string(", resume -") : Format(", resume at frame %d", int(life->resumeFrame));
+        const int received = int(life->notificationsReceived);
+        line += Format(", %d local notification%s received", received, received == 1 ? "" : "s");
     }
     // Last: the GI run's check reads it at the end of the line.
     line += GIState();

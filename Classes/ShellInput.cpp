@@ -139,8 +139,14 @@ void Deliver(const ReplayInputEvent& event)
         OSOpenScheduledLocalNotification();
         break;
     case ReplayInputKind::kRemoteNotification:
-        ReceiveRemoteNotificationPayload(event.text);
+    {
+        // The replay file's reader refused payloads that do not parse.
+        OSNotificationValue payload;
+        std::string error;
+        if (ParseNotificationPayload(event.text, payload, error))
+            ApplicationReceiveRemoteNotification(payload);
         break;
+    }
     }
 }
 

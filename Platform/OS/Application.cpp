@@ -3,12 +3,27 @@
 #include "Platform/OS/LifecycleReplay.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/LocalNotifications.h"
+#include "Platform/OS/NotificationCenter.h"
 #include "Platform/OS/RunLoop.h"
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <vector>
+
+const char* const kApplicationDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const kApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const kApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const kApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const kApplicationWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const kApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const kApplicationDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
+const char* const kApplicationSignificantTimeChangeNotification = "UIApplicationSignificantTimeChangeNotification";
+const char* const kApplicationWillChangeStatusBarFrameNotification =
+    "UIApplicationWillChangeStatusBarFrameNotification";
+const char* const kApplicationWillChangeStatusBarOrientationNotification =
+    "UIApplicationWillChangeStatusBarOrientationNotification";
+
 
 namespace
 {
@@ -31,24 +46,34 @@ State& GetState()
     return state;
 }
 
+void PostFromApplication(const char* name)
+{
+    NotificationCenter::Default().Post(name, GetSharedApplication());
+}
+
 void Deliver(ApplicationDelegate& delegate, LifecycleEvent event)
 {
     switch (event)
     {
     case LifecycleEvent::kWillResignActive:
         delegate.WillResignActive();
+        PostFromApplication(kApplicationWillResignActiveNotification);
         break;
     case LifecycleEvent::kDidBecomeActive:
         delegate.DidBecomeActive();
+        PostFromApplication(kApplicationDidBecomeActiveNotification);
         break;
     case LifecycleEvent::kDidEnterBackground:
         delegate.DidEnterBackground();
+        PostFromApplication(kApplicationDidEnterBackgroundNotification);
         break;
     case LifecycleEvent::kWillEnterForeground:
         delegate.WillEnterForeground();
+        PostFromApplication(kApplicationWillEnterForegroundNotification);
         break;
     case LifecycleEvent::kDidReceiveMemoryWarning:
         delegate.DidReceiveMemoryWarning();
+        PostFromApplication(kApplicationDidReceiveMemoryWarningNotification);
         break;
     case LifecycleEvent::kWillTerminate:
         TerminateApplication(0);
@@ -124,18 +149,25 @@ int ApplicationMain(int, char**, const char* delegateClassName)
     state.delegate = delegate.get();
     RunLoop::AddTurnHook(&ReplayHook, nullptr);
     RunLoop::AddTurnHook(&DeliverLocalNotificationsHook, nullptr);
+    OSSetLocalNotificationArrivalHandler(&ApplicationReceiveLocalNotification);
     if (delegate->WillFinishLaunching() && delegate->DidFinishLaunching())
     {
+        PostFromApplication(kApplicationDidFinishLaunchingNotification);
         // The system activates a launched application on the loop's first turn.
         RunLoop::DispatchAsyncMain(
             []
             {
                 if (ApplicationDelegate* active = GetApplicationDelegate())
+                {
                     active->DidBecomeActive();
+                    PostFromApplication(kApplicationDidBecomeActiveNotification);
+                }
             });
         RunLoop::Run();
     }
     delegate->WillTerminate();
+    PostFromApplication(kApplicationWillTerminateNotification);
+    OSSetLocalNotificationArrivalHandler(nullptr);
     state.delegate = nullptr;
     delegate.reset();
     RunLoop::Reset();
@@ -154,4 +186,46 @@ void TerminateApplication(int status)
         state.status = status;
     state.terminated = true;
     RunLoop::Stop();
+}
+
+const void* GetSharedApplication()
+{
+    return &GetState();
+}
+
+void ApplicationDelegate::DidReceiveLocalNotification(const OSLocalNotification& notification)
+{
+    OSAddReceivedLocalNotification(notification);
+}
+
+void ApplicationReceiveLocalNotification(const OSLocalNotification& notification)
+{
+    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+        delegate->DidReceiveLocalNotification(notification);
+    else
+        OSAddReceivedLocalNotification(notification);
+}
+
+void ApplicationReceiveRemoteNotification(const OSNotificationValue& payload)
+{
+    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+        delegate->DidReceiveRemoteNotification(payload);
+}
+
+void ApplicationRegisteredForRemoteNotifications(const std::string& deviceToken)
+{
+    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+        delegate->DidRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void ApplicationFailedToRegisterForRemoteNotifications(const std::string& localizedDescription)
+{
+    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+        delegate->DidFailToRegisterForRemoteNotificationsWithError(localizedDescription);
+}
+
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication, const std::any& annotation)
+{
+    ApplicationDelegate* delegate = GetApplicationDelegate();
+    return delegate != nullptr && delegate->OpenURL(url, sourceApplication, annotation);
 }

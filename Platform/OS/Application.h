@@ -3,9 +3,16 @@
 // class, sends it the launch callbacks, the first activation on the first
 // turn of the main run loop (Platform/OS/RunLoop.h), the replayed
 // life-cycle events at their refreshes, and turns the loop until
-// TerminateApplication; then willTerminate. Main thread only.
+// TerminateApplication; then willTerminate. After each life-cycle callback
+// the platform posts its notification on the default centre
+// (Platform/OS/NotificationCenter.h), the application as the sender. Main
+// thread only.
+#include <any>
 #include <string>
 #include <vector>
+
+struct OSLocalNotification;
+struct OSNotificationValue;
 
 class ApplicationDelegate
 {
@@ -19,7 +26,30 @@ public:
     virtual void WillEnterForeground() {}
     virtual void DidReceiveMemoryWarning() {}
     virtual void WillTerminate() {}
+    // Events the system hands to the application. A local notification
+    // the delegate does not take still joins the received list.
+    virtual void DidReceiveLocalNotification(const OSLocalNotification& notification);
+    virtual void DidReceiveRemoteNotification(const OSNotificationValue&) {}
+    virtual void DidRegisterForRemoteNotificationsWithDeviceToken(const std::string&) {}
+    virtual void DidFailToRegisterForRemoteNotificationsWithError(const std::string&) {}
+    // The source application's identifier and the annotation may be absent
+    // (empty, no value); true when the URL was handled.
+    virtual bool OpenURL(const std::string&, const std::string&, const std::any&) { return false; }
 };
+
+// The names the platform posts its life-cycle notifications under.
+extern const char* const kApplicationDidFinishLaunchingNotification;
+extern const char* const kApplicationDidBecomeActiveNotification;
+extern const char* const kApplicationWillResignActiveNotification;
+extern const char* const kApplicationDidEnterBackgroundNotification;
+extern const char* const kApplicationWillEnterForegroundNotification;
+extern const char* const kApplicationWillTerminateNotification;
+extern const char* const kApplicationDidReceiveMemoryWarningNotification;
+extern const char* const kApplicationSignificantTimeChangeNotification;
+extern const char* const kApplicationWillChangeStatusBarFrameNotification;
+extern const char* const kApplicationWillChangeStatusBarOrientationNotification;
+// The sender of the platform's posts.
+const void* GetSharedApplication();
 
 using ApplicationDelegateFactory = ApplicationDelegate* (*)();
 // The class ApplicationMain instantiates by name.
@@ -44,3 +74,14 @@ int ApplicationMain(int argc, char** argv, const char* delegateClassName);
 ApplicationDelegate* GetApplicationDelegate();
 // Ends the run loop after this turn with the status ApplicationMain returns.
 void TerminateApplication(int status);
+
+// The system's side of the events above, to the running delegate (nothing
+// without one; a local notification then joins the received list). Local
+// notifications that fall due or are opened (Platform/OS/LocalNotifications.h)
+// reach the delegate this way while ApplicationMain runs.
+void ApplicationReceiveLocalNotification(const OSLocalNotification& notification);
+void ApplicationReceiveRemoteNotification(const OSNotificationValue& payload);
+void ApplicationRegisteredForRemoteNotifications(const std::string& deviceToken);
+void ApplicationFailedToRegisterForRemoteNotifications(const std::string& localizedDescription);
+bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication = std::string(),
+                        const std::any& annotation = std::any());

@@ -30,6 +30,7 @@ struct State
     bool clockStartSet = false;
     double clockStart = 0;
     bool scheduledRead = false;
+    OSLocalNotificationArrivalHandler arrival = nullptr;
 };
 
 State& GetState()
@@ -153,6 +154,31 @@ double OSLocalNotificationClock()
     return state.clockStart + RunLoop::GetVirtualTime();
 }
 
+namespace
+{
+// After the scheduled set is settled: the handler may schedule or cancel.
+void Arrive(const std::vector<OSLocalNotification>& arrived)
+{
+    for (const OSLocalNotification& notification : arrived)
+    {
+        if (OSLocalNotificationArrivalHandler handler = GetState().arrival)
+            handler(notification);
+        else
+            OSAddReceivedLocalNotification(notification);
+    }
+}
+} // namespace
+
+void OSSetLocalNotificationArrivalHandler(OSLocalNotificationArrivalHandler handler)
+{
+    GetState().arrival = handler;
+}
+
+void OSAddReceivedLocalNotification(const OSLocalNotification& notification)
+{
+    GetState().received.push_back(notification);
+}
+
 int OSDeliverDueLocalNotifications()
 {
     State& state = GetState();
@@ -160,6 +186,7 @@ int OSDeliverDueLocalNotifications()
         return 0;
     const double now = OSLocalNotificationClock();
     int delivered = 0;
+    std::vector<OSLocalNotification> arrived;
     // Earliest first, each pass taking one, so repeats that fall due again
     // within the same turn come in their order too.
     for (;;)
@@ -174,7 +201,7 @@ int OSDeliverDueLocalNotifications()
         if (due == state.scheduled.end())
             break;
         OSLocalNotification notification = *due;
-        state.received.push_back(notification);
+        arrived.push_back(notification);
         ++delivered;
         Journal("receive " + (notification.hasFireDate ? Seconds(notification.fireDate) : std::string("now")));
         const double repeat = RepeatSeconds(notification.repeatInterval);
@@ -191,6 +218,7 @@ int OSDeliverDueLocalNotifications()
     }
     if (delivered > 0)
         SaveScheduled();
+    Arrive(arrived);
     return delivered;
 }
 
@@ -203,7 +231,7 @@ bool OSOpenScheduledLocalNotification()
     for (auto it = state.scheduled.begin(); it != state.scheduled.end(); ++it)
         if (it->hasFireDate && (!first->hasFireDate || it->fireDate < first->fireDate))
             first = it;
-    state.received.push_back(*first);
+    const std::vector<OSLocalNotification> arrived{*first};
     Journal("open " + (first->hasFireDate ? Seconds(first->fireDate) : std::string("now")));
     const double repeat = RepeatSeconds(first->repeatInterval);
     if (repeat > 0 && first->hasFireDate)
@@ -211,6 +239,7 @@ bool OSOpenScheduledLocalNotification()
     else
         state.scheduled.erase(first);
     SaveScheduled();
+    Arrive(arrived);
     return true;
 }
 
@@ -519,8 +548,8 @@ void OSSetLocalNotificationClockStart(double secondsSince2001)
 
 void OSReceiveLocalNotification(const OSLocalNotification& notification)
 {
-    GetState().received.push_back(notification);
     Journal("receive from outside");
+    Arrive({notification});
 }
 
 std::vector<std::string> OSLocalNotificationJournal()

@@ -74,6 +74,14 @@ int OSReceivedLocalNotificationCount();
 const OSLocalNotification* OSReceivedLocalNotification(int index);
 void OSClearReceivedLocalNotifications();
 
+// Where arrivals go (the due, the opened and those from outside): the
+// handler takes each once the scheduled set is settled and adds it to the
+// received list itself (OSAddReceivedLocalNotification); null, the default,
+// adds them at once. The application sets it while it runs.
+using OSLocalNotificationArrivalHandler = void (*)(const OSLocalNotification& notification);
+void OSSetLocalNotificationArrivalHandler(OSLocalNotificationArrivalHandler handler);
+void OSAddReceivedLocalNotification(const OSLocalNotification& notification);
+
 // Seconds since 1 January 2001 UTC on the virtual clock.
 double OSLocalNotificationClock();
 // Moves every scheduled notification whose fire date the clock reached into

@@ -34,6 +34,14 @@ ReplayInputEvent DeviceTurn(uint64_t frame, int orientation)
     return event;
 }
 
+ReplayInputEvent NotificationOpen(uint64_t frame)
+{
+    ReplayInputEvent event;
+    event.frame = frame;
+    event.kind = ReplayInputKind::kNotificationOpen;
+    return event;
+}
+
 constexpr int kBegan = 0;
 constexpr int kMoved = 1;
 constexpr int kEnded = 3;
@@ -96,14 +104,33 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // follows, the script locks it there and the root controller
         // changes the frame after.
         DeviceTurn(150, 4),
+        // The local notification the life-cycle script scheduled an hour
+        // ahead, opened by the user after the pause below.
+        NotificationOpen(170),
+    };
+}
+
+std::vector<LifecycleReplayEntry> SampleLifecycleEvents()
+{
+    // Frame k runs at refresh 2k + 1. Resigning at refresh 321 runs frame
+    // 160 at once, the extra one, and the tick of that refresh draws
+    // nothing; becoming active at 322, between ticks, resumes with frame
+    // 161, so the run keeps its refreshes and its virtual time. The game
+    // clock loses what the pause costs it (the extra frame barely moves it,
+    // the first one after the pause moves the nominal 0.02 s).
+    return {
+        LifecycleReplayEntry{321, LifecycleEvent::kWillResignActive},
+        LifecycleReplayEntry{322, LifecycleEvent::kDidBecomeActive},
     };
 }
 
 std::string SampleReplayText()
 {
-    std::string text = "# The sample's input: taps, a second tap on the panel, a two-finger tap, a typed word and a turn of the device, one event a line.\n";
+    std::string text = "# The sample's input: taps, a second tap on the panel, a two-finger tap, a typed word, a turn of the device, an opened notification and a resignation, one event a line.\n";
     for (const ReplayInputEvent& event : SampleReplayEvents())
         text += FormatReplayInputEvent(event) + "\n";
+    for (const LifecycleReplayEntry& entry : SampleLifecycleEvents())
+        text += std::to_string(entry.refresh) + " " + LifecycleEventName(entry.event) + "\n";
     return text;
 }
 

@@ -8,5 +8,7 @@
 #include <vector>
 
 std::vector<ReplayInputEvent> SampleReplayEvents();
+// Life-cycle lines, by refresh of the run loop.
+std::vector<LifecycleReplayEntry> SampleLifecycleEvents();
 std::string SampleReplayText();
 bool WriteSampleReplay(const std::string& folder, std::string* error);

@@ -152,7 +152,9 @@ LINE = re.compile(
     r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?"
     r"(?:, video frames (?P<videoFrames>\d+), camera frames (?P<cameraFrames>\d+))?"
     r"(?:, stencil copies (?P<stencilCopies>\d+), clipped (?P<clipped>\d+) culled (?P<culled>\d+))?"
-    r"(?:, scroll (?P<scroll>[\d.]+|-)(?:, bar (?P<bar>visible|hidden))?)?$")
+    r"(?:, scroll (?P<scroll>[\d.]+|-)(?:, bar (?P<bar>visible|hidden))?)?"
+    r"(?:, pause (?:true at frame (?P<pauseFrame>\d+)|-), resume (?:at frame (?P<resumeFrame>\d+)|-)"
+    r", (?P<notifications>\d+) local notifications? received)?$")
 
 # The overlay canvas's stencil mask and its one masked image: the mask's
 # own copy, the copy its pop draws with (clearing its bit again) and the
@@ -313,6 +315,18 @@ def check_run(rows, label):
           f"{label}: video frames {video}, growing to {SAMPLE_MOVIE_FRAMES_SHOWN} expected")
     for second, (before, after) in enumerate(zip(camera, camera[1:]), 2):
         check(after - before == 30, f"{label}: camera frames {camera}, 30 more at second {second} expected")
+    # The replay resigns and reactivates once in the last second (frames
+    # 155 to 178): the pause comes in one extra frame, the resume in the
+    # next; the notification the script scheduled is opened after it.
+    life = [(row["pauseFrame"], row["resumeFrame"], row["notifications"]) for row in rows]
+    check(life[:-1] == [(None, None, "0")] * (len(life) - 1),
+          f"{label}: life cycle {life}, nothing before the last second expected")
+    if check(life and life[-1][0] is not None and life[-1][1] is not None,
+             f"{label}: life cycle {life}, a pause and a resume in the last second expected"):
+        pause, resume = int(life[-1][0]), int(life[-1][1])
+        check(155 <= pause < resume <= 178 and resume == pause + 1 and life[-1][2] == "1",
+              f"{label}: pause at {pause}, resume at {resume}, {life[-1][2]} notifications received; "
+              "a resume the frame after a pause in 155..178 and 1 notification expected")
     # The speaker's script filter processes blocks while the tone plays.
     blocks = [int(row["filterblocks"]) for row in rows]
     check(blocks and blocks[0] > 0, f"{label}: filter blocks {blocks}, some in the first second expected")
@@ -453,7 +467,10 @@ def main(argv):
     fine_rows = parse(second_lines(run(player + [fine], 0, "fixed timestep 0.01")), "fixed timestep 0.01")
     check_run(fine_rows, "fixed timestep 0.01")
     for row, fine_row in zip(rows[1:], fine_rows[1:]):
-        check(int(fine_row["fixed"]) == 2 * int(row["fixed"]),
+        # The pause costs the game clock about 0.013 s, which can leave the
+        # finer clock one step further in the second it falls in.
+        paused = row["pauseFrame"] is not None
+        check(int(fine_row["fixed"]) - 2 * int(row["fixed"]) in ((0, 1) if paused else (0,)),
               f"fixed timestep 0.01: {fine_row['fixed']} fixed steps in second {row['second']}, "
               f"twice {row['fixed']} expected")
     if rows and fine_rows:

@@ -1,7 +1,10 @@
 #include "Platform/OS/Application.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/LifecycleReplay.h"
+#include "Platform/OS/LocalNotifications.h"
+#include "Platform/OS/NotificationCenter.h"
 #include "Platform/OS/RunLoop.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,20 @@ public:
     void WillEnterForeground() override { Record("foreground"); }
     void DidReceiveMemoryWarning() override { Record("memory"); }
     void WillTerminate() override { Record("terminate"); }
+    void DidReceiveLocalNotification(const OSLocalNotification& notification) override
+    {
+        Record(("local " + notification.alertBody).c_str());
+        // What a listener might do: schedule again while the set is settled.
+        if (notification.alertBody == "again")
+        {
+            OSLocalNotification next = notification;
+            next.alertBody = "later";
+            next.hasFireDate = true;
+            next.fireDate = OSLocalNotificationClock() + 3600;
+            OSScheduleLocalNotification(next);
+        }
+        ApplicationDelegate::DidReceiveLocalNotification(notification);
+    }
 
 private:
     static void Record(const char* what)
@@ -84,6 +101,78 @@ TEST_F(ApplicationTest, LaunchActivationReplayedEventsAndTerminationInOrder)
                                                  "foreground@4", "active@5", "terminate@6"}));
     EXPECT_EQ(GetApplicationDelegate(), nullptr);
     std::filesystem::remove(path);
+}
+
+// The platform's notification after each life-cycle callback, the
+// application as the sender.
+TEST_F(ApplicationTest, EachLifeCycleCallbackIsFollowedByItsPlatformNotification)
+{
+    const struct
+    {
+        const char* const* name;
+        const char* tag;
+    } names[] = {
+        {&kApplicationDidFinishLaunchingNotification, "+launch"},
+        {&kApplicationDidBecomeActiveNotification, "+active"},
+        {&kApplicationWillResignActiveNotification, "+resign"},
+        {&kApplicationDidEnterBackgroundNotification, "+background"},
+        {&kApplicationWillEnterForegroundNotification, "+foreground"},
+        {&kApplicationDidReceiveMemoryWarningNotification, "+memory"},
+        {&kApplicationWillTerminateNotification, "+terminate"},
+    };
+    int observer = 0;
+    for (const auto& entry : names)
+    {
+        const std::string tag = entry.tag;
+        NotificationCenter::Default().AddObserver(&observer, *entry.name, nullptr,
+                                                  [tag](const Notification& notification)
+                                                  {
+                                                      EXPECT_EQ(notification.object, GetSharedApplication());
+                                                      s_Calls.push_back(tag);
+                                                  });
+    }
+    const std::string path = WriteReplay("orvex-replay-posts.txt", "2 didReceiveMemoryWarning\n3 willResignActive\n"
+                                                                   "4 didEnterBackground\n4 willEnterForeground\n"
+                                                                   "5 didBecomeActive\n");
+    SetApplicationReplayFile(path);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 7);
+    NotificationCenter::Default().RemoveObserver(&observer);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"launch@0", "+launch", "active@1", "+active", "memory@2", "+memory",
+                                                 "resign@3", "+resign", "background@4", "+background",
+                                                 "foreground@4", "+foreground", "active@5", "+active",
+                                                 "terminate@6", "+terminate"}));
+    std::filesystem::remove(path);
+}
+
+// Due and opened notifications reach the running delegate, which adds
+// them; without an application they join the list straight away.
+TEST_F(ApplicationTest, LocalNotificationsArriveThroughTheDelegateWhileTheApplicationRuns)
+{
+    TemporaryDataRoot root;
+    OSResetLocalNotifications();
+    OSSetLocalNotificationClockStart(1000.0);
+    OSLocalNotification due;
+    due.hasAlertBody = true;
+    due.alertBody = "again";
+    OSScheduleLocalNotification(due);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 7);
+    // Arrived at the first turn, before the activation; the one it
+    // scheduled while arriving waits for its date.
+    ASSERT_GE(s_Calls.size(), 3u);
+    EXPECT_EQ(s_Calls[1], "local again@1");
+    EXPECT_EQ(s_Calls[2], "active@1");
+    EXPECT_EQ(OSReceivedLocalNotificationCount(), 1);
+    EXPECT_EQ(OSScheduledLocalNotificationCount(), 1);
+
+    s_Calls.clear();
+    EXPECT_TRUE(OSOpenScheduledLocalNotification());
+    EXPECT_TRUE(s_Calls.empty());
+    ASSERT_EQ(OSReceivedLocalNotificationCount(), 2);
+    EXPECT_EQ(OSReceivedLocalNotification(1)->alertBody, "later");
+    // The other events need a running application.
+    EXPECT_FALSE(ApplicationOpenURL("orvex://x"));
+    ApplicationReceiveRemoteNotification(OSNotificationValue::Dictionary());
+    OSResetLocalNotifications();
 }
 
 TEST_F(ApplicationTest, AReplayedTerminationEndsTheRunWithStatusZero)

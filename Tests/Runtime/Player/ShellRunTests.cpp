@@ -134,6 +134,53 @@ TEST_F(ShellRunTest, LaunchesRunsTheFramesAskedForAndReplaysAResignActivatePair)
     EXPECT_EQ(PlayerRun::Lines(run.err).back(), "Frames run: 12") << run.err;
 }
 
+// The life-cycle lines each replay gives, in order, and how the run ends.
+// The first activation comes in the drain of refresh 1, after that
+// refresh's replayed events; frames run at refreshes 3, 5, 7 ..., and the
+// turn that terminates still runs its frame. A resignation at refresh 7
+// runs one extra frame at once, after frames 3 and 5, and the tick of
+// refresh 7 then draws nothing: 3 frames.
+TEST_F(ShellRunTest, ReplayedLifeCycleSequencesPrintTheirLinesInOrderAndEndCleanly)
+{
+    const std::string launch = "-> applicationDidFinishLaunching()";
+    const std::string active = "-> applicationDidBecomeActive()";
+    const std::string resign = "-> applicationWillResignActive()";
+    const std::string background = "-> applicationDidEnterBackground()";
+    const std::string foreground = "-> applicationWillEnterForeground()";
+    const std::string memory = "WARNING -> applicationDidReceiveMemoryWarning()";
+    const std::string terminate = "-> applicationWillTerminate()";
+    const struct
+    {
+        const char* name;
+        const char* replay;
+        std::vector<std::string> lines;
+        const char* framesRun;
+    } cases[] = {
+        {"resign before the start", "1 willResignActive\n", {launch, resign, active, terminate}, "Frames run: 12"},
+        {"resign, background, foreground, activate",
+         "8 willResignActive\n9 didEnterBackground\n12 willEnterForeground\n13 didBecomeActive\n",
+         {launch, active, resign, background, foreground, active, terminate},
+         "Frames run: 12"},
+        {"memory warning", "5 didReceiveMemoryWarning\n", {launch, active, memory, terminate}, "Frames run: 12"},
+        {"termination", "9 willTerminate\n", {launch, active, terminate}, "Frames run: 4"},
+        {"termination while inactive", "7 willResignActive\n11 willTerminate\n", {launch, active, resign, terminate},
+         "Frames run: 3"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string replay = WriteText("life-replay.txt", c.replay);
+        const PlayerRun run =
+            RunPlayer(m_Root, {"--renderer", "null", "--frames", "12", "--data", m_Data, "--replay", replay});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out << run.err;
+        std::vector<std::string> lines;
+        for (const std::string& line : run.OutLines())
+            if (line.find("-> application") != std::string::npos)
+                lines.push_back(line);
+        EXPECT_EQ(lines, c.lines) << c.name;
+        EXPECT_EQ(PlayerRun::Lines(run.err).back(), c.framesRun) << c.name << "\n" << run.err;
+    }
+}
+
 TEST_F(ShellRunTest, StandardOutputRedirectedToAFileKeepsTheEngineOutput)
 {
     const PlayerRun run = RunPlayer(m_Root, {"--renderer", "null", "--frames", "3", "--data", m_Data}, true);

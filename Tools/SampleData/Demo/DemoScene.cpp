@@ -490,6 +490,13 @@ static bool AddWebSample(SampleContent& content, GameObject& gameObject, std::st
     return AddSampleScript(content, gameObject, "WebFetchCounter", error);
 }
 
+// The life cycle's script (the pause frames, a scheduled notification the
+// replay opens), on the cube; it draws nothing.
+static bool AddLifeCycleSample(SampleContent& content, GameObject& gameObject, std::string* error)
+{
+    return AddSampleScript(content, gameObject, "LifeCycleSampler", error);
+}
+
 namespace
 {
 // Movie and camera textures: the test movie in the Data folder and a root
@@ -890,6 +897,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "could not add the demo cube's collider");
     cubeBox->SetSize(Vector3f(1, 1, 1));
     cubeBox->SetIsTrigger(true);
-    return AddWebSample(content, *shownCube, error) && AddVideoTextureSample(folder, content, error);
+    return AddWebSample(content, *shownCube, error) && AddVideoTextureSample(folder, content, error) &&
+           AddLifeCycleSample(content, *shownCube, error);
 }
 } // namespace SampleDemo

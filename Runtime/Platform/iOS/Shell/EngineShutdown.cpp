@@ -7,18 +7,18 @@
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Textures/ScreenManager.h"
 
-// Stands in for the application life cycle's termination: the engine's
-// clean-up as the headless player always did it, once per start.
+// Termination and a script's quit: the "res:" files go first, then the
+// player's clean-up, the device and the runtime; once per start.
 void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
+    UnmountResourceFileSystemHandler();
     ReleaseHardwareStatisticsRequest(&PlayerHardwareStatisticsRequest());
     PlayerCleanup(true);
     ReleaseScreenManager();
     if (GetShellEngineHooks().destroyGraphicsDevice != nullptr)
         GetShellEngineHooks().destroyGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
-    UnmountResourceFileSystemHandler();
     RuntimeCleanup();
 }

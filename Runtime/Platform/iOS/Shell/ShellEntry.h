@@ -57,5 +57,10 @@ int OrientationRequestFromSettings(int defaultScreenOrientation);
 // the media layer's permission (authorized unless set otherwise).
 int GetMediaAuthorizationStatus(int kind);
 
+// The engine's clean-up at termination or after a script's quit: the "res:"
+// files unmounted, PlayerCleanup(true), the device, the runtime. Nothing
+// once the runtime is down.
+void ShutdownEngineFromShell();
+
 void NotifyGfxInited();
 void NotifyFramerateChangeToShell(int rate);
