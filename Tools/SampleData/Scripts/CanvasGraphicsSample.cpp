@@ -14,6 +14,7 @@
 #include "ScriptingAPI/UI/Controls/CanvasText.h"
 #include "ScriptingAPI/UI/Controls/Mask.h"
 #include "ScriptingAPI/UI/Controls/RectMask2D.h"
+#include "Tools/SampleData/Scripts/SampleLoaded.h"
 
 ZELKOR_REGISTER_CLASS(OrvexSample::CanvasGraphicsSample, "OrvexSample", "CanvasGraphicsSample", "OrvexSampleScripts")
 {
@@ -31,16 +32,6 @@ namespace
 // size (the overlay canvas is laid out in rendering pixels).
 constexpr float kBoardWidth = 320.0f;
 constexpr float kBoardHeight = 180.0f;
-
-template <class T> T* Loaded(System::String* name)
-{
-    T* found = nullptr;
-    System::Array<T*>* all = OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
-    for (int32_t i = 0; all != nullptr && i < all->Length(); ++i)
-        if (System::String::Equals((*all)[i]->get_name(), name))
-            found = (*all)[i];
-    return found;
-}
 
 template <class T> T* AddGraphic(OrvexEngine::RectTransform* rect)
 {
@@ -102,7 +93,7 @@ void CanvasGraphicsSample::Build()
     maskRect->get_gameObject()->AddComponent<OrvexEngine::Mask>();
     RectTransform* frameRect = MakeSampleRect(ZSTR("FrameImage"), maskRect, 4, 3, 30, 15);
     auto* frame = AddGraphic<OrvexEngine::CanvasImage>(frameRect);
-    frame->set_sprite(Loaded<OrvexEngine::Sprite>(System::String::New(kFrameSpriteName)));
+    frame->set_sprite(FindLoaded<OrvexEngine::Sprite>(System::String::New(kFrameSpriteName)));
     frame->set_drawMode(OrvexEngine::ImageDrawMode::NineSliced);
     frame->set_tintColor(Color(1, 0.55f, 0.2f, 1));
 
@@ -122,12 +113,12 @@ void CanvasGraphicsSample::Build()
     textClip = clipRect->get_gameObject()->AddComponent<OrvexEngine::RectMask2D>();
     RectTransform* textRect = MakeSampleRect(ZSTR("QuenmoorText"), clipRect, 0, 0, 60, 14);
     auto* text = AddGraphic<OrvexEngine::CanvasText>(textRect);
-    text->set_font(Loaded<OrvexEngine::Font>(ZSTR("Arial")));
+    text->set_font(FindLoaded<OrvexEngine::Font>(ZSTR("Arial")));
     // The built-in font has no material of its own, so the text would draw
     // with the white texture: its glyph texture comes through a copy of the
     // canvas material instead.
     auto* glyphs = zelkor::New<OrvexEngine::Material>(OrvexEngine::Canvas::GetDefaultCanvasMaterial());
-    glyphs->set_mainTexture(Loaded<OrvexEngine::Texture2D>(ZSTR("Arial")));
+    glyphs->set_mainTexture(FindLoaded<OrvexEngine::Texture2D>(ZSTR("Arial")));
     text->set_baseMaterial(glyphs);
     text->set_fontSize(10);
     text->set_alignment(OrvexEngine::TextAnchor::MiddleLeft);

@@ -14,6 +14,7 @@
 #include "ScriptingAPI/UI/Controls/CanvasText.h"
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "Tools/SampleData/Scripts/SampleLoaded.h"
 
 ZELKOR_REGISTER_CLASS(OrvexSample::ControlsSample, "OrvexSample", "ControlsSample", "OrvexSampleScripts")
 {
@@ -27,17 +28,6 @@ namespace OrvexSample
 {
 namespace
 {
-// The last loaded object of class T with that name, or null.
-template <class T> T* Loaded(System::String* name)
-{
-    T* found = nullptr;
-    System::Array<T*>* all = OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
-    for (int32_t i = 0; all != nullptr && i < all->Length(); ++i)
-        if (System::String::Equals((*all)[i]->get_name(), name))
-            found = (*all)[i];
-    return found;
-}
-
 // Every graphic of the tree (its hidden template too) see-through, drawn
 // with the sprite material the sample's canvas quads use; the masks off, as
 // that material has no stencil to mask with.
@@ -69,7 +59,7 @@ OrvexEngine::GameObject* Place(OrvexEngine::GameObject* control, OrvexEngine::Ga
 void ControlsSample::Build()
 {
     const OrvexEngine::ControlSpriteSet sprites{};
-    OrvexEngine::Material* material = Loaded<OrvexEngine::Material>(ZSTR("Sprites-Default"));
+    OrvexEngine::Material* material = FindLoaded<OrvexEngine::Material>(ZSTR("Sprites-Default"));
     OrvexEngine::GameObject* canvas = get_gameObject();
 
     OrvexEngine::GameObject* fieldRoot =
@@ -78,7 +68,7 @@ void ControlsSample::Build()
     field = fieldRoot->GetComponent<OrvexEngine::InputField>();
     // A field edits only text it can lay out: the built-in font, so the
     // sample font's glyph counts stay the sample text's.
-    field->get_textGraphic()->set_font(Loaded<OrvexEngine::Font>(ZSTR("Arial")));
+    field->get_textGraphic()->set_font(FindLoaded<OrvexEngine::Font>(ZSTR("Arial")));
     field->get_onSubmit()->AddListener(OrvexEngine::EndEditEvent::Callback::Bind<&ControlsSample::Submitted>(this));
 
     OrvexEngine::GameObject* dropdownRoot =

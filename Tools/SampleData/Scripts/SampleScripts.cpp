@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include "Tools/SampleData/Scripts/SampleLoaded.h"
 
 ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter", "OrvexSampleScripts")
 {
@@ -268,17 +269,6 @@ System::Collections::IEnumerator* SampleCounter::EverySecond()
                 if (auto* animator = character->GetComponent<OrvexEngine::Animator>())
                     animator->SetBool(ZSTR("moving"), true);
     }
-}
-
-// The last loaded object of class T with that name, or null.
-template <class T> T* FindLoaded(System::String* name)
-{
-    T* found = nullptr;
-    System::Array<T*>* all = OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
-    for (int32_t i = 0; all != nullptr && i < all->Length(); ++i)
-        if (System::String::Equals((*all)[i]->get_name(), name))
-            found = (*all)[i];
-    return found;
 }
 
 void CanvasQuads::Start()
