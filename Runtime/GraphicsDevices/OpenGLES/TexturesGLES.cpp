@@ -296,7 +296,11 @@ int GfxDeviceGLES::UploadTextureFaces(int textureID, int dimension, const uint8_
     LevelTarget where{target, false, targetIndex == 3};
 
     int levels = mipCount;
-    if (glesCaps.hasTextureStorage && (row.flags & 4u) && gl.glTexStorage2D != nullptr)
+    // Alpha storage is only sized through the ES2 storage extension; without
+    // it the storage call fails and leaves the texture incomplete.
+    const bool alphaRow = row.storageFormat == GL_ALPHA8_EXT || row.storageFormat == GL_ALPHA;
+    if (glesCaps.hasTextureStorage && (row.flags & 4u) && gl.glTexStorage2D != nullptr &&
+        (!alphaRow || IsImmutableStorageFormat(row.storageFormat)))
     {
         const GLenum storageFormat = srgb ? row.internalFormatSRGB : row.storageFormat;
         const int minimum = GLMinimumBlockSize(dimension, storageFormat);
