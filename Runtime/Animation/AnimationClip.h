@@ -128,7 +128,7 @@ public:
     bool m_UseHighQualityCurve = true;
     int32_t m_WrapMode = 0;
     bool m_Legacy = false;
-    AABB m_Bounds;
+    AABB m_Bounds = AABB::zero;
     uint32_t m_MuscleClipSize = 0;
 
 private:

@@ -43,7 +43,6 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
-#include "Tools/ContentCompiler/ContentFill.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
@@ -83,22 +82,9 @@ template <class T> T* MakeAsset(const char* name)
     return asset;
 }
 
-// A clip's bounds start out unset and nothing here sets them: they are
-// zeroed through the clip's own transfer before anything else is set, so
-// two writes give the same bytes.
 AnimationClip* MakeClip(const char* name)
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>(name);
-    ContentValue bounds;
-    ContentFillContext context;
-    context.file = "clip bounds";
-    if (clip == nullptr ||
-        !ParseContentSource(R"({"m_Bounds": {"m_Center": [0, 0, 0], "m_Extent": [0, 0, 0]}})", context.file, bounds,
-                            nullptr) ||
-        !FillObject(*clip, bounds, context, nullptr))
-        return nullptr;
-    clip->SetName(name);
-    return clip;
+    return MakeAsset<AnimationClip>(name);
 }
 
 template <class T> T* Add(GameObject& gameObject)
