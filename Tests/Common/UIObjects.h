@@ -1,6 +1,7 @@
 #pragma once
 // Canvas UI objects made in code for the UI benchmarks and fuzz harnesses:
-// a rect (a game object with a rect transform) and a script component on it.
+// a rect (a game object with a rect transform), a script component on it,
+// and the script side of an engine object.
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
@@ -30,5 +31,11 @@ template <class T> T* AddScript(GameObject& gameObject)
     ScriptingObjectPtr type = ToScripting(
         reinterpret_cast<ZelkorObject*>(zelkor_type_get_object(zelkor_class_get_type(zelkor::ClassOf<T>()))));
     return reinterpret_cast<T*>(ToZelkor(AddComponentByScriptType(gameObject, type)));
+}
+
+// The script object of an engine object, or null.
+template <class T> T* ScriptOf(Object* object)
+{
+    return object != nullptr ? reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object))) : nullptr;
 }
 } // namespace uiobjects

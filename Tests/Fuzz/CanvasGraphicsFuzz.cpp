@@ -65,6 +65,8 @@
 #include <iterator>
 #include <vector>
 
+using uiobjects::ScriptOf;
+
 namespace
 {
 namespace api = OrvexEngine;
@@ -83,11 +85,6 @@ void Check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-template <class T> T* ScriptOf(Object* object)
-{
-    return object != nullptr ? reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object))) : nullptr;
 }
 
 struct World

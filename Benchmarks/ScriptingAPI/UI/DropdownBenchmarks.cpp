@@ -35,11 +35,7 @@ namespace api = OrvexEngine;
 
 using uiobjects::AddScript;
 using uiobjects::NewRect;
-
-template <class T> T* ScriptOf(Object* object)
-{
-    return reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object)));
-}
+using uiobjects::ScriptOf;
 
 using uibench::EnsureEngine;
 

@@ -34,12 +34,8 @@ namespace api = OrvexEngine;
 
 using uiobjects::AddScript;
 using uiobjects::NewRect;
+using uiobjects::ScriptOf;
 using uibench::EnsureEngine;
-
-template <class T> T* ScriptOf(Object* object)
-{
-    return reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object)));
-}
 
 constexpr int kRows = 1000;
 constexpr float kRowHeight = 20;

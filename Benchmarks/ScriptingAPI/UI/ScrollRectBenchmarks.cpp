@@ -34,11 +34,7 @@ namespace api = OrvexEngine;
 
 using uiobjects::AddScript;
 using uiobjects::NewRect;
-
-template <class T> T* ScriptOf(Object* object)
-{
-    return reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object)));
-}
+using uiobjects::ScriptOf;
 
 // The folder's engine, with a virtual clock whose frame is 1/60 s.
 void EnsureEngine()
