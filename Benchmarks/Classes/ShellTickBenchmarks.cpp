@@ -35,14 +35,9 @@ double VirtualClock()
 
 OrvexAppController* StartShell()
 {
-    std::string folder;
-    if (!demostart::WriteDemoData(folder, &VirtualClock))
-        return nullptr;
     // The frame's own work is measured without drawing.
-    SetSelectedRenderingAPIOverride(0);
-    if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
+    if (!demostart::StartDemoWithoutDrawing(&VirtualClock))
         return nullptr;
-    LoadFirstScene();
     SetTargetFrameRate(60);
     RunLoop::Reset();
     static OrvexAppController controller;

@@ -31,14 +31,8 @@ double VirtualClock()
 
 OrvexAppController* StartShell()
 {
-    std::string folder;
-    if (!demostart::WriteDemoData(folder, &VirtualClock))
+    if (!demostart::StartDemoWithoutDrawing(&VirtualClock, &InstallScreenManagerIPhone))
         return nullptr;
-    SetSelectedRenderingAPIOverride(0);
-    InstallScreenManagerIPhone();
-    if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
-        return nullptr;
-    LoadFirstScene();
     RunLoop::Reset();
     static OrvexView view(1280.0f, 720.0f, 1.0f);
     static OrvexAppController controller;

@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -57,6 +58,24 @@ inline bool WriteDemoData(std::string& folder, double (*clock)())
     SetTimeSinceStartupSource(clock);
     AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_NOSOUND);
     AudioManager::SetDefaultOutputClock(clock);
+    return true;
+}
+
+// Writes the demo's Data folder and starts the player on it without
+// drawing (the null device), its first scene loaded; beforeStart runs once
+// the device is chosen (a caller's own screen manager). False when either
+// fails.
+inline bool StartDemoWithoutDrawing(double (*clock)(), void (*beforeStart)() = nullptr)
+{
+    std::string folder;
+    if (!WriteDemoData(folder, clock))
+        return false;
+    SetSelectedRenderingAPIOverride(0);
+    if (beforeStart != nullptr)
+        beforeStart();
+    if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
+        return false;
+    LoadFirstScene();
     return true;
 }
 } // namespace demostart

@@ -67,15 +67,8 @@ double VirtualClock()
 // does; false when either fails.
 bool StartDemo()
 {
-    std::string folder;
-    if (!demostart::WriteDemoData(folder, &VirtualClock))
-        return false;
     // The step shares are measured without drawing.
-    SetSelectedRenderingAPIOverride(0);
-    if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
-        return false;
-    LoadFirstScene();
-    return true;
+    return demostart::StartDemoWithoutDrawing(&VirtualClock);
 }
 
 template <class Body> double Microseconds(Body body)
