@@ -4,7 +4,8 @@
 // settings hold the type hashes the bundle loader compares). Requests go
 // through ContentManager::RequestBundle, whose coroutines run in the player
 // loop, and the bytes go through the scripting API's bundle creation from
-// memory and the engine's own bundle reader.
+// memory (or a download through the engine's web requests, from a loopback
+// server) and the engine's own bundle reader.
 #include "Game/Services/Content/ContentManager.h"
 
 #include "Classes/EngineRegistration.h"
@@ -34,6 +35,7 @@
 #include "ScriptingAPI/Graphics/Mesh.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Content/TestTable.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
@@ -128,6 +130,9 @@ protected:
     static void SetUpTestSuite()
     {
         ConsoleCapture quiet;
+        // The persistent data folder (where the free-space probe is written)
+        // is this program's own, apart from other programs running beside it.
+        s_DataRoot = new TemporaryDataRoot;
         char pattern[] = "/tmp/orvex-content-engine-XXXXXX";
         const char* made = ::mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
@@ -170,6 +175,8 @@ protected:
         RuntimeCleanup();
         std::error_code ignored;
         fs::remove_all(s_Root, ignored);
+        delete s_DataRoot;
+        s_DataRoot = nullptr;
     }
 
     void SetUp() override
@@ -256,6 +263,7 @@ protected:
     static inline std::map<std::string, std::string> s_Output;
     static inline double s_Now = 0.0;
     static inline bool s_Started = false;
+    static inline TemporaryDataRoot* s_DataRoot = nullptr;
 
     ConsoleCapture console;
     ContentManager* manager = nullptr;
@@ -385,6 +393,51 @@ TEST_F(ContentManagerEngineTest, ABundleWithTheSameFilesLoadsOnlyOnceTheFirstIsU
     ASSERT_TRUE(api::Object::op_Implicit(crate));
     EXPECT_EQ(crate->get_name()->ToUtf8(), "Crate");
     EXPECT_EQ(console.CountOf(kSameFiles), 1u);
+}
+
+TEST_F(ContentManagerEngineTest, WithoutAShippedCopyTheBundleIsDownloadedIntoTheCacheAndLoaded)
+{
+    LoopbackHttpServer server;
+    server.Route(std::string("/content/") + kRelative + "/crate.bundle", LoopbackRoute::Body(Shipped()));
+    ContentManager::set_RemoteRoot(S(server.Url("/content")));
+    ContentManager::set_BuiltInRoot(S(m_BuiltIn.string()));
+    TestTable* table = RowTable();
+
+    // Download only: the file ends in the cache, nothing stays loaded.
+    ContentManager::RequestDownload(
+        S("crate.bundle"), table, false, nullptr,
+        ContentManager::BundleReadyHandler::Create([](String* bundle)
+                                                   { g_Heard.push_back("downloaded " + bundle->ToUtf8()); }),
+        ContentManager::BundleFailedHandler::Create(
+            [](String* bundle, String* text)
+            { g_Heard.push_back("failed " + bundle->ToUtf8() + ": " + text->ToUtf8()); }));
+    for (PumpDeadline guard; guard.Pending() && g_Heard.empty();)
+        Frame();
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"downloaded crate.bundle"}) << console.Text();
+    EXPECT_EQ(Contents(CacheFile("crate.bundle")), Shipped());
+    EXPECT_EQ(server.Requests().size(), 1u);
+
+    // The load finds it there; with the cache emptied, it downloads it itself.
+    for (const bool cached : {true, false})
+    {
+        SCOPED_TRACE(cached ? "cached" : "downloaded");
+        if (!cached)
+        {
+            ContentManager::UnloadBundle(S("crate.bundle"), true);
+            std::error_code ignored;
+            fs::remove_all(m_Cache, ignored);
+        }
+        g_Heard.clear();
+        Request("crate.bundle", table);
+        ASSERT_TRUE(Settle());
+        EXPECT_EQ(g_Heard, std::vector<std::string>{"ready crate.bundle"}) << console.Text();
+        auto* crate = zelkor::As<api::GameObject>(ContentManager::GetMainAsset(S("crate.bundle")));
+        ASSERT_TRUE(api::Object::op_Implicit(crate));
+        EXPECT_EQ(crate->get_name()->ToUtf8(), "Crate");
+        EXPECT_EQ(Contents(CacheFile("crate.bundle")), Shipped());
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(console.CountOf(kSameFiles), 0u);
 }
 
 TEST_F(ContentManagerEngineTest, AnUnloadDuringTheLoadReleasesTheBundleItBringsAndTheNextRequestLoadsIt)
