@@ -19,8 +19,8 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
-#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -73,9 +73,7 @@ ZELKOR_REGISTER_CLASS(EngineBundleTests::CrateTag, "EngineBundleTests", "CrateTa
     ZELKOR_FIELD(weight, Public);
     ZELKOR_FIELD(label, Public);
 }
-ZELKOR_REGISTER_CLASS(contenttest::TestTable, "ContentTests", "TestTable", "Tests")
-{
-}
+ZELKOR_REGISTER_CLASS(contenttest::TestTable, "ContentTests", "TestTable", "Tests") {}
 
 namespace
 {
@@ -230,13 +228,13 @@ protected:
 
     static void Request(const char* name, TestTable* table)
     {
-        ContentManager::RequestBundle(
-            S(name), table, 0, false, nullptr,
-            ContentManager::BundleReadyHandler::Create([](String* bundle)
-                                                       { g_Heard.push_back("ready " + bundle->ToUtf8()); }),
-            ContentManager::BundleFailedHandler::Create(
-                [](String* bundle, String* text)
-                { g_Heard.push_back("failed " + bundle->ToUtf8() + ": " + text->ToUtf8()); }));
+        ContentManager::RequestBundle(S(name), table, 0, false, nullptr,
+                                      ContentManager::BundleReadyHandler::Create(
+                                          [](String* bundle) { g_Heard.push_back("ready " + bundle->ToUtf8()); }),
+                                      ContentManager::BundleFailedHandler::Create(
+                                          [](String* bundle, String* text) {
+                                              g_Heard.push_back("failed " + bundle->ToUtf8() + ": " + text->ToUtf8());
+                                          }));
     }
 
     static void Frame()
@@ -294,7 +292,8 @@ TEST_F(ContentManagerEngineTest, TheShippedCopyIsInstalledAndLoadedWithItsCompil
     EXPECT_EQ(position.x, 1.0f);
     EXPECT_EQ(position.y, 2.0f);
     EXPECT_EQ(position.z, 3.0f);
-    auto* tag = zelkor::As<EngineBundleTests::CrateTag>(crate->GetComponent(System::Type::Of<EngineBundleTests::CrateTag>()));
+    auto* tag =
+        zelkor::As<EngineBundleTests::CrateTag>(crate->GetComponent(System::Type::Of<EngineBundleTests::CrateTag>()));
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->weight, 40);
     EXPECT_EQ(tag->label->ToUtf8(), "rocks");
@@ -339,7 +338,8 @@ TEST_F(ContentManagerEngineTest, ACopyThatFailsItsRowsCrcIsNotLoaded)
         bool damageCopy;
         bool wrongRow;
     };
-    for (const Case c : {Case{"one byte of the copy changed", true, false}, Case{"a wrong CRC in the row", false, true}})
+    for (const Case c :
+         {Case{"one byte of the copy changed", true, false}, Case{"a wrong CRC in the row", false, true}})
     {
         SCOPED_TRACE(c.name);
         std::string copy = Shipped();
@@ -355,7 +355,8 @@ TEST_F(ContentManagerEngineTest, ACopyThatFailsItsRowsCrcIsNotLoaded)
         Request("crate.bundle", table);
         ASSERT_TRUE(Settle());
         // The copy is refused; with no server to fall back on, the request fails.
-        EXPECT_EQ(g_Heard, std::vector<std::string>{std::string("failed crate.bundle: ") + ContentManager::kNoServerText});
+        EXPECT_EQ(g_Heard,
+                  std::vector<std::string>{std::string("failed crate.bundle: ") + ContentManager::kNoServerText});
         EXPECT_EQ(ManagerLinesWith("-Error-Bundle CRC-32 mismatch: expected " + std::to_string(table->mainFileCrc) +
                                    ", computed " + std::to_string(CrcOf(copy))),
                   1u);
@@ -404,13 +405,12 @@ TEST_F(ContentManagerEngineTest, WithoutAShippedCopyTheBundleIsDownloadedIntoThe
     TestTable* table = RowTable();
 
     // Download only: the file ends in the cache, nothing stays loaded.
-    ContentManager::RequestDownload(
-        S("crate.bundle"), table, false, nullptr,
-        ContentManager::BundleReadyHandler::Create([](String* bundle)
-                                                   { g_Heard.push_back("downloaded " + bundle->ToUtf8()); }),
-        ContentManager::BundleFailedHandler::Create(
-            [](String* bundle, String* text)
-            { g_Heard.push_back("failed " + bundle->ToUtf8() + ": " + text->ToUtf8()); }));
+    ContentManager::RequestDownload(S("crate.bundle"), table, false, nullptr,
+                                    ContentManager::BundleReadyHandler::Create(
+                                        [](String* bundle) { g_Heard.push_back("downloaded " + bundle->ToUtf8()); }),
+                                    ContentManager::BundleFailedHandler::Create(
+                                        [](String* bundle, String* text)
+                                        { g_Heard.push_back("failed " + bundle->ToUtf8() + ": " + text->ToUtf8()); }));
     for (PumpDeadline guard; guard.Pending() && g_Heard.empty();)
         Frame();
     EXPECT_EQ(g_Heard, std::vector<std::string>{"downloaded crate.bundle"}) << console.Text();
@@ -479,7 +479,8 @@ TEST_F(ContentManagerEngineTest, TheLoadComparesTheBundlesTypeHashesWithTheBuild
     };
     const Case cases[] = {
         {"a class hash", [](BuildSettings& s) { s.runtimeClassHashes[kClassIDMesh] = Hash128(); },
-         "The AssetBundle '<unknown>' could not be loaded because it contains run-time classes of incompatible version"},
+         "The AssetBundle '<unknown>' could not be loaded because it contains run-time classes of incompatible "
+         "version"},
         {"the script hashes", [](BuildSettings& s) { s.scriptHashes.clear(); },
          "The AssetBundle '<unknown>' could not be loaded because it references scripts that are not compatible"},
     };
@@ -493,7 +494,8 @@ TEST_F(ContentManagerEngineTest, TheLoadComparesTheBundlesTypeHashesWithTheBuild
         settings->runtimeClassHashes = classes;
         settings->scriptHashes = scripts;
         ASSERT_TRUE(settled);
-        EXPECT_EQ(g_Heard, std::vector<std::string>{std::string("failed crate.bundle: ") + ContentManager::kNoServerText});
+        EXPECT_EQ(g_Heard,
+                  std::vector<std::string>{std::string("failed crate.bundle: ") + ContentManager::kNoServerText});
         EXPECT_EQ(console.CountOf(c.refusal), 1u) << console.Text();
         std::error_code ignored;
         fs::remove_all(m_Cache, ignored);
