@@ -13,7 +13,9 @@
 #include <vector>
 
 // Collects everything written to the console while it exists; nothing
-// reaches standard output meanwhile.
+// reaches standard output meanwhile. Engine threads print at any time (a
+// worker announcing itself as it starts): the capture ends only once no
+// thread is inside its handler.
 class ConsoleCapture
 {
 public:
@@ -25,12 +27,16 @@ public:
 
     ConsoleCapture()
     {
-        Current() = this;
+        {
+            std::lock_guard<std::mutex> lock(CurrentMutex());
+            Current() = this;
+        }
         SetConsoleHandler(&Handler);
     }
     ~ConsoleCapture()
     {
         SetConsoleHandler(nullptr);
+        std::lock_guard<std::mutex> lock(CurrentMutex());
         Current() = nullptr;
     }
     ConsoleCapture(const ConsoleCapture&) = delete;
@@ -69,9 +75,17 @@ private:
         static ConsoleCapture* current = nullptr;
         return current;
     }
+    // Held while a handler uses the current capture and while one is set or
+    // taken away.
+    static std::mutex& CurrentMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 
     static int Handler(int type, const char* format, va_list arguments)
     {
+        std::lock_guard<std::mutex> current(CurrentMutex());
         ConsoleCapture* self = Current();
         if (self == nullptr)
             return 1;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdint>
 #include <iterator>
 #include <mutex>
@@ -95,6 +99,42 @@ TEST(Log, WorkerThreadsLogToo)
         nullptr);
     worker.WaitForExit();
     EXPECT_EQ(console.CountOf("from a worker\n \n(Filename: w.cpp Line: 9)"), 1u);
+}
+
+TEST(Log, ACaptureEndsSafelyWhileAWorkerPrints)
+{
+    // What escapes between two captures goes to standard output: not here.
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(null, 0);
+    ::dup2(null, 1);
+    std::atomic<bool> stop{false};
+    Thread worker;
+    worker.Run(
+        [](void* flag) -> void*
+        {
+            while (!static_cast<std::atomic<bool>*>(flag)->load())
+                PrintConsole("worker line\n");
+            return nullptr;
+        },
+        &stop);
+    // Each capture ends while the worker may be inside its handler; it must
+    // not write into a capture that is gone.
+    for (int round = 0; round < 20000; ++round)
+    {
+        auto* capture = new ConsoleCapture;
+        for (const ConsoleCapture::Entry& entry : capture->Entries())
+            ASSERT_EQ(entry.text, "worker line\n");
+        delete capture;
+    }
+    stop.store(true);
+    worker.WaitForExit();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    ::close(null);
 }
 
 namespace
