@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -19,21 +20,27 @@ namespace
 class Encoder
 {
 public:
-    Encoder(const ContentFillContext& context, const char* className, std::string* error)
-        : m_Context(context), m_ClassName(className), m_Error(error)
+    Encoder(const ContentFillContext& context, const char* className, dynamic_array<uint8_t>& bytes,
+            std::string* error)
+        : bytes(bytes), m_Context(context), m_ClassName(className), m_Error(error)
     {
     }
 
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemDefault);
+    dynamic_array<uint8_t>& bytes;
 
-    // A partial compound: only the given keys, in the tree's order.
-    bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree& out, TypeTreeIterator outParent,
+    // A partial compound: only the given keys, in the tree's order. Without
+    // an out tree only the values are encoded (the layout is known).
+    bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree* out, TypeTreeIterator outParent,
                  bool isRoot)
     {
-        TypeTreeIterator copy = isRoot ? out.Root() : out.AddChild(outParent);
-        CopyNode(node, out, copy);
-        out.GetNode(copy.GetIndex()).m_ByteSize = -1;
-        out.GetNode(copy.GetIndex()).m_MetaFlag &= ~uint32_t(MetaChildAligns);
+        TypeTreeIterator copy;
+        if (out != nullptr)
+        {
+            copy = isRoot ? out->Root() : out->AddChild(outParent);
+            CopyNode(node, *out, copy);
+            out->GetNode(copy.GetIndex()).m_ByteSize = -1;
+            out->GetNode(copy.GetIndex()).m_MetaFlag &= ~uint32_t(MetaChildAligns);
+        }
 
         for (const auto& [key, member] : value.members)
         {
@@ -53,7 +60,8 @@ public:
                     return false;
                 continue;
             }
-            CopySubtree(child, out, copy);
+            if (out != nullptr)
+                CopySubtree(child, *out, copy);
             if (!Full(child, member))
                 return false;
         }
@@ -166,6 +174,9 @@ private:
     template <class T> void Put(T value)
     {
         const size_t at = bytes.size();
+        // Doubling: the array itself grows to the exact size asked.
+        if (bytes.capacity() < at + sizeof(T))
+            bytes.reserve(std::max<size_t>({at + sizeof(T), bytes.capacity() * 2, 64}));
         bytes.resize_uninitialized(at + sizeof(T));
         std::memcpy(bytes.data() + at, &value, sizeof(T));
     }
@@ -443,7 +454,38 @@ private:
     std::string* m_Error;
     int m_Depth = 0;
 };
+
+// The key shape a partial tree depends on: the keys in order (each with
+// its length), and which of them hold objects, with those objects' shapes.
+void AppendShape(const ContentValue& value, std::string& shape)
+{
+    for (const auto& [key, member] : value.members)
+    {
+        const uint32_t length = uint32_t(key.size());
+        shape.append(reinterpret_cast<const char*>(&length), sizeof(length));
+        shape += key;
+        if (member.kind == ContentValue::Kind::Object)
+        {
+            shape += '{';
+            AppendShape(member, shape);
+            shape += '}';
+        }
+        else
+        {
+            shape += '.';
+        }
+    }
+}
 } // namespace
+
+ContentTypeTreeCache::Class& ContentTypeTreeCache::Find(int classID, const std::string& treeKey)
+{
+    auto& byKey = m_Classes[classID];
+    auto found = byKey.find(treeKey);
+    if (found == byKey.end())
+        found = byKey.emplace(treeKey, Class{}).first;
+    return found->second;
+}
 
 bool FillObject(Object& object, const ContentValue& source, const ContentFillContext& context, std::string* error)
 {
@@ -459,32 +501,56 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     if (!any)
         return true;
 
-    TypeTree own;
-    const TypeTree* full = &own;
+    std::unique_ptr<TypeTree> own;
+    const TypeTree* full = nullptr;
+    // Set: the partial tree is cached and only the values are encoded.
+    const TypeTree* known = nullptr;
+    ContentTypeTreeCache::Class* cached = nullptr;
+    dynamic_array<uint8_t> ownBytes(kMemDefault);
+    dynamic_array<uint8_t>* bytesOut = &ownBytes;
     if (context.treeCache != nullptr)
     {
-        std::unique_ptr<TypeTree>& cached = (*context.treeCache)[{object.GetClassID(), context.treeKey}];
-        if (cached == nullptr)
+        ContentTypeTreeCache& cache = *context.treeCache;
+        cached = &cache.Find(object.GetClassID(), context.treeKey);
+        if (cached->full == nullptr)
         {
-            cached = std::make_unique<TypeTree>();
-            GenerateTypeTree(object, *cached, 0);
+            cached->full = std::make_unique<TypeTree>();
+            GenerateTypeTree(object, *cached->full, 0);
         }
-        full = cached.get();
+        full = cached->full.get();
+        // The reserved set tells which root keys are skipped.
+        cache.shape.clear();
+        const std::set<std::string>* reserved = context.reservedKeys;
+        cache.shape.append(reinterpret_cast<const char*>(&reserved), sizeof(reserved));
+        AppendShape(source, cache.shape);
+        auto found = cached->partials.find(cache.shape);
+        if (found != cached->partials.end())
+            known = found->second.get();
+        cache.bytes.resize_uninitialized(0);
+        bytesOut = &cache.bytes;
     }
     else
     {
-        GenerateTypeTree(object, own, 0);
+        own = std::make_unique<TypeTree>();
+        GenerateTypeTree(object, *own, 0);
+        full = own.get();
     }
-    TypeTree partial;
+    std::unique_ptr<TypeTree> made;
+    if (known == nullptr)
+        made = std::make_unique<TypeTree>();
     std::string reason;
-    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), &reason);
-    if (!encoder.Partial(full->Root(), source, partial, partial.Root(), true))
+    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), *bytesOut,
+                    &reason);
+    if (!encoder.Partial(full->Root(), source, made.get(), TypeTreeIterator(), true))
     {
         if (error != nullptr)
             *error = reason;
         return false;
     }
-    dynamic_array<uint8_t>& bytes = encoder.bytes;
+    const TypeTree& layout = known != nullptr ? *known : *made;
+    if (made != nullptr && cached != nullptr)
+        cached->partials.emplace(context.treeCache->shape, std::move(made));
+    dynamic_array<uint8_t>& bytes = *bytesOut;
     MemoryCacheReader reader(bytes);
     // What a transfer reads through a temporary (the name, the links between
     // a game object and its components) would take the temporary's empty
@@ -492,7 +558,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     // and the name is put back.
     const std::string name = object.GetName();
     TypeCheckedReadTransfer read(OptionNoGameObjectLink);
-    read.SetupRead(partial.Root(), 0, bytes.size(), OptionNoGameObjectLink, kMemDefault);
+    read.SetupRead(layout.Root(), 0, bytes.size(), OptionNoGameObjectLink, kMemDefault);
     read.GetCachedReader().InitRead(reader, 0, bytes.size());
     object.VirtualTransfer(read);
     read.GetCachedReader().EndRead();

@@ -5,6 +5,7 @@
 // read, so absent fields keep the values the object already has.
 #include "Tools/ContentCompiler/ContentSource.h"
 
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
 #include <functional>
@@ -16,9 +17,30 @@
 
 class Object;
 
-// Full type trees by (class ID, script class name): a class's tree does not
-// depend on the object's values, so one compile makes each once.
-using ContentTypeTreeCache = std::map<std::pair<int, std::string>, std::unique_ptr<TypeTree>>;
+// Type trees made once per compile. A class's full tree does not depend on
+// the object's values, and the partial tree of a source object depends only
+// on its keys (which of them hold objects, and the reserved ones): objects
+// given the same keys share one partial layout, and only their values are
+// encoded again. Also the fills' scratch bytes, so each fill reuses them.
+class ContentTypeTreeCache
+{
+public:
+    struct Class
+    {
+        std::unique_ptr<TypeTree> full;
+        // By key shape (see FillObject).
+        std::map<std::string, std::unique_ptr<TypeTree>, std::less<>> partials;
+    };
+
+    // The entry of (class ID, script key), made empty when new.
+    Class& Find(int classID, const std::string& treeKey);
+
+    std::string shape;
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemDefault);
+
+private:
+    std::map<int, std::map<std::string, Class, std::less<>>> m_Classes;
+};
 
 struct ContentFillContext
 {
