@@ -248,43 +248,92 @@ private:
         return true;
     }
 
+    enum class BasicType
+    {
+        Bool,
+        Char,
+        SInt8,
+        UInt8,
+        SInt16,
+        UInt16,
+        SInt32,
+        UInt32,
+        SInt64,
+        UInt64,
+        Float,
+        Double,
+        Other
+    };
+
+    // One table look-up per value (the common types first).
+    static BasicType BasicTypeOf(const char* type)
+    {
+        struct Name
+        {
+            const char* name;
+            BasicType type;
+        };
+        static constexpr Name kNames[] = {
+            {"float", BasicType::Float},         {"int", BasicType::SInt32},
+            {"bool", BasicType::Bool},           {"UInt8", BasicType::UInt8},
+            {"unsigned int", BasicType::UInt32}, {"SInt64", BasicType::SInt64},
+            {"char", BasicType::Char},           {"double", BasicType::Double},
+            {"SInt8", BasicType::SInt8},         {"SInt16", BasicType::SInt16},
+            {"short", BasicType::SInt16},        {"UInt16", BasicType::UInt16},
+            {"unsigned short", BasicType::UInt16}, {"SInt32", BasicType::SInt32},
+            {"UInt32", BasicType::UInt32},       {"long long", BasicType::SInt64},
+            {"UInt64", BasicType::UInt64},       {"unsigned long long", BasicType::UInt64},
+        };
+        for (const Name& name : kNames)
+        {
+            if (std::strcmp(name.name, type) == 0)
+                return name.type;
+        }
+        return BasicType::Other;
+    }
+
     bool Basic(TypeTreeIterator node, const ContentValue* value)
     {
-        const std::string type = node.Type();
-        if (type == "bool")
+        switch (BasicTypeOf(node.Type()))
         {
+        case BasicType::Bool:
             if (value != nullptr && value->kind != ContentValue::Kind::Null && value->kind != ContentValue::Kind::Bool)
                 return Fail(value->line, std::string("field \"") + node.Name() + "\" wants true or false");
             Put(uint8_t(value != nullptr && value->boolean ? 1 : 0));
             return true;
-        }
-        if (type == "char" && value != nullptr && value->kind == ContentValue::Kind::String)
-        {
-            if (value->text.size() != 1)
-                return Fail(value->line, std::string("field \"") + node.Name() + "\" wants one character");
-            Put(value->text[0]);
-            return true;
-        }
-        if (type == "SInt8" || type == "char")
+        case BasicType::Char:
+            if (value != nullptr && value->kind == ContentValue::Kind::String)
+            {
+                if (value->text.size() != 1)
+                    return Fail(value->line, std::string("field \"") + node.Name() + "\" wants one character");
+                Put(value->text[0]);
+                return true;
+            }
             return PutInteger<int8_t>(node, value);
-        if (type == "UInt8")
+        case BasicType::SInt8:
+            return PutInteger<int8_t>(node, value);
+        case BasicType::UInt8:
             return PutInteger<uint8_t>(node, value);
-        if (type == "SInt16" || type == "short")
+        case BasicType::SInt16:
             return PutInteger<int16_t>(node, value);
-        if (type == "UInt16" || type == "unsigned short")
+        case BasicType::UInt16:
             return PutInteger<uint16_t>(node, value);
-        if (type == "int" || type == "SInt32")
+        case BasicType::SInt32:
             return PutInteger<int32_t>(node, value);
-        if (type == "unsigned int" || type == "UInt32")
+        case BasicType::UInt32:
             return PutInteger<uint32_t>(node, value);
-        if (type == "SInt64" || type == "long long")
+        case BasicType::SInt64:
             return PutInteger<int64_t>(node, value);
-        if (type == "UInt64" || type == "unsigned long long")
+        case BasicType::UInt64:
             return PutInteger<uint64_t>(node, value);
-        if (type == "float")
+        case BasicType::Float:
             return PutFloat<float>(node, value);
-        if (type == "double")
+        case BasicType::Double:
             return PutFloat<double>(node, value);
+        case BasicType::Other:
+            break;
+        }
+        const std::string type = node.Type();
         if (node.GetNode()->m_ByteSize > 0)
         {
             // A basic value of a type this reader does not spell: zeros.
