@@ -27,6 +27,29 @@ public:
     }
 
     dynamic_array<uint8_t>& bytes;
+    // Set while a partial tree is made: its steps are written here.
+    ContentTypeTreeCache::Layout* record = nullptr;
+
+    // A known layout's steps over a source of its shape: the same encoding
+    // (and the same errors) as the walk that recorded them.
+    bool Replay(const TypeTree& full, const ContentTypeTreeCache::Layout& layout, const ContentValue& source)
+    {
+        for (const ContentTypeTreeCache::Layout::Step& step : layout.steps)
+        {
+            const TypeTreeIterator node(&full, step.node);
+            if (step.alignOnly)
+            {
+                AlignAfter(node);
+                continue;
+            }
+            const ContentValue* member = &source;
+            for (uint32_t i = 0; i < step.pathLength; ++i)
+                member = &member->members[layout.paths[step.pathStart + i]].second;
+            if (!Full(node, member))
+                return false;
+        }
+        return true;
+    }
 
     // A partial compound: only the given keys, in the tree's order. Without
     // an out tree only the values are encoded (the layout is known).
@@ -54,22 +77,43 @@ public:
             const ContentValue* member = FindMember(node, child, value);
             if (member == nullptr || (isRoot && IsReserved(child.Name())))
                 continue;
+            if (record != nullptr)
+                m_Path.push_back(MemberIndex(value, member));
             if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
             {
                 if (!Partial(child, *member, out, copy, false))
                     return false;
+                if (record != nullptr)
+                    m_Path.pop_back();
                 continue;
             }
             if (out != nullptr)
                 CopySubtree(child, *out, copy);
+            if (record != nullptr)
+            {
+                record->steps.push_back({uint32_t(child.GetIndex()), uint32_t(record->paths.size()),
+                                         uint32_t(m_Path.size()), false});
+                record->paths.insert(record->paths.end(), m_Path.begin(), m_Path.end());
+                m_Path.pop_back();
+            }
             if (!Full(child, member))
                 return false;
         }
+        if (record != nullptr)
+            record->steps.push_back({uint32_t(node.GetIndex()), 0, 0, true});
         AlignAfter(node);
         return true;
     }
 
 private:
+    static uint32_t MemberIndex(const ContentValue& value, const ContentValue* member)
+    {
+        uint32_t index = 0;
+        while (&value.members[index].second != member)
+            ++index;
+        return index;
+    }
+
     bool IsReserved(const std::string& key) const
     {
         return m_Context.reservedKeys != nullptr && m_Context.reservedKeys->count(key) != 0;
@@ -502,6 +546,7 @@ private:
     const char* m_ClassName;
     std::string* m_Error;
     int m_Depth = 0;
+    std::vector<uint32_t> m_Path;
 };
 
 // The key shape a partial tree depends on: the keys in order (each with
@@ -553,7 +598,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     std::unique_ptr<TypeTree> own;
     const TypeTree* full = nullptr;
     // Set: the partial tree is cached and only the values are encoded.
-    const TypeTree* known = nullptr;
+    const ContentTypeTreeCache::Layout* known = nullptr;
     ContentTypeTreeCache::Class* cached = nullptr;
     dynamic_array<uint8_t> ownBytes(kMemDefault);
     dynamic_array<uint8_t>* bytesOut = &ownBytes;
@@ -574,7 +619,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
         AppendShape(source, cache.shape);
         auto found = cached->partials.find(cache.shape);
         if (found != cached->partials.end())
-            known = found->second.get();
+            known = &found->second;
         cache.bytes.resize_uninitialized(0);
         bytesOut = &cache.bytes;
     }
@@ -584,21 +629,30 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
         GenerateTypeTree(object, *own, 0);
         full = own.get();
     }
-    std::unique_ptr<TypeTree> made;
-    if (known == nullptr)
-        made = std::make_unique<TypeTree>();
+    ContentTypeTreeCache::Layout made;
     std::string reason;
     Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), *bytesOut,
                     &reason);
-    if (!encoder.Partial(full->Root(), source, made.get(), TypeTreeIterator(), true))
+    bool encoded = false;
+    if (known != nullptr)
+    {
+        encoded = encoder.Replay(*full, *known, source);
+    }
+    else
+    {
+        made.tree = std::make_unique<TypeTree>();
+        encoder.record = cached != nullptr ? &made : nullptr;
+        encoded = encoder.Partial(full->Root(), source, made.tree.get(), TypeTreeIterator(), true);
+    }
+    if (!encoded)
     {
         if (error != nullptr)
             *error = reason;
         return false;
     }
-    const TypeTree& layout = known != nullptr ? *known : *made;
-    if (made != nullptr && cached != nullptr)
-        cached->partials.emplace(context.treeCache->shape, std::move(made));
+    if (known == nullptr && cached != nullptr)
+        known = &cached->partials.emplace(context.treeCache->shape, std::move(made)).first->second;
+    const TypeTree& layout = known != nullptr ? *known->tree : *made.tree;
     dynamic_array<uint8_t>& bytes = *bytesOut;
     MemoryCacheReader reader(bytes);
     // What a transfer reads through a temporary (the name, the links between

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class Object;
 
@@ -25,11 +26,27 @@ class Object;
 class ContentTypeTreeCache
 {
 public:
+    // A partial layout and how a source of its shape is encoded: each step
+    // encodes one full-tree node from the member at a path of member
+    // indices, or only aligns after a node.
+    struct Layout
+    {
+        struct Step
+        {
+            uint32_t node;
+            uint32_t pathStart;
+            uint32_t pathLength;
+            bool alignOnly;
+        };
+        std::unique_ptr<TypeTree> tree;
+        std::vector<Step> steps;
+        std::vector<uint32_t> paths;
+    };
     struct Class
     {
         std::unique_ptr<TypeTree> full;
         // By key shape (see FillObject).
-        std::map<std::string, std::unique_ptr<TypeTree>, std::less<>> partials;
+        std::map<std::string, Layout, std::less<>> partials;
     };
 
     // The entry of (class ID, script key), made empty when new.

@@ -290,6 +290,14 @@ TEST_F(ContentCommandTest, BadSourcesFailWithFileAndLineAndLeaveThePreviousFolde
          "resources/a.json:2: unknown key \"m_Nope\" for class Material"},
         {"scenes/main.json", "{\"roots\": [{\"name\": \"A\",\n \"m_Layer\": 4294967296}]}",
          "scenes/main.json:2: number out of range for field \"m_Layer\""},
+        // The second object of a key shape is encoded from the first's layout.
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"m_Layer\": 1},\n{\"name\": \"B\", \"m_Layer\": 4294967296}]}",
+         "scenes/main.json:2: number out of range for field \"m_Layer\""},
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"components\": [{\"class\": \"MeshFilter\", \"m_Mesh\": null}]},\n"
+         "{\"name\": \"B\", \"components\": [{\"class\": \"MeshFilter\", \"m_Mesh\": \"@Nowhere\"}]}]}",
+         "scenes/main.json:2: dangling reference \"@Nowhere\""},
         {"scenes/main.json",
          "{\"roots\": [{\"name\": \"A\", \"components\": [\n{\"class\": \"MeshFilter\", \"m_Mesh\": \"@Nowhere\"}]}]}",
          "scenes/main.json:2: dangling reference \"@Nowhere\""},
