@@ -612,10 +612,12 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
             GenerateTypeTree(object, *cached->full, 0);
         }
         full = cached->full.get();
-        // The reserved set tells which root keys are skipped.
+        // The reserved set tells which root keys are skipped, the class name
+        // which former names a script's root knows.
         cache.shape.clear();
         const std::set<std::string>* reserved = context.reservedKeys;
         cache.shape.append(reinterpret_cast<const char*>(&reserved), sizeof(reserved));
+        cache.shape.append(context.className.c_str(), context.className.size() + 1);
         AppendShape(source, cache.shape);
         auto found = cached->partials.find(cache.shape);
         if (found != cached->partials.end())
