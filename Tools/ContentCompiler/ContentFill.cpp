@@ -20,8 +20,7 @@ namespace
 class Encoder
 {
 public:
-    Encoder(const ContentFillContext& context, const char* className, dynamic_array<uint8_t>& bytes,
-            std::string* error)
+    Encoder(const ContentFillContext& context, const char* className, dynamic_array<uint8_t>& bytes, std::string* error)
         : bytes(bytes), m_Context(context), m_ClassName(className), m_Error(error)
     {
     }
@@ -91,8 +90,8 @@ public:
                 CopySubtree(child, *out, copy);
             if (record != nullptr)
             {
-                record->steps.push_back({uint32_t(child.GetIndex()), uint32_t(record->paths.size()),
-                                         uint32_t(m_Path.size()), false});
+                record->steps.push_back(
+                    {uint32_t(child.GetIndex()), uint32_t(record->paths.size()), uint32_t(m_Path.size()), false});
                 record->paths.insert(record->paths.end(), m_Path.begin(), m_Path.end());
                 m_Path.pop_back();
             }
@@ -318,15 +317,24 @@ private:
             BasicType type;
         };
         static constexpr Name kNames[] = {
-            {"float", BasicType::Float},         {"int", BasicType::SInt32},
-            {"bool", BasicType::Bool},           {"UInt8", BasicType::UInt8},
-            {"unsigned int", BasicType::UInt32}, {"SInt64", BasicType::SInt64},
-            {"char", BasicType::Char},           {"double", BasicType::Double},
-            {"SInt8", BasicType::SInt8},         {"SInt16", BasicType::SInt16},
-            {"short", BasicType::SInt16},        {"UInt16", BasicType::UInt16},
-            {"unsigned short", BasicType::UInt16}, {"SInt32", BasicType::SInt32},
-            {"UInt32", BasicType::UInt32},       {"long long", BasicType::SInt64},
-            {"UInt64", BasicType::UInt64},       {"unsigned long long", BasicType::UInt64},
+            {"float", BasicType::Float},
+            {"int", BasicType::SInt32},
+            {"bool", BasicType::Bool},
+            {"UInt8", BasicType::UInt8},
+            {"unsigned int", BasicType::UInt32},
+            {"SInt64", BasicType::SInt64},
+            {"char", BasicType::Char},
+            {"double", BasicType::Double},
+            {"SInt8", BasicType::SInt8},
+            {"SInt16", BasicType::SInt16},
+            {"short", BasicType::SInt16},
+            {"UInt16", BasicType::UInt16},
+            {"unsigned short", BasicType::UInt16},
+            {"SInt32", BasicType::SInt32},
+            {"UInt32", BasicType::UInt32},
+            {"long long", BasicType::SInt64},
+            {"UInt64", BasicType::UInt64},
+            {"unsigned long long", BasicType::UInt64},
         };
         for (const Name& name : kNames)
         {

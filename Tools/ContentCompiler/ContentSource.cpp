@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <cstddef>
 #include <iterator>
 #include <limits>
 
@@ -351,15 +351,32 @@ private:
             char escaped = 0;
             switch (m_At[1])
             {
-            case '"': escaped = '"'; break;
-            case '\\': escaped = '\\'; break;
-            case '/': escaped = '/'; break;
-            case 'b': escaped = '\b'; break;
-            case 'f': escaped = '\f'; break;
-            case 'n': escaped = '\n'; break;
-            case 'r': escaped = '\r'; break;
-            case 't': escaped = '\t'; break;
-            default: return false;
+            case '"':
+                escaped = '"';
+                break;
+            case '\\':
+                escaped = '\\';
+                break;
+            case '/':
+                escaped = '/';
+                break;
+            case 'b':
+                escaped = '\b';
+                break;
+            case 'f':
+                escaped = '\f';
+                break;
+            case 'n':
+                escaped = '\n';
+                break;
+            case 'r':
+                escaped = '\r';
+                break;
+            case 't':
+                escaped = '\t';
+                break;
+            default:
+                return false;
             }
             out += escaped;
             m_At += 2;

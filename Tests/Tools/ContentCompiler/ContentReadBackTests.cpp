@@ -263,9 +263,9 @@ TEST_F(ContentReadBackTest, ObjectsOfOneKeyShapeEachReadBackTheirOwnValues)
     ContentFiles sources;
     for (int i = 0; i < 3; ++i)
     {
-        sources["resources/S" + std::to_string(i) + ".json"] =
-            "{\"script\": \"T\", \"b\": " + std::to_string(i) + ".5, \"record\": {\"depth\": " +
-            std::to_string(10 + i) + "}, \"oldName\": " + std::to_string(20 + i) + "}";
+        sources["resources/S" + std::to_string(i) + ".json"] = "{\"script\": \"T\", \"b\": " + std::to_string(i) +
+                                                               ".5, \"record\": {\"depth\": " + std::to_string(10 + i) +
+                                                               "}, \"oldName\": " + std::to_string(20 + i) + "}";
     }
     ASSERT_EQ(Compile(sources), "");
     for (int i = 0; i < 3; ++i)
