@@ -1,6 +1,8 @@
 // The content compiler's source reader: any bytes either parse into values
 // (each with a line inside the text) or give one error naming the file and
-// a line; no crash, no stack run out by nesting.
+// a line; no crash, no stack run out by nesting. The direct reader and the
+// library's reader agree on every input: the same values and lines, or the
+// same error.
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/ContentCompiler/ContentSource.h"
 
@@ -40,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         std::abort();
     }
+    ContentValue library;
+    std::string libraryError;
+    const bool libraryParsed = ParseContentSourceThroughLibrary(text, "fuzz.json", library, &libraryError);
+    if (libraryParsed != error.empty() || !(library == value) || libraryError != error)
+        std::abort();
     return 0;
 }
 

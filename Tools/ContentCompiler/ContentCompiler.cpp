@@ -586,9 +586,10 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
     // Externals sorted by file name.
     std::set<size_t> others;
     std::vector<std::pair<int, std::pair<size_t, int64_t>>> externalObjects;
+    std::vector<int> referenced;
     for (Object* object : file.objects)
     {
-        const std::set<int> ids = CollectReferencedInstanceIDs(*object);
+        const std::vector<int>& ids = CollectReferencedInstanceIDs(*object, referenced);
         for (int id : ids)
         {
             auto found = m_Where.find(id);

@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -19,21 +20,49 @@ namespace
 class Encoder
 {
 public:
-    Encoder(const ContentFillContext& context, const char* className, std::string* error)
-        : m_Context(context), m_ClassName(className), m_Error(error)
+    Encoder(const ContentFillContext& context, const char* className, dynamic_array<uint8_t>& bytes, std::string* error)
+        : bytes(bytes), m_Context(context), m_ClassName(className), m_Error(error)
     {
     }
 
-    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemDefault);
+    dynamic_array<uint8_t>& bytes;
+    // Set while a partial tree is made: its steps are written here.
+    ContentTypeTreeCache::Layout* record = nullptr;
 
-    // A partial compound: only the given keys, in the tree's order.
-    bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree& out, TypeTreeIterator outParent,
+    // A known layout's steps over a source of its shape: the same encoding
+    // (and the same errors) as the walk that recorded them.
+    bool Replay(const TypeTree& full, const ContentTypeTreeCache::Layout& layout, const ContentValue& source)
+    {
+        for (const ContentTypeTreeCache::Layout::Step& step : layout.steps)
+        {
+            const TypeTreeIterator node(&full, step.node);
+            if (step.alignOnly)
+            {
+                AlignAfter(node);
+                continue;
+            }
+            const ContentValue* member = &source;
+            for (uint32_t i = 0; i < step.pathLength; ++i)
+                member = &member->members[layout.paths[step.pathStart + i]].second;
+            if (!Full(node, member))
+                return false;
+        }
+        return true;
+    }
+
+    // A partial compound: only the given keys, in the tree's order. Without
+    // an out tree only the values are encoded (the layout is known).
+    bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree* out, TypeTreeIterator outParent,
                  bool isRoot)
     {
-        TypeTreeIterator copy = isRoot ? out.Root() : out.AddChild(outParent);
-        CopyNode(node, out, copy);
-        out.GetNode(copy.GetIndex()).m_ByteSize = -1;
-        out.GetNode(copy.GetIndex()).m_MetaFlag &= ~uint32_t(MetaChildAligns);
+        TypeTreeIterator copy;
+        if (out != nullptr)
+        {
+            copy = isRoot ? out->Root() : out->AddChild(outParent);
+            CopyNode(node, *out, copy);
+            out->GetNode(copy.GetIndex()).m_ByteSize = -1;
+            out->GetNode(copy.GetIndex()).m_MetaFlag &= ~uint32_t(MetaChildAligns);
+        }
 
         for (const auto& [key, member] : value.members)
         {
@@ -47,21 +76,43 @@ public:
             const ContentValue* member = FindMember(node, child, value);
             if (member == nullptr || (isRoot && IsReserved(child.Name())))
                 continue;
+            if (record != nullptr)
+                m_Path.push_back(MemberIndex(value, member));
             if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
             {
                 if (!Partial(child, *member, out, copy, false))
                     return false;
+                if (record != nullptr)
+                    m_Path.pop_back();
                 continue;
             }
-            CopySubtree(child, out, copy);
+            if (out != nullptr)
+                CopySubtree(child, *out, copy);
+            if (record != nullptr)
+            {
+                record->steps.push_back(
+                    {uint32_t(child.GetIndex()), uint32_t(record->paths.size()), uint32_t(m_Path.size()), false});
+                record->paths.insert(record->paths.end(), m_Path.begin(), m_Path.end());
+                m_Path.pop_back();
+            }
             if (!Full(child, member))
                 return false;
         }
+        if (record != nullptr)
+            record->steps.push_back({uint32_t(node.GetIndex()), 0, 0, true});
         AlignAfter(node);
         return true;
     }
 
 private:
+    static uint32_t MemberIndex(const ContentValue& value, const ContentValue* member)
+    {
+        uint32_t index = 0;
+        while (&value.members[index].second != member)
+            ++index;
+        return index;
+    }
+
     bool IsReserved(const std::string& key) const
     {
         return m_Context.reservedKeys != nullptr && m_Context.reservedKeys->count(key) != 0;
@@ -166,6 +217,9 @@ private:
     template <class T> void Put(T value)
     {
         const size_t at = bytes.size();
+        // Doubling: the array itself grows to the exact size asked.
+        if (bytes.capacity() < at + sizeof(T))
+            bytes.reserve(std::max<size_t>({at + sizeof(T), bytes.capacity() * 2, 64}));
         bytes.resize_uninitialized(at + sizeof(T));
         std::memcpy(bytes.data() + at, &value, sizeof(T));
     }
@@ -237,43 +291,101 @@ private:
         return true;
     }
 
+    enum class BasicType
+    {
+        Bool,
+        Char,
+        SInt8,
+        UInt8,
+        SInt16,
+        UInt16,
+        SInt32,
+        UInt32,
+        SInt64,
+        UInt64,
+        Float,
+        Double,
+        Other
+    };
+
+    // One table look-up per value (the common types first).
+    static BasicType BasicTypeOf(const char* type)
+    {
+        struct Name
+        {
+            const char* name;
+            BasicType type;
+        };
+        static constexpr Name kNames[] = {
+            {"float", BasicType::Float},
+            {"int", BasicType::SInt32},
+            {"bool", BasicType::Bool},
+            {"UInt8", BasicType::UInt8},
+            {"unsigned int", BasicType::UInt32},
+            {"SInt64", BasicType::SInt64},
+            {"char", BasicType::Char},
+            {"double", BasicType::Double},
+            {"SInt8", BasicType::SInt8},
+            {"SInt16", BasicType::SInt16},
+            {"short", BasicType::SInt16},
+            {"UInt16", BasicType::UInt16},
+            {"unsigned short", BasicType::UInt16},
+            {"SInt32", BasicType::SInt32},
+            {"UInt32", BasicType::UInt32},
+            {"long long", BasicType::SInt64},
+            {"UInt64", BasicType::UInt64},
+            {"unsigned long long", BasicType::UInt64},
+        };
+        for (const Name& name : kNames)
+        {
+            if (std::strcmp(name.name, type) == 0)
+                return name.type;
+        }
+        return BasicType::Other;
+    }
+
     bool Basic(TypeTreeIterator node, const ContentValue* value)
     {
-        const std::string type = node.Type();
-        if (type == "bool")
+        switch (BasicTypeOf(node.Type()))
         {
+        case BasicType::Bool:
             if (value != nullptr && value->kind != ContentValue::Kind::Null && value->kind != ContentValue::Kind::Bool)
                 return Fail(value->line, std::string("field \"") + node.Name() + "\" wants true or false");
             Put(uint8_t(value != nullptr && value->boolean ? 1 : 0));
             return true;
-        }
-        if (type == "char" && value != nullptr && value->kind == ContentValue::Kind::String)
-        {
-            if (value->text.size() != 1)
-                return Fail(value->line, std::string("field \"") + node.Name() + "\" wants one character");
-            Put(value->text[0]);
-            return true;
-        }
-        if (type == "SInt8" || type == "char")
+        case BasicType::Char:
+            if (value != nullptr && value->kind == ContentValue::Kind::String)
+            {
+                if (value->text.size() != 1)
+                    return Fail(value->line, std::string("field \"") + node.Name() + "\" wants one character");
+                Put(value->text[0]);
+                return true;
+            }
             return PutInteger<int8_t>(node, value);
-        if (type == "UInt8")
+        case BasicType::SInt8:
+            return PutInteger<int8_t>(node, value);
+        case BasicType::UInt8:
             return PutInteger<uint8_t>(node, value);
-        if (type == "SInt16" || type == "short")
+        case BasicType::SInt16:
             return PutInteger<int16_t>(node, value);
-        if (type == "UInt16" || type == "unsigned short")
+        case BasicType::UInt16:
             return PutInteger<uint16_t>(node, value);
-        if (type == "int" || type == "SInt32")
+        case BasicType::SInt32:
             return PutInteger<int32_t>(node, value);
-        if (type == "unsigned int" || type == "UInt32")
+        case BasicType::UInt32:
             return PutInteger<uint32_t>(node, value);
-        if (type == "SInt64" || type == "long long")
+        case BasicType::SInt64:
             return PutInteger<int64_t>(node, value);
-        if (type == "UInt64" || type == "unsigned long long")
+        case BasicType::UInt64:
             return PutInteger<uint64_t>(node, value);
-        if (type == "float")
+        case BasicType::Float:
             return PutFloat<float>(node, value);
-        if (type == "double")
+        case BasicType::Double:
             return PutFloat<double>(node, value);
+        case BasicType::Other:
+            break;
+        }
+        const std::string type = node.Type();
         if (node.GetNode()->m_ByteSize > 0)
         {
             // A basic value of a type this reader does not spell: zeros.
@@ -442,8 +554,40 @@ private:
     const char* m_ClassName;
     std::string* m_Error;
     int m_Depth = 0;
+    std::vector<uint32_t> m_Path;
 };
+
+// The key shape a partial tree depends on: the keys in order (each with
+// its length), and which of them hold objects, with those objects' shapes.
+void AppendShape(const ContentValue& value, std::string& shape)
+{
+    for (const auto& [key, member] : value.members)
+    {
+        const uint32_t length = uint32_t(key.size());
+        shape.append(reinterpret_cast<const char*>(&length), sizeof(length));
+        shape += key;
+        if (member.kind == ContentValue::Kind::Object)
+        {
+            shape += '{';
+            AppendShape(member, shape);
+            shape += '}';
+        }
+        else
+        {
+            shape += '.';
+        }
+    }
+}
 } // namespace
+
+ContentTypeTreeCache::Class& ContentTypeTreeCache::Find(int classID, const std::string& treeKey)
+{
+    auto& byKey = m_Classes[classID];
+    auto found = byKey.find(treeKey);
+    if (found == byKey.end())
+        found = byKey.emplace(treeKey, Class{}).first;
+    return found->second;
+}
 
 bool FillObject(Object& object, const ContentValue& source, const ContentFillContext& context, std::string* error)
 {
@@ -459,32 +603,67 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     if (!any)
         return true;
 
-    TypeTree own;
-    const TypeTree* full = &own;
+    std::unique_ptr<TypeTree> own;
+    const TypeTree* full = nullptr;
+    // Set: the partial tree is cached and only the values are encoded.
+    const ContentTypeTreeCache::Layout* known = nullptr;
+    ContentTypeTreeCache::Class* cached = nullptr;
+    dynamic_array<uint8_t> ownBytes(kMemDefault);
+    dynamic_array<uint8_t>* bytesOut = &ownBytes;
     if (context.treeCache != nullptr)
     {
-        std::unique_ptr<TypeTree>& cached = (*context.treeCache)[{object.GetClassID(), context.treeKey}];
-        if (cached == nullptr)
+        ContentTypeTreeCache& cache = *context.treeCache;
+        cached = &cache.Find(object.GetClassID(), context.treeKey);
+        if (cached->full == nullptr)
         {
-            cached = std::make_unique<TypeTree>();
-            GenerateTypeTree(object, *cached, 0);
+            cached->full = std::make_unique<TypeTree>();
+            GenerateTypeTree(object, *cached->full, 0);
         }
-        full = cached.get();
+        full = cached->full.get();
+        // The reserved set tells which root keys are skipped, the class name
+        // which former names a script's root knows.
+        cache.shape.clear();
+        const std::set<std::string>* reserved = context.reservedKeys;
+        cache.shape.append(reinterpret_cast<const char*>(&reserved), sizeof(reserved));
+        cache.shape.append(context.className.c_str(), context.className.size() + 1);
+        AppendShape(source, cache.shape);
+        auto found = cached->partials.find(cache.shape);
+        if (found != cached->partials.end())
+            known = &found->second;
+        cache.bytes.resize_uninitialized(0);
+        bytesOut = &cache.bytes;
     }
     else
     {
-        GenerateTypeTree(object, own, 0);
+        own = std::make_unique<TypeTree>();
+        GenerateTypeTree(object, *own, 0);
+        full = own.get();
     }
-    TypeTree partial;
+    ContentTypeTreeCache::Layout made;
     std::string reason;
-    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), &reason);
-    if (!encoder.Partial(full->Root(), source, partial, partial.Root(), true))
+    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), *bytesOut,
+                    &reason);
+    bool encoded = false;
+    if (known != nullptr)
+    {
+        encoded = encoder.Replay(*full, *known, source);
+    }
+    else
+    {
+        made.tree = std::make_unique<TypeTree>();
+        encoder.record = cached != nullptr ? &made : nullptr;
+        encoded = encoder.Partial(full->Root(), source, made.tree.get(), TypeTreeIterator(), true);
+    }
+    if (!encoded)
     {
         if (error != nullptr)
             *error = reason;
         return false;
     }
-    dynamic_array<uint8_t>& bytes = encoder.bytes;
+    if (known == nullptr && cached != nullptr)
+        known = &cached->partials.emplace(context.treeCache->shape, std::move(made)).first->second;
+    const TypeTree& layout = known != nullptr ? *known->tree : *made.tree;
+    dynamic_array<uint8_t>& bytes = *bytesOut;
     MemoryCacheReader reader(bytes);
     // What a transfer reads through a temporary (the name, the links between
     // a game object and its components) would take the temporary's empty
@@ -492,7 +671,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     // and the name is put back.
     const std::string name = object.GetName();
     TypeCheckedReadTransfer read(OptionNoGameObjectLink);
-    read.SetupRead(partial.Root(), 0, bytes.size(), OptionNoGameObjectLink, kMemDefault);
+    read.SetupRead(layout.Root(), 0, bytes.size(), OptionNoGameObjectLink, kMemDefault);
     read.GetCachedReader().InitRead(reader, 0, bytes.size());
     object.VirtualTransfer(read);
     read.GetCachedReader().EndRead();

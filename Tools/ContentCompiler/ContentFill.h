@@ -5,6 +5,7 @@
 // read, so absent fields keep the values the object already has.
 #include "Tools/ContentCompiler/ContentSource.h"
 
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 
 #include <functional>
@@ -13,12 +14,50 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 class Object;
 
-// Full type trees by (class ID, script class name): a class's tree does not
-// depend on the object's values, so one compile makes each once.
-using ContentTypeTreeCache = std::map<std::pair<int, std::string>, std::unique_ptr<TypeTree>>;
+// Type trees made once per compile. A class's full tree does not depend on
+// the object's values, and the partial tree of a source object depends only
+// on its keys (which of them hold objects, and the reserved ones): objects
+// given the same keys share one partial layout, and only their values are
+// encoded again. Also the fills' scratch bytes, so each fill reuses them.
+class ContentTypeTreeCache
+{
+public:
+    // A partial layout and how a source of its shape is encoded: each step
+    // encodes one full-tree node from the member at a path of member
+    // indices, or only aligns after a node.
+    struct Layout
+    {
+        struct Step
+        {
+            uint32_t node;
+            uint32_t pathStart;
+            uint32_t pathLength;
+            bool alignOnly;
+        };
+        std::unique_ptr<TypeTree> tree;
+        std::vector<Step> steps;
+        std::vector<uint32_t> paths;
+    };
+    struct Class
+    {
+        std::unique_ptr<TypeTree> full;
+        // By key shape (see FillObject).
+        std::map<std::string, Layout, std::less<>> partials;
+    };
+
+    // The entry of (class ID, script key), made empty when new.
+    Class& Find(int classID, const std::string& treeKey);
+
+    std::string shape;
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemDefault);
+
+private:
+    std::map<int, std::map<std::string, Class, std::less<>>> m_Classes;
+};
 
 struct ContentFillContext
 {

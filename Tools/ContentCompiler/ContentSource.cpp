@@ -3,7 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -225,6 +230,363 @@ private:
     mutable size_t m_CursorOffset = 0;
     mutable int m_CursorLine = 1;
 };
+
+// The common case read directly: a source the library would accept, read
+// into the same values with the same lines. Anything else (an error, a
+// "\u" escape, a byte above 127, deep nesting, a duplicate key) gives up,
+// and the library reads the source again for its verdict and its message.
+// A value's line is its first token's, or for a member its key's, which is
+// what the event reader above gives.
+class DirectReader
+{
+public:
+    DirectReader(const std::string& text) : m_At(text.data()), m_End(text.data() + text.size())
+    {
+        const lconv* locale = std::localeconv();
+        m_DecimalPoint = locale != nullptr && locale->decimal_point != nullptr && locale->decimal_point[0] != '\0'
+                             ? locale->decimal_point[0]
+                             : '.';
+    }
+
+    bool Read(ContentValue& out)
+    {
+        if (!SkipBlank() || m_At == m_End || !Value(out, 0))
+            return false;
+        return SkipBlank() && m_At == m_End;
+    }
+
+private:
+    // Blanks and comments; false for a comment the library refuses.
+    bool SkipBlank()
+    {
+        while (m_At != m_End)
+        {
+            const char c = *m_At;
+            if (c == '\n')
+            {
+                ++m_Line;
+                ++m_At;
+            }
+            else if (c == ' ' || c == '\t' || c == '\r')
+            {
+                ++m_At;
+            }
+            else if (c == '/')
+            {
+                if (m_End - m_At < 2)
+                    return false;
+                if (m_At[1] == '/')
+                {
+                    // To the end of the line (a NUL also ends it there: given up).
+                    m_At += 2;
+                    while (m_At != m_End && *m_At != '\n' && *m_At != '\r')
+                    {
+                        if (*m_At == '\0')
+                            return false;
+                        ++m_At;
+                    }
+                }
+                else if (m_At[1] == '*')
+                {
+                    m_At += 2;
+                    for (;;)
+                    {
+                        if (m_At == m_End || *m_At == '\0')
+                            return false;
+                        if (*m_At == '*' && m_At + 1 != m_End && m_At[1] == '/')
+                        {
+                            m_At += 2;
+                            break;
+                        }
+                        if (*m_At == '\n')
+                            ++m_Line;
+                        ++m_At;
+                    }
+                }
+                else
+                {
+                    return false;
+                }
+            }
+            else
+            {
+                return true;
+            }
+        }
+        return true;
+    }
+
+    bool Literal(const char* word, size_t length)
+    {
+        if (size_t(m_End - m_At) < length || std::memcmp(m_At, word, length) != 0)
+            return false;
+        m_At += length;
+        return true;
+    }
+
+    bool String(std::string& out)
+    {
+        ++m_At; // the opening quote
+        for (;;)
+        {
+            const char* run = m_At;
+            while (m_At != m_End)
+            {
+                const unsigned char c = static_cast<unsigned char>(*m_At);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++m_At;
+            }
+            out.append(run, size_t(m_At - run));
+            if (m_At == m_End)
+                return false;
+            const char c = *m_At;
+            if (c == '"')
+            {
+                ++m_At;
+                return true;
+            }
+            if (c != '\\' || m_At + 1 == m_End)
+                return false;
+            char escaped = 0;
+            switch (m_At[1])
+            {
+            case '"':
+                escaped = '"';
+                break;
+            case '\\':
+                escaped = '\\';
+                break;
+            case '/':
+                escaped = '/';
+                break;
+            case 'b':
+                escaped = '\b';
+                break;
+            case 'f':
+                escaped = '\f';
+                break;
+            case 'n':
+                escaped = '\n';
+                break;
+            case 'r':
+                escaped = '\r';
+                break;
+            case 't':
+                escaped = '\t';
+                break;
+            default:
+                return false;
+            }
+            out += escaped;
+            m_At += 2;
+        }
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // JSON's number grammar, converted as the library converts it: integers
+    // through strtoull / strtoll, falling back to strtod when out of range.
+    bool Number(ContentValue& out)
+    {
+        const char* start = m_At;
+        bool isFloat = false;
+        const bool negative = *m_At == '-';
+        if (negative)
+            ++m_At;
+        if (m_At == m_End || !IsDigit(*m_At))
+            return false;
+        if (*m_At == '0')
+            ++m_At;
+        else
+            while (m_At != m_End && IsDigit(*m_At))
+                ++m_At;
+        if (m_At != m_End && *m_At == '.')
+        {
+            isFloat = true;
+            ++m_At;
+            if (m_At == m_End || !IsDigit(*m_At))
+                return false;
+            while (m_At != m_End && IsDigit(*m_At))
+                ++m_At;
+        }
+        if (m_At != m_End && (*m_At == 'e' || *m_At == 'E'))
+        {
+            isFloat = true;
+            ++m_At;
+            if (m_At != m_End && (*m_At == '+' || *m_At == '-'))
+                ++m_At;
+            if (m_At == m_End || !IsDigit(*m_At))
+                return false;
+            while (m_At != m_End && IsDigit(*m_At))
+                ++m_At;
+        }
+        const size_t length = size_t(m_At - start);
+        char buffer[128];
+        if (length >= sizeof(buffer))
+            return false;
+        for (size_t i = 0; i < length; ++i)
+            buffer[i] = start[i] == '.' ? m_DecimalPoint : start[i];
+        buffer[length] = '\0';
+        char* end = nullptr;
+        errno = 0;
+        if (!isFloat && !negative)
+        {
+            const unsigned long long value = std::strtoull(buffer, &end, 10);
+            if (errno == 0)
+            {
+                if (value <= uint64_t(std::numeric_limits<int64_t>::max()))
+                {
+                    out.kind = ContentValue::Kind::Integer;
+                    out.integer = int64_t(value);
+                }
+                else
+                {
+                    out.kind = ContentValue::Kind::Unsigned;
+                    out.unsignedValue = value;
+                }
+                return true;
+            }
+        }
+        else if (!isFloat)
+        {
+            const long long value = std::strtoll(buffer, &end, 10);
+            if (errno == 0)
+            {
+                out.kind = ContentValue::Kind::Integer;
+                out.integer = value;
+                return true;
+            }
+        }
+        const double value = std::strtod(buffer, &end);
+        if (!std::isfinite(value))
+            return false;
+        out.kind = ContentValue::Kind::Float;
+        out.number = value;
+        return true;
+    }
+
+    bool Value(ContentValue& out, int depth)
+    {
+        out.line = m_Line;
+        switch (*m_At)
+        {
+        case '{':
+            return Object(out, depth + 1);
+        case '[':
+            return Array(out, depth + 1);
+        case '"':
+            out.kind = ContentValue::Kind::String;
+            return String(out.text);
+        case 't':
+            out.kind = ContentValue::Kind::Bool;
+            out.boolean = true;
+            return Literal("true", 4);
+        case 'f':
+            out.kind = ContentValue::Kind::Bool;
+            return Literal("false", 5);
+        case 'n':
+            return Literal("null", 4);
+        default:
+            return (*m_At == '-' || IsDigit(*m_At)) && Number(out);
+        }
+    }
+
+    bool Array(ContentValue& out, int depth)
+    {
+        out.kind = ContentValue::Kind::Array;
+        if (depth >= kContentMaxDepth / 2)
+            return false;
+        ++m_At;
+        const size_t base = m_Items.size();
+        if (!SkipBlank() || m_At == m_End)
+            return false;
+        if (*m_At != ']')
+        {
+            for (;;)
+            {
+                ContentValue item;
+                if (!Value(item, depth))
+                    return false;
+                m_Items.push_back(std::move(item));
+                if (!SkipBlank() || m_At == m_End)
+                    return false;
+                if (*m_At == ']')
+                    break;
+                if (*m_At != ',')
+                    return false;
+                ++m_At;
+                if (!SkipBlank() || m_At == m_End)
+                    return false;
+            }
+        }
+        ++m_At;
+        out.items.reserve(m_Items.size() - base);
+        for (size_t i = base; i < m_Items.size(); ++i)
+            out.items.push_back(std::move(m_Items[i]));
+        m_Items.resize(base);
+        return true;
+    }
+
+    bool Object(ContentValue& out, int depth)
+    {
+        out.kind = ContentValue::Kind::Object;
+        if (depth >= kContentMaxDepth / 2)
+            return false;
+        ++m_At;
+        const size_t base = m_Members.size();
+        if (!SkipBlank() || m_At == m_End)
+            return false;
+        if (*m_At != '}')
+        {
+            for (;;)
+            {
+                if (*m_At != '"')
+                    return false;
+                ContentMember member;
+                const int keyLine = m_Line;
+                if (!String(member.first))
+                    return false;
+                for (size_t i = base; i < m_Members.size(); ++i)
+                {
+                    if (m_Members[i].first == member.first)
+                        return false;
+                }
+                if (!SkipBlank() || m_At == m_End || *m_At != ':')
+                    return false;
+                ++m_At;
+                if (!SkipBlank() || m_At == m_End || !Value(member.second, depth))
+                    return false;
+                member.second.line = keyLine;
+                m_Members.push_back(std::move(member));
+                if (!SkipBlank() || m_At == m_End)
+                    return false;
+                if (*m_At == '}')
+                    break;
+                if (*m_At != ',')
+                    return false;
+                ++m_At;
+                if (!SkipBlank() || m_At == m_End)
+                    return false;
+            }
+        }
+        ++m_At;
+        out.members.reserve(m_Members.size() - base);
+        for (size_t i = base; i < m_Members.size(); ++i)
+            out.members.push_back(std::move(m_Members[i]));
+        m_Members.resize(base);
+        return true;
+    }
+
+    const char* m_At;
+    const char* m_End;
+    int m_Line = 1;
+    char m_DecimalPoint = '.';
+    // The open containers' children, innermost last; each container takes
+    // its own once closed, so it is allocated once at its size.
+    std::vector<ContentValue> m_Items;
+    std::vector<ContentMember> m_Members;
+};
 } // namespace
 
 double ContentValue::AsDouble() const
@@ -267,6 +629,19 @@ int ContentLineAt(const std::string& text, size_t offset)
 }
 
 bool ParseContentSource(const std::string& text, const std::string& file, ContentValue& out, std::string* error)
+{
+    out = ContentValue{};
+    if (!text.empty() && static_cast<unsigned char>(text[0]) != 0xEF)
+    {
+        DirectReader direct(text);
+        if (direct.Read(out))
+            return true;
+    }
+    return ParseContentSourceThroughLibrary(text, file, out, error);
+}
+
+bool ParseContentSourceThroughLibrary(const std::string& text, const std::string& file, ContentValue& out,
+                                      std::string* error)
 {
     out = ContentValue{};
     Builder builder(text, file, out);

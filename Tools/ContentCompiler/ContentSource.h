@@ -37,12 +37,17 @@ struct ContentValue
     double AsDouble() const;
     // Null when absent or not an object.
     const ContentValue* Find(const std::string& key) const;
+
+    // Every field, lines included.
+    bool operator==(const ContentValue& other) const = default;
 };
 
 struct ContentMember
 {
     std::string first;
     ContentValue second;
+
+    bool operator==(const ContentMember& other) const = default;
 };
 
 // Deeper nesting is refused (hand-written sources never need it).
@@ -50,7 +55,13 @@ constexpr int kContentMaxDepth = 256;
 
 // False with "file:line: reason" in error for malformed text, a duplicate
 // key or nesting deeper than kContentMaxDepth.
+// Most sources are read by a direct reader; whatever it does not take (any
+// error among them) is read again by the JSON library's event reader, which
+// alone decides errors and their messages.
 bool ParseContentSource(const std::string& text, const std::string& file, ContentValue& out, std::string* error);
+// The library's reader alone: the same results (tests compare the two).
+bool ParseContentSourceThroughLibrary(const std::string& text, const std::string& file, ContentValue& out,
+                                      std::string* error);
 
 // The line of a byte offset in text (from 1).
 int ContentLineAt(const std::string& text, size_t offset);

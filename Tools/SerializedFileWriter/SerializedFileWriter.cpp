@@ -412,15 +412,25 @@ bool SerializedFileWriter::WriteToFile(const char* path)
 
 Hash128 ScriptIdentityHash(const std::string& assembly, const std::string& nameSpace, const std::string& className)
 {
-    // NUL-separated, so no two name triples give the same text.
-    std::string text = assembly;
-    text += '\0';
-    text += nameSpace;
-    text += '\0';
-    text += className;
+    // NUL-separated, so no two name triples give the same text; built on
+    // the stack when it fits (a compile asks once per behaviour).
+    const size_t size = assembly.size() + nameSpace.size() + className.size() + 2;
+    char local[256];
+    std::string heap;
+    char* text = local;
+    if (size > sizeof(local))
+    {
+        heap.resize(size);
+        text = heap.data();
+    }
+    std::memcpy(text, assembly.data(), assembly.size());
+    text[assembly.size()] = '\0';
+    std::memcpy(text + assembly.size() + 1, nameSpace.data(), nameSpace.size());
+    text[assembly.size() + 1 + nameSpace.size()] = '\0';
+    std::memcpy(text + assembly.size() + 2 + nameSpace.size(), className.data(), className.size());
     Hash128 hash;
-    hash.hashData.u64[0] = MurmurHash64A(text.data(), int(text.size()), 0x6f72766578736964ull);
-    hash.hashData.u64[1] = MurmurHash64A(text.data(), int(text.size()), 0x736372697074ull);
+    hash.hashData.u64[0] = MurmurHash64A(text, int(size), 0x6f72766578736964ull);
+    hash.hashData.u64[1] = MurmurHash64A(text, int(size), 0x736372697074ull);
     return hash;
 }
 
@@ -458,25 +468,34 @@ namespace
 class ReferenceCollector : public GenerateIDFunctor
 {
 public:
-    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
+    explicit ReferenceCollector(std::vector<int>& ids) : m_IDs(ids) {}
     int TranslateID(int instanceID, TransferMetaFlags) override
     {
         if (instanceID != 0)
-            m_IDs.insert(instanceID);
+            m_IDs.push_back(instanceID);
         return instanceID;
     }
 
 private:
-    std::set<int>& m_IDs;
+    std::vector<int>& m_IDs;
 };
 } // namespace
 
-std::set<int> CollectReferencedInstanceIDs(Object& object)
+const std::vector<int>& CollectReferencedInstanceIDs(Object& object, std::vector<int>& ids)
 {
-    std::set<int> ids;
+    ids.clear();
     ReferenceCollector collector(ids);
     PPtrRemapTransfer transfer(kNoTransferOptions, false);
     transfer.SetGenerateIDFunctor(&collector);
     object.VirtualTransfer(transfer);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
+}
+
+std::set<int> CollectReferencedInstanceIDs(Object& object)
+{
+    std::vector<int> ids;
+    CollectReferencedInstanceIDs(object, ids);
+    return std::set<int>(ids.begin(), ids.end());
 }

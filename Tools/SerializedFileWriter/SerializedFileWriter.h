@@ -97,6 +97,9 @@ private:
 // The instance IDs the object's references name (0 left out): what a
 // writer resolves to local or external objects.
 std::set<int> CollectReferencedInstanceIDs(Object& object);
+// The same into ids (cleared first), ascending: a caller going through many
+// objects reuses one vector.
+const std::vector<int>& CollectReferencedInstanceIDs(Object& object, std::vector<int>& ids);
 
 // A script's identity: its assembly, namespace and class name.
 Hash128 ScriptIdentityHash(const std::string& assembly, const std::string& nameSpace, const std::string& className);

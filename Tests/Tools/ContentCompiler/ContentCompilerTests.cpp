@@ -128,6 +128,62 @@ TEST(ContentSourceTest, KeepsKeyOrderCommentsAndTheLineOfEveryValue)
     EXPECT_EQ(value.Find("f")->AsDouble(), -2.5);
 }
 
+// The direct reader takes most sources and hands the rest to the library's
+// reader: either way the values, lines and errors are the library's.
+TEST(ContentSourceTest, TheDirectReaderGivesWhatTheLibraryGives)
+{
+    const std::string cases[] = {
+        "{\n\"a\":\n  1,\r\n \"b\" :[ \"x\",\n{\"c\": null}\n,false ] }",
+        "  // c\n/* a\nb */ [1, -1, 0, -0, 1.5, -0.0, 1e3, 1E-2, 2.5e+1, 9223372036854775807, 9223372036854775808,"
+        " -9223372036854775808, -9223372036854775809, 18446744073709551615, 18446744073709551616, 1e400] //x",
+        "\"esc \\\" \\\\ \\/ \\b \\f \\n \\r \\t\"",
+        "\"\\u00e9 \\ud83d\\ude00\"",
+        "\"caf\xc3\xa9\"",
+        "\"bad \xff\"",
+        "\xef\xbb\xbf{\"bom\": 1}",
+        "{\"k\": [ ] , \"o\": { } }\n\n",
+        "[1 2]",
+        "[1,]",
+        "{\"a\" 1}",
+        "{\"a\": 1,}",
+        "01",
+        "-",
+        "1.",
+        "1e",
+        ".5",
+        "+1",
+        "tru",
+        "nul",
+        "[true false]",
+        "{\"a\": 1, \"a\": 2}",
+        "\"a\nb\"",
+        "/* open",
+        "/x",
+        "[1] 2",
+        "",
+        "   ",
+        "[\"\\x\"]",
+        "{1: 2}",
+        "[1]// tail\r\n",
+        "7",
+        std::string("[\"a\0b\"]", 7),
+        std::string(kContentMaxDepth, '[') + std::string(kContentMaxDepth, ']'),
+        std::string(kContentMaxDepth + 1, '[') + std::string(kContentMaxDepth + 1, ']'),
+    };
+    for (const std::string& text : cases)
+    {
+        ContentValue direct;
+        ContentValue library;
+        std::string directError;
+        std::string libraryError;
+        const bool directParsed = ParseContentSource(text, "t.json", direct, &directError);
+        const bool libraryParsed = ParseContentSourceThroughLibrary(text, "t.json", library, &libraryError);
+        EXPECT_EQ(directParsed, libraryParsed) << text.substr(0, 60);
+        EXPECT_TRUE(direct == library) << text.substr(0, 60);
+        EXPECT_EQ(directError, libraryError) << text.substr(0, 60);
+    }
+}
+
 TEST(ContentSourceTest, BadTextGivesOneErrorWithFileAndLine)
 {
     const std::string deep = std::string(kContentMaxDepth + 1, '[') + std::string(kContentMaxDepth + 1, ']');
@@ -256,6 +312,14 @@ TEST_F(ContentCommandTest, BadSourcesFailWithFileAndLineAndLeaveThePreviousFolde
          "resources/a.json:2: unknown key \"m_Nope\" for class Material"},
         {"scenes/main.json", "{\"roots\": [{\"name\": \"A\",\n \"m_Layer\": 4294967296}]}",
          "scenes/main.json:2: number out of range for field \"m_Layer\""},
+        // The second object of a key shape is encoded from the first's layout.
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"m_Layer\": 1},\n{\"name\": \"B\", \"m_Layer\": 4294967296}]}",
+         "scenes/main.json:2: number out of range for field \"m_Layer\""},
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"components\": [{\"class\": \"MeshFilter\", \"m_Mesh\": null}]},\n"
+         "{\"name\": \"B\", \"components\": [{\"class\": \"MeshFilter\", \"m_Mesh\": \"@Nowhere\"}]}]}",
+         "scenes/main.json:2: dangling reference \"@Nowhere\""},
         {"scenes/main.json",
          "{\"roots\": [{\"name\": \"A\", \"components\": [\n{\"class\": \"MeshFilter\", \"m_Mesh\": \"@Nowhere\"}]}]}",
          "scenes/main.json:2: dangling reference \"@Nowhere\""},

@@ -256,6 +256,30 @@ TEST_F(ContentReadBackTest, ScriptFieldsReadBackWithGivenValuesAndTheRestAtConst
     EXPECT_EQ(renamed->a, 7);
 }
 
+// Objects given the same keys share one partial layout: each still reads
+// back its own values, through a nested record and a former name.
+TEST_F(ContentReadBackTest, ObjectsOfOneKeyShapeEachReadBackTheirOwnValues)
+{
+    ContentFiles sources;
+    for (int i = 0; i < 3; ++i)
+    {
+        sources["resources/S" + std::to_string(i) + ".json"] = "{\"script\": \"T\", \"b\": " + std::to_string(i) +
+                                                               ".5, \"record\": {\"depth\": " + std::to_string(10 + i) +
+                                                               "}, \"oldName\": " + std::to_string(20 + i) + "}";
+    }
+    ASSERT_EQ(Compile(sources), "");
+    for (int i = 0; i < 3; ++i)
+    {
+        Game::T* script = ScriptOf(Load("resources.assets", i + 1));
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->a, 7);
+        EXPECT_EQ(script->b, float(i) + 0.5f);
+        ASSERT_NE(script->record, nullptr);
+        EXPECT_EQ(script->record->depth, 10 + i);
+        EXPECT_EQ(script->renamed, 20 + i);
+    }
+}
+
 TEST_F(ContentReadBackTest, EveryWrittenObjectReadsBackAndWritesItsStoredBytesAgain)
 {
     ContentFiles sources;
