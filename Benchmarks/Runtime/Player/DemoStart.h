@@ -48,6 +48,7 @@ inline bool WriteDemoData(std::string& folder, double (*clock)())
     InitializeEngine();
     SampleDataOptions options;
     options.addContent = &SampleDemo::AddDemoContent;
+    options.contentFolder = EngineContentFolder();
     const bool written = WriteSampleData(made, options);
     CleanupEngine();
     DestroyPersistentManager();

@@ -43,6 +43,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Tools/SampleData/Demo/SampleAssets.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
@@ -82,11 +83,6 @@ template <class T> T* MakeAsset(const char* name)
     return asset;
 }
 
-AnimationClip* MakeClip(const char* name)
-{
-    return MakeAsset<AnimationClip>(name);
-}
-
 template <class T> T* Add(GameObject& gameObject)
 {
     return static_cast<T*>(AddComponentToGameObject(gameObject, T::kClassID));
@@ -98,46 +94,6 @@ GameObject* Place(const char* name, const Vector3f& position)
     if (gameObject != nullptr)
         gameObject->GetTransform()->SetPosition(position);
     return gameObject;
-}
-
-// The tone's bank, whole, as the clip's streamed resource.
-bool WriteToneBank(const std::string& folder, StreamedResource& resource)
-{
-    const std::vector<float> tone = AudioBankWriter::Sine(kToneRate, 1, kToneRate, kToneHertz, kToneAmplitude);
-    const std::vector<uint8_t> bank = AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(tone, 1, kToneRate)});
-    const std::string path = folder + "/" + kSoundBankFile;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = std::fwrite(bank.data(), 1, bank.size(), file) == bank.size();
-    const bool closed = std::fclose(file) == 0;
-    resource.m_Source = kSoundBankFile;
-    resource.m_Offset = 0;
-    resource.m_Size = bank.size();
-    return written && closed;
-}
-
-// A 4 x 4 checker of two greys.
-Texture2D* MakeChecker()
-{
-    Texture2D* texture = MakeAsset<Texture2D>("Checker");
-    if (texture == nullptr || !texture->InitTexture(4, 4, kTexFormatRGBA32))
-        return texture;
-    ImageReference image;
-    if (texture->GetImageReference(image))
-    {
-        for (int y = 0; y < 4; ++y)
-        {
-            uint8_t* row = image.GetRowPtr(y);
-            for (int x = 0; x < 4; ++x)
-            {
-                const uint8_t grey = (x + y) % 2 == 0 ? 200 : 60;
-                row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = grey;
-                row[x * 4 + 3] = 255;
-            }
-        }
-    }
-    return texture;
 }
 
 // A game object with a rect transform, placed at local (x, y) under parent
@@ -180,153 +136,17 @@ template <class T> T* AddEngineScript(SampleContent& content, GameObject& gameOb
     return reinterpret_cast<T*>(ToZelkor(behaviour->GetInstance()));
 }
 
-template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_list<T> values, uint32_t& count)
-{
-    count = uint32_t(values.size());
-    T* elements = allocator.ConstructArray<T>(count);
-    if (elements != nullptr)
-        std::copy(values.begin(), values.end(), elements);
-    return elements;
-}
-
 } // namespace
 
 // The slide's keys as the Animator's form of the clip: the root's position
-// as three dense curves sampled at the keys (every half second); the clip
-// derives their bindings from the value list.
+// sampled at the keys (every half second).
 animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator)
 {
-    using namespace animrt;
-    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-    Clip* clip = allocator.Construct<Clip>();
-    ValueArrayConstant* binding = allocator.Construct<ValueArrayConstant>();
-    if (constant == nullptr || clip == nullptr || binding == nullptr)
-        return nullptr;
-    constant->m_Clip.Set(clip);
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = kSlideLength;
-    DenseClip& dense = clip->m_DenseClip;
-    dense.m_CurveCount = 3;
-    dense.m_FrameCount = 3;
-    dense.m_SampleRate = 2.0f / kSlideLength;
-    dense.m_BeginTime = 0.0f;
-    dense.m_SampleArray.Set(
-        PlaceArray<float>(allocator, {0, 0, 0, 1.5f, 0, 0, kSlideEndX, 0, 0}, dense.m_SampleArraySize));
-    // The root's path ("") hashes to 0.
-    binding->m_ValueArray.Set(PlaceArray<ValueConstant>(allocator,
-                                                        {{0, BuiltInValueNameID(92), kFloatType, 0},
-                                                         {0, BuiltInValueNameID(93), kFloatType, 1},
-                                                         {0, BuiltInValueNameID(94), kFloatType, 2}},
-                                                        binding->m_Count));
-    clip->m_Binding.Set(binding);
-    constant->m_ValueArrayDelta.Set(
-        PlaceArray<ValueDelta>(allocator, {{0, kSlideEndX}, {0, 0}, {0, 0}}, constant->m_ValueArrayDeltaCount));
-    return constant;
+    return BuildRootMuscleClip(allocator, {{0, 0, 0}, {1.5f, 0, 0}, {kSlideEndX, 0, 0}}, kSlideLength);
 }
 
 namespace
 {
-// x from 0 to 2 over one second through 1.5 at half time, each side linear.
-AnimationClip* MakeSlide()
-{
-    AnimationClip* clip = MakeClip(kSlideClip);
-    if (clip == nullptr)
-        return nullptr;
-    clip->m_Legacy = true;
-    clip->m_WrapMode = kWrapClampForever;
-    Vector3Keyframe start(0.0f, Vector3f(0, 0, 0));
-    Vector3Keyframe middle(kSlideLength / 2, Vector3f(1.5f, 0, 0));
-    Vector3Keyframe end(kSlideLength, Vector3f(kSlideEndX, 0, 0));
-    start.inSlope = start.outSlope = middle.inSlope = Vector3f(3.0f, 0, 0);
-    middle.outSlope = end.inSlope = end.outSlope = Vector3f(1.0f, 0, 0);
-    Vector3Curve curve;
-    curve.curve.AddKey(start);
-    curve.curve.AddKey(middle);
-    curve.curve.AddKey(end);
-    clip->GetPositionCurves().push_back(curve);
-    clip->SetMuscleClip(MakeSlideMuscleClip);
-    clip->ClipWasModified();
-    return clip;
-}
-
-// The sample rig as an asset; its table names each node by its name ID.
-Avatar* MakeAvatar()
-{
-    Avatar* avatar = MakeAsset<Avatar>(kAvatar);
-    if (avatar == nullptr)
-        return nullptr;
-    const SampleAvatarShape shape;
-    avatar->SetAvatarConstant([&](animrt::Allocator& allocator)
-                              { return BuildSampleAvatarConstant(allocator, shape); });
-    const animrt::AvatarConstant* constant = avatar->GetAvatarConstant();
-    if (constant == nullptr || constant->m_SkeletonNameIDCount != std::size(kAvatarNodeNames))
-        return nullptr;
-    Avatar::TOSMap names;
-    for (uint32_t i = 0; i < constant->m_SkeletonNameIDCount; ++i)
-        names.emplace(constant->m_SkeletonNameIDArray[i], EngineString(kAvatarNodeNames[i]));
-    avatar->SetNameTable(names);
-    return avatar;
-}
-
-// A one-second muscle clip moving the root's x from 0 to endX.
-AnimationClip* MakeMuscleClip(const char* name, float endX)
-{
-    AnimationClip* clip = MakeClip(name);
-    if (clip == nullptr)
-        return nullptr;
-    clip->SetMuscleClip(
-        [endX](animrt::Allocator& allocator) -> animrt::ClipMuscleConstant*
-        {
-            using namespace animrt;
-            ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-            Clip* muscle = allocator.Construct<Clip>();
-            ValueArrayConstant* binding = allocator.Construct<ValueArrayConstant>();
-            if (constant == nullptr || muscle == nullptr || binding == nullptr)
-                return nullptr;
-            constant->m_Clip.Set(muscle);
-            constant->m_StopTime = 1.0f;
-            DenseClip& dense = muscle->m_DenseClip;
-            dense.m_CurveCount = 1;
-            dense.m_FrameCount = 2;
-            dense.m_SampleRate = 1.0f;
-            dense.m_SampleArray.Set(PlaceArray<float>(allocator, {0, endX}, dense.m_SampleArraySize));
-            binding->m_ValueArray.Set(
-                PlaceArray<ValueConstant>(allocator, {{0, BuiltInValueNameID(92), kFloatType, 0}}, binding->m_Count));
-            muscle->m_Binding.Set(binding);
-            constant->m_ValueArrayDelta.Set(
-                PlaceArray<ValueDelta>(allocator, {{0, endX}}, constant->m_ValueArrayDeltaCount));
-            return constant;
-        });
-    clip->ClipWasModified();
-    return clip;
-}
-
-// Idle and Walk over their clips, switched by "moving".
-AnimatorController* MakeSampleController(AnimationClip& idle, AnimationClip& walk)
-{
-    AnimatorController* controller = MakeAsset<AnimatorController>(kSampleController);
-    if (controller == nullptr)
-        return nullptr;
-    controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(&idle));
-    controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(&walk));
-    SampleControllerShape shape;
-    shape.stateCount = 2;
-    shape.clipCount = 2;
-    shape.stateNames = {kIdleState, kWalkState};
-    shape.speedParameter = false;
-    if (!controller->SetControllerConstant([&](animrt::Allocator& allocator)
-                                           { return BuildSampleControllerConstant(allocator, shape); }))
-        return nullptr;
-    for (const char* name : {kIdleState, kWalkState, kMovingParameter, "Base Layer"})
-        controller->GetTOSForWriting()[animrt::ValueNameID(name)] = name;
-    for (const char* state : {kIdleState, kWalkState})
-    {
-        const std::string path = std::string("Base Layer.") + state;
-        controller->GetTOSForWriting()[animrt::ValueNameID(path.c_str())] = path.c_str();
-    }
-    return controller;
-}
-
 constexpr double kPi = 3.14159265358979323846;
 
 Quaternionf AboutX(double radians)
@@ -334,56 +154,13 @@ Quaternionf AboutX(double radians)
     return Quaternionf(float(std::sin(radians / 2)), 0.0f, 0.0f, float(std::cos(radians / 2)));
 }
 
-// One turn about y over kTurnPeriod, looping: a key every eighth of a turn
-// with the rotation's own derivative as its slopes, so the per-component
-// curve (normalised when applied) keeps an even pace between the keys.
-AnimationClip* MakeTurn()
+// An asset the sources made (Content/engine/assets/), by its name there.
+template <class T> T* Compiled(const SampleContent& content, const char* name)
 {
-    AnimationClip* clip = MakeClip(kTurnClip);
-    if (clip == nullptr)
+    if (content.compiledAssets == nullptr)
         return nullptr;
-    clip->m_Legacy = true;
-    clip->m_WrapMode = kWrapLoop;
-    constexpr int kKeys = 8;
-    const double rate = 2.0 * kPi / kTurnPeriod; // radians a second
-    QuaternionCurve curve;
-    for (int i = 0; i <= kKeys; ++i)
-    {
-        const double half = kPi * i / kKeys;
-        QuaternionKeyframe key(kTurnPeriod * float(i) / kKeys,
-                               Quaternionf(0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))));
-        key.inSlope = key.outSlope =
-            Quaternionf(0.0f, float(rate / 2 * std::cos(half)), 0.0f, float(-rate / 2 * std::sin(half)));
-        curve.curve.AddKey(key);
-    }
-    clip->GetRotationCurves().push_back(curve);
-    clip->ClipWasModified();
-    return clip;
-}
-
-// A built-in shader about to be written, by its local ID there.
-Shader* FindBuiltinShader(const SampleContent& content, int64_t localID)
-{
-    for (size_t i = 0; i < content.builtinShaders.size() && i < content.builtinShaderLocalIDs.size(); ++i)
-    {
-        if (content.builtinShaderLocalIDs[i] == localID)
-            return static_cast<Shader*>(content.builtinShaders[i]);
-    }
-    return nullptr;
-}
-
-// A Diffuse material of one colour; the shader's text is not built here,
-// so the colour goes into the saved properties itself.
-Material* MakeDiffuseMaterial(Shader& shader, const char* name, const float (&color)[3])
-{
-    Material* material = Material::CreateMaterial(&shader, 0);
-    if (material == nullptr)
-        return nullptr;
-    material->SetName(name);
-    const ColorRGBAf value(color[0], color[1], color[2], 1.0f);
-    material->GetSavedPropertiesForWrite().m_Colors[FastPropertyName("_Color")] = value;
-    material->SetColor(FastPropertyName("_Color"), value);
-    return material;
+    auto found = content.compiledAssets->find(name);
+    return found != content.compiledAssets->end() ? dynamic_cast<T*>(found->second) : nullptr;
 }
 
 // A scene root drawing the mesh with the material.
@@ -408,7 +185,8 @@ GameObject* AddMeshObject(SampleContent& content, const char* name, Mesh& mesh, 
 // height, the top bone moved sideways: it leans, deformed every frame.
 GameObject* AddBender(SampleContent& content, Material& material, std::string* error)
 {
-    Mesh* mesh = MakeCylinderMesh(kBender, 12);
+    // Bones at the bender's origin; the mesh is half size in its bind pose.
+    Mesh* mesh = MakeSkinnedCylinderMesh(kBender, 12, 0.5f);
     GameObject* bender = Place(kBender, Vector3f(kBenderPosition[0], kBenderPosition[1], kBenderPosition[2]));
     GameObject* foot = Place("BenderFoot", Vector3f(0, 0, 0));
     GameObject* top = Place("BenderTop", Vector3f(0, 0, 0));
@@ -418,28 +196,7 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
         Fail(error, "could not make the demo scene's skinned mesh");
         return nullptr;
     }
-    const Vector3f* positions =
-        reinterpret_cast<const Vector3f*>(mesh->GetVertexData().GetChannelPointer(kShaderChannelVertex));
-    const size_t stride = mesh->GetVertexData().GetChannelStride(kShaderChannelVertex);
-    std::vector<BoneInfluence> skin(mesh->GetVertexCount());
-    for (size_t v = 0; v < skin.size(); ++v)
-    {
-        const Vector3f& p =
-            *reinterpret_cast<const Vector3f*>(reinterpret_cast<const uint8_t*>(positions) + v * stride);
-        const float up = (p.y + 1.0f) * 0.5f;
-        skin[v].weight[0] = 1.0f - up;
-        skin[v].weight[1] = up;
-        skin[v].boneIndex[1] = 1;
-    }
-    mesh->SetBoneWeights(skin.data(), skin.size());
-    // Bones at the bender's origin; the mesh is half size in its bind pose.
-    Matrix4x4f poses[2];
-    poses[0].SetScale(Vector3f(0.5f, 0.5f, 0.5f));
-    poses[1] = poses[0];
-    mesh->SetBindPoses(poses, 2);
-    for (SampleAssetFile& file : content.assetFiles)
-        if (file.name == kMeshFile)
-            file.objects.push_back(mesh);
+    content.assetFiles.push_back(SampleAssetFile{kMeshFile, {mesh}});
     content.preloadAssets.push_back(mesh);
     content.sceneRoots.push_back(bender);
     foot->GetTransform()->SetParent(bender->GetTransform(), kWorldPositionStays);
@@ -529,110 +286,50 @@ bool AddCanvasSamples(SampleContent& content, GameObject& overlay, Texture2D& ch
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
 {
-    // The script manager's assemblies come from the sources (managers/ZelkorManager.json).
-    // Assets.
-    StreamedResource toneResource;
-    if (!WriteToneBank(folder, toneResource))
-        return Fail(error, "could not write " + folder + "/" + kSoundBankFile);
-    AudioClip* tone = MakeAsset<AudioClip>("Tone");
-    AnimationClip* slide = MakeSlide();
-    AnimationClip* turn = MakeTurn();
-    Avatar* avatar = MakeAvatar();
-    AnimationClip* idle = MakeMuscleClip(kIdleState, 0.0f);
-    AnimationClip* walk = MakeMuscleClip(kWalkState, 1.0f);
-    AnimatorController* controller = idle != nullptr && walk != nullptr ? MakeSampleController(*idle, *walk) : nullptr;
-    ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
-    ZelkorScript* hitScript = MakeAsset<ZelkorScript>("ParticleHitCounter");
-    ZelkorScript* halverScript = MakeAsset<ZelkorScript>("ToneHalver");
-    ZelkorScript* quadsScript = MakeAsset<ZelkorScript>("CanvasQuads");
-    Texture2D* checker = MakeChecker();
+    // The script manager's assemblies come from the sources (managers/ZelkorManager.json),
+    // and so do the scene's assets (assets/*.json), preloaded by the scene's
+    // "preload" list (scenes/main.json); the objects made here find them by name.
+    AudioClip* tone = Compiled<AudioClip>(content, "Tone");
+    AnimationClip* slide = Compiled<AnimationClip>(content, kSlideClip);
+    AnimationClip* turn = Compiled<AnimationClip>(content, kTurnClip);
+    Avatar* avatar = Compiled<Avatar>(content, kAvatar);
+    auto* controller = Compiled<AnimatorController>(content, kSampleController);
+    ZelkorScript* script = Compiled<ZelkorScript>(content, "SampleCounter");
+    ZelkorScript* hitScript = Compiled<ZelkorScript>(content, "ParticleHitCounter");
+    ZelkorScript* halverScript = Compiled<ZelkorScript>(content, "ToneHalver");
+    ZelkorScript* quadsScript = Compiled<ZelkorScript>(content, "CanvasQuads");
+    ZelkorScript* skinScript = Compiled<ZelkorScript>(content, "GUISkin");
+    Texture2D* checker = Compiled<Texture2D>(content, "Checker");
+    Mesh* cube = Compiled<Mesh>(content, "Cube");
+    Mesh* plane = Compiled<Mesh>(content, "Plane");
+    Mesh* rampMesh = Compiled<Mesh>(content, kRampMesh);
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        hitScript == nullptr || halverScript == nullptr || quadsScript == nullptr || checker == nullptr || lightmaps == nullptr ||
-        controller == nullptr)
-        return Fail(error, "the demo scene's classes are not registered");
-    tone->m_Resource = toneResource;
-    tone->m_Channels = 1;
-    tone->m_Frequency = kToneRate;
-    tone->m_BitsPerSample = 16;
-    tone->m_Length = 1.0f;
-    tone->m_PreloadAudioData = true;
-    script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    hitScript->SetNames("ParticleHitCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    halverScript->SetNames("ToneHalver", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    quadsScript->SetNames("CanvasQuads", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+        hitScript == nullptr || halverScript == nullptr || quadsScript == nullptr || checker == nullptr ||
+        lightmaps == nullptr || controller == nullptr || skinScript == nullptr || cube == nullptr ||
+        plane == nullptr || rampMesh == nullptr)
+        return Fail(error, "the demo scene's assets are not in the compiled sources (Content/engine/assets/)");
     lightmaps->Reset();
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
     lightmaps->m_Lightmaps.push_back(lightmap);
-    Mesh* cube = MakeCubeMesh("Cube");
-    Mesh* sphere = MakeSphereMesh("Sphere", 8, 12);
-    Mesh* plane = MakePlaneMesh("Plane", 10, 10.0f);
-    Mesh* rampMesh = MakeRampMesh(kRampMesh);
-    if (cube == nullptr || sphere == nullptr || plane == nullptr || rampMesh == nullptr)
-        return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    // The sample font, sized by its texture on wake-up.
-    auto* font = MakeAsset<TextRenderingPrivate::Font>(kSampleFont);
-    Texture2D* fontTexture = MakeAsset<Texture2D>(kSampleFont);
-    if (font == nullptr || fontTexture == nullptr || !fontTexture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1))
-        return Fail(error, "the demo scene's font classes are not registered");
-    font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
-    font->SetFontSize(kSampleFontSize);
-    font->SetFontNames({kSampleFontFamily});
-    font->SetTexturePPtr(PPtr<Texture>(fontTexture));
-    // The ramp's mesh is no part of "meshes.assets": that file holds the drawn meshes only.
-    content.sharedAssets = {script, hitScript, tone,       slide,    turn, avatar,
-                            idle,   walk,      controller, rampMesh, font, fontTexture};
-    content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
-    content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, hitScript, tone, slide, turn,       avatar,   checker, cube,
-                             sphere, plane,     idle, walk,  controller, rampMesh, font,    fontTexture};
-    // The speaker's script filter.
-    content.sharedAssets.push_back(halverScript);
-    content.preloadAssets.push_back(halverScript);
     // The GUI's default skin in the built-in resources: a skin behaviour whose
     // styles the skin makes when it loads. Its script is preloaded with the
     // others: a behaviour takes its script only when that is already loaded.
-    ZelkorScript* skinScript = MakeAsset<ZelkorScript>("GUISkin");
     ZelkorBehaviour* skin = MakeAsset<ZelkorBehaviour>("GameSkin");
-    if (skinScript == nullptr || skin == nullptr)
+    if (skin == nullptr)
         return Fail(error, "could not make the GUI skin");
-    skinScript->SetNames("GUISkin", "OrvexEngine", "OrvexEngine.dll");
     skin->SetupScript(skinScript->GetInstanceID(), skinScript);
     content.builtinExtras.push_back(skin);
     content.builtinExtraLocalIDs.push_back(kGUISkinLocalID);
-    content.sharedAssets.push_back(skinScript);
-    content.preloadAssets.push_back(skinScript);
     content.behaviourScripts.push_back({skin, skinScript});
-    content.sharedAssets.push_back(quadsScript);
-    content.preloadAssets.push_back(quadsScript);
-    Material* material = nullptr;
-    if (!content.builtinShaders.empty())
-    {
-        material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
-        if (material == nullptr)
-            return Fail(error, "could not make the demo material");
-        material->SetName(kMaterial);
-        content.sharedAssets.push_back(material);
-        content.preloadAssets.push_back(material);
-    }
-    Shader* diffuse = FindBuiltinShader(content, kDiffuseShaderLocalID);
-    Material* cubeMaterial = diffuse != nullptr ? MakeDiffuseMaterial(*diffuse, kCubeMaterial, kCubeColor) : nullptr;
-    Material* planeMaterial = diffuse != nullptr ? MakeDiffuseMaterial(*diffuse, kPlaneMaterial, kPlaneColor) : nullptr;
-    if (diffuse != nullptr && (cubeMaterial == nullptr || planeMaterial == nullptr))
-        return Fail(error, "could not make the demo scene's Diffuse materials");
-    for (Material* diffuseMaterial : {cubeMaterial, planeMaterial})
-    {
-        if (diffuseMaterial == nullptr)
-            continue;
-        content.sharedAssets.push_back(diffuseMaterial);
-        content.preloadAssets.push_back(diffuseMaterial);
-    }
+    // Without the Diffuse shader (no shader classes) the sources make no materials.
+    Material* cubeMaterial = Compiled<Material>(content, kCubeMaterial);
+    Material* planeMaterial = Compiled<Material>(content, kPlaneMaterial);
     content.sceneObjects.push_back(lightmaps);
-
     // The greeting (kGreetingPath) comes from the sources (resources/sample/greeting.json).
 
     // The scene.
