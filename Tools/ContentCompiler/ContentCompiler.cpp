@@ -1,6 +1,7 @@
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -187,6 +188,7 @@ private:
     // The scene's "preload" list, resolved once everything is made.
     const ContentValue* m_PreloadList = nullptr;
     std::vector<std::function<bool(std::string*)>> m_Deferred;
+    GameManager* m_RenderSettings = nullptr;
     std::map<std::string, size_t> m_ResourceByPath;
     std::vector<PlannedFile> m_Files;
     std::map<int, std::pair<size_t, int64_t>> m_Where;
@@ -1135,17 +1137,28 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
             if (key != "roots" && key != "levelManagers" && key != "preload")
                 return Fail(error, At(scenePath, member.line) + "unknown key \"" + key + "\" in a scene");
         }
+        // Every scene has its render settings; the lightmap settings come
+        // when the source gives them. Their references may name the scene's
+        // game objects ("#Sun/Light").
         const int renderSettingsClassID = GetManagerSlotClassID(kRenderSettings);
         GameManager* renderSettings = renderSettingsClassID != -1 ? CreateGameManager(renderSettingsClassID) : nullptr;
         if (renderSettings != nullptr)
             m_Files[0].objects.push_back(Track(renderSettings));
+        std::vector<PendingFill> levelFills;
         if (const ContentValue* levelManagers = scene.Find("levelManagers"))
         {
             for (const auto& [key, member] : levelManagers->members)
             {
-                if (renderSettings == nullptr || key != renderSettings->GetClassName())
+                GameManager* manager = nullptr;
+                if (renderSettings != nullptr && key == renderSettings->GetClassName())
+                    manager = renderSettings;
+                const int lightmapClassID = GetManagerSlotClassID(kLightmapSettings);
+                if (manager == nullptr && lightmapClassID != -1 && key == Object::ClassIDToString(lightmapClassID) &&
+                    (manager = CreateGameManager(lightmapClassID)) != nullptr)
+                    m_Files[0].objects.push_back(Track(manager));
+                if (manager == nullptr)
                     return Fail(error, At(scenePath, member.line) + "no level manager is called \"" + key + "\"");
-                m_Fills.push_back({renderSettings, &member, &SourceName(scenePath), SIZE_MAX, &kNoKeys});
+                levelFills.push_back({manager, &member, &SourceName(scenePath), SIZE_MAX, &kNoKeys});
             }
         }
         m_PreloadList = scene.Find("preload");
@@ -1157,7 +1170,11 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
                 return Fail(error, At(scenePath, roots->line) + "\"roots\" is a list of game objects");
             if (!LoadHierarchy(*roots, scenePath, m_Files[0].objects, error))
                 return false;
+            for (PendingFill& fill : levelFills)
+                fill.hierarchy = m_Hierarchies.size() - 1;
         }
+        m_Fills.insert(m_Fills.end(), levelFills.begin(), levelFills.end());
+        m_RenderSettings = renderSettings;
     }
 
     // Resources, by path in sorted order; texts become text assets.
@@ -1253,6 +1270,9 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     }
     if (!CheckContract(error))
         return false;
+    // The ambient probe follows the filled ambient, as when the settings load.
+    if (auto* settings = dynamic_cast<RenderSettings*>(m_RenderSettings))
+        settings->UpdateAmbientProbe();
 
     if (!PlacePreload(error))
         return false;

@@ -147,13 +147,6 @@ animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator)
 
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-
-Quaternionf AboutX(double radians)
-{
-    return Quaternionf(float(std::sin(radians / 2)), 0.0f, 0.0f, float(std::cos(radians / 2)));
-}
-
 // An asset the sources made (Content/engine/assets/), by its name there.
 template <class T> T* Compiled(const SampleContent& content, const char* name)
 {
@@ -289,31 +282,16 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The script manager's assemblies come from the sources (managers/ZelkorManager.json),
     // and so do the scene's assets (assets/*.json), preloaded by the scene's
     // "preload" list (scenes/main.json); the objects made here find them by name.
-    AudioClip* tone = Compiled<AudioClip>(content, "Tone");
-    AnimationClip* slide = Compiled<AnimationClip>(content, kSlideClip);
     AnimationClip* turn = Compiled<AnimationClip>(content, kTurnClip);
-    Avatar* avatar = Compiled<Avatar>(content, kAvatar);
-    auto* controller = Compiled<AnimatorController>(content, kSampleController);
-    ZelkorScript* script = Compiled<ZelkorScript>(content, "SampleCounter");
     ZelkorScript* hitScript = Compiled<ZelkorScript>(content, "ParticleHitCounter");
-    ZelkorScript* halverScript = Compiled<ZelkorScript>(content, "ToneHalver");
     ZelkorScript* quadsScript = Compiled<ZelkorScript>(content, "CanvasQuads");
     ZelkorScript* skinScript = Compiled<ZelkorScript>(content, "GUISkin");
     Texture2D* checker = Compiled<Texture2D>(content, "Checker");
     Mesh* cube = Compiled<Mesh>(content, "Cube");
     Mesh* plane = Compiled<Mesh>(content, "Plane");
-    Mesh* rampMesh = Compiled<Mesh>(content, kRampMesh);
-    LightmapSettings* lightmaps =
-        static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        hitScript == nullptr || halverScript == nullptr || quadsScript == nullptr || checker == nullptr ||
-        lightmaps == nullptr || controller == nullptr || skinScript == nullptr || cube == nullptr ||
-        plane == nullptr || rampMesh == nullptr)
+    if (turn == nullptr || hitScript == nullptr || quadsScript == nullptr || checker == nullptr ||
+        skinScript == nullptr || cube == nullptr || plane == nullptr)
         return Fail(error, "the demo scene's assets are not in the compiled sources (Content/engine/assets/)");
-    lightmaps->Reset();
-    LightmapData lightmap;
-    lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
-    lightmaps->m_Lightmaps.push_back(lightmap);
     if (!AddBuiltinMeshes(content, error))
         return false;
     // The GUI's default skin in the built-in resources: a skin behaviour whose
@@ -329,92 +307,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // Without the Diffuse shader (no shader classes) the sources make no materials.
     Material* cubeMaterial = Compiled<Material>(content, kCubeMaterial);
     Material* planeMaterial = Compiled<Material>(content, kPlaneMaterial);
-    content.sceneObjects.push_back(lightmaps);
     // The greeting (kGreetingPath) comes from the sources (resources/sample/greeting.json).
 
-    // The scene.
-    // Floor, Body, Ground2D and Body2D come from the sources (scenes/main.json).
-    GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
-    GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
-    GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
-    GameObject* character =
-        Place(kCharacter, Vector3f(kCharacterPosition[0], kCharacterPosition[1], kCharacterPosition[2]));
-    GameObject* ramp = Place(kRamp, Vector3f(kRampPosition[0], kRampPosition[1], kRampPosition[2]));
-    GameObject* rampBody = Place(kRampBody, Vector3f(kRampBodyStart[0], kRampBodyStart[1], kRampBodyStart[2]));
-    GameObject* viewer = Place(kMainCamera, Vector3f(0, kCameraY, kCameraZ));
-    // Tagged so the scripts' main camera finds it.
-    if (viewer != nullptr)
-        viewer->SetTag(kMainCameraTag);
-    for (GameObject* gameObject : {speaker, mover, counter, viewer, character, ramp, rampBody})
-    {
-        if (gameObject == nullptr)
-            return Fail(error, "could not make the demo scene's game objects");
-        content.sceneRoots.push_back(gameObject);
-    }
-
-    MeshCollider* rampCollider = Add<MeshCollider>(*ramp);
-    Rigidbody* rampRigidbody = Add<Rigidbody>(*rampBody);
-    SphereCollider* rampSphere = Add<SphereCollider>(*rampBody);
-    if (rampCollider == nullptr || rampRigidbody == nullptr || rampSphere == nullptr)
-        return Fail(error, "could not add the demo scene's ramp components");
-    rampCollider->SetSharedMesh(PPtr<Mesh>(rampMesh));
-    // The filter comes first, so the source finds it when it plays on wake-up.
-    ZelkorBehaviour* halver = Add<ZelkorBehaviour>(*speaker);
-    AudioSource* source = Add<AudioSource>(*speaker);
-    Animation* animation = Add<Animation>(*mover);
-    ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
-    Camera* camera = Add<Camera>(*viewer);
-    Animator* characterAnimator = Add<Animator>(*character);
-    if (camera == nullptr || source == nullptr || animation == nullptr || behaviour == nullptr || characterAnimator == nullptr || halver == nullptr)
-        return Fail(error, "could not add the demo scene's components");
-    source->m_AudioClip.SetInstanceID(tone->GetInstanceID());
-    source->m_Volume = kSourceVolume;
-    source->m_PlayOnAwake = true;
-    source->m_Loop = false;
-    halver->SetupScript(halverScript->GetInstanceID(), halverScript);
-    content.behaviourScripts.push_back({halver, halverScript});
-    animation->SetClip(PPtr<AnimationClip>(slide));
-    animation->m_Animations.push_back(PPtr<AnimationClip>(slide));
-    animation->m_PlayAutomatically = true;
-    behaviour->SetupScript(script->GetInstanceID(), script);
-    characterAnimator->SetAvatar(avatar);
-    characterAnimator->SetRuntimeAnimatorController(controller);
-    content.behaviourScripts.push_back({behaviour, script});
-
-    // The camera at (0, 1, -5) looking at the origin: pitched down about x
-    // by atan(1/5), the half angle's sine and cosine from cos = 5 / sqrt(26).
-    const double cosPitch = -kCameraZ / std::sqrt(double(kCameraY) * kCameraY + double(kCameraZ) * kCameraZ);
-    viewer->GetTransform()->SetRotation(
-        Quaternionf(float(std::sqrt((1.0 - cosPitch) / 2.0)), 0.0f, 0.0f, float(std::sqrt((1.0 + cosPitch) / 2.0))));
-    camera->SetFov(kCameraFieldOfView);
-    camera->SetClearFlags(Camera::kClearSolidColor);
-    camera->SetBackgroundColor(ColorRGBAf(kBackgroundR, kBackgroundG, kBackgroundB, 1.0f));
-
-    // The sun, and a warm point light beside the cube drawn per pixel.
-    GameObject* sun = Place(kSun, Vector3f(0, 3, 0));
-    GameObject* lamp = Place(kLamp, Vector3f(kLampPosition[0], kLampPosition[1], kLampPosition[2]));
-    for (GameObject* gameObject : {sun, lamp})
-        if (gameObject != nullptr)
-            content.sceneRoots.push_back(gameObject);
-    Light* light = sun != nullptr ? Add<Light>(*sun) : nullptr;
-    Light* lampLight = lamp != nullptr ? Add<Light>(*lamp) : nullptr;
-    if (light == nullptr || lampLight == nullptr)
-        return Fail(error, "could not make the demo scene's lights");
-    const double yaw = kSunYawDegrees * kPi / 360.0;
-    const Quaternionf aboutY(0.0f, float(std::sin(yaw)), 0.0f, float(std::cos(yaw)));
-    sun->GetTransform()->SetRotation(aboutY * AboutX(kSunPitchDegrees * kPi / 180.0));
-    light->Reset();
-    light->SetType(kLightDirectional);
-    light->SetColor(ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f));
-    light->SetIntensity(kSunIntensity);
-    light->SetShadows(kSunShadows);
-    lampLight->Reset();
-    lampLight->SetType(kLightPoint);
-    lampLight->SetColor(ColorRGBAf(kLampColor[0], kLampColor[1], kLampColor[2], 1.0f));
-    lampLight->SetIntensity(kLampIntensity);
-    lampLight->SetRange(kLampRange);
-    lampLight->SetRenderMode(kLightRenderModeImportant);
-
+    // The scene: Floor, Body, Ground2D, Body2D, Speaker, Mover, Counter, Main
+    // Camera, Character, Ramp, RampBody, Sun and Lamp come from the sources
+    // (scenes/main.json), with the level managers; the roots made here
+    // follow them.
     // Ten particles a second that live one second each: about ten alive.
     GameObject* sparks = Place(kSparks, Vector3f(kSparksX, kSparksY, kSparksZ));
     if (sparks != nullptr)
@@ -524,17 +422,6 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return false;
     if (!AddCanvasSamples(content, *overlay, *checker, error))
         return false;
-
-    // The flat ambient light the Diffuse materials show comes from the
-    // sources (the scene's RenderSettings); its probe follows it here.
-    for (Object* object : content.sceneObjects)
-    {
-        if (object->GetClassID() != kClassIDRenderSettings)
-            continue;
-        RenderSettings* settings = static_cast<RenderSettings*>(object);
-        settings->m_Sun = PPtr<Light>(light);
-        settings->UpdateAmbientProbe();
-    }
 
     // What the frames show: the turning cube on the plane. Without the
     // Diffuse shader (no shader classes) the scene has neither.
