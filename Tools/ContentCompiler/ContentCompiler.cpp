@@ -417,6 +417,7 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
     if (firstComponent == 1)
         m_Fills.push_back({transform, &components->items[0], &SourceName(file), hierarchy, &kTransformKeys});
 
+    std::vector<Component*> broughtAlong;
     for (size_t i = firstComponent; components != nullptr && i < components->items.size(); ++i)
     {
         const ContentValue& item = components->items[i];
@@ -441,6 +442,22 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
                 return nullptr;
             }
             std::string reason;
+            // One another component brought along (a particle system's
+            // renderer) is the one the source fills.
+            for (auto it = broughtAlong.begin(); component == nullptr && it != broughtAlong.end(); ++it)
+            {
+                if ((*it)->GetClassID() == classID)
+                {
+                    component = *it;
+                    broughtAlong.erase(it);
+                    break;
+                }
+            }
+            if (component != nullptr)
+            {
+                m_Fills.push_back({component, &item, &SourceName(file), hierarchy, &kAssetKeys});
+                continue;
+            }
             component = AddComponentToGameObject(*gameObject, classID, &reason);
             if (component == nullptr)
             {
@@ -469,6 +486,19 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
         placed.push_back(component);
         tree.nodes[nodeIndex].components.push_back({label, component});
         m_Fills.push_back({component, &item, &SourceName(file), hierarchy, &kAssetKeys});
+        // Components the added one brings along follow it, as on the game object.
+        for (uint32_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Component* other = gameObject->GetComponentPtrAtIndex(c);
+            const auto& known = tree.nodes[nodeIndex].components;
+            if (std::none_of(known.begin(), known.end(), [other](const auto& entry) { return entry.second == other; }))
+            {
+                Track(other);
+                placed.push_back(other);
+                tree.nodes[nodeIndex].components.push_back({other->GetClassName(), other});
+                broughtAlong.push_back(other);
+            }
+        }
     }
 
     for (size_t i = 0; children != nullptr && i < children->items.size(); ++i)

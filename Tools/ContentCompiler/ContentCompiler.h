@@ -8,7 +8,12 @@
 //
 // A tree:
 //   managers/<Class>.json   fields of a global manager ({"m_Gravity": ...})
-//   scenes/main.json        {"roots": [game objects], "levelManagers": {...}}
+//   scenes/main.json        {"roots": [game objects], "levelManagers":
+//                           {"RenderSettings": ..., "LightmapSettings": ...},
+//                           "preload": [...]}; the level managers may name
+//                           the roots ("#Sun/Light"); a component another
+//                           one brings along (a particle system's renderer)
+//                           is the one a later entry of its class fills
 //   resources/<path>.json   an asset ({"class": ...}, {"script": ...},
 //                           {"generate": ...}) or a game object hierarchy
 //                           ({"name": ..., "components": [...], "children": [...]}),

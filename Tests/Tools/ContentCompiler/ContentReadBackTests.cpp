@@ -9,6 +9,12 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
@@ -588,6 +594,34 @@ TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTh
     ASSERT_NE(spritesDefault, nullptr);
     m_Loaded.push_back(spritesDefault->GetInstanceID());
     EXPECT_EQ(materials, (std::vector<int>{tinted->GetInstanceID(), spritesDefault->GetInstanceID()}));
+    // A component brought along by another (the particle system's renderer)
+    // is stored once, after it, filled from the source; the render settings
+    // name the scene's light, the lightmap settings the checker.
+    std::vector<int> sparksClasses;
+    RenderSettings* settings = nullptr;
+    LightmapSettings* lightmaps = nullptr;
+    for (const auto& [localID, classID] : Listed("mainData"))
+    {
+        if (classID == kClassIDRenderSettings)
+            settings = dynamic_cast<RenderSettings*>(Load("mainData", localID));
+        if (classID == kClassIDLightmapSettings)
+            lightmaps = dynamic_cast<LightmapSettings*>(Load("mainData", localID));
+        auto* gameObject = classID == kClassIDGameObject ? dynamic_cast<GameObject*>(Load("mainData", localID)) : nullptr;
+        for (uint32_t i = 0; gameObject != nullptr && std::string(gameObject->GetName()) == "Sparks" &&
+                             i < gameObject->GetComponentCount();
+             ++i)
+            sparksClasses.push_back(gameObject->GetComponentPtrAtIndex(i)->GetClassID());
+        if (classID == kClassIDParticleSystemRenderer)
+            EXPECT_EQ(static_cast<ParticleSystemRenderer*>(Load("mainData", localID))->GetRenderMode(), 1);
+    }
+    EXPECT_EQ(sparksClasses, (std::vector<int>{kClassIDTransform, kClassIDParticleSystem, kClassIDParticleSystemRenderer,
+                                               kClassIDBoxCollider}));
+    ASSERT_TRUE(settings != nullptr && lightmaps != nullptr);
+    Object* sun = settings->m_Sun.Dereference();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->GetClassID(), kClassIDLight);
+    ASSERT_EQ(lightmaps->m_Lightmaps.size(), 1u);
+    EXPECT_EQ(lightmaps->m_Lightmaps[0].m_Lightmap.GetInstanceID(), checker->GetInstanceID());
     // The skin added at its own local ID, beside the fixed ones.
     bool skinListed = false;
     for (const auto& [localID, classID] : Listed(builtIn))

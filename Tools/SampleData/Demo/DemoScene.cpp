@@ -283,13 +283,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // and so do the scene's assets (assets/*.json), preloaded by the scene's
     // "preload" list (scenes/main.json); the objects made here find them by name.
     AnimationClip* turn = Compiled<AnimationClip>(content, kTurnClip);
-    ZelkorScript* hitScript = Compiled<ZelkorScript>(content, "ParticleHitCounter");
     ZelkorScript* quadsScript = Compiled<ZelkorScript>(content, "CanvasQuads");
     ZelkorScript* skinScript = Compiled<ZelkorScript>(content, "GUISkin");
     Texture2D* checker = Compiled<Texture2D>(content, "Checker");
     Mesh* cube = Compiled<Mesh>(content, "Cube");
     Mesh* plane = Compiled<Mesh>(content, "Plane");
-    if (turn == nullptr || hitScript == nullptr || quadsScript == nullptr || checker == nullptr ||
+    if (turn == nullptr || quadsScript == nullptr || checker == nullptr ||
         skinScript == nullptr || cube == nullptr || plane == nullptr)
         return Fail(error, "the demo scene's assets are not in the compiled sources (Content/engine/assets/)");
     if (!AddBuiltinMeshes(content, error))
@@ -310,52 +309,9 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The greeting (kGreetingPath) comes from the sources (resources/sample/greeting.json).
 
     // The scene: Floor, Body, Ground2D, Body2D, Speaker, Mover, Counter, Main
-    // Camera, Character, Ramp, RampBody, Sun and Lamp come from the sources
+    // Camera, Character, Ramp, RampBody, Sun, Lamp and Sparks come from the sources
     // (scenes/main.json), with the level managers; the roots made here
     // follow them.
-    // Ten particles a second that live one second each: about ten alive.
-    GameObject* sparks = Place(kSparks, Vector3f(kSparksX, kSparksY, kSparksZ));
-    if (sparks != nullptr)
-        content.sceneRoots.push_back(sparks);
-    ParticleSystem* particles = sparks != nullptr ? Add<ParticleSystem>(*sparks) : nullptr;
-    if (particles == nullptr)
-        return Fail(error, "could not make the demo scene's particle system");
-    particles->GetSettings().looping = true;
-    particles->GetEmissionModule().rate.SetScalar(10.0f);
-    particles->GetInitialModule().startLifetime.SetScalar(1.0f);
-    // From a ball of radius 0.5, falling at 2 units a second onto the
-    // floor's box collider, off which they bounce; the collisions reach the
-    // system's hit counter as messages.
-    ShapeModule& shape = particles->GetShapeModule();
-    shape.enabled = true;
-    shape.type = ShapeModule::kSphere;
-    shape.radius = 0.5f;
-    VelocityModule& velocity = particles->GetVelocityModule();
-    velocity.enabled = true;
-    velocity.x.SetScalar(0.0f);
-    velocity.y.SetScalar(kSparksFall);
-    velocity.z.SetScalar(0.0f);
-    CollisionModule& collision = particles->GetCollisionModule();
-    collision.enabled = true;
-    collision.type = 1;
-    collision.collisionMessages = true;
-    ZelkorBehaviour* hitCounter = Add<ZelkorBehaviour>(*sparks);
-    if (hitCounter == nullptr)
-        return Fail(error, "could not add the demo scene's particle hit counter");
-    hitCounter->SetupScript(hitScript->GetInstanceID(), hitScript);
-    content.behaviourScripts.push_back({hitCounter, hitScript});
-    // Camera-facing quads in the built-in vertex-coloured material.
-    if (auto* renderer =
-            static_cast<ParticleSystemRenderer*>(sparks->FindComponentExact(kClassIDParticleSystemRenderer)))
-    {
-        renderer->SetRenderMode(kParticleBillboard);
-        for (Object* extra : content.builtinExtras)
-            if (extra->GetClassID() == kClassIDMaterial &&
-                std::string(static_cast<Material*>(extra)->GetName()) == "Sprites-Default")
-                renderer->SetMaterialSlot(0, extra->GetInstanceID());
-    }
-    // The writer's own frames do not step it: nothing is stored but settings.
-    particles->Pause();
 
     // Canvases: two overlapping quads on the screen, the second at half
     // alpha, and one quad in the world, all in one material and texture;
