@@ -119,21 +119,34 @@ GameObject* PlaceRect(const char* name, GameObject* parent, float x, float y)
     return gameObject;
 }
 
-// A behaviour running one of the engine's own script classes on the object,
-// its script asset stored and preloaded with the scene; the instance, whose
-// fields the writer stores, or null.
-template <class T> T* AddEngineScript(SampleContent& content, GameObject& gameObject, const char* className)
+// An asset the sources made (Content/engine/assets/), by its name there.
+template <class T> T* Compiled(const SampleContent& content, const char* name)
 {
-    ZelkorScript* script = MakeAsset<ZelkorScript>(className);
+    if (content.compiledAssets == nullptr)
+        return nullptr;
+    auto found = content.compiledAssets->find(name);
+    return found != content.compiledAssets->end() ? dynamic_cast<T*>(found->second) : nullptr;
+}
+
+// A behaviour on the object running a script the sources place
+// (assets/sharedassets0.assets.json); null when there is none.
+ZelkorBehaviour* AddCompiledScript(SampleContent& content, GameObject& gameObject, const char* className)
+{
+    ZelkorScript* script = Compiled<ZelkorScript>(content, className);
     ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(gameObject) : nullptr;
     if (behaviour == nullptr)
         return nullptr;
-    script->SetNames(className, "OrvexEngine", "OrvexEngine.dll");
-    content.sharedAssets.push_back(script);
-    content.preloadAssets.push_back(script);
     behaviour->SetupScript(script->GetInstanceID(), script);
     content.behaviourScripts.push_back({behaviour, script});
-    return reinterpret_cast<T*>(ToZelkor(behaviour->GetInstance()));
+    return behaviour;
+}
+
+// A behaviour running one of the engine's own script classes on the object;
+// the instance, whose fields the writer stores, or null.
+template <class T> T* AddEngineScript(SampleContent& content, GameObject& gameObject, const char* className)
+{
+    ZelkorBehaviour* behaviour = AddCompiledScript(content, gameObject, className);
+    return behaviour != nullptr ? reinterpret_cast<T*>(ToZelkor(behaviour->GetInstance())) : nullptr;
 }
 
 } // namespace
@@ -147,15 +160,6 @@ animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator)
 
 namespace
 {
-// An asset the sources made (Content/engine/assets/), by its name there.
-template <class T> T* Compiled(const SampleContent& content, const char* name)
-{
-    if (content.compiledAssets == nullptr)
-        return nullptr;
-    auto found = content.compiledAssets->find(name);
-    return found != content.compiledAssets->end() ? dynamic_cast<T*>(found->second) : nullptr;
-}
-
 // A scene root drawing the mesh with the material.
 GameObject* AddMeshObject(SampleContent& content, const char* name, Mesh& mesh, Material& material,
                           const Vector3f& position, std::string* error)
@@ -179,7 +183,7 @@ GameObject* AddMeshObject(SampleContent& content, const char* name, Mesh& mesh, 
 GameObject* AddBender(SampleContent& content, Material& material, std::string* error)
 {
     // Bones at the bender's origin; the mesh is half size in its bind pose.
-    Mesh* mesh = MakeSkinnedCylinderMesh(kBender, 12, 0.5f);
+    Mesh* mesh = Compiled<Mesh>(content, kBender);
     GameObject* bender = Place(kBender, Vector3f(kBenderPosition[0], kBenderPosition[1], kBenderPosition[2]));
     GameObject* foot = Place("BenderFoot", Vector3f(0, 0, 0));
     GameObject* top = Place("BenderTop", Vector3f(0, 0, 0));
@@ -189,8 +193,6 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
         Fail(error, "could not make the demo scene's skinned mesh");
         return nullptr;
     }
-    content.assetFiles.push_back(SampleAssetFile{kMeshFile, {mesh}});
-    content.preloadAssets.push_back(mesh);
     content.sceneRoots.push_back(bender);
     foot->GetTransform()->SetParent(bender->GetTransform(), kWorldPositionStays);
     top->GetTransform()->SetParent(bender->GetTransform(), kWorldPositionStays);
@@ -204,18 +206,12 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
 }
 } // namespace
 
-// A sample script's behaviour on an object, its script asset preloaded.
+// A sample script's behaviour on an object, its script placed and
+// preloaded by the sources.
 static bool AddSampleScript(SampleContent& content, GameObject& gameObject, const char* className, std::string* error)
 {
-    ZelkorScript* script = MakeAsset<ZelkorScript>(className);
-    ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(gameObject) : nullptr;
-    if (behaviour == nullptr)
+    if (AddCompiledScript(content, gameObject, className) == nullptr)
         return Fail(error, std::string("could not add the sample script ") + className);
-    script->SetNames(className, "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    behaviour->SetupScript(script->GetInstanceID(), script);
-    content.sharedAssets.push_back(script);
-    content.preloadAssets.push_back(script);
-    content.behaviourScripts.push_back({behaviour, script});
     return true;
 }
 
@@ -254,24 +250,11 @@ bool AddVideoTextureSample(const std::string& folder, SampleContent& content, st
     return AddSampleScript(content, *holder, "VideoTextureSampler", error);
 }
 
-// The canvas graphics and the scroll view: one bordered sprite over the
-// checker (the scripting API makes no sprites), and the two scripts on the
-// overlay canvas that make the graphics, the masks and the scroll view.
-bool AddCanvasSamples(SampleContent& content, GameObject& overlay, Texture2D& checker, std::string* error)
+// The canvas graphics and the scroll view: the two scripts on the overlay
+// canvas that make the graphics, the masks and the scroll view (over the
+// sources' bordered sprite).
+bool AddCanvasSamples(SampleContent& content, GameObject& overlay, std::string* error)
 {
-    // A checker texel of border: four canvas units at 100 units per world unit.
-    constexpr float kFrameSpritePixelsPerUnit = 25.0f;
-    Sprite* frame = MakeAsset<Sprite>(OrvexSample::kFrameSpriteName);
-    if (frame == nullptr)
-        return Fail(error, "could not make the sample's frame sprite");
-    const float side = float(checker.GetDataWidth());
-    frame->SetRect(Rectf(0, 0, side, side));
-    frame->SetBorder(Vector4f(1, 1, 1, 1));
-    frame->SetPixelsToUnits(kFrameSpritePixelsPerUnit);
-    frame->GetRenderData().texture = PPtr<Texture2D>(&checker);
-    frame->GetRenderData().textureRect = Rectf(0, 0, side, side);
-    content.sharedAssets.push_back(frame);
-    content.preloadAssets.push_back(frame);
     return AddSampleScript(content, overlay, "CanvasGraphicsSample", error) &&
            AddSampleScript(content, overlay, "ScrollSample", error);
 }
@@ -285,10 +268,9 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AnimationClip* turn = Compiled<AnimationClip>(content, kTurnClip);
     ZelkorScript* quadsScript = Compiled<ZelkorScript>(content, "CanvasQuads");
     ZelkorScript* skinScript = Compiled<ZelkorScript>(content, "GUISkin");
-    Texture2D* checker = Compiled<Texture2D>(content, "Checker");
     Mesh* cube = Compiled<Mesh>(content, "Cube");
     Mesh* plane = Compiled<Mesh>(content, "Plane");
-    if (turn == nullptr || quadsScript == nullptr || checker == nullptr ||
+    if (turn == nullptr || quadsScript == nullptr ||
         skinScript == nullptr || cube == nullptr || plane == nullptr)
         return Fail(error, "the demo scene's assets are not in the compiled sources (Content/engine/assets/)");
     if (!AddBuiltinMeshes(content, error))
@@ -376,7 +358,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // slider itself when their frame comes.
     if (!AddSampleScript(content, *overlay, "SampleControls", error))
         return false;
-    if (!AddCanvasSamples(content, *overlay, *checker, error))
+    if (!AddCanvasSamples(content, *overlay, error))
         return false;
 
     // What the frames show: the turning cube on the plane. Without the
@@ -409,15 +391,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // layer of its own, the raycaster's mask, since the floor's box is
     // nearer along the tap's ray.
     shownCube->SetLayer(kEventLayer);
-    ZelkorScript* uiScript = MakeAsset<ZelkorScript>("UIEventCounter");
-    ZelkorBehaviour* uiBehaviour = uiScript != nullptr ? Add<ZelkorBehaviour>(*shownCube) : nullptr;
-    if (uiBehaviour == nullptr)
+    if (AddCompiledScript(content, *shownCube, "UIEventCounter") == nullptr)
         return Fail(error, "could not add the demo cube's event counter");
-    uiScript->SetNames("UIEventCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    uiBehaviour->SetupScript(uiScript->GetInstanceID(), uiScript);
-    content.sharedAssets.push_back(uiScript);
-    content.preloadAssets.push_back(uiScript);
-    content.behaviourScripts.push_back({uiBehaviour, uiScript});
     BoxCollider* cubeBox = Add<BoxCollider>(*shownCube);
     if (cubeBox == nullptr)
         return Fail(error, "could not add the demo cube's collider");
