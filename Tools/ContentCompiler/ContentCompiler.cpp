@@ -100,6 +100,8 @@ constexpr const char* kAssetSources = "assets/";
 // assets/builtin.json: objects added to the built-in resources.
 constexpr const char* kBuiltinAssetFile = "builtin";
 constexpr const char* kBuiltinReference = "builtin:";
+// Where the files "res:" names read lie in the Data folder.
+constexpr const char* kDataAssetsFolder = "DataAssets";
 const std::set<std::string> kGameObjectKeys = {"name", "components", "children"};
 const std::set<std::string> kTransformKeys = {"class"};
 
@@ -150,6 +152,7 @@ private:
     // where two share the name); null for none.
     Object* FindAsset(const std::string& reference, int expectedClassID = -1) const;
     bool LoadAssetFiles(std::string* error);
+    bool AddPlainFiles(std::map<std::string, std::string>& output, std::string* error);
     bool PlaceBuiltins(std::string* error);
     bool PlacePreload(std::string* error);
     GameObject* MakeGameObject(const ContentValue& source, const std::string& file, size_t hierarchy, int depth,
@@ -1014,7 +1017,7 @@ bool Compilation::LoadAssetFiles(std::string* error)
         }
         for (const auto& [name, entry] : source.members)
         {
-            if (m_AssetByName.count(name) != 0 || m_ResourceByPath.count(name) != 0)
+            if (!builtin && (m_AssetByName.count(name) != 0 || m_ResourceByPath.count(name) != 0))
                 return Fail(error, At(path, entry.line) + "the asset name \"" + name +
                                        "\" is already a resource or another asset's");
             Object* object = nullptr;
@@ -1043,16 +1046,24 @@ bool Compilation::LoadAssetFiles(std::string* error)
                 object = MakeAsset(entry, path, name, error, builtin ? &kBuiltinAssetKeys : &kAssetKeys);
                 if (object == nullptr)
                     return false;
-                if (auto* named = dynamic_cast<NamedObject*>(object); named != nullptr && entry.Find("m_Name") == nullptr)
-                    named->SetName(name.c_str());
+                // Named by its key (a script behaviour too) unless it names itself.
+                if (entry.Find("m_Name") == nullptr)
+                    object->SetName(name.c_str());
             }
             if (target == 1)
                 m_SharedAssets.push_back(object);
             else
                 m_Files[target].objects.push_back(object);
+            // Added built-in resources are referenced as built-in ones ("@builtin:<name>").
             if (builtin)
+            {
                 m_Files[target].localIDs.push_back(localID->integer);
-            m_AssetByName[name] = object;
+                m_BuiltinByName.emplace(name, object);
+            }
+            else
+            {
+                m_AssetByName[name] = object;
+            }
         }
     }
     return true;
@@ -1085,6 +1096,41 @@ bool Compilation::PlacePreload(std::string* error)
             return Fail(error, At("scenes/main.json", item.line) + "\"preload\" lists \"@\" references to assets, not " +
                                    (item.kind == ContentValue::Kind::String ? "\"" + item.text + "\"" : "this"));
         preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(object->GetInstanceID()));
+    }
+    return true;
+}
+
+// Plain files beside the serialized ones: files/<name> as is, the files
+// "res:" names read (dataassets/<file> to DataAssets/<file>), and
+// generated/<name>.json made by a plain-file generator.
+bool Compilation::AddPlainFiles(std::map<std::string, std::string>& output, std::string* error)
+{
+    for (const auto& [path, bytes] : m_Sources)
+    {
+        std::string name;
+        if (path.rfind("files/", 0) == 0)
+            name = path.substr(6);
+        else if (path.rfind("dataassets/", 0) == 0)
+            name = std::string(kDataAssetsFolder) + "/" + path.substr(11);
+        else if (path.rfind("generated/", 0) == 0)
+        {
+            if (fs::path(path).extension() != ".json")
+                return Fail(error, At(path, 1) + "a generated file's source is generated/<name>.json");
+            m_Parsed.push_back(std::make_unique<ContentValue>());
+            if (!Parse(path, *m_Parsed.back(), error))
+                return false;
+            name = path.substr(10, path.size() - 10 - 5);
+            std::string made;
+            if (!RunContentFileGenerator(*m_Parsed.back(), path, made, error))
+                return false;
+            if (!output.emplace(name, std::move(made)).second)
+                return Fail(error, At(path, 1) + "\"" + name + "\" is written twice");
+            continue;
+        }
+        else
+            continue;
+        if (!output.emplace(name, bytes).second)
+            return Fail(error, At(path, 1) + "\"" + name + "\" is written twice");
     }
     return true;
 }
@@ -1390,6 +1436,8 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         return false;
     for (const auto& [name, bytes] : m_ExtraFiles)
         output[name] = bytes;
+    if (!AddPlainFiles(output, error))
+        return false;
     for (const auto& [path, bytes] : m_Sources)
     {
         if (path.rfind("raw/", 0) == 0 && !output.emplace("Raw/" + path.substr(4), bytes).second)

@@ -28,6 +28,10 @@
 //                           with its "localID" there
 //   text/<path>.<ext>       a TextAsset of exactly the file's bytes at <path>
 //   raw/<file>              copied byte for byte to Raw/<file>
+//   files/<name>            copied byte for byte to <name>
+//   dataassets/<file>       copied byte for byte to DataAssets/<file>
+//   generated/<name>.json   <name>, made by a plain-file generator
+//                           (ContentGenerators.h)
 //   bundles/<name>.json     {"members": {"<path>": asset or hierarchy},
 //                           "mainAsset": "<path>", "shippedAs": "<path>"}: one
 //                           archive (stored) at Raw/<shippedAs>, default

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Platform/Media/Movie.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AnimatorController.h"
@@ -18,8 +19,13 @@
 #include "Tools/SampleData/Demo/SampleAssets.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <vector>
 
@@ -558,6 +564,19 @@ const std::vector<Generator>& Generators()
              return SampleDemo::MakeColorMaterial(*static_cast<Shader*>(shader), "Material",
                                                   color.empty() ? nullptr : rgba);
          }},
+        {"mesh.lightSphere", Mesh::kClassID, "Mesh", {"rings", "segments"},
+         mesh(
+             [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
+             {
+                 int rings = 0, segments = 0;
+                 if (!IntParameter(s, "rings", 2, 256, 12, rings, c, e) ||
+                     !IntParameter(s, "segments", 3, 256, 16, segments, c, e))
+                     return nullptr;
+                 return SampleDemo::MakeLightVolumeSphereMesh("Sphere", rings, segments);
+             })},
+        {"mesh.lightPyramid", Mesh::kClassID, "Mesh", {},
+         mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
+              { return SampleDemo::MakeLightVolumePyramidMesh("Pyramid"); })},
         {"mesh.ramp", Mesh::kClassID, "Mesh", {},
          mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
               { return SampleDemo::MakeRampMesh("Ramp"); })},
@@ -602,7 +621,7 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
             continue;
         for (const auto& [key, member] : source.members)
         {
-            if (key != "generate" && key != "m_Name" && generator.parameters.count(key) == 0)
+            if (key != "generate" && key != "m_Name" && key != "localID" && generator.parameters.count(key) == 0)
             {
                 Fail(error, At(context, member.line) + "unknown key \"" + key + "\" for generator " + name);
                 return nullptr;
@@ -638,4 +657,42 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
     }
     Fail(error, At(context, line) + "unknown generator \"" + name + "\"");
     return nullptr;
+}
+
+bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
+                             std::string* error)
+{
+    const ContentGeneratorContext context{file, {}, nullptr};
+    const ContentValue* name = source.Find("generate");
+    if (source.kind != ContentValue::Kind::Object || name == nullptr || name->kind != ContentValue::Kind::String)
+        return Fail(error, At(context, source.line) + "a generated file names its \"generate\"");
+    if (name->text != "movie.test")
+        return Fail(error, At(context, name->line) + "unknown file generator \"" + name->text + "\"");
+    for (const auto& [key, member] : source.members)
+    {
+        if (key != "generate" && key != "side" && key != "frames" && key != "framesPerSecond")
+            return Fail(error, At(context, member.line) + "unknown key \"" + key + "\" for generator movie.test");
+    }
+    media::TestMovieShape shape;
+    if (!IntParameter(source, "side", 2, 1024, 16, shape.width, context, error) ||
+        !IntParameter(source, "frames", 1, 1000, 8, shape.frames, context, error) ||
+        !IntParameter(source, "framesPerSecond", 1, 120, 10, shape.framesPerSecond, context, error))
+        return false;
+    shape.height = shape.width;
+    // The encoder writes to a path: a temporary file, read back and removed.
+    char pattern[] = "/tmp/orvex-content-movie-XXXXXX";
+    const int descriptor = ::mkstemp(pattern);
+    if (descriptor < 0)
+        return Fail(error, At(context, source.line) + "no temporary file for the movie");
+    ::close(descriptor);
+    const std::string written = media::WriteTestMovie(pattern, shape);
+    std::ifstream in(pattern, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    in.close();
+    std::remove(pattern);
+    if (!written.empty())
+        return Fail(error, At(context, source.line) + "the movie could not be written: " + written);
+    bytes = read.str();
+    return true;
 }

@@ -26,11 +26,12 @@
 //     the whole texture
 //   material {"shader": "@builtin:...", "color": [r, g, b, a]}
 //   mesh.ramp, mesh.skinnedCylinder {"segments", "bindScale"} (two bones
-//     by height)
+//     by height), mesh.lightSphere {"rings", "segments"} (its faces outside
+//     the unit sphere), mesh.lightPyramid (a spot light's volume)
 //   text {"text": "..."} a text asset
 // A reference among the parameters may name an object declared later,
 // except a controller's clips.
-// "m_Name" names any of them.
+// "m_Name" names any of them; "localID" is read by assets/builtin.json.
 #include "Tools/ContentCompiler/ContentSource.h"
 
 #include <functional>
@@ -54,6 +55,13 @@ struct ContentGeneratorContext
     // later); each gives false with "file:line: reason" in its error.
     std::vector<std::function<bool(std::string* error)>>* deferred = nullptr;
 };
+
+// Plain files beside the serialized ones (generated/<name>.json):
+//   movie.test {"side", "frames", "framesPerSecond"} a test movie of solid
+//     frames (media::WriteTestMovie)
+// False with "file:line: reason" in error.
+bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
+                             std::string* error);
 
 // Null with "file:line: reason" in error for an unknown generator, bad
 // parameters or a class that is not registered.

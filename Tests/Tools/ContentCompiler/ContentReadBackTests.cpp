@@ -612,7 +612,9 @@ TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTh
              ++i)
             sparksClasses.push_back(gameObject->GetComponentPtrAtIndex(i)->GetClassID());
         if (classID == kClassIDParticleSystemRenderer)
+        {
             EXPECT_EQ(static_cast<ParticleSystemRenderer*>(Load("mainData", localID))->GetRenderMode(), 1);
+        }
     }
     EXPECT_EQ(sparksClasses, (std::vector<int>{kClassIDTransform, kClassIDParticleSystem, kClassIDParticleSystemRenderer,
                                                kClassIDBoxCollider}));
@@ -663,4 +665,24 @@ TEST_F(ContentReadBackTest, AssetFileMistakesFailNamingFileAndLine)
     };
     for (const auto& c : cases)
         EXPECT_NE(Compile(c.sources).find(c.expected), std::string::npos) << c.name << ": " << Compile(c.sources);
+}
+
+// Plain files beside the serialized ones: copied as they are, the "res:"
+// files under DataAssets/, and a generated movie; a name written twice or an
+// unknown file generator fails naming the source.
+TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
+{
+    ASSERT_EQ(Compile({{"files/replay.txt", "frame 1 tap\n"},
+                       {"dataassets/greeting", "hello"},
+                       {"generated/Clip.mov.json", R"({"generate": "movie.test", "side": 8, "frames": 2, "framesPerSecond": 2})"}}),
+              "");
+    EXPECT_EQ(m_Output.at("replay.txt"), "frame 1 tap\n");
+    EXPECT_EQ(m_Output.at("DataAssets/greeting"), "hello");
+    const std::string& movie = m_Output.at("Clip.mov");
+    ASSERT_GT(movie.size(), 8u);
+    EXPECT_EQ(movie.substr(4, 4), "ftyp");
+
+    EXPECT_NE(Compile({{"files/mainData", "x"}}).find("files/mainData:1: \"mainData\" is written twice"), std::string::npos);
+    EXPECT_NE(Compile({{"generated/a.json", "{\n\"generate\": \"movie.none\"}"}}).find("generated/a.json:2: unknown file generator"),
+              std::string::npos);
 }
