@@ -6,10 +6,11 @@
 // objects, "sharedassets0.assets" with the PreloadData at local ID 1, and
 // the built-in resources ("orvex default resources") when the shader
 // classes are registered.
-// A content writer (the demo scene, Tools/SampleData/Demo/) adds scene
-// objects, assets and asset files of its own. The engine's classes must be
-// registered and the persistent manager must exist; the objects made for
-// writing are destroyed again.
+// A content writer (the GI scene, Tools/SampleData/GI/) adds scene objects,
+// assets and asset files of its own; the engine sample needs none (its
+// sources are the whole scene). The engine's classes must be registered and
+// the persistent manager must exist; the objects made for writing are
+// destroyed again.
 #include <cstdint>
 #include <functional>
 #include <map>
