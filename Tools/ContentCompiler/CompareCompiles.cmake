@@ -1,26 +1,33 @@
-# Writes the engine sample twice, into two folders, and fails unless both
-# hold the same files byte for byte:
-#   cmake -DWRITER=orvex_sample_data -DWORK=DIR -P CompareCompiles.cmake
+# Compiles the engine sample twice, the second time walking the source
+# folders in reverse, and writes it once more through the sample writer; fails
+# unless all three folders hold the same files byte for byte:
+#   cmake -DCOMPILER=orvex_content -DWRITER=orvex_sample_data -DSOURCE=Content/engine -DWORK=DIR -P CompareCompiles.cmake
 file(REMOVE_RECURSE "${WORK}")
-foreach(run first second)
-  execute_process(COMMAND "${WRITER}" "${WORK}/${run}" RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE output)
+set(runs first second writer)
+set(first_command "${COMPILER}" "${SOURCE}" "${WORK}/first")
+set(second_command "${COMPILER}" "${SOURCE}" "${WORK}/second" --reverse-walk)
+set(writer_command "${WRITER}" "${WORK}/writer")
+foreach(run IN LISTS runs)
+  execute_process(COMMAND ${${run}_command} RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE output)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${WRITER} ${WORK}/${run} failed (${status}):\n${output}")
+    message(FATAL_ERROR "${${run}_command} failed (${status}):\n${output}")
   endif()
 endforeach()
 file(GLOB_RECURSE first_files RELATIVE "${WORK}/first" "${WORK}/first/*")
-file(GLOB_RECURSE second_files RELATIVE "${WORK}/second" "${WORK}/second/*")
 list(SORT first_files)
-list(SORT second_files)
-if(NOT first_files STREQUAL second_files)
-  message(FATAL_ERROR "the two folders hold different files:\n${first_files}\n${second_files}")
-endif()
-foreach(name IN LISTS first_files)
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first/${name}" "${WORK}/second/${name}"
-                  RESULT_VARIABLE different)
-  if(different)
-    message(FATAL_ERROR "\"${name}\" differs between the two writes")
+foreach(run second writer)
+  file(GLOB_RECURSE run_files RELATIVE "${WORK}/${run}" "${WORK}/${run}/*")
+  list(SORT run_files)
+  if(NOT first_files STREQUAL run_files)
+    message(FATAL_ERROR "the folders first and ${run} hold different files:\n${first_files}\n${run_files}")
   endif()
+  foreach(name IN LISTS first_files)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/first/${name}" "${WORK}/${run}/${name}"
+                    RESULT_VARIABLE different)
+    if(different)
+      message(FATAL_ERROR "\"${name}\" differs between the first write and the ${run} one")
+    endif()
+  endforeach()
 endforeach()
 list(LENGTH first_files count)
-message(STATUS "${count} files the same in both writes")
+message(STATUS "${count} files the same in all three writes")

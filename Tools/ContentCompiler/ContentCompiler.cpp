@@ -1,6 +1,7 @@
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -29,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -92,6 +94,14 @@ struct PendingFill
 // Keys of a source object that are not fields.
 const std::set<std::string> kNoKeys;
 const std::set<std::string> kAssetKeys = {"class", "script"};
+// An object added to the built-in resources gives its local ID there.
+const std::set<std::string> kBuiltinAssetKeys = {"class", "script", "localID"};
+constexpr const char* kAssetSources = "assets/";
+// assets/builtin.json: objects added to the built-in resources.
+constexpr const char* kBuiltinAssetFile = "builtin";
+constexpr const char* kBuiltinReference = "builtin:";
+// Where the files "res:" names read lie in the Data folder.
+constexpr const char* kDataAssetsFolder = "DataAssets";
 const std::set<std::string> kGameObjectKeys = {"name", "components", "children"};
 const std::set<std::string> kTransformKeys = {"class"};
 
@@ -136,7 +146,15 @@ private:
 
     // Pass 1 for one source object: made, bound to its script, queued.
     Object* MakeAsset(const ContentValue& source, const std::string& file, const std::string& resourcePath,
-                      std::string* error);
+                      std::string* error, const std::set<std::string>* reserved = &kAssetKeys);
+    // "@path" (a resource, else an asset of an asset file) or
+    // "@builtin:Name" (a built-in resource by name, of the expected class
+    // where two share the name); null for none.
+    Object* FindAsset(const std::string& reference, int expectedClassID = -1) const;
+    bool LoadAssetFiles(std::string* error);
+    bool AddPlainFiles(std::map<std::string, std::string>& output, std::string* error);
+    bool PlaceBuiltins(std::string* error);
+    bool PlacePreload(std::string* error);
     GameObject* MakeGameObject(const ContentValue& source, const std::string& file, size_t hierarchy, int depth,
                                std::vector<Object*>& placed, std::string* error);
     ZelkorScript* ScriptFor(const std::string& name, const std::string& file, int line, std::string* error);
@@ -162,6 +180,18 @@ private:
     std::vector<ZelkorScript*> m_ScriptOrder;
     std::map<const Object*, ZelkorScript*> m_BehaviourScripts;
     std::vector<Resource> m_Resources;
+    // Assets of the asset files (assets/<file>.json) by their names there.
+    std::map<std::string, Object*> m_AssetByName;
+    // Objects of assets/sharedassets0.assets.json, after the PreloadData
+    // and the scripts not placed there.
+    std::vector<Object*> m_SharedAssets;
+    std::set<const ZelkorScript*> m_PlacedScripts;
+    std::multimap<std::string, Object*> m_BuiltinByName;
+    size_t m_BuiltinFile = SIZE_MAX;
+    // The scene's "preload" list, resolved once everything is made.
+    const ContentValue* m_PreloadList = nullptr;
+    std::vector<std::function<bool(std::string*)>> m_Deferred;
+    GameManager* m_RenderSettings = nullptr;
     std::map<std::string, size_t> m_ResourceByPath;
     std::vector<PlannedFile> m_Files;
     std::map<int, std::pair<size_t, int64_t>> m_Where;
@@ -249,7 +279,7 @@ ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string&
 }
 
 Object* Compilation::MakeAsset(const ContentValue& source, const std::string& file, const std::string& resourcePath,
-                               std::string* error)
+                               std::string* error, const std::set<std::string>* reserved)
 {
     if (source.kind != ContentValue::Kind::Object)
     {
@@ -275,6 +305,8 @@ Object* Compilation::MakeAsset(const ContentValue& source, const std::string& fi
     if (generator != nullptr)
     {
         ContentGeneratorContext context{file, resourcePath, &m_ExtraFiles};
+        context.find = [this](const std::string& reference, int classID) { return FindAsset(reference, classID); };
+        context.deferred = &m_Deferred;
         return Track(RunContentGenerator(generator->text, source, context, error));
     }
 
@@ -314,7 +346,7 @@ Object* Compilation::MakeAsset(const ContentValue& source, const std::string& fi
         m_BehaviourScripts[behaviour] = script;
         object = behaviour;
     }
-    m_Fills.push_back({object, &source, &SourceName(file), SIZE_MAX, &kAssetKeys});
+    m_Fills.push_back({object, &source, &SourceName(file), SIZE_MAX, reserved});
     return object;
 }
 
@@ -388,6 +420,7 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
     if (firstComponent == 1)
         m_Fills.push_back({transform, &components->items[0], &SourceName(file), hierarchy, &kTransformKeys});
 
+    std::vector<Component*> broughtAlong;
     for (size_t i = firstComponent; components != nullptr && i < components->items.size(); ++i)
     {
         const ContentValue& item = components->items[i];
@@ -412,6 +445,22 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
                 return nullptr;
             }
             std::string reason;
+            // One another component brought along (a particle system's
+            // renderer) is the one the source fills.
+            for (auto it = broughtAlong.begin(); component == nullptr && it != broughtAlong.end(); ++it)
+            {
+                if ((*it)->GetClassID() == classID)
+                {
+                    component = *it;
+                    broughtAlong.erase(it);
+                    break;
+                }
+            }
+            if (component != nullptr)
+            {
+                m_Fills.push_back({component, &item, &SourceName(file), hierarchy, &kAssetKeys});
+                continue;
+            }
             component = AddComponentToGameObject(*gameObject, classID, &reason);
             if (component == nullptr)
             {
@@ -440,6 +489,19 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
         placed.push_back(component);
         tree.nodes[nodeIndex].components.push_back({label, component});
         m_Fills.push_back({component, &item, &SourceName(file), hierarchy, &kAssetKeys});
+        // Components the added one brings along follow it, as on the game object.
+        for (uint32_t c = 0; c < gameObject->GetComponentCount(); ++c)
+        {
+            Component* other = gameObject->GetComponentPtrAtIndex(c);
+            const auto& known = tree.nodes[nodeIndex].components;
+            if (std::none_of(known.begin(), known.end(), [other](const auto& entry) { return entry.second == other; }))
+            {
+                Track(other);
+                placed.push_back(other);
+                tree.nodes[nodeIndex].components.push_back({other->GetClassName(), other});
+                broughtAlong.push_back(other);
+            }
+        }
     }
 
     for (size_t i = 0; children != nullptr && i < children->items.size(); ++i)
@@ -504,9 +566,7 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
     }
     else if (!text.empty() && text[0] == '@')
     {
-        auto found = m_ResourceByPath.find(text.substr(1));
-        if (found != m_ResourceByPath.end())
-            target = m_Resources[found->second].object;
+        target = FindAsset(text, Object::StringToClassID(expected.c_str()));
     }
     else if (!text.empty() && text[0] == '#' && fill.hierarchy != SIZE_MAX)
     {
@@ -851,11 +911,237 @@ bool Compilation::FillDataTexts(std::map<std::string, std::string>& output, std:
     return true;
 }
 
+Object* Compilation::FindAsset(const std::string& reference, int expectedClassID) const
+{
+    if (reference.size() < 2 || reference[0] != '@')
+        return nullptr;
+    const std::string name = reference.substr(1);
+    if (name.rfind(kBuiltinReference, 0) == 0)
+    {
+        // "Sprites-Default" is a shader and a material, "Arial" a font and
+        // its texture.
+        const auto range = m_BuiltinByName.equal_range(name.substr(std::strlen(kBuiltinReference)));
+        for (auto it = range.first; it != range.second; ++it)
+        {
+            if (expectedClassID < 0 || it->second->IsDerivedFromClass(expectedClassID))
+                return it->second;
+        }
+        return range.first != range.second ? range.first->second : nullptr;
+    }
+    auto resource = m_ResourceByPath.find(name);
+    if (resource != m_ResourceByPath.end())
+        return m_Resources[resource->second].object;
+    auto asset = m_AssetByName.find(name);
+    return asset != m_AssetByName.end() ? asset->second : nullptr;
+}
+
+// The built-in resources at their fixed local IDs; the shaders are found
+// by name through the script mapper, and sources reference them all as
+// "@builtin:<name>".
+bool Compilation::PlaceBuiltins(std::string* error)
+{
+    BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
+    PlannedFile builtinFile{kBuiltinResourcesReference, {}, {}, kBuiltinResourcesFile};
+    auto addBuiltins = [&](const std::vector<Object*>& objects, const std::vector<long long>& localIDs)
+    {
+        for (size_t i = 0; i < objects.size() && i < localIDs.size(); ++i)
+        {
+            builtinFile.objects.push_back(Track(objects[i]));
+            builtinFile.localIDs.push_back(localIDs[i]);
+            // By the object's own name (a shader's file name without
+            // ".shader"; its shader name is not parsed here).
+            if (auto* named = dynamic_cast<NamedObject*>(objects[i]))
+                m_BuiltinByName.emplace(named->NamedObject::GetName(), objects[i]);
+        }
+    };
+    addBuiltins(builtins.objects, builtins.localIDs);
+    addBuiltins(builtins.materials, builtins.materialLocalIDs);
+    addBuiltins(builtins.others, builtins.otherLocalIDs);
+    for (Object* manager : m_Files[0].objects)
+    {
+        if (manager->GetClassID() == kClassIDScriptMapper)
+        {
+            for (size_t i = 0; i < builtins.objects.size(); ++i)
+                static_cast<ScriptMapper*>(manager)->AddShader(static_cast<Shader*>(builtins.objects[i]),
+                                                               builtins.shaderNames[i]);
+        }
+    }
+    if (!builtinFile.objects.empty())
+    {
+        m_BuiltinFile = m_Files.size();
+        m_Files.push_back(std::move(builtinFile));
+    }
+    (void)error;
+    return true;
+}
+
+// assets/<file>.json: {"<name>": asset, ...}, the objects of the asset file
+// <file> in that order, referenced as "@<name>". {"scriptAsset": "Class"}
+// places that script's object there; assets/builtin.json adds objects to
+// the built-in resources, each at its "localID".
+bool Compilation::LoadAssetFiles(std::string* error)
+{
+    std::set<int64_t> builtinIDs;
+    if (m_BuiltinFile != SIZE_MAX)
+    {
+        for (size_t i = 0; i < m_Files[m_BuiltinFile].objects.size(); ++i)
+            builtinIDs.insert(m_Files[m_BuiltinFile].LocalID(i));
+    }
+    for (const auto& [path, text] : m_Sources)
+    {
+        if (path.rfind(kAssetSources, 0) != 0)
+            continue;
+        const std::string fileName = path.size() > 12 ? path.substr(7, path.size() - 7 - 5) : std::string();
+        if (fs::path(path).extension() != ".json" || fileName.empty() || fileName.find('/') != std::string::npos ||
+            fileName == kMainData || fileName == kResourcesFile || !SafeRelativePath(fileName))
+            return Fail(error, At(path, 1) + "an asset file's source is assets/<file>.json, <file> not \"" +
+                                   std::string(kMainData) + "\" or \"" + kResourcesFile + "\"");
+        const bool builtin = fileName == kBuiltinAssetFile;
+        if (builtin && m_BuiltinFile == SIZE_MAX)
+            return Fail(error, At(path, 1) + "there are no built-in resources to add to (no shader classes)");
+        m_Parsed.push_back(std::make_unique<ContentValue>());
+        const ContentValue& source = *m_Parsed.back();
+        if (!Parse(path, *m_Parsed.back(), error))
+            return false;
+        if (source.kind != ContentValue::Kind::Object)
+            return Fail(error, At(path, source.line) + "an asset file is a JSON object of named assets");
+        size_t target = builtin ? m_BuiltinFile : fileName == kSharedAssets ? 1 : SIZE_MAX;
+        for (size_t f = 3; target == SIZE_MAX && f < m_Files.size(); ++f)
+        {
+            if (m_Files[f].name == fileName)
+                target = f;
+        }
+        if (target == SIZE_MAX)
+        {
+            target = m_Files.size();
+            m_Files.push_back(PlannedFile{fileName, {}});
+        }
+        for (const auto& [name, entry] : source.members)
+        {
+            if (!builtin && (m_AssetByName.count(name) != 0 || m_ResourceByPath.count(name) != 0))
+                return Fail(error, At(path, entry.line) + "the asset name \"" + name +
+                                       "\" is already a resource or another asset's");
+            Object* object = nullptr;
+            const ContentValue* scriptAsset = entry.Find("scriptAsset");
+            const ContentValue* localID = entry.Find("localID");
+            if (scriptAsset != nullptr)
+            {
+                if (scriptAsset->kind != ContentValue::Kind::String || entry.members.size() != 1 || builtin)
+                    return Fail(error, At(path, entry.line) + "a script's place is {\"scriptAsset\": \"Class\"} alone");
+                auto* script = ScriptFor(scriptAsset->text, path, scriptAsset->line, error);
+                if (script == nullptr)
+                    return false;
+                if (!m_PlacedScripts.insert(script).second)
+                    return Fail(error, At(path, entry.line) + "the script " + scriptAsset->text + " is placed twice");
+                object = script;
+            }
+            else
+            {
+                if (builtin != (localID != nullptr))
+                    return Fail(error, At(path, entry.line) +
+                                           "an object added to the built-in resources gives its \"localID\", and only it");
+                if (localID != nullptr && (localID->kind != ContentValue::Kind::Integer || localID->integer <= 0 ||
+                                           !builtinIDs.insert(localID->integer).second))
+                    return Fail(error, At(path, localID->line) +
+                                           "\"localID\" is a positive whole number no other built-in resource has");
+                object = MakeAsset(entry, path, name, error, builtin ? &kBuiltinAssetKeys : &kAssetKeys);
+                if (object == nullptr)
+                    return false;
+                // Named by its key (a script behaviour too) unless it names itself.
+                if (entry.Find("m_Name") == nullptr)
+                    object->SetName(name.c_str());
+            }
+            if (target == 1)
+                m_SharedAssets.push_back(object);
+            else
+                m_Files[target].objects.push_back(object);
+            // Added built-in resources are referenced as built-in ones ("@builtin:<name>").
+            if (builtin)
+            {
+                m_Files[target].localIDs.push_back(localID->integer);
+                m_BuiltinByName.emplace(name, object);
+            }
+            else
+            {
+                m_AssetByName[name] = object;
+            }
+        }
+    }
+    return true;
+}
+
+// "sharedassets0.assets": the PreloadData, the scripts no asset file
+// places, then that file's own assets. The PreloadData lists those scripts
+// for the scene load, then the scene's "preload" list.
+bool Compilation::PlacePreload(std::string* error)
+{
+    auto* preload =
+        static_cast<PreloadData*>(Track(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+    if (preload == nullptr)
+        return Fail(error, "the preload data cannot be made");
+    preload->Reset();
+    m_Files[1].objects.push_back(preload);
+    for (ZelkorScript* script : m_ScriptOrder)
+    {
+        if (m_PlacedScripts.count(script) != 0)
+            continue;
+        preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(script->GetInstanceID()));
+        m_Files[1].objects.push_back(script);
+    }
+    m_Files[1].objects.insert(m_Files[1].objects.end(), m_SharedAssets.begin(), m_SharedAssets.end());
+    for (size_t i = 0; m_PreloadList != nullptr && i < m_PreloadList->items.size(); ++i)
+    {
+        const ContentValue& item = m_PreloadList->items[i];
+        Object* object = item.kind == ContentValue::Kind::String ? FindAsset(item.text) : nullptr;
+        if (object == nullptr)
+            return Fail(error, At("scenes/main.json", item.line) + "\"preload\" lists \"@\" references to assets, not " +
+                                   (item.kind == ContentValue::Kind::String ? "\"" + item.text + "\"" : "this"));
+        preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(object->GetInstanceID()));
+    }
+    return true;
+}
+
+// Plain files beside the serialized ones: files/<name> as is, the files
+// "res:" names read (dataassets/<file> to DataAssets/<file>), and
+// generated/<name>.json made by a plain-file generator.
+bool Compilation::AddPlainFiles(std::map<std::string, std::string>& output, std::string* error)
+{
+    for (const auto& [path, bytes] : m_Sources)
+    {
+        std::string name;
+        if (path.rfind("files/", 0) == 0)
+            name = path.substr(6);
+        else if (path.rfind("dataassets/", 0) == 0)
+            name = std::string(kDataAssetsFolder) + "/" + path.substr(11);
+        else if (path.rfind("generated/", 0) == 0)
+        {
+            if (fs::path(path).extension() != ".json")
+                return Fail(error, At(path, 1) + "a generated file's source is generated/<name>.json");
+            m_Parsed.push_back(std::make_unique<ContentValue>());
+            if (!Parse(path, *m_Parsed.back(), error))
+                return false;
+            name = path.substr(10, path.size() - 10 - 5);
+            std::string made;
+            if (!RunContentFileGenerator(*m_Parsed.back(), path, made, error))
+                return false;
+            if (!output.emplace(name, std::move(made)).second)
+                return Fail(error, At(path, 1) + "\"" + name + "\" is written twice");
+            continue;
+        }
+        else
+            continue;
+        if (!output.emplace(name, bytes).second)
+            return Fail(error, At(path, 1) + "\"" + name + "\" is written twice");
+    }
+    return true;
+}
+
 bool Compilation::RunBeforeWrite(std::string* error)
 {
     if (!m_Options.beforeWrite)
         return true;
     ContentPlan plan{m_Files};
+    plan.assets = &m_AssetByName;
     std::string reason;
     if (!m_Options.beforeWrite(plan, &reason))
         return Fail(error, reason.empty() ? std::string("the objects made in code could not be added") : reason);
@@ -910,6 +1196,9 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Fills.push_back({found->second, m_Parsed.back().get(), &SourceName(path), SIZE_MAX, &kNoKeys});
     }
 
+    if (!PlaceBuiltins(error))
+        return false;
+
     // The scene: its level managers, then its game objects.
     const std::string scenePath = "scenes/main.json";
     if (m_Sources.count(scenePath) != 0)
@@ -922,29 +1211,47 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
             return Fail(error, At(scenePath, scene.line) + "a scene is a JSON object");
         for (const auto& [key, member] : scene.members)
         {
-            if (key != "roots" && key != "levelManagers")
+            if (key != "roots" && key != "levelManagers" && key != "preload")
                 return Fail(error, At(scenePath, member.line) + "unknown key \"" + key + "\" in a scene");
         }
+        // Every scene has its render settings; the lightmap settings come
+        // when the source gives them. Their references may name the scene's
+        // game objects ("#Sun/Light").
         const int renderSettingsClassID = GetManagerSlotClassID(kRenderSettings);
         GameManager* renderSettings = renderSettingsClassID != -1 ? CreateGameManager(renderSettingsClassID) : nullptr;
         if (renderSettings != nullptr)
             m_Files[0].objects.push_back(Track(renderSettings));
+        std::vector<PendingFill> levelFills;
         if (const ContentValue* levelManagers = scene.Find("levelManagers"))
         {
             for (const auto& [key, member] : levelManagers->members)
             {
-                if (renderSettings == nullptr || key != renderSettings->GetClassName())
+                GameManager* manager = nullptr;
+                if (renderSettings != nullptr && key == renderSettings->GetClassName())
+                    manager = renderSettings;
+                const int lightmapClassID = GetManagerSlotClassID(kLightmapSettings);
+                if (manager == nullptr && lightmapClassID != -1 && key == Object::ClassIDToString(lightmapClassID) &&
+                    (manager = CreateGameManager(lightmapClassID)) != nullptr)
+                    m_Files[0].objects.push_back(Track(manager));
+                if (manager == nullptr)
                     return Fail(error, At(scenePath, member.line) + "no level manager is called \"" + key + "\"");
-                m_Fills.push_back({renderSettings, &member, &SourceName(scenePath), SIZE_MAX, &kNoKeys});
+                levelFills.push_back({manager, &member, &SourceName(scenePath), SIZE_MAX, &kNoKeys});
             }
         }
+        m_PreloadList = scene.Find("preload");
+        if (m_PreloadList != nullptr && m_PreloadList->kind != ContentValue::Kind::Array)
+            return Fail(error, At(scenePath, m_PreloadList->line) + "\"preload\" is a list of \"@\" references");
         if (const ContentValue* roots = scene.Find("roots"))
         {
             if (roots->kind != ContentValue::Kind::Array)
                 return Fail(error, At(scenePath, roots->line) + "\"roots\" is a list of game objects");
             if (!LoadHierarchy(*roots, scenePath, m_Files[0].objects, error))
                 return false;
+            for (PendingFill& fill : levelFills)
+                fill.hierarchy = m_Hierarchies.size() - 1;
         }
+        m_Fills.insert(m_Fills.end(), levelFills.begin(), levelFills.end());
+        m_RenderSettings = renderSettings;
     }
 
     // Resources, by path in sorted order; texts become text assets.
@@ -1010,8 +1317,14 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Resources.push_back({resourcePath, path, object});
     }
 
-    if (!LoadBundles(error))
+    if (!LoadAssetFiles(error) || !LoadBundles(error))
         return false;
+    // What generators link once every object is made (a font's texture).
+    for (const auto& step : m_Deferred)
+    {
+        if (!step(error))
+            return false;
+    }
 
     // Pass 2: every object's fields, now that every reference target exists.
     for (const PendingFill& fill : m_Fills)
@@ -1034,46 +1347,12 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     }
     if (!CheckContract(error))
         return false;
+    // The ambient probe follows the filled ambient, as when the settings load.
+    if (auto* settings = dynamic_cast<RenderSettings*>(m_RenderSettings))
+        settings->UpdateAmbientProbe();
 
-    // The built-in resources at their fixed local IDs; the shaders are
-    // found by name through the script mapper.
-    BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
-    PlannedFile builtinFile{kBuiltinResourcesReference, {}, {}, kBuiltinResourcesFile};
-    auto addBuiltins = [&](const std::vector<Object*>& objects, const std::vector<long long>& localIDs)
-    {
-        for (size_t i = 0; i < objects.size() && i < localIDs.size(); ++i)
-        {
-            builtinFile.objects.push_back(Track(objects[i]));
-            builtinFile.localIDs.push_back(localIDs[i]);
-        }
-    };
-    addBuiltins(builtins.objects, builtins.localIDs);
-    addBuiltins(builtins.materials, builtins.materialLocalIDs);
-    addBuiltins(builtins.others, builtins.otherLocalIDs);
-    for (Object* manager : m_Files[0].objects)
-    {
-        if (manager->GetClassID() == kClassIDScriptMapper)
-        {
-            for (size_t i = 0; i < builtins.objects.size(); ++i)
-                static_cast<ScriptMapper*>(manager)->AddShader(static_cast<Shader*>(builtins.objects[i]),
-                                                               builtins.shaderNames[i]);
-        }
-    }
-    if (!builtinFile.objects.empty())
-        m_Files.push_back(std::move(builtinFile));
-
-    // Scripts after the PreloadData, which lists them for the scene load.
-    auto* preload =
-        static_cast<PreloadData*>(Track(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked)));
-    if (preload == nullptr)
-        return Fail(error, "the preload data cannot be made");
-    preload->Reset();
-    m_Files[1].objects.push_back(preload);
-    for (ZelkorScript* script : m_ScriptOrder)
-    {
-        preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(script->GetInstanceID()));
-        m_Files[1].objects.push_back(script);
-    }
+    if (!PlacePreload(error))
+        return false;
 
     if (!PlanBundleFiles(error) || !RunBeforeWrite(error))
         return false;
@@ -1158,6 +1437,8 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         return false;
     for (const auto& [name, bytes] : m_ExtraFiles)
         output[name] = bytes;
+    if (!AddPlainFiles(output, error))
+        return false;
     for (const auto& [path, bytes] : m_Sources)
     {
         if (path.rfind("raw/", 0) == 0 && !output.emplace("Raw/" + path.substr(4), bytes).second)

@@ -8,13 +8,30 @@
 //
 // A tree:
 //   managers/<Class>.json   fields of a global manager ({"m_Gravity": ...})
-//   scenes/main.json        {"roots": [game objects], "levelManagers": {...}}
+//   scenes/main.json        {"roots": [game objects], "levelManagers":
+//                           {"RenderSettings": ..., "LightmapSettings": ...},
+//                           "preload": [...]}; the level managers may name
+//                           the roots ("#Sun/Light"); a component another
+//                           one brings along (a particle system's renderer)
+//                           is the one a later entry of its class fills
 //   resources/<path>.json   an asset ({"class": ...}, {"script": ...},
 //                           {"generate": ...}) or a game object hierarchy
 //                           ({"name": ..., "components": [...], "children": [...]}),
 //                           found by Resources path <path>
+//   assets/<file>.json      {"<name>": asset, ...}: the objects of the asset
+//                           file <file> in that order, not Resources, found
+//                           by "@<name>"; "sharedassets0.assets" puts them
+//                           after its PreloadData (and the scripts no file
+//                           places); {"scriptAsset": "Class"} places that
+//                           script's object among them
+//   assets/builtin.json     objects added to the built-in resources, each
+//                           with its "localID" there
 //   text/<path>.<ext>       a TextAsset of exactly the file's bytes at <path>
 //   raw/<file>              copied byte for byte to Raw/<file>
+//   files/<name>            copied byte for byte to <name>
+//   dataassets/<file>       copied byte for byte to DataAssets/<file>
+//   generated/<name>.json   <name>, made by a plain-file generator
+//                           (ContentGenerators.h)
 //   bundles/<name>.json     {"members": {"<path>": asset or hierarchy},
 //                           "mainAsset": "<path>", "shippedAs": "<path>"}: one
 //                           archive (stored) at Raw/<shippedAs>, default
@@ -26,9 +43,14 @@
 //                           bundle's CRC-32 and size (so bundles come first)
 // Every stored type carries its hash (over its stored tree), and the build
 // settings record the same hashes, which the bundle loader compares.
+// The scene's "preload" list (["@name", ...]) follows those scripts in its
+// PreloadData's list.
 // References: "#Root/Child/Component" inside the same hierarchy,
 // "@resource/path" to a resource (inside a bundle: to one of its members),
-// null for none.
+// else to an asset file's "@name", "@builtin:<name>" to a built-in resource
+// by its object name (shaders without ".shader": "@builtin:Normal-Diffuse";
+// "@builtin:Sprites-Default" is the shader or the material, as the field
+// wants), null for none.
 //
 // The engine's classes must be registered and the persistent manager must
 // exist; the objects made are destroyed again.
@@ -71,6 +93,8 @@ struct ContentPlan
     std::vector<std::pair<Object*, Object*>> behaviourScripts = {};
     // Plain files beside the serialized ones (name -> bytes).
     std::map<std::string, std::string> extraFiles = {};
+    // The asset files' assets by their names there (assets/<file>.json).
+    const std::map<std::string, Object*>* assets = nullptr;
 };
 
 struct ContentCompileOptions

@@ -7,11 +7,25 @@
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Platform/Media/Movie.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Tools/SampleData/Demo/SampleAssets.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <vector>
 
@@ -148,6 +162,89 @@ Object* MakeTexture(const ContentValue& source, const ContentGeneratorContext& c
     return texture;
 }
 
+// The Animator's form of a clip: frames of the root's x (y, z), evenly
+// spaced; absent: none.
+bool MuscleFrames(const ContentValue* value, std::vector<std::vector<float>>& out, const ContentGeneratorContext& context,
+                  std::string* error)
+{
+    out.clear();
+    if (value == nullptr)
+        return true;
+    if (value->kind != ContentValue::Kind::Array || value->items.size() < 2)
+        return Fail(error, At(context, value->line) + "muscle frames are a list of two or more frames");
+    const size_t curves = value->items[0].items.size();
+    for (const ContentValue& frame : value->items)
+    {
+        std::vector<double> numbers;
+        if (curves < 1 || curves > 3 || !NumberList(&frame, curves, -1e6, 1e6, numbers, context, error))
+            return Fail(error, At(context, frame.line) + "each muscle frame has the same 1 to 3 numbers (x, y, z)");
+        out.emplace_back(numbers.begin(), numbers.end());
+    }
+    return true;
+}
+
+// A reference parameter ("@..."); found now, or null with the reason.
+Object* ReferenceParameter(const ContentValue& source, const char* key, int classID, const ContentGeneratorContext& context,
+                           std::string* error)
+{
+    const ContentValue* value = source.Find(key);
+    Object* object = value != nullptr && value->kind == ContentValue::Kind::String && context.find
+                         ? context.find(value->text, classID)
+                         : nullptr;
+    if (object == nullptr || !object->IsDerivedFromClass(classID))
+    {
+        Fail(error, At(context, value != nullptr ? value->line : source.line) + "\"" + key + "\" is an \"@\" reference to a " +
+                        Object::ClassIDToString(classID) + " made before this one");
+        return nullptr;
+    }
+    return object;
+}
+
+// A list of strings (at least one).
+bool StringList(const ContentValue* value, std::vector<std::string>& out, const ContentGeneratorContext& context,
+                std::string* error, int line)
+{
+    out.clear();
+    if (value == nullptr || value->kind != ContentValue::Kind::Array || value->items.empty())
+        return Fail(error, At(context, value != nullptr ? value->line : line) + "wants a list of strings");
+    for (const ContentValue& item : value->items)
+    {
+        if (item.kind != ContentValue::Kind::String)
+            return Fail(error, At(context, item.line) + "a string is wanted");
+        out.push_back(item.text);
+    }
+    return true;
+}
+
+const std::string* StringParameter(const ContentValue& source, const char* key, const ContentGeneratorContext& context,
+                                   std::string* error)
+{
+    const ContentValue* value = source.Find(key);
+    if (value == nullptr || value->kind != ContentValue::Kind::String)
+    {
+        Fail(error, At(context, value != nullptr ? value->line : source.line) + "\"" + key + "\" is a string");
+        return nullptr;
+    }
+    return &value->text;
+}
+
+// A source object holding one key, for a reference resolved later.
+ContentValue MakeHolder(const char* key, const ContentValue& value)
+{
+    ContentValue holder;
+    holder.kind = ContentValue::Kind::Object;
+    holder.line = value.line;
+    holder.members.push_back(ContentMember{key, value});
+    return holder;
+}
+
+// A link made once every source object exists (the target may come later).
+void Defer(const ContentGeneratorContext& context, std::function<bool(std::string*)> step)
+{
+    if (context.deferred != nullptr)
+        context.deferred->push_back(std::move(step));
+}
+
 Object* MakeTransformClip(const ContentValue& source, const ContentGeneratorContext& context, std::string* error)
 {
     const ContentValue* keys = source.Find("keys");
@@ -158,11 +255,18 @@ Object* MakeTransformClip(const ContentValue& source, const ContentGeneratorCont
         return nullptr;
     }
     std::vector<Vector3Keyframe> frames;
+    // [time, x, y, z] keys are linear between each other; [time, x, y, z,
+    // in x, in y, in z, out x, out y, out z] keys give their slopes.
+    const bool sloped = keys->items[0].kind == ContentValue::Kind::Array && keys->items[0].items.size() == 10;
+    std::vector<std::pair<Vector3f, Vector3f>> slopes;
     for (const ContentValue& key : keys->items)
     {
         std::vector<double> numbers;
-        if (!NumberList(&key, 4, -1e6, 1e6, numbers, context, error))
+        if (!NumberList(&key, sloped ? 10 : 4, -1e6, 1e6, numbers, context, error))
             return nullptr;
+        if (sloped)
+            slopes.push_back({Vector3f(float(numbers[4]), float(numbers[5]), float(numbers[6])),
+                              Vector3f(float(numbers[7]), float(numbers[8]), float(numbers[9]))});
         if (numbers[0] < 0 || (!frames.empty() && numbers[0] <= frames.back().time))
         {
             Fail(error, At(context, key.line) + "key times start at 0 or later and rise");
@@ -176,12 +280,24 @@ Object* MakeTransformClip(const ContentValue& source, const ContentGeneratorCont
         Fail(error, At(context, path->line) + "\"path\" is a string");
         return nullptr;
     }
+    int wrapMode = 0;
+    if (!IntParameter(source, "wrapMode", 0, 8, 0, wrapMode, context, error))
+        return nullptr;
+    std::vector<std::vector<float>> muscleFrames;
+    if (!MuscleFrames(source.Find("muscleFrames"), muscleFrames, context, error))
+        return nullptr;
     auto* clip = Make<AnimationClip>(AnimationClip::kClassID);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
-    // Linear between keys.
-    for (size_t i = 0; i < frames.size(); ++i)
+    clip->m_WrapMode = wrapMode;
+    // Linear between keys unless the keys give their slopes.
+    for (size_t i = 0; sloped && i < frames.size(); ++i)
+    {
+        frames[i].inSlope = slopes[i].first;
+        frames[i].outSlope = slopes[i].second;
+    }
+    for (size_t i = 0; !sloped && i < frames.size(); ++i)
     {
         const size_t next = i + 1 < frames.size() ? i + 1 : i;
         const size_t prev = i > 0 ? i - 1 : i;
@@ -195,29 +311,28 @@ Object* MakeTransformClip(const ContentValue& source, const ContentGeneratorCont
     for (const Vector3Keyframe& frame : frames)
         curve.curve.AddKey(frame);
     clip->GetPositionCurves().push_back(curve);
+    if (!muscleFrames.empty())
+    {
+        const float length = frames.back().time;
+        clip->SetMuscleClip([muscleFrames, length](animrt::Allocator& allocator)
+                            { return SampleDemo::BuildRootMuscleClip(allocator, muscleFrames, length); });
+    }
     clip->ClipWasModified();
     return clip;
 }
 
-Object* MakeSilentClip(const ContentValue& source, const ContentGeneratorContext& context, std::string* error)
+// A mono 16-bit clip streaming its samples from a bank of its own, the
+// file "bank" beside the data (default: named from its Resources path);
+// tone: a sine of "hertz" at "amplitude", else silence.
+Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& context, std::string* error, bool tone)
 {
-    double seconds = 0, rate = 0;
+    double seconds = 0, rate = 0, hertz = 0, amplitude = 0;
     if (!FloatParameter(source, "seconds", 0.001, 600, 1, seconds, context, error) ||
-        !FloatParameter(source, "rate", 8000, 96000, 22050, rate, context, error))
+        !FloatParameter(source, "rate", 8000, 96000, tone ? 48000 : 22050, rate, context, error) ||
+        !FloatParameter(source, "hertz", 1, 20000, 440, hertz, context, error) ||
+        !FloatParameter(source, "amplitude", 0, 1, 0.5, amplitude, context, error))
         return nullptr;
-    if (context.extraFiles == nullptr)
-    {
-        Fail(error, At(context, source.line) + "a silent clip needs a bank file beside the data");
-        return nullptr;
-    }
-    auto* clip = Make<AudioClip>(AudioClip::kClassID);
-    if (clip == nullptr)
-        return nullptr;
-    const uint64_t frames = uint64_t(std::llround(seconds * rate));
-    const std::vector<float> silence(frames, 0.0f);
-    const std::vector<uint8_t> bank =
-        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(silence, 1, uint32_t(rate))});
-    // One bank per clip, named from its Resources path.
+    // One bank per clip, named from its Resources path unless given.
     std::string name = context.resourcePath;
     for (char& c : name)
     {
@@ -225,6 +340,27 @@ Object* MakeSilentClip(const ContentValue& source, const ContentGeneratorContext
             c = '_';
     }
     name += ".bank";
+    if (source.Find("bank") != nullptr)
+    {
+        const std::string* given = StringParameter(source, "bank", context, error);
+        if (given == nullptr)
+            return nullptr;
+        name = *given;
+    }
+    if (context.extraFiles == nullptr || name.empty() || name.find('/') != std::string::npos ||
+        context.extraFiles->count(name) != 0)
+    {
+        Fail(error, At(context, source.line) + "a clip needs a bank file of its own beside the data");
+        return nullptr;
+    }
+    auto* clip = Make<AudioClip>(AudioClip::kClassID);
+    if (clip == nullptr)
+        return nullptr;
+    const uint64_t frames = uint64_t(std::llround(seconds * rate));
+    const std::vector<float> samples = tone ? AudioBankWriter::Sine(frames, 1, uint32_t(rate), float(hertz), float(amplitude))
+                                            : std::vector<float>(frames, 0.0f);
+    const std::vector<uint8_t> bank =
+        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(samples, 1, uint32_t(rate))});
     (*context.extraFiles)[name] = std::string(bank.begin(), bank.end());
     clip->m_Resource.m_Source = name;
     clip->m_Resource.m_Offset = 0;
@@ -281,8 +417,180 @@ const std::vector<Generator>& Generators()
         {"texture.checker", Texture2D::kClassID, "Texture2D", {"size", "cell", "colors"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, true); }},
-        {"animation.transform", AnimationClip::kClassID, "AnimationClip", {"keys", "path"}, &MakeTransformClip},
-        {"audio.silent", AudioClip::kClassID, "AudioClip", {"seconds", "rate"}, &MakeSilentClip},
+        {"animation.transform", AnimationClip::kClassID, "AnimationClip", {"keys", "path", "wrapMode", "muscleFrames"},
+         &MakeTransformClip},
+        {"audio.silent", AudioClip::kClassID, "AudioClip", {"seconds", "rate", "bank"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
+         { return MakeBankClip(s, c, e, false); }},
+        {"audio.tone", AudioClip::kClassID, "AudioClip", {"seconds", "rate", "hertz", "amplitude", "bank"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
+         { return MakeBankClip(s, c, e, true); }},
+        {"animation.turn", AnimationClip::kClassID, "AnimationClip", {"seconds", "keys"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             double seconds = 0;
+             int keys = 0;
+             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) || !IntParameter(s, "keys", 1, 1024, 8, keys, c, e))
+                 return nullptr;
+             return SampleDemo::MakeTurnClip("Turn", float(seconds), keys);
+         }},
+        {"animation.muscle", AnimationClip::kClassID, "AnimationClip", {"frames", "seconds"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             double seconds = 0;
+             std::vector<std::vector<float>> frames;
+             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) || !MuscleFrames(s.Find("frames"), frames, c, e))
+                 return nullptr;
+             if (frames.empty())
+             {
+                 Fail(e, At(c, s.line) + "\"frames\" is a list of muscle frames");
+                 return nullptr;
+             }
+             auto* clip = Make<AnimationClip>(AnimationClip::kClassID);
+             if (clip == nullptr)
+                 return nullptr;
+             const float length = float(seconds);
+             clip->SetMuscleClip([frames, length](animrt::Allocator& allocator)
+                                 { return SampleDemo::BuildRootMuscleClip(allocator, frames, length); });
+             clip->ClipWasModified();
+             return clip;
+         }},
+        {"avatar.sample", Avatar::kClassID, "Avatar", {"nodes"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             std::vector<std::string> nodes;
+             if (!StringList(s.Find("nodes"), nodes, c, e, s.line))
+                 return nullptr;
+             return SampleDemo::MakeSampleAvatar("Avatar", nodes);
+         }},
+        {"animator.sample", AnimatorController::kClassID, "AnimatorController", {"clips", "states", "parameter"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             std::vector<std::string> clipNames, states;
+             const std::string* parameter = StringParameter(s, "parameter", c, e);
+             if (parameter == nullptr || !StringList(s.Find("clips"), clipNames, c, e, s.line) ||
+                 !StringList(s.Find("states"), states, c, e, s.line))
+                 return nullptr;
+             if (clipNames.size() != states.size())
+             {
+                 Fail(e, At(c, s.line) + "one clip for each state");
+                 return nullptr;
+             }
+             std::vector<AnimationClip*> clips;
+             for (const std::string& name : clipNames)
+             {
+                 Object* clip = c.find ? c.find(name, AnimationClip::kClassID) : nullptr;
+                 if (clip == nullptr || !clip->IsDerivedFromClass(AnimationClip::kClassID))
+                 {
+                     Fail(e, At(c, s.Find("clips")->line) + "\"" + name + "\" is no animation clip made before this one");
+                     return nullptr;
+                 }
+                 clips.push_back(static_cast<AnimationClip*>(clip));
+             }
+             return SampleDemo::MakeSampleAnimatorController("Controller", clips, states, *parameter);
+         }},
+        {"font.dynamic", kClassIDFont, "Font", {"family", "size", "texture"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             int size = 0;
+             const std::string* family = StringParameter(s, "family", c, e);
+             if (family == nullptr || !IntParameter(s, "size", 1, 500, 16, size, c, e) ||
+                 StringParameter(s, "texture", c, e) == nullptr)
+                 return nullptr;
+             using TextRenderingPrivate::Font;
+             auto* font = Make<Font>(kClassIDFont);
+             if (font == nullptr)
+                 return nullptr;
+             // Sized by its texture when it wakes.
+             font->SetConvertCase(Font::kDynamicFont);
+             font->SetFontSize(size);
+             font->SetFontNames({*family});
+             const ContentValue holder = MakeHolder("texture", *s.Find("texture"));
+             Defer(c, [font, holder, c](std::string* reason)
+                   {
+                       Object* found = ReferenceParameter(holder, "texture", Texture::kClassID, c, reason);
+                       if (found == nullptr)
+                           return false;
+                       font->SetTexturePPtr(PPtr<Texture>(static_cast<Texture*>(found)));
+                       return true;
+                   });
+             return font;
+         }},
+        {"texture.alpha", Texture2D::kClassID, "Texture2D", {"size"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             std::vector<double> size;
+             if (!NumberList(s.Find("size"), 2, 1, 4096, size, c, e))
+                 return nullptr;
+             auto* texture = Make<Texture2D>(Texture2D::kClassID);
+             if (texture != nullptr && !texture->InitTexture(int(size[0]), int(size[1]), kTexFormatAlpha8, 0, 1, 1))
+                 Fail(e, At(c, s.line) + "the texture cannot be made");
+             return texture;
+         }},
+        {"sprite.bordered", Sprite::kClassID, "Sprite", {"texture", "border", "pixelsPerUnit"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             std::vector<double> border;
+             double pixelsPerUnit = 0;
+             if (!NumberList(s.Find("border"), 4, 0, 4096, border, c, e) ||
+                 !FloatParameter(s, "pixelsPerUnit", 0.001, 1e5, 100, pixelsPerUnit, c, e) ||
+                 StringParameter(s, "texture", c, e) == nullptr)
+                 return nullptr;
+             auto* sprite = Make<Sprite>(Sprite::kClassID);
+             if (sprite == nullptr)
+                 return nullptr;
+             const ContentValue holder = MakeHolder("texture", *s.Find("texture"));
+             const float edges[4] = {float(border[0]), float(border[1]), float(border[2]), float(border[3])};
+             Defer(c, [sprite, holder, edges, pixelsPerUnit, c](std::string* reason)
+                   {
+                       Object* texture = ReferenceParameter(holder, "texture", Texture2D::kClassID, c, reason);
+                       if (texture == nullptr)
+                           return false;
+                       SampleDemo::ShapeBorderedSprite(*sprite, *static_cast<Texture2D*>(texture), edges,
+                                                       float(pixelsPerUnit));
+                       return true;
+                   });
+             return sprite;
+         }},
+        {"material", kClassIDMaterial, "Material", {"shader", "color"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         {
+             Object* shader = ReferenceParameter(s, "shader", kClassIDShader, c, e);
+             std::vector<double> color;
+             if (shader == nullptr || (s.Find("color") != nullptr && !NumberList(s.Find("color"), 4, 0, 1e6, color, c, e)))
+                 return nullptr;
+             const float rgba[4] = {color.empty() ? 0.0f : float(color[0]), color.empty() ? 0.0f : float(color[1]),
+                                    color.empty() ? 0.0f : float(color[2]), color.empty() ? 0.0f : float(color[3])};
+             return SampleDemo::MakeColorMaterial(*static_cast<Shader*>(shader), "Material",
+                                                  color.empty() ? nullptr : rgba);
+         }},
+        {"mesh.lightSphere", Mesh::kClassID, "Mesh", {"rings", "segments"},
+         mesh(
+             [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
+             {
+                 int rings = 0, segments = 0;
+                 if (!IntParameter(s, "rings", 2, 256, 12, rings, c, e) ||
+                     !IntParameter(s, "segments", 3, 256, 16, segments, c, e))
+                     return nullptr;
+                 return SampleDemo::MakeLightVolumeSphereMesh("Sphere", rings, segments);
+             })},
+        {"mesh.lightPyramid", Mesh::kClassID, "Mesh", {},
+         mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
+              { return SampleDemo::MakeLightVolumePyramidMesh("Pyramid"); })},
+        {"mesh.ramp", Mesh::kClassID, "Mesh", {},
+         mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
+              { return SampleDemo::MakeRampMesh("Ramp"); })},
+        {"mesh.skinnedCylinder", Mesh::kClassID, "Mesh", {"segments", "bindScale"},
+         mesh(
+             [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
+             {
+                 int segments = 0;
+                 double scale = 0;
+                 if (!IntParameter(s, "segments", 3, 256, 16, segments, c, e) ||
+                     !FloatParameter(s, "bindScale", 0.001, 1e3, 1, scale, c, e))
+                     return nullptr;
+                 return SampleDemo::MakeSkinnedCylinderMesh("Cylinder", segments, float(scale));
+             })},
         {"text", TextAsset::kClassID, "TextAsset", {"text"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
@@ -313,7 +621,7 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
             continue;
         for (const auto& [key, member] : source.members)
         {
-            if (key != "generate" && key != "m_Name" && generator.parameters.count(key) == 0)
+            if (key != "generate" && key != "m_Name" && key != "localID" && generator.parameters.count(key) == 0)
             {
                 Fail(error, At(context, member.line) + "unknown key \"" + key + "\" for generator " + name);
                 return nullptr;
@@ -349,4 +657,42 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
     }
     Fail(error, At(context, line) + "unknown generator \"" + name + "\"");
     return nullptr;
+}
+
+bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
+                             std::string* error)
+{
+    const ContentGeneratorContext context{file, {}, nullptr};
+    const ContentValue* name = source.Find("generate");
+    if (source.kind != ContentValue::Kind::Object || name == nullptr || name->kind != ContentValue::Kind::String)
+        return Fail(error, At(context, source.line) + "a generated file names its \"generate\"");
+    if (name->text != "movie.test")
+        return Fail(error, At(context, name->line) + "unknown file generator \"" + name->text + "\"");
+    for (const auto& [key, member] : source.members)
+    {
+        if (key != "generate" && key != "side" && key != "frames" && key != "framesPerSecond")
+            return Fail(error, At(context, member.line) + "unknown key \"" + key + "\" for generator movie.test");
+    }
+    media::TestMovieShape shape;
+    if (!IntParameter(source, "side", 2, 1024, 16, shape.width, context, error) ||
+        !IntParameter(source, "frames", 1, 1000, 8, shape.frames, context, error) ||
+        !IntParameter(source, "framesPerSecond", 1, 120, 10, shape.framesPerSecond, context, error))
+        return false;
+    shape.height = shape.width;
+    // The encoder writes to a path: a temporary file, read back and removed.
+    char pattern[] = "/tmp/orvex-content-movie-XXXXXX";
+    const int descriptor = ::mkstemp(pattern);
+    if (descriptor < 0)
+        return Fail(error, At(context, source.line) + "no temporary file for the movie");
+    ::close(descriptor);
+    const std::string written = media::WriteTestMovie(pattern, shape);
+    std::ifstream in(pattern, std::ios::binary);
+    std::stringstream read;
+    read << in.rdbuf();
+    in.close();
+    std::remove(pattern);
+    if (!written.empty())
+        return Fail(error, At(context, source.line) + "the movie could not be written: " + written);
+    bytes = read.str();
+    return true;
 }

@@ -1,6 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
 
-#include "Platform/OS/DataAssets.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -21,10 +20,6 @@
 
 namespace
 {
-// A source folder of the sample's tree the compiler leaves alone: the
-// files the "res:" scheme reads, copied to the Data folder's DataAssets/.
-constexpr const char* kDataAssetSources = "dataassets/";
-
 bool Fail(std::string* error, const std::string& reason)
 {
     if (error != nullptr)
@@ -93,6 +88,7 @@ bool CodeMadeObjects::Add(ContentPlan& plan, std::string* error)
     if (files.size() < 3)
         return Fail(error, "the compiled plan lacks its files");
     SampleContent content;
+    content.compiledAssets = plan.assets;
 
     // "mainData" as compiled: the global managers (less the omitted ones),
     // then the scene's other objects.
@@ -316,12 +312,6 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     }
     if (!compiled)
         return false;
-    // The data assets ("res:" names) of the tree, byte for byte.
-    for (const auto& [path, bytes] : sources)
-    {
-        if (path.rfind(kDataAssetSources, 0) == 0)
-            output[std::string(DataAsset::kFolderName) + "/" + path.substr(std::strlen(kDataAssetSources))] = bytes;
-    }
     std::string failed;
     for (const auto& [name, bytes] : output)
     {

@@ -6,12 +6,14 @@
 // objects, "sharedassets0.assets" with the PreloadData at local ID 1, and
 // the built-in resources ("orvex default resources") when the shader
 // classes are registered.
-// A content writer (the demo scene, Tools/SampleData/Demo/) adds scene
-// objects, assets and asset files of its own. The engine's classes must be
-// registered and the persistent manager must exist; the objects made for
-// writing are destroyed again.
+// A content writer (the GI scene, Tools/SampleData/GI/) adds scene objects,
+// assets and asset files of its own; the engine sample needs none (its
+// sources are the whole scene). The engine's classes must be registered and
+// the persistent manager must exist; the objects made for writing are
+// destroyed again.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +68,9 @@ struct SampleContent
     std::vector<int64_t> builtinExtraLocalIDs;
     // Each script behaviour of the scene with the script asset it runs.
     std::vector<std::pair<Object*, Object*>> behaviourScripts;
+    // The compiled asset files' assets by their names in the sources
+    // (assets/<file>.json), which the content may reference.
+    const std::map<std::string, Object*>* compiledAssets = nullptr;
 };
 
 // Makes the content (plain files of its own it writes into the folder

@@ -47,7 +47,7 @@ inline bool WriteDemoData(std::string& folder, double (*clock)())
     CreatePersistentManager();
     InitializeEngine();
     SampleDataOptions options;
-    options.addContent = &SampleDemo::AddDemoContent;
+    options.contentFolder = EngineContentFolder();
     const bool written = WriteSampleData(made, options);
     CleanupEngine();
     DestroyPersistentManager();

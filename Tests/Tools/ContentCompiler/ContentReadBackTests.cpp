@@ -8,6 +8,22 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
@@ -520,3 +536,177 @@ TEST_F(ContentReadBackTest, AShippedBundleMatchesItsRowLoadsAndPassesTheTypeHash
     SetGameManager(kBuildSettings, previous);
 }
 } // namespace
+
+// Asset files of their own, scripts placed among their assets, the scene's
+// preload list, references to the built-in resources and an object added to
+// them, and the generators whose links are made once every object exists.
+TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTheSceneLooks)
+{
+    ContentFiles sources;
+    std::string error;
+    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "assetfiles").string(), sources, &error)) << error;
+    ASSERT_EQ(Compile(sources), "");
+
+    // The PreloadData first, the script no file places (the skin's), then
+    // the file's objects in source order, the placed script among them.
+    const std::vector<int> sharedClasses = {kClassIDPreloadData, kClassIDZelkorScript, kClassIDZelkorScript, AudioClip::kClassID,
+                                            AnimationClip::kClassID, AnimationClip::kClassID, AnimatorController::kClassID,
+                                            Avatar::kClassID, AnimationClip::kClassID, kClassIDFont,
+                                            Texture2D::kClassID, Sprite::kClassID, kClassIDMaterial};
+    const auto shared = Listed("sharedassets0.assets");
+    ASSERT_EQ(shared.size(), sharedClasses.size());
+    for (size_t i = 0; i < shared.size(); ++i)
+    {
+        EXPECT_EQ(shared[i].first, int64_t(i + 1));
+        EXPECT_EQ(shared[i].second, sharedClasses[i]) << "at " << i + 1;
+    }
+    auto* preload = dynamic_cast<PreloadData*>(Load("sharedassets0.assets", 1));
+    auto* tone = dynamic_cast<AudioClip*>(Load("sharedassets0.assets", 4));
+    auto* checker = dynamic_cast<Texture2D*>(Load("textures.assets", 1));
+    ASSERT_TRUE(preload != nullptr && tone != nullptr && checker != nullptr);
+    // The unplaced script, then the scene's list.
+    ASSERT_EQ(preload->m_Assets.size(), 3u);
+    EXPECT_EQ(preload->m_Assets[0].GetInstanceID(), Load("sharedassets0.assets", 2)->GetInstanceID());
+    EXPECT_EQ(preload->m_Assets[1].GetInstanceID(), tone->GetInstanceID());
+    EXPECT_EQ(preload->m_Assets[2].GetInstanceID(), checker->GetInstanceID());
+
+    // The tone streams from its own bank beside the data.
+    EXPECT_FLOAT_EQ(tone->GetLengthSeconds(), 0.25f);
+    ASSERT_EQ(m_Output.count("tone.resource"), 1u);
+    EXPECT_EQ(tone->m_Resource.m_Source, "tone.resource");
+    EXPECT_EQ(tone->m_Resource.m_Size, m_Output.at("tone.resource").size());
+
+    // Links made after every object: the font to the texture declared after
+    // it, the sprite to the texture of another file, sized by it.
+    auto* font = dynamic_cast<TextRenderingPrivate::Font*>(Load("sharedassets0.assets", 10));
+    auto* fontTexture = Load("sharedassets0.assets", 11);
+    auto* sprite = dynamic_cast<Sprite*>(Load("sharedassets0.assets", 12));
+    ASSERT_TRUE(font != nullptr && fontTexture != nullptr && sprite != nullptr);
+    EXPECT_EQ(font->GetTexturePPtr().GetInstanceID(), fontTexture->GetInstanceID());
+    EXPECT_EQ(sprite->GetRenderData().texture.GetInstanceID(), checker->GetInstanceID());
+    EXPECT_EQ(sprite->GetRect().width, 4.0f);
+    EXPECT_EQ(sprite->GetBorder(), Vector4f(1, 1, 1, 1));
+    auto* controller = dynamic_cast<AnimatorController*>(Load("sharedassets0.assets", 7));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetAnimationClips().size(), 2u);
+    auto* turn = dynamic_cast<AnimationClip*>(Load("sharedassets0.assets", 9));
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->GetRotationCurves().size(), 1u);
+    auto* bender = dynamic_cast<Mesh*>(Load("meshes.assets", 2));
+    ASSERT_NE(bender, nullptr);
+    EXPECT_EQ(bender->GetBindPoses().size(), 2u);
+
+    // The renderers' materials: the file's own and the built-in one by name.
+    auto* tinted = dynamic_cast<Material*>(Load("sharedassets0.assets", 13));
+    ASSERT_NE(tinted, nullptr);
+    // The shader is not built here, so the saved properties hold the colour.
+    const auto saved = tinted->GetSavedProperties().m_Colors.find(FastPropertyName("_Color"));
+    ASSERT_NE(saved, tinted->GetSavedProperties().m_Colors.end());
+    const ColorRGBAf color = saved->second;
+    EXPECT_EQ(std::vector<float>({color.r, color.g, color.b, color.a}), std::vector<float>({1, 0.5f, 0.25f, 1}));
+    std::vector<int> materials;
+    for (const auto& [localID, classID] : Listed("mainData"))
+    {
+        if (classID == kClassIDMeshRenderer)
+            materials.push_back(static_cast<Renderer*>(Load("mainData", localID))->GetMaterial(0));
+    }
+    const std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+    GetPersistentManager()->SetPathRedirect(builtIn, (m_Data / "orvex default resources").string());
+    BuiltInResourceTable table;
+    table.Fill();
+    Object* spritesDefault = table.Find(kClassIDMaterial, "Sprites-Default.mat");
+    ASSERT_NE(spritesDefault, nullptr);
+    m_Loaded.push_back(spritesDefault->GetInstanceID());
+    EXPECT_EQ(materials, (std::vector<int>{tinted->GetInstanceID(), spritesDefault->GetInstanceID()}));
+    // A component brought along by another (the particle system's renderer)
+    // is stored once, after it, filled from the source; the render settings
+    // name the scene's light, the lightmap settings the checker.
+    std::vector<int> sparksClasses;
+    RenderSettings* settings = nullptr;
+    LightmapSettings* lightmaps = nullptr;
+    for (const auto& [localID, classID] : Listed("mainData"))
+    {
+        if (classID == kClassIDRenderSettings)
+            settings = dynamic_cast<RenderSettings*>(Load("mainData", localID));
+        if (classID == kClassIDLightmapSettings)
+            lightmaps = dynamic_cast<LightmapSettings*>(Load("mainData", localID));
+        auto* gameObject = classID == kClassIDGameObject ? dynamic_cast<GameObject*>(Load("mainData", localID)) : nullptr;
+        for (uint32_t i = 0; gameObject != nullptr && std::string(gameObject->GetName()) == "Sparks" &&
+                             i < gameObject->GetComponentCount();
+             ++i)
+            sparksClasses.push_back(gameObject->GetComponentPtrAtIndex(i)->GetClassID());
+        if (classID == kClassIDParticleSystemRenderer)
+        {
+            EXPECT_EQ(static_cast<ParticleSystemRenderer*>(Load("mainData", localID))->GetRenderMode(), 1);
+        }
+    }
+    EXPECT_EQ(sparksClasses, (std::vector<int>{kClassIDTransform, kClassIDParticleSystem, kClassIDParticleSystemRenderer,
+                                               kClassIDBoxCollider}));
+    ASSERT_TRUE(settings != nullptr && lightmaps != nullptr);
+    Object* sun = settings->m_Sun.Dereference();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->GetClassID(), kClassIDLight);
+    ASSERT_EQ(lightmaps->m_Lightmaps.size(), 1u);
+    EXPECT_EQ(lightmaps->m_Lightmaps[0].m_Lightmap.GetInstanceID(), checker->GetInstanceID());
+    // The skin added at its own local ID, beside the fixed ones.
+    bool skinListed = false;
+    for (const auto& [localID, classID] : Listed(builtIn))
+        skinListed = skinListed || (localID == 11000 && classID == kClassIDZelkorBehaviour);
+    EXPECT_TRUE(skinListed);
+    table.Cleanup();
+}
+
+TEST_F(ContentReadBackTest, AssetFileMistakesFailNamingFileAndLine)
+{
+    const std::string texture = R"({"generate": "texture.solid", "size": [1, 1], "color": [0, 0, 0, 255]})";
+    const struct
+    {
+        const char* name;
+        ContentFiles sources;
+        const char* expected;
+    } cases[] = {
+        {"an asset named like a resource",
+         {{"resources/Dot.json", texture}, {"assets/textures.assets.json", "{\n\"Dot\": " + texture + "}"}},
+         "assets/textures.assets.json:2: the asset name \"Dot\" is already a resource"},
+        {"a local ID outside the built-in resources",
+         {{"assets/textures.assets.json", R"({"Dot": {"class": "Material", "localID": 5}})"}},
+         "gives its \"localID\", and only it"},
+        {"a built-in local ID already taken",
+         {{"assets/builtin.json", "{\"Twice\": {\"class\": \"Material\",\n \"localID\": 17}}"}},
+         "assets/builtin.json:2: \"localID\" is a positive whole number no other built-in resource has"},
+        {"a script placed twice",
+         {{"assets/sharedassets0.assets.json", R"({"A": {"scriptAsset": "SampleCounter"}, "B": {"scriptAsset": "SampleCounter"}})"}},
+         "the script SampleCounter is placed twice"},
+        {"a preload entry naming nothing",
+         {{"scenes/main.json", "{\"preload\": [\n\"@Nothing\"]}"}},
+         "scenes/main.json:2: \"preload\" lists \"@\" references to assets, not \"@Nothing\""},
+        {"the main data as an asset file", {{"assets/mainData.json", "{}"}}, "assets/mainData.json:1: "},
+        {"a controller over a clip declared after it",
+         {{"assets/sharedassets0.assets.json",
+           R"({"C": {"generate": "animator.sample", "clips": ["@Later"], "states": ["S"], "parameter": "p"},
+               "Later": {"generate": "animation.muscle", "frames": [[0], [1]]}})"}},
+         "\"@Later\" is no animation clip made before this one"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Compile(c.sources).find(c.expected), std::string::npos) << c.name << ": " << Compile(c.sources);
+}
+
+// Plain files beside the serialized ones: copied as they are, the "res:"
+// files under DataAssets/, and a generated movie; a name written twice or an
+// unknown file generator fails naming the source.
+TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
+{
+    ASSERT_EQ(Compile({{"files/replay.txt", "frame 1 tap\n"},
+                       {"dataassets/greeting", "hello"},
+                       {"generated/Clip.mov.json", R"({"generate": "movie.test", "side": 8, "frames": 2, "framesPerSecond": 2})"}}),
+              "");
+    EXPECT_EQ(m_Output.at("replay.txt"), "frame 1 tap\n");
+    EXPECT_EQ(m_Output.at("DataAssets/greeting"), "hello");
+    const std::string& movie = m_Output.at("Clip.mov");
+    ASSERT_GT(movie.size(), 8u);
+    EXPECT_EQ(movie.substr(4, 4), "ftyp");
+
+    EXPECT_NE(Compile({{"files/mainData", "x"}}).find("files/mainData:1: \"mainData\" is written twice"), std::string::npos);
+    EXPECT_NE(Compile({{"generated/a.json", "{\n\"generate\": \"movie.none\"}"}}).find("generated/a.json:2: unknown file generator"),
+              std::string::npos);
+}

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -121,7 +122,12 @@ int main(int argc, char** argv)
     const std::string stamp = StampOf(sources, contractText);
     const std::string stampPath = std::string(folder) + "/" + kStampFile;
     if (incremental && ReadFile(stampPath) == stamp)
+    {
+        // Current: only the stamp's time moves, so the build stops asking.
+        std::error_code ignored;
+        std::filesystem::last_write_time(stampPath, std::filesystem::file_time_type::clock::now(), ignored);
         return 0;
+    }
 
     RuntimeInitialize();
     RegisterEngineSubsystems(folder, argc, argv);

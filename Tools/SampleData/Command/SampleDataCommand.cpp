@@ -1,10 +1,12 @@
-// Writes the sample Data folder with the demo scene: the engine sample's
-// sources (Content/engine/) compiled, with what is still made in code added.
+// Writes a sample Data folder for the checks whose data still needs code:
+// the engine sample's sources (Content/engine/) compiled, with the options'
+// objects made in code; by default the same bytes as
+// "orvex_content Content/engine FOLDER" (the build's content target).
 //   orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]
-// --gi writes the GI sample scene in place of the demo scene. --incremental
-// (the build's content target): nothing is written when the folder's stamp,
-// a hash of the sources, of this program and of the options, is current;
-// otherwise the folder is written beside it and then put in its place.
+// --gi writes the GI sample scene (made in code) in place of the engine
+// sample. --incremental: nothing is written when the folder's stamp, a hash
+// of the sources, of this program and of the options, is current; otherwise
+// the folder is written beside it and then put in its place.
 // Every class the player registers is registered here too, so "mainData"
 // holds every global manager of the player's slot table.
 #include "Classes/EngineRegistration.h"
@@ -21,7 +23,6 @@
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
-#include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/GI/GISampleScene.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleReplay.h"
@@ -177,16 +178,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]\n");
         return 2;
     }
-    options.adjustManager = [fixedTimestep](GameManager& manager)
+    options.adjustManager = [fixedTimestep, giScene](GameManager& manager)
     {
         if (fixedTimestep > 0.0f && manager.GetClassID() == kClassIDTimeManager)
             SetFixedTimestep(manager, fixedTimestep);
-        // The sample is built for OpenGL ES 3, falling back to ES 2.
-        if (manager.GetClassID() == kClassIDBuildSettings)
+        // Built for OpenGL ES 3, falling back to ES 2, as the engine sample's
+        // sources say (managers/BuildSettings.json).
+        if (giScene && manager.GetClassID() == kClassIDBuildSettings)
             static_cast<BuildSettings&>(manager).m_GraphicsAPIs = {11, 8};
     };
-    options.addContent = giScene ? &SampleGI::AddGIContent : &SampleDemo::AddDemoContent;
-    if (!giScene)
+    if (giScene)
+        options.addContent = &SampleGI::AddGIContent;
+    else
         options.contentFolder = EngineContentFolder();
 
     const std::string target = folder;
@@ -219,7 +222,8 @@ int main(int argc, char** argv)
     CleanupEngine();
     DestroyPersistentManager();
     RuntimeCleanup();
-    const bool ok = madeData && WriteSampleReplay(folder, &error) &&
+    // The engine sample's replay comes from its sources (files/replay.txt).
+    const bool ok = madeData && (!giScene || WriteSampleReplay(folder, &error)) &&
                     (!incremental || (std::ofstream(written + "/" + kStampFile) << stamp).good()) &&
                     (!incremental || Replace(written, target, &error));
     if (!ok)

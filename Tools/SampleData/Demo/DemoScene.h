@@ -1,7 +1,9 @@
 #pragma once
 // The demo scene of the sample data: one piece per built subsystem, each
 // named so the player's per-second report finds it, and what the player's
-// frames show.
+// frames show. The scene and its assets are sources (Content/engine/); the
+// names and figures below are what they spell, for the sample scripts and
+// the tests.
 //   "Floor"     a static box collider, its top at y = 0.5;
 //   "Body"      a rigid body with a unit box collider dropped from y = 2
 //               onto the floor (at rest its centre is at y = 1), not drawn;
@@ -203,7 +205,4 @@ inline constexpr float kTurnPeriod = 8.0f;
 // to 2), placed in allocator.
 animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator);
 
-// A content writer for SampleDataOptions::addContent. The script manager's
-// assembly list gains the sample scripts' assembly.
-bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error);
 } // namespace SampleDemo

@@ -1,10 +1,9 @@
 #pragma once
-// Small mesh generators for the sample data, and the engine's built-in
-// meshes at their fixed local IDs in the built-in resources.
+// Small mesh generators for the sample data (the content compiler's mesh
+// generators, Tools/ContentCompiler/ContentGenerators.h, call them).
 #include <string>
 
 class Mesh;
-struct SampleContent;
 
 namespace SampleDemo
 {
@@ -23,7 +22,4 @@ Mesh* MakeLightVolumeSphereMesh(const char* name, int rings, int segments);
 Mesh* MakeLightVolumePyramidMesh(const char* name);
 
 inline constexpr const char* kMeshFile = "meshes.assets";
-// Adds the built-in meshes to the content's built-in resources; false with
-// the reason in error.
-bool AddBuiltinMeshes(SampleContent& content, std::string* error);
 } // namespace SampleDemo
