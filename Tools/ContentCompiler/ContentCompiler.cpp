@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -11,7 +12,6 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
-#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
@@ -115,7 +115,8 @@ struct Resource
 class Compilation
 {
 public:
-    Compilation(const ContentFiles& sources, const ContentCompileOptions& options) : m_Sources(sources), m_Options(options)
+    Compilation(const ContentFiles& sources, const ContentCompileOptions& options)
+        : m_Sources(sources), m_Options(options)
     {
     }
     ~Compilation()
@@ -202,8 +203,8 @@ private:
     struct Bundle
     {
         std::string name;
-        std::string file;     // its source
-        std::string rawPath;  // below Raw/
+        std::string file;                                     // its source
+        std::string rawPath;                                  // below Raw/
         std::vector<std::pair<std::string, Object*>> members; // container path, asset
         std::map<std::string, Object*> memberByPath;
         std::string mainAsset;
@@ -259,8 +260,8 @@ ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string&
     bool tooDeep = false;
     FreeSerializationCommandCache(BuildSerializationCommandCache(klass, tooDeep));
     ZelkorImage* image = zelkor_class_get_image(klass);
-    auto* script = static_cast<ZelkorScript*>(
-        Track(Produce(kClassIDZelkorScript, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+    auto* script =
+        static_cast<ZelkorScript*>(Track(Produce(kClassIDZelkorScript, 0, kMemBaseObject, kCreateObjectInsertLocked)));
     if (script == nullptr)
     {
         Fail(error, At(file, line) + "the script class is not registered");
@@ -654,8 +655,8 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
         {
             auto found = m_Where.find(id);
             if (found == m_Where.end())
-                return Fail(error, std::string("an object of class ") + object->GetClassName() +
-                                       " in \"" + file.name + "\" references an object that is not written");
+                return Fail(error, std::string("an object of class ") + object->GetClassName() + " in \"" + file.name +
+                                       "\" references an object that is not written");
             if (found->second.first != index)
             {
                 others.insert(found->second.first);
@@ -717,8 +718,8 @@ bool Compilation::CheckContract(std::string* error)
             return Fail(error, "the game loads \"" + path + "\" (" + className + "), which no source provides");
         const int classID = Object::StringToClassID(className.c_str());
         if (classID < 0 || !found->object->IsDerivedFromClass(classID))
-            return Fail(error, "the game loads \"" + path + "\" as " + className + ", but " + found->file + " makes a " +
-                                   found->object->GetClassName());
+            return Fail(error, "the game loads \"" + path + "\" as " + className + ", but " + found->file +
+                                   " makes a " + found->object->GetClassName());
     }
     return true;
 }
@@ -777,8 +778,10 @@ bool Compilation::LoadBundles(std::string* error)
             else if ((key == "mainAsset" || key == "shippedAs") && member.kind == ContentValue::Kind::String)
                 (key == "mainAsset" ? bundle.mainAsset : bundle.rawPath) = member.text;
             else
-                return Fail(error, At(path, member.line) + "a bundle has \"members\" (an object), \"mainAsset\" and "
-                                                            "\"shippedAs\" (strings), not \"" + key + "\" as given");
+                return Fail(error, At(path, member.line) +
+                                       "a bundle has \"members\" (an object), \"mainAsset\" and "
+                                       "\"shippedAs\" (strings), not \"" +
+                                       key + "\" as given");
         }
         if (members == nullptr || members->members.empty())
             return Fail(error, At(path, source.line) + "a bundle needs \"members\"");
@@ -813,7 +816,8 @@ bool Compilation::LoadBundles(std::string* error)
             lowered[Lower(memberPath)] = memberPath;
             Object* object = nullptr;
             const size_t first = current.objects.size();
-            if (member.Find("class") != nullptr || member.Find("script") != nullptr || member.Find("generate") != nullptr)
+            if (member.Find("class") != nullptr || member.Find("script") != nullptr ||
+                member.Find("generate") != nullptr)
             {
                 object = MakeAsset(member, path, memberPath, error);
                 if (object == nullptr)
@@ -821,7 +825,8 @@ bool Compilation::LoadBundles(std::string* error)
                     m_CurrentBundle = SIZE_MAX;
                     return false;
                 }
-                if (auto* named = dynamic_cast<NamedObject*>(object); named != nullptr && member.Find("m_Name") == nullptr)
+                if (auto* named = dynamic_cast<NamedObject*>(object);
+                    named != nullptr && member.Find("m_Name") == nullptr)
                     named->SetName(fs::path(memberPath).filename().string().c_str());
                 m_Bundles[m_CurrentBundle].objects.push_back(object);
             }
@@ -1038,8 +1043,9 @@ bool Compilation::LoadAssetFiles(std::string* error)
             else
             {
                 if (builtin != (localID != nullptr))
-                    return Fail(error, At(path, entry.line) +
-                                           "an object added to the built-in resources gives its \"localID\", and only it");
+                    return Fail(error,
+                                At(path, entry.line) +
+                                    "an object added to the built-in resources gives its \"localID\", and only it");
                 if (localID != nullptr && (localID->kind != ContentValue::Kind::Integer || localID->integer <= 0 ||
                                            !builtinIDs.insert(localID->integer).second))
                     return Fail(error, At(path, localID->line) +
@@ -1094,7 +1100,8 @@ bool Compilation::PlacePreload(std::string* error)
         const ContentValue& item = m_PreloadList->items[i];
         Object* object = item.kind == ContentValue::Kind::String ? FindAsset(item.text) : nullptr;
         if (object == nullptr)
-            return Fail(error, At("scenes/main.json", item.line) + "\"preload\" lists \"@\" references to assets, not " +
+            return Fail(error, At("scenes/main.json", item.line) +
+                                   "\"preload\" lists \"@\" references to assets, not " +
                                    (item.kind == ContentValue::Kind::String ? "\"" + item.text + "\"" : "this"));
         preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(object->GetInstanceID()));
     }
@@ -1301,7 +1308,8 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
                 object = MakeAsset(source, path, resourcePath, error);
                 if (object == nullptr)
                     return false;
-                if (auto* named = dynamic_cast<NamedObject*>(object); named != nullptr && source.Find("m_Name") == nullptr)
+                if (auto* named = dynamic_cast<NamedObject*>(object);
+                    named != nullptr && source.Find("m_Name") == nullptr)
                     named->SetName(fs::path(resourcePath).filename().string().c_str());
                 m_Files[2].objects.push_back(object);
             }
@@ -1531,8 +1539,7 @@ bool CompileContent(const ContentFiles& sources, const ContentCompileOptions& op
     return true;
 }
 
-bool WriteContentFolder(const std::map<std::string, std::string>& output, const std::string& folder,
-                        std::string* error)
+bool WriteContentFolder(const std::map<std::string, std::string>& output, const std::string& folder, std::string* error)
 {
     const fs::path target(folder);
     const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");

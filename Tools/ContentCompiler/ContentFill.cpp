@@ -1,6 +1,5 @@
 #include "Tools/ContentCompiler/ContentFill.h"
 
-
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
@@ -252,8 +251,8 @@ private:
         }
         else if (value->kind == ContentValue::Kind::Unsigned)
         {
-            fits = !std::numeric_limits<T>::is_signed &&
-                   value->unsignedValue <= uint64_t(std::numeric_limits<T>::max());
+            fits =
+                !std::numeric_limits<T>::is_signed && value->unsignedValue <= uint64_t(std::numeric_limits<T>::max());
             result = T(value->unsignedValue);
         }
         else if (value->kind == ContentValue::Kind::Bool)
@@ -263,12 +262,12 @@ private:
         }
         else
         {
-            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
-                                         ") wants an integer");
+            return Fail(value->line,
+                        std::string("field \"") + node.Name() + "\" (" + node.Type() + ") wants an integer");
         }
         if (!fits)
-            return Fail(value->line, std::string("number out of range for field \"") + node.Name() + "\" (" +
-                                         node.Type() + ")");
+            return Fail(value->line,
+                        std::string("number out of range for field \"") + node.Name() + "\" (" + node.Type() + ")");
         Put(result);
         return true;
     }
@@ -281,12 +280,11 @@ private:
             return true;
         }
         if (!value->IsNumber())
-            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
-                                         ") wants a number");
+            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() + ") wants a number");
         const double number = value->AsDouble();
         if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<T>::max()))
-            return Fail(value->line, std::string("number out of range for field \"") + node.Name() + "\" (" +
-                                         node.Type() + ")");
+            return Fail(value->line,
+                        std::string("number out of range for field \"") + node.Name() + "\" (" + node.Type() + ")");
         Put(T(number));
         return true;
     }
@@ -390,8 +388,8 @@ private:
         {
             // A basic value of a type this reader does not spell: zeros.
             if (value != nullptr && value->kind != ContentValue::Kind::Null)
-                return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + type +
-                                             ") cannot be given in a source");
+                return Fail(value->line,
+                            std::string("field \"") + node.Name() + "\" (" + type + ") cannot be given in a source");
             for (int32_t i = 0; i < node.GetNode()->m_ByteSize; ++i)
                 Put(uint8_t(0));
             return true;
@@ -535,8 +533,8 @@ private:
             return true;
         }
         if (value->kind != ContentValue::Kind::Object)
-            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
-                                         ") wants an object or a list");
+            return Fail(value->line,
+                        std::string("field \"") + node.Name() + "\" (" + node.Type() + ") wants an object or a list");
         for (const auto& [key, member] : value->members)
         {
             if (FindChild(node, key).IsNull())

@@ -1,21 +1,21 @@
 #include "Tools/ContentCompiler/ContentGenerators.h"
 
+#include "Platform/Media/Movie.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
-#include "Runtime/Textures/Image/Image.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Platform/Media/Movie.h"
-#include "Tools/AudioBankWriter/AudioBankWriter.h"
-#include "Runtime/Animator/Avatar.h"
-#include "Runtime/Animator/AnimatorController.h"
-#include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Tools/SampleData/Demo/SampleAssets.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
@@ -25,8 +25,8 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -69,8 +69,8 @@ bool IntParameter(const ContentValue& source, const char* key, int low, int high
     return true;
 }
 
-bool FloatParameter(const ContentValue& source, const char* key, double low, double high, double fallback,
-                    double& out, const ContentGeneratorContext& context, std::string* error)
+bool FloatParameter(const ContentValue& source, const char* key, double low, double high, double fallback, double& out,
+                    const ContentGeneratorContext& context, std::string* error)
 {
     const ContentValue* value = source.Find(key);
     if (value == nullptr)
@@ -164,8 +164,8 @@ Object* MakeTexture(const ContentValue& source, const ContentGeneratorContext& c
 
 // The Animator's form of a clip: frames of the root's x (y, z), evenly
 // spaced; absent: none.
-bool MuscleFrames(const ContentValue* value, std::vector<std::vector<float>>& out, const ContentGeneratorContext& context,
-                  std::string* error)
+bool MuscleFrames(const ContentValue* value, std::vector<std::vector<float>>& out,
+                  const ContentGeneratorContext& context, std::string* error)
 {
     out.clear();
     if (value == nullptr)
@@ -184,8 +184,8 @@ bool MuscleFrames(const ContentValue* value, std::vector<std::vector<float>>& ou
 }
 
 // A reference parameter ("@..."); found now, or null with the reason.
-Object* ReferenceParameter(const ContentValue& source, const char* key, int classID, const ContentGeneratorContext& context,
-                           std::string* error)
+Object* ReferenceParameter(const ContentValue& source, const char* key, int classID,
+                           const ContentGeneratorContext& context, std::string* error)
 {
     const ContentValue* value = source.Find(key);
     Object* object = value != nullptr && value->kind == ContentValue::Kind::String && context.find
@@ -193,8 +193,8 @@ Object* ReferenceParameter(const ContentValue& source, const char* key, int clas
                          : nullptr;
     if (object == nullptr || !object->IsDerivedFromClass(classID))
     {
-        Fail(error, At(context, value != nullptr ? value->line : source.line) + "\"" + key + "\" is an \"@\" reference to a " +
-                        Object::ClassIDToString(classID) + " made before this one");
+        Fail(error, At(context, value != nullptr ? value->line : source.line) + "\"" + key +
+                        "\" is an \"@\" reference to a " + Object::ClassIDToString(classID) + " made before this one");
         return nullptr;
     }
     return object;
@@ -250,8 +250,8 @@ Object* MakeTransformClip(const ContentValue& source, const ContentGeneratorCont
     const ContentValue* keys = source.Find("keys");
     if (keys == nullptr || keys->kind != ContentValue::Kind::Array || keys->items.empty())
     {
-        Fail(error, At(context, keys != nullptr ? keys->line : source.line) +
-                        "\"keys\" is a list of [time, x, y, z] keys");
+        Fail(error,
+             At(context, keys != nullptr ? keys->line : source.line) + "\"keys\" is a list of [time, x, y, z] keys");
         return nullptr;
     }
     std::vector<Vector3Keyframe> frames;
@@ -357,8 +357,9 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
     if (clip == nullptr)
         return nullptr;
     const uint64_t frames = uint64_t(std::llround(seconds * rate));
-    const std::vector<float> samples = tone ? AudioBankWriter::Sine(frames, 1, uint32_t(rate), float(hertz), float(amplitude))
-                                            : std::vector<float>(frames, 0.0f);
+    const std::vector<float> samples =
+        tone ? AudioBankWriter::Sine(frames, 1, uint32_t(rate), float(hertz), float(amplitude))
+             : std::vector<float>(frames, 0.0f);
     const std::vector<uint8_t> bank =
         AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(samples, 1, uint32_t(rate))});
     (*context.extraFiles)[name] = std::string(bank.begin(), bank.end());
@@ -376,12 +377,21 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
 const std::vector<Generator>& Generators()
 {
     auto mesh = [](std::function<Mesh*(const ContentValue&, const ContentGeneratorContext&, std::string*)> make)
-    { return [make](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object* { return make(s, c, e); }; };
+    {
+        return [make](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+        { return make(s, c, e); };
+    };
     static const std::vector<Generator> generators = {
-        {"mesh.box", Mesh::kClassID, "Mesh", {},
+        {"mesh.box",
+         Mesh::kClassID,
+         "Mesh",
+         {},
          mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
               { return SampleDemo::MakeCubeMesh("Box"); })},
-        {"mesh.sphere", Mesh::kClassID, "Mesh", {"rings", "segments"},
+        {"mesh.sphere",
+         Mesh::kClassID,
+         "Mesh",
+         {"rings", "segments"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
              {
@@ -391,7 +401,10 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakeSphereMesh("Sphere", rings, segments);
              })},
-        {"mesh.plane", Mesh::kClassID, "Mesh", {"cells", "size"},
+        {"mesh.plane",
+         Mesh::kClassID,
+         "Mesh",
+         {"cells", "size"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
              {
@@ -402,7 +415,10 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakePlaneMesh("Plane", cells, float(size));
              })},
-        {"mesh.cylinder", Mesh::kClassID, "Mesh", {"segments"},
+        {"mesh.cylinder",
+         Mesh::kClassID,
+         "Mesh",
+         {"segments"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
              {
@@ -411,35 +427,58 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakeCylinderMesh("Cylinder", segments);
              })},
-        {"texture.solid", Texture2D::kClassID, "Texture2D", {"size", "color"},
+        {"texture.solid",
+         Texture2D::kClassID,
+         "Texture2D",
+         {"size", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, false); }},
-        {"texture.checker", Texture2D::kClassID, "Texture2D", {"size", "cell", "colors"},
+        {"texture.checker",
+         Texture2D::kClassID,
+         "Texture2D",
+         {"size", "cell", "colors"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, true); }},
-        {"animation.transform", AnimationClip::kClassID, "AnimationClip", {"keys", "path", "wrapMode", "muscleFrames"},
+        {"animation.transform",
+         AnimationClip::kClassID,
+         "AnimationClip",
+         {"keys", "path", "wrapMode", "muscleFrames"},
          &MakeTransformClip},
-        {"audio.silent", AudioClip::kClassID, "AudioClip", {"seconds", "rate", "bank"},
+        {"audio.silent",
+         AudioClip::kClassID,
+         "AudioClip",
+         {"seconds", "rate", "bank"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeBankClip(s, c, e, false); }},
-        {"audio.tone", AudioClip::kClassID, "AudioClip", {"seconds", "rate", "hertz", "amplitude", "bank"},
+        {"audio.tone",
+         AudioClip::kClassID,
+         "AudioClip",
+         {"seconds", "rate", "hertz", "amplitude", "bank"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeBankClip(s, c, e, true); }},
-        {"animation.turn", AnimationClip::kClassID, "AnimationClip", {"seconds", "keys"},
+        {"animation.turn",
+         AnimationClip::kClassID,
+         "AnimationClip",
+         {"seconds", "keys"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              double seconds = 0;
              int keys = 0;
-             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) || !IntParameter(s, "keys", 1, 1024, 8, keys, c, e))
+             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) ||
+                 !IntParameter(s, "keys", 1, 1024, 8, keys, c, e))
                  return nullptr;
              return SampleDemo::MakeTurnClip("Turn", float(seconds), keys);
          }},
-        {"animation.muscle", AnimationClip::kClassID, "AnimationClip", {"frames", "seconds"},
+        {"animation.muscle",
+         AnimationClip::kClassID,
+         "AnimationClip",
+         {"frames", "seconds"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              double seconds = 0;
              std::vector<std::vector<float>> frames;
-             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) || !MuscleFrames(s.Find("frames"), frames, c, e))
+             if (!FloatParameter(s, "seconds", 0.001, 1e4, 1, seconds, c, e) ||
+                 !MuscleFrames(s.Find("frames"), frames, c, e))
                  return nullptr;
              if (frames.empty())
              {
@@ -455,7 +494,10 @@ const std::vector<Generator>& Generators()
              clip->ClipWasModified();
              return clip;
          }},
-        {"avatar.sample", Avatar::kClassID, "Avatar", {"nodes"},
+        {"avatar.sample",
+         Avatar::kClassID,
+         "Avatar",
+         {"nodes"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              std::vector<std::string> nodes;
@@ -463,7 +505,10 @@ const std::vector<Generator>& Generators()
                  return nullptr;
              return SampleDemo::MakeSampleAvatar("Avatar", nodes);
          }},
-        {"animator.sample", AnimatorController::kClassID, "AnimatorController", {"clips", "states", "parameter"},
+        {"animator.sample",
+         AnimatorController::kClassID,
+         "AnimatorController",
+         {"clips", "states", "parameter"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              std::vector<std::string> clipNames, states;
@@ -482,14 +527,18 @@ const std::vector<Generator>& Generators()
                  Object* clip = c.find ? c.find(name, AnimationClip::kClassID) : nullptr;
                  if (clip == nullptr || !clip->IsDerivedFromClass(AnimationClip::kClassID))
                  {
-                     Fail(e, At(c, s.Find("clips")->line) + "\"" + name + "\" is no animation clip made before this one");
+                     Fail(e,
+                          At(c, s.Find("clips")->line) + "\"" + name + "\" is no animation clip made before this one");
                      return nullptr;
                  }
                  clips.push_back(static_cast<AnimationClip*>(clip));
              }
              return SampleDemo::MakeSampleAnimatorController("Controller", clips, states, *parameter);
          }},
-        {"font.dynamic", kClassIDFont, "Font", {"family", "size", "texture"},
+        {"font.dynamic",
+         kClassIDFont,
+         "Font",
+         {"family", "size", "texture"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              int size = 0;
@@ -506,7 +555,8 @@ const std::vector<Generator>& Generators()
              font->SetFontSize(size);
              font->SetFontNames({*family});
              const ContentValue holder = MakeHolder("texture", *s.Find("texture"));
-             Defer(c, [font, holder, c](std::string* reason)
+             Defer(c,
+                   [font, holder, c](std::string* reason)
                    {
                        Object* found = ReferenceParameter(holder, "texture", Texture::kClassID, c, reason);
                        if (found == nullptr)
@@ -516,7 +566,10 @@ const std::vector<Generator>& Generators()
                    });
              return font;
          }},
-        {"texture.alpha", Texture2D::kClassID, "Texture2D", {"size"},
+        {"texture.alpha",
+         Texture2D::kClassID,
+         "Texture2D",
+         {"size"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              std::vector<double> size;
@@ -527,7 +580,10 @@ const std::vector<Generator>& Generators()
                  Fail(e, At(c, s.line) + "the texture cannot be made");
              return texture;
          }},
-        {"sprite.bordered", Sprite::kClassID, "Sprite", {"texture", "border", "pixelsPerUnit"},
+        {"sprite.bordered",
+         Sprite::kClassID,
+         "Sprite",
+         {"texture", "border", "pixelsPerUnit"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              std::vector<double> border;
@@ -541,7 +597,8 @@ const std::vector<Generator>& Generators()
                  return nullptr;
              const ContentValue holder = MakeHolder("texture", *s.Find("texture"));
              const float edges[4] = {float(border[0]), float(border[1]), float(border[2]), float(border[3])};
-             Defer(c, [sprite, holder, edges, pixelsPerUnit, c](std::string* reason)
+             Defer(c,
+                   [sprite, holder, edges, pixelsPerUnit, c](std::string* reason)
                    {
                        Object* texture = ReferenceParameter(holder, "texture", Texture2D::kClassID, c, reason);
                        if (texture == nullptr)
@@ -552,19 +609,26 @@ const std::vector<Generator>& Generators()
                    });
              return sprite;
          }},
-        {"material", kClassIDMaterial, "Material", {"shader", "color"},
+        {"material",
+         kClassIDMaterial,
+         "Material",
+         {"shader", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              Object* shader = ReferenceParameter(s, "shader", kClassIDShader, c, e);
              std::vector<double> color;
-             if (shader == nullptr || (s.Find("color") != nullptr && !NumberList(s.Find("color"), 4, 0, 1e6, color, c, e)))
+             if (shader == nullptr ||
+                 (s.Find("color") != nullptr && !NumberList(s.Find("color"), 4, 0, 1e6, color, c, e)))
                  return nullptr;
              const float rgba[4] = {color.empty() ? 0.0f : float(color[0]), color.empty() ? 0.0f : float(color[1]),
                                     color.empty() ? 0.0f : float(color[2]), color.empty() ? 0.0f : float(color[3])};
              return SampleDemo::MakeColorMaterial(*static_cast<Shader*>(shader), "Material",
                                                   color.empty() ? nullptr : rgba);
          }},
-        {"mesh.lightSphere", Mesh::kClassID, "Mesh", {"rings", "segments"},
+        {"mesh.lightSphere",
+         Mesh::kClassID,
+         "Mesh",
+         {"rings", "segments"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
              {
@@ -574,13 +638,22 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakeLightVolumeSphereMesh("Sphere", rings, segments);
              })},
-        {"mesh.lightPyramid", Mesh::kClassID, "Mesh", {},
+        {"mesh.lightPyramid",
+         Mesh::kClassID,
+         "Mesh",
+         {},
          mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
               { return SampleDemo::MakeLightVolumePyramidMesh("Pyramid"); })},
-        {"mesh.ramp", Mesh::kClassID, "Mesh", {},
+        {"mesh.ramp",
+         Mesh::kClassID,
+         "Mesh",
+         {},
          mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
               { return SampleDemo::MakeRampMesh("Ramp"); })},
-        {"mesh.skinnedCylinder", Mesh::kClassID, "Mesh", {"segments", "bindScale"},
+        {"mesh.skinnedCylinder",
+         Mesh::kClassID,
+         "Mesh",
+         {"segments", "bindScale"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
              {
@@ -591,7 +664,10 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakeSkinnedCylinderMesh("Cylinder", segments, float(scale));
              })},
-        {"text", TextAsset::kClassID, "TextAsset", {"text"},
+        {"text",
+         TextAsset::kClassID,
+         "TextAsset",
+         {"text"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
          {
              const ContentValue* text = s.Find("text");
@@ -637,7 +713,8 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
         Object* object = generator.make(source, context, &reason);
         if (object == nullptr || !reason.empty())
         {
-            Fail(error, reason.empty() ? At(context, line) + "generator " + name + " could not make its object" : reason);
+            Fail(error,
+                 reason.empty() ? At(context, line) + "generator " + name + " could not make its object" : reason);
             if (object != nullptr)
             {
                 ObjectCreationLock lock;

@@ -25,7 +25,9 @@ public:
     using reference = const char&;
 
     CountingIterator() = default;
-    CountingIterator(const char* at, const char* base, size_t* consumed) : m_At(at), m_Base(base), m_Consumed(consumed) {}
+    CountingIterator(const char* at, const char* base, size_t* consumed) : m_At(at), m_Base(base), m_Consumed(consumed)
+    {
+    }
     reference operator*() const { return *m_At; }
     CountingIterator& operator++()
     {
@@ -163,7 +165,8 @@ private:
         offset = std::min(offset, m_Text.size());
         if (offset >= m_CursorOffset)
         {
-            m_CursorLine += int(std::count(m_Text.begin() + ptrdiff_t(m_CursorOffset), m_Text.begin() + ptrdiff_t(offset), '\n'));
+            m_CursorLine +=
+                int(std::count(m_Text.begin() + ptrdiff_t(m_CursorOffset), m_Text.begin() + ptrdiff_t(offset), '\n'));
             m_CursorOffset = offset;
             return m_CursorLine;
         }
@@ -492,35 +495,52 @@ private:
         }
     }
 
+    // The items of a list or the members of an object up to close, each
+    // read by item, with the commas between them.
+    template <class ReadItem> bool Items(char close, ReadItem&& item)
+    {
+        ++m_At;
+        if (!SkipBlank() || m_At == m_End)
+            return false;
+        if (*m_At == close)
+        {
+            ++m_At;
+            return true;
+        }
+        for (;;)
+        {
+            if (!item() || !SkipBlank() || m_At == m_End)
+                return false;
+            if (*m_At == close)
+            {
+                ++m_At;
+                return true;
+            }
+            if (*m_At != ',')
+                return false;
+            ++m_At;
+            if (!SkipBlank() || m_At == m_End)
+                return false;
+        }
+    }
+
     bool Array(ContentValue& out, int depth)
     {
         out.kind = ContentValue::Kind::Array;
         if (depth >= kContentMaxDepth / 2)
             return false;
-        ++m_At;
         const size_t base = m_Items.size();
-        if (!SkipBlank() || m_At == m_End)
+        const bool read = Items(']',
+                                [&]
+                                {
+                                    ContentValue item;
+                                    if (!Value(item, depth))
+                                        return false;
+                                    m_Items.push_back(std::move(item));
+                                    return true;
+                                });
+        if (!read)
             return false;
-        if (*m_At != ']')
-        {
-            for (;;)
-            {
-                ContentValue item;
-                if (!Value(item, depth))
-                    return false;
-                m_Items.push_back(std::move(item));
-                if (!SkipBlank() || m_At == m_End)
-                    return false;
-                if (*m_At == ']')
-                    break;
-                if (*m_At != ',')
-                    return false;
-                ++m_At;
-                if (!SkipBlank() || m_At == m_End)
-                    return false;
-            }
-        }
-        ++m_At;
         out.items.reserve(m_Items.size() - base);
         for (size_t i = base; i < m_Items.size(); ++i)
             out.items.push_back(std::move(m_Items[i]));
@@ -533,44 +553,32 @@ private:
         out.kind = ContentValue::Kind::Object;
         if (depth >= kContentMaxDepth / 2)
             return false;
-        ++m_At;
         const size_t base = m_Members.size();
-        if (!SkipBlank() || m_At == m_End)
+        const bool read = Items('}',
+                                [&]
+                                {
+                                    if (*m_At != '"')
+                                        return false;
+                                    ContentMember member;
+                                    const int keyLine = m_Line;
+                                    if (!String(member.first))
+                                        return false;
+                                    for (size_t i = base; i < m_Members.size(); ++i)
+                                    {
+                                        if (m_Members[i].first == member.first)
+                                            return false;
+                                    }
+                                    if (!SkipBlank() || m_At == m_End || *m_At != ':')
+                                        return false;
+                                    ++m_At;
+                                    if (!SkipBlank() || m_At == m_End || !Value(member.second, depth))
+                                        return false;
+                                    member.second.line = keyLine;
+                                    m_Members.push_back(std::move(member));
+                                    return true;
+                                });
+        if (!read)
             return false;
-        if (*m_At != '}')
-        {
-            for (;;)
-            {
-                if (*m_At != '"')
-                    return false;
-                ContentMember member;
-                const int keyLine = m_Line;
-                if (!String(member.first))
-                    return false;
-                for (size_t i = base; i < m_Members.size(); ++i)
-                {
-                    if (m_Members[i].first == member.first)
-                        return false;
-                }
-                if (!SkipBlank() || m_At == m_End || *m_At != ':')
-                    return false;
-                ++m_At;
-                if (!SkipBlank() || m_At == m_End || !Value(member.second, depth))
-                    return false;
-                member.second.line = keyLine;
-                m_Members.push_back(std::move(member));
-                if (!SkipBlank() || m_At == m_End)
-                    return false;
-                if (*m_At == '}')
-                    break;
-                if (*m_At != ',')
-                    return false;
-                ++m_At;
-                if (!SkipBlank() || m_At == m_End)
-                    return false;
-            }
-        }
-        ++m_At;
         out.members.reserve(m_Members.size() - base);
         for (size_t i = base; i < m_Members.size(); ++i)
             out.members.push_back(std::move(m_Members[i]));

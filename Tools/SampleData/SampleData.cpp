@@ -68,7 +68,9 @@ bool WriteBytes(const std::string& path, const std::string& bytes)
 class CodeMadeObjects
 {
 public:
-    CodeMadeObjects(const std::string& folder, const SampleDataOptions& options) : m_Folder(folder), m_Options(options) {}
+    CodeMadeObjects(const std::string& folder, const SampleDataOptions& options) : m_Folder(folder), m_Options(options)
+    {
+    }
     ~CodeMadeObjects() { Destroy(); }
 
     bool Add(ContentPlan& plan, std::string* error);
@@ -134,7 +136,8 @@ bool CodeMadeObjects::Add(ContentPlan& plan, std::string* error)
     const std::set<Object*> compiled(compiledScene.begin(), compiledScene.end());
     for (Object* object : compiledScene)
     {
-        if (object->GetClassID() == kClassIDGameObject || Object::IsDerivedFrom(object->GetClassID(), kClassIDComponent))
+        if (object->GetClassID() == kClassIDGameObject ||
+            Object::IsDerivedFrom(object->GetClassID(), kClassIDComponent))
             break;
         content.sceneObjects.push_back(object);
     }
@@ -211,8 +214,8 @@ bool CodeMadeObjects::Add(ContentPlan& plan, std::string* error)
     }
     for (const SampleAssetFile& file : content.assetFiles)
     {
-        auto same = std::find_if(files.begin(), files.end(), [&](const ContentPlannedFile& planned)
-                                 { return planned.name == file.name; });
+        auto same = std::find_if(files.begin(), files.end(),
+                                 [&](const ContentPlannedFile& planned) { return planned.name == file.name; });
         if (same == files.end())
         {
             files.push_back(ContentPlannedFile{file.name, file.objects, file.localIDs, file.writtenAs});
@@ -253,7 +256,8 @@ void CodeMadeObjects::Destroy()
     std::vector<int> roots;
     for (GameObject* gameObject : m_SceneObjects)
     {
-        if (FindLiveObject(gameObject->GetInstanceID()) != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+        if (FindLiveObject(gameObject->GetInstanceID()) != nullptr &&
+            gameObject->GetTransform()->GetParent() == nullptr)
             roots.push_back(gameObject->GetInstanceID());
     }
     for (int id : roots)

@@ -222,8 +222,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
     auto typeKey = [&](const Entry& entry)
     {
         const bool ownType = hashes != nullptr && entry.object->GetClassID() == kClassIDScriptBehaviour &&
-                             entry.scriptIndex >= 0 &&
-                             size_t(entry.scriptIndex) < m_ScriptIdentities.size() &&
+                             entry.scriptIndex >= 0 && size_t(entry.scriptIndex) < m_ScriptIdentities.size() &&
                              m_ScriptIdentities[size_t(entry.scriptIndex)] != Hash128();
         return ownType ? -1 - entry.scriptIndex : entry.object->GetClassID();
     };

@@ -397,7 +397,9 @@ TEST_F(ContentCommandTest, IncrementalRunRewritesNothingUntilASourceChanges)
     fs::copy(kSceneFixture, source, fs::copy_options::recursive);
     const fs::path data = m_Folder / "Data";
     ASSERT_EQ(Compile(source, data, "--incremental").status, 0);
-    struct stat first{};
+    struct stat first
+    {
+    };
     ASSERT_EQ(::stat((data / "mainData").c_str(), &first), 0);
     // Marks the folder: a rewrite would replace it.
     WriteFile(data / "marker", "kept");

@@ -9,53 +9,53 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animator/AnimatorController.h"
-#include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Particles/ParticleSystemRenderer.h"
-#include "Runtime/Physics/Collider.h"
-#include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Animator/Avatar.h"
-#include "Runtime/Meshes/MeshRenderer.h"
-#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
-#include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Textures/Sprite.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/IDCollector.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/AssetBundle.h"
+#include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
-#include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
-#include "Runtime/Meshes/Mesh.h"
-#include "Runtime/ObjectModel/Objects/GameManager.h"
-#include "Runtime/Serialization/AssetBundleManager.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
-#include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
+#include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <gtest/gtest.h>
 
@@ -549,10 +549,19 @@ TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTh
 
     // The PreloadData first, the script no file places (the skin's), then
     // the file's objects in source order, the placed script among them.
-    const std::vector<int> sharedClasses = {kClassIDPreloadData, kClassIDZelkorScript, kClassIDZelkorScript, AudioClip::kClassID,
-                                            AnimationClip::kClassID, AnimationClip::kClassID, AnimatorController::kClassID,
-                                            Avatar::kClassID, AnimationClip::kClassID, kClassIDFont,
-                                            Texture2D::kClassID, Sprite::kClassID, kClassIDMaterial};
+    const std::vector<int> sharedClasses = {kClassIDPreloadData,
+                                            kClassIDZelkorScript,
+                                            kClassIDZelkorScript,
+                                            AudioClip::kClassID,
+                                            AnimationClip::kClassID,
+                                            AnimationClip::kClassID,
+                                            AnimatorController::kClassID,
+                                            Avatar::kClassID,
+                                            AnimationClip::kClassID,
+                                            kClassIDFont,
+                                            Texture2D::kClassID,
+                                            Sprite::kClassID,
+                                            kClassIDMaterial};
     const auto shared = Listed("sharedassets0.assets");
     ASSERT_EQ(shared.size(), sharedClasses.size());
     for (size_t i = 0; i < shared.size(); ++i)
@@ -630,7 +639,8 @@ TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTh
             settings = dynamic_cast<RenderSettings*>(Load("mainData", localID));
         if (classID == kClassIDLightmapSettings)
             lightmaps = dynamic_cast<LightmapSettings*>(Load("mainData", localID));
-        auto* gameObject = classID == kClassIDGameObject ? dynamic_cast<GameObject*>(Load("mainData", localID)) : nullptr;
+        auto* gameObject =
+            classID == kClassIDGameObject ? dynamic_cast<GameObject*>(Load("mainData", localID)) : nullptr;
         for (uint32_t i = 0; gameObject != nullptr && std::string(gameObject->GetName()) == "Sparks" &&
                              i < gameObject->GetComponentCount();
              ++i)
@@ -640,8 +650,8 @@ TEST_F(ContentReadBackTest, AssetFilesPreloadListAndBuiltInReferencesLandWhereTh
             EXPECT_EQ(static_cast<ParticleSystemRenderer*>(Load("mainData", localID))->GetRenderMode(), 1);
         }
     }
-    EXPECT_EQ(sparksClasses, (std::vector<int>{kClassIDTransform, kClassIDParticleSystem, kClassIDParticleSystemRenderer,
-                                               kClassIDBoxCollider}));
+    EXPECT_EQ(sparksClasses, (std::vector<int>{kClassIDTransform, kClassIDParticleSystem,
+                                               kClassIDParticleSystemRenderer, kClassIDBoxCollider}));
     ASSERT_TRUE(settings != nullptr && lightmaps != nullptr);
     Object* sun = settings->m_Sun.Dereference();
     ASSERT_NE(sun, nullptr);
@@ -675,7 +685,8 @@ TEST_F(ContentReadBackTest, AssetFileMistakesFailNamingFileAndLine)
          {{"assets/builtin.json", "{\"Twice\": {\"class\": \"Material\",\n \"localID\": 17}}"}},
          "assets/builtin.json:2: \"localID\" is a positive whole number no other built-in resource has"},
         {"a script placed twice",
-         {{"assets/sharedassets0.assets.json", R"({"A": {"scriptAsset": "SampleCounter"}, "B": {"scriptAsset": "SampleCounter"}})"}},
+         {{"assets/sharedassets0.assets.json",
+           R"({"A": {"scriptAsset": "SampleCounter"}, "B": {"scriptAsset": "SampleCounter"}})"}},
          "the script SampleCounter is placed twice"},
         {"a preload entry naming nothing",
          {{"scenes/main.json", "{\"preload\": [\n\"@Nothing\"]}"}},
@@ -698,7 +709,8 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
 {
     ASSERT_EQ(Compile({{"files/replay.txt", "frame 1 tap\n"},
                        {"dataassets/greeting", "hello"},
-                       {"generated/Clip.mov.json", R"({"generate": "movie.test", "side": 8, "frames": 2, "framesPerSecond": 2})"}}),
+                       {"generated/Clip.mov.json",
+                        R"({"generate": "movie.test", "side": 8, "frames": 2, "framesPerSecond": 2})"}}),
               "");
     EXPECT_EQ(m_Output.at("replay.txt"), "frame 1 tap\n");
     EXPECT_EQ(m_Output.at("DataAssets/greeting"), "hello");
@@ -706,7 +718,9 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
     ASSERT_GT(movie.size(), 8u);
     EXPECT_EQ(movie.substr(4, 4), "ftyp");
 
-    EXPECT_NE(Compile({{"files/mainData", "x"}}).find("files/mainData:1: \"mainData\" is written twice"), std::string::npos);
-    EXPECT_NE(Compile({{"generated/a.json", "{\n\"generate\": \"movie.none\"}"}}).find("generated/a.json:2: unknown file generator"),
+    EXPECT_NE(Compile({{"files/mainData", "x"}}).find("files/mainData:1: \"mainData\" is written twice"),
+              std::string::npos);
+    EXPECT_NE(Compile({{"generated/a.json", "{\n\"generate\": \"movie.none\"}"}})
+                  .find("generated/a.json:2: unknown file generator"),
               std::string::npos);
 }

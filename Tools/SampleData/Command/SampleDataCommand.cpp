@@ -175,7 +175,9 @@ int main(int argc, char** argv)
     }
     if (usage || folder == nullptr || options.sceneObjectCount < 0)
     {
-        std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]\n");
+        std::fprintf(
+            stderr,
+            "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi] [--incremental]\n");
         return 2;
     }
     options.adjustManager = [fixedTimestep, giScene](GameManager& manager)

@@ -158,13 +158,16 @@ Mesh* MakeRampMesh(const char* name)
 {
     Builder b;
     const Vector3f slopeNormal(0, 0.8f, -0.6f);
-    const uint16_t a = b.Add(Vector3f(-1, 0, 0), slopeNormal, 0, 0), c = b.Add(Vector3f(-1, 1.5f, 2), slopeNormal, 0, 1);
+    const uint16_t a = b.Add(Vector3f(-1, 0, 0), slopeNormal, 0, 0),
+                   c = b.Add(Vector3f(-1, 1.5f, 2), slopeNormal, 0, 1);
     const uint16_t bb = b.Add(Vector3f(1, 0, 0), slopeNormal, 1, 0), d = b.Add(Vector3f(1, 1.5f, 2), slopeNormal, 1, 1);
     b.Triangle(a, c, bb);
     b.Triangle(bb, c, d);
     const Vector3f wallNormal(0, 0, 1);
-    const uint16_t e = b.Add(Vector3f(-1, 0, -1.5f), wallNormal, 0, 0), f = b.Add(Vector3f(1, 0, -1.5f), wallNormal, 1, 0);
-    const uint16_t g = b.Add(Vector3f(-1, 1, -1.5f), wallNormal, 0, 1), h = b.Add(Vector3f(1, 1, -1.5f), wallNormal, 1, 1);
+    const uint16_t e = b.Add(Vector3f(-1, 0, -1.5f), wallNormal, 0, 0),
+                   f = b.Add(Vector3f(1, 0, -1.5f), wallNormal, 1, 0);
+    const uint16_t g = b.Add(Vector3f(-1, 1, -1.5f), wallNormal, 0, 1),
+                   h = b.Add(Vector3f(1, 1, -1.5f), wallNormal, 1, 1);
     b.Triangle(e, f, g);
     b.Triangle(f, h, g);
     return b.Finish(name);
