@@ -23,7 +23,6 @@
 #include "Tools/ContentCompiler/ContentGenerators.h"
 #include "Tools/ContentCompiler/ContentSource.h"
 #include "Tools/SampleData/BuiltinResources.h"
-#include "Tools/SampleData/SampleData.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/WebStreamWriter/WebStreamWriter.h"
 

@@ -9,6 +9,11 @@
 
 class Object;
 
+// The built-in resources file every sample data folder holds (the built-in
+// shaders): how references name it and the file it is written as.
+constexpr const char* kBuiltinResourcesReference = "library/orvex default resources";
+constexpr const char* kBuiltinResourcesFile = "orvex default resources";
+
 // The built-in shaders as objects made in code, each with its text (not
 // built: the writer needs no device), the shader name inside it and its
 // local ID in the built-in resources file, in that file's order.

@@ -11,6 +11,8 @@
 // sources are the whole scene). The engine's classes must be registered and
 // the persistent manager must exist; the objects made for writing are
 // destroyed again.
+#include "Tools/SampleData/BuiltinResources.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -32,11 +34,6 @@ struct SampleAssetFile
     std::string writtenAs = {};
     std::vector<int64_t> localIDs = {};
 };
-
-// The built-in resources file every sample data folder holds (the built-in
-// shaders): how references name it and the file it is written as.
-constexpr const char* kBuiltinResourcesReference = "library/orvex default resources";
-constexpr const char* kBuiltinResourcesFile = "orvex default resources";
 
 // What a content writer adds: objects it made in code, which WriteSampleData
 // lays out, writes (references between the files become externals) and

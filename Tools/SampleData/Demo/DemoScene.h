@@ -49,8 +49,6 @@
 // avatar "SampleAvatar" (the three-node generic sample rig, its node names
 // in its name table) are assets of "sharedassets0.assets"; the meshes are
 // in "meshes.assets".
-#include "Tools/SampleData/SampleData.h"
-
 #include <string>
 
 namespace animrt

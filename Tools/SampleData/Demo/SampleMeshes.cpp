@@ -2,7 +2,6 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Tools/SampleData/SampleData.h"
 
 #include <cmath>
 #include <cstdint>
