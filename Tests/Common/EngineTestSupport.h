@@ -107,28 +107,45 @@ private:
 };
 
 // Every message logged while it lives, one per line, taken through the
-// log preprocessor (before the console sees it).
+// log preprocessor (before the console sees it). Engine threads log at any
+// time, so the text is guarded.
 struct MessageLog
 {
-    static std::string& Text()
+    static std::string Text()
     {
-        static std::string text;
-        return text;
+        std::lock_guard<std::mutex> lock(Mutex());
+        return Storage();
     }
     static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
     {
-        Text() += message;
-        Text() += "\n";
+        std::lock_guard<std::mutex> lock(Mutex());
+        Storage() += message;
+        Storage() += "\n";
     }
     MessageLog()
     {
-        Text().clear();
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            Storage().clear();
+        }
         SetLogPreprocessor(&Capture);
     }
     ~MessageLog() { SetLogPreprocessor(nullptr); }
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
     bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
+
+private:
+    static std::string& Storage()
+    {
+        static std::string text;
+        return text;
+    }
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
 };
 
 // Runs body in a fresh copy of the test program, so that set-up and

@@ -1,5 +1,6 @@
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
+#include "Platform/OS/DataAssets.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
@@ -99,8 +100,6 @@ constexpr const char* kAssetSources = "assets/";
 // assets/builtin.json: objects added to the built-in resources.
 constexpr const char* kBuiltinAssetFile = "builtin";
 constexpr const char* kBuiltinReference = "builtin:";
-// Where the files "res:" names read lie in the Data folder.
-constexpr const char* kDataAssetsFolder = "DataAssets";
 const std::set<std::string> kGameObjectKeys = {"name", "components", "children"};
 const std::set<std::string> kTransformKeys = {"class"};
 
@@ -153,7 +152,7 @@ private:
     Object* FindAsset(const std::string& reference, int expectedClassID = -1) const;
     bool LoadAssetFiles(std::string* error);
     bool AddPlainFiles(std::map<std::string, std::string>& output, std::string* error);
-    bool PlaceBuiltins(std::string* error);
+    void PlaceBuiltins();
     bool PlacePreload(std::string* error);
     GameObject* MakeGameObject(const ContentValue& source, const std::string& file, size_t hierarchy, int depth,
                                std::vector<Object*>& placed, std::string* error);
@@ -942,7 +941,7 @@ Object* Compilation::FindAsset(const std::string& reference, int expectedClassID
 // The built-in resources at their fixed local IDs; the shaders are found
 // by name through the script mapper, and sources reference them all as
 // "@builtin:<name>".
-bool Compilation::PlaceBuiltins(std::string* error)
+void Compilation::PlaceBuiltins()
 {
     BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
     PlannedFile builtinFile{kBuiltinResourcesReference, {}, {}, kBuiltinResourcesFile};
@@ -975,8 +974,6 @@ bool Compilation::PlaceBuiltins(std::string* error)
         m_BuiltinFile = m_Files.size();
         m_Files.push_back(std::move(builtinFile));
     }
-    (void)error;
-    return true;
 }
 
 // assets/<file>.json: {"<name>": asset, ...}, the objects of the asset file
@@ -1118,7 +1115,7 @@ bool Compilation::AddPlainFiles(std::map<std::string, std::string>& output, std:
         if (path.rfind("files/", 0) == 0)
             name = path.substr(6);
         else if (path.rfind("dataassets/", 0) == 0)
-            name = std::string(kDataAssetsFolder) + "/" + path.substr(11);
+            name = std::string(DataAsset::kFolderName) + "/" + path.substr(11);
         else if (path.rfind("generated/", 0) == 0)
         {
             if (fs::path(path).extension() != ".json")
@@ -1147,7 +1144,6 @@ bool Compilation::RunBeforeWrite(std::string* error)
     if (!m_Options.beforeWrite)
         return true;
     ContentPlan plan{m_Files};
-    plan.assets = &m_AssetByName;
     std::string reason;
     if (!m_Options.beforeWrite(plan, &reason))
         return Fail(error, reason.empty() ? std::string("the objects made in code could not be added") : reason);
@@ -1202,8 +1198,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Fills.push_back({found->second, m_Parsed.back().get(), &SourceName(path), SIZE_MAX, &kNoKeys});
     }
 
-    if (!PlaceBuiltins(error))
-        return false;
+    PlaceBuiltins();
 
     // The scene: its level managers, then its game objects.
     const std::string scenePath = "scenes/main.json";
@@ -1529,6 +1524,16 @@ bool CompileContent(const ContentFiles& sources, const ContentCompileOptions& op
     {
         Compilation compilation(sources, options);
         ok = compilation.Run(output, &reason);
+    }
+    // Every file lands inside the Data folder, whatever kind of source
+    // named it (raw/, files/, dataassets/, generated/, a bank, a bundle).
+    for (auto it = output.begin(); ok && it != output.end(); ++it)
+    {
+        if (!SafeRelativePath(it->first))
+        {
+            reason = "\"" + it->first + "\" is no relative path inside the Data folder";
+            ok = false;
+        }
     }
     if (!ok)
     {

@@ -93,8 +93,6 @@ struct ContentPlan
     std::vector<std::pair<Object*, Object*>> behaviourScripts = {};
     // Plain files beside the serialized ones (name -> bytes).
     std::map<std::string, std::string> extraFiles = {};
-    // The asset files' assets by their names there (assets/<file>.json).
-    const std::map<std::string, Object*>* assets = nullptr;
 };
 
 struct ContentCompileOptions

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -757,8 +758,9 @@ bool RunContentFileGenerator(const ContentValue& source, const std::string& file
         return false;
     shape.height = shape.width;
     // The encoder writes to a path: a temporary file, read back and removed.
-    char pattern[] = "/tmp/orvex-content-movie-XXXXXX";
-    const int descriptor = ::mkstemp(pattern);
+    std::error_code ignored;
+    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "orvex-content-movie-XXXXXX").string();
+    const int descriptor = ::mkstemp(pattern.data());
     if (descriptor < 0)
         return Fail(error, At(context, source.line) + "no temporary file for the movie");
     ::close(descriptor);
@@ -767,7 +769,7 @@ bool RunContentFileGenerator(const ContentValue& source, const std::string& file
     std::stringstream read;
     read << in.rdbuf();
     in.close();
-    std::remove(pattern);
+    std::remove(pattern.c_str());
     if (!written.empty())
         return Fail(error, At(context, source.line) + "the movie could not be written: " + written);
     bytes = read.str();

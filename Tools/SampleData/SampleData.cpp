@@ -90,7 +90,6 @@ bool CodeMadeObjects::Add(ContentPlan& plan, std::string* error)
     if (files.size() < 3)
         return Fail(error, "the compiled plan lacks its files");
     SampleContent content;
-    content.compiledAssets = plan.assets;
 
     // "mainData" as compiled: the global managers (less the omitted ones),
     // then the scene's other objects.

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -65,9 +64,6 @@ struct SampleContent
     std::vector<int64_t> builtinExtraLocalIDs;
     // Each script behaviour of the scene with the script asset it runs.
     std::vector<std::pair<Object*, Object*>> behaviourScripts;
-    // The compiled asset files' assets by their names in the sources
-    // (assets/<file>.json), which the content may reference.
-    const std::map<std::string, Object*>* compiledAssets = nullptr;
 };
 
 // Makes the content (plain files of its own it writes into the folder

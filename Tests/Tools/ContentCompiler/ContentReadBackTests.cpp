@@ -723,4 +723,11 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
     EXPECT_NE(Compile({{"generated/a.json", "{\n\"generate\": \"movie.none\"}"}})
                   .find("generated/a.json:2: unknown file generator"),
               std::string::npos);
+    // Sources given in memory can name any path: none may land outside the folder.
+    for (const char* escaping : {"files/../escaped", "raw/../../escaped", "dataassets//escaped"})
+    {
+        EXPECT_NE(Compile({{escaping, "x"}}).find("is no relative path inside the Data folder"), std::string::npos)
+            << escaping;
+        EXPECT_TRUE(m_Output.empty()) << escaping;
+    }
 }
