@@ -16,8 +16,13 @@
 #   orvex_benchmark(<name> [DEPS <targets>...])
 #       One Google Benchmark program bench_<name>; never run as a test.
 
+# The project's own code (every target made through _orvex_common: the
+# libraries, programs, tests and fuzz harnesses, not the vendored C sources)
+# gets -Werror under CI (CI set at configure time) and with ORVEX_WERROR,
+# which the clang build of ./orvex test and ./orvex fuzz (build-fuzz/) sets.
+option(ORVEX_WERROR "Treat warnings in the project's own code as errors" OFF)
 set(ORVEX_WARNINGS -Wall -Wextra)
-if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0")
+if(ORVEX_WERROR OR (DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0"))
   list(APPEND ORVEX_WARNINGS -Werror)
 endif()
 # Results must be identical on every machine.

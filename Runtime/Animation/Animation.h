@@ -132,6 +132,9 @@ public:
     void SyncLayer(int layer) { m_SyncedLayers.push_back(layer); }
 
     void Sample();
+    // The animation manager's step at the given time; the behaviour's own
+    // per-frame slot stays visible beside it (Animation leaves it empty).
+    using Behaviour::Update;
     void Update(double globalTime);
 
     // Visibility culling.

@@ -138,7 +138,6 @@ private:
     ResourceImageGroup* m_ResourceImages = nullptr;
     uint32_t m_Options = 0;
     bool m_SwapOption = false;
-    bool m_External = false;
     bool m_BigEndian = false;
     int m_FormatVersion = 0;
     int m_TypeTreeFlag = 0;

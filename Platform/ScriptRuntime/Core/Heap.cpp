@@ -370,7 +370,12 @@ System::Object* System::Object::MemberwiseClone()
         size = ArrayBase::kDataOffset +
                static_cast<size_t>(static_cast<ArrayBase*>(this)->Length()) * ElementSize(klass->m_ElementClass);
     void* memory = AllocateObject(klass, size);
-    std::memcpy(memory, this, size);
+    // A byte copy is the whole clone: script objects are trivially
+    // relocatable by the runtime's rules (their C++ constructors write only
+    // the vtable pointers, no destructor ever runs, fields are plain values
+    // and collected pointers), and the clone is of the same class, so the
+    // vtable pointers copied are the ones its constructor would write.
+    std::memcpy(memory, static_cast<const void*>(this), size);
     return static_cast<Object*>(memory);
 }
 

@@ -85,7 +85,10 @@ public:
     static ZelkorClass* ZelkorStaticClass();
     static void ZelkorDescribe(zelkor::ClassBuilder<Object>& b);
     static void ZelkorDescribeAuto(zelkor::ClassBuilder<Object>& b);
-    Object* ZelkorObjectOf() { return this; }
+    // Virtual so that every class's own (from ZELKOR_CLASS) overrides one
+    // function whether or not the class also implements an interface, whose
+    // ZelkorObjectOf it overrides too.
+    virtual Object* ZelkorObjectOf() { return this; }
 
     // Script objects are made by zelkor::New / zelkor::Allocate only.
     static void* operator new(size_t) = delete;
@@ -139,7 +142,7 @@ public:                                                                         
     static ::ZelkorClass* ZelkorStaticClass();                                                                         \
     static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                       \
     static void ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b);                                                   \
-    ::System::Object* ZelkorObjectOf()                                                                                 \
+    ::System::Object* ZelkorObjectOf() override                                                                        \
     {                                                                                                                  \
         return this;                                                                                                   \
     }

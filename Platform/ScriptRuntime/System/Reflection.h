@@ -83,7 +83,7 @@ public:                                                                         
             ::zelkor::detail::TemplateClass<TYPE>(NAMESPACE, NAME, IMAGE, BASE::ZelkorStaticClass(), {__VA_ARGS__});   \
         return s_Class;                                                                                                \
     }                                                                                                                  \
-    ::System::Object* ZelkorObjectOf()                                                                                 \
+    ::System::Object* ZelkorObjectOf() override                                                                        \
     {                                                                                                                  \
         return this;                                                                                                   \
     }

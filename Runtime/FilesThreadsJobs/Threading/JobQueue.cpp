@@ -246,9 +246,8 @@ void PointFenceAt(JobFence& fence, JobGroup* group)
 }
 } // namespace
 
-JobQueue::JobQueue(int workerCount, int startProcessor, int flags, const char* threadName)
-    : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Options(uint8_t(flags & kJobFlagNoDefaultDependency)),
-      m_QuitState(0), m_InFlight(0), m_Spinning(0), m_Threads(nullptr)
+JobQueue::JobQueue(int workerCount, int startProcessor, int /*flags*/, const char* threadName)
+    : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_QuitState(0), m_InFlight(0), m_Spinning(0), m_Threads(nullptr)
 {
     JobRecordStore& records = Records();
     m_WorkerSemaphore = ORVEX_NEW(kMemThread, WorkerSemaphore, m_WorkerCount);

@@ -149,6 +149,8 @@ void EndJobFenceList(JobFence& fence, int flags = kJobKindQueued);
 class JobQueue
 {
 public:
+    // The creation flags change nothing: whether a job has the default
+    // dependency is decided by the flags of each scheduling call.
     JobQueue(int workerCount, int startProcessor, int flags, const char* threadName);
     ~JobQueue();
     JobQueue(const JobQueue&) = delete;
@@ -206,7 +208,6 @@ private:
     static constexpr int kPausesPerPoll = 32;
 
     int m_WorkerCount;
-    uint8_t m_Options;
     std::atomic<int> m_QuitState;
     std::atomic<int> m_InFlight;
     // 1 while an idle worker polls for work before sleeping.

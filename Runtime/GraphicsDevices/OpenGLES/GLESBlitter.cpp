@@ -68,8 +68,11 @@ bool GLESBlitter::Create(GfxDeviceGLES& device, int variant)
     }
     GLuint vertexShader = CompileGLShader(api, 0, vertexText.c_str());
     GLuint fragmentShader = CompileGLShader(api, 4, fragmentText.c_str());
-    const bool compiled = CheckGLShader(api, vertexShader) & CheckGLShader(api, fragmentShader);
-    if (!compiled)
+    // Both are checked, so a failing vertex shader still has the fragment
+    // shader's log printed.
+    const bool vertexCompiled = CheckGLShader(api, vertexShader);
+    const bool fragmentCompiled = CheckGLShader(api, fragmentShader);
+    if (!vertexCompiled || !fragmentCompiled)
     {
         DeleteGLShader(api, vertexShader);
         DeleteGLShader(api, fragmentShader);

@@ -309,6 +309,35 @@ TEST(GLESDesktopTest, TheBlitterBuildsOnACoreContext)
     DestroyGLESDevice(device);
 }
 
+namespace
+{
+// Every shader fails to compile, with no log of its own to print.
+PFNGLGETSHADERIVPROC g_RealGetShaderiv = nullptr;
+void GL_APIENTRY FailEveryCompile(GLuint shader, GLenum name, GLint* value)
+{
+    if (name == GL_COMPILE_STATUS || name == GL_INFO_LOG_LENGTH)
+        *value = 0;
+    else
+        g_RealGetShaderiv(shader, name, value);
+}
+} // namespace
+
+TEST_F(GLESDeviceTest, ABlitterWhoseShadersBothFailReportsBothAndIsNotCreated)
+{
+    GLApiGLES& api = device->GetApi();
+    const GLEntryPoints saved = api.gl;
+    g_RealGetShaderiv = api.gl.glGetShaderiv;
+    api.gl.glGetShaderiv = &FailEveryCompile;
+    GLESBlitter blitter;
+    ConsoleCapture console;
+    const bool created = blitter.Create(*device, 0);
+    api.gl = saved;
+    EXPECT_FALSE(created);
+    EXPECT_EQ(blitter.program, 0u);
+    // The fragment shader is checked too when the vertex shader failed.
+    EXPECT_EQ(console.CountOf("GLSL compilation failed"), 2u) << console.Text();
+}
+
 TEST_F(GLESDeviceTest, CubeFacesAreClampedWhenAttached)
 {
     const int id = device->CreateTextureID();
