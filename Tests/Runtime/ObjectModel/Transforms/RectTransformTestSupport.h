@@ -3,7 +3,7 @@
 // messages, and the sprite classes registered for the fixture.
 #include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
-#include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        SetStaticScriptMethodInvoker(nullptr);
+        ResetScriptBridgeHooks();
         SetGameManager(kZelkorManager, nullptr);
         StopObjectEngine();
     }
