@@ -78,7 +78,7 @@ constexpr ScriptBridgeHooks kDefaultHooks = {
     &NoCachedPtr,          &NoInstanceID,     &NoHandle,    &NoHandleFree,   &NoExecutionOrder, &NoScriptCopy,
     &NoScriptObject,       &NoClass,          &NoMethod,    &NoInvocation,   &NoScriptType,     &NoUnloadPreparation,
     &NoAnimationEventCall, &NoBehaviourCall,  &NoAttribute, &NoLoadedScript, &NoScriptString,   &LogInsteadOfRaising,
-    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName,      &NoStaticCall};
+    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName,    &NoStaticCall};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
