@@ -26,7 +26,7 @@ TEST_F(ScriptManagerTest, ARectTransformBeingDestroyedRunsTheScriptSideReapplyHa
     GameObject* gameObject = objecttest::NewGameObject("Panel");
     AddComponentToGameObject(*gameObject, kClassIDRectTransform);
     auto& engine = static_cast<RectTransform&>(*gameObject->GetTransform());
-    auto* script = static_cast<api::RectTransform*>(GetOrCreateScriptObject(&engine));
+    auto* script = static_cast<api::RectTransform*>(ToZelkor(GetOrCreateScriptObject(&engine)));
     ASSERT_NE(script, nullptr);
     api::RectTransform::add_reapplyDrivenProperties(
         api::RectTransform::ReapplyDrivenPropertiesCallback::Bind(&RecordDriven));
