@@ -2,7 +2,6 @@
 
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
-#include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/Zelkor/CameraBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
@@ -119,7 +118,7 @@ void InstallScriptBridgeHooks()
     hooks.raiseNullReferenceException = &RaiseNullReference;
     hooks.raiseEngineException = &RaiseEngine;
     hooks.findMethod = &FindMethodOfClass;
-    SetStaticScriptMethodInvoker(&InvokeStatic);
+    hooks.invokeStaticMethodWithObject = &InvokeStatic;
     InstallCameraScriptEvents();
     InstallStateMachineBehaviourHooks();
 }
@@ -127,6 +126,5 @@ void InstallScriptBridgeHooks()
 void ResetScriptBridge()
 {
     RemoveCameraScriptEvents();
-    SetStaticScriptMethodInvoker(nullptr);
     ResetScriptBridgeHooks();
 }

@@ -67,6 +67,7 @@ std::string NoClassName(ScriptingClassPtr, bool)
 {
     return std::string();
 }
+void NoStaticCall(const StaticScriptMethod&, Object*) {}
 // No script runtime to raise in: the message is not lost.
 void LogInsteadOfRaising(const char* message)
 {
@@ -77,7 +78,7 @@ constexpr ScriptBridgeHooks kDefaultHooks = {
     &NoCachedPtr,          &NoInstanceID,     &NoHandle,    &NoHandleFree,   &NoExecutionOrder, &NoScriptCopy,
     &NoScriptObject,       &NoClass,          &NoMethod,    &NoInvocation,   &NoScriptType,     &NoUnloadPreparation,
     &NoAnimationEventCall, &NoBehaviourCall,  &NoAttribute, &NoLoadedScript, &NoScriptString,   &LogInsteadOfRaising,
-    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName};
+    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName,    &NoStaticCall};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -199,4 +200,9 @@ bool ScriptClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
 std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName)
 {
     return s_Hooks.scriptClassName(klass, fullName);
+}
+
+void ScriptingInvokeStaticMethodWithObject(const StaticScriptMethod& method, Object* argument)
+{
+    s_Hooks.invokeStaticMethodWithObject(method, argument);
 }

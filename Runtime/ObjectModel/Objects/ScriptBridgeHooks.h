@@ -41,6 +41,15 @@ enum StateMachineBehaviourCallResult : int
     kBehaviourCallRan = 1,
 };
 
+// A static script method by name, as engine code below the bridge calls it.
+struct StaticScriptMethod
+{
+    const char* assemblyName;
+    const char* nameSpace;
+    const char* className;
+    const char* methodName;
+};
+
 struct ScriptBridgeHooks
 {
     // Stores the native object pointer in the script object's header.
@@ -106,6 +115,10 @@ struct ScriptBridgeHooks
     // The class's name; with fullName its namespace and name joined by "."
     // (the name alone without a namespace).
     std::string (*scriptClassName)(ScriptingClassPtr klass, bool fullName);
+    // Calls the static script method found by name ("Namespace.Class::Method"
+    // of the assembly) with the object's script object as its one argument;
+    // nothing when there is no such method, a script exception is logged.
+    void (*invokeStaticMethodWithObject)(const StaticScriptMethod& method, Object* argument);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -136,3 +149,4 @@ void ScriptingRaiseEngineException(const char* message);
 ScriptingClassPtr GetBehaviourScriptClass(Object* behaviour);
 bool ScriptClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base);
 std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName);
+void ScriptingInvokeStaticMethodWithObject(const StaticScriptMethod& method, Object* argument);

@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/SpriteFitSource.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
@@ -300,7 +300,7 @@ void RectTransform::FitToSpriteRenderer()
 void RectTransform::SendReapplyDrivenProperties()
 {
     if (GetGameManagerIfExists(kZelkorManager) != nullptr)
-        InvokeStaticScriptMethod(kSendReapplyDrivenProperties, this);
+        ScriptingInvokeStaticMethodWithObject(kSendReapplyDrivenProperties, this);
 }
 
 // The stored layout: the transform's, then the five layout values. Reading

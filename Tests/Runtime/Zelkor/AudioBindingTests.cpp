@@ -93,7 +93,7 @@ protected:
         scripts->Reset();
         scripts->SetAssemblyNames({"OrvexEngine.dll"});
         {
-            ConsoleCapture quiet; // most of the engine's common table is not built yet
+            ConsoleCapture quiet; // the table's reports of classes the scripting API lacks
             scripts->WakeAfterLoad(kAwakeMadeInCode);
         }
         System::AppDomain::get_CurrentDomain()->remove_UnhandledException(System::UnhandledExceptionEventHandler::Bind(

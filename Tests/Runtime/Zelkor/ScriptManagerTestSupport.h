@@ -60,7 +60,7 @@ protected:
         manager->Reset();
         manager->SetAssemblyNames({"OrvexEngine.dll", "ZelkorBridgeTests.dll"});
         {
-            ConsoleCapture quiet; // most of the engine's common table is not built yet
+            ConsoleCapture quiet; // the table's reports of classes the scripting API lacks
             manager->WakeAfterLoad(kAwakeMadeInCode);
         }
         // The wake-up subscribed the exception catcher. These tests count the

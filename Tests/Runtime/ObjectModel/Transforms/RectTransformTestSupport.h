@@ -2,8 +2,8 @@
 // Game objects with a RectTransform, a component that journals the layout
 // messages, and the sprite classes registered for the fixture.
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
-#include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        SetStaticScriptMethodInvoker(nullptr);
+        ResetScriptBridgeHooks();
         SetGameManager(kZelkorManager, nullptr);
         StopObjectEngine();
     }

@@ -263,7 +263,7 @@ TEST_F(RectTransformTest, RemovalAndTheDrivenPropertiesCall)
     };
     static std::vector<Call> calls;
     calls.clear();
-    SetStaticScriptMethodInvoker(
+    GetScriptBridgeHooks().invokeStaticMethodWithObject = (
         [](const StaticScriptMethod& method, Object* argument)
         {
             calls.push_back(Call{std::string(method.assemblyName) + " " + method.nameSpace + "." + method.className +

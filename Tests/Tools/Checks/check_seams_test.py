@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Tests of Tools/Checks/check_seams.py on small trees made here."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Tools", "Checks", "check_seams.py")
+
+HEADER = "# Seams\n\n| Seam | Where | Replaced by | Issue |\n|---|---|---|---|\n"
+ROWS = [
+    "| Comment: \"reverb zones are not built yet\" | `Audio/Manager.cpp` · `Update` | a zone class | no open issue builds it |",
+    "| File: the pretend mixer | `Audio/MixerSeam.h` · `MixerSeam` | stands for `Mixer` | Mixers |",
+    "| File: the pretend runner | `Game/Seams/Runner.h` · `Runner` | stands for `Quen::Runner` | The runner |",
+]
+# A clean tree: two seam files, one comment, each with its row; a class
+# named like the runner outside its namespace does not count.
+CLEAN = {
+    "Audio/MixerSeam.h": "#pragma once\nstruct MixerSeam\n{\n    int volume;\n};\n",
+    "Audio/Manager.cpp": "void Update()\n{\n    // reverb zones are not built yet\n}\n",
+    "Audio/Plain.cpp": "// The mixer is ready; nothing here is missing.\nclass Mixer;\n",
+    "Game/Seams/Runner.h": "namespace Quen\n{\nclass Runner\n{\n};\n}\n",
+    "Other/Runner.h": "namespace Elsewhere\n{\nclass Runner\n{\n};\n}\n",
+    "Docs/Notes.md": "Shadows are not built yet (prose is not read).\n",
+}
+
+
+def make_tree(root, files):
+    for path, text in files.items():
+        if text is None:
+            continue
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as out:
+            out.write(text)
+
+
+class CheckSeamsTest(unittest.TestCase):
+    def run_check(self, changes=None, rows=None):
+        files = dict(CLEAN)
+        files.update(changes or {})
+        files.setdefault("SEAMS.md", HEADER + "\n".join(ROWS if rows is None else rows) + "\n")
+        with tempfile.TemporaryDirectory() as root:
+            make_tree(root, files)
+            result = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+            return result.returncode, result.stdout
+
+    def test_a_tree_whose_seams_are_all_listed_passes(self):
+        status, output = self.run_check()
+        self.assertEqual(status, 0, output)
+        self.assertIn("check_seams: 3 row(s)", output)
+
+    def test_an_unlisted_seam_file_or_not_built_yet_comment_fails(self):
+        status, output = self.run_check({
+            "Game/Services/Ads/Seams/Banner.h": "class Banner {};\n",
+            "Video/PlayerSeam.cpp": "int x;\n",
+            "Video/Player.cpp": "int y; // the decoder does not exist yet\n",
+            "Video/Build.cmake": "# Filters: not in the tree yet\n",
+            "Video/Text.cpp": 'const char* kText = "not built yet";\n',
+        })
+        self.assertEqual(status, 1)
+        self.assertIn("Game/Services/Ads/Seams/Banner.h: seam file not in SEAMS.md", output)
+        self.assertIn("Video/PlayerSeam.cpp: seam file not in SEAMS.md", output)
+        self.assertIn("Video/Player.cpp:1: not in SEAMS.md: // the decoder does not exist yet", output)
+        self.assertIn("Video/Build.cmake:1: not in SEAMS.md: # Filters: not in the tree yet", output)
+        self.assertNotIn("Video/Text.cpp", output, "a string is no comment")
+        self.assertIn("check_seams: 4 fault(s)", output)
+
+    def test_a_seam_whose_class_is_defined_elsewhere_fails(self):
+        status, output = self.run_check({
+            "Audio/Mixer.h": "#pragma once\nclass Mixer final : public Object\n{\n};\n",
+            "Game/Run/Runner.h": "namespace Quen\n{\nclass Runner\n{\n};\n}\n",
+        })
+        self.assertEqual(status, 1)
+        self.assertIn("Audio/MixerSeam.h stands for Mixer, which Audio/Mixer.h defines", output)
+        self.assertIn("Game/Seams/Runner.h stands for Quen::Runner, which Game/Run/Runner.h defines", output)
+        self.assertNotIn("Audio/Plain.cpp", output, "a declaration is no definition")
+
+    def test_stale_rows_fail(self):
+        status, output = self.run_check({
+            "Audio/MixerSeam.h": None,
+            "Audio/Manager.cpp": "void Tick()\n{\n}\n",
+        }, rows=ROWS[:2] + ["| Member: `Volume` | `Audio/Plain.cpp` · `Volume` | the real volume | Mixers |"] + ROWS[2:])
+        self.assertEqual(status, 1)
+        self.assertIn('SEAMS.md:5: "reverb zones are not built yet" is no longer in Audio/Manager.cpp', output)
+        self.assertIn("SEAMS.md:5: Update is no longer in Audio/Manager.cpp", output)
+        self.assertIn("SEAMS.md:6: Audio/MixerSeam.h does not exist (stale row)", output)
+        self.assertIn("SEAMS.md:7: Volume is no longer in Audio/Plain.cpp", output)
+        self.assertIn("check_seams: 4 fault(s)", output)
+
+    def test_rows_are_sorted_by_path_and_seam_files_name_what_they_stand_for(self):
+        status, output = self.run_check(rows=[ROWS[1].replace("stands for `Mixer`", "a mixer"), ROWS[0], ROWS[2]])
+        self.assertEqual(status, 1)
+        self.assertIn("SEAMS.md:6: rows are sorted by path: Audio/Manager.cpp comes before Audio/MixerSeam.h", output)
+        self.assertIn("SEAMS.md:5: names no class it stands for", output)
+
+    def test_a_landed_replacement_is_a_notice_naming_the_issue(self):
+        status, output = self.run_check({"Audio/Mixer.h": "class Mixer\n{\n};\n"},
+                                        rows=[ROWS[0], ROWS[1].replace("stands for", "landed:"), ROWS[2]])
+        self.assertEqual(status, 0, output)
+        self.assertIn('notice: SEAMS.md:6: Audio/MixerSeam.h stands in for Mixer, which has landed; removed by "Mixers"',
+                      output)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,1 +1,0 @@
-// Placeholder translation unit for a subsystem folder with no sources yet.
