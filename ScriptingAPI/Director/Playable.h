@@ -5,13 +5,9 @@
 // own "PrepareFrame", "ProcessFrame", "OnSetTime" and "OnSetPlayState".
 #include "Platform/ScriptRuntime/Core/Object.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Type.h"
 
 #include <cstdint>
-
-namespace System
-{
-class Type;
-}
 
 namespace OrvexEngine::Experimental::Director
 {
@@ -38,7 +34,7 @@ class Playable : public System::Object
     // A new node whose script object is of the given class (Playable or a
     // class derived from it); null for any other class.
     static Playable* Create(System::Type* type);
-    template <class T> static T* Create() { return static_cast<T*>(Create(zelkor::TypeOf<T>())); }
+    template <class T> static T* Create() { return static_cast<T*>(Create(System::Type::Of(zelkor::ClassOf<T>()))); }
     // The node goes at the director's next phase; this object is dead at once.
     void Destroy();
     bool IsValid() const { return m_Ptr != nullptr; }

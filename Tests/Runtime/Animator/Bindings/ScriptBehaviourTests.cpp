@@ -5,11 +5,16 @@
 #include "AnimationBindingsTestSupport.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Zelkor/BehaviourBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorScript.h"
 #include "ScriptingAPI/Animation/StateMachineBehaviour.h"
 #include "ScriptingAPI/Director/Playable.h"
 
@@ -96,9 +101,37 @@ using objecttest::NewGameObject;
 class ScriptBehaviourTest : public AnimationBindingTest
 {
 protected:
+    // The fixture's classes with the bridge's own script behaviour, which
+    // state-machine behaviours are, and the script manager as the player
+    // has it (its class and clone hooks included).
     void SetUp() override
     {
-        AnimationBindingTest::SetUp();
+        std::vector<ExtraClass> classes;
+        for (const ExtraClass& entry : objecttest::StandardTestClasses())
+            if (entry.classID != ::ZelkorBehaviour::kClassID)
+                classes.push_back(entry);
+        classes.push_back(ClassOf<ZelkorScript>());
+        classes.push_back(ClassOf<ZelkorManager>());
+        classes.push_back(
+            ClassOf<::ZelkorBehaviour>(&::ZelkorBehaviour::InitializeClass, &::ZelkorBehaviour::CleanupClass));
+        classes.push_back(ClassOf<AnimationClip>(&AnimationClip::InitializeClass));
+        classes.push_back(ClassOf<Animation>(&Animation::InitializeClass, &Animation::CleanupClass));
+        classes.push_back(ClassOf<RuntimeAnimatorController>());
+        classes.push_back(ClassOf<AnimatorController>(&AnimatorController::InitializeClass));
+        classes.push_back(ClassOf<Avatar>());
+        RegisterDirectorClasses();
+        classes.push_back(ClassOf<Animator>(&Animator::InitializeClass));
+        classes.push_back(ClassOf<Renderer>(&Renderer::InitializeClass));
+        objecttest::StartObjectEngine(classes);
+        Animation::PostInitializeClass();
+        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
+        scripts = static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        scripts->Reset();
+        scripts->SetAssemblyNames({"OrvexEngine.dll", "AnimationBindingTests.dll"});
+        {
+            ConsoleCapture quiet;
+            scripts->WakeAfterLoad(kAwakeMadeInCode);
+        }
         Journal().clear();
     }
     template <class T> Object* NewBehaviour(const char* name)
@@ -109,6 +142,7 @@ protected:
             static_cast<NamedObject*>(behaviour)->SetName(name);
         return behaviour;
     }
+    ZelkorManager* scripts = nullptr;
 };
 } // namespace
 
@@ -130,6 +164,9 @@ TEST_F(ScriptBehaviourTest, AScriptBehaviourOnAStateGetsItsEnterAndExit)
         controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(NewClip(name)));
     controller->SetControllerConstant([&](animrt::Allocator& allocator)
                                       { return BuildController(description, allocator); });
+    // Made without a script asset, the copy says its script is missing; it
+    // keeps its class, which is what the messages need.
+    ConsoleCapture console;
     Object* watcher = NewBehaviour<DoorWatcher>("Watcher");
     Object* shared = NewBehaviour<SharedWatcher>("Shared");
     ASSERT_NE(watcher, nullptr);
@@ -147,7 +184,11 @@ TEST_F(ScriptBehaviourTest, AScriptBehaviourOnAStateGetsItsEnterAndExit)
     animator->SetRuntimeAnimatorController(controller);
     auto* script = ScriptOf<api::Animator>(animator);
     ASSERT_NE(script, nullptr);
-    ConsoleCapture console;
+    auto* playable = animator->GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    ASSERT_EQ(playable->GetStateMachineBehaviours().size(), 2u);
+    EXPECT_NE(playable->GetStateMachineBehaviours()[0], watcher->GetInstanceID()) << "a copy";
+    EXPECT_EQ(playable->GetStateMachineBehaviours()[1], shared->GetInstanceID());
     script->Update(0.1f);
     EXPECT_TRUE(Journal().empty()) << "Idle has no behaviours";
 
@@ -188,7 +229,7 @@ TEST_F(ScriptBehaviourTest, AScriptMakesAPlayableOfItsOwnClassThatGetsItsCallbac
     director::Playable::Disconnect(lantern, 0);
 
     // A class that is no playable is refused; a destroyed one is dead.
-    EXPECT_THROW(director::Playable::Create(zelkor::TypeOf<DoorWatcher>()),
+    EXPECT_THROW(director::Playable::Create(System::Type::Of(zelkor::ClassOf<DoorWatcher>())),
                  zelkor::Thrown<System::ArgumentException>);
     lantern->Destroy();
     EXPECT_FALSE(lantern->IsValid());
@@ -199,8 +240,8 @@ TEST_F(ScriptBehaviourTest, AScriptMakesAPlayableOfItsOwnClassThatGetsItsCallbac
 TEST_F(ScriptBehaviourTest, EveryClassTheEngineLooksUpAtStartUpIsThere)
 {
     ConsoleCapture console;
-    manager->FillCommonScriptTable();
+    scripts->FillCommonScriptTable();
     EXPECT_EQ(console.CountOf("Unable to find type"), 0u) << console.Text();
-    EXPECT_NE(manager->CommonClass("OrvexEngine", "StateMachineBehaviour"), nullptr);
-    EXPECT_NE(manager->CommonClass("OrvexEngine.Rendering", "ReflectionProbeBlendInfo"), nullptr);
+    EXPECT_NE(scripts->CommonClass("OrvexEngine", "StateMachineBehaviour"), nullptr);
+    EXPECT_NE(scripts->CommonClass("OrvexEngine.Rendering", "ReflectionProbeBlendInfo"), nullptr);
 }
