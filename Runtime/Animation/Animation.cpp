@@ -6,8 +6,8 @@
 
 #include "Runtime/Animation/AnimationClipRangeCopy.h"
 #include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"

@@ -11,7 +11,6 @@
 #include "Runtime/Meshes/BlendShapeBinding.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
@@ -19,6 +18,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
 {

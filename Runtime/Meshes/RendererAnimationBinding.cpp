@@ -21,8 +21,7 @@ RendererMaterialAnimationBinding* s_MaterialBinding = nullptr;
 
 Renderer* AsRenderer(Object* object)
 {
-    return object != nullptr && object->IsDerivedFromClass(kClassIDRenderer) ? static_cast<Renderer*>(object)
-                                                                              : nullptr;
+    return object != nullptr && object->IsDerivedFromClass(kClassIDRenderer) ? static_cast<Renderer*>(object) : nullptr;
 }
 
 uint32_t Word(const animation::BoundValue& bound)
@@ -34,7 +33,8 @@ uint32_t Word(const animation::BoundValue& bound)
 int32_t RendererAnimationBinding::Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound)
 {
     Renderer* renderer = AsRenderer(bound.m_TargetObject);
-    if (!request.isObjectReference || renderer == nullptr || request.attribute >= uint32_t(renderer->GetMaterialCount()))
+    if (!request.isObjectReference || renderer == nullptr ||
+        request.attribute >= uint32_t(renderer->GetMaterialCount()))
         return animation::kCustomBindNone;
     bound.m_Field = reinterpret_cast<void*>(uintptr_t(request.attribute));
     return kClassIDMaterial;

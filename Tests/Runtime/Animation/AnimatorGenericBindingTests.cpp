@@ -247,7 +247,8 @@ protected:
         GenericAnimationBindingCache::Get().Reset();
         TearDownObjectModel();
     }
-    AnimationSetBindings* Set(std::vector<const TestClip*> clips, const animrt::ControllerConstant* controller = nullptr)
+    AnimationSetBindings* Set(std::vector<const TestClip*> clips,
+                              const animrt::ControllerConstant* controller = nullptr)
     {
         std::vector<AnimationSetClipSource> sources;
         for (const TestClip* clip : clips)
@@ -902,11 +903,10 @@ TEST_F(CustomBindingClipTest, ABlendShapeCurveDrivesTheSkinnedMeshRenderersChann
     }
     auto* renderer = Add<SkinnedMeshRenderer>(*a);
     renderer->SetMesh(mesh);
-    const TestClip clip =
-        MakeClip(clipMemory,
-                 {CustomBinding("a", BlendShapeNameHash("smile"), 137, 20, false),
-                  CustomBinding("a", BlendShapeNameHash("frown"), 137, 20, false)},
-                 {40.0f, 10.0f}, {}, {});
+    const TestClip clip = MakeClip(clipMemory,
+                                   {CustomBinding("a", BlendShapeNameHash("smile"), 137, 20, false),
+                                    CustomBinding("a", BlendShapeNameHash("frown"), 137, 20, false)},
+                                   {40.0f, 10.0f}, {}, {});
     const AnimationSetBindings& set = *Set({&clip});
     ControllerBindings& bindings = *Bind(set);
     ASSERT_EQ(set.m_FloatBindingCount, 2u);
@@ -925,9 +925,8 @@ TEST_F(CustomBindingClipTest, AnObjectCurveOfTheRendererSwapsAMaterialSlot)
     auto* renderer = Add<MeshRenderer>(*a);
     renderer->SetMaterialCount(2);
     renderer->SetMaterialSlot(1, 500);
-    const TestClip clip =
-        MakeClip(clipMemory, {CustomBinding("a", 1, 25, 21, true), CustomBinding("a", 2, 25, 21, true)}, {0, 0}, {},
-                 {});
+    const TestClip clip = MakeClip(
+        clipMemory, {CustomBinding("a", 1, 25, 21, true), CustomBinding("a", 2, 25, 21, true)}, {0, 0}, {}, {});
     const AnimationSetBindings& set = *Set({&clip});
     ASSERT_EQ(set.m_ObjectBindingCount, 2u);
     const uint32_t slot = set.m_ObjectBindings[0].attribute == 1 ? 0 : 1;

@@ -36,7 +36,7 @@ std::string StateName(const api::AnimatorStateInfo& info)
 {
     return info.IsName(System::String::New("Layer.Base.Run"))    ? "Run"
            : info.IsName(System::String::New("Layer.Base.Idle")) ? "Idle"
-                                                                  : "?";
+                                                                 : "?";
 }
 
 // Copied per animator: the copy gets the messages.
@@ -125,7 +125,8 @@ protected:
         objecttest::StartObjectEngine(classes);
         Animation::PostInitializeClass();
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        scripts = static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        scripts =
+            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         scripts->Reset();
         scripts->SetAssemblyNames({"OrvexEngine.dll", "AnimationBindingTests.dll"});
         {
@@ -158,8 +159,8 @@ TEST_F(ScriptBehaviourTest, AScriptBehaviourOnAStateGetsItsEnterAndExit)
     machine.states = {idle, run};
     description.machines = {machine};
     description.layers = {Layer{}};
-    auto* controller =
-        static_cast<AnimatorController*>(Produce(kClassIDAnimatorController, 0, kMemAnimation, kCreateObjectInsertLocked));
+    auto* controller = static_cast<AnimatorController*>(
+        Produce(kClassIDAnimatorController, 0, kMemAnimation, kCreateObjectInsertLocked));
     for (const char* name : {"Idle", "Run"})
         controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(NewClip(name)));
     controller->SetControllerConstant([&](animrt::Allocator& allocator)
