@@ -7,9 +7,16 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Director/Playable.h"
 
+#include <cstddef>
 #include <string>
 
 namespace api = OrvexEngine::Experimental::Director;
+
+// The callbacks receive the node's frame record as the script's.
+static_assert(sizeof(api::FrameData) == sizeof(FrameData));
+static_assert(offsetof(api::FrameData, time) == offsetof(FrameData, time));
+static_assert(offsetof(api::FrameData, previousTime) == offsetof(FrameData, previousTime));
+static_assert(offsetof(api::FrameData, timeScale) == offsetof(FrameData, timeScale));
 
 namespace
 {
@@ -35,6 +42,12 @@ api::Playable* Playable_CUSTOM_InternalCreate(System::Type* type)
     if (!zelkor_class_is_subclass_of(klass, zelkor::ClassOf<api::Playable>(), false))
         RaiseArgumentException("%s does not derive from Playable", zelkor_class_get_name(klass));
     auto* node = new Playable(klass);
+    // Without its script object the node would be one nobody can reach.
+    if (node->GetScriptObject() == nullptr)
+    {
+        delete node;
+        return nullptr;
+    }
     return static_cast<api::Playable*>(ToZelkor(node->GetScriptObject()));
 }
 

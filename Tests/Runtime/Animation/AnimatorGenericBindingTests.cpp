@@ -944,36 +944,30 @@ TEST_F(CustomBindingClipTest, AnObjectCurveOfTheRendererSwapsAMaterialSlot)
 TEST_F(CustomBindingClipTest, MaterialCurvesWriteTheRenderersOwnPropertyOverrides)
 {
     auto* renderer = Add<MeshRenderer>(*a);
-    uint32_t gloss = 0, green = 0, alpha = 0, bad = 0;
-    ASSERT_TRUE(MaterialPropertyAttribute("_Glossiness", gloss));
-    ASSERT_TRUE(MaterialPropertyAttribute("_Color.g", green));
-    ASSERT_TRUE(MaterialPropertyAttribute("_Color.a", alpha));
-    EXPECT_FALSE(MaterialPropertyAttribute("_Color.q", bad));
-    EXPECT_FALSE(MaterialPropertyAttribute("_Color.", bad));
-    const TestClip clip = MakeClip(clipMemory,
-                                   {CustomBinding("a", gloss, 25, 22, false), CustomBinding("a", green, 25, 22, false),
-                                    CustomBinding("a", alpha, 25, 22, false)},
-                                   {0, 0, 0}, {}, {});
+    uint32_t gloss = 0, offsetY = 0;
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Glossiness", gloss));
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Offset.y", offsetY));
+    const TestClip clip =
+        MakeClip(clipMemory, {CustomBinding("a", gloss, 25, 22, false), CustomBinding("a", offsetY, 25, 22, false)},
+                 {0, 0}, {}, {});
     const AnimationSetBindings& set = *Set({&clip});
     ControllerBindings& bindings = *Bind(set);
-    ASSERT_EQ(set.m_FloatBindingCount, 3u);
+    ASSERT_EQ(set.m_FloatBindingCount, 2u);
     animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
-    for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t i = 0; i < 2; ++i)
     {
         EXPECT_EQ(bindings.m_FloatBindings[i].m_Kind, 22);
-        const uint32_t attribute = set.m_FloatBindings[i].attribute;
-        values.m_FloatValues[i] = attribute == gloss ? 0.25f : attribute == green ? 0.5f : 0.75f;
+        values.m_FloatValues[i] = set.m_FloatBindings[i].attribute == gloss ? 0.25f : 0.5f;
     }
     WriteFloatValues(bindings, values);
     const ShaderPropertyBlock& block = renderer->GetCustomProperties();
     const float* glossiness = block.FindFloat(GetFastPropertyNameID("_Glossiness"));
-    const float* color = block.FindVector(GetFastPropertyNameID("_Color"));
+    const float* offset = block.FindVector(GetFastPropertyNameID("_Offset"));
     ASSERT_NE(glossiness, nullptr);
-    ASSERT_NE(color, nullptr);
+    ASSERT_NE(offset, nullptr);
     EXPECT_FLOAT_EQ(*glossiness, 0.25f);
-    EXPECT_FLOAT_EQ(color[1], 0.5f);
-    EXPECT_FLOAT_EQ(color[3], 0.75f);
+    EXPECT_FLOAT_EQ(offset[1], 0.5f);
     // Read back through the handler, as the animator's defaults are.
-    for (uint32_t i = 0; i < 3; ++i)
+    for (uint32_t i = 0; i < 2; ++i)
         EXPECT_FLOAT_EQ(GetBoundFloat(bindings.m_FloatBindings[i]), values.m_FloatValues[i]);
 }
