@@ -6,8 +6,8 @@
 
 #include "Runtime/Animation/AnimationClipRangeCopy.h"
 #include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/Animation/AnimationRendererSeam.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -706,7 +706,7 @@ void Animation::RecomputeContainedRenderers()
         {
             Transform* transform = pending.back();
             pending.pop_back();
-            if (Object* renderer = GetAnimationRendererSeam().findRenderer(transform->GetGameObject()))
+            if (Object* renderer = FindRendererComponent(transform->GetGameObject()))
             {
                 m_ContainedRenderers.push_back(renderer);
                 Object::AddEvent(renderer, &Animation::OnRendererEvent, this);
@@ -722,7 +722,7 @@ void Animation::RecomputeVisibility()
 {
     bool visible = false;
     for (Object* renderer : m_ContainedRenderers)
-        visible = visible || GetAnimationRendererSeam().isVisible(renderer);
+        visible = visible || static_cast<Renderer*>(renderer)->m_VisibleInScene;
     SetVisible(visible);
 }
 

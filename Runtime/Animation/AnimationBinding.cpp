@@ -8,7 +8,9 @@
 #include <unordered_set>
 
 #include "Runtime/Animation/Animation.h"
-#include "Runtime/Animation/AnimationRendererSeam.h"
+#include "Runtime/Meshes/BlendShapeBinding.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
 {
@@ -25,6 +28,39 @@ constexpr int kClassIDMaterialKey = 21;
 constexpr int kClassIDSkinnedMesh = 137;
 constexpr int kClassIDScript = 114;
 constexpr uint32_t kTreatAsBool = 256;
+
+// Blend shapes go through the skinned mesh renderer's binding: the channel
+// of a name, or -1.
+int BlendShapeChannel(Object* renderer, const char* channelName)
+{
+    const BlendshapePropertyBinding* binding = GetBlendShapeBinding();
+    BlendShapeCurveBinding bound;
+    if (renderer == nullptr || binding == nullptr ||
+        !binding->GenerateBinding(std::string("blendShape.") + channelName, false, bound) ||
+        binding->BindValue(*renderer, bound) < 0)
+        return -1;
+    return bound.channel;
+}
+
+void SetBlendShapeWeight(Object* renderer, int channel, float weight)
+{
+    if (const BlendshapePropertyBinding* binding = GetBlendShapeBinding())
+        binding->SetFloatValue(BlendShapeCurveBinding{0, channel, renderer}, weight);
+}
+
+// The renderer's own property overrides take the value, whatever its slot
+// (a texture's scale and offset is not written).
+void SetMaterialValue(Object* target, int kind, int propertyID, int component, float value)
+{
+    ShaderPropertyBlock& block = static_cast<Renderer*>(target)->GetCustomProperties();
+    if (kind == kBindMaterialFloat)
+        block.AddPropertyFloat(propertyID, value);
+    else if (kind == kBindMaterialVectorComponent)
+        block.SetPropertyFloatComponent(propertyID, value, 4, component);
+    else
+        return;
+    block.ComputeHash();
+}
 
 uint32_t TextHash(const std::string& text)
 {
@@ -128,7 +164,7 @@ bool BindMaterialAttribute(const std::string& attribute, void*& address, uint32_
     const std::string property = attribute.substr(propertyStart);
     const size_t dot = property.find('.');
     const std::string name = property.substr(0, dot);
-    const uint32_t propertyID = uint32_t(GetAnimationRendererSeam().propertyNameID(name.c_str())) & 0xFFFFFFu;
+    const uint32_t propertyID = uint32_t(GetFastPropertyNameID(name.c_str())) & 0xFFFFFFu;
     int kind = kBindMaterialFloat, component = 0;
     if (dot != std::string::npos)
     {
@@ -253,7 +289,7 @@ bool BindCurveToComponent(int classID, Object& target, const std::string& attrib
         return BindMaterialAttribute(attribute, address, kindWord);
     if (classID == kClassIDSkinnedMesh && attribute.rfind("blendShape.", 0) == 0)
     {
-        const int channel = GetAnimationRendererSeam().blendShapeIndex(&target, attribute.c_str() + 11);
+        const int channel = BlendShapeChannel(&target, attribute.c_str() + 11);
         if (channel >= 0)
         {
             address = &target;
@@ -268,7 +304,6 @@ bool BindCurveToComponent(int classID, Object& target, const std::string& attrib
 
 bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
 {
-    AnimationRendererSeam& seam = GetAnimationRendererSeam();
     switch (bound.GetKind())
     {
     case kBindFloat:
@@ -278,7 +313,7 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
         *static_cast<uint8_t*>(bound.targetAddress) = (value > 0.001f || value < -0.001f) ? 1 : 0;
         return true;
     case kBindBlendShape:
-        seam.setBlendShapeWeight(bound.targetObject, int(bound.kind >> 4), value);
+        SetBlendShapeWeight(bound.targetObject, int(bound.kind >> 4), value);
         return true;
     case kBindGameObjectActive:
         static_cast<GameObject*>(bound.targetObject)->SetActive(value > 0.001f || value < -0.001f);
@@ -288,10 +323,10 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
     case kBindMaterialTextureST:
     {
         const int index = int(reinterpret_cast<uintptr_t>(bound.targetAddress));
-        if (index >= seam.materialCount(bound.targetObject))
+        if (bound.targetObject == nullptr || index >= static_cast<Renderer*>(bound.targetObject)->GetMaterialCount())
             return false;
-        seam.setMaterialValue(bound.targetObject, index, bound.GetKind(), int((bound.kind >> 4) & 0xFFFFFFu),
-                              int((bound.kind >> 28) & 3u), value);
+        SetMaterialValue(bound.targetObject, bound.GetKind(), int((bound.kind >> 4) & 0xFFFFFFu),
+                         int((bound.kind >> 28) & 3u), value);
         return true;
     }
     case kBindMaterialReference:
@@ -396,7 +431,7 @@ void Animation::RebuildBoundCurves()
             if (key.classID == kClassIDGameObjectKey)
                 target = &owner;
             else if (key.classID == kClassIDMaterialKey)
-                target = GetAnimationRendererSeam().findRenderer(owner);
+                target = FindRendererComponent(owner);
             else if (key.classID == kClassIDScript)
             {
                 for (uint32_t i = 0; i < owner.GetComponentCount() && target == nullptr; ++i)

@@ -206,7 +206,7 @@ int32_t BindGenericBinding(GenericAnimationBindingCache& cache, const GenericBin
         if (component == nullptr || handler == nullptr)
             return kBindResultNone;
         out = BoundValue{nullptr, int32_t(b.customType), handler, component};
-        const int32_t result = handler->Bind(b, out);
+        const int32_t result = handler->Bind(CustomBindingRequest{b.attribute, b.isPPtrCurve != 0}, out);
         if (result == kBindResultNone)
             out = BoundValue();
         return result;

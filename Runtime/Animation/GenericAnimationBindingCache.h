@@ -3,6 +3,8 @@
 // script fields by hashes of their field paths, and the writers that put
 // evaluated values into the bound fields. The cache keeps one property table
 // per engine class for the life of the process.
+#include "Runtime/ObjectModel/Objects/Modules/AnimationBindingHandler.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,33 +30,11 @@ enum BoundValueKind : int32_t
 constexpr int32_t kBindResultBool = 100001;
 constexpr int32_t kBindResultFloat = 100002;
 constexpr int32_t kBindResultNone = -1;
+static_assert(kBindResultFloat == kCustomBindFloat && kBindResultNone == kCustomBindNone);
 
 // Data name class IDs and custom types: tables are sized for these.
 constexpr int kBindingClassCount = 321;
 constexpr int kBindingCustomTypeCount = 25;
-
-struct BoundValue;
-
-// What another module plugs in for one custom type.
-class CustomBindingHandler
-{
-public:
-    virtual ~CustomBindingHandler() = default;
-    // Decides whether the binding holds; the result is BindGenericBinding's.
-    virtual int32_t Bind(const GenericBinding& binding, BoundValue& bound) = 0;
-    virtual float GetFloat(const BoundValue& bound) = 0;
-    virtual void SetFloat(const BoundValue& bound, float value) = 0;
-    virtual int32_t GetObject(const BoundValue&) { return 0; }
-    virtual void SetObject(const BoundValue&, int32_t) {}
-};
-
-struct BoundValue
-{
-    void* m_Field = nullptr; // the field's storage; null for kinds 7 and custom
-    int32_t m_Kind = kUnbound;
-    CustomBindingHandler* m_Handler = nullptr;
-    Object* m_TargetObject = nullptr;
-};
 
 struct PropertyEntry
 {

@@ -147,6 +147,9 @@ void InitializeAnimationInterface()
 
 void CleanupAnimationInterface()
 {
+    // Modules that shut down later cannot unregister through a missing
+    // interface: their handlers are forgotten here, before they are freed.
+    animation::GenericAnimationBindingCache::Get().Reset();
     SetAnimationInterface(nullptr);
     ORVEX_DELETE(kMemAnimation, g_AnimationInterface);
     g_AnimationInterface = nullptr;

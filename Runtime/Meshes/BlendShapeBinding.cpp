@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -113,16 +114,49 @@ BlendshapePropertyBinding* GetBlendShapeBinding()
     return s_Binding;
 }
 
+int32_t BlendshapePropertyBinding::Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound)
+{
+    if (request.isObjectReference || bound.m_TargetObject == nullptr)
+        return animation::kCustomBindNone;
+    BlendShapeCurveBinding curve{request.attribute, -1, nullptr};
+    if (BindValue(*bound.m_TargetObject, curve) < 0)
+        return animation::kCustomBindNone;
+    bound.m_Field = reinterpret_cast<void*>(intptr_t(curve.channel));
+    return animation::kCustomBindFloat;
+}
+
+namespace
+{
+BlendShapeCurveBinding CurveOf(const animation::BoundValue& bound)
+{
+    return BlendShapeCurveBinding{0, int32_t(reinterpret_cast<intptr_t>(bound.m_Field)), bound.m_TargetObject};
+}
+} // namespace
+
+float BlendshapePropertyBinding::GetFloat(const animation::BoundValue& bound)
+{
+    return GetFloatValue(CurveOf(bound));
+}
+
+void BlendshapePropertyBinding::SetFloat(const animation::BoundValue& bound, float value)
+{
+    SetFloatValue(CurveOf(bound), value);
+}
+
 void RegisterBlendShapeAnimationBinding()
 {
-    // The animation interface has no binding registry yet; legacy animation
-    // reaches the binding through its renderer seam.
-    if (s_Binding == nullptr)
-        s_Binding = new BlendshapePropertyBinding();
+    if (s_Binding != nullptr)
+        return;
+    s_Binding = new BlendshapePropertyBinding();
+    if (IAnimation* animation = GetAnimationInterface())
+        animation->RegisterCustomBinding(kBlendShapeBindingClassID, kBlendShapeBindingCustomType, s_Binding);
 }
 
 void UnregisterBlendShapeAnimationBinding()
 {
+    // The registry must not keep a handler that is freed.
+    if (IAnimation* animation = GetAnimationInterface(); animation != nullptr && s_Binding != nullptr)
+        animation->RegisterCustomBinding(kBlendShapeBindingClassID, kBlendShapeBindingCustomType, nullptr);
     delete s_Binding;
     s_Binding = nullptr;
 }

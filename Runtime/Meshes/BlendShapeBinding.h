@@ -2,6 +2,8 @@
 // Animated blend-shape weights: a curve's "blendShape.<channel>" path bound
 // to a channel of a skinned mesh renderer's mesh, and the conversion to and
 // from the serialized weight path.
+#include "Runtime/ObjectModel/Objects/Modules/AnimationBindingHandler.h"
+
 #include <cstdint>
 #include <string>
 
@@ -20,9 +22,16 @@ struct BlendShapeCurveBinding
 
 constexpr int kFloatValueTypeCode = 100002;
 
-class BlendshapePropertyBinding
+// Custom type 20 of the skinned mesh renderer (class 137) for the
+// animator: the request's attribute is the channel name's hash, the bound
+// record keeps the channel index.
+class BlendshapePropertyBinding final : public animation::CustomBindingHandler
 {
 public:
+    int32_t Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound) override;
+    float GetFloat(const animation::BoundValue& bound) override;
+    void SetFloat(const animation::BoundValue& bound, float value) override;
+
     float GetFloatValue(const BlendShapeCurveBinding& bound) const;
     void SetFloatValue(const BlendShapeCurveBinding& bound, float value) const;
     void SetPPtrValue(const BlendShapeCurveBinding&, int) const {}
@@ -40,8 +49,12 @@ int GetBlendShapeChannelIndex(const BlendShapeData& data, const char* name);
 int GetBlendShapeChannelIndexByHash(const BlendShapeData& data, uint32_t hash);
 uint32_t BlendShapeNameHash(const char* name);
 
-// Made at the skinned mesh renderer's class initialisation, freed at its
-// clean-up; null outside that.
+constexpr int kBlendShapeBindingClassID = 137;
+constexpr int kBlendShapeBindingCustomType = 20;
+
+// Made at the skinned mesh renderer's class initialisation, and registered
+// with the animation interface when there is one; unregistered and freed at
+// its clean-up; null outside that.
 BlendshapePropertyBinding* GetBlendShapeBinding();
 void RegisterBlendShapeAnimationBinding();
 void UnregisterBlendShapeAnimationBinding();

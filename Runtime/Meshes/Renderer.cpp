@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/Renderer.h"
+#include "Runtime/Meshes/RendererAnimationBinding.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -111,10 +112,15 @@ void Renderer::InitializeClass()
     SetRendererFinder(&FindBoundsRenderer);
 }
 
-void Renderer::PostInitializeClass() {}
+// After every class initialised: the animation interface is up by then.
+void Renderer::PostInitializeClass()
+{
+    RegisterRendererAnimationBindings();
+}
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     SetRendererFinder(nullptr);
     // Renderers left linked at shutdown must not point into freed objects.
     while (s_Pending.IsLinked())

@@ -6,6 +6,7 @@
 
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
@@ -162,4 +163,97 @@ float GetMaterialPropertyValue(Renderer& renderer, uint32_t binding)
         return values[component];
     }
     return 0.0f;
+}
+
+// The animator's custom bindings
+
+namespace
+{
+RendererAnimationBinding* s_SlotBinding = nullptr;
+RendererMaterialAnimationBinding* s_PropertyBinding = nullptr;
+
+Renderer* AsRenderer(Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClass(kClassIDRenderer) ? static_cast<Renderer*>(object) : nullptr;
+}
+
+// What Bind kept of the request: the slot or the binding word.
+uint32_t Word(const animation::BoundValue& bound)
+{
+    return uint32_t(reinterpret_cast<uintptr_t>(bound.m_Field));
+}
+} // namespace
+
+int32_t RendererAnimationBinding::Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound)
+{
+    Renderer* renderer = AsRenderer(bound.m_TargetObject);
+    if (!request.isObjectReference || renderer == nullptr ||
+        request.attribute >= uint32_t(renderer->GetMaterialCount()))
+        return animation::kCustomBindNone;
+    bound.m_Field = reinterpret_cast<void*>(uintptr_t(request.attribute));
+    return kClassIDMaterial;
+}
+
+int32_t RendererAnimationBinding::GetObject(const animation::BoundValue& bound)
+{
+    Renderer* renderer = AsRenderer(bound.m_TargetObject);
+    // The slot list may have shrunk since the binding was made.
+    if (renderer == nullptr || Word(bound) >= uint32_t(renderer->GetMaterialCount()))
+        return 0;
+    return renderer->GetMaterial(int(Word(bound)));
+}
+
+void RendererAnimationBinding::SetObject(const animation::BoundValue& bound, int32_t instanceID)
+{
+    Renderer* renderer = AsRenderer(bound.m_TargetObject);
+    if (renderer != nullptr && Word(bound) < uint32_t(renderer->GetMaterialCount()))
+        renderer->SetMaterialSlot(int(Word(bound)), instanceID);
+}
+
+int32_t RendererMaterialAnimationBinding::Bind(const animation::CustomBindingRequest& request,
+                                               animation::BoundValue& bound)
+{
+    if (request.isObjectReference || AsRenderer(bound.m_TargetObject) == nullptr)
+        return animation::kCustomBindNone;
+    bound.m_Field = reinterpret_cast<void*>(uintptr_t(request.attribute));
+    return animation::kCustomBindFloat;
+}
+
+float RendererMaterialAnimationBinding::GetFloat(const animation::BoundValue& bound)
+{
+    Renderer* renderer = AsRenderer(bound.m_TargetObject);
+    return renderer != nullptr ? GetMaterialPropertyValue(*renderer, Word(bound)) : 0.0f;
+}
+
+void RendererMaterialAnimationBinding::SetFloat(const animation::BoundValue& bound, float value)
+{
+    if (Renderer* renderer = AsRenderer(bound.m_TargetObject))
+        SetMaterialPropertyValue(*renderer, Word(bound), value);
+}
+
+void RegisterRendererAnimationBindings()
+{
+    if (s_SlotBinding != nullptr)
+        return;
+    s_SlotBinding = new RendererAnimationBinding();
+    s_PropertyBinding = new RendererMaterialAnimationBinding();
+    if (IAnimation* animation = GetAnimationInterface())
+    {
+        animation->RegisterCustomBinding(kRendererBindingClassID, kBindingMaterialSlots, s_SlotBinding);
+        animation->RegisterCustomBinding(kRendererBindingClassID, kBindingMaterialProperties, s_PropertyBinding);
+    }
+}
+
+void UnregisterRendererAnimationBindings()
+{
+    // The registry must not keep handlers that are freed.
+    if (IAnimation* animation = GetAnimationInterface(); animation != nullptr && s_SlotBinding != nullptr)
+    {
+        animation->RegisterCustomBinding(kRendererBindingClassID, kBindingMaterialSlots, nullptr);
+        animation->RegisterCustomBinding(kRendererBindingClassID, kBindingMaterialProperties, nullptr);
+    }
+    delete s_SlotBinding;
+    delete s_PropertyBinding;
+    s_SlotBinding = nullptr;
+    s_PropertyBinding = nullptr;
 }

@@ -2,6 +2,8 @@
 // How animation curves drive renderers: material slots (object-reference
 // curves on "m_Materials.Array.data[N]") and material properties (float
 // curves on "material.<name>" or "material.<name>.<letter>").
+#include "Runtime/ObjectModel/Objects/Modules/AnimationBindingHandler.h"
+
 #include <cstdint>
 
 class Object;
@@ -49,3 +51,32 @@ Object* GetMaterialSlotValue(Renderer& renderer, int slot);
 // then the first material that has the property, else 0.
 void SetMaterialPropertyValue(Renderer& renderer, uint32_t binding, float value);
 float GetMaterialPropertyValue(Renderer& renderer, uint32_t binding);
+
+// The two as the animator's custom bindings of class Renderer (25): a slot
+// handler whose requests carry the slot (object-reference curves only), a
+// property handler whose requests carry the binding word (float curves
+// only). Made and registered with the animation interface at the
+// renderer's class post-initialisation, when every module's classes are
+// up; unregistered and freed at its clean-up.
+constexpr int kRendererBindingClassID = 25;
+
+class RendererAnimationBinding final : public animation::CustomBindingHandler
+{
+public:
+    int32_t Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound) override;
+    float GetFloat(const animation::BoundValue&) override { return 0.0f; }
+    void SetFloat(const animation::BoundValue&, float) override {}
+    int32_t GetObject(const animation::BoundValue& bound) override;
+    void SetObject(const animation::BoundValue& bound, int32_t instanceID) override;
+};
+
+class RendererMaterialAnimationBinding final : public animation::CustomBindingHandler
+{
+public:
+    int32_t Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound) override;
+    float GetFloat(const animation::BoundValue& bound) override;
+    void SetFloat(const animation::BoundValue& bound, float value) override;
+};
+
+void RegisterRendererAnimationBindings();
+void UnregisterRendererAnimationBindings();

@@ -101,6 +101,9 @@ ScriptingClassPtr ClassByName(const char* name)
 {
     if (std::strncmp(name, "System.", 7) == 0)
         return zelkor_class_from_name(zelkor_get_corlib(), "System", name + 7);
+    // A class outside the engine's main namespace is named in full.
+    if (const char* dot = std::strrchr(name, '.'))
+        return zelkor_class_from_name(nullptr, std::string(name, dot).c_str(), dot + 1);
     return EngineScriptClass(name);
 }
 
@@ -122,7 +125,10 @@ void ReportWrongTypes(const char* className, const char* methodName, const SlotS
     {
         if (i > 0)
             text += " and ";
-        text += signature.names[i];
+        // An engine class named in full is shown by its own name.
+        const char* name = signature.names[i];
+        const char* dot = std::strncmp(name, "OrvexEngine.", 12) == 0 ? std::strrchr(name, '.') : nullptr;
+        text += dot != nullptr ? dot + 1 : name;
     }
     text += ".\nThe function will be ignored.";
     SetupError(text, context);
@@ -158,8 +164,9 @@ const char* const kRenderImage[] = {"RenderTexture", "RenderTexture"};
 const char* const kBitStream[] = {"BitStream", "NetworkMessageInfo"};
 const char* const kNetworkInfo[] = {"NetworkMessageInfo"};
 const char* const kAudioFilter[] = {"System.Single[]", "System.Int32"};
-const char* const kState[] = {"Animator", "AnimatorStateInfo", "System.Int32", "AnimatorControllerPlayable"};
-const char* const kStateMachine[] = {"Animator", "System.Int32", "AnimatorControllerPlayable"};
+const char* const kControllerPlayable = "OrvexEngine.Experimental.Director.AnimatorControllerPlayable";
+const char* const kState[] = {"Animator", "AnimatorStateInfo", "System.Int32", kControllerPlayable};
+const char* const kStateMachine[] = {"Animator", "System.Int32", kControllerPlayable};
 
 ScriptingClassPtr ClassByNameOrArray(const char* name)
 {

@@ -25,6 +25,13 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::Rendering::ReflectionProbeUsage, "OrvexEngine.
         .Value("Simple", ReflectionProbeUsage::Simple);
 }
 
+ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Rendering::ReflectionProbeBlendInfo, "OrvexEngine.Rendering",
+                           "ReflectionProbeBlendInfo", "OrvexEngine")
+{
+    ZELKOR_FIELD(probe, Public);
+    ZELKOR_FIELD(weight, Public);
+}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::Renderer, "OrvexEngine", "Renderer", "OrvexEngine")
 {
     ZELKOR_METHOD(set_enabled);

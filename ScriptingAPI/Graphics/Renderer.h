@@ -3,6 +3,7 @@
 // materials, bounds, lightmap placement, probes, sorting) and
 // OrvexEngine.SortingLayer. Every member reaches its binding; the two
 // enumerations cross as 32-bit integers, stored unchanged.
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Math/Bounds.h"
 #include "ScriptingAPI/Math/Vector4.h"
@@ -30,6 +31,16 @@ enum class ReflectionProbeUsage : int32_t
 } // namespace Rendering
 
 class Material;
+
+namespace Rendering
+{
+// One reflection probe that lights a renderer, and its share of the blend.
+struct ReflectionProbeBlendInfo
+{
+    Behaviour* probe;
+    float weight;
+};
+} // namespace Rendering
 
 class Renderer : public Component
 {
@@ -72,3 +83,4 @@ class SortingLayer : public System::Object
 
 ZELKOR_ENUM(OrvexEngine::Rendering::ShadowCastingMode);
 ZELKOR_ENUM(OrvexEngine::Rendering::ReflectionProbeUsage);
+ZELKOR_VALUE_TYPE(OrvexEngine::Rendering::ReflectionProbeBlendInfo);

@@ -59,6 +59,19 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::EnumValueTextAttribute, "OrvexEngine", "EnumV
     b.Constructor<System::String*>();
 }
 
+ZELKOR_REGISTER_CLASS(OrvexEngine::AssemblyIsEditorAssembly, "OrvexEngine", "AssemblyIsEditorAssembly", "OrvexEngine")
+{
+}
+ZELKOR_REGISTER_CLASS(OrvexEngine::InspectorHiddenAttribute, "OrvexEngine", "InspectorHiddenAttribute", "OrvexEngine")
+{
+}
+ZELKOR_REGISTER_CLASS(OrvexEngine::SelectionRootAttribute, "OrvexEngine", "SelectionRootAttribute", "OrvexEngine") {}
+ZELKOR_REGISTER_CLASS(OrvexEngine::MultiObjectEditingAttribute, "OrvexEngine", "MultiObjectEditingAttribute",
+                      "OrvexEngine")
+{
+}
+ZELKOR_REGISTER_CLASS(OrvexEngine::NotKeyableAttribute, "OrvexEngine", "NotKeyableAttribute", "OrvexEngine") {}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::AttributeHelperEngine, "OrvexEngine", "AttributeHelperEngine", "OrvexEngine")
 {
     ZELKOR_METHOD(GetParentTypeDisallowingMultipleInclusion);

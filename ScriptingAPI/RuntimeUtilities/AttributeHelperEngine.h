@@ -92,6 +92,38 @@ private:
     System::String* m_Name;
 };
 
+// Markers for the authoring tools, without data. AssemblyIsEditorAssembly
+// marks an assembly that belongs to the tools; the engine looks the class
+// up at start but nothing reads the mark.
+class AssemblyIsEditorAssembly final : public System::Attribute
+{
+    ZELKOR_CLASS(AssemblyIsEditorAssembly, System::Attribute)
+};
+
+// A serialized field the inspector does not show.
+class InspectorHiddenAttribute final : public System::Attribute
+{
+    ZELKOR_CLASS(InspectorHiddenAttribute, System::Attribute)
+};
+
+// Picking a child in the scene view selects the object that carries this.
+class SelectionRootAttribute final : public System::Attribute
+{
+    ZELKOR_CLASS(SelectionRootAttribute, System::Attribute)
+};
+
+// The inspector of the class edits several selected objects at once.
+class MultiObjectEditingAttribute final : public System::Attribute
+{
+    ZELKOR_CLASS(MultiObjectEditingAttribute, System::Attribute)
+};
+
+// A field the animation tools do not offer for keyframing.
+class NotKeyableAttribute final : public System::Attribute
+{
+    ZELKOR_CLASS(NotKeyableAttribute, System::Attribute)
+};
+
 class AttributeHelperEngine final : public System::Object
 {
     ZELKOR_CLASS(AttributeHelperEngine, System::Object)

@@ -69,7 +69,7 @@ class SocialUserProfile : public System::Object
     void SetUserName(System::String* value) { userName = value; }
     void SetUserID(System::String* value) { id = value; }
     void SetImage(Texture2D* value) { image = value; }
-    System::String* ToString();
+    System::String* ToString() override;
 
     System::String* userName;
     System::String* id;
@@ -113,7 +113,7 @@ class SocialAchievement final : public System::Object
     bool get_completed() { return completed; }
     bool get_hidden() { return hidden; }
     int64_t get_lastReportedDate() { return lastReportedDate; }
-    System::String* ToString();
+    System::String* ToString() override;
 
     bool completed;
     bool hidden;
@@ -138,7 +138,7 @@ class SocialAchievementDescription final : public System::Object
     bool get_hidden() { return hidden; }
     int32_t get_points() { return points; }
     void SetImage(Texture2D* value) { image = value; }
-    System::String* ToString();
+    System::String* ToString() override;
 
     System::String* title;
     zelkor::EngineRef<Texture2D> image;
@@ -162,7 +162,7 @@ class SocialScore final : public System::Object
     void set_leaderboardID(System::String* text) { leaderboardID = text; }
     int64_t get_value() { return value; }
     void set_value(int64_t number) { value = number; }
-    System::String* ToString();
+    System::String* ToString() override;
 
     int64_t date; // ticks
     System::String* formattedValue;
@@ -201,7 +201,7 @@ class SocialLeaderboard final : public System::Object
     void SetScores(System::Array<SocialScore*>* value) { scores = value; }
     void SetTitle(System::String* value) { title = value; }
     // A null score or user-ID array raises NullReferenceException.
-    System::String* ToString();
+    System::String* ToString() override;
 
     bool loading;
     SocialScore* localUserScore;

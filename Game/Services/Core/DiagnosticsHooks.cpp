@@ -9,6 +9,10 @@ ZELKOR_REGISTER_CLASS(Dravik::DiagnosticsHooks, "Dravik", "DiagnosticsHooks", "G
     ZELKOR_STATIC_FIELD(reportedKeys, Private);
     ZELKOR_METHOD(ReportOnce);
     ZELKOR_METHOD(ReportOnceAlt);
+    ZELKOR_METHOD(AfterDeveloperCapture);
+    ZELKOR_METHOD(LeaveBreadcrumb);
+    ZELKOR_METHOD(SetDeveloperTag);
+    ZELKOR_METHOD(IsDeveloperFeatureOn);
 }
 
 namespace Dravik
@@ -35,6 +39,17 @@ void DiagnosticsHooks::ReportOnce(System::String* key, bool checkOnly)
 void DiagnosticsHooks::ReportOnceAlt(System::String* key, bool checkOnly)
 {
     Report(ZSTR("Reported once (second form): {0}"), key, checkOnly);
+}
+
+void DiagnosticsHooks::AfterDeveloperCapture(System::Action<>*) {}
+
+void DiagnosticsHooks::LeaveBreadcrumb(System::String*) {}
+
+void DiagnosticsHooks::SetDeveloperTag(System::String*) {}
+
+bool DiagnosticsHooks::IsDeveloperFeatureOn(System::String*)
+{
+    return false;
 }
 
 void DiagnosticsHooks::ResetForTests()

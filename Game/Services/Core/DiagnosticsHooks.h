@@ -1,6 +1,8 @@
 #pragma once
-// DiagnosticsHooks: the developer hooks' component. Here it only reports an
-// error at most once per key.
+// DiagnosticsHooks: the developer hooks' component. Here the hooks do
+// nothing (a developer build would attach its tools to them); it only
+// reports an error at most once per key.
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace System::Collections::Generic
@@ -19,6 +21,12 @@ class DiagnosticsHooks : public OrvexEngine::ZelkorBehaviour
     // recording the key, so it logs every time.
     static void ReportOnce(System::String* key, bool checkOnly);
     static void ReportOnceAlt(System::String* key, bool checkOnly);
+
+    // The developer hooks: no effect here. The callback is never called.
+    static void AfterDeveloperCapture(System::Action<>* callback);
+    static void LeaveBreadcrumb(System::String* text);
+    static void SetDeveloperTag(System::String* tag);
+    static bool IsDeveloperFeatureOn(System::String* feature);
 
     static void ResetForTests();
 

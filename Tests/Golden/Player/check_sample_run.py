@@ -418,6 +418,9 @@ def main(argv):
     # Two libraries registering one class leave the second one's callbacks unused.
     check("is already registered" not in output,
           "golden run: a class is registered twice at start-up\n" + tail(output))
+    # Every class and method the engine looks up by name at start-up exists.
+    missing = [line for line in output.splitlines() if "Unable to find type" in line or "Unable to find method" in line]
+    check(not missing, "golden run: the engine misses script classes at start-up:\n  " + "\n  ".join(missing))
     # Every script behaviour is stored with its serialized fields, so reading
     # one never runs past its object's data.
     check("is corrupted" not in output, "golden run: the written data does not read back whole\n" + tail(output))

@@ -247,7 +247,8 @@ protected:
         GenericAnimationBindingCache::Get().Reset();
         TearDownObjectModel();
     }
-    AnimationSetBindings* Set(std::vector<const TestClip*> clips, const animrt::ControllerConstant* controller = nullptr)
+    AnimationSetBindings* Set(std::vector<const TestClip*> clips,
+                              const animrt::ControllerConstant* controller = nullptr)
     {
         std::vector<AnimationSetClipSource> sources;
         for (const TestClip* clip : clips)
@@ -797,7 +798,7 @@ namespace
 class ObjectHandler : public CustomBindingHandler
 {
 public:
-    int32_t Bind(const GenericBinding&, BoundValue&) override { return 28; }
+    int32_t Bind(const CustomBindingRequest&, BoundValue&) override { return 28; }
     float GetFloat(const BoundValue&) override { return 0; }
     void SetFloat(const BoundValue&, float) override {}
     int32_t GetObject(const BoundValue&) override { return m_Object; }
@@ -827,4 +828,146 @@ TEST_F(BindingBuildTest, ObjectReferencesBindOnlyThroughHandlersAndScripts)
     WriteObjectValues(bindings, values);
     EXPECT_EQ(handler.m_Object, 77);
     EXPECT_EQ(fields->m_Wakes, 0) << "custom kinds report no change";
+}
+
+// Clips of the renderers' custom types: the meshes module registers its
+// handlers through the animation interface when its classes initialise.
+#include "Runtime/Meshes/BlendShapeBinding.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/RendererAnimationBinding.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
+
+namespace
+{
+// The module's interface as the animator installs it: registrations go to
+// the binding cache.
+class ForwardingAnimation : public IAnimation
+{
+public:
+    bool FindBoneIndices(Animator&, const uint32_t*, int, uint16_t*) override { return false; }
+    bool RegisterCustomBinding(int classID, int customType, CustomBindingHandler* handler) override
+    {
+        return GenericAnimationBindingCache::Get().RegisterCustomBinding(classID, customType, handler);
+    }
+    JobFence* GetAnimatorFence(Animator&) override { return nullptr; }
+};
+
+GenericBinding CustomBinding(const char* path, uint32_t attribute, int classID, int customType, bool objectCurve)
+{
+    GenericBinding b;
+    b.path = BindingPathHash(path);
+    b.attribute = attribute;
+    b.classID = uint16_t(classID);
+    b.customType = uint8_t(customType);
+    b.isPPtrCurve = objectCurve ? 1 : 0;
+    return b;
+}
+
+class CustomBindingClipTest : public BindingBuildTest
+{
+protected:
+    void SetUp() override
+    {
+        SetAnimationInterface(&animationInterface);
+        GenericAnimationBindingCache::Get().Reset();
+        BringUpObjectModel(
+            {ClassOf<AnimationClip>(&AnimationClip::InitializeClass), ClassOf<Mesh>(),
+             ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass), ClassOf<MeshRenderer>(),
+             ClassOf<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass, &SkinnedMeshRenderer::CleanupClass)});
+        Renderer::PostInitializeClass();
+        root = NewObject("root");
+        a = NewObject("a", root);
+    }
+    void TearDown() override
+    {
+        BindingBuildTest::TearDown();
+        SetAnimationInterface(nullptr);
+    }
+    ForwardingAnimation animationInterface;
+};
+} // namespace
+
+TEST_F(CustomBindingClipTest, ABlendShapeCurveDrivesTheSkinnedMeshRenderersChannel)
+{
+    EXPECT_EQ(GenericAnimationBindingCache::Get().GetCustomBinding(20), GetBlendShapeBinding());
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    for (const char* name : {"blink", "smile"})
+    {
+        MeshBlendShapeChannel channel;
+        channel.name.assign(name, kMemDefault);
+        channel.nameHash = BlendShapeNameHash(name);
+        mesh->GetBlendShapeDataForWrite().channels.push_back(channel);
+    }
+    auto* renderer = Add<SkinnedMeshRenderer>(*a);
+    renderer->SetMesh(mesh);
+    const TestClip clip = MakeClip(clipMemory,
+                                   {CustomBinding("a", BlendShapeNameHash("smile"), 137, 20, false),
+                                    CustomBinding("a", BlendShapeNameHash("frown"), 137, 20, false)},
+                                   {40.0f, 10.0f}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ControllerBindings& bindings = *Bind(set);
+    ASSERT_EQ(set.m_FloatBindingCount, 2u);
+    const uint32_t smile = set.m_FloatBindings[0].attribute == BlendShapeNameHash("smile") ? 0 : 1;
+    EXPECT_EQ(bindings.m_FloatBindings[smile].m_Kind, 20);
+    EXPECT_EQ(bindings.m_FloatBindings[1 - smile].m_Kind, kUnbound) << "the mesh has no such channel";
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    values.m_FloatValues[smile] = 40.0f;
+    WriteFloatValues(bindings, values);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(1), 40.0f);
+    EXPECT_FLOAT_EQ(renderer->GetBlendShapeWeight(0), 0.0f);
+}
+
+TEST_F(CustomBindingClipTest, AnObjectCurveOfTheRendererSwapsAMaterialSlot)
+{
+    auto* renderer = Add<MeshRenderer>(*a);
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterialSlot(1, 500);
+    const TestClip clip = MakeClip(
+        clipMemory, {CustomBinding("a", 1, 25, 21, true), CustomBinding("a", 2, 25, 21, true)}, {0, 0}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ASSERT_EQ(set.m_ObjectBindingCount, 2u);
+    const uint32_t slot = set.m_ObjectBindings[0].attribute == 1 ? 0 : 1;
+    ControllerBindings& bindings = *Bind(set);
+    EXPECT_EQ(bindings.m_ObjectBindings[slot].m_Kind, 21);
+    EXPECT_EQ(bindings.m_ObjectBindings[1 - slot].m_Kind, kUnbound) << "slot 2 is past the renderer's two";
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    EXPECT_EQ(values.m_IntValues[slot], 500) << "the default is the slot's material";
+    values.m_IntValues[slot] = 777;
+    WriteObjectValues(bindings, values);
+    EXPECT_EQ(renderer->GetMaterial(1), 777);
+    EXPECT_EQ(renderer->GetMaterial(0), 0);
+}
+
+TEST_F(CustomBindingClipTest, MaterialCurvesWriteTheRenderersOwnPropertyOverrides)
+{
+    auto* renderer = Add<MeshRenderer>(*a);
+    uint32_t gloss = 0, offsetY = 0;
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Glossiness", gloss));
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Offset.y", offsetY));
+    const TestClip clip =
+        MakeClip(clipMemory, {CustomBinding("a", gloss, 25, 22, false), CustomBinding("a", offsetY, 25, 22, false)},
+                 {0, 0}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ControllerBindings& bindings = *Bind(set);
+    ASSERT_EQ(set.m_FloatBindingCount, 2u);
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(bindings.m_FloatBindings[i].m_Kind, 22);
+        values.m_FloatValues[i] = set.m_FloatBindings[i].attribute == gloss ? 0.25f : 0.5f;
+    }
+    WriteFloatValues(bindings, values);
+    const ShaderPropertyBlock& block = renderer->GetCustomProperties();
+    const float* glossiness = block.FindFloat(GetFastPropertyNameID("_Glossiness"));
+    const float* offset = block.FindVector(GetFastPropertyNameID("_Offset"));
+    ASSERT_NE(glossiness, nullptr);
+    ASSERT_NE(offset, nullptr);
+    EXPECT_FLOAT_EQ(*glossiness, 0.25f);
+    EXPECT_FLOAT_EQ(offset[1], 0.5f);
+    // Read back through the handler, as the animator's defaults are.
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_FLOAT_EQ(GetBoundFloat(bindings.m_FloatBindings[i]), values.m_FloatValues[i]);
 }

@@ -46,7 +46,7 @@ namespace
 class CountingHandler : public CustomBindingHandler
 {
 public:
-    int32_t Bind(const GenericBinding&, BoundValue&) override { return 7; }
+    int32_t Bind(const CustomBindingRequest&, BoundValue&) override { return 7; }
     float GetFloat(const BoundValue&) override { return m_Value; }
     void SetFloat(const BoundValue&, float value) override { m_Value = value; }
     float m_Value = 0;

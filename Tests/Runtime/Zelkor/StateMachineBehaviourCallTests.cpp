@@ -9,23 +9,9 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Animation/Animation.h"
-#include "ScriptingAPI/Core/ScriptableObject.h"
+#include "ScriptingAPI/Animation/StateMachineBehaviour.h"
 
 #include <string>
-
-// Until the scripting API brings them, the tests' image declares the
-// behaviour base and the attribute the engine looks for by name.
-namespace OrvexEngine
-{
-class StateMachineBehaviour : public ScriptableObject
-{
-    ZELKOR_CLASS(StateMachineBehaviour, ScriptableObject)
-};
-class SharedBetweenAnimatorsAttribute final : public System::Attribute
-{
-    ZELKOR_CLASS(SharedBetweenAnimatorsAttribute, System::Attribute)
-};
-} // namespace OrvexEngine
 
 namespace BridgeTests
 {
@@ -74,13 +60,6 @@ class SharedStates : public OrvexEngine::StateMachineBehaviour
 };
 } // namespace BridgeTests
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::StateMachineBehaviour, "OrvexEngine", "StateMachineBehaviour", "ZelkorBridgeTests")
-{
-}
-ZELKOR_REGISTER_CLASS(OrvexEngine::SharedBetweenAnimatorsAttribute, "OrvexEngine", "SharedBetweenAnimatorsAttribute",
-                      "ZelkorBridgeTests")
-{
-}
 ZELKOR_REGISTER_CLASS(BridgeTests::FourArgumentStates, "BridgeTests", "FourArgumentStates", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::RaisingStates, "BridgeTests", "RaisingStates", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::SharedStates, "BridgeTests", "SharedStates", "ZelkorBridgeTests")

@@ -98,4 +98,18 @@ TEST(DiagnosticsHooks, ReportOnceRecordsTheKeyUnlessOnlyChecking)
     Dravik::DiagnosticsHooks::ResetForTests();
 }
 
+TEST(DiagnosticsHooks, TheDeveloperHooksDoNothingAndCallNoCallback)
+{
+    DravikPlugins::SetSystemLogCapture(true);
+    bool called = false;
+    Dravik::DiagnosticsHooks::AfterDeveloperCapture(System::Action<>::Create([&called] { called = true; }));
+    Dravik::DiagnosticsHooks::AfterDeveloperCapture(nullptr);
+    Dravik::DiagnosticsHooks::LeaveBreadcrumb(ZSTR("level 3"));
+    Dravik::DiagnosticsHooks::SetDeveloperTag(nullptr);
+    EXPECT_FALSE(Dravik::DiagnosticsHooks::IsDeveloperFeatureOn(ZSTR("overlay")));
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(DravikPlugins::TakeSystemLogEntries().empty());
+    DravikPlugins::SetSystemLogCapture(false);
+}
+
 } // namespace
