@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Platform/iOS/GLContext.h"
@@ -244,7 +245,18 @@ void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     StartFrameRendering();
 }
 
-void CommitMetalCommandBuffer() {}
+void CommitMetalCommandBuffer()
+{
+    if (GetSelectedRenderingAPI() != kAPIMetal)
+        return;
+    // A frame that was not presented (or presented through the display's
+    // own queue) still holds the device's work: it runs now, its open pass
+    // ended first, and the next frame records into a new buffer.
+    if (GfxDeviceMetal* device = GetCurrentMetalDevice())
+        device->EndRenderPassMetal();
+    if (gpu::Ref<gpu::CommandBuffer> buffer = FinishCommandBufferMetal())
+        buffer->Commit();
+}
 
 void DetachCamerasFromBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
