@@ -40,7 +40,10 @@ OrvexDisplaySurfaceMTL* Build(const Settings& settings)
     return s;
 }
 
-const RenderSurfaceMetal& Metal(RenderSurfaceBase* record) { return *static_cast<RenderSurfaceMetal*>(record); }
+const RenderSurfaceMetal& Metal(RenderSurfaceBase* record)
+{
+    return *static_cast<RenderSurfaceMetal*>(record);
+}
 } // namespace
 
 TEST(MetalSurfaceTest, FullSizeAntiAliasingResolvesIntoEachFramesDrawable)

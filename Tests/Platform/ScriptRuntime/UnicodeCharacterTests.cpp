@@ -83,22 +83,22 @@ TEST(UnicodeCharacters, LettersOfCaselessScriptsModifiersAndTitleCaseAreLettersA
         bool letter, upper, lower, digit, punctuation;
         char16_t toUpper, toLower;
     } cases[] = {
-        {u'\u05D0', true, false, false, false, false, u'\u05D0', u'\u05D0'}, // Hebrew alef
-        {u'\u0628', true, false, false, false, false, u'\u0628', u'\u0628'}, // Arabic beh
-        {u'\u0E01', true, false, false, false, false, u'\u0E01', u'\u0E01'}, // Thai ko kai
-        {u'\u0915', true, false, false, false, false, u'\u0915', u'\u0915'}, // Devanagari ka
-        {u'\u02B0', true, false, false, false, false, u'\u02B0', u'\u02B0'}, // modifier small h (Lm)
-        {u'\u01C5', true, false, false, false, false, u'\u01C4', u'\u01C6'}, // D with small z caron (Lt)
-        {u'\u0531', true, true, false, false, false, u'\u0531', u'\u0561'},  // Armenian capital ayb
-        {u'\u10D0', true, false, true, false, false, u'\u1C90', u'\u10D0'},  // Georgian an
-        {u'\u0130', true, true, false, false, false, u'\u0130', u'i'},       // capital I with dot
-        {u'\u0131', true, false, true, false, false, u'I', u'\u0131'},       // dotless i
-        {u'\u00DF', true, false, true, false, false, u'\u00DF', u'\u00DF'},  // sharp s: no one-unit upper
-        {u'\u0660', false, false, false, true, false, u'\u0660', u'\u0660'}, // Arabic-Indic zero
-        {u'\u0966', false, false, false, true, false, u'\u0966', u'\u0966'}, // Devanagari zero
+        {u'\u05D0', true, false, false, false, false, u'\u05D0', u'\u05D0'},  // Hebrew alef
+        {u'\u0628', true, false, false, false, false, u'\u0628', u'\u0628'},  // Arabic beh
+        {u'\u0E01', true, false, false, false, false, u'\u0E01', u'\u0E01'},  // Thai ko kai
+        {u'\u0915', true, false, false, false, false, u'\u0915', u'\u0915'},  // Devanagari ka
+        {u'\u02B0', true, false, false, false, false, u'\u02B0', u'\u02B0'},  // modifier small h (Lm)
+        {u'\u01C5', true, false, false, false, false, u'\u01C4', u'\u01C6'},  // D with small z caron (Lt)
+        {u'\u0531', true, true, false, false, false, u'\u0531', u'\u0561'},   // Armenian capital ayb
+        {u'\u10D0', true, false, true, false, false, u'\u1C90', u'\u10D0'},   // Georgian an
+        {u'\u0130', true, true, false, false, false, u'\u0130', u'i'},        // capital I with dot
+        {u'\u0131', true, false, true, false, false, u'I', u'\u0131'},        // dotless i
+        {u'\u00DF', true, false, true, false, false, u'\u00DF', u'\u00DF'},   // sharp s: no one-unit upper
+        {u'\u0660', false, false, false, true, false, u'\u0660', u'\u0660'},  // Arabic-Indic zero
+        {u'\u0966', false, false, false, true, false, u'\u0966', u'\u0966'},  // Devanagari zero
         {u'\u2167', false, false, false, false, false, u'\u2167', u'\u2177'}, // Roman numeral eight (Nl)
-        {u'\u05BE', false, false, false, false, true, u'\u05BE', u'\u05BE'}, // Hebrew maqaf
-        {u'\u060C', false, false, false, false, true, u'\u060C', u'\u060C'}, // Arabic comma
+        {u'\u05BE', false, false, false, false, true, u'\u05BE', u'\u05BE'},  // Hebrew maqaf
+        {u'\u060C', false, false, false, false, true, u'\u060C', u'\u060C'},  // Arabic comma
         {u'$', false, false, false, false, false, u'$', u'$'},
         {u'+', false, false, false, false, false, u'+', u'+'},
         {u'_', false, false, false, false, true, u'_', u'_'},
@@ -133,12 +133,17 @@ TEST(UnicodeCharacters, StringCaseConversionsMapEveryUnitAndSurrogatePairsAsThei
          "\xC7\x84"
          "EMAL",
          "\xC7\x86"
-         "emal"},                                                         // title-case first letter
-        {"\xD5\xA1\xD5\xA2", "\xD4\xB1\xD4\xB2", "\xD5\xA1\xD5\xA2"},     // Armenian
-        {"\xD7\x90\xD7\x91", "\xD7\x90\xD7\x91", "\xD7\x90\xD7\x91"},     // Hebrew has no case
-        {"Stra\xC3\x9F" "e", "STRA\xC3\x9F" "E", "stra\xC3\x9F" "e"},     // sharp s stays one unit
-        {"\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x"},  // U+10428, a pair
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},     // a pair with no case
+         "emal"},                                                     // title-case first letter
+        {"\xD5\xA1\xD5\xA2", "\xD4\xB1\xD4\xB2", "\xD5\xA1\xD5\xA2"}, // Armenian
+        {"\xD7\x90\xD7\x91", "\xD7\x90\xD7\x91", "\xD7\x90\xD7\x91"}, // Hebrew has no case
+        {"Stra\xC3\x9F"
+         "e",
+         "STRA\xC3\x9F"
+         "E",
+         "stra\xC3\x9F"
+         "e"},                                                           // sharp s stays one unit
+        {"\xF0\x90\x90\xA8x", "\xF0\x90\x90\x80X", "\xF0\x90\x90\xA8x"}, // U+10428, a pair
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},    // a pair with no case
     };
     for (const auto& c : cases)
     {

@@ -67,8 +67,8 @@ void SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
         return;
     FrameBufferGLES& framebuffer = device->GetFrameBuffer();
     const GLuint name = framebuffer.GetFramebuffer(PairSetup(color, depth));
-    framebuffer.SetBackBufferSurfaces(*static_cast<RenderSurfaceGLES*>(color),
-                                      *static_cast<RenderSurfaceGLES*>(depth), name);
+    framebuffer.SetBackBufferSurfaces(*static_cast<RenderSurfaceGLES*>(color), *static_cast<RenderSurfaceGLES*>(depth),
+                                      name);
     // The back buffer's records kept their addresses: the active target
     // must look its framebuffer up again.
     framebuffer.ActivateSetup(0, false);
