@@ -77,6 +77,17 @@ std::string AbsoluteFolder(const std::string& folder)
     return folder.empty() ? std::string(working) : JoinPath(working, folder.c_str());
 }
 
+// The application's "Data/orvex default resources"; where the application
+// holds none but a data folder given elsewhere brings its own, that one.
+std::string BuiltInResourcesPath(const std::string& applicationFolder, const std::string& dataFolder)
+{
+    const std::string application = JoinPath(applicationFolder, "Data/orvex default resources");
+    if (IsRegularFile(application))
+        return application;
+    const std::string data = JoinPath(dataFolder, "orvex default resources");
+    return IsRegularFile(data) ? data : application;
+}
+
 std::string ToLowerASCII(std::string text)
 {
     for (char& c : text)
@@ -226,11 +237,12 @@ void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageD
     }
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& /*applicationFolder*/)
+bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& givenApplicationFolder)
 {
     // The current directory joins every relative path it resolves, a
-    // resolved one again too: a relative data folder would be taken twice.
+    // resolved one again too: a relative folder would be taken twice.
     const std::string dataFolder = AbsoluteFolder(givenDataFolder);
+    const std::string applicationFolder = AbsoluteFolder(givenApplicationFolder);
     if (!IsRegularFile(JoinPath(dataFolder, kMainDataFileName)))
     {
         PrintConsole("No mainData file was found, quitting player!\n");
@@ -240,10 +252,8 @@ bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::s
         CreatePersistentManager();
     SetCurrentDirectory(dataFolder);
     PersistentManager* persistent = GetPersistentManager();
-    // The built-in resources travel with the data folder (by default the
-    // application's "Data"), so a data folder given elsewhere brings its own.
     persistent->SetPathRedirect(ToLowerASCII(BuiltInResourceTable::kDefaultResourcesPath),
-                                JoinPath(dataFolder, "orvex default resources"));
+                                BuiltInResourcesPath(applicationFolder, dataFolder));
     persistent->SetPathRedirect(ToLowerASCII("Resources/orvex_builtin_extra"), "Resources/orvex_builtin_extra");
     InitializeEngine();
     const std::string error = PreloadGlobalManagerSettings(kMainDataFileName);

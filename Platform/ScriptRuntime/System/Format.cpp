@@ -12,6 +12,8 @@
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
+#include <utf8proc.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -1128,30 +1130,43 @@ String* Boolean::ToString(bool value)
     return value ? ZSTR("True") : ZSTR("False");
 }
 
+namespace
+{
+utf8proc_category_t CategoryOf(char16_t c)
+{
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c));
+}
+} // namespace
+
+bool Char::IsDigit(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9';
+    return CategoryOf(c) == UTF8PROC_CATEGORY_ND;
+}
+
 bool Char::IsUpper(char16_t c)
 {
-    return ToLowerInvariant(c) != c || (c >= 0x391 && c <= 0x3A9);
+    return CategoryOf(c) == UTF8PROC_CATEGORY_LU;
 }
 
 bool Char::IsLower(char16_t c)
 {
-    return ToUpperInvariant(c) != c || c == 0xDF || c == 0x138 || c == 0x149;
+    return CategoryOf(c) == UTF8PROC_CATEGORY_LL;
 }
 
 bool Char::IsLetter(char16_t c)
 {
     if (c < 0x80)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    return IsUpper(c) || IsLower(c) || c == 0xAA || c == 0xBA || (c >= 0x3040 && c <= 0x30FF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3);
+    const utf8proc_category_t category = CategoryOf(c);
+    return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
 }
 
 bool Char::IsPunctuation(char16_t c)
 {
-    if (c < 0x80)
-        return std::strchr("!\"#%&'()*,-./:;?@[\\]_{}", static_cast<char>(c)) != nullptr && c != 0;
-    return c == 0xA1 || c == 0xA7 || c == 0xAB || c == 0xB6 || c == 0xB7 || c == 0xBB || c == 0xBF ||
-           (c >= 0x2010 && c <= 0x2027) || (c >= 0x2030 && c <= 0x205E) || (c >= 0x3001 && c <= 0x3003);
+    const utf8proc_category_t category = CategoryOf(c);
+    return category >= UTF8PROC_CATEGORY_PC && category <= UTF8PROC_CATEGORY_PO;
 }
 
 char16_t Char::ToUpper(char16_t c)

@@ -49,9 +49,13 @@ struct Boolean
     static String* ToString(bool value);
 };
 
+// The classes are the Unicode general categories of the unit: a digit is
+// Nd, a letter Lu, Ll, Lt, Lm or Lo, upper- and lower-case Lu and Ll,
+// punctuation Pc, Pd, Ps, Pe, Pi, Pf or Po; a surrogate is none of them.
+// The case mappings are the simple (one unit to one unit) ones.
 struct Char
 {
-    static bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+    static bool IsDigit(char16_t c);
     static bool IsLetter(char16_t c);
     static bool IsLetterOrDigit(char16_t c) { return IsDigit(c) || IsLetter(c); }
     static bool IsUpper(char16_t c);

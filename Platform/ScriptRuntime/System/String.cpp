@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gc/gc.h>
+#include <utf8proc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,78 +22,65 @@ namespace zelkor::detail
 namespace
 {
 
-// Invariant case mapping: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic
-// and the full-width Latin letters.
+// Invariant case mapping: the simple (one-to-one) mappings of the Unicode
+// database, so a unit never becomes two.
+char32_t UpperOfCodePoint(char32_t c)
+{
+    // The library alone gives the sharp s a capital (U+1E9E); the database
+    // has no simple upper case for it, and invariant text keeps "ß".
+    if (c == 0xDF)
+        return c;
+    return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+}
+
+char32_t LowerOfCodePoint(char32_t c)
+{
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
+// A unit on its own: a surrogate maps to itself.
 char16_t UpperOf(char16_t c)
 {
     if (c < 0x80)
         return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return static_cast<char16_t>(c - 32);
-    if (c == 0xFF)
-        return 0x178;
-    if (c >= 0x100 && c <= 0x17F)
-    {
-        if (c == 0x131)
-            return u'I';
-        if (c == 0x17F)
-            return u'S';
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-            return (c & 1) == 0 ? static_cast<char16_t>(c - 1) : c;
-        if (c == 0x138 || c == 0x149)
-            return c;
-        return (c & 1) ? static_cast<char16_t>(c - 1) : c;
-    }
-    if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2)
-        return static_cast<char16_t>(c - 32);
-    if (c == 0x3C2)
-        return 0x3A3;
-    if (c >= 0x3AC && c <= 0x3AF)
-        return c == 0x3AC ? 0x386 : static_cast<char16_t>(c - 37);
-    if (c >= 0x430 && c <= 0x44F)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x450 && c <= 0x45F)
-        return static_cast<char16_t>(c - 80);
-    if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) && (c & 1))
-        return static_cast<char16_t>(c - 1);
-    if (c >= 0xFF41 && c <= 0xFF5A)
-        return static_cast<char16_t>(c - 32);
-    return c;
+    const char32_t upper = UpperOfCodePoint(c);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
 char16_t LowerOf(char16_t c)
 {
     if (c < 0x80)
         return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<char16_t>(c + 32);
-    if (c == 0x178)
-        return 0xFF;
-    if (c >= 0x100 && c <= 0x17F)
+    const char32_t lower = LowerOfCodePoint(c);
+    return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
+}
+
+// A string's units mapped one by one, a surrogate pair as its code point
+// (a mapping that would change the number of units is left out).
+void MapCase(const char16_t* in, size_t count, char16_t* out, bool upper)
+{
+    for (size_t i = 0; i < count; ++i)
     {
-        if (c == 0x130)
-            return u'i';
-        if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
-            return (c & 1) ? static_cast<char16_t>(c + 1) : c;
-        if (c == 0x138 || c == 0x149 || c == 0x131 || c == 0x17F)
-            return c;
-        return (c & 1) == 0 ? static_cast<char16_t>(c + 1) : c;
+        const char16_t unit = in[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF)
+        {
+            const char32_t code = 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(in[i + 1]) - 0xDC00);
+            const char32_t mapped = upper ? UpperOfCodePoint(code) : LowerOfCodePoint(code);
+            if (mapped >= 0x10000 && mapped <= 0x10FFFF)
+            {
+                out[i] = static_cast<char16_t>(0xD800 + ((mapped - 0x10000) >> 10));
+                out[i + 1] = static_cast<char16_t>(0xDC00 + ((mapped - 0x10000) & 0x3FF));
+            }
+            else
+            {
+                out[i] = unit;
+                out[i + 1] = in[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        out[i] = upper ? UpperOf(unit) : LowerOf(unit);
     }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return static_cast<char16_t>(c + 32);
-    if (c == 0x386)
-        return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A)
-        return static_cast<char16_t>(c + 37);
-    if (c >= 0x410 && c <= 0x42F)
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x400 && c <= 0x40F)
-        return static_cast<char16_t>(c + 80);
-    if (((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) && !(c & 1))
-        return static_cast<char16_t>(c + 1);
-    if (c >= 0xFF21 && c <= 0xFF3A)
-        return static_cast<char16_t>(c + 32);
-    return c;
 }
 
 // The intern table: an open-addressed set of strings in uncollectable
@@ -653,14 +641,14 @@ String* String::TrimEnd(std::u16string_view trimChars) const
 String* String::ToLowerInvariant() const
 {
     String* result = Allocate(m_Length);
-    std::transform(Chars(), Chars() + m_Length, result->MutableChars(), LowerOf);
+    MapCase(Chars(), static_cast<size_t>(m_Length), result->MutableChars(), false);
     return result;
 }
 
 String* String::ToUpperInvariant() const
 {
     String* result = Allocate(m_Length);
-    std::transform(Chars(), Chars() + m_Length, result->MutableChars(), UpperOf);
+    MapCase(Chars(), static_cast<size_t>(m_Length), result->MutableChars(), true);
     return result;
 }
 

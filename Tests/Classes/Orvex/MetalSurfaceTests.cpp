@@ -1,11 +1,15 @@
 // Metal display surfaces over the GPU layer's drawable layer: which
 // textures each setting builds, the drawable wrapped every frame, and
-// frames without a drawable, and a display made while Metal is selected.
+// frames without a drawable, a display made while Metal is selected, and
+// the shell's frame committing what the Metal device recorded.
 #include "Classes/Orvex/MetalHelper.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/DisplayManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
+#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
 
 namespace
@@ -36,7 +40,10 @@ OrvexDisplaySurfaceMTL* Build(const Settings& settings)
     return s;
 }
 
-const RenderSurfaceMetal& Metal(RenderSurfaceBase* record) { return *static_cast<RenderSurfaceMetal*>(record); }
+const RenderSurfaceMetal& Metal(RenderSurfaceBase* record)
+{
+    return *static_cast<RenderSurfaceMetal*>(record);
+}
 } // namespace
 
 TEST(MetalSurfaceTest, FullSizeAntiAliasingResolvesIntoEachFramesDrawable)
@@ -194,5 +201,62 @@ TEST(MetalSurfaceTest, ADisplayMadeUnderMetalRebuildsFramesAndPresentsThroughIts
             EXPECT_EQ(s->layer->PresentedCount(), 1);
             DisconnectExternalScreens();
             SetSelectedRenderingAPIOverride(-1);
+        });
+}
+
+namespace
+{
+gpu::Ref<gpu::CommandBuffer> s_Recorded;
+
+// What a frame's rendering leaves behind when nothing presents it: a pass
+// on the main display, open, in the device's command buffer.
+void RecordUnpresentedFrame()
+{
+    MetalDisplay& display = GetMetalDisplay();
+    BeginFrameRenderingMetal(&display.color, &display.depth);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    GetCurrentMetalDevice()->Clear(kGfxClearColor, grey, 1.0f, 0);
+    s_Recorded = GetCommandBufferMetal();
+}
+} // namespace
+
+TEST(MetalSurfaceTest, TheShellsFrameCommitsTheMetalDevicesCommandBufferOnlyUnderMetal)
+{
+    RunInChildProcess(
+        []
+        {
+            ASSERT_TRUE(InitializeMetalDisplay(64, 32));
+            std::unique_ptr<GfxDevice> device(CreateMetalGfxDevice());
+            ASSERT_NE(device, nullptr);
+            SetGfxDevice(device.get());
+            ShellEngineHooks hooks;
+            hooks.afterPlayerLoop = &RecordUnpresentedFrame;
+            SetShellEngineHooks(hooks);
+
+            // Under OpenGL ES a Metal buffer is none of the frame's business.
+            SetSelectedRenderingAPIOverride(apiOpenGLES3);
+            RepaintFrame();
+            ASSERT_NE(s_Recorded, nullptr);
+            EXPECT_EQ(GetCommandBufferMetal().get(), s_Recorded.get());
+            EXPECT_EQ(s_Recorded->Status(), gpu::CommandBufferStatus::NotEnqueued);
+
+            SetSelectedRenderingAPIOverride(apiMetal);
+            RepaintFrame();
+            EXPECT_EQ(GetCommandBufferMetal().get(), nullptr) << "the next frame records into a new buffer";
+            s_Recorded->WaitUntilCompleted();
+            EXPECT_EQ(s_Recorded->Status(), gpu::CommandBufferStatus::Completed);
+            // Both frames' passes, the second's ended before the commit.
+            ASSERT_EQ(s_Recorded->RenderEncoders().size(), 2u);
+            EXPECT_TRUE(s_Recorded->RenderEncoders()[1]->IsEnded());
+            // With nothing recorded the commit has nothing to do.
+            s_Recorded.reset();
+            CommitMetalCommandBuffer();
+            EXPECT_EQ(GetCommandBufferMetal().get(), nullptr);
+
+            SetShellEngineHooks(ShellEngineHooks());
+            SetSelectedRenderingAPIOverride(-1);
+            SetGfxDevice(nullptr);
+            device.reset();
+            ShutdownMetalDisplay();
         });
 }

@@ -16,14 +16,18 @@
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestData.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 using namespace playertest;
@@ -150,6 +154,64 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
                     EXPECT_NE(GetTimeManager(), nullptr) << c.name;
                     StopPlayer();
                 }
+            });
+    }
+}
+
+// A built-in resources file holding one texture at the local ID (the data
+// writer makes none without the shader classes).
+void WriteTextureResources(const std::string& path, int64_t localID)
+{
+    BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>()});
+    Object* texture = Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked);
+    texture->Reset();
+    SerializedFileWriter writer;
+    EXPECT_TRUE(writer.AddObject(*texture, localID));
+    EXPECT_TRUE(writer.WriteToFile(path.c_str()));
+    GetPersistentManager()->ForgetFileReferences();
+    TearDownObjectModel();
+}
+
+TEST_F(PlayerStartupTest, TheBuiltInResourcesAreTheApplicationFoldersOrElseTheDataFoldersOwn)
+{
+    // The application folder's file holds its texture at 17, the data
+    // folder's at 18: the stored classes say which file the redirect opens.
+    const struct
+    {
+        const char* name;
+        bool inApplication;
+        bool inData;
+        int at17;
+        int at18;
+    } cases[] = {
+        {"the application folder's only", true, false, 28, -1},
+        {"both: the application folder's", true, true, 28, -1},
+        {"a data folder elsewhere with its own", false, true, -1, 28},
+        {"none", false, false, -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        RunInChildProcess(
+            [&]
+            {
+                const std::string application = data.Folder() + "/application";
+                const std::string dataFolder = data.Folder() + "/elsewhere";
+                WriteDataFolder(dataFolder);
+                if (c.inData)
+                    WriteTextureResources(dataFolder + "/orvex default resources", 18);
+                if (c.inApplication)
+                {
+                    std::filesystem::create_directories(application + "/Data");
+                    WriteTextureResources(application + "/Data/orvex default resources", 17);
+                }
+                RuntimeInitialize();
+                ConsoleCapture capture;
+                ASSERT_TRUE(PlayerInitEngineNoGraphics(dataFolder, application)) << c.name;
+                PersistentManager* persistent = GetPersistentManager();
+                EXPECT_EQ(persistent->StoredClassIDForPathAndLocalID("library/orvex default resources", 17), c.at17)
+                    << c.name;
+                EXPECT_EQ(persistent->StoredClassIDForPathAndLocalID("library/orvex default resources", 18), c.at18)
+                    << c.name;
             });
     }
 }

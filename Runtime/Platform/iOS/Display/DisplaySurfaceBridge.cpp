@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Platform/iOS/GLContext.h"
@@ -66,8 +67,8 @@ void SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
         return;
     FrameBufferGLES& framebuffer = device->GetFrameBuffer();
     const GLuint name = framebuffer.GetFramebuffer(PairSetup(color, depth));
-    framebuffer.SetBackBufferSurfaces(*static_cast<RenderSurfaceGLES*>(color),
-                                      *static_cast<RenderSurfaceGLES*>(depth), name);
+    framebuffer.SetBackBufferSurfaces(*static_cast<RenderSurfaceGLES*>(color), *static_cast<RenderSurfaceGLES*>(depth),
+                                      name);
     // The back buffer's records kept their addresses: the active target
     // must look its framebuffer up again.
     framebuffer.ActivateSetup(0, false);
@@ -244,7 +245,18 @@ void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     StartFrameRendering();
 }
 
-void CommitMetalCommandBuffer() {}
+void CommitMetalCommandBuffer()
+{
+    if (GetSelectedRenderingAPI() != kAPIMetal)
+        return;
+    // A frame that was not presented (or presented through the display's
+    // own queue) still holds the device's work: it runs now, its open pass
+    // ended first, and the next frame records into a new buffer.
+    if (GfxDeviceMetal* device = GetCurrentMetalDevice())
+        device->EndRenderPassMetal();
+    if (gpu::Ref<gpu::CommandBuffer> buffer = FinishCommandBufferMetal())
+        buffer->Commit();
+}
 
 void DetachCamerasFromBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {

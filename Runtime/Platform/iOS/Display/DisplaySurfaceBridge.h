@@ -52,6 +52,8 @@ void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 // Every frame's start: the back buffer set-up, then the display manager's
 // frame start.
 void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// With Metal: the device's current command buffer, if it has one, is
+// committed.
 void CommitMetalCommandBuffer();
 // Every camera rendering into either buffer goes back to the default
 // target (the GL pipeline is finished first).

@@ -64,6 +64,7 @@ void RepaintFrame()
     BeginMainDisplayFrame();
     PlayerLoopFromShell();
     EndFrameRenderingOnDisplays();
+    CommitMetalCommandBuffer();
 }
 
 int GetShellFrameCount()
