@@ -22,8 +22,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PersistentObject, "", "PersistentObject", "Game"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ApplicationRoot, "", "ApplicationRoot", "Game")
 {
-    using Quenmoor::ApplicationRoot;
     using OrvexEngine::SerializeField;
+    using Quenmoor::ApplicationRoot;
     ZELKOR_FIELD(currentLevel, Private);
     ZELKOR_FIELD(firstPersistentPath, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(firstPersistent, Private);

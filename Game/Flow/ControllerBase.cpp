@@ -23,8 +23,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SpawnedObject, "", "SpawnedObject", "Game")
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ControllerBase, "", "ControllerBase", "Game")
 {
-    using Quenmoor::ControllerBase;
     using OrvexEngine::SerializeField;
+    using Quenmoor::ControllerBase;
     ZELKOR_FIELD(playerSlotTypeName, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(mainComponentTypeName, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(mainComponent, Private);
@@ -209,8 +209,8 @@ SpawnedObject* ControllerBase::InstantiateSpawned(GameObject* prefab, OrvexEngin
 {
     if (!OrvexEngine::Object::op_Implicit(prefab))
         return nullptr;
-    auto* clone = zelkor::As<GameObject>(
-        OrvexEngine::Object::Internal_InstantiateSingleOverload2(prefab, position, rotation));
+    auto* clone =
+        zelkor::As<GameObject>(OrvexEngine::Object::Internal_InstantiateSingleOverload2(prefab, position, rotation));
     if (!OrvexEngine::Object::op_Implicit(clone))
     {
         DravikLog::LogError(LogTag(), ZSTR("Could not instantiate {0}"), prefab->get_name());

@@ -69,7 +69,10 @@ class ControllerBase : public OrvexEngine::ZelkorBehaviour
     SpawnedList* spawned;
 
     static System::String* LogTag() { return ZSTR("ControllerBase"); }
-    static System::String* GameAssemblyName() { return ZSTR("Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"); }
+    static System::String* GameAssemblyName()
+    {
+        return ZSTR("Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    }
     static System::String* DefaultPlayerSlotTypeName() { return ZSTR("RunnerInputController"); }
     static System::String* DefaultMainComponentTypeName() { return ZSTR("SwipeInput"); }
     // Between a player-slot object's type name and its number.

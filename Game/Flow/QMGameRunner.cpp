@@ -31,8 +31,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner::GameStats, "", "GameStats", "Game"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
 {
-    using Quenmoor::QMGameRunner;
     using OrvexEngine::SerializeField;
+    using Quenmoor::QMGameRunner;
     b.StaticConstructor<&QMGameRunner::Cctor>();
     ZELKOR_FIELD(uiSetup, Public);
     ZELKOR_FIELD(menuScenePrefab, Public);
@@ -216,12 +216,13 @@ void QMGameRunner::BuildStates()
     auto make = [](Enter* enter, Step* update, Exit* exit) { return zelkor::New<GameState>(enter, update, exit); };
     readyState = make(Enter::Bind<&QMGameRunner::ResetLevelView>(this),
                       Step::Bind<&QMGameRunner::ChooseIntroOrTitle>(this), Exit::Bind<&QMGameRunner::NoAction>(this));
-    introState = make(Enter::Bind<&QMGameRunner::StartIntroFlight>(this),
-                      Step::Bind<&QMGameRunner::ReportIntroProgress>(this),
-                      Exit::Bind<&QMGameRunner::StopIntroFlight>(this));
+    introState =
+        make(Enter::Bind<&QMGameRunner::StartIntroFlight>(this), Step::Bind<&QMGameRunner::ReportIntroProgress>(this),
+             Exit::Bind<&QMGameRunner::StopIntroFlight>(this));
     titleState = make(Enter::Bind<&QMGameRunner::PrepareTitle>(this), nullptr, nullptr);
-    runStartState = make(Enter::Bind<&QMGameRunner::StartRun>(this),
-                         Step::Bind<&QMGameRunner::RefreshPowerUpIcon>(this), Exit::Bind<&QMGameRunner::NoAction>(this));
+    runStartState =
+        make(Enter::Bind<&QMGameRunner::StartRun>(this), Step::Bind<&QMGameRunner::RefreshPowerUpIcon>(this),
+             Exit::Bind<&QMGameRunner::NoAction>(this));
     runningState = make(Enter::Bind<&QMGameRunner::StartRunning>(this), Step::Bind<&QMGameRunner::RunOneFrame>(this),
                         Exit::Bind<&QMGameRunner::StopRunning>(this));
     dyingState = make(Enter::Bind<&QMGameRunner::StartDying>(this), Step::Bind<&QMGameRunner::WaitThenDecide>(this),
@@ -284,8 +285,7 @@ void QMGameRunner::SubscribeRegionHandlers(RegionManager* regions)
 
 void QMGameRunner::UnsubscribeRegionHandlers(RegionManager* regions)
 {
-    regions->RemoveContentStateListener(
-        RegionManager::ContentStateHandler::Bind<&QMGameRunner::OnContentState>(this));
+    regions->RemoveContentStateListener(RegionManager::ContentStateHandler::Bind<&QMGameRunner::OnContentState>(this));
     regions->RemoveContentProgressListener(
         RegionManager::ContentProgressHandler::Bind<&QMGameRunner::OnContentProgress>(this));
     regions->RemoveContentLoadedListener(
@@ -340,8 +340,7 @@ float QMGameRunner::LerpPacingValue(float t)
 
 void QMGameRunner::AttachPrefab(OrvexEngine::GameObject* prefab)
 {
-    auto* instance =
-        zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
+    auto* instance = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
     attachedComponent = OrvexEngine::Object::op_Implicit(instance) ? instance->GetComponent<ComponentBase>() : nullptr;
     if (!attachedComponent)
         return;
@@ -363,26 +362,86 @@ void QMGameRunner::RemovePauseListeners(PausedHandler* onPaused, ResumedHandler*
 
 // ---- Stand-ins, not built yet ---------------------------------------------------
 
-void QMGameRunner::ResetLevelView() { StandIn("ResetLevelView"); }
-void QMGameRunner::ChooseIntroOrTitle() { StandIn("ChooseIntroOrTitle"); }
-void QMGameRunner::StartIntroFlight() { StandIn("StartIntroFlight"); }
-void QMGameRunner::ReportIntroProgress() { StandIn("ReportIntroProgress"); }
-void QMGameRunner::StopIntroFlight() { StandIn("StopIntroFlight"); }
-void QMGameRunner::PrepareTitle() { StandIn("PrepareTitle"); }
-void QMGameRunner::StartRun() { StandIn("StartRun"); }
-void QMGameRunner::RefreshPowerUpIcon() { StandIn("RefreshPowerUpIcon"); }
-void QMGameRunner::StartRunning() { StandIn("StartRunning"); }
-void QMGameRunner::RunOneFrame() { StandIn("RunOneFrame"); }
-void QMGameRunner::StopRunning() { StandIn("StopRunning"); }
-void QMGameRunner::StartDying() { StandIn("StartDying"); }
-void QMGameRunner::WaitThenDecide() { StandIn("WaitThenDecide"); }
-void QMGameRunner::StartCountdown() { StandIn("StartCountdown"); }
-void QMGameRunner::CountDown() { StandIn("CountDown"); }
-void QMGameRunner::ResumeGame() { StandIn("ResumeGame"); }
-void QMGameRunner::StartResurrection() { StandIn("StartResurrection"); }
-void QMGameRunner::ResurrectAndContinue() { StandIn("ResurrectAndContinue"); }
-void QMGameRunner::Pause() { StandIn("Pause"); }
-void QMGameRunner::RestartCountdown() { StandIn("RestartCountdown"); }
+void QMGameRunner::ResetLevelView()
+{
+    StandIn("ResetLevelView");
+}
+void QMGameRunner::ChooseIntroOrTitle()
+{
+    StandIn("ChooseIntroOrTitle");
+}
+void QMGameRunner::StartIntroFlight()
+{
+    StandIn("StartIntroFlight");
+}
+void QMGameRunner::ReportIntroProgress()
+{
+    StandIn("ReportIntroProgress");
+}
+void QMGameRunner::StopIntroFlight()
+{
+    StandIn("StopIntroFlight");
+}
+void QMGameRunner::PrepareTitle()
+{
+    StandIn("PrepareTitle");
+}
+void QMGameRunner::StartRun()
+{
+    StandIn("StartRun");
+}
+void QMGameRunner::RefreshPowerUpIcon()
+{
+    StandIn("RefreshPowerUpIcon");
+}
+void QMGameRunner::StartRunning()
+{
+    StandIn("StartRunning");
+}
+void QMGameRunner::RunOneFrame()
+{
+    StandIn("RunOneFrame");
+}
+void QMGameRunner::StopRunning()
+{
+    StandIn("StopRunning");
+}
+void QMGameRunner::StartDying()
+{
+    StandIn("StartDying");
+}
+void QMGameRunner::WaitThenDecide()
+{
+    StandIn("WaitThenDecide");
+}
+void QMGameRunner::StartCountdown()
+{
+    StandIn("StartCountdown");
+}
+void QMGameRunner::CountDown()
+{
+    StandIn("CountDown");
+}
+void QMGameRunner::ResumeGame()
+{
+    StandIn("ResumeGame");
+}
+void QMGameRunner::StartResurrection()
+{
+    StandIn("StartResurrection");
+}
+void QMGameRunner::ResurrectAndContinue()
+{
+    StandIn("ResurrectAndContinue");
+}
+void QMGameRunner::Pause()
+{
+    StandIn("Pause");
+}
+void QMGameRunner::RestartCountdown()
+{
+    StandIn("RestartCountdown");
+}
 
 void QMGameRunner::TearDownLevel()
 {
@@ -391,8 +450,17 @@ void QMGameRunner::TearDownLevel()
     nextState = nullptr;
 }
 
-void QMGameRunner::OnContentState(bool) { StandIn("OnContentState"); }
-void QMGameRunner::OnContentLoaded(bool, int32_t) { StandIn("OnContentLoaded"); }
-void QMGameRunner::OnContentError(int32_t) { StandIn("OnContentError"); }
+void QMGameRunner::OnContentState(bool)
+{
+    StandIn("OnContentState");
+}
+void QMGameRunner::OnContentLoaded(bool, int32_t)
+{
+    StandIn("OnContentLoaded");
+}
+void QMGameRunner::OnContentError(int32_t)
+{
+    StandIn("OnContentError");
+}
 
 } // namespace Quenmoor

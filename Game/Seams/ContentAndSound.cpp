@@ -2,8 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
-#include "ScriptingAPI/Audio/Audio.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Audio/Audio.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game")
 {
@@ -30,16 +30,17 @@ SeamJournal& SoundJournal()
 void GameSoundManager::SubscribeToPause(QMGameRunner* controller)
 {
     SoundJournal().Record("GameSoundManager.SubscribeToPause");
-    zelkor::NotNull(controller)->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
-                                                   QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
+    zelkor::NotNull(controller)
+        ->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
+                            QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
 }
 
 void GameSoundManager::UnsubscribeFromPause(QMGameRunner* controller)
 {
     SoundJournal().Record("GameSoundManager.UnsubscribeFromPause");
-    zelkor::NotNull(controller)->RemovePauseListeners(
-        QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
-        QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
+    zelkor::NotNull(controller)
+        ->RemovePauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
+                               QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
 }
 
 void GameSoundManager::PlaySound(int32_t soundId, float, float, OrvexEngine::AudioSource*)

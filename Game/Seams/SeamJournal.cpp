@@ -31,8 +31,7 @@ bool SeamJournal::Contains(const std::string& entry) const
 void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(),
-                                 &RunnerJournal()})
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal()})
         journal->Clear();
 }
 

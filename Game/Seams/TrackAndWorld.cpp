@@ -114,15 +114,15 @@ void RegionManager::ResetForTests()
 void TrackManager::SubscribeToRunStarted(QMGameRunner* controller)
 {
     TrackWorldJournal().Record("TrackManager.SubscribeToRunStarted");
-    zelkor::NotNull(controller)->AddRunStartedListener(
-        QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
+    zelkor::NotNull(controller)
+        ->AddRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
 }
 
 void TrackManager::UnsubscribeFromRunStarted(QMGameRunner* controller)
 {
     TrackWorldJournal().Record("TrackManager.UnsubscribeFromRunStarted");
-    zelkor::NotNull(controller)->RemoveRunStartedListener(
-        QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
+    zelkor::NotNull(controller)
+        ->RemoveRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
 }
 
 void TrackManager::OnRunStarted()

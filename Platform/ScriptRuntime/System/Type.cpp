@@ -66,8 +66,7 @@ ZelkorClass* FindClassIgnoringCase(String* typeName)
     }
     for (ZelkorClass* klass : classes)
         if (Lowered(klass->m_FullName) == name &&
-            (image.empty() || Lowered(klass->m_Image->m_Name) == image ||
-             Lowered(klass->m_Image->m_FileName) == image))
+            (image.empty() || Lowered(klass->m_Image->m_Name) == image || Lowered(klass->m_Image->m_FileName) == image))
             return klass;
     return nullptr;
 }

@@ -184,9 +184,9 @@ TEST_F(QMGameRunnerTest, OfTwoRequestsInOneFrameOnlyTheLastIsEntered)
 TEST_F(QMGameRunnerTest, AStateWhoseEnterAsksForAnotherStillUpdatesOnceAndLeavesNextFrame)
 {
     QMGameRunner* self = runner;
-    auto* hop = zelkor::New<GameState>(GameState::EnterHandler::Create([self] { self->SetNextState(self->titleState); }),
-                                       GameState::UpdateHandler::Create([] { g_Heard.push_back("hop update"); }),
-                                       nullptr);
+    auto* hop =
+        zelkor::New<GameState>(GameState::EnterHandler::Create([self] { self->SetNextState(self->titleState); }),
+                               GameState::UpdateHandler::Create([] { g_Heard.push_back("hop update"); }), nullptr);
     runner->SetNextState(hop);
     EXPECT_EQ(Frame(), std::vector<std::string>{"hop update"});
     EXPECT_EQ(runner->currentState, hop);

@@ -18,7 +18,10 @@ using Quenmoor::RunSettings;
 class RunSettingsTest : public gameworld::GameTest
 {
 protected:
-    static std::string Saved(RunSettings* settings) { return Json::Serialize(settings->ToDictionary(), false)->ToUtf8(); }
+    static std::string Saved(RunSettings* settings)
+    {
+        return Json::Serialize(settings->ToDictionary(), false)->ToUtf8();
+    }
     static JsonObject* Parsed(const char* text) { return Json::DeserializeDictionary(System::String::New(text)); }
 };
 

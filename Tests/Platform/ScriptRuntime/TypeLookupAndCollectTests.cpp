@@ -74,15 +74,13 @@ TEST(TypeLookup, ANameDifferingOnlyInCaseResolvesWhenCaseIsIgnored)
 
 TEST(TypeLookup, AnExactNameWinsOverOneDifferingInCase)
 {
-    EXPECT_EQ(Type::GetType(ZSTR("TypeLookupTest.Runnerinput"), false, true),
-              Type::Of<TypeLookupTest::Runnerinput>());
+    EXPECT_EQ(Type::GetType(ZSTR("TypeLookupTest.Runnerinput"), false, true), Type::Of<TypeLookupTest::Runnerinput>());
     EXPECT_EQ(Type::GetType(ZSTR("TypeLookupTest.RunnerInput"), false, true), Type::Of<RunnerInput>());
 }
 
 TEST(TypeLookup, AMissAskedToThrowRaisesAndANullNameAlwaysDoes)
 {
-    EXPECT_THROW(Type::GetType(ZSTR("TypeLookupTest.Nothing"), true, true),
-                 zelkor::Thrown<System::ArgumentException>);
+    EXPECT_THROW(Type::GetType(ZSTR("TypeLookupTest.Nothing"), true, true), zelkor::Thrown<System::ArgumentException>);
     EXPECT_THROW(Type::GetType(nullptr, false, true), zelkor::Thrown<System::ArgumentNullException>);
 }
 
