@@ -98,7 +98,8 @@ class PieceBranch final : public System::Object
     System::Collections::Generic::List<PlacementEntry*>* Entries;
 };
 
-// The zone's piece configuration as a definition's preparation reads it.
+// The zone's piece configuration as a definition's preparation reads it. A
+// stand-in, not built yet: the zone's record of the region records replaces it.
 class PieceConfiguration final : public System::Object
 {
     ZELKOR_CLASS(PieceConfiguration, System::Object)

@@ -156,7 +156,7 @@ TEST_F(QMGameRunnerTest, AFrameExitsSwitchesStampsEntersUpdatesAndThenRaisesFram
 {
     runner->AddFrameUpdatedListener(QMGameRunner::FrameUpdatedHandler::Bind(&HearFrame));
     using Seen = std::vector<std::string>;
-    EXPECT_EQ(Frame(), Seen({"FrameUpdated"})); // no state yet
+    EXPECT_EQ(Frame(), Seen({"FrameUpdated"})); // before the first state
     gameworld::SetTime(4.5f);
     runner->SetNextState(runner->introState);
     EXPECT_EQ(Frame(), Seen({"StartIntroFlight", "ReportIntroProgress", "FrameUpdated"}));
