@@ -38,6 +38,11 @@ class Type final : public Object
     // or by assembly-qualified name ("Namespace.Name, Image, Version=...");
     // null when there is none.
     static Type* GetType(String* fullName);
+    // The same, letter case ignored when ignoreCase is set (an exact match
+    // still wins over one differing only in case; the image name is compared
+    // without case too). A miss gives null, or ArgumentException with
+    // throwOnError.
+    static Type* GetType(String* typeName, bool throwOnError, bool ignoreCase);
 
     ZelkorClass* GetClassHandle() const { return m_Class; }
     // The class a type object stands for, read in place (the engine side's

@@ -1,0 +1,27 @@
+#include "Game/GameRegistration.h"
+
+#include "Game/Flow/ApplicationRoot.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/TrackAndWorld.h"
+
+namespace Quenmoor
+{
+
+void ResetGameStatics()
+{
+    GameRegistry::ResetForTests();
+    GameDataManager::ResetForTests();
+    GameSoundManager::instance = nullptr;
+    RegionManager::ResetForTests();
+    PiecePropSpawner::ResetForTests();
+    ApplicationRoot::ResetForTests();
+    QMGameRunner::ResetForTests();
+    ClearSeamJournals();
+    StandInJournal().Clear();
+}
+
+} // namespace Quenmoor

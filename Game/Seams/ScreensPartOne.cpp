@@ -1,0 +1,52 @@
+#include "Game/Seams/ScreensPartOne.h"
+
+#include "Game/Seams/ScreensPartTwo.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
+{
+    using Quenmoor::GameUIManager;
+    ZELKOR_FIELD(hud, Public);
+    ZELKOR_METHOD(SetUpWithScene);
+    ZELKOR_METHOD(Refresh);
+    ZELKOR_METHOD(TearDown);
+    ZELKOR_METHOD(OpenScreen);
+    ZELKOR_METHOD(ShowPopup);
+}
+
+namespace Quenmoor
+{
+
+SeamJournal& ScreensOneJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void GameUIManager::SetUpWithScene(System::Object*)
+{
+    ScreensOneJournal().Record("GameUIManager.SetUpWithScene");
+}
+
+void GameUIManager::Refresh()
+{
+    ScreensOneJournal().Record("GameUIManager.Refresh");
+}
+
+void GameUIManager::TearDown()
+{
+    ScreensOneJournal().Record("GameUIManager.TearDown");
+}
+
+void GameUIManager::OpenScreen(System::String* screenName)
+{
+    ScreensOneJournal().Record("GameUIManager.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string()));
+}
+
+void GameUIManager::ShowPopup(System::String* popupName, int32_t value)
+{
+    ScreensOneJournal().Record("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " +
+                               std::to_string(value));
+}
+
+} // namespace Quenmoor

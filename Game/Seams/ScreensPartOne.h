@@ -1,0 +1,31 @@
+#pragma once
+// Stand-in for the game's UI manager (subsystem 18) until the screens are
+// built: headless, it only journals (ScreensOneJournal()) its set-up with the
+// scene's object, refresh, tear-down and the screens and popups asked for
+// by name, and holds the HUD.
+#include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+class GameHud;
+
+SeamJournal& ScreensOneJournal();
+
+class GameUIManager : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(GameUIManager, OrvexEngine::ZelkorBehaviour)
+
+    virtual void SetUpWithScene(System::Object* uiSetup);
+    virtual void Refresh();
+    virtual void TearDown();
+    virtual void OpenScreen(System::String* screenName);
+    virtual void ShowPopup(System::String* popupName, int32_t value);
+
+    zelkor::EngineRef<GameHud> hud;
+};
+
+} // namespace Quenmoor

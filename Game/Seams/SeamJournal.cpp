@@ -1,0 +1,38 @@
+#include "Game/Seams/SeamJournal.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/TrackAndWorld.h"
+
+#include <algorithm>
+
+namespace Quenmoor
+{
+
+std::vector<std::string> SeamJournal::With(const std::string& prefix) const
+{
+    std::vector<std::string> found;
+    for (const std::string& entry : m_Entries)
+        if (entry.compare(0, prefix.size(), prefix) == 0)
+            found.push_back(entry);
+    return found;
+}
+
+bool SeamJournal::Contains(const std::string& entry) const
+{
+    return std::find(m_Entries.begin(), m_Entries.end(), entry) != m_Entries.end();
+}
+
+void ClearSeamJournals()
+{
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal()})
+        journal->Clear();
+}
+
+} // namespace Quenmoor

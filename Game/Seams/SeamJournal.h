@@ -1,0 +1,28 @@
+#pragma once
+// What the game's stand-ins for later subsystems were asked to do, one line
+// per call ("GameUIManager.SetUp"), so tests can read the calls a flow made
+// across them. Each seam file keeps its own journal.
+#include <string>
+#include <vector>
+
+namespace Quenmoor
+{
+
+class SeamJournal
+{
+public:
+    void Record(std::string entry) { m_Entries.push_back(std::move(entry)); }
+    const std::vector<std::string>& Entries() const { return m_Entries; }
+    // Entries in order that start with the prefix ("GameUIManager.").
+    std::vector<std::string> With(const std::string& prefix) const;
+    bool Contains(const std::string& entry) const;
+    void Clear() { m_Entries.clear(); }
+
+private:
+    std::vector<std::string> m_Entries;
+};
+
+// Empties every seam file's journal (each test starts from none).
+void ClearSeamJournals();
+
+} // namespace Quenmoor

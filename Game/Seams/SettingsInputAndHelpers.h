@@ -1,0 +1,129 @@
+#pragma once
+// Stand-ins for what the flow and the track use of the game's settings,
+// input and helpers (subsystem 13) until those are built: the registry of
+// the game's singletons, the session's save request, the JSON list helpers,
+// prefab instantiation, the touch and swipe input and the component base
+// with its set-up and tear-down. ComponentBase stays (nothing later builds
+// it as a class of its own). Journal: SettingsJournal().
+#include "Game/Seams/SeamJournal.h"
+
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace Quenmoor
+{
+
+class GameUIManager;
+class QMGameRunner;
+class RegionManager;
+
+SeamJournal& SettingsJournal();
+
+// The base of the game's components that their creator sets up right after
+// making them and tears down right before destroying them.
+class ComponentBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ComponentBase, OrvexEngine::ZelkorBehaviour)
+
+    virtual void TearDown() {}
+    virtual void SetUp() {}
+};
+
+// The touch and swipe input: a game controller's main component.
+class SwipeInput : public ComponentBase
+{
+    ZELKOR_CLASS(SwipeInput, ComponentBase)
+
+    void TearDown() override;
+    void SetUp() override;
+};
+
+class SessionController : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SessionController, OrvexEngine::ZelkorBehaviour)
+
+    // The session saves at its next chance.
+    void MarkDirty();
+
+    bool savePending;
+};
+
+// The game's static holder of its singletons.
+class GameRegistry final : public System::Object
+{
+    ZELKOR_CLASS(GameRegistry, System::Object)
+
+    static zelkor::EngineRef<SessionController> sessionController;
+    static zelkor::EngineRef<GameUIManager> uiManager;
+    static zelkor::EngineRef<QMGameRunner> gameController;
+    static zelkor::EngineRef<OrvexEngine::Component> contentProgressPopup;
+    static System::Object* regionCatalogue;
+    static System::Object* goalService;
+    static zelkor::EngineRef<RegionManager> regionManager;
+
+    static void ResetForTests();
+};
+
+// Lists of JSON records: every dictionary element read into a new T (others
+// skipped), and back.
+class GenericJson final : public System::Object
+{
+    ZELKOR_CLASS(GenericJson, System::Object)
+
+    template <class T> using List = System::Collections::Generic::List<T>;
+
+    // False for a null list; the typed list is made when null.
+    template <class T> static bool JsonListReader(Dravik::JsonList* list, List<T*>*& result)
+    {
+        SettingsJournal().Record("GenericJson.JsonListReader");
+        if (!list)
+            return false;
+        if (!result)
+            result = List<T*>::New();
+        for (System::Object* element : *list)
+            if (auto* dictionary = zelkor::As<Dravik::JsonObject>(element))
+            {
+                T* record = zelkor::New<T>();
+                record->FromDictionary(dictionary);
+                result->Add(record);
+            }
+        return true;
+    }
+    template <class T> static Dravik::JsonList* JsonListWriter(List<T*>* list)
+    {
+        SettingsJournal().Record("GenericJson.JsonListWriter");
+        Dravik::JsonList* written = Dravik::JsonList::New();
+        if (list)
+            for (T* record : *list)
+                if (record)
+                    written->Add(record->ToDictionary());
+        return written;
+    }
+};
+
+namespace detail
+{
+// A clone of the game-object prefab at path named after the path; null when
+// there is none.
+OrvexEngine::GameObject* InstantiatePrefabObject(System::String* path);
+void ReportMissingPrefabComponent(System::String* path);
+} // namespace detail
+
+// The component T of a fresh instance of the prefab at path; null when there
+// is no such prefab, or (with an error line) when the instance has no T.
+template <class T> T* InstantiatePrefab(System::String* path)
+{
+    OrvexEngine::GameObject* instance = detail::InstantiatePrefabObject(path);
+    if (!instance)
+        return nullptr;
+    T* component = instance->GetComponent<T>();
+    if (!component)
+        detail::ReportMissingPrefabComponent(path);
+    return component;
+}
+
+} // namespace Quenmoor

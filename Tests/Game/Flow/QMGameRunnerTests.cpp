@@ -1,0 +1,359 @@
+// The game controller over the stand-in scene: its construction, the states
+// its wake-up builds, one frame of the state machine, the events, the
+// application pause and the set-up and tear-down road through the stand-ins.
+#include "Game/Flow/QMGameRunner.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexEngine::GameObject;
+using Quenmoor::QMGameRunner;
+using Quenmoor::StandInJournal;
+using GameState = QMGameRunner::GameState;
+
+std::vector<std::string> g_Heard;
+
+void HearFrame()
+{
+    g_Heard.push_back("FrameUpdated");
+}
+
+class QMGameRunnerTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        g_Heard.clear();
+        runner = fakehierarchy::Make("Game")->AddComponent<QMGameRunner>();
+        runner->Awake();
+    }
+    // What the frame did: the stand-ins' names (without their class) and the frame event.
+    std::vector<std::string> Frame()
+    {
+        StandInJournal().Clear();
+        g_Heard.clear();
+        runner->Update();
+        std::vector<std::string> seen;
+        for (const std::string& entry : StandInJournal().Entries())
+            seen.push_back(entry.substr(entry.find('.') + 1));
+        seen.insert(seen.end(), g_Heard.begin(), g_Heard.end());
+        return seen;
+    }
+    // Everything the set-up reads, in place.
+    void ProvideTheLevelsNeighbours()
+    {
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("north");
+        GameObject* services = fakehierarchy::Make("Services");
+        Quenmoor::GameRegistry::uiManager = services->AddComponent<Quenmoor::GameUIManager>();
+        Quenmoor::GameRegistry::regionManager = services->AddComponent<Quenmoor::RegionManager>();
+        Quenmoor::RegionManager::trackManager = services->AddComponent<Quenmoor::TrackManager>();
+        Quenmoor::GameSoundManager::instance = services->AddComponent<Quenmoor::GameSoundManager>();
+        runner->collisionLayers = OrvexEngine::LayerMask(0x104);
+        runner->levelPrefabPath = ZSTR("Levels/Decor");
+    }
+
+    QMGameRunner* runner = nullptr;
+};
+
+TEST_F(QMGameRunnerTest, ANewControllerHoldsItsDefaults)
+{
+    Quenmoor::RunSettings* settings = runner->defaultSettings;
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->maxResurrections, -1);
+    EXPECT_TRUE(settings->showCoinBalance);
+    EXPECT_EQ(settings->runnerFactor, 1.0f);
+    EXPECT_EQ(settings->runnerIndex, -2);
+    EXPECT_TRUE(settings->firstReportEnabled);
+    EXPECT_TRUE(settings->secondReportEnabled);
+    EXPECT_EQ(settings->worldEntries, nullptr);
+    EXPECT_FALSE(settings->extraFlag);
+    EXPECT_EQ(settings->extraValue, 2.0f);
+    EXPECT_EQ(settings->extraFactor, 0.00025f);
+    EXPECT_EQ(runner->runStartDelay, 3.75f);
+    EXPECT_EQ(runner->regionIndex, -1);
+    EXPECT_EQ(runner->GetRunnerTuningValue(), 7.5f);
+    const OrvexEngine::Vector3 offset = runner->GetHudAnchorOffset();
+    EXPECT_EQ(offset.x, -319.3f);
+    EXPECT_EQ(offset.y, 100.0f);
+    EXPECT_EQ(offset.z, 30.0f);
+    EXPECT_EQ(QMGameRunner::GetRunnerBaseValue(), -25.0f);
+    EXPECT_EQ(runner->regionLoadMode, 1);
+    EXPECT_EQ(runner->levelOptions->regionLoadMode, 1);
+    EXPECT_NE(runner->GetLastRunStats(), nullptr);
+    EXPECT_EQ(runner->pendingRunnerActions->Length(), 3);
+    EXPECT_EQ(runner->spawnPoints->get_Capacity(), 6);
+    EXPECT_TRUE(runner->playIntro);
+    EXPECT_EQ(runner->selectedRegionName->ToUtf8(), "");
+    EXPECT_EQ(runner->GetCurrentSettings(), settings);
+}
+
+TEST_F(QMGameRunnerTest, TheTintFadeRateIsAClassWideTwentyThatTestsPutBack)
+{
+    EXPECT_EQ(QMGameRunner::tintFadeRate, 20.0f);
+    QMGameRunner::tintFadeRate = 3.0f;
+    QMGameRunner::ResetForTests();
+    EXPECT_EQ(QMGameRunner::tintFadeRate, 20.0f);
+}
+
+TEST_F(QMGameRunnerTest, WakeUpBuildsTheEightStatesInOrderAndEntersNone)
+{
+    EXPECT_EQ(runner->currentState, nullptr);
+    EXPECT_EQ(runner->nextState, nullptr);
+    struct Expected
+    {
+        GameState* state;
+        const char* enter;
+        const char* update;
+        const char* exit; // "" for the empty action, null for none
+    };
+    const Expected states[] = {
+        {runner->readyState, "ResetLevelView", "ChooseIntroOrTitle", ""},
+        {runner->introState, "StartIntroFlight", "ReportIntroProgress", "StopIntroFlight"},
+        {runner->titleState, "PrepareTitle", nullptr, nullptr},
+        {runner->runStartState, "StartRun", "RefreshPowerUpIcon", ""},
+        {runner->runningState, "StartRunning", "RunOneFrame", "StopRunning"},
+        {runner->dyingState, "StartDying", "WaitThenDecide", ""},
+        {runner->countdownState, "StartCountdown", "CountDown", "ResumeGame"},
+        {runner->resurrectState, "StartResurrection", "ResurrectAndContinue", nullptr},
+    };
+    auto check = [](GameState::EnterHandler* action, const char* name)
+    {
+        if (!name)
+            return action == nullptr;
+        if (!action)
+            return false;
+        StandInJournal().Clear();
+        action->Invoke();
+        return *name ? StandInJournal().Contains(std::string("QMGameRunner.") + name)
+                     : StandInJournal().Entries().empty();
+    };
+    for (const Expected& each : states)
+    {
+        ASSERT_NE(each.state, nullptr);
+        EXPECT_TRUE(check(each.state->enter, each.enter)) << each.enter;
+        EXPECT_TRUE(check(each.state->update, each.update)) << each.enter;
+        EXPECT_TRUE(check(each.state->exit, each.exit)) << each.enter;
+    }
+    // The dying state's exit clears the run's decision for real.
+    runner->runEnding = true;
+    runner->dyingState->exit->Invoke();
+    EXPECT_FALSE(runner->IsRunEnding());
+}
+
+TEST_F(QMGameRunnerTest, AFrameExitsSwitchesStampsEntersUpdatesAndThenRaisesFrameUpdated)
+{
+    runner->AddFrameUpdatedListener(QMGameRunner::FrameUpdatedHandler::Bind(&HearFrame));
+    using Seen = std::vector<std::string>;
+    EXPECT_EQ(Frame(), Seen({"FrameUpdated"})); // before the first state
+    gameworld::SetTime(4.5f);
+    runner->SetNextState(runner->introState);
+    EXPECT_EQ(Frame(), Seen({"StartIntroFlight", "ReportIntroProgress", "FrameUpdated"}));
+    EXPECT_EQ(runner->currentState, runner->introState);
+    EXPECT_EQ(runner->nextState, nullptr);
+    EXPECT_EQ(runner->stateEnteredTime, 4.5f);
+    gameworld::SetTime(6.0f);
+    EXPECT_EQ(Frame(), Seen({"ReportIntroProgress", "FrameUpdated"}));
+    EXPECT_EQ(runner->stateEnteredTime, 4.5f);
+    runner->SetNextState(runner->titleState);
+    EXPECT_EQ(Frame(), Seen({"StopIntroFlight", "PrepareTitle", "FrameUpdated"}));
+    EXPECT_EQ(runner->stateEnteredTime, 6.0f);
+    runner->RemoveFrameUpdatedListener(QMGameRunner::FrameUpdatedHandler::Bind(&HearFrame));
+    EXPECT_TRUE(Frame().empty());
+}
+
+TEST_F(QMGameRunnerTest, OfTwoRequestsInOneFrameOnlyTheLastIsEntered)
+{
+    runner->SetNextState(runner->introState);
+    runner->RequestResurrectState();
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"StartResurrection", "ResurrectAndContinue"}));
+    EXPECT_EQ(runner->currentState, runner->resurrectState);
+}
+
+TEST_F(QMGameRunnerTest, AStateWhoseEnterAsksForAnotherStillUpdatesOnceAndLeavesNextFrame)
+{
+    QMGameRunner* self = runner;
+    auto* hop =
+        zelkor::New<GameState>(GameState::EnterHandler::Create([self] { self->SetNextState(self->titleState); }),
+                               GameState::UpdateHandler::Create([] { g_Heard.push_back("hop update"); }), nullptr);
+    runner->SetNextState(hop);
+    EXPECT_EQ(Frame(), std::vector<std::string>{"hop update"});
+    EXPECT_EQ(runner->currentState, hop);
+    EXPECT_EQ(runner->nextState, runner->titleState);
+    EXPECT_EQ(Frame(), std::vector<std::string>{"PrepareTitle"});
+}
+
+TEST_F(QMGameRunnerTest, ThePacingValueRunsFromFiveToTenOverAClampedT)
+{
+    const std::pair<float, float> cases[] = {{-1.0f, 5.0f}, {0.0f, 5.0f}, {0.5f, 7.5f}, {1.0f, 10.0f}, {2.0f, 10.0f}};
+    for (auto [t, expected] : cases)
+        EXPECT_EQ(runner->LerpPacingValue(t), expected) << t;
+}
+
+TEST_F(QMGameRunnerTest, EventsRaiseTheirListenersAndNothingWithoutThem)
+{
+    EXPECT_NO_THROW(runner->RunEnded.Raise());
+    auto* heard = QMGameRunner::RunEndedHandler::Create([] { g_Heard.push_back("ended"); });
+    runner->add_RunEnded(heard);
+    runner->RunEnded.Raise();
+    runner->remove_RunEnded(heard);
+    runner->RunEnded.Raise();
+    EXPECT_EQ(g_Heard, std::vector<std::string>{"ended"});
+
+    g_Heard.clear();
+    auto* paused = QMGameRunner::PausedHandler::Create([] { g_Heard.push_back("paused"); });
+    auto* resumed = QMGameRunner::ResumedHandler::Create([] { g_Heard.push_back("resumed"); });
+    runner->AddPauseListeners(paused, resumed);
+    runner->Paused.Raise();
+    runner->Resumed.Raise();
+    runner->RemovePauseListeners(paused, resumed);
+    runner->Paused.Raise();
+    auto* resurrected = QMGameRunner::ResurrectedHandler::Create([] { g_Heard.push_back("resurrected"); });
+    runner->AddResurrectedListener(resurrected);
+    runner->Resurrected.Raise();
+    runner->RemoveResurrectedListener(resurrected);
+    runner->Resurrected.Raise();
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"paused", "resumed", "resurrected"}));
+}
+
+TEST_F(QMGameRunnerTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
+{
+    struct Case
+    {
+        const char* what;
+        GameState* QMGameRunner::*state;
+        bool runActive;
+        bool paused;
+        bool runEnding;
+        bool osPaused;
+        const char* standIn; // what it did, or null
+        bool logs;
+    };
+    const Case cases[] = {
+        {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
+        {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
+        {"running", &QMGameRunner::runningState, true, false, false, true, "QMGameRunner.Pause", false},
+        {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
+        {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
+        {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
+         "QMGameRunner.RestartCountdown", false},
+        {"back while running", &QMGameRunner::runningState, true, true, false, false, nullptr, false},
+    };
+    for (const Case& each : cases)
+    {
+        runner->currentState = runner->*each.state;
+        runner->runActive = each.runActive;
+        runner->paused = each.paused;
+        runner->runEnding = each.runEnding;
+        StandInJournal().Clear();
+        LogLines();
+        runner->OnApplicationPause(each.osPaused);
+        if (each.standIn)
+            EXPECT_EQ(StandInJournal().Entries(), std::vector<std::string>{each.standIn}) << each.what;
+        else
+            EXPECT_TRUE(StandInJournal().Entries().empty()) << each.what;
+        EXPECT_EQ(ErrorLines().size(), each.logs ? 1u : 0u) << each.what;
+    }
+}
+
+TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
+{
+    ProvideTheLevelsNeighbours();
+    GameObject* menu = fakehierarchy::Make("Menu");
+    runner->menuScenePrefab = menu;
+    runner->SetUp();
+    EXPECT_EQ(Quenmoor::GameRegistry::gameController.Get(), runner);
+    EXPECT_EQ(runner->selectedRegionName->ToUtf8(), "north");
+    ASSERT_TRUE(runner->GetSwipeInput());
+    EXPECT_EQ(runner->GetSwipeInput(), zelkor::As<Quenmoor::SwipeInput>(runner->mainComponent.Get()));
+    EXPECT_EQ(runner->trackManager.Get(), Quenmoor::RegionManager::GetTrackManager());
+    ASSERT_TRUE(runner->menuSceneInstance);
+    EXPECT_FALSE(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).activeSelf);
+    EXPECT_EQ(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).parent, runner->get_gameObject()->m_InstanceID);
+    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("RegionManager.Add").size(), 4u);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
+              (std::vector<std::string>{"GameUIManager.SetUpWithScene", "GameUIManager.Refresh"}));
+    EXPECT_EQ(Quenmoor::PiecePropSpawner::collisionLayers, 0x104);
+
+    // The track manager hears the run start; the sound manager the pause.
+    runner->RunStarted.Raise();
+    runner->Paused.Raise();
+    runner->Resumed.Raise();
+    Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
+    EXPECT_TRUE(Quenmoor::TrackWorldJournal().Contains("TrackManager.OnRunStarted"));
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunPaused"));
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunResumed"));
+    EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.OnContentState"));
+    runner->trackManager->activePacingIsTutorial = true;
+    EXPECT_TRUE(runner->IsTutorialSection());
+}
+
+TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
+{
+    ProvideTheLevelsNeighbours();
+    runner->SetUp();
+    runner->SetNextState(runner->readyState);
+    runner->Update();
+    Quenmoor::ClearSeamJournals();
+    StandInJournal().Clear();
+    runner->TearDown();
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(), std::vector<std::string>{"GameUIManager.TearDown"});
+    EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.TearDownLevel"));
+    EXPECT_EQ(runner->currentState, nullptr);
+    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("RegionManager.Remove").size(), 4u);
+    EXPECT_FALSE(runner->trackManager);
+    EXPECT_FALSE(runner->GetSwipeInput());
+    EXPECT_EQ(runner->playerSlots, nullptr);
+
+    StandInJournal().Clear();
+    Quenmoor::TrackWorldJournal().Clear();
+    Quenmoor::RegionManager::GetTrackManager()->OnRunStarted(); // direct call only
+    runner->RunStarted.Raise();
+    Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
+    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("TrackManager.OnRunStarted").size(), 1u);
+    EXPECT_TRUE(StandInJournal().Entries().empty());
+}
+
+TEST_F(QMGameRunnerTest, SetUpWithoutAProfileOrAUIManagerFailsAsANullReference)
+{
+    ProvideTheLevelsNeighbours();
+    Quenmoor::GameDataManager::localProfile = nullptr;
+    EXPECT_THROW(runner->SetUp(), zelkor::Thrown<System::NullReferenceException>);
+    ProvideTheLevelsNeighbours();
+    Quenmoor::GameRegistry::uiManager = nullptr;
+    QMGameRunner* other = fakehierarchy::Make("Other")->AddComponent<QMGameRunner>();
+    other->Awake();
+    EXPECT_THROW(other->SetUp(), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(QMGameRunnerTest, TheSmallAccessorsReadAndWriteTheirFields)
+{
+    EXPECT_FALSE(runner->IsPaused());
+    runner->IncrementPauseRequests();
+    runner->IncrementPauseRequests();
+    EXPECT_EQ(runner->GetPauseRequests(), 2);
+    runner->runActive = true;
+    EXPECT_TRUE(runner->IsRunPlayable());
+    runner->runEnding = true;
+    EXPECT_FALSE(runner->IsRunPlayable());
+    runner->SetDoubleResurrectionCost();
+    runner->SetResurrectionUsed();
+    EXPECT_TRUE(runner->doubleResurrectionCost);
+    EXPECT_TRUE(runner->resurrectionUsed);
+    EXPECT_EQ(runner->GetRunTime(), 0.0f);
+    EXPECT_EQ(runner->GetRunner(), nullptr);
+    EXPECT_THROW(runner->IsTutorialSection(), zelkor::Thrown<System::NullReferenceException>);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// The stand-ins that do more than record: the selected region falls back to
+// the default key, and the prefab helper answers null for a missing prefab
+// without a line of its own (the caller reports it).
+#include "Game/Flow/RunSettings.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+namespace
+{
+
+using Quenmoor::GameDataManager;
+using Quenmoor::GameRules;
+using Quenmoor::GameTextKeys;
+
+class SeamsTest : public gameworld::GameTest
+{
+};
+
+TEST_F(SeamsTest, TheSelectedRegionIsTheProfilesOrElseTheDefaultKey)
+{
+    const std::string fallback = GameTextKeys::GetDefaultKey()->ToUtf8();
+    EXPECT_EQ(GameRules::GetSelectedRegionName()->ToUtf8(), fallback); // no profile
+    GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    EXPECT_EQ(GameRules::GetSelectedRegionName()->ToUtf8(), fallback); // a profile naming none
+    GameDataManager::localProfile->selectedRegionName = ZSTR("coast");
+    EXPECT_EQ(GameRules::GetSelectedRegionName()->ToUtf8(), "coast");
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.GetLocalProfile"));
+}
+
+TEST_F(SeamsTest, AMissingPrefabIsNullWithoutALineOfItsOwn)
+{
+    EXPECT_EQ(Quenmoor::InstantiatePrefab<Quenmoor::ComponentBase>(ZSTR("Nowhere/Prefab")), nullptr);
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("InstantiatePrefab Nowhere/Prefab"));
+}
+
+TEST_F(SeamsTest, TheListReaderSkipsWhatIsNoDictionaryAndTheWriterNullEntries)
+{
+    using Entries = System::Collections::Generic::List<Quenmoor::RunWorldEntry*>;
+    Entries* read = nullptr;
+    EXPECT_FALSE(Quenmoor::GenericJson::JsonListReader(nullptr, read));
+    EXPECT_EQ(read, nullptr);
+    Dravik::JsonList* list = Dravik::JsonList::New();
+    list->Add(Dravik::JsonObject::New());
+    list->Add(ZSTR("text"));
+    list->Add(nullptr);
+    EXPECT_TRUE(Quenmoor::GenericJson::JsonListReader(list, read));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->get_Count(), 1);
+    read->Add(nullptr);
+    EXPECT_EQ(Quenmoor::GenericJson::JsonListWriter(read)->get_Count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+#include "Tests/Game/Support/GameWorld.h"
+
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/Component.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+namespace gameworld
+{
+namespace
+{
+
+using OrvexEngine::Component;
+using OrvexEngine::GameObject;
+using OrvexEngine::Object;
+
+struct State
+{
+    float time = 0.0f;
+    int32_t deferredDestroys = 0;
+    std::vector<std::string> lines;
+};
+
+State& S()
+{
+    static State s_State;
+    return s_State;
+}
+
+bool Alive(Object* object)
+{
+    return object && object->m_CachedPtr;
+}
+
+bool IsOf(Component* component, System::Type* type)
+{
+    ZelkorClass* wanted = zelkor_class_from_system_type(reinterpret_cast<ZelkorObject*>(type));
+    return wanted && zelkor_class_is_subclass_of(zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(component)),
+                                                 wanted, false);
+}
+
+Component* First(GameObject* gameObject, System::Type* type)
+{
+    if (!Alive(gameObject))
+        return nullptr;
+    for (Component* component : fakescene::ComponentsOf(gameObject))
+        if (IsOf(component, type))
+            return component;
+    return nullptr;
+}
+
+System::Object* GameObjectFastPath(GameObject* self, System::Type* type, void* result)
+{
+    Component* found = First(self, type);
+    if (result)
+        static_cast<System::Object**>(result)[-1] = found;
+    return found;
+}
+
+System::Object* ComponentFastPath(Component* self, System::Type* type, void* result)
+{
+    return GameObjectFastPath(fakescene::GameObjectOf(self), type, result);
+}
+
+System::Object* ComponentsInternal(GameObject* self, System::Type* type, bool, bool, bool, bool, System::Object*)
+{
+    std::vector<Component*> found;
+    if (Alive(self))
+        for (Component* component : fakescene::ComponentsOf(self))
+            if (IsOf(component, type))
+                found.push_back(component);
+    auto* array = System::Array<Component*>::New(static_cast<int32_t>(found.size()));
+    for (size_t i = 0; i < found.size(); ++i)
+        (*array)[static_cast<int32_t>(i)] = found[i];
+    return array;
+}
+
+OrvexEngine::Transform* ComponentTransform(Component* self)
+{
+    GameObject* owner = fakescene::GameObjectOf(self);
+    return Alive(owner) ? owner->get_transform() : nullptr;
+}
+
+void Destroy(Object* object, float)
+{
+    ++S().deferredDestroys;
+    fakescene::Destroy(object);
+}
+
+void SetParent(OrvexEngine::Transform* self, OrvexEngine::Transform* parent, bool)
+{
+    self->set_parentInternal(parent);
+}
+
+// A clone of the hierarchy (the scene's own clone) with a fresh component of
+// each class the original's top object carries, placed at the pose.
+Object* InstantiateSingle(Object* data, OrvexEngine::Vector3& position, OrvexEngine::Quaternion&)
+{
+    auto* original = zelkor::As<GameObject>(data);
+    auto* clone = zelkor::As<GameObject>(Object::Internal_CloneSingle(data));
+    if (!Alive(original) || !Alive(clone))
+        return clone;
+    for (Component* component : fakescene::ComponentsOf(original))
+        if (!zelkor::As<OrvexEngine::Transform>(component))
+            clone->Internal_AddComponentWithType(component->GetType());
+    fakehierarchy::NodeOf(clone).localPosition = position;
+    return clone;
+}
+
+float GetTime()
+{
+    return S().time;
+}
+
+template <class F> void Add(const char* name, F* function)
+{
+    zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
+}
+
+} // namespace
+
+void Install()
+{
+    fakehierarchy::Install();
+    static bool s_Installed = false;
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    Add("OrvexEngine.GameObject::GetComponentFastPath", &GameObjectFastPath);
+    Add("OrvexEngine.Component::GetComponentFastPath", &ComponentFastPath);
+    Add("OrvexEngine.GameObject::GetComponentsInternal", &ComponentsInternal);
+    Add("OrvexEngine.Component::get_transform", &ComponentTransform);
+    Add("OrvexEngine.Object::Destroy", &Destroy);
+    Add("OrvexEngine.Transform::SetParent", &SetParent);
+    Add("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle);
+    Add("OrvexEngine.Time::get_time", &GetTime);
+}
+
+void Reset()
+{
+    Install();
+    fakehierarchy::Reset();
+    S() = State();
+}
+
+void SetTime(float seconds)
+{
+    S().time = seconds;
+}
+
+int32_t DeferredDestroys()
+{
+    return S().deferredDestroys;
+}
+
+void GameTest::SetUp()
+{
+    Reset();
+    Quenmoor::ResetGameStatics();
+    DravikPlugins::SetSystemLogCapture(true);
+    DravikPlugins::SetSystemLogEcho(false);
+    DravikPlugins::TakeSystemLogEntries();
+}
+
+void GameTest::TearDown()
+{
+    Quenmoor::ResetGameStatics();
+    DravikPlugins::SetSystemLogCapture(false);
+    DravikPlugins::SetSystemLogEcho(true);
+}
+
+std::vector<std::string> GameTest::LogLines()
+{
+    return DravikPlugins::TakeSystemLogEntries();
+}
+
+std::vector<std::string> GameTest::ErrorLines()
+{
+    std::vector<std::string> errors;
+    for (std::string& line : LogLines())
+        if (line.find("]-Error-") != std::string::npos)
+            errors.push_back(std::move(line));
+    return errors;
+}
+
+} // namespace gameworld

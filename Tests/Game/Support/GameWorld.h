@@ -1,0 +1,38 @@
+#pragma once
+// The game's tests over the services' stand-in scene (FakeScene, with the
+// hierarchy of FakeHierarchy) and what the game asks of the engine besides:
+// components by type, a component's transform, deferred destruction, the
+// game clock and placed clones. A fixture base resets the scene, the game's
+// class-wide values and the stand-ins' journals, and captures the services'
+// log lines.
+#include "Game/GameRegistration.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gameworld
+{
+
+void Install();
+void Reset();
+// What Time.time answers.
+void SetTime(float seconds);
+// How often Object.Destroy was asked for (it destroys at once here).
+int32_t DeferredDestroys();
+
+class GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The services' log lines since the last call (or the test's start).
+    std::vector<std::string> LogLines();
+    // Of those, the error lines.
+    std::vector<std::string> ErrorLines();
+};
+
+} // namespace gameworld
