@@ -188,7 +188,8 @@ TEST_F(RenderPathDispatchTest, ASortingFudgeOfTenSortsARendererTenUnitsOfDistanc
         float nearerDistance;
     } cases[] = {
         // At (0, 0, 3) before the camera at the origin: view depth -3, or
-        // squared distance -9, then 10 farther.
+        // squared distance -9, then 10 farther; the other at (0, 0, 4) is
+        // -4 or -16.
         {2, -13.0f},
         {1, -19.0f},
     };
@@ -198,7 +199,7 @@ TEST_F(RenderPathDispatchTest, ASortingFudgeOfTenSortsARendererTenUnitsOfDistanc
         journal.clear();
         CameraCullOutput cull;
         AddVisible(cull, nearer, Vector3f(0, 0, 3));
-        AddVisible(cull, farther, Vector3f(0, 0, 8));
+        AddVisible(cull, farther, Vector3f(0, 0, 4));
         Dispatch(cull);
         const RenderObjectList& list = Loop().m_TransparentObjects;
         ASSERT_EQ(list.size(), 2u);
