@@ -30,8 +30,8 @@
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
-#include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cmath>
@@ -792,8 +792,7 @@ namespace
 // What a cube render draws into: a readable 32- or 24-bit cubemap whose
 // faces are read back from the temporary, or a cube render texture the
 // temporary is copied into. False, with the error, for anything else.
-bool ChooseCubeTarget(Texture* texture, const Object* owner, Cubemap*& cubemap, RenderTexture*& cube,
-                      int& colorFormat)
+bool ChooseCubeTarget(Texture* texture, const Object* owner, Cubemap*& cubemap, RenderTexture*& cube, int& colorFormat)
 {
     cubemap = dynamic_cast<Cubemap*>(texture);
     cube = cubemap == nullptr ? dynamic_cast<RenderTexture*>(texture) : nullptr;
@@ -933,8 +932,8 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask)
             CameraCullOutput results;
             CullWithReplacement(nullptr, std::string(), results);
             Render(results, *context, nullptr, kRenderFlagStandalone | kRenderFlagSetupTargetAndViewport);
-            // The face was drawn with -y up, so its rows already run the way
-            // a cube face stores them: both copies keep them as they are.
+            // The face axes already turn the image the way a cube face
+            // stores it: both copies keep the rows as they are.
             if (cubemap != nullptr)
             {
                 RenderTexture::SetActive(temporary);

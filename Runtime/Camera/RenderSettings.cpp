@@ -13,9 +13,9 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -233,7 +233,8 @@ void RenderSettings::WakeAfterLoad(AwakeFromLoadMode mode)
     if ((mode & 1) == 0)
         RefreshLights(0);
     // Mode 1 reflects the custom cube, otherwise the sky's generated one.
-    Cubemap* reflection = (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).Dereference();
+    Cubemap* reflection =
+        (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).Dereference();
     GetReflectionProbes().SetDefaultReflection(reflection, m_ReflectionIntensity);
 }
 

@@ -6,11 +6,13 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -24,6 +26,7 @@
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -87,8 +90,9 @@ protected:
         SetGfxDevice(device);
         SetScreenViewSize(kSide, kSide);
         std::vector<ExtraClass> classes = cameratest::CameraTestClasses();
-        for (const ExtraClass& extra : {ClassOf<Texture2D>(), ClassOf<Cubemap>(), ClassOf<TextAsset>(),
-                                        ClassOf<Shader>(), ClassOf<Material>(), ClassOf<ScriptMapper>()})
+        for (const ExtraClass& extra :
+             {ClassOf<Texture2D>(), ClassOf<Cubemap>(), ClassOf<TextAsset>(), ClassOf<Shader>(), ClassOf<Material>(),
+              ClassOf<ScriptMapper>(), ClassOf<QualitySettings>()})
             classes.push_back(extra);
         BringUpObjectModel(classes);
         if (!FastPropertyNamesExist())
@@ -125,6 +129,7 @@ protected:
         DestroyTempRenderTexturePool();
         SetCameraRenderLoopHooks(CameraRenderLoopHooks());
         SetGameManager(kScriptMapper, nullptr);
+        SetGameManager(kQualitySettings, nullptr);
         RenderManager::SetCameraPassFunction(nullptr);
         CleanupRenderManager();
         DestroyShaderPassContext();
@@ -218,4 +223,32 @@ TEST_F(CubemapRenderGLESTest, EveryFaceOfTheMaskIsCopiedIntoTheCubeRenderTexture
     ASSERT_TRUE(camera->RenderToCubemap(cube, 0));
     EXPECT_TRUE(g_Drawn.empty()) << "a mask of 0 draws no face";
     ExpectCameraRestored();
+}
+
+TEST_F(CubemapRenderGLESTest, ARealTimeCubeProbeRendersItsFacesIntoItsWorkingCube)
+{
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    ASSERT_NE(quality, nullptr);
+    quality->GetLevels().resize(size_t(std::max(quality->GetCurrentIndex(), 0)) + 1);
+    quality->GetCurrentLevel().realtimeReflectionProbes = true;
+    SetGameManager(kQualitySettings, quality);
+    ReflectionProbes manager;
+    ReflectionProbe probe;
+    probe.gameObject = objecttest::NewGameObject("probe");
+    probe.gameObject->GetTransform()->SetPosition(Vector3f(-2.0f, 1.0f, 4.0f));
+    probe.mode = ReflectionProbe::kRealtime;
+    probe.resolution = kSide;
+    probe.hdr = false;
+    manager.AddProbe(&probe);
+    manager.RequestRender(probe, ReflectionProbe::kAllFacesAtOnce, nullptr, false);
+
+    manager.Update();
+    EXPECT_EQ(g_Drawn, (std::vector<int>{0, 1, 2, 3, 4, 5})) << "all faces in one frame";
+    ASSERT_NE(probe.workingTextures, nullptr);
+    RenderTexture* faces = probe.workingTextures->textures[0];
+    ASSERT_NE(faces, nullptr);
+    for (int face = 0; face < 6; ++face)
+        ExpectFace(FaceOf(*faces, face), face);
+    EXPECT_EQ(GetReflectionProbeRendersInProgress(), 0);
+    manager.RemoveProbe(&probe);
 }

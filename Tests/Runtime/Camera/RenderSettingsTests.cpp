@@ -397,7 +397,7 @@ TEST_F(RenderSettingsWakeTest, ASpotCookieThatDoesNotResolveBecomesTheBuiltinSof
     {
         ConsoleCapture console;
         settings->WakeAfterLoad(kAwakeFromLoader);
-        EXPECT_EQ(console.CountOf("The resource Soft.psd could not be loaded from the resource file!"), 1u) << console.Text();
+        EXPECT_EQ(console.CountOf("The resource Soft.psd could not be loaded from the resource file!"), 1u);
     }
     EXPECT_EQ(settings->m_SpotCookie.GetInstanceID(), 0) << "without it in the built-in resources";
 
