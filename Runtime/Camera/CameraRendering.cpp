@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -786,21 +787,75 @@ void Camera::RenderOutsideManager(int renderFlags, Shader* replacementShader, co
         device->EndFrame();
 }
 
-bool Camera::RenderToCubemap(Texture* texture, int faceMask)
+namespace
 {
-    // No cube-map texture class exists; a cube render texture is the one
-    // target.
-    auto* cube = dynamic_cast<RenderTexture*>(texture);
+// What a cube render draws into: a readable 32- or 24-bit cubemap whose
+// faces are read back from the temporary, or a cube render texture the
+// temporary is copied into. False, with the error, for anything else.
+bool ChooseCubeTarget(Texture* texture, const Object* owner, Cubemap*& cubemap, RenderTexture*& cube, int& colorFormat)
+{
+    cubemap = dynamic_cast<Cubemap*>(texture);
+    cube = cubemap == nullptr ? dynamic_cast<RenderTexture*>(texture) : nullptr;
+    if (cubemap != nullptr)
+    {
+        if (!cubemap->IsReadable())
+        {
+            LogError("Unable to render to cubemap, make sure it's marked as'Readable'", owner);
+            return false;
+        }
+        const TextureFormat format = cubemap->GetTextureFormat();
+        if (format != kTexFormatARGB32 && format != kTexFormatRGB24)
+        {
+            LogError("Unsupported cubemap format - needs to be ARGB32 or RGB24", owner);
+            return false;
+        }
+        const GfxDevice* device = GetUncheckedGfxDevice();
+        colorFormat = device != nullptr ? device->GetDefaultRTFormat() : 0;
+        return true;
+    }
     if (cube == nullptr)
     {
-        LogError("A valid Cubemap texture or render texture must be provided", this);
+        LogError("A valid Cubemap texture or render texture must be provided", owner);
         return false;
     }
     if (cube->GetDimension() != kDimensionCube)
     {
-        LogError("Render texture must be a cubemap", this);
+        LogError("Render texture must be a cubemap", owner);
         return false;
     }
+    colorFormat = cube->GetColorFormat();
+    return true;
+}
+
+constexpr float kCubeFaceAxes[6][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+};
+
+// The view of a cube face from position: the face's axes as rows, then the
+// translation to the camera.
+Matrix4x4f CubeFaceWorldToCamera(int face, const Vector3f& position)
+{
+    Matrix4x4f rotation;
+    rotation.SetIdentity();
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation.Get(row, column) = kCubeFaceAxes[face][row][column];
+    Matrix4x4f translation;
+    translation.SetTranslate(Vector3f(-position.x, -position.y, -position.z));
+    Matrix4x4f worldToCamera;
+    MultiplyMatrices4x4(rotation, translation, worldToCamera);
+    return worldToCamera;
+}
+} // namespace
+
+bool Camera::RenderToCubemap(Texture* texture, int faceMask)
+{
+    Cubemap* cubemap = nullptr;
+    RenderTexture* cube = nullptr;
+    int colorFormat = 0;
+    if (!ChooseCubeTarget(texture, this, cubemap, cube, colorFormat))
+        return false;
     GfxDevice* device = GetUncheckedGfxDevice();
     ShaderPassContext* context = GetShaderPassContext();
     // Every device that renders into textures here renders into cube faces.
@@ -815,8 +870,8 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask)
     PrepareRenderersForRendering();
 
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    const int size = cube->GetWidth();
-    RenderTexture* temporary = pool != nullptr ? pool->Acquire(size, size, 2, cube->GetColorFormat()) : nullptr;
+    const int size = texture->GetDataWidth();
+    RenderTexture* temporary = pool != nullptr ? pool->Acquire(size, size, 2, colorFormat) : nullptr;
     if (temporary != nullptr && RenderTexture::GetCreatedOrNull(temporary) == nullptr)
     {
         // Faces drawn into the back buffer would land on screen.
@@ -829,69 +884,69 @@ bool Camera::RenderToCubemap(Texture* texture, int faceMask)
         return false;
     }
 
-    // Put back in this order when the faces end: the camera's fields, the
-    // device state, culling and the temporary.
-    ScopeExit releaseTemporary(
-        [device, pool, temporary]
-        {
-            device->SetInvertCulling(false);
-            pool->Release(temporary);
-        });
-    CameraRenderOldState saved(context);
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->SetCurrentCamera(this);
-    const PPtr<RenderTexture> oldTarget = GetTargetTexture();
-    const float oldFov = m_FieldOfView;
-    const float oldAspect = m_Aspect;
-    const int oldPath = m_RenderingPath;
-    const uint8_t oldImplicitAspect = m_ImplicitAspect;
-    ScopeExit restoreFields(
-        [&]
-        {
-            SetTargetTexture(oldTarget.Dereference());
-            m_FieldOfView = oldFov;
-            m_Aspect = oldAspect;
-            m_RenderingPath = oldPath;
-            m_ImplicitAspect = oldImplicitAspect;
-            m_ImplicitWorldToCamera = 1;
-            m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = m_DirtyCullingProjection = 1;
-        });
-
-    SetTargetTexture(temporary);
-    m_FieldOfView = 90.0f;
-    m_Aspect = 1.0f;
-    m_ImplicitAspect = 0;
-    if (GetRenderingPath() > 1)
-        m_RenderingPath = 1;
-    MarkProjectionDirty();
-    device->SetInvertCulling(true);
-
-    static const float kFaceAxes[6][3][3] = {
-        {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
-        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
-    };
-    const Vector3f position = GetPosition();
-    for (int face = 0; face < 6; ++face)
     {
-        if ((faceMask & (1 << face)) == 0)
-            continue;
-        RenderTexture::SetActive(temporary);
-        Matrix4x4f rotation;
-        rotation.SetIdentity();
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                rotation.Get(row, column) = kFaceAxes[face][row][column];
-        Matrix4x4f translation;
-        translation.SetTranslate(Vector3f(-position.x, -position.y, -position.z));
-        Matrix4x4f worldToCamera;
-        MultiplyMatrices4x4(rotation, translation, worldToCamera);
-        SetWorldToCameraMatrix(worldToCamera);
-        CameraCullOutput results;
-        CullWithReplacement(nullptr, std::string(), results);
-        Render(results, *context, nullptr, kRenderFlagStandalone | kRenderFlagSetupTargetAndViewport);
-        // Copying the image into face i of the cube needs the image filters'
-        // blit, which is not built yet.
+        // Put back in this order when the faces end: the camera's fields,
+        // the device state, culling and the temporary.
+        ScopeExit releaseTemporary(
+            [device, pool, temporary]
+            {
+                device->SetInvertCulling(false);
+                pool->Release(temporary);
+            });
+        CameraRenderOldState saved(context);
+        if (RenderManager* manager = GetRenderManagerPtr())
+            manager->SetCurrentCamera(this);
+        const PPtr<RenderTexture> oldTarget = GetTargetTexture();
+        const float oldFov = m_FieldOfView;
+        const float oldAspect = m_Aspect;
+        const int oldPath = m_RenderingPath;
+        const uint8_t oldImplicitAspect = m_ImplicitAspect;
+        ScopeExit restoreFields(
+            [&]
+            {
+                SetTargetTexture(oldTarget.Dereference());
+                m_FieldOfView = oldFov;
+                m_Aspect = oldAspect;
+                m_RenderingPath = oldPath;
+                m_ImplicitAspect = oldImplicitAspect;
+                m_ImplicitWorldToCamera = 1;
+                m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = m_DirtyCullingProjection = 1;
+            });
+
+        SetTargetTexture(temporary);
+        m_FieldOfView = 90.0f;
+        m_Aspect = 1.0f;
+        m_ImplicitAspect = 0;
+        if (GetRenderingPath() > 1)
+            m_RenderingPath = 1;
+        MarkProjectionDirty();
+        device->SetInvertCulling(true);
+
+        const Vector3f position = GetPosition();
+        for (int face = 0; face < 6; ++face)
+        {
+            if ((faceMask & (1 << face)) == 0)
+                continue;
+            RenderTexture::SetActive(temporary);
+            SetWorldToCameraMatrix(CubeFaceWorldToCamera(face, position));
+            CameraCullOutput results;
+            CullWithReplacement(nullptr, std::string(), results);
+            Render(results, *context, nullptr, kRenderFlagStandalone | kRenderFlagSetupTargetAndViewport);
+            // The face axes already turn the image the way a cube face
+            // stores it: both copies keep the rows as they are.
+            if (cubemap != nullptr)
+            {
+                RenderTexture::SetActive(temporary);
+                cubemap->ReadPixels(face, 0, 0, size, size, 0, 0, false, false);
+            }
+            else
+            {
+                ImageFilters::Blit(temporary, cube, ImageFilters::GetBlitCopyMaterial(), 0, true, face);
+            }
+        }
     }
+    if (cubemap != nullptr)
+        cubemap->Apply(true, false);
     return true;
 }
 
@@ -909,9 +964,13 @@ void Camera::ExecuteCommandBuffers(int event)
         ExecuteCommandBufferList(&m_CommandBuffers, event, *context);
 }
 
-void Camera::CleanupAfterRender(CameraCullOutput&)
+void Camera::CleanupAfterRender(CameraCullOutput& cullResults)
 {
-    // Lights hold no command buffers of their own yet.
+    // A light's buffers ran for this camera's shadows: what they took goes
+    // back with the camera's own, or the pool grows every frame.
+    for (const CameraLight& active : cullResults.activeLights.lights)
+        if (active.light != nullptr)
+            active.light->GetCommandBuffers().ReleaseTemporaries();
     m_CommandBuffers.ReleaseTemporaries();
     const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
     if (m_RenderLoop != nullptr && hooks.releaseBuiltinTextures != nullptr)

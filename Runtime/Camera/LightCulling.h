@@ -25,7 +25,7 @@ struct ObjectLightEntry
 struct CameraLight
 {
     Light* light = nullptr;
-    // The shadow-culling record; shadows are not built, so always null.
+    // This frame's shadow-culling record, null without shadows this frame.
     void* shadowData = nullptr;
     bool shadowsPossible = false;
     bool onScreen = false;

@@ -121,9 +121,10 @@ double SolveLightProbeCubic(double a, double b, double c)
     {
         const double S = std::sqrt(D) - R;
         const double u = S <= 0.0 ? -std::cbrt(-S) : std::cbrt(S);
-        // S = 0 means P = 0 as well: the root is the shift alone, not P / 0.
+        // S = 0 means P = 0 and R >= 0: the depressed cubic is y^3 + 2R = 0,
+        // whose real root is -cbrt(2R) (P / u would divide by zero).
         if (u == 0.0)
-            return -q;
+            return -q - std::cbrt(2.0 * R);
         return u - P / u - q;
     }
     const double r = std::sqrt(-P * P * P);

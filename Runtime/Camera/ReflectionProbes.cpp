@@ -168,13 +168,6 @@ Hash128 PoolKey(const ReflectionProbe& probe)
     return key;
 }
 
-// Counts the renders in progress for the sky while a probe renders.
-struct ProbeRenderScope
-{
-    ProbeRenderScope() { ++g_ProbeRendersInProgress; }
-    ~ProbeRenderScope() { --g_ProbeRendersInProgress; }
-};
-
 struct ShadowDistanceScope
 {
     explicit ShadowDistanceScope(float distance) : m_Quality(GetQualitySettingsIfExists())
@@ -630,7 +623,7 @@ void ReflectionProbes::RenderCube(ReflectionProbe& probe, RenderTexture* target,
     Transform* transform = camera->GetGameObject().GetTransform();
     transform->SetRotation(Quaternionf::identity);
     camera->Reset();
-    ProbeRenderScope scope;
+    ReflectionProbeRenderScope scope;
     transform->SetPosition(probe.GetPosition());
     ShadowDistanceScope shadows(probe.shadowDistance);
     camera->SetBackgroundColor(ProbeBackground(probe.backgroundColor));
@@ -654,7 +647,7 @@ void ReflectionProbes::RenderPlanar(ReflectionProbe& probe, RenderTexture* targe
     const Vector3f scale = probeTransform->GetLossyScale();
     const Vector3f forward = matrix.GetAxis(2), up = matrix.GetAxis(1);
     Transform* transform = camera->GetGameObject().GetTransform();
-    ProbeRenderScope scope;
+    ReflectionProbeRenderScope scope;
     transform->SetPosition(matrix.GetPosition() + forward * probe.nearClip);
     Quaternionf rotation;
     LookRotationToQuaternion(-forward, -up, rotation);
@@ -746,6 +739,16 @@ void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& world
     }
     const Transform* anchor = PPtr<Transform>::FromInstanceID(renderer.m_ProbeAnchorInstanceID);
     GetReflectionProbes().GetBlendInfo(worldBounds, anchor, renderer.m_ReflectionProbeUsage, out);
+}
+
+ReflectionProbeRenderScope::ReflectionProbeRenderScope()
+{
+    ++g_ProbeRendersInProgress;
+}
+
+ReflectionProbeRenderScope::~ReflectionProbeRenderScope()
+{
+    --g_ProbeRendersInProgress;
 }
 
 int GetReflectionProbeRendersInProgress()

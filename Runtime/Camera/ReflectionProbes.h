@@ -223,3 +223,12 @@ void GetRendererReflectionProbes(const BaseRenderer& renderer, const AABB& world
 
 // Frames with a probe render in progress draw the sky without its sun.
 int GetReflectionProbeRendersInProgress();
+// Counts one probe render in progress for as long as it lives.
+class ReflectionProbeRenderScope
+{
+public:
+    ReflectionProbeRenderScope();
+    ~ReflectionProbeRenderScope();
+    ReflectionProbeRenderScope(const ReflectionProbeRenderScope&) = delete;
+    ReflectionProbeRenderScope& operator=(const ReflectionProbeRenderScope&) = delete;
+};

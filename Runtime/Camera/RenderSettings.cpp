@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -8,11 +9,13 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -134,7 +137,7 @@ void RenderSettings::Reset()
     m_ReflectionBounces = 1;
     m_ReflectionIntensity = 1.0f;
     m_AmbientMode = 0;
-    m_CustomReflection = PPtr<CubemapReference>();
+    m_CustomReflection = PPtr<Cubemap>();
     UpdateAmbientProbe();
 }
 
@@ -220,14 +223,59 @@ ORVEX_IMPLEMENT_TRANSFER(RenderSettings)
 void RenderSettings::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::WakeAfterLoad(mode);
+    ApplyAttenuationTexture();
+    if (m_SpotCookie.Dereference() == nullptr)
+        m_SpotCookie = PPtr<Texture2D>::FromInstanceID(FindDefaultSpotCookie());
     UpdateAmbientProbe();
     ApplyFog();
-    // Mode 1 reflects the custom cube, otherwise the sky's generated one.
-    const int reflection =
-        (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).GetInstanceID();
-    GetReflectionProbes().SetDefaultReflection(
-        reflection != 0 ? dynamic_cast<Texture*>(InstanceIDToObject(reflection)) : nullptr, m_ReflectionIntensity);
     ApplyHaloTexture();
+    // Lights loaded with the settings wake on their own.
+    if ((mode & 1) == 0)
+        RefreshLights(0);
+    // Mode 1 reflects the custom cube, otherwise the sky's generated one.
+    Cubemap* reflection =
+        (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).Dereference();
+    GetReflectionProbes().SetDefaultReflection(reflection, m_ReflectionIntensity);
+}
+
+void RenderSettings::ApplyAttenuationTexture()
+{
+    ShaderPassContext* context = GetShaderPassContext();
+    Texture2D* texture = GetAttenuationTexture();
+    if (context == nullptr || texture == nullptr)
+        return;
+    static FastPropertyName attenuationName("_LightTextureB0");
+    const Shading::SheetTexture sheetTexture = texture->GetSheetTexture();
+    context->properties.SetTexture(attenuationName, &sheetTexture);
+}
+
+int RenderSettings::FindDefaultSpotCookie()
+{
+    Object* cookie = GetBuiltInResourceTable().Find(Texture2D::kClassID, kDefaultSpotCookieName);
+    return cookie != nullptr ? cookie->GetInstanceID() : 0;
+}
+
+void RenderSettings::RefreshLights(int what)
+{
+    dynamic_array<Object*, alignof(Object*)> lights(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDLight, lights, false);
+    for (Object* object : lights)
+    {
+        Light& light = *static_cast<Light*>(object);
+        if (what == 0)
+            light.SetupLightTexture();
+        if (what == 0 || what == 1)
+            light.UpdateHalo();
+        if (what == 0 || what == 2)
+            light.UpdateFlare();
+    }
+}
+
+Light* RenderSettings::GetSun() const
+{
+    if (Light* sun = m_Sun.Dereference())
+        return sun;
+    return GetMainLight(true);
 }
 
 void RenderSettings::ApplyHaloTexture()

@@ -14,12 +14,10 @@
 
 constexpr int kClassIDRenderSettings = 104;
 
-// Reference type of cube maps; the cube-map class is not built yet.
-struct CubemapReference
-{
-    static constexpr int kClassID = 89;
-    static constexpr const char* kPPtrTypeName = "PPtr<Cubemap>";
-};
+class Cubemap;
+
+// The built-in texture spot lights use when the settings name no cookie.
+constexpr const char* kDefaultSpotCookieName = "Soft.psd";
 
 // Stored form of a probe: 27 floats under the probe's type name.
 struct StoredSphericalHarmonics
@@ -76,10 +74,18 @@ public:
     void UpdateAmbientProbe();
     // The halos' falloff: the stored texture, else the built-in one.
     void ApplyHaloTexture();
+    // "_LightTextureB0": the built-in attenuation texture.
+    static void ApplyAttenuationTexture();
 
     ColorRGBAf GetAmbientSkyColorScaled() const;
     float GetFogAmount(float distance) const;
     Texture2D* GetSpotCookie() const { return m_SpotCookie.Dereference(); }
+    // m_Sun while it names a live light, else the main directional light
+    // of the light list; null without either.
+    Light* GetSun() const;
+    // Every live light refreshes its cookie and attenuation textures, halo
+    // and flare (what 0), its halo only (1) or its flare only (2).
+    static void RefreshLights(int what);
     const SphericalHarmonicsL2& GetAmbientProbe() const { return m_WorkingAmbientProbe; }
 
     bool m_Fog = false;
@@ -103,13 +109,15 @@ public:
     int m_DefaultReflectionResolution = 128;
     int m_ReflectionBounces = 1;
     float m_ReflectionIntensity = 1.0f;
-    PPtr<CubemapReference> m_CustomReflection;
+    PPtr<Cubemap> m_CustomReflection;
     StoredSphericalHarmonics m_AmbientProbe;
     StoredSphericalHarmonics m_AmbientProbeInGamma;
-    PPtr<CubemapReference> m_GeneratedSkyboxReflection;
+    PPtr<Cubemap> m_GeneratedSkyboxReflection;
     PPtr<Light> m_Sun;
 
 private:
+    // The built-in "Soft.psd", 0 when the built-in resources lack it.
+    static int FindDefaultSpotCookie();
     void ScaledAmbientColors(ColorRGBAf& sky, ColorRGBAf& equator, ColorRGBAf& ground) const;
 
     SphericalHarmonicsL2 m_WorkingAmbientProbe{};

@@ -75,7 +75,7 @@ Hash128 ComputeSkyboxHash(Material* skybox)
 {
     Vector3f direction(0.0f, 0.0f, -1.0f);
     const RenderSettings* settings = GetRenderSettings();
-    Light* sun = settings != nullptr ? settings->m_Sun.Dereference() : nullptr;
+    Light* sun = settings != nullptr ? settings->GetSun() : nullptr;
     if (sun != nullptr)
         if (GameObject* gameObject = sun->GetGameObjectPtr())
             if (Transform* transform = gameObject->GetTransform())

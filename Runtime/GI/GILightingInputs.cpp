@@ -65,7 +65,7 @@ void FillFaceFlat(float* output, int edge, int face, const float texel[4])
 
 Vector3f SunDirection(const RenderSettings& settings)
 {
-    Light* sun = settings.m_Sun.Dereference();
+    Light* sun = settings.GetSun();
     if (sun != nullptr)
         if (GameObject* gameObject = sun->GetGameObjectPtr())
             if (Transform* transform = gameObject->GetTransform())

@@ -37,6 +37,7 @@ public:
 
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     bool SupportsDynamicBatching() const override { return m_RenderMode != kParticleMesh; }
+    float GetSortingFudge() const override { return m_SortingFudge; }
     void DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
                             bool allowDynamicBatching) override;
 

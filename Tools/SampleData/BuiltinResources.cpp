@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -95,6 +96,28 @@ void AddBuiltinFont(BuiltinResourceObjects& made)
     made.others.push_back(texture);
     made.otherLocalIDs.push_back(kBuiltinFontTextureLocalID);
 }
+
+constexpr long long kDefaultSpotCookieLocalID = 10001;
+constexpr int kDefaultSpotCookieSize = 16;
+
+// "Soft.psd", the spot lights' cookie when the render settings name none:
+// plain white, since no sample has a spot light for it to shape.
+void AddDefaultSpotCookie(BuiltinResourceObjects& made)
+{
+    if (Object::FindClassRecord(Texture2D::kClassID) == nullptr)
+        return;
+    Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemTexture);
+    ImageReference image;
+    if (texture == nullptr ||
+        !texture->InitTexture(kDefaultSpotCookieSize, kDefaultSpotCookieSize, kTexFormatAlpha8, 0, 1, 1) ||
+        !texture->GetImageReference(image))
+        return;
+    texture->SetName("Soft");
+    for (int y = 0; y < image.GetHeight(); ++y)
+        std::memset(image.GetRowPtr(y), 0xFF, size_t(image.GetWidth()));
+    made.others.push_back(texture);
+    made.otherLocalIDs.push_back(kDefaultSpotCookieLocalID);
+}
 } // namespace
 
 BuiltinResourceObjects MakeBuiltinResourceObjects()
@@ -129,6 +152,7 @@ BuiltinResourceObjects MakeBuiltinResourceObjects()
             }
     }
     AddBuiltinFont(made);
+    AddDefaultSpotCookie(made);
     return made;
 }
 

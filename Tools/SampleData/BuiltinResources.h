@@ -27,8 +27,9 @@ struct BuiltinResourceObjects
     std::vector<Object*> materials;
     std::vector<long long> materialLocalIDs;
     // The built-in font ("Arial.ttf": a dynamic font carrying the installed
-    // Liberation Sans file) and its glyph texture, with their local IDs;
-    // empty without the font class or the file.
+    // Liberation Sans file) and its glyph texture, with their local IDs
+    // (none without the font class or the file), then the spot lights'
+    // default cookie ("Soft.psd", none without the texture class).
     std::vector<Object*> others;
     std::vector<long long> otherLocalIDs;
 };

@@ -61,6 +61,9 @@ public:
     virtual int GetStaticBatchMeshID() const { return 0; }
     virtual uint32_t GetMeshRuntimeID() const { return 0; }
     virtual int GetSecondIntegerQuery() const { return 0; }
+    // Subtracted from the distance the render loops sort by; only particle
+    // renderers have one.
+    virtual float GetSortingFudge() const { return 0.0f; }
     // Recomputes m_WorldMatrix and m_WorldAABB from the placement and
     // m_LocalAABB; GetWorldAABB clears the dirty marks after it.
     virtual void UpdateTransformInfo() = 0;

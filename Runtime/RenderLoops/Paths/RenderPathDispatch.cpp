@@ -183,9 +183,7 @@ void BuildRenderObjects(CameraRenderLoop& loop, CameraCullOutput& cullResults)
         const float z = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
         const Vector3f d = c - cameraPosition;
         const float base = loop.m_SortOrthographic ? z : -(d.x * d.x + d.y * d.y + d.z * d.z);
-        // Only particle renderers have a sorting fudge; none exist yet.
-        const float sortingFudge = 0.0f;
-        float distance = base - sortingFudge;
+        float distance = base - renderer->GetSortingFudge();
         // Bounds from a broken transform must not break the sort's order.
         if (std::isnan(distance))
             distance = -std::numeric_limits<float>::infinity();

@@ -21,8 +21,8 @@ class Shader;
 struct CameraCullOutput;
 struct ForwardLoopScratch;
 struct SceneCullingLists;
-// The camera's light data for shadow culling; shadow culling does not exist
-// yet, so the loops always get none.
+// The camera's light data for shadow culling; null when the camera culled
+// no shadows.
 struct ShadowCullContext;
 struct VisibleNode;
 

@@ -16,7 +16,7 @@ void DispatchHook(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& c
     RenderPathDispatch(loop, renderingPath, cullResults, GetShadowCullContext(cullResults), skipCameraRenderables);
 }
 
-// Image filters do not exist yet, so no loop holds any.
+// A loop's chain holds the camera's filters; empty, it has none.
 bool HasImageFiltersHook(const CameraRenderLoop& loop)
 {
     return !loop.GetImageFilters().IsEmpty();

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -293,9 +295,7 @@ void SetupSkyboxSunLight(GfxDevice& device)
     static const int lightPosition = BuiltinVector("_WorldSpaceLightPos0");
     static const int lightColor = BuiltinVector("_LightColor0");
     const RenderSettings* settings = GetRenderSettings();
-    // Without a render-settings sun there is none: the light manager picks
-    // no default sun yet.
-    Light* sun = settings != nullptr ? settings->m_Sun.Dereference() : nullptr;
+    Light* sun = settings != nullptr ? settings->GetSun() : GetMainLight(true);
     Vector4f position(0.0f, 0.0f, -1.0f, 0.0f);
     Vector4f color(0.0f, 0.0f, 0.0f, 0.0f);
     if (sun != nullptr)
@@ -306,9 +306,13 @@ void SetupSkyboxSunLight(GfxDevice& device)
                 const Vector3f toLight = transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f));
                 position = Vector4f(toLight.x, toLight.y, toLight.z, 0.0f);
             }
-        // No reflection probe renders yet, so the sun always lights the sky.
-        const ColorRGBAf& final = sun->GetFinalColor();
-        color = Vector4f(final.r, final.g, final.b, final.a);
+        // What a probe sees is lit by the sun itself: a lit sky in its
+        // faces would bring the sun's light back a second time.
+        if (GetReflectionProbeRendersInProgress() == 0)
+        {
+            const ColorRGBAf& final = sun->GetFinalColor();
+            color = Vector4f(final.r, final.g, final.b, final.a);
+        }
     }
     // The rest of a directional light's values come with the lights; the
     // passes read these two from the device's block when they are applied.

@@ -484,13 +484,14 @@ def check_device_loss(args, data, headless):
 def check_options(args, data):
     base = [args.player, "--frames", "2", "--data", data]
     # Every texture the scene queues is on the device (the sixteen built-in
-    # ones and the scene's own, its font's glyph texture among them) before
+    # ones, the spot lights' default cookie from the built-in resources and
+    # the scene's own, its font's glyph texture among them) before
     # frame 1 draws, and the sun's shadow map after it (at level 2: level 1
     # has no shadows here), the built-in font's glyph texture, which the
     # script's GUI label and button fill, the GUI's clip texture, and the
     # virtual camera's first frame (registered for the camera texture's ID).
     status, output = run(base)
-    check(status == 0 and "After frame 1: textures 22 uploaded" in output.splitlines(),
+    check(status == 0 and "After frame 1: textures 23 uploaded" in output.splitlines(),
           f"the default run: the scene's textures are not on the device after frame 1\n{output[-1500:]}")
     usage = "usage: orvex_player"
     for extra in (["--size", "0x180"], ["--size", "320x0"], ["--size", "-320x180"], ["--size", "320"],

@@ -20,9 +20,9 @@ runs the player P on it:
     character's animator is in "Idle" through the first second and in
     "Walk" from the second on (the script sets "moving" after a second); the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
-    muscle clip, and in frame 1 the main camera culls and draws the four
+    muscle clip, and in frame 1 the main camera culls and draws the five
     renderers of the scene, the turning cube, the plane and the skinned
-    bender (opaque) and the sparks' billboards (transparent); the looping particle system holds 10 +- 1 live particles from the second
+    bender (opaque) and the sparks' billboards and the sprite (transparent); the looping particle system holds 10 +- 1 live particles from the second
     second on, its particles fall onto the floor's collider and bounce (their
     box's top y stays below the start ball's top plus a second of start speed
     and the size margin), and the system's script counts more
@@ -72,8 +72,10 @@ CLIP_END_X = "2"
 TONE_PEAK = 0.8 * 0.5 * 0.5
 TONE_RMS = TONE_PEAK / math.sqrt(2.0)
 # The built-in textures the graphics start-up puts on the device before the
-# scene's own: all but the two volumes, which the null device cannot hold.
-BUILTIN_TEXTURES = 14
+# scene's own: all but the two volumes, which the null device cannot hold;
+# then the spot lights' default cookie from the built-in resources, which
+# the scene's render settings look up when they wake.
+BUILTIN_TEXTURES = 14 + 1
 # The sample font's glyph texture, then the checker of "textures.assets".
 FONT_TEXTURES = 1
 # The built-in font's glyph texture, filled by the script's GUI label and
@@ -435,10 +437,10 @@ def main(argv):
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
           "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 2 transparent render objects"
+    check("After frame 1: Camera Main Camera: 5 renderers visible, drew 3 opaque and 3 transparent render objects"
           in output.splitlines(),
-          "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender and "
-          "the sparks' billboards and the world canvas's quad\n" + tail(output))
+          "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender, "
+          "the sparks' billboards, the sprite and the world canvas's quad\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

@@ -1,9 +1,11 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
@@ -12,6 +14,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
@@ -114,6 +117,9 @@ protected:
         classes.push_back(ClassOf<objecttest::Probe>(&InitializeProbe));
         classes.push_back(ClassOf<TextAsset>());
         classes.push_back(ClassOf<Shader>());
+        classes.push_back(ClassOf<Light>());
+        classes.push_back(ClassOf<Texture2D>());
+        classes.push_back(ClassOf<Cubemap>());
         BringUpObjectModel(classes);
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);
@@ -336,13 +342,22 @@ TEST_F(CameraRenderingTest, NonFiniteOrOverflowingViewportsAreNotRenderedAndRoun
         EXPECT_EQ(RoundRectToPixels(r.rect), r.pixels);
 }
 
-TEST_F(CameraRenderingTest, RenderingToACubemapNeedsACubeRenderTextureAndATemporaryToDrawInto)
+TEST_F(CameraRenderingTest, RenderingToACubeNeedsAReadableCubemapOrACubeRenderTextureAndATemporaryToDrawInto)
 {
     auto* flat =
         static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
     auto* cube =
         static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
     cube->SetDimension(4);
+    auto makeCubemap = [](TextureFormat format, bool readable)
+    {
+        Cubemap* cubemap = Cubemap::CreateCubemapFromCode(kAwakeMadeInCode, kMemTexture);
+        cubemap->InitTexture(4, 4, format);
+        cubemap->SetIsReadable(readable);
+        return cubemap;
+    };
+    Texture2D* plain = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemTexture);
+    plain->InitTexture(4, 4, kTexFormatARGB32);
     CreateTempRenderTexturePool();
     struct Case
     {
@@ -351,9 +366,14 @@ TEST_F(CameraRenderingTest, RenderingToACubemapNeedsACubeRenderTextureAndATempor
     };
     const Case cases[] = {
         {nullptr, "A valid Cubemap texture or render texture must be provided"},
+        {plain, "A valid Cubemap texture or render texture must be provided"},
         {flat, "Render texture must be a cubemap"},
+        {makeCubemap(kTexFormatARGB32, false), "Unable to render to cubemap, make sure it's marked as'Readable'"},
+        {makeCubemap(kTexFormatRGBA32, true), "Unsupported cubemap format - needs to be ARGB32 or RGB24"},
         // The stand-in temporary has no surfaces to draw the faces into.
         {cube, "Error while rendering to cubemap - failed to get temporary render texture"},
+        {makeCubemap(kTexFormatRGB24, true),
+         "Error while rendering to cubemap - failed to get temporary render texture"},
     };
     for (const Case& c : cases)
     {
@@ -365,6 +385,36 @@ TEST_F(CameraRenderingTest, RenderingToACubemapNeedsACubeRenderTextureAndATempor
     EXPECT_FLOAT_EQ(camera->GetFov(), 60.0f);
     EXPECT_EQ(camera->GetTargetTexture(), nullptr);
     EXPECT_TRUE(GetTempRenderTexturePool()->handedOut.empty());
+    GetTempRenderTexturePool()->ReleaseAll();
+    DestroyTempRenderTexturePool();
+}
+
+TEST_F(CameraRenderingTest, TheTemporariesOfEveryActiveLightsBuffersGoBackWithTheCamerasEachFrame)
+{
+    CreateTempRenderTexturePool();
+    GameObject* holder = objecttest::NewGameObject("Light", false);
+    static Light* s_Light = nullptr;
+    s_Light = static_cast<Light*>(AddComponentToGameObject(*holder, kClassIDLight));
+    holder->Activate();
+    // Run around the light's shadow map, as the shadow pass does.
+    auto* buffer = new RenderingCommandBuffer("shadow");
+    buffer->AddGetTemporaryRT(FastPropertyName("_ShadowScratch").index, 8, 8, 0, 0, 0, 0, 1);
+    ASSERT_TRUE(s_Light->GetCommandBuffers().Add(0, buffer));
+    g_OnDispatch = [](Camera&) { ExecuteCommandBufferList(&s_Light->GetCommandBuffers(), 0, *GetShaderPassContext()); };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        CameraCullOutput results;
+        results.isValid = true;
+        CameraLight active;
+        active.light = s_Light;
+        results.activeLights.lights.push_back(active);
+        camera->Render(results, *GetShaderPassContext(), nullptr, kRenderFlagSetupTargetAndViewport);
+        EXPECT_EQ(buffer->GetTemporaryCount(), 0u) << "frame " << frame;
+        EXPECT_TRUE(GetTempRenderTexturePool()->handedOut.empty()) << "frame " << frame;
+    }
+    EXPECT_EQ(g_Counts.dispatches, 3);
+    buffer->Release();
+    s_Light->GetCommandBuffers().Clear();
     GetTempRenderTexturePool()->ReleaseAll();
     DestroyTempRenderTexturePool();
 }

@@ -165,9 +165,14 @@ TEST(LightProbeInterpolation, AnOuterCellProjectsOntoTheHullTriangleMovedOut)
 
 TEST(LightProbeOuterCells, CubicAndQuadraticRoots)
 {
-    // (t + 1)^3: S = 0, so u = 0 and the root is -q, not 0 / 0.
-    EXPECT_EQ(SolveLightProbeCubic(3, 3, 1), -1.0);
-    EXPECT_EQ(SolveLightProbeCubic(0, 0, 0), 0.0);
+    // S = 0 (so P = 0): the root is -q - cbrt(2R), not 0 / 0 and not -q
+    // alone, which is a root only when R = 0 as well.
+    struct Root
+    {
+        double a, b, c, t;
+    };
+    for (const Root& k : {Root{3, 3, 1, -1}, Root{0, 0, 0, 0}, Root{0, 0, 8, -2}, Root{3, 3, 9, -3}})
+        EXPECT_EQ(SolveLightProbeCubic(k.a, k.b, k.c), k.t) << k.a << " " << k.b << " " << k.c;
     struct Cubic
     {
         double a, b, c;

@@ -1,12 +1,25 @@
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture3D.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/TemporaryDataRoot.h"
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -273,4 +286,125 @@ TEST_F(RenderSettingsTest, FirstStoredFormUpgradesToFlatAmbient)
     EXPECT_FLOAT_EQ(settings->m_AmbientEquatorColor.b, 0.5f);
     EXPECT_FLOAT_EQ(settings->m_AmbientGroundColor.r, 0.3f);
     EXPECT_EQ(settings->m_FlareFadeSpeed, 3.0f) << "fields the old form lacks keep their values";
+}
+
+namespace
+{
+// Settings that wake among lights and textures: a null device makes the
+// built-in textures, and the built-in resources come from a file the test
+// writes.
+class RenderSettingsWakeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().npotTextureSupport = 2;
+        GetGraphicsCaps().maxTextureSize = 4096;
+        SetGfxDevice(&m_Device);
+        CreateFileSystem();
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
+                            ClassOf<Texture3D>(), ClassOf<Cubemap>(),
+                            ClassOf<Light>(&Light::InitializeClass, &Light::CleanupClass), ClassOf<RenderSettings>()});
+        if (!FastPropertyNamesExist())
+            InitializeFastPropertyNames(nullptr);
+        InitShaderKeywords();
+        CreateShaderPassContext();
+        InitializeBuiltinTextures();
+        settings = static_cast<RenderSettings*>(CreateGameManager(kClassIDRenderSettings));
+        ASSERT_NE(settings, nullptr);
+        SetGameManager(kRenderSettings, settings);
+    }
+    void TearDown() override
+    {
+        GetBuiltInResourceTable().Cleanup();
+        SetGameManager(kRenderSettings, nullptr);
+        CleanupBuiltinTextures();
+        DestroyShaderPassContext();
+        CleanupShaderKeywords();
+        TearDownObjectModel();
+        DestroyFileSystem();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    static Texture2D* NewTexture()
+    {
+        Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemTexture);
+        texture->InitTexture(4, 4, kTexFormatRGBA32);
+        return texture;
+    }
+    static Light* NewSpotLight()
+    {
+        GameObject* gameObject = objecttest::NewGameObject("Spot", false);
+        auto* light = objecttest::AddComponent<Light>(*gameObject);
+        light->Reset();
+        light->SetType(kLightSpot);
+        gameObject->Activate();
+        return light;
+    }
+    // The built-in resources as a file holding one texture at the place of
+    // "Soft.psd", and the table filled from it.
+    void WriteBuiltinSoftTexture()
+    {
+        Texture2D* soft = NewTexture();
+        SerializedFileWriter writer;
+        ASSERT_TRUE(writer.AddObject(*soft, 10001));
+        const std::string path = m_Folder.Folder() + "/orvex default resources";
+        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+        GetPersistentManager()->ForgetFileReferences();
+        DestroyObjectHighLevel(soft);
+        GetPersistentManager()->SetPathRedirect("library/orvex default resources", path);
+        GetBuiltInResourceTable().Fill();
+    }
+    static int GlobalTextureID(const char* name)
+    {
+        const Shading::PropertySheet& sheet = GetShaderPassContext()->properties;
+        const int offset = sheet.FindOffset(FastPropertyName(name), Shading::kPropertyTexture);
+        return offset >= 0 ? sheet.GetTexEnvAt(offset)->activeTextureID : 0;
+    }
+
+    RenderSettings* settings = nullptr;
+    GfxDeviceNull m_Device;
+    GraphicsCaps m_SavedCaps;
+    TemporaryDataRoot m_Folder;
+};
+} // namespace
+
+TEST_F(RenderSettingsWakeTest, WakingPublishesTheAttenuationTextureAndRefreshesLightsNotLoadedWithIt)
+{
+    Light* spot = NewSpotLight();
+    EXPECT_EQ(spot->GetLightTexture(), nullptr) << "the settings name no cookie yet";
+    Texture2D* cookie = NewTexture();
+    settings->m_SpotCookie = PPtr<Texture2D>(cookie);
+
+    settings->WakeAfterLoad(kAwakeFromLoader);
+    ASSERT_NE(GetAttenuationTexture(), nullptr);
+    EXPECT_EQ(GlobalTextureID("_LightTextureB0"), GetAttenuationTexture()->GetTextureID());
+    EXPECT_EQ(spot->GetLightTexture(), nullptr) << "lights loaded with the settings wake on their own";
+
+    settings->WakeAfterLoad(kAwakeMadeInCode);
+    EXPECT_EQ(spot->GetLightTexture(), cookie) << "every light refreshes its cookie";
+    EXPECT_EQ(settings->GetSpotCookie(), cookie) << "a cookie that resolves stays";
+}
+
+TEST_F(RenderSettingsWakeTest, ASpotCookieThatDoesNotResolveBecomesTheBuiltinSoftTextureOrNone)
+{
+    Texture2D* gone = NewTexture();
+    settings->m_SpotCookie = PPtr<Texture2D>(gone);
+    DestroyObjectHighLevel(gone);
+    ASSERT_EQ(settings->m_SpotCookie.Dereference(), nullptr);
+    {
+        ConsoleCapture console;
+        settings->WakeAfterLoad(kAwakeFromLoader);
+        EXPECT_EQ(console.CountOf("The resource Soft.psd could not be loaded from the resource file!"), 1u);
+    }
+    EXPECT_EQ(settings->m_SpotCookie.GetInstanceID(), 0) << "without it in the built-in resources";
+
+    WriteBuiltinSoftTexture();
+    settings->WakeAfterLoad(kAwakeFromLoader);
+    Texture2D* soft = settings->GetSpotCookie();
+    ASSERT_NE(soft, nullptr);
+    EXPECT_EQ(soft->GetInstanceID(),
+              GetPersistentManager()->InstanceIDForPathAndLocalID(BuiltInResourceTable::kDefaultResourcesPath, 10001));
 }

@@ -262,6 +262,29 @@ TEST_F(GILightingTest, MaterialHashIgnoresTheOrderOfItsTables)
         CleanupFastPropertyNames(nullptr);
 }
 
+TEST_F(GILightingTest, TheSkyHashFollowsTheSettingsSunElseTheMainDirectionalLight)
+{
+    auto* shader = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    Material* sky = Material::CreateMaterial(shader, 0);
+    const Hash128 sunless = ComputeSkyboxHash(sky);
+
+    // No m_Sun: the brightest directional light is the sun, and turning it
+    // turns the sky.
+    Light& main = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    main.SetIntensity(2.0f);
+    Transform& turned = *main.GetGameObjectPtr()->GetTransform();
+    turned.SetRotation(Quaternionf(std::sqrt(0.5f), 0.0f, 0.0f, std::sqrt(0.5f)));
+    const Hash128 byMain = ComputeSkyboxHash(sky);
+    EXPECT_NE(byMain, sunless) << "the main light is the sun without m_Sun";
+    m_Render->m_Sun = PPtr<Light>(&main);
+    EXPECT_EQ(ComputeSkyboxHash(sky), byMain) << "the same light named";
+
+    // A dimmer light named by m_Sun wins over the main one.
+    Light& named = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    m_Render->m_Sun = PPtr<Light>(&named);
+    EXPECT_EQ(ComputeSkyboxHash(sky), sunless) << "the named light looks along the default direction";
+}
+
 TEST_F(GILightingTest, EnvironmentFollowsTheAmbientHashAndClearsOnceAtZeroIntensity)
 {
     LoadOneSystem();

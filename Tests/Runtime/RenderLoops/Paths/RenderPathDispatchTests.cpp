@@ -176,6 +176,40 @@ TEST_F(RenderPathDispatchTest, TransparencySortModeChoosesViewDepthOrSquaredDist
     }
 }
 
+TEST_F(RenderPathDispatchTest, ASortingFudgeOfTenSortsARendererTenUnitsOfDistanceFarther)
+{
+    Material* transparent = NewTransparentMaterial("Test/Transparent");
+    JournalRenderer& nearer = NewRenderer("nearer", {transparent});
+    JournalRenderer& farther = NewRenderer("farther", {transparent});
+    nearer.sortingFudge = 10.0f;
+    struct Case
+    {
+        int sortMode;
+        float nearerDistance;
+    } cases[] = {
+        // At (0, 0, 3) before the camera at the origin: view depth -3, or
+        // squared distance -9, then 10 farther; the other at (0, 0, 4) is
+        // -4 or -16.
+        {2, -13.0f},
+        {1, -19.0f},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetTransparencySortMode(c.sortMode);
+        journal.clear();
+        CameraCullOutput cull;
+        AddVisible(cull, nearer, Vector3f(0, 0, 3));
+        AddVisible(cull, farther, Vector3f(0, 0, 4));
+        Dispatch(cull);
+        const RenderObjectList& list = Loop().m_TransparentObjects;
+        ASSERT_EQ(list.size(), 2u);
+        ASSERT_EQ(RenderersOf(list)[0], &nearer);
+        EXPECT_NEAR(list[0].distance, c.nearerDistance, 1e-4f) << c.sortMode;
+        EXPECT_EQ(Names(journal), (std::vector<std::string>{"nearer", "farther"}))
+            << "the fudged renderer now counts as the farther one, drawn first " << c.sortMode;
+    }
+}
+
 TEST_F(RenderPathDispatchTest, WireframeFlagAndCullingResultsAreRestoredWhenADrawThrows)
 {
     Material* material = NewForwardMaterial("Test/Opaque");

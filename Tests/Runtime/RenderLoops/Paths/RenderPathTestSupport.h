@@ -87,11 +87,14 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     int GetMaterial(int index) const override { return m_Materials[size_t(index)]; }
     int GetSecondIntegerQuery() const override { return canvasSortIndex; }
+    float GetSortingFudge() const override { return sortingFudge; }
     void UpdateTransformInfo() override {}
 
     const std::string& GetName() const { return m_Name; }
     std::vector<int> batches;
     int canvasSortIndex = 0;
+    // What a particle renderer's m_SortingFudge would give.
+    float sortingFudge = 0.0f;
     void (*onRender)(JournalRenderer& renderer) = nullptr;
 
 private:

@@ -4,6 +4,7 @@
 // release.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
@@ -177,6 +178,26 @@ protected:
         return index >= 0 ? on.GetBuiltinParamValues().vectors[index] : Vector4f();
     }
     const std::vector<uint8_t>& BufferOf(const RecordedDraw& draw) { return device.contents.at(draw.buffer); }
+    // A directional light on an active game object of its own.
+    static Light* NewLight(const char* name, const ColorRGBAf& color, float intensity, const Quaternionf& rotation)
+    {
+        GameObject* holder = objecttest::NewGameObject(name, false);
+        Light* light = static_cast<Light*>(AddComponentToGameObject(*holder, kClassIDLight));
+        light->SetType(kLightDirectional);
+        light->SetColor(color);
+        light->SetIntensity(intensity);
+        holder->GetTransform()->SetLocalRotation(rotation);
+        holder->Activate();
+        return light;
+    }
+    void ExpectToward(const Vector3f& direction, const char* what)
+    {
+        const Vector4f toSun = BuiltinVector(device, "_WorldSpaceLightPos0");
+        EXPECT_NEAR(toSun.x, direction.x, 1e-6f) << what;
+        EXPECT_NEAR(toSun.y, direction.y, 1e-6f) << what;
+        EXPECT_NEAR(toSun.z, direction.z, 1e-6f) << what;
+        EXPECT_EQ(toSun.w, 0.0f) << what;
+    }
 
     SkyRecordingDevice device;
     Camera* camera = nullptr;
@@ -370,10 +391,10 @@ TEST_F(SkyboxTest, CubeFacesLieOnTheirSidesInPassOrder)
     }
 }
 
-TEST_F(SkyboxTest, TheSunIsTheRenderSettingsSunOrNone)
+TEST_F(SkyboxTest, TheSunIsTheRenderSettingsSunElseTheMainDirectionalLightAndUnlitInAProbe)
 {
     SetupSkyboxSunLight(device);
-    EXPECT_EQ(BuiltinVector(device, "_WorldSpaceLightPos0"), Vector4f(0, 0, -1, 0)) << "no render settings";
+    EXPECT_EQ(BuiltinVector(device, "_WorldSpaceLightPos0"), Vector4f(0, 0, -1, 0)) << "no settings, no light";
     EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0));
 
     RenderSettings* settings = static_cast<RenderSettings*>(CreateGameManager(kClassIDRenderSettings));
@@ -382,24 +403,37 @@ TEST_F(SkyboxTest, TheSunIsTheRenderSettingsSunOrNone)
     ASSERT_TRUE(FindBuiltinVector("_LightColor0", lightColor));
     device.GetBuiltinParamValues().vectors[lightColor] = Vector4f(9, 9, 9, 9);
     SetupSkyboxSunLight(device);
-    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0)) << "settings without a sun";
+    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0)) << "settings without a sun or a light";
 
-    GameObject* holder = objecttest::NewGameObject("Sun");
-    Light* sun = static_cast<Light*>(AddComponentToGameObject(*holder, kClassIDLight));
-    sun->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
-    sun->SetIntensity(2.0f);
     // A quarter turn about x: the light shines down, so toward it is up.
     const float half = std::sqrt(0.5f);
-    holder->GetTransform()->SetLocalRotation(Quaternionf(half, 0.0f, 0.0f, half));
-    settings->m_Sun.SetInstanceID(sun->GetInstanceID());
+    Light* main = NewLight("Main", ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f), 2.0f, Quaternionf(half, 0.0f, 0.0f, half));
+    // Dimmer and turned the other way: never the main light.
+    Light* named = NewLight("Named", ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f), 1.0f, Quaternionf(-half, 0.0f, 0.0f, half));
     Material* material = MaterialOn({""});
     RenderSkybox(material, *camera);
-    const Vector4f toSun = BuiltinVector(device, "_WorldSpaceLightPos0");
-    EXPECT_NEAR(toSun.x, 0.0f, 1e-6f);
-    EXPECT_NEAR(toSun.y, 1.0f, 1e-6f);
-    EXPECT_NEAR(toSun.z, 0.0f, 1e-6f);
-    EXPECT_EQ(toSun.w, 0.0f);
-    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(2.0f, 1.0f, 0.5f, 1.0f)) << "the final colour";
+    ExpectToward(Vector3f(0.0f, 1.0f, 0.0f), "the main directional light without m_Sun");
+    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(2.0f, 1.0f, 0.5f, 1.0f)) << "its final colour";
+
+    settings->m_Sun.SetInstanceID(named->GetInstanceID());
+    EXPECT_EQ(settings->GetSun(), named);
+    RenderSkybox(material, *camera);
+    ExpectToward(Vector3f(0.0f, -1.0f, 0.0f), "m_Sun wins over the main light");
+    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f));
+
+    {
+        ReflectionProbeRenderScope probe;
+        RenderSkybox(material, *camera);
+        ExpectToward(Vector3f(0.0f, -1.0f, 0.0f), "the direction stays while a probe renders");
+        EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0, 0, 0, 0)) << "no sun colour in a probe";
+    }
+    RenderSkybox(material, *camera);
+    EXPECT_EQ(BuiltinVector(device, "_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 1.0f)) << "lit again after it";
+
+    DestroyObjectHighLevel(&named->GetGameObject());
+    EXPECT_EQ(settings->GetSun(), main) << "m_Sun naming no live light";
+    RenderSkybox(material, *camera);
+    ExpectToward(Vector3f(0.0f, 1.0f, 0.0f), "back to the main light");
 }
 
 TEST_F(SkyboxTest, BuffersGoWithTheirDeviceAndAfterEverySphereDrawInTestRuns)
