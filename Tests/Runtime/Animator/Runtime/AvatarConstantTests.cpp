@@ -257,6 +257,8 @@ TEST_F(AvatarConstantTest, DataTheEvaluationCannotWalkIsRefused)
         {"m_Human.m_HumanBoneIndex[5]", [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[5] = 31; }},
         {"m_RootMotionBoneIndex", [](AvatarConstant& a) { a.m_RootMotionBoneIndex = 30; }},
         {"m_DefaultPose", [](AvatarConstant& a) { a.m_DefaultPose->m_Count = 2; }},
+        // The eyes' look-at and the retargeting read it for every mapped bone.
+        {"m_Human.m_SkeletonPose", [](AvatarConstant& a) { a.m_Human->m_SkeletonPose.Set(nullptr); }},
     };
     for (const Case& c : cases)
     {
