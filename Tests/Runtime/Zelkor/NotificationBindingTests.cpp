@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace
 {
 using bridgetest::RaisedMessage;
@@ -217,6 +219,28 @@ TEST_F(NotificationBindingTest, UserInformationCrossesBothWaysAndRefusesWhatTheP
     loop->Add(ZSTR("self"), loop);
     EXPECT_EQ(RaisedMessage<OrvexEngine::OrvexException>([&] { notification->set_userInfo(loop); }),
               "Invalid key/value type.");
+    notification->Destroy();
+}
+
+TEST_F(NotificationBindingTest, UserInformationKeysAndTextsKeepTheirNulCharacters)
+{
+    using namespace std::string_view_literals;
+    LocalNotification* notification = zelkor::New<LocalNotification>();
+    Hashtable* info = Hashtable::New();
+    info->Add(String::New(""sv), String::New("empty"sv));
+    info->Add(String::New("\0"sv), String::New("a\0b"sv));
+    notification->set_userInfo(info);
+    ASSERT_EQ(Native(notification).userInfo.EntryCount(), 2);
+
+    System::Collections::IDictionary* back = notification->get_userInfo();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_Count(), 2) << "the keys \"\" and \"\\0\" are two keys";
+    auto* empty = zelkor::As<String>(back->get_Item(String::New(""sv)));
+    auto* nul = zelkor::As<String>(back->get_Item(String::New("\0"sv)));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(nul, nullptr);
+    EXPECT_EQ(empty->ToUtf8(), "empty");
+    EXPECT_EQ(nul->ToUtf8(), "a\0b"sv);
     notification->Destroy();
 }
 
