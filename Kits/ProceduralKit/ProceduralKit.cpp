@@ -12,20 +12,32 @@ namespace ProceduralKit
 {
 namespace
 {
-std::mutex s_JournalMutex;
-std::vector<std::string> s_Journal;
-std::map<std::string, int> s_Failures;
+struct JournalState
+{
+    std::mutex mutex;
+    std::vector<std::string> entries;
+    std::map<std::string, int> failures;
+};
+
+// Never destroyed: the engine releases kit contexts from its own static
+// destructors at exit, which may run after this file's statics are gone.
+JournalState& State()
+{
+    static JournalState* s_State = new JournalState();
+    return *s_State;
+}
 
 // Journals the call; gives the code a test asked this call to fail with.
 int Enter(const std::string& operation, const std::string& detail = std::string())
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Journal.push_back(detail.empty() ? operation : operation + " " + detail);
-    auto failure = s_Failures.find(operation);
-    if (failure == s_Failures.end())
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.entries.push_back(detail.empty() ? operation : operation + " " + detail);
+    auto failure = state.failures.find(operation);
+    if (failure == state.failures.end())
         return 0;
     const int code = failure->second;
-    s_Failures.erase(failure);
+    state.failures.erase(failure);
     return code;
 }
 
@@ -322,33 +334,38 @@ bool ReadPackage(const uint8_t* data, size_t size, Package& package)
 
 std::vector<std::string> Journal()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    return s_Journal;
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.entries;
 }
 
 void ClearJournal()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Journal.clear();
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.entries.clear();
 }
 
 size_t JournalCount(const std::string& prefix)
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    return size_t(std::count_if(s_Journal.begin(), s_Journal.end(),
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return size_t(std::count_if(state.entries.begin(), state.entries.end(),
                                 [&](const std::string& entry) { return entry.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 void FailNext(const std::string& operation, int code)
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Failures[operation] = code;
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failures[operation] = code;
 }
 
 void ResetFailures()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Failures.clear();
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failures.clear();
 }
 
 // --- Linker -------------------------------------------------------------------
