@@ -448,7 +448,10 @@ size_t HeaderCallback(char* bytes, size_t size, size_t count, void* user)
     if (!c->head.withinLimits)
         return 0;
     const bool endOfHead = (length == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (length == 1 && bytes[0] == '\n');
-    if (endOfHead && !c->abandoned && !c->isFile && (c->head.status == 401 || c->head.status == 407))
+    // A server that refuses every credential it is given would otherwise be
+    // asked again without end.
+    if (endOfHead && !c->abandoned && !c->isFile && (c->head.status == 401 || c->head.status == 407) &&
+        c->answeredChallenges < kNetAuthFailureLimit)
     {
         NetAuthChallenge challenge;
         if (FindChallenge(c->head, challenge))

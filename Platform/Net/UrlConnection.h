@@ -49,6 +49,12 @@ struct NetAuthChallenge
     int previousFailureCount = 0;
 };
 
+// Challenges of one request the owner may answer with a credential. A
+// challenge that comes after that many failed ones is not put to the owner:
+// its response (the 401 or 407, body and all) ends the request, as a
+// cancelled one does.
+constexpr int kNetAuthFailureLimit = 3;
+
 struct NetAuthAnswer
 {
     enum Kind

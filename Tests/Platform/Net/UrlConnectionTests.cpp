@@ -243,6 +243,52 @@ TEST_F(UrlConnectionTest, TheJournalMasksSecrets)
     NetDestroyConnection(c);
 }
 
+TEST_F(UrlConnectionTest, AnOwnerThatAlwaysAnswersAChallengeIsAskedABoundedNumberOfTimes)
+{
+    // Refuses every credential: the first a 401 challenge, the second a 407.
+    LoopbackRoute refusing = LoopbackRoute::Body("secret");
+    refusing.requireAuthorization = "Basic never";
+    server.Route("/401", refusing);
+    server.Route("/407", LoopbackRoute{407, "Proxy Authentication Required",
+                                       {{"Proxy-Authenticate", "Basic realm=\"proxy\""}}, {"denied"}});
+    struct Answering final : NetReports
+    {
+        Recorder record;
+        std::vector<int> failureCounts;
+        NetAuthAnswer OnAuthenticationChallenge(const NetAuthChallenge& challenge) override
+        {
+            failureCounts.push_back(challenge.previousFailureCount);
+            NetAuthAnswer answer;
+            answer.kind = NetAuthAnswer::kUseCredential;
+            answer.user = "user";
+            answer.password = "wrong";
+            return answer;
+        }
+        void OnStatusError(int s, const std::string& reason) override { record.OnStatusError(s, reason); }
+        void OnResponse(int s, uint64_t e, const std::string& text) override { record.OnResponse(s, e, text); }
+        void OnDataReceived(uint64_t r, uint64_t e) override { record.OnDataReceived(r, e); }
+        void OnUploadProgress(uint64_t, uint64_t) override {}
+        void OnFailed(const std::string& message) override { record.OnFailed(message); }
+        void OnFinished() override { record.OnFinished(); }
+    };
+    const std::pair<std::string, std::string> cases[] = {{"/401", "status-error 401 Unauthorized"},
+                                                         {"/407", "status-error 407 Proxy Authentication Required"}};
+    for (const auto& [path, statusError] : cases)
+    {
+        SCOPED_TRACE(path);
+        const size_t before = server.Requests().size();
+        Answering owner;
+        NetConnection* c = NetStartRequest(&owner, server.Url(path), {}, nullptr, -1);
+        ASSERT_TRUE(PumpUntil([&] { return owner.record.finished; }));
+        EXPECT_EQ(owner.failureCounts, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(server.Requests().size() - before, size_t(1 + kNetAuthFailureLimit));
+        // The last challenge's response is the request's answer.
+        EXPECT_EQ(owner.record.events, (std::vector<std::string>{statusError, "response", "finished"}));
+        EXPECT_EQ(Body(c), "denied");
+        NetDestroyConnection(c);
+    }
+}
+
 TEST(NetResponseHead, AnyTextParsesWithoutHarm)
 {
     NetResponseHead head;
