@@ -224,6 +224,26 @@ TEST_F(AvatarConstantTest, OldFieldNamesFillTheNewFields)
     ExpectSamePose(*read.m_Avatar->m_AvatarSkeletonPose, *owner.m_Avatar->m_AvatarSkeletonPose);
 }
 
+TEST_F(AvatarConstantTest, AHumanWhosePoseTheTreeDoesNotHoldIsRefused)
+{
+    // A tree without the human's pose leaves it unread; the eyes' look-at
+    // and the retargeting read it for every mapped bone.
+    AvatarBlockOwner owner;
+    SampleAvatarShape shape;
+    shape.nodeCount = 30;
+    shape.humanoid = true;
+    MakeSampleAvatarBlock(owner, shape);
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteAvatarBlock(owner, &tree);
+    RenameField(tree, "m_SkeletonPose", "m_RetiredPose");
+    ConsoleCapture console;
+    AvatarBlockOwner read;
+    EXPECT_FALSE(ReadAvatarBlock(read, bytes, &tree));
+    EXPECT_EQ(read.m_Avatar, nullptr);
+    EXPECT_NE(console.Text().find("m_Human.m_SkeletonPose is missing for 30 nodes"), std::string::npos)
+        << console.Text();
+}
+
 TEST_F(AvatarConstantTest, EmptyAvatarConstant)
 {
     KinetraAllocator allocator(kMemAnimation);
@@ -257,8 +277,6 @@ TEST_F(AvatarConstantTest, DataTheEvaluationCannotWalkIsRefused)
         {"m_Human.m_HumanBoneIndex[5]", [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[5] = 31; }},
         {"m_RootMotionBoneIndex", [](AvatarConstant& a) { a.m_RootMotionBoneIndex = 30; }},
         {"m_DefaultPose", [](AvatarConstant& a) { a.m_DefaultPose->m_Count = 2; }},
-        // The eyes' look-at and the retargeting read it for every mapped bone.
-        {"m_Human.m_SkeletonPose", [](AvatarConstant& a) { a.m_Human->m_SkeletonPose.Set(nullptr); }},
     };
     for (const Case& c : cases)
     {
