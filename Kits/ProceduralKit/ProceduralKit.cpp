@@ -250,15 +250,15 @@ size_t LevelSize(int format, int width, int height)
     const size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
     switch (format)
     {
-        case kFormatBlock8:
-        case kFormatBlock8B:
-            return blocks * 8;
-        case kFormatBlock16:
-            return blocks * 16;
-        case kFormatHalfByte:
-            return size_t(std::max(width, 8)) * size_t(std::max(height, 8)) / 2;
-        default:
-            return size_t(width) * size_t(height) * 4;
+    case kFormatBlock8:
+    case kFormatBlock8B:
+        return blocks * 8;
+    case kFormatBlock16:
+        return blocks * 16;
+    case kFormatHalfByte:
+        return size_t(std::max(width, 8)) * size_t(std::max(height, 8)) / 2;
+    default:
+        return size_t(width) * size_t(height) * 4;
     }
 }
 
@@ -351,7 +351,8 @@ size_t JournalCount(const std::string& prefix)
     JournalState& state = State();
     std::lock_guard<std::mutex> lock(state.mutex);
     return size_t(std::count_if(state.entries.begin(), state.entries.end(),
-                                [&](const std::string& entry) { return entry.compare(0, prefix.size(), prefix) == 0; }));
+                                [&](const std::string& entry)
+                                { return entry.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 void FailNext(const std::string& operation, int code)
@@ -532,7 +533,7 @@ int LinkerLink(LinkerHandle* handle, const uint8_t** data, size_t* size)
             any = true;
             auto format = handle->formats.find(output.uid);
             linked.outputs.push_back(format != handle->formats.end() ? format->second
-                                                                      : LinkedOutput{output.uid, output.kind, 0, 0});
+                                                                     : LinkedOutput{output.uid, output.kind, 0, 0});
         }
         if (!any)
             continue;
@@ -566,9 +567,9 @@ struct RenderHandle
 {
     RenderContext* context = nullptr;
     LinkedGraph graph;
-    std::vector<uint32_t> exposed; // indices into graph.inputs of the inputs that are not constants
+    std::vector<uint32_t> exposed;               // indices into graph.inputs of the inputs that are not constants
     std::vector<std::array<uint32_t, 4>> values; // per graph input, the bits of the four values
-    std::vector<void*> images; // per graph input, the image pushed for it
+    std::vector<void*> images;                   // per graph input, the image pushed for it
     std::vector<uint32_t> pending;
     uint32_t budget = 0;
     std::vector<uint8_t> cores;

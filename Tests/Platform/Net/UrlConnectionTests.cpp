@@ -130,7 +130,8 @@ TEST_F(UrlConnectionTest, BrokenTransfersFail)
     reset.reset = true;
     // A megabyte header line (with a NUL and a lone CR in it) fails the
     // request; it never reaches the header text.
-    LoopbackRoute hugeHeader = LoopbackRoute::Body("x", {{"X-Huge", std::string("a\0b\rc", 5) + std::string(1 << 20, 'h')}});
+    LoopbackRoute hugeHeader =
+        LoopbackRoute::Body("x", {{"X-Huge", std::string("a\0b\rc", 5) + std::string(1 << 20, 'h')}});
     for (const Case& c : {Case{"/truncated", truncated}, Case{"/reset", reset}, Case{"/huge-header", hugeHeader}})
     {
         SCOPED_TRACE(c.name);
@@ -185,7 +186,8 @@ TEST_F(UrlConnectionTest, NetworkModeDecidesWhatMayBeReached)
     }
     {
         Recorder r;
-        NetConnection* c = NetStartRequest(&r, "http://localhost:" + std::to_string(server.Port()) + "/x", {}, nullptr, -1);
+        NetConnection* c =
+            NetStartRequest(&r, "http://localhost:" + std::to_string(server.Port()) + "/x", {}, nullptr, -1);
         ASSERT_TRUE(PumpUntil([&] { return r.finished; }));
         EXPECT_TRUE(r.failure.empty()) << r.failure;
         NetDestroyConnection(c);
@@ -249,8 +251,10 @@ TEST_F(UrlConnectionTest, AnOwnerThatAlwaysAnswersAChallengeIsAskedABoundedNumbe
     LoopbackRoute refusing = LoopbackRoute::Body("secret");
     refusing.requireAuthorization = "Basic never";
     server.Route("/401", refusing);
-    server.Route("/407", LoopbackRoute{407, "Proxy Authentication Required",
-                                       {{"Proxy-Authenticate", "Basic realm=\"proxy\""}}, {"denied"}});
+    server.Route("/407", LoopbackRoute{407,
+                                       "Proxy Authentication Required",
+                                       {{"Proxy-Authenticate", "Basic realm=\"proxy\""}},
+                                       {"denied"}});
     struct Answering final : NetReports
     {
         Recorder record;

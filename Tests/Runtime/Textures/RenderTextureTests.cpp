@@ -289,8 +289,9 @@ TEST_F(RenderTextureTest, StoredSizesPastSixtyFourBitsCountAsTheLargestSize)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.depth << " aa " << c.antiAliasing);
-        EXPECT_EQ(CalculateRenderTextureMemorySize(c.width, c.height, c.depth, c.dimension, 11, 2, c.antiAliasing, true),
-                  kLargest);
+        EXPECT_EQ(
+            CalculateRenderTextureMemorySize(c.width, c.height, c.depth, c.dimension, 11, 2, c.antiAliasing, true),
+            kLargest);
     }
     RenderTexture* stored = Make(kMax, kMax);
     stored->SetColorFormat(11);

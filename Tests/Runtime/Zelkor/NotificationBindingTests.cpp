@@ -279,7 +279,8 @@ TEST_F(NotificationBindingTest, NestingPastThirtyTwoLevelsOrACycleIsRefusedBothW
             outer.AddEntry(OSNotificationValue::String("d"), std::move(nested));
             nested = std::move(outer);
         }
-        const std::string raised = RaisedMessage<OrvexEngine::OrvexException>([&] { PlatformDictionaryToScript(nested); });
+        const std::string raised =
+            RaisedMessage<OrvexEngine::OrvexException>([&] { PlatformDictionaryToScript(nested); });
         EXPECT_EQ(raised, depth > kUserInfoMaxDepth ? "Invalid key/value type." : "<nothing raised>") << depth;
     }
     // Script side: a table that holds itself, and a list inside its own table.
