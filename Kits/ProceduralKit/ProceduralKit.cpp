@@ -12,20 +12,32 @@ namespace ProceduralKit
 {
 namespace
 {
-std::mutex s_JournalMutex;
-std::vector<std::string> s_Journal;
-std::map<std::string, int> s_Failures;
+struct JournalState
+{
+    std::mutex mutex;
+    std::vector<std::string> entries;
+    std::map<std::string, int> failures;
+};
+
+// Never destroyed: the engine releases kit contexts from its own static
+// destructors at exit, which may run after this file's statics are gone.
+JournalState& State()
+{
+    static JournalState* s_State = new JournalState();
+    return *s_State;
+}
 
 // Journals the call; gives the code a test asked this call to fail with.
 int Enter(const std::string& operation, const std::string& detail = std::string())
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Journal.push_back(detail.empty() ? operation : operation + " " + detail);
-    auto failure = s_Failures.find(operation);
-    if (failure == s_Failures.end())
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.entries.push_back(detail.empty() ? operation : operation + " " + detail);
+    auto failure = state.failures.find(operation);
+    if (failure == state.failures.end())
         return 0;
     const int code = failure->second;
-    s_Failures.erase(failure);
+    state.failures.erase(failure);
     return code;
 }
 
@@ -238,15 +250,15 @@ size_t LevelSize(int format, int width, int height)
     const size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
     switch (format)
     {
-        case kFormatBlock8:
-        case kFormatBlock8B:
-            return blocks * 8;
-        case kFormatBlock16:
-            return blocks * 16;
-        case kFormatHalfByte:
-            return size_t(std::max(width, 8)) * size_t(std::max(height, 8)) / 2;
-        default:
-            return size_t(width) * size_t(height) * 4;
+    case kFormatBlock8:
+    case kFormatBlock8B:
+        return blocks * 8;
+    case kFormatBlock16:
+        return blocks * 16;
+    case kFormatHalfByte:
+        return size_t(std::max(width, 8)) * size_t(std::max(height, 8)) / 2;
+    default:
+        return size_t(width) * size_t(height) * 4;
     }
 }
 
@@ -322,33 +334,39 @@ bool ReadPackage(const uint8_t* data, size_t size, Package& package)
 
 std::vector<std::string> Journal()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    return s_Journal;
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.entries;
 }
 
 void ClearJournal()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Journal.clear();
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.entries.clear();
 }
 
 size_t JournalCount(const std::string& prefix)
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    return size_t(std::count_if(s_Journal.begin(), s_Journal.end(),
-                                [&](const std::string& entry) { return entry.compare(0, prefix.size(), prefix) == 0; }));
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return size_t(std::count_if(state.entries.begin(), state.entries.end(),
+                                [&](const std::string& entry)
+                                { return entry.compare(0, prefix.size(), prefix) == 0; }));
 }
 
 void FailNext(const std::string& operation, int code)
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Failures[operation] = code;
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failures[operation] = code;
 }
 
 void ResetFailures()
 {
-    std::lock_guard<std::mutex> lock(s_JournalMutex);
-    s_Failures.clear();
+    JournalState& state = State();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.failures.clear();
 }
 
 // --- Linker -------------------------------------------------------------------
@@ -515,7 +533,7 @@ int LinkerLink(LinkerHandle* handle, const uint8_t** data, size_t* size)
             any = true;
             auto format = handle->formats.find(output.uid);
             linked.outputs.push_back(format != handle->formats.end() ? format->second
-                                                                      : LinkedOutput{output.uid, output.kind, 0, 0});
+                                                                     : LinkedOutput{output.uid, output.kind, 0, 0});
         }
         if (!any)
             continue;
@@ -549,9 +567,9 @@ struct RenderHandle
 {
     RenderContext* context = nullptr;
     LinkedGraph graph;
-    std::vector<uint32_t> exposed; // indices into graph.inputs of the inputs that are not constants
+    std::vector<uint32_t> exposed;               // indices into graph.inputs of the inputs that are not constants
     std::vector<std::array<uint32_t, 4>> values; // per graph input, the bits of the four values
-    std::vector<void*> images; // per graph input, the image pushed for it
+    std::vector<void*> images;                   // per graph input, the image pushed for it
     std::vector<uint32_t> pending;
     uint32_t budget = 0;
     std::vector<uint8_t> cores;

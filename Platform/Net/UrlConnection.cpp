@@ -5,8 +5,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +69,12 @@ const char* NetworkModeName(NetworkMode mode)
 {
     switch (mode)
     {
-    case NetworkMode::kOff: return "off";
-    case NetworkMode::kLoopback: return "loopback";
-    case NetworkMode::kAny: break;
+    case NetworkMode::kOff:
+        return "off";
+    case NetworkMode::kLoopback:
+        return "loopback";
+    case NetworkMode::kAny:
+        break;
     }
     return "any";
 }
@@ -88,8 +91,8 @@ NetworkMode GetNetworkMode()
         // An unreadable setting must not open the network.
         static bool s_Reported = false;
         if (!s_Reported)
-            ReportFromOS(OSReportKind::kWarning, std::string("network.mode \"") + env +
-                                                     "\" is not off, loopback or any; using off");
+            ReportFromOS(OSReportKind::kWarning,
+                         std::string("network.mode \"") + env + "\" is not off, loopback or any; using off");
         s_Reported = true;
         mode = NetworkMode::kOff;
     }
@@ -191,34 +194,62 @@ const char* HttpReasonPhrase(int status)
 {
     switch (status)
     {
-    case 100: return "Continue";
-    case 200: return "OK";
-    case 201: return "Created";
-    case 202: return "Accepted";
-    case 204: return "No Content";
-    case 206: return "Partial Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 308: return "Permanent Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 409: return "Conflict";
-    case 410: return "Gone";
-    case 413: return "Payload Too Large";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    case 504: return "Gateway Timeout";
-    default: return "";
+    case 100:
+        return "Continue";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 202:
+        return "Accepted";
+    case 204:
+        return "No Content";
+    case 206:
+        return "Partial Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "";
     }
 }
 
@@ -243,8 +274,8 @@ std::string MaskUrlForJournal(const std::string& url)
         return out;
     const size_t fragment = out.find('#', query);
     std::string masked = out.substr(0, query + 1);
-    const std::string queryText = out.substr(query + 1, fragment == std::string::npos ? std::string::npos
-                                                                                      : fragment - query - 1);
+    const std::string queryText =
+        out.substr(query + 1, fragment == std::string::npos ? std::string::npos : fragment - query - 1);
     size_t start = 0;
     while (start <= queryText.size())
     {
@@ -448,7 +479,10 @@ size_t HeaderCallback(char* bytes, size_t size, size_t count, void* user)
     if (!c->head.withinLimits)
         return 0;
     const bool endOfHead = (length == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (length == 1 && bytes[0] == '\n');
-    if (endOfHead && !c->abandoned && !c->isFile && (c->head.status == 401 || c->head.status == 407))
+    // A server that refuses every credential it is given would otherwise be
+    // asked again without end.
+    if (endOfHead && !c->abandoned && !c->isFile && (c->head.status == 401 || c->head.status == 407) &&
+        c->answeredChallenges < kNetAuthFailureLimit)
     {
         NetAuthChallenge challenge;
         if (FindChallenge(c->head, challenge))
@@ -515,7 +549,8 @@ int ProgressCallback(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, cur
     if (c->abandoned)
         return 1;
     if (ultotal > 0 && !c->responseReported &&
-        (static_cast<uint64_t>(ulnow) != c->lastUploadWritten || static_cast<uint64_t>(ultotal) != c->lastUploadExpected))
+        (static_cast<uint64_t>(ulnow) != c->lastUploadWritten ||
+         static_cast<uint64_t>(ultotal) != c->lastUploadExpected))
     {
         c->lastUploadWritten = static_cast<uint64_t>(ulnow);
         c->lastUploadExpected = static_cast<uint64_t>(ultotal);
@@ -660,8 +695,8 @@ std::string StripCredentials(const std::string& url, std::string& user, std::str
 } // namespace
 
 NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
-                               const std::vector<std::pair<std::string, std::string>>& headers,
-                               const uint8_t* body, int64_t bodyLength)
+                               const std::vector<std::pair<std::string, std::string>>& headers, const uint8_t* body,
+                               int64_t bodyLength)
 {
     NetConnection* c = NetCreateRequest(reports, url, headers, body, bodyLength);
     NetStartConnection(c);
@@ -669,8 +704,8 @@ NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
 }
 
 NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
-                                const std::vector<std::pair<std::string, std::string>>& headers,
-                                const uint8_t* body, int64_t bodyLength)
+                                const std::vector<std::pair<std::string, std::string>>& headers, const uint8_t* body,
+                                int64_t bodyLength)
 {
     GetMulti(); // curl's global set-up comes first
     auto* c = new NetConnection;
@@ -745,8 +780,7 @@ NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
     c->headerList = curl_slist_append(c->headerList, "Expect:");
     for (const auto& [name, value] : headers)
     {
-        if (name.empty() || HasLineBreakOrNul(name) || HasLineBreakOrNul(value) ||
-            name.find(':') != std::string::npos)
+        if (name.empty() || HasLineBreakOrNul(name) || HasLineBreakOrNul(value) || name.find(':') != std::string::npos)
             continue;
         const std::string line = value.empty() ? name + ";" : name + ": " + value;
         c->headerList = curl_slist_append(c->headerList, line.c_str());

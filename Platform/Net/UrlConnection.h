@@ -8,10 +8,10 @@
 // request at once, "loopback" only 127.0.0.1, ::1 and localhost, "any"
 // everything. It comes from SetNetworkMode, else $ORVEX_NETWORK_MODE, else
 // "any". A response body past the response limit fails the request.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,6 +48,12 @@ struct NetAuthChallenge
     // Challenges of this request answered with a credential before.
     int previousFailureCount = 0;
 };
+
+// Challenges of one request the owner may answer with a credential. A
+// challenge that comes after that many failed ones is not put to the owner:
+// its response (the 401 or 407, body and all) ends the request, as a
+// cancelled one does.
+constexpr int kNetAuthFailureLimit = 3;
 
 struct NetAuthAnswer
 {
@@ -90,13 +96,13 @@ class NetConnection;
 // split the request). A body of length 0 or null makes a GET. The body and
 // the headers are copied before this returns.
 NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
-                               const std::vector<std::pair<std::string, std::string>>& headers,
-                               const uint8_t* body, int64_t bodyLength);
+                               const std::vector<std::pair<std::string, std::string>>& headers, const uint8_t* body,
+                               int64_t bodyLength);
 // The same in two steps, for an owner that must hold the connection before
 // the first report (a refused request reports inside the start).
 NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
-                                const std::vector<std::pair<std::string, std::string>>& headers,
-                                const uint8_t* body, int64_t bodyLength);
+                                const std::vector<std::pair<std::string, std::string>>& headers, const uint8_t* body,
+                                int64_t bodyLength);
 void NetStartConnection(NetConnection* connection);
 // Stops the transfer; no report follows. Safe inside a report.
 void NetDestroyConnection(NetConnection* connection);

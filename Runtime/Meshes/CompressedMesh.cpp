@@ -229,10 +229,14 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
         std::vector<uint32_t> weights, bones;
         for (const BoneInfluence& influence : skin)
         {
+            // A NaN weight (std::clamp lets it through) counts as none.
+            float weight[4];
+            for (int k = 0; k < 4; ++k)
+                weight[k] = std::isnan(influence.weight[k]) ? 0.0f : influence.weight[k];
             int j = 1;
             for (int k = 3; k >= 1; --k)
             {
-                if (influence.weight[k] != 0.0f)
+                if (weight[k] != 0.0f)
                 {
                     j = k + 1;
                     break;
@@ -242,7 +246,7 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
             int k = 0;
             for (; k < j && sum < 31 && k < 3; ++k)
             {
-                const float scaled = std::clamp(influence.weight[k] * 31.0f, 0.0f, 31.0f);
+                const float scaled = std::clamp(weight[k] * 31.0f, 0.0f, 31.0f);
                 const uint32_t value = uint32_t(scaled);
                 weights.push_back(value);
                 bones.push_back(uint32_t(influence.boneIndex[k]));

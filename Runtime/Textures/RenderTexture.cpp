@@ -11,6 +11,8 @@
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -95,30 +97,45 @@ bool IsOpenGLRenderer(int renderer)
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
            renderer == kGfxRendererOpenGLCore;
 }
+
+// Stored sizes come from files: a product past 64 bits stays at the top
+// instead of wrapping.
+uint64_t SaturatingMul(uint64_t a, uint64_t b)
+{
+    uint64_t product = 0;
+    return __builtin_mul_overflow(a, b, &product) ? UINT64_MAX : product;
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+{
+    uint64_t sum = 0;
+    return __builtin_add_overflow(a, b, &sum) ? UINT64_MAX : sum;
+}
 } // namespace
 
 int64_t CalculateRenderTextureMemorySize(int width, int height, int volumeDepth, int dimension, int colorFormat,
                                          int depthFormat, int antiAliasing, bool mipMap)
 {
     const RenderTextureCaps& caps = GetRenderTextureCaps();
-    const int64_t pixels = int64_t(std::max(width, 0)) * int64_t(std::max(height, 0));
-    int64_t colorBytes = 0;
+    const uint64_t pixels = SaturatingMul(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)));
+    uint64_t colorBytes = 0;
     if (colorFormat >= 0 && colorFormat < kRenderTextureFormatCount)
     {
         const bool trueDepth = (colorFormat == kRTFormatDepth && caps.hasNativeDepthTexture) ||
                                (colorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
-        colorBytes = trueDepth ? 0 : int64_t(kColorBytes[colorFormat]) * pixels;
+        colorBytes = trueDepth ? 0 : SaturatingMul(uint64_t(kColorBytes[colorFormat]), pixels);
     }
     if (dimension == kDimensionCube)
-        colorBytes *= 6;
+        colorBytes = SaturatingMul(colorBytes, 6);
     else if (dimension == kDimension3D)
-        colorBytes *= std::max(volumeDepth, 1);
+        colorBytes = SaturatingMul(colorBytes, uint64_t(std::max(volumeDepth, 1)));
     if (caps.hasRenderTextureMipmaps && mipMap)
-        colorBytes += colorBytes / 3;
+        colorBytes = SaturatingAdd(colorBytes, colorBytes / 3);
     const int depthBytes =
         depthFormat >= 0 && depthFormat < kRenderTextureDepthFormatCount ? kDepthBytes[depthFormat] : 0;
-    const int64_t total = colorBytes + pixels * depthBytes;
-    return total * std::max(antiAliasing, 1);
+    const uint64_t total = SaturatingAdd(colorBytes, SaturatingMul(pixels, uint64_t(depthBytes)));
+    const uint64_t samples = SaturatingMul(total, uint64_t(std::max(antiAliasing, 1)));
+    return int64_t(std::min<uint64_t>(samples, uint64_t(INT64_MAX)));
 }
 
 RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)

@@ -25,7 +25,8 @@ enum RenderTextureFormatCodes
 
 // Bytes of the surfaces of a render texture of these settings; the depth
 // formats 1 and 3 count no colour bytes when they are true depth textures.
-// 64-bit: a large cube or volume does not wrap.
+// 64-bit: a large cube or volume does not wrap, and sizes beyond it
+// (stored ones from a damaged file) give INT64_MAX.
 int64_t CalculateRenderTextureMemorySize(int width, int height, int volumeDepth, int dimension, int colorFormat,
                                          int depthFormat, int antiAliasing, bool mipMap);
 

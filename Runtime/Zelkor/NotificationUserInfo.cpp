@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 using ScriptObject = System::Object;
 
@@ -50,7 +51,7 @@ ScriptObject* DictionaryToScript(const OSNotificationValue& dictionary, int dept
         if (key.kind != OSNotificationValue::kString)
             RaiseOrvexException("%s", kInvalid);
         ScriptObject* converted = ValueToScript(dictionary.elements[i + 1], depth + 1);
-        table->set_Item(System::String::New(key.text.c_str()), converted);
+        table->set_Item(System::String::New(std::string_view(key.text)), converted);
     }
     return table;
 }
@@ -62,7 +63,7 @@ ScriptObject* ValueToScript(const OSNotificationValue& value, int depth)
     switch (value.kind)
     {
     case OSNotificationValue::kString:
-        return System::String::New(value.text.c_str());
+        return System::String::New(std::string_view(value.text));
     case OSNotificationValue::kBoolean:
         return zelkor::Box(value.integer != 0);
     case OSNotificationValue::kInt32:

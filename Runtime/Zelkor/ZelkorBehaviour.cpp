@@ -265,6 +265,7 @@ void ZelkorBehaviour::JoinImageFilters()
     if (filters == nullptr)
         return;
     filters->Remove(this, &InvokeRenderImage);
+    m_InImageFilters = true;
     ImageEffectEntry entry;
     entry.behaviour = this;
     entry.function = &InvokeRenderImage;
@@ -275,8 +276,15 @@ void ZelkorBehaviour::JoinImageFilters()
 
 void ZelkorBehaviour::LeaveLists()
 {
-    if (ImageEffectChain* filters = CameraImageFilters(*this))
-        filters->Remove(this, &InvokeRenderImage);
+    // Only a behaviour in a chain looks for its camera: the destructor comes
+    // here again on the batch-delete thread, after the camera and the game
+    // object of the same batch may be freed.
+    if (m_InImageFilters)
+    {
+        m_InImageFilters = false;
+        if (ImageEffectChain* filters = CameraImageFilters(*this))
+            filters->Remove(this, &InvokeRenderImage);
+    }
     for (FrameCall& call : m_FrameCalls)
         call.node.RemoveFromList();
     ForgetFrameCalls();

@@ -158,6 +158,8 @@ private:
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
+    // Joined the image filters of its camera and not left them since.
+    bool m_InImageFilters = false;
     AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 

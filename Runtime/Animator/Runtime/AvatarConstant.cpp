@@ -304,10 +304,17 @@ bool CheckSkeleton(const Skeleton* skeleton, const std::string& name, std::strin
     return true;
 }
 
-bool CheckPose(const SkeletonPose* pose, const Skeleton* skeleton, const std::string& name, std::string* error)
+// required: the evaluation reads the pose of every node without a check of
+// its own, so a skeleton with nodes needs one.
+bool CheckPose(const SkeletonPose* pose, const Skeleton* skeleton, const std::string& name, std::string* error,
+               bool required = false)
 {
     if (pose == nullptr)
+    {
+        if (required && NodeCount(skeleton) > 0)
+            return Refuse(error, name + " is missing for " + std::to_string(NodeCount(skeleton)) + " nodes");
         return true;
+    }
     if (pose->m_Count > 0 && pose->m_X.IsNull())
         return Refuse(error, name + " has a count but no array");
     if (pose->m_Count != NodeCount(skeleton))
@@ -364,7 +371,7 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string* error)
     if (human != nullptr)
     {
         if (!CheckSkeleton(humanSkeleton, "m_Human.m_Skeleton", error) ||
-            !CheckPose(human->m_SkeletonPose.Get(), humanSkeleton, "m_Human.m_SkeletonPose", error))
+            !CheckPose(human->m_SkeletonPose.Get(), humanSkeleton, "m_Human.m_SkeletonPose", error, true))
             return false;
         if (human->m_HandlesCount > 0 && human->m_Handles.IsNull())
             return Refuse(error, "m_Human.m_Handles has a count but no array");

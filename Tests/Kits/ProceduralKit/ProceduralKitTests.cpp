@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -192,4 +193,33 @@ TEST_F(ProceduralKitTest, JournalsCallsAndFailsOnRequest)
     // Linked data damaged anywhere is refused.
     for (size_t cut = 0; cut < linked.data.size(); ++cut)
         EXPECT_NE(HandleInit(context, linked.data.data(), cut, &handle), 0) << cut;
+}
+
+namespace
+{
+// Set only in the child of the test below. A function of the destructor
+// section runs after every static destructor, as a context released by an
+// engine static at exit may.
+volatile bool g_CallAfterTheStatics = false;
+
+__attribute__((destructor)) void ReleaseAContextAfterTheStatics()
+{
+    if (!g_CallAfterTheStatics)
+        return;
+    RenderContextRelease(nullptr);
+    std::_Exit(JournalCount("RenderContextRelease") == 2 ? 7 : 8);
+}
+} // namespace
+
+TEST(ProceduralKitJournal, OutlivesTheStaticDestructorsAtExit)
+{
+    EXPECT_EXIT(
+        {
+            ClearJournal();
+            // The journal holds memory when the statics go.
+            RenderContextRelease(nullptr);
+            g_CallAfterTheStatics = true;
+            std::exit(0);
+        },
+        testing::ExitedWithCode(7), "");
 }

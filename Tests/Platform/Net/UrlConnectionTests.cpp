@@ -130,7 +130,8 @@ TEST_F(UrlConnectionTest, BrokenTransfersFail)
     reset.reset = true;
     // A megabyte header line (with a NUL and a lone CR in it) fails the
     // request; it never reaches the header text.
-    LoopbackRoute hugeHeader = LoopbackRoute::Body("x", {{"X-Huge", std::string("a\0b\rc", 5) + std::string(1 << 20, 'h')}});
+    LoopbackRoute hugeHeader =
+        LoopbackRoute::Body("x", {{"X-Huge", std::string("a\0b\rc", 5) + std::string(1 << 20, 'h')}});
     for (const Case& c : {Case{"/truncated", truncated}, Case{"/reset", reset}, Case{"/huge-header", hugeHeader}})
     {
         SCOPED_TRACE(c.name);
@@ -185,7 +186,8 @@ TEST_F(UrlConnectionTest, NetworkModeDecidesWhatMayBeReached)
     }
     {
         Recorder r;
-        NetConnection* c = NetStartRequest(&r, "http://localhost:" + std::to_string(server.Port()) + "/x", {}, nullptr, -1);
+        NetConnection* c =
+            NetStartRequest(&r, "http://localhost:" + std::to_string(server.Port()) + "/x", {}, nullptr, -1);
         ASSERT_TRUE(PumpUntil([&] { return r.finished; }));
         EXPECT_TRUE(r.failure.empty()) << r.failure;
         NetDestroyConnection(c);
@@ -241,6 +243,54 @@ TEST_F(UrlConnectionTest, TheJournalMasksSecrets)
     EXPECT_EQ(server.Requests()[0].path, "/q?token=s3cret&x=1");
     EXPECT_EQ(MaskUrlForJournal("http://a:b@h/p?k=v#frag"), "http://***@h/p?k=***#***");
     NetDestroyConnection(c);
+}
+
+TEST_F(UrlConnectionTest, AnOwnerThatAlwaysAnswersAChallengeIsAskedABoundedNumberOfTimes)
+{
+    // Refuses every credential: the first a 401 challenge, the second a 407.
+    LoopbackRoute refusing = LoopbackRoute::Body("secret");
+    refusing.requireAuthorization = "Basic never";
+    server.Route("/401", refusing);
+    server.Route("/407", LoopbackRoute{407,
+                                       "Proxy Authentication Required",
+                                       {{"Proxy-Authenticate", "Basic realm=\"proxy\""}},
+                                       {"denied"}});
+    struct Answering final : NetReports
+    {
+        Recorder record;
+        std::vector<int> failureCounts;
+        NetAuthAnswer OnAuthenticationChallenge(const NetAuthChallenge& challenge) override
+        {
+            failureCounts.push_back(challenge.previousFailureCount);
+            NetAuthAnswer answer;
+            answer.kind = NetAuthAnswer::kUseCredential;
+            answer.user = "user";
+            answer.password = "wrong";
+            return answer;
+        }
+        void OnStatusError(int s, const std::string& reason) override { record.OnStatusError(s, reason); }
+        void OnResponse(int s, uint64_t e, const std::string& text) override { record.OnResponse(s, e, text); }
+        void OnDataReceived(uint64_t r, uint64_t e) override { record.OnDataReceived(r, e); }
+        void OnUploadProgress(uint64_t, uint64_t) override {}
+        void OnFailed(const std::string& message) override { record.OnFailed(message); }
+        void OnFinished() override { record.OnFinished(); }
+    };
+    const std::pair<std::string, std::string> cases[] = {{"/401", "status-error 401 Unauthorized"},
+                                                         {"/407", "status-error 407 Proxy Authentication Required"}};
+    for (const auto& [path, statusError] : cases)
+    {
+        SCOPED_TRACE(path);
+        const size_t before = server.Requests().size();
+        Answering owner;
+        NetConnection* c = NetStartRequest(&owner, server.Url(path), {}, nullptr, -1);
+        ASSERT_TRUE(PumpUntil([&] { return owner.record.finished; }));
+        EXPECT_EQ(owner.failureCounts, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(server.Requests().size() - before, size_t(1 + kNetAuthFailureLimit));
+        // The last challenge's response is the request's answer.
+        EXPECT_EQ(owner.record.events, (std::vector<std::string>{statusError, "response", "finished"}));
+        EXPECT_EQ(Body(c), "denied");
+        NetDestroyConnection(c);
+    }
 }
 
 TEST(NetResponseHead, AnyTextParsesWithoutHarm)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -193,6 +194,35 @@ TEST_F(MeshTest, CompressedFieldsPackToTheirBitSizes)
     EXPECT_NEAR(n.x, 0.753f, 0.001f);
     EXPECT_NEAR(n.y, 0.659f, 0.001f);
     EXPECT_EQ(n.z, 0.0f);
+}
+
+TEST_F(MeshTest, ANaNSkinWeightCompressesAsNone)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Mesh* mesh = MakeRichMesh();
+    BoneInfluence weights[4];
+    // A NaN last weight gave its bone what the others left over; a NaN in
+    // the middle was converted to an integer as it was.
+    weights[0].weight[0] = 0.5f;
+    weights[0].weight[3] = nan;
+    weights[0].boneIndex[3] = 1;
+    weights[1].weight[0] = 0.5f;
+    weights[1].weight[1] = nan;
+    weights[1].weight[2] = 0.5f;
+    weights[1].boneIndex[1] = 1;
+    weights[2].weight[0] = nan;
+    weights[3].weight[0] = 1.0f;
+    mesh->SetBoneWeights(weights, 4);
+    CompressedMesh compressed;
+    compressed.Compress(*mesh, 2);
+    Mesh* decoded = Mesh::CreateMeshFromCode();
+    ASSERT_TRUE(compressed.Decompress(*decoded));
+    const dynamic_array<BoneInfluence>& skin = decoded->GetSkinInfluences();
+    ASSERT_EQ(skin.size(), 4u);
+    const float expected[4][4] = {{1, 0, 0, 0}, {15.0f / 31.0f, 0, 16.0f / 31.0f, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+    for (int v = 0; v < 4; ++v)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(skin[v].weight[k], expected[v][k]) << "vertex " << v << " weight " << k;
 }
 
 TEST_F(MeshTest, InconsistentCompressedDataLeavesTheMeshAlone)

@@ -274,6 +274,33 @@ TEST_F(RenderTextureTest, MemoryIsCountedIn64BitsAndOversizedTexturesRefused)
     EXPECT_EQ(RenderTexture::GetTotalMemorySize(), 0);
 }
 
+TEST_F(RenderTextureTest, StoredSizesPastSixtyFourBitsCountAsTheLargestSize)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+    struct Case
+    {
+        int width, height, depth, dimension, antiAliasing;
+    };
+    // Each overflows at a different step: colour bytes, the volume, the
+    // cube's faces, the samples.
+    const Case cases[] = {
+        {kMax, kMax, 1, 2, 1}, {65536, 65536, kMax, 3, 1}, {1 << 30, 1 << 30, 1, 4, 1}, {1 << 20, 1 << 20, 1, 2, kMax}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.depth << " aa " << c.antiAliasing);
+        EXPECT_EQ(
+            CalculateRenderTextureMemorySize(c.width, c.height, c.depth, c.dimension, 11, 2, c.antiAliasing, true),
+            kLargest);
+    }
+    RenderTexture* stored = Make(kMax, kMax);
+    stored->SetColorFormat(11);
+    stored->SetAntiAliasing(8);
+    EXPECT_EQ(stored->GetRuntimeMemorySize(), kLargest);
+    // Just below the top nothing saturates: 2^20 x 2^20 x 16 bytes x 8 samples.
+    EXPECT_EQ(CalculateRenderTextureMemorySize(1 << 20, 1 << 20, 1, 2, 11, 0, 8, false), int64_t(1) << 47);
+}
+
 TEST_F(RenderTextureTest, DepthFormatsWithoutADepthBufferGetOne)
 {
     support.Caps().hasNativeDepthTexture = true;

@@ -795,3 +795,58 @@ TEST_F(ImageFilterScriptTest, AScriptWithOnRenderImageJoinsItsCamerasFiltersWhil
     SetCameraRenderLoopHooks(CameraRenderLoopHooks());
     g_Filters = nullptr;
 }
+
+namespace
+{
+// Lookups of the chain after the camera's loop was deleted with the camera.
+bool g_LoopDeleted = false;
+int g_LookupsAfterDelete = 0;
+void MarkLoopDeleted(CameraRenderLoop*)
+{
+    g_LoopDeleted = true;
+}
+ImageEffectChain* FiltersWhileTheLoopLives(CameraRenderLoop&)
+{
+    if (g_LoopDeleted)
+        ++g_LookupsAfterDelete;
+    return g_LoopDeleted ? nullptr : g_Filters;
+}
+} // namespace
+
+TEST_F(ImageFilterScriptTest, AFilterDestroyedWithItsCameraLeavesTheChainBeforeEitherIsFreed)
+{
+    ImageEffectChain filters;
+    g_Filters = &filters;
+    g_LoopDeleted = false;
+    g_LookupsAfterDelete = 0;
+    CameraRenderLoopHooks hooks;
+    hooks.createRenderLoop = &FilterOnlyLoop;
+    hooks.deleteRenderLoop = &MarkLoopDeleted;
+    hooks.getImageFilters = &FiltersWhileTheLoopLives;
+    SetCameraRenderLoopHooks(hooks);
+
+    // The camera comes before the script, so one batch frees it first; the
+    // script's destructor must not ask the game object for it then.
+    GameObject* gameObject = objecttest::NewGameObject("Main Camera");
+    AddComponentToGameObject(*gameObject, kClassIDCamera);
+    ZelkorBehaviour* filter = AddScript(*gameObject, "RenderImageFilter");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filters.GetFinalFilters().size(), 1u);
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_TRUE(filters.IsEmpty());
+    EXPECT_TRUE(g_LoopDeleted);
+    EXPECT_EQ(g_LookupsAfterDelete, 0);
+
+    // Disabled, it has left already; destroying it looks for no camera.
+    gameObject = objecttest::NewGameObject("Second Camera");
+    g_LoopDeleted = false;
+    AddComponentToGameObject(*gameObject, kClassIDCamera);
+    filter = AddScript(*gameObject, "RenderImageFilter");
+    ASSERT_EQ(filters.GetFinalFilters().size(), 1u);
+    filter->SetEnabled(false);
+    EXPECT_TRUE(filters.IsEmpty());
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(g_LookupsAfterDelete, 0);
+    SetCameraRenderLoopHooks(CameraRenderLoopHooks());
+    g_Filters = nullptr;
+}

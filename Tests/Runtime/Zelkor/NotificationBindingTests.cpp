@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace
 {
 using bridgetest::RaisedMessage;
@@ -220,6 +222,28 @@ TEST_F(NotificationBindingTest, UserInformationCrossesBothWaysAndRefusesWhatTheP
     notification->Destroy();
 }
 
+TEST_F(NotificationBindingTest, UserInformationKeysAndTextsKeepTheirNulCharacters)
+{
+    using namespace std::string_view_literals;
+    LocalNotification* notification = zelkor::New<LocalNotification>();
+    Hashtable* info = Hashtable::New();
+    info->Add(String::New(""sv), String::New("empty"sv));
+    info->Add(String::New("\0"sv), String::New("a\0b"sv));
+    notification->set_userInfo(info);
+    ASSERT_EQ(Native(notification).userInfo.EntryCount(), 2);
+
+    System::Collections::IDictionary* back = notification->get_userInfo();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_Count(), 2) << "the keys \"\" and \"\\0\" are two keys";
+    auto* empty = zelkor::As<String>(back->get_Item(String::New(""sv)));
+    auto* nul = zelkor::As<String>(back->get_Item(String::New("\0"sv)));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(nul, nullptr);
+    EXPECT_EQ(empty->ToUtf8(), "empty");
+    EXPECT_EQ(nul->ToUtf8(), "a\0b"sv);
+    notification->Destroy();
+}
+
 TEST_F(NotificationBindingTest, ReceivedInformationWithANonStringKeyOrAnUnknownKindIsRefused)
 {
     const auto receiveWith = [](OSNotificationValue key, OSNotificationValue value)
@@ -255,7 +279,8 @@ TEST_F(NotificationBindingTest, NestingPastThirtyTwoLevelsOrACycleIsRefusedBothW
             outer.AddEntry(OSNotificationValue::String("d"), std::move(nested));
             nested = std::move(outer);
         }
-        const std::string raised = RaisedMessage<OrvexEngine::OrvexException>([&] { PlatformDictionaryToScript(nested); });
+        const std::string raised =
+            RaisedMessage<OrvexEngine::OrvexException>([&] { PlatformDictionaryToScript(nested); });
         EXPECT_EQ(raised, depth > kUserInfoMaxDepth ? "Invalid key/value type." : "<nothing raised>") << depth;
     }
     // Script side: a table that holds itself, and a list inside its own table.

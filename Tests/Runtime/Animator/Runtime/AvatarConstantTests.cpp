@@ -7,8 +7,8 @@
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -133,9 +133,8 @@ TEST_F(AvatarConstantTest, BlockCopiedAsBytesResolvesIntoTheCopy)
     uint8_t* copy = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage.data()) + 15) & ~uintptr_t(15));
     std::memcpy(copy, begin, read.m_AvatarSize);
     const AvatarConstant* moved = reinterpret_cast<const AvatarConstant*>(copy);
-    const auto inside = [&](const void* p) {
-        return static_cast<const uint8_t*>(p) >= copy && static_cast<const uint8_t*>(p) < copy + read.m_AvatarSize;
-    };
+    const auto inside = [&](const void* p)
+    { return static_cast<const uint8_t*>(p) >= copy && static_cast<const uint8_t*>(p) < copy + read.m_AvatarSize; };
     EXPECT_TRUE(inside(moved->m_AvatarSkeleton.Get()));
     EXPECT_TRUE(inside(moved->m_AvatarSkeleton->m_Node.Get()));
     EXPECT_TRUE(inside(moved->m_DefaultPose->m_X.Get()));
@@ -224,6 +223,26 @@ TEST_F(AvatarConstantTest, OldFieldNamesFillTheNewFields)
     ExpectSamePose(*read.m_Avatar->m_AvatarSkeletonPose, *owner.m_Avatar->m_AvatarSkeletonPose);
 }
 
+TEST_F(AvatarConstantTest, AHumanWhosePoseTheTreeDoesNotHoldIsRefused)
+{
+    // A tree without the human's pose leaves it unread; the eyes' look-at
+    // and the retargeting read it for every mapped bone.
+    AvatarBlockOwner owner;
+    SampleAvatarShape shape;
+    shape.nodeCount = 30;
+    shape.humanoid = true;
+    MakeSampleAvatarBlock(owner, shape);
+    TypeTree tree;
+    const std::vector<uint8_t> bytes = WriteAvatarBlock(owner, &tree);
+    RenameField(tree, "m_SkeletonPose", "m_RetiredPose");
+    ConsoleCapture console;
+    AvatarBlockOwner read;
+    EXPECT_FALSE(ReadAvatarBlock(read, bytes, &tree));
+    EXPECT_EQ(read.m_Avatar, nullptr);
+    EXPECT_NE(console.Text().find("m_Human.m_SkeletonPose is missing for 30 nodes"), std::string::npos)
+        << console.Text();
+}
+
 TEST_F(AvatarConstantTest, EmptyAvatarConstant)
 {
     KinetraAllocator allocator(kMemAnimation);
@@ -249,8 +268,10 @@ TEST_F(AvatarConstantTest, DataTheEvaluationCannotWalkIsRefused)
         std::function<void(AvatarConstant&)> damage;
     };
     const Case cases[] = {
-        {"m_AvatarSkeleton.m_Node[4].m_ParentId", [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[4].m_ParentId = 4; }},
-        {"m_AvatarSkeleton.m_Node[0].m_ParentId", [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[0].m_ParentId = 2; }},
+        {"m_AvatarSkeleton.m_Node[4].m_ParentId",
+         [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[4].m_ParentId = 4; }},
+        {"m_AvatarSkeleton.m_Node[0].m_ParentId",
+         [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[0].m_ParentId = 2; }},
         {"m_AvatarSkeleton.m_Node[2].m_AxesId", [](AvatarConstant& a) { a.m_AvatarSkeleton->m_Node[2].m_AxesId = 30; }},
         {"m_HumanSkeletonIndexArray[1]", [](AvatarConstant& a) { a.m_HumanSkeletonIndexArray[1] = 30; }},
         {"hips", [](AvatarConstant& a) { a.m_Human->m_HumanBoneIndex[0] = -1; }},
