@@ -48,7 +48,7 @@ void EngineError::Ctor(System::String* message, System::Exception* innerExceptio
 }
 
 void EngineError::Ctor(System::Runtime::Serialization::SerializationInfo* info,
-                      System::Runtime::Serialization::StreamingContext context)
+                       System::Runtime::Serialization::StreamingContext context)
 {
     Exception::Ctor(info, context);
 }
@@ -72,7 +72,7 @@ void DestroyedObjectError::Ctor(System::String* message, System::Exception* inne
 }
 
 void DestroyedObjectError::Ctor(System::Runtime::Serialization::SerializationInfo* info,
-                      System::Runtime::Serialization::StreamingContext context)
+                                System::Runtime::Serialization::StreamingContext context)
 {
     Exception::Ctor(info, context);
 }

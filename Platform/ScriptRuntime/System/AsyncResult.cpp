@@ -14,9 +14,7 @@ ZELKOR_REGISTER_CLASS(System::Threading::WaitHandle, "System.Threading", "WaitHa
     ZELKOR_METHOD(WaitOne);
 }
 
-ZELKOR_REGISTER_CLASS(System::IAsyncResult, "System", "IAsyncResult", "mscorlib")
-{
-}
+ZELKOR_REGISTER_CLASS(System::IAsyncResult, "System", "IAsyncResult", "mscorlib") {}
 
 ZELKOR_REGISTER_CLASS(System::Runtime::Remoting::Messaging::AsyncResult, "System.Runtime.Remoting.Messaging",
                       "AsyncResult", "mscorlib")

@@ -176,8 +176,8 @@ private:
     };
     struct ResultBytes
     {
-        alignas(std::conditional_t<std::is_void_v<R>, int, R>) unsigned char
-            m_Bytes[sizeof(std::conditional_t<std::is_void_v<R>, int, R>)];
+        alignas(std::conditional_t<std::is_void_v<R>, int,
+                                   R>) unsigned char m_Bytes[sizeof(std::conditional_t<std::is_void_v<R>, int, R>)];
     };
     struct AsyncCall
     {

@@ -1,10 +1,10 @@
 // Begin and end invocation of the canvas UI's two-object callback type and
 // of a delegate with a result.
-#include "ScriptingAPI/Events/EventCallback.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/AsyncResult.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Events/EventCallback.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +45,7 @@ void WaitForCallback()
 
 } // namespace AsyncTests
 
-ZELKOR_REGISTER_CLASS(AsyncTests::Handler, "AsyncTests", "Handler", "Tests")
-{
-}
+ZELKOR_REGISTER_CLASS(AsyncTests::Handler, "AsyncTests", "Handler", "Tests") {}
 
 namespace AsyncTests
 {
@@ -56,8 +54,8 @@ TEST(AsyncInvocation, AMulticastUICallbackBegunAndEndedRunsItsHandlersInOrder)
 {
     g_Calls.clear();
     auto* handler = zelkor::New<Handler>();
-    UICallback* both = UICallback::Combine(UICallback::Bind<&Handler::First>(handler),
-                                           UICallback::Bind<&Handler::Second>(handler));
+    UICallback* both =
+        UICallback::Combine(UICallback::Bind<&Handler::First>(handler), UICallback::Bind<&Handler::Second>(handler));
     System::IAsyncResult* pending = both->BeginInvoke(handler, handler, nullptr, handler);
     ASSERT_NE(pending, nullptr);
     EXPECT_EQ(pending->get_AsyncState(), handler);
@@ -80,8 +78,8 @@ TEST(AsyncInvocation, AnExceptionInsideSurfacesAtEndInvoke)
 {
     g_Calls.clear();
     auto* handler = zelkor::New<Handler>();
-    UICallback* chain = UICallback::Combine(UICallback::Bind<&Handler::Fails>(handler),
-                                            UICallback::Bind<&Handler::Second>(handler));
+    UICallback* chain =
+        UICallback::Combine(UICallback::Bind<&Handler::Fails>(handler), UICallback::Bind<&Handler::Second>(handler));
     System::IAsyncResult* pending = chain->BeginInvoke(handler, handler, nullptr, nullptr);
     try
     {
