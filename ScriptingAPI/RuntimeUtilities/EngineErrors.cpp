@@ -6,7 +6,6 @@
 ZELKOR_REGISTER_CLASS(OrvexEngine::EngineError, "OrvexEngine", "EngineError", "OrvexEngine")
 {
     b.Serializable();
-    ZELKOR_FIELD(m_HResult, Private);
     b.Constructor<System::String*>();
     b.Constructor<System::String*, System::Exception*>();
 }
@@ -14,7 +13,6 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::EngineError, "OrvexEngine", "EngineError", "O
 ZELKOR_REGISTER_CLASS(OrvexEngine::DestroyedObjectError, "OrvexEngine", "DestroyedObjectError", "OrvexEngine")
 {
     b.Serializable();
-    ZELKOR_FIELD(m_HResult, Private);
     b.Constructor<System::String*>();
     b.Constructor<System::String*, System::Exception*>();
 }
@@ -49,6 +47,12 @@ void EngineError::Ctor(System::String* message, System::Exception* innerExceptio
     m_HResult = kEngineErrorResultCode;
 }
 
+void EngineError::Ctor(System::Runtime::Serialization::SerializationInfo* info,
+                       System::Runtime::Serialization::StreamingContext context)
+{
+    Exception::Ctor(info, context);
+}
+
 void DestroyedObjectError::Ctor()
 {
     Exception::Ctor(DefaultMessage());
@@ -65,6 +69,12 @@ void DestroyedObjectError::Ctor(System::String* message, System::Exception* inne
 {
     Exception::Ctor(message, innerException);
     m_HResult = kEngineErrorResultCode;
+}
+
+void DestroyedObjectError::Ctor(System::Runtime::Serialization::SerializationInfo* info,
+                                System::Runtime::Serialization::StreamingContext context)
+{
+    Exception::Ctor(info, context);
 }
 
 } // namespace OrvexEngine

@@ -1,7 +1,8 @@
 #pragma once
 // The scripting API's two failure types; both carry the result code
-// 0x80004003 (an invalid pointer).
-#include "Platform/ScriptRuntime/System/Exception.h"
+// 0x80004003 (an invalid pointer), except when deserialized, which keeps the
+// stored code.
+#include "Platform/ScriptRuntime/System/Serialization.h"
 
 namespace OrvexEngine
 {
@@ -15,11 +16,8 @@ class EngineError : public System::Exception
     void Ctor();
     void Ctor(System::String* message);
     void Ctor(System::String* message, System::Exception* innerException);
-
-    int32_t get_HResult() const { return m_HResult; }
-
-private:
-    int32_t m_HResult;
+    void Ctor(System::Runtime::Serialization::SerializationInfo* info,
+              System::Runtime::Serialization::StreamingContext context);
 };
 
 class DestroyedObjectError : public System::Exception
@@ -29,11 +27,8 @@ class DestroyedObjectError : public System::Exception
     void Ctor();
     void Ctor(System::String* message);
     void Ctor(System::String* message, System::Exception* innerException);
-
-    int32_t get_HResult() const { return m_HResult; }
-
-private:
-    int32_t m_HResult;
+    void Ctor(System::Runtime::Serialization::SerializationInfo* info,
+              System::Runtime::Serialization::StreamingContext context);
 };
 
 } // namespace OrvexEngine

@@ -661,6 +661,7 @@ ZELKOR_REGISTER_CLASS(Exception, "System", "Exception", "mscorlib")
     ZELKOR_FIELD(m_Message, Private);
     ZELKOR_FIELD(m_InnerException, Private);
     ZELKOR_FIELD(m_StackTrace, Private);
+    ZELKOR_FIELD(m_HResult, Private);
     ZELKOR_DETAIL_EXCEPTION_CONSTRUCTORS;
     ZELKOR_METHOD(get_Message);
     ZELKOR_METHOD(get_InnerException);

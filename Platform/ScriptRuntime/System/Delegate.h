@@ -17,16 +17,27 @@
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
 #include <initializer_list>
+#include <new>
+#include <tuple>
 
 namespace System
 {
 class MulticastDelegate;
-}
+class IAsyncResult;
+} // namespace System
 
 namespace zelkor::detail
 {
 ZelkorClass* DelegateClassOf(ZelkorType* result, std::initializer_list<ZelkorType*> parameters);
 [[noreturn]] void RaiseNullDelegateTarget(); // ArgumentException
+
+// Begin and end invocation (System/AsyncResult.cpp). The call record lives
+// on the collected heap; run makes the call and stores its result there.
+using AsyncRun = void (*)(void* call);
+System::IAsyncResult* BeginAsync(System::MulticastDelegate* source, void* call, AsyncRun run,
+                                 System::MulticastDelegate* callback, System::Object* state);
+// Waits for the call and gives its record; raises what the call raised.
+void* EndAsync(System::MulticastDelegate* source, System::IAsyncResult* result);
 } // namespace zelkor::detail
 
 namespace System
@@ -130,6 +141,26 @@ public:
     }
     R operator()(A... arguments) const { return Invoke(arguments...); }
 
+    // Invoke on a worker thread; the callback (may be null) runs there after
+    // the call, with the result object. Include System/AsyncResult.h to use
+    // the result.
+    System::IAsyncResult* BeginInvoke(A... arguments, Delegate<void(System::IAsyncResult*)>* callback,
+                                      System::Object* state) const
+    {
+        static_assert(std::is_trivially_destructible_v<AsyncCall>, "asynchronous calls carry collector-safe values");
+        void* memory = zelkor::detail::AllocateMemory(sizeof(AsyncCall));
+        ::new (memory) AsyncCall{this, {arguments...}, {}};
+        return zelkor::detail::BeginAsync(const_cast<Delegate*>(this), memory, &RunAsync,
+                                          static_cast<MulticastDelegate*>(callback), state);
+    }
+    // Waits for the call begun on this delegate and gives its result.
+    R EndInvoke(System::IAsyncResult* result) const
+    {
+        auto* call = static_cast<AsyncCall*>(zelkor::detail::EndAsync(const_cast<Delegate*>(this), result));
+        if constexpr (!std::is_void_v<R>)
+            return *std::launder(reinterpret_cast<R*>(call->m_Result.m_Bytes));
+    }
+
     static Delegate* Combine(Delegate* a, Delegate* b)
     {
         return static_cast<Delegate*>(MulticastDelegate::Combine(a, b));
@@ -140,6 +171,30 @@ public:
     }
 
 private:
+    struct NoResult
+    {
+    };
+    struct ResultBytes
+    {
+        alignas(std::conditional_t<std::is_void_v<R>, int,
+                                   R>) unsigned char m_Bytes[sizeof(std::conditional_t<std::is_void_v<R>, int, R>)];
+    };
+    struct AsyncCall
+    {
+        const Delegate* m_Self;
+        std::tuple<std::decay_t<A>...> m_Arguments;
+        std::conditional_t<std::is_void_v<R>, NoResult, ResultBytes> m_Result;
+    };
+    static void RunAsync(void* memory)
+    {
+        auto* call = static_cast<AsyncCall*>(memory);
+        auto invoke = [call](auto&... arguments) -> R { return call->m_Self->Invoke(arguments...); };
+        if constexpr (std::is_void_v<R>)
+            std::apply(invoke, call->m_Arguments);
+        else
+            ::new (call->m_Result.m_Bytes) R(std::apply(invoke, call->m_Arguments));
+    }
+
     // One per method, whatever static type the target had when bound.
     template <auto Method> static R MethodThunk(const DelegateEntry& entry, A... arguments)
     {

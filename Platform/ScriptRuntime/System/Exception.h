@@ -19,6 +19,12 @@ struct ExceptionAccess;
 namespace System
 {
 
+namespace Runtime::Serialization
+{
+class SerializationInfo;
+struct StreamingContext;
+} // namespace Runtime::Serialization
+
 class Exception : public Object
 {
     ZELKOR_CLASS(Exception, Object)
@@ -26,10 +32,16 @@ class Exception : public Object
     void Ctor();
     void Ctor(String* message);
     void Ctor(String* message, Exception* innerException);
+    // The deserializing construction (System/Serialization.h): the stored
+    // message and result code come back as they were.
+    void Ctor(Runtime::Serialization::SerializationInfo* info, Runtime::Serialization::StreamingContext context);
+    void GetObjectData(Runtime::Serialization::SerializationInfo* info,
+                       Runtime::Serialization::StreamingContext context);
 
     virtual String* get_Message();
     Exception* get_InnerException() const { return m_InnerException; }
     String* get_StackTrace() const { return m_StackTrace; }
+    int32_t get_HResult() const { return m_HResult; }
     Exception* GetBaseException();
     // "Namespace.Class: message", then " ---> " and the inner exception's text.
     String* ToString() override;
@@ -38,6 +50,7 @@ protected:
     String* m_Message;
     Exception* m_InnerException;
     String* m_StackTrace;
+    int32_t m_HResult;
     friend struct zelkor::detail::ExceptionAccess;
 };
 

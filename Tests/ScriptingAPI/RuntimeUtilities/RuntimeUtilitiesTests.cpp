@@ -253,6 +253,29 @@ TEST(EngineErrors, ResultCodeAndDefaultMessage)
               zelkor::ClassOf<System::Exception>());
 }
 
+template <class E> void ExpectDeserializingKeepsTheStoredState()
+{
+    auto* info = zelkor::New<System::Runtime::Serialization::SerializationInfo>();
+    auto* original = zelkor::New<E>(ZSTR("stored text"));
+    original->GetObjectData(info, {});
+    EXPECT_EQ(Utf8(info->get_ClassName()), std::string("OrvexEngine.") + zelkor_class_get_name(zelkor::ClassOf<E>()));
+    info->set_HResult(0x1234);
+    auto* restored = zelkor::New<E>(info, System::Runtime::Serialization::StreamingContext{});
+    EXPECT_EQ(Utf8(restored->get_Message()), "stored text");
+    EXPECT_EQ(restored->get_HResult(), 0x1234);
+    // The other three constructions still set the fixed code.
+    auto* other = zelkor::New<E>(ZSTR("m"), restored);
+    EXPECT_EQ(static_cast<uint32_t>(other->get_HResult()), 0x80004003u);
+    EXPECT_THROW(zelkor::New<E>(nullptr, System::Runtime::Serialization::StreamingContext{}),
+                 zelkor::Thrown<System::ArgumentNullException>);
+}
+
+TEST(EngineErrors, TheDeserializingConstructionKeepsTheStoredMessageAndResultCode)
+{
+    ExpectDeserializingKeepsTheStoredState<OrvexEngine::EngineError>();
+    ExpectDeserializingKeepsTheStoredState<OrvexEngine::DestroyedObjectError>();
+}
+
 TEST(StackTraceUtility, NestedFailuresGiveTheInnermostMessageAndEveryTrace)
 {
     ZelkorObject* thrown = nullptr;
