@@ -754,7 +754,6 @@ void Camera::RenderOutsideManager(int renderFlags, Shader* replacementShader, co
     if (context == nullptr || device == nullptr)
         return;
     PrepareRenderersForRendering();
-    // No canvas module installs its pre-render hooks yet.
     EngineCallbackLists::Get().renderOutsideManager.Invoke(this);
 
     std::optional<CameraRenderOldState> saved;
