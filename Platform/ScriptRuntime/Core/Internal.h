@@ -29,6 +29,10 @@ ZelkorClass* FindClass(ZelkorImage* image, const std::string& nameSpace, const s
 ZelkorImage* CoreLibraryImage();
 const std::vector<ZelkorImage*>& Images();
 const std::vector<ZelkorClass*>& AllClasses();
+// "Name[, Image[, ...]]": the name before the first comma outside the
+// brackets of generic arguments and the image after it, both without the
+// spaces around them; false for an empty name, or an empty image after a comma.
+bool SplitQualifiedTypeName(const std::string& text, std::string& name, std::string& image);
 
 // The core library's part of start-up (generic definitions, the domain).
 void InitializeCoreLibrary(const char* domainName);

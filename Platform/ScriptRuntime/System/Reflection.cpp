@@ -82,33 +82,8 @@ ZelkorClass* FindClassByName(System::String* name)
 {
     if (!name)
         return nullptr;
-    std::string text = name->ToUtf8();
-    std::string image;
-    // The first comma outside the brackets of generic arguments.
-    size_t comma = std::string::npos;
-    for (size_t i = 0, depth = 0; i < text.size() && comma == std::string::npos; ++i)
-    {
-        if (text[i] == '[')
-            ++depth;
-        else if (text[i] == ']' && depth > 0)
-            --depth;
-        else if (text[i] == ',' && depth == 0)
-            comma = i;
-    }
-    if (comma != std::string::npos)
-    {
-        size_t start = text.find_first_not_of(' ', comma + 1);
-        size_t end = start == std::string::npos ? std::string::npos : text.find(',', start);
-        image = start == std::string::npos ? std::string() : text.substr(start, end - start);
-        while (!image.empty() && image.back() == ' ')
-            image.pop_back();
-        text.resize(comma);
-        if (image.empty())
-            return nullptr;
-    }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    if (text.empty())
+    std::string text, image;
+    if (!detail::SplitQualifiedTypeName(name->ToUtf8(), text, image))
         return nullptr;
     std::lock_guard lock(MetadataMutex());
     for (ZelkorClass* klass : AllClasses())
@@ -167,6 +142,35 @@ System::Object* InvokeMember(ZelkorClass* type, System::String* name, int32_t bi
 
 namespace detail
 {
+bool SplitQualifiedTypeName(const std::string& text, std::string& name, std::string& image)
+{
+    size_t comma = std::string::npos;
+    for (size_t i = 0, depth = 0; i < text.size() && comma == std::string::npos; ++i)
+    {
+        if (text[i] == '[')
+            ++depth;
+        else if (text[i] == ']' && depth > 0)
+            --depth;
+        else if (text[i] == ',' && depth == 0)
+            comma = i;
+    }
+    name = text.substr(0, comma);
+    image.clear();
+    if (comma != std::string::npos)
+    {
+        const size_t start = text.find_first_not_of(' ', comma + 1);
+        if (start != std::string::npos)
+            image = text.substr(start, text.find(',', start) - start);
+        while (!image.empty() && image.back() == ' ')
+            image.pop_back();
+        if (image.empty())
+            return false;
+    }
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return !name.empty();
+}
+
 ZelkorClass* TemplateClassOf(const char* nameSpace, const char* name, const char* image, ZelkorClass* parent,
                              std::initializer_list<ZelkorClass*> arguments, int32_t instanceSize)
 {

@@ -20,44 +20,10 @@ std::string Lowered(const std::string& text)
     return String::New(text.c_str())->ToLowerInvariant()->ToUtf8();
 }
 
-std::string Trimmed(const std::string& text)
-{
-    const size_t start = text.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return std::string();
-    return text.substr(start, text.find_last_not_of(' ') - start + 1);
-}
-
-// "Name[, Image[, ...]]" split at the first comma outside the brackets of
-// generic arguments; false for an empty name or an empty image after a comma.
-bool SplitQualifiedName(const std::string& text, std::string& name, std::string& image)
-{
-    size_t comma = std::string::npos;
-    for (size_t i = 0, depth = 0; i < text.size() && comma == std::string::npos; ++i)
-    {
-        if (text[i] == '[')
-            ++depth;
-        else if (text[i] == ']' && depth > 0)
-            --depth;
-        else if (text[i] == ',' && depth == 0)
-            comma = i;
-    }
-    name = Trimmed(text.substr(0, comma));
-    image.clear();
-    if (comma != std::string::npos)
-    {
-        const std::string rest = text.substr(comma + 1);
-        image = Trimmed(rest.substr(0, rest.find(',')));
-        if (image.empty())
-            return false;
-    }
-    return !name.empty();
-}
-
 ZelkorClass* FindClassIgnoringCase(String* typeName)
 {
     std::string name, image;
-    if (!SplitQualifiedName(Lowered(typeName->ToUtf8()), name, image))
+    if (!zelkor::detail::SplitQualifiedTypeName(Lowered(typeName->ToUtf8()), name, image))
         return nullptr;
     std::vector<ZelkorClass*> classes;
     {
