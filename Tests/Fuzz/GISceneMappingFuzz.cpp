@@ -6,6 +6,7 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -82,24 +83,25 @@ void Query(Bytes& in, const EnlightenSceneMapping& mapping)
 {
     const int id = in.Int();
     const Hash128 hash = in.Hash();
-    volatile int sink = 0;
+    // Unsigned: the sum of outside IDs wraps instead of overflowing.
+    volatile uint32_t sink = 0;
     for (int s = -1; s <= int(mapping.m_Systems.size()); ++s)
     {
         const EnlightenRendererInformation* first = mapping.GetSystemRenderers(s);
         const int count = mapping.GetSystemRendererCount(s);
         for (int i = 0; first != nullptr && i < count; ++i)
-            sink = sink + first[i].renderer.GetInstanceID();
+            sink = sink + static_cast<uint32_t>(first[i].renderer.GetInstanceID());
     }
     if (const EnlightenRendererInformation* r = mapping.FindRenderer(id))
-        sink = sink + r->systemId;
-    sink = sink + int(mapping.GetRendererSystemHash(id).hashData.bytes[0]);
+        sink = sink + static_cast<uint32_t>(r->systemId);
+    sink = sink + mapping.GetRendererSystemHash(id).hashData.bytes[0];
     int first = 0, x = 0, y = 0;
     mapping.GetTerrainChunks(id, first, x, y);
     mapping.GetTerrainChunkCounts(hash, x, y);
     Vector4f st(0, 0, 0, 0);
     mapping.GetTerrainChunkUVST(id, hash, st);
     if (const EnlightenSystemAtlasInformation* atlas = mapping.FindSystemAtlas(hash))
-        sink = sink + atlas->firstSystemId;
+        sink = sink + static_cast<uint32_t>(atlas->firstSystemId);
     dynamic_array<Hash128> hashes;
     mapping.CollectRadiositySystemHashes(hashes);
     if (hashes.size() != mapping.m_Systems.size())
