@@ -50,8 +50,7 @@ int Quiet(int, const char*, va_list)
 
 void ReadMapping(Bytes& in, EnlightenSceneMapping& mapping)
 {
-    const int renderers = in.Byte() % 12, systems = in.Byte() % 10, atlases = in.Byte() % 5,
-              terrains = in.Byte() % 3;
+    const int renderers = in.Byte() % 12, systems = in.Byte() % 10, atlases = in.Byte() % 5, terrains = in.Byte() % 3;
     for (int i = 0; i < renderers; ++i)
     {
         EnlightenRendererInformation r;
@@ -119,8 +118,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     // Two systems of one and two renderers in one atlas, a 2 x 1 terrain,
     // then appends, removals and queries.
-    const uint8_t seed[] = {3, 2, 1, 1, 10, 0, 11, 1, 11, 1, 0, 1, 0, 1, 2, 0, 2, 0, 0, 2, 1,
-                            0, 5, 0, 5, 1, 2, 3, 9, 1, 5, 1, 2, 4, 2, 0, 3, 10, 1, 3, 11, 2};
+    const uint8_t seed[] = {3, 2, 1, 1, 10, 0, 11, 1, 11, 1, 0, 1, 0, 1, 2, 0, 2,  0, 0, 2,  1,
+                            0, 5, 0, 5, 1,  2, 3,  9, 1,  5, 1, 2, 4, 2, 0, 3, 10, 1, 3, 11, 2};
     OrvexFuzzAddSeed(corpus, seed, sizeof(seed));
     const uint8_t empty[] = {0, 0, 0, 0, 0, 1, 1, 0, 2, 0, 3, 0, 0};
     OrvexFuzzAddSeed(corpus, empty, sizeof(empty));
