@@ -6,6 +6,7 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -49,8 +50,7 @@ int Quiet(int, const char*, va_list)
 
 void ReadMapping(Bytes& in, EnlightenSceneMapping& mapping)
 {
-    const int renderers = in.Byte() % 12, systems = in.Byte() % 10, atlases = in.Byte() % 5,
-              terrains = in.Byte() % 3;
+    const int renderers = in.Byte() % 12, systems = in.Byte() % 10, atlases = in.Byte() % 5, terrains = in.Byte() % 3;
     for (int i = 0; i < renderers; ++i)
     {
         EnlightenRendererInformation r;
@@ -82,24 +82,25 @@ void Query(Bytes& in, const EnlightenSceneMapping& mapping)
 {
     const int id = in.Int();
     const Hash128 hash = in.Hash();
-    volatile int sink = 0;
+    // Unsigned: the sum of outside IDs wraps instead of overflowing.
+    volatile uint32_t sink = 0;
     for (int s = -1; s <= int(mapping.m_Systems.size()); ++s)
     {
         const EnlightenRendererInformation* first = mapping.GetSystemRenderers(s);
         const int count = mapping.GetSystemRendererCount(s);
         for (int i = 0; first != nullptr && i < count; ++i)
-            sink = sink + first[i].renderer.GetInstanceID();
+            sink = sink + static_cast<uint32_t>(first[i].renderer.GetInstanceID());
     }
     if (const EnlightenRendererInformation* r = mapping.FindRenderer(id))
-        sink = sink + r->systemId;
-    sink = sink + int(mapping.GetRendererSystemHash(id).hashData.bytes[0]);
+        sink = sink + static_cast<uint32_t>(r->systemId);
+    sink = sink + mapping.GetRendererSystemHash(id).hashData.bytes[0];
     int first = 0, x = 0, y = 0;
     mapping.GetTerrainChunks(id, first, x, y);
     mapping.GetTerrainChunkCounts(hash, x, y);
     Vector4f st(0, 0, 0, 0);
     mapping.GetTerrainChunkUVST(id, hash, st);
     if (const EnlightenSystemAtlasInformation* atlas = mapping.FindSystemAtlas(hash))
-        sink = sink + atlas->firstSystemId;
+        sink = sink + static_cast<uint32_t>(atlas->firstSystemId);
     dynamic_array<Hash128> hashes;
     mapping.CollectRadiositySystemHashes(hashes);
     if (hashes.size() != mapping.m_Systems.size())
@@ -117,8 +118,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     // Two systems of one and two renderers in one atlas, a 2 x 1 terrain,
     // then appends, removals and queries.
-    const uint8_t seed[] = {3, 2, 1, 1, 10, 0, 11, 1, 11, 1, 0, 1, 0, 1, 2, 0, 2, 0, 0, 2, 1,
-                            0, 5, 0, 5, 1, 2, 3, 9, 1, 5, 1, 2, 4, 2, 0, 3, 10, 1, 3, 11, 2};
+    const uint8_t seed[] = {3, 2, 1, 1, 10, 0, 11, 1, 11, 1, 0, 1, 0, 1, 2, 0, 2,  0, 0, 2,  1,
+                            0, 5, 0, 5, 1,  2, 3,  9, 1,  5, 1, 2, 4, 2, 0, 3, 10, 1, 3, 11, 2};
     OrvexFuzzAddSeed(corpus, seed, sizeof(seed));
     const uint8_t empty[] = {0, 0, 0, 0, 0, 1, 1, 0, 2, 0, 3, 0, 0};
     OrvexFuzzAddSeed(corpus, empty, sizeof(empty));

@@ -14,6 +14,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -576,11 +577,11 @@ std::string FormatEnum(const FormatArg& value, const std::string& format)
     return System::Enum::GetName(value.EnumClass(), value.Signed())->ToUtf8();
 }
 
-// A boxed primitive or enum as a format argument, so "{0:F2}" works on objects.
-bool BoxedAsArgument(const System::Object* object, FormatArg& out)
+// A primitive or enum value of the class as a format argument, so "{0:F2}"
+// works on boxed objects. Takes the class and the value's bytes, not an
+// object: a value that was never boxed is read without a header around it.
+bool ValueAsArgument(ZelkorClass* klass, const void* value, FormatArg& out)
 {
-    ZelkorClass* klass = object->GetClass();
-    const void* value = reinterpret_cast<const char*>(object) + sizeof(System::Object);
     auto read = [value](auto sample)
     {
         decltype(sample) v;
@@ -602,7 +603,8 @@ bool BoxedAsArgument(const System::Object* object, FormatArg& out)
             number = read(int32_t{});
             break;
         default:
-            number = read(int64_t{});
+            // No more than the value holds.
+            std::memcpy(&number, value, std::min<size_t>(static_cast<size_t>(std::max(klass->m_ValueSize, 0)), 8));
             break;
         }
         out = FormatArg(number);
@@ -684,14 +686,16 @@ String* FormatValue(const FormatArg& value, const String* format)
     case FormatArg::Kind::Object:
     {
         auto* object = const_cast<System::Object*>(value.ObjectValue());
+        ZelkorClass* klass = object->GetClass();
+        const void* payload = reinterpret_cast<const char*>(object) + sizeof(System::Object);
         FormatArg boxed(nullptr);
-        if (object->GetClass()->m_Kind == ZelkorClassKind::Enum && BoxedAsArgument(object, boxed))
+        if (klass->m_Kind == ZelkorClassKind::Enum && ValueAsArgument(klass, payload, boxed))
         {
             if (pattern.empty() || pattern == "G" || pattern == "g")
-                return System::Enum::GetName(object->GetClass(), boxed.Signed());
+                return System::Enum::GetName(klass, boxed.Signed());
             return FormatValue(boxed, format);
         }
-        if (!pattern.empty() && BoxedAsArgument(object, boxed))
+        if (!pattern.empty() && ValueAsArgument(klass, payload, boxed))
             return FormatValue(boxed, format);
         String* text = object->ToString();
         return text ? text : String::Empty();
@@ -714,12 +718,8 @@ String* ValueToString(ZelkorClass* klass, const void* value)
         return FormatValue(FormatArg(read(char16_t{})), nullptr);
     if (klass->m_Kind == ZelkorClassKind::Enum || klass->m_Kind == ZelkorClassKind::Primitive)
     {
-        // A boxed view of the value: the object's header is not read.
-        alignas(16) unsigned char boxed[sizeof(System::Object) + 16] = {};
-        std::memcpy(boxed + sizeof(System::Object), value, static_cast<size_t>(klass->m_ValueSize));
-        ObjectAccess::SetClass(reinterpret_cast<System::Object*>(boxed), klass);
         FormatArg argument(nullptr);
-        if (BoxedAsArgument(reinterpret_cast<System::Object*>(boxed), argument))
+        if (ValueAsArgument(klass, value, argument))
             return klass->m_Kind == ZelkorClassKind::Enum ? System::Enum::GetName(klass, argument.Signed())
                                                           : FormatValue(argument, nullptr);
     }
