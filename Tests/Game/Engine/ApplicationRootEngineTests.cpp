@@ -20,6 +20,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
@@ -130,35 +131,9 @@ protected:
     static void SetUpTestSuite()
     {
         ConsoleCapture quiet;
-        s_DataRoot = new TemporaryDataRoot;
-        char pattern[] = "/tmp/orvex-game-engine-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        s_Root = made;
-        static const char* argv[] = {"test_game_engine"};
-        RuntimeInitialize();
-        RegisterEngineSubsystems(s_Root.c_str(), 1, argv);
-        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-        CreatePersistentManager();
-        InitializeEngine();
-
-        ContentFiles sources;
-        std::map<std::string, std::string> output;
-        std::string error;
-        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "gamelevels").string(), sources, &error))
-            << error;
-        ASSERT_TRUE(CompileContent(sources, {}, output, &error)) << error;
-        const fs::path data = s_Root / "Data";
-        ASSERT_TRUE(WriteContentFolder(output, data.string(), &error)) << error;
-        SetCurrentDirectory(data.string());
-        if (output.count("orvex default resources") != 0)
-        {
-            std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
-            for (char& c : builtIn)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            GetPersistentManager()->SetPathRedirect(builtIn, (data / "orvex default resources").string());
-        }
-        SetTimeSinceStartupSource([] { return s_Now; });
+        compiledengine::Start(s_Engine, "gamelevels", "test_game_engine", [] { return s_Now; });
+        if (::testing::Test::HasFatalFailure())
+            return;
         DravikPlugins::SetSystemLogCapture(true);
         DravikPlugins::SetSystemLogEcho(false);
         ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
@@ -182,13 +157,7 @@ protected:
         ConsoleCapture quiet;
         DravikPlugins::SetSystemLogCapture(false);
         DravikPlugins::SetSystemLogEcho(true);
-        PlayerCleanup(true);
-        SetTimeSinceStartupSource(nullptr);
-        RuntimeCleanup();
-        std::error_code ignored;
-        fs::remove_all(s_Root, ignored);
-        delete s_DataRoot;
-        s_DataRoot = nullptr;
+        compiledengine::Stop(s_Engine);
     }
     void SetUp() override
     {
@@ -221,10 +190,9 @@ protected:
         DravikPlugins::TakeSystemLogEntries();
     }
 
-    static inline fs::path s_Root;
+    static inline compiledengine::Engine s_Engine;
     static inline double s_Now = 0.0;
     static inline bool s_Started = false;
-    static inline TemporaryDataRoot* s_DataRoot = nullptr;
     static inline Quenmoor::ApplicationRoot* s_WokenRoot = nullptr;
     static inline std::vector<std::string> s_LinesAtWake;
     static inline int32_t s_StartUnloads = -1;

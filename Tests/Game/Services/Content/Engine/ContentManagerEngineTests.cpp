@@ -33,6 +33,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
+#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Common/TemporaryDataRoot.h"
@@ -128,39 +129,10 @@ protected:
     static void SetUpTestSuite()
     {
         ConsoleCapture quiet;
-        // The persistent data folder (where the free-space probe is written)
-        // is this program's own, apart from other programs running beside it.
-        s_DataRoot = new TemporaryDataRoot;
-        char pattern[] = "/tmp/orvex-content-engine-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        s_Root = made;
-        static const char* argv[] = {"test_services_content_engine"};
-        RuntimeInitialize();
-        RegisterEngineSubsystems(s_Root.c_str(), 1, argv);
-        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-        CreatePersistentManager();
-        InitializeEngine();
-
-        ContentFiles sources;
-        std::string error;
-        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "enginebundle").string(), sources, &error))
-            << error;
-        ASSERT_TRUE(CompileContent(sources, {}, s_Output, &error)) << error;
-        s_Data = s_Root / "Data";
-        ASSERT_TRUE(WriteContentFolder(s_Output, s_Data.string(), &error)) << error;
-
-        // The player's start over the folder: files by their bare names, the
-        // built-in resources beside them, every global manager from mainData.
-        SetCurrentDirectory(s_Data.string());
-        if (s_Output.count("orvex default resources") != 0)
-        {
-            std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
-            for (char& c : builtIn)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            GetPersistentManager()->SetPathRedirect(builtIn, (s_Data / "orvex default resources").string());
-        }
-        SetTimeSinceStartupSource([] { return s_Now; });
+        compiledengine::Start(s_Engine, "enginebundle", "test_services_content_engine", [] { return s_Now; });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        s_Data = s_Engine.data;
         ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
         LoadFirstScene();
         s_Started = true;
@@ -168,13 +140,7 @@ protected:
     static void TearDownTestSuite()
     {
         ConsoleCapture quiet;
-        PlayerCleanup(true);
-        SetTimeSinceStartupSource(nullptr);
-        RuntimeCleanup();
-        std::error_code ignored;
-        fs::remove_all(s_Root, ignored);
-        delete s_DataRoot;
-        s_DataRoot = nullptr;
+        compiledengine::Stop(s_Engine);
     }
 
     void SetUp() override
@@ -185,8 +151,8 @@ protected:
         DravikPlugins::SetSystemLogCapture(true);
         DravikPlugins::SetSystemLogEcho(false);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_Cache = s_Root / ("cache-" + name);
-        m_BuiltIn = s_Root / ("raw-" + name);
+        m_Cache = s_Engine.root / ("cache-" + name);
+        m_BuiltIn = s_Engine.root / ("raw-" + name);
         manager = ContentManager::GetInstance();
         ContentManager::set_CacheRoot(S(m_Cache.string()));
         ContentManager::set_BuiltInRoot(S((s_Data / "Raw").string()));
@@ -220,11 +186,11 @@ protected:
     static TestTable* RowTable()
     {
         auto* table = zelkor::New<TestTable>();
-        EXPECT_TRUE(Dravik::Json::DeserializeInto(table, S(s_Output.at(kRow))));
+        EXPECT_TRUE(Dravik::Json::DeserializeInto(table, S(s_Engine.output.at(kRow))));
         Dravik::RemoteDataTable::Initialize(table, zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0")));
         return table;
     }
-    static const std::string& Shipped() { return s_Output.at(kShipped); }
+    static const std::string& Shipped() { return s_Engine.output.at(kShipped); }
 
     static void Request(const char* name, TestTable* table)
     {
@@ -256,12 +222,10 @@ protected:
     }
     fs::path CacheFile(const char* file) const { return m_Cache / kRelative / file; }
 
-    static inline fs::path s_Root;
+    static inline compiledengine::Engine s_Engine;
     static inline fs::path s_Data;
-    static inline std::map<std::string, std::string> s_Output;
     static inline double s_Now = 0.0;
     static inline bool s_Started = false;
-    static inline TemporaryDataRoot* s_DataRoot = nullptr;
 
     ConsoleCapture console;
     ContentManager* manager = nullptr;
