@@ -34,8 +34,9 @@ Skipped:
 """
 import os
 import re
-import subprocess
 import sys
+
+from repo_files import git_files, is_build_folder, walk_files
 
 EXTENSIONS = ("h", "hpp", "c", "cpp", "md", "txt", "py", "json", "cmake", "supp")
 PLANNED_TOP_LEVEL = ("Game", "Libraries", "Content")
@@ -50,27 +51,11 @@ SKIP_CHARS = ("<", ">", "*", "{", "}", "$", "...")
 
 
 def list_readmes(root):
-    try:
-        top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"],
-                             capture_output=True, text=True, check=True).stdout.strip()
-        in_git = os.path.realpath(top) == os.path.realpath(root)
-    except (OSError, subprocess.CalledProcessError):
-        in_git = False
-    if in_git:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z"],
-                             capture_output=True, text=True, check=True).stdout
-        names = [n for n in out.split("\0") if n == "README.md" or n.endswith("/README.md")]
-    else:
-        names = []
-        for folder, dirs, files in os.walk(root):
-            dirs[:] = sorted(d for d in dirs if not d.startswith(".") and not is_build_folder(d))
-            if "README.md" in files:
-                names.append(os.path.relpath(os.path.join(folder, "README.md"), root).replace(os.sep, "/"))
+    listed = git_files(root)
+    if listed is None:
+        listed = walk_files(root)
+    names = [n for n in listed if n == "README.md" or n.endswith("/README.md")]
     return sorted(n for n in names if not n.startswith(FIXTURES))
-
-
-def is_build_folder(name):
-    return name == "build" or name.startswith("build-")
 
 
 def candidates(line, top_level):

@@ -39,8 +39,9 @@ its test are not read for comments.
 """
 import os
 import re
-import subprocess
 import sys
+
+from repo_files import git_files, walk_files
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".inl", ".py", ".cmake", ".txt", ".sh", ".supp")
 SCRIPT_NAMES = ("orvex", "run")
@@ -54,23 +55,11 @@ TABLE = "SEAMS.md"
 
 
 def list_files(root):
-    try:
-        top = subprocess.run(["git", "-C", root, "rev-parse", "--show-toplevel"],
-                             capture_output=True, text=True, check=True).stdout.strip()
-        in_git = os.path.realpath(top) == os.path.realpath(root)
-    except (OSError, subprocess.CalledProcessError):
-        in_git = False
-    if in_git:
-        out = subprocess.run(["git", "-C", root, "ls-files", "-z", "--cached", "--others", "--exclude-standard"],
-                             capture_output=True, text=True, check=True).stdout
-        files = sorted(set(p for p in out.split("\0") if p and os.path.isfile(os.path.join(root, p))))
+    listed = git_files(root, untracked=True)
+    if listed is not None:
+        files = sorted(set(p for p in listed if os.path.isfile(os.path.join(root, p))))
     else:
-        files = []
-        for folder, dirs, names in os.walk(root):
-            dirs[:] = [d for d in dirs if not d.startswith(".") and d != "build" and not d.startswith("build-")]
-            for name in names:
-                files.append(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
-        files.sort()
+        files = walk_files(root)
     first = lambda p: p.split("/", 1)[0]
     return [p for p in files
             if not p.startswith(SKIP_PREFIXES) and first(p) != "build" and not first(p).startswith("build-")]
