@@ -37,6 +37,10 @@ protected:
     void SetUp() override { BringUpObjectModel({}); }
     void TearDown() override
     {
+        // The manager outlives this body and clears its probes' working
+        // textures when it goes: it must no longer hold the freed probes.
+        for (const auto& probe : probes)
+            manager.RemoveProbe(probe.get());
         probes.clear();
         TearDownObjectModel();
     }
