@@ -15,6 +15,7 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Object.h"
 
+#include <gc/gc_allocator.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -36,16 +37,26 @@ class LogListener final : public System::Object
     ZELKOR_CLASS(LogListener, System::Object)
     void OnLog(System::String* message, System::String*, int32_t type)
     {
-        messages.push_back(message->ToUtf8());
-        types.push_back(type);
+        received.push_back(message);
+        receivedTypes.push_back(type);
     }
     void OnLogAndLog(System::String* message, System::String* stackTrace, int32_t type)
     {
         OnLog(message, stackTrace, type);
         OrvexEngine::Debug::Log(ZSTR("from the handler"));
     }
-    std::vector<std::string> messages;
-    std::vector<int> types;
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (System::String* message : received)
+            texts.push_back(message->ToUtf8());
+        return texts;
+    }
+    std::vector<int> Types() const { return {receivedTypes.begin(), receivedTypes.end()}; }
+    // In the collected heap, as a script object's containers must be: nothing
+    // destroys a script object, so a standard container's buffer would leak.
+    std::vector<System::String*, gc_allocator<System::String*>> received;
+    std::vector<int, gc_allocator<int>> receivedTypes;
 };
 } // namespace Tests
 
@@ -55,8 +66,8 @@ ZELKOR_REGISTER_CLASS(Tests::LogCallbackCounter, "Tests", "LogCallbackCounter", 
 }
 ZELKOR_REGISTER_CLASS(Tests::LogListener, "Tests", "LogListener", "Tests")
 {
-    b.Hidden(&Tests::LogListener::messages);
-    b.Hidden(&Tests::LogListener::types);
+    b.Hidden(&Tests::LogListener::received);
+    b.Hidden(&Tests::LogListener::receivedTypes);
 }
 
 namespace
@@ -144,7 +155,7 @@ TEST_F(ApplicationBindingTest, TheEngineCallsTheCallbackOnlyOnceAHandlerWasAdded
 
     // Through the real callback, the removed handler hears nothing.
     LogPlain("no handler left");
-    EXPECT_TRUE(listener->messages.empty());
+    EXPECT_TRUE(listener->received.empty());
     EXPECT_EQ(Count("no handler left"), 1u);
 }
 
@@ -155,20 +166,20 @@ TEST_F(ApplicationBindingTest, HandlersHearMainThreadMessagesInOrderAndDoNotRecu
     Application::AddLogHandler(Application::LogHandler::Bind<&Tests::LogListener::OnLogAndLog>(first));
     Application::AddLogHandler(Application::LogHandler::Bind<&Tests::LogListener::OnLog>(second));
     Debug::LogWarning(ZSTR("careful"));
-    ASSERT_EQ(first->messages, std::vector<std::string>{"careful"});
-    EXPECT_EQ(first->types, std::vector<int>{kLogTypeWarning});
+    ASSERT_EQ(first->Messages(), std::vector<std::string>{"careful"});
+    EXPECT_EQ(first->Types(), std::vector<int>{kLogTypeWarning});
     // The second handler ran after the first, and the first's own message was dropped.
-    EXPECT_EQ(second->messages, std::vector<std::string>{"careful"});
+    EXPECT_EQ(second->Messages(), std::vector<std::string>{"careful"});
     EXPECT_EQ(Count("from the handler"), 0u);
 
     std::thread worker([] { LogPlain("from a worker"); });
     worker.join();
-    EXPECT_EQ(first->messages.size(), 1u);
+    EXPECT_EQ(first->received.size(), 1u);
     EXPECT_EQ(Count("from a worker"), 1u);
 
     // Called by the engine from elsewhere: nothing runs.
     Application::CallLogCallback(ZSTR("off thread"), ZSTR(""), 3, false);
-    EXPECT_EQ(first->messages.size(), 1u);
+    EXPECT_EQ(first->received.size(), 1u);
     Application::RemoveLogHandler(Application::LogHandler::Bind<&Tests::LogListener::OnLogAndLog>(first));
     Application::RemoveLogHandler(Application::LogHandler::Bind<&Tests::LogListener::OnLog>(second));
 }
