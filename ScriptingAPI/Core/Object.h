@@ -58,12 +58,21 @@ class Object : public zelkor::EngineObject
     static Object* FindFirstObjectOfType(System::Type* type);
     template <class T> static System::Array<T*>* FindObjectsOfType()
     {
-        System::Array<Object*>* found = FindObjectsOfType(System::Type::Of<T>());
+        return FoundObjectsAs<T>(FindObjectsOfType(System::Type::Of<T>()));
+    }
+    // The finding bindings answer an array of the asked class, which is no
+    // Array<Object*> object: its elements are read as the references they
+    // are, not through that typed view.
+    template <class T> static System::Array<T*>* FoundObjectsAs(System::Array<Object*>* answer)
+    {
+        auto* found = reinterpret_cast<System::ArrayBase*>(answer);
         if (!found)
             return nullptr;
-        System::Array<T*>* result = System::Array<T*>::New(found->Length());
-        for (int32_t i = 0; i < found->Length(); ++i)
-            (*result)[i] = zelkor::Cast<T>((*found)[i]);
+        const int32_t length = found->Length();
+        auto* const* elements = reinterpret_cast<System::Object* const*>(found->RawData());
+        System::Array<T*>* result = System::Array<T*>::New(length);
+        for (int32_t i = 0; i < length; ++i)
+            (*result)[i] = zelkor::Cast<T>(elements[i]);
         return result;
     }
 

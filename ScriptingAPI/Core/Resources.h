@@ -33,18 +33,7 @@ class Resources final : public System::Object
     static System::Array<OrvexEngine::Object*>* FindObjectsOfTypeAll(System::Type* type);
     template <class T> static System::Array<T*>* FindObjectsOfTypeAll()
     {
-        // The binding answers an array of T's own class, which is no
-        // Array<Object*> object: its elements are read as the references
-        // they are, not through that typed view.
-        auto* found = reinterpret_cast<System::ArrayBase*>(FindObjectsOfTypeAll(System::Type::Of<T>()));
-        if (!found)
-            return nullptr;
-        const int32_t length = found->Length();
-        auto* const* elements = reinterpret_cast<System::Object* const*>(found->RawData());
-        System::Array<T*>* result = System::Array<T*>::New(length);
-        for (int32_t i = 0; i < length; ++i)
-            (*result)[i] = zelkor::Cast<T>(elements[i]);
-        return result;
+        return OrvexEngine::Object::FoundObjectsAs<T>(FindObjectsOfTypeAll(System::Type::Of<T>()));
     }
     static void UnloadAsset(OrvexEngine::Object* assetToUnload);
     // Done when the unused assets have been collected.
