@@ -4,9 +4,12 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/TrackHelpers.h"
+#include "Game/Track/TrackPiece.h"
 
 namespace Quenmoor
 {
@@ -18,10 +21,14 @@ void ResetGameStatics()
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();
     PiecePropSpawner::ResetForTests();
+    PooledPrefab::ResetForTests();
+    TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
     ClearSeamJournals();
     StandInJournal().Clear();
+    PooledObjectsJournal().Clear();
+    TrackHelpersJournal().Clear();
 }
 
 } // namespace Quenmoor

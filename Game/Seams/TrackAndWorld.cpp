@@ -1,10 +1,12 @@
 #include "Game/Seams/TrackAndWorld.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/SeededRandom.h"
-#include "Game/Track/TrackQueue.h"
-#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
 {
@@ -15,18 +17,42 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
     ZELKOR_FIELD(ContentError, Private);
     ZELKOR_STATIC_FIELD(trackManager, Public);
     ZELKOR_STATIC_FIELD(random, Public);
+    ZELKOR_STATIC_FIELD(lightingMode, Public);
+    ZELKOR_STATIC_FIELD(fadeRenderer, Public);
     ZELKOR_METHOD(GetTrackManager);
     ZELKOR_METHOD(GetRandom);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::TrackManager, "", "TrackManager", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::FadeMaterialPair, "", "FadeMaterialPair", "Game")
 {
-    using Quenmoor::TrackManager;
-    ZELKOR_FIELD(activePacingIsTutorial, Public);
-    ZELKOR_METHOD(SubscribeToRunStarted);
-    ZELKOR_METHOD(UnsubscribeFromRunStarted);
-    ZELKOR_METHOD(OnRunStarted);
-    ZELKOR_METHOD(IsActivePacingTutorial);
+    using Quenmoor::FadeMaterialPair;
+    b.Sealed();
+    b.Serializable();
+    ZELKOR_FIELD(Opaque, Public);
+    ZELKOR_FIELD(Fade, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RegionRecord, "", "RegionRecord", "Game")
+{
+    using Quenmoor::RegionRecord;
+    ZELKOR_FIELD(RegionId, Public);
+    ZELKOR_FIELD(UseRunnerDistanceForEvents, Public);
+    ZELKOR_FIELD(BuildDistance, Public);
+    ZELKOR_FIELD(CullDistance, Public);
+    ZELKOR_FIELD(FadeInEndDistance, Public);
+    ZELKOR_FIELD(InvincibilityPathMaterial, Public);
+    ZELKOR_FIELD(ShadowColor, Public);
+    ZELKOR_FIELD(SharedFadeMaterials, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
+{
+    using Quenmoor::ZoneRecord;
+    ZELKOR_FIELD(ZoneId, Public);
+    ZELKOR_FIELD(Definitions, Public);
+    ZELKOR_FIELD(FadeMaterials, Public);
+    ZELKOR_FIELD(OpenZone, Public);
+    ZELKOR_FIELD(FadeAmount, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PiecePropSpawner, "", "PiecePropSpawner", "Game")
@@ -37,11 +63,28 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PiecePropSpawner, "", "PiecePropSpawner", "Game"
     ZELKOR_METHOD(SetUpCollisionLayers);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::CoinPropSpawner, "", "CoinPropSpawner", "Game")
+{
+    using Quenmoor::CoinPropSpawner;
+    b.Sealed();
+    ZELKOR_METHOD(ReleaseOnPiece);
+    ZELKOR_METHOD(ClearCoins);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PickupPropSpawner, "", "PickupPropSpawner", "Game")
+{
+    using Quenmoor::PickupPropSpawner;
+    b.Sealed();
+    ZELKOR_METHOD(ReleaseOnPiece);
+}
+
 namespace Quenmoor
 {
 
 zelkor::EngineRef<TrackManager> RegionManager::trackManager;
 Dravik::SeededRandom* RegionManager::random = nullptr;
+int32_t RegionManager::lightingMode = 0;
+zelkor::EngineRef<OrvexEngine::Renderer> RegionManager::fadeRenderer;
 int32_t PiecePropSpawner::collisionLayers = 0;
 
 SeamJournal& TrackWorldJournal()
@@ -109,42 +152,47 @@ void RegionManager::ResetForTests()
 {
     trackManager = nullptr;
     random = nullptr;
+    lightingMode = 0;
+    fadeRenderer = nullptr;
 }
 
-void TrackManager::SubscribeToRunStarted(QMGameRunner* controller)
+void RegionRecord::Ctor()
 {
-    TrackWorldJournal().Record("TrackManager.SubscribeToRunStarted");
-    zelkor::NotNull(controller)
-        ->AddRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
+    ZelkorBehaviour::Ctor();
+    RegionId = -1;
+    BuildDistance = 80.0f;
+    CullDistance = 60.0f;
+    FadeInEndDistance = 54.0f;
+    SharedFadeMaterials = FadeMaterialList::New();
 }
 
-void TrackManager::UnsubscribeFromRunStarted(QMGameRunner* controller)
+void ZoneRecord::Ctor()
 {
-    TrackWorldJournal().Record("TrackManager.UnsubscribeFromRunStarted");
-    zelkor::NotNull(controller)
-        ->RemoveRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::OnRunStarted>(this));
-}
-
-void TrackManager::OnRunStarted()
-{
-    TrackWorldJournal().Record("TrackManager.OnRunStarted");
-}
-
-bool TrackManager::IsActivePacingTutorial()
-{
-    TrackWorldJournal().Record("TrackManager.IsActivePacingTutorial");
-    return activePacingIsTutorial;
-}
-
-bool TrackManager::ReadTrackQueue(Dravik::JsonObject* json, TrackQueue*& queue)
-{
-    return TrackQueue::ReadQueueUnderKey(json, queue);
+    ZelkorBehaviour::Ctor();
+    ZoneId = -1;
+    Definitions = System::Collections::Generic::List<PieceDefinition*>::New();
+    FadeMaterials = FadeMaterialList::New();
 }
 
 void PiecePropSpawner::SetUpCollisionLayers(int32_t layers)
 {
     TrackWorldJournal().Record("PiecePropSpawner.SetUpCollisionLayers " + std::to_string(layers));
     collisionLayers = layers;
+}
+
+void CoinPropSpawner::ReleaseOnPiece(TrackPiece* piece)
+{
+    TrackWorldJournal().Record("CoinPropSpawner.ReleaseOnPiece " + std::to_string(piece ? piece->Serial : -1));
+}
+
+void CoinPropSpawner::ClearCoins(TrackPiece* piece)
+{
+    TrackWorldJournal().Record("CoinPropSpawner.ClearCoins " + std::to_string(piece ? piece->Serial : -1));
+}
+
+void PickupPropSpawner::ReleaseOnPiece(TrackPiece* piece)
+{
+    TrackWorldJournal().Record("PickupPropSpawner.ReleaseOnPiece " + std::to_string(piece ? piece->Serial : -1));
 }
 
 } // namespace Quenmoor

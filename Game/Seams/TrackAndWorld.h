@@ -1,15 +1,25 @@
 #pragma once
 // Stand-ins for the track's later parts until they are built: the region
-// manager (its track manager, its four content listeners and its one random
-// generator), the track manager (its run-started subscription, the active
-// pacing's tutorial query and the queue reading it offers) and the
-// piece-attached prop spawner's class-wide set-up. Journal: TrackWorldJournal().
+// manager (its track manager, its four content listeners, its one random
+// generator, its log tag, lighting mode and fade renderer), the region and
+// zone records with the fields the track manager and the pieces read, the
+// fade-material pair, and the prop spawners (the piece-attached spawner's
+// class-wide set-up; the coin and pick-up spawners' release of what they
+// placed on a piece). Journal: TrackWorldJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Color.h"
+
+namespace OrvexEngine
+{
+class Material;
+class Renderer;
+} // namespace OrvexEngine
 
 namespace Dravik
 {
@@ -19,8 +29,9 @@ class SeededRandom;
 namespace Quenmoor
 {
 
-class QMGameRunner;
+class PieceDefinition;
 class TrackManager;
+class TrackPiece;
 class TrackQueue;
 
 SeamJournal& TrackWorldJournal();
@@ -53,24 +64,60 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     System::Event<void(bool, int32_t)> ContentLoaded;
     System::Event<void(int32_t)> ContentError;
 
+    // The tag the track's errors are logged under.
+    static System::String* LogTag() { return ZSTR("Region"); }
+    // The region's lighting mode (1 leaves the pieces' baked lightmaps alone).
+    static int32_t GetLightingMode() { return lightingMode; }
+    // The renderer whose material takes the region's fade amount, if any.
+    static OrvexEngine::Renderer* GetFadeRenderer() { return fadeRenderer.Get(); }
+
     static zelkor::EngineRef<TrackManager> trackManager;
     static Dravik::SeededRandom* random;
+    static int32_t lightingMode;
+    static zelkor::EngineRef<OrvexEngine::Renderer> fadeRenderer;
     static void ResetForTests();
 };
 
-class TrackManager : public OrvexEngine::ZelkorBehaviour
+// The opaque and the fade material of one renderer.
+class FadeMaterialPair final : public System::Object
 {
-    ZELKOR_CLASS(TrackManager, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(FadeMaterialPair, System::Object)
 
-    void SubscribeToRunStarted(QMGameRunner* controller);
-    void UnsubscribeFromRunStarted(QMGameRunner* controller);
-    void OnRunStarted();
-    bool IsActivePacingTutorial();
-    // The queue under the queue key of json (a dictionary, or a list of
-    // entries); whether anything was read. The reading is TrackQueue's.
-    static bool ReadTrackQueue(Dravik::JsonObject* json, TrackQueue*& queue);
+    zelkor::EngineRef<OrvexEngine::Material> Opaque;
+    zelkor::EngineRef<OrvexEngine::Material> Fade;
+};
 
-    bool activePacingIsTutorial;
+using FadeMaterialList = System::Collections::Generic::List<FadeMaterialPair*>;
+
+// The region prefab's record: what the track manager reads of it.
+class RegionRecord : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(RegionRecord, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    int32_t RegionId;
+    bool UseRunnerDistanceForEvents;
+    float BuildDistance;
+    float CullDistance;
+    float FadeInEndDistance;
+    zelkor::EngineRef<OrvexEngine::Material> InvincibilityPathMaterial;
+    OrvexEngine::Color ShadowColor;
+    FadeMaterialList* SharedFadeMaterials;
+};
+
+// A zone prefab's record: its ID, piece definitions and fade materials.
+class ZoneRecord : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ZoneRecord, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    int32_t ZoneId;
+    System::Collections::Generic::List<PieceDefinition*>* Definitions;
+    FadeMaterialList* FadeMaterials;
+    bool OpenZone;
+    float FadeAmount;
 };
 
 // The first of the prop spawners that sit on track pieces.
@@ -83,6 +130,23 @@ class PiecePropSpawner final : public System::Object
 
     static int32_t collisionLayers;
     static void ResetForTests() { collisionLayers = 0; }
+};
+
+// The coin and pick-up spawners, as far as a piece asks them to let go of
+// what they placed on it.
+class CoinPropSpawner final : public System::Object
+{
+    ZELKOR_CLASS(CoinPropSpawner, System::Object)
+
+    static void ReleaseOnPiece(TrackPiece* piece);
+    static void ClearCoins(TrackPiece* piece);
+};
+
+class PickupPropSpawner final : public System::Object
+{
+    ZELKOR_CLASS(PickupPropSpawner, System::Object)
+
+    static void ReleaseOnPiece(TrackPiece* piece);
 };
 
 } // namespace Quenmoor

@@ -1,0 +1,57 @@
+#pragma once
+// Stand-ins for what the track uses of the game's settings and helpers
+// (subsystem 13) until those are built: the behaviour base whose three
+// settings start at 3, 1 and -1, the list helper, and the publication of a
+// global shader vector (journaled: TrackHelpersJournal()).
+#include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Vector4.h"
+
+namespace Quenmoor
+{
+
+SeamJournal& TrackHelpersJournal();
+
+class ConfiguredBehaviour : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ConfiguredBehaviour, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    int32_t settingA;
+    int32_t settingB;
+    int32_t settingC;
+};
+
+class GenericUtil final : public System::Object
+{
+    ZELKOR_CLASS(GenericUtil, System::Object)
+
+    // Makes the list when it is null, else empties it.
+    template <class T> static void CreateOrClearList(System::Collections::Generic::List<T>*& list)
+    {
+        if (!list)
+            list = System::Collections::Generic::List<T>::New();
+        else
+            list->Clear();
+    }
+};
+
+// The shader properties the game publishes as global vectors.
+enum class GlobalShaderVector : int32_t
+{
+    ProjectedShadowColor = 0,
+};
+
+class GameSettings final : public System::Object
+{
+    ZELKOR_CLASS(GameSettings, System::Object)
+
+    static void SetGlobalShaderVector(GlobalShaderVector property, const OrvexEngine::Vector4& value);
+};
+
+} // namespace Quenmoor
+
+ZELKOR_ENUM(Quenmoor::GlobalShaderVector);

@@ -1,0 +1,161 @@
+#pragma once
+// TrackManager: the behaviour that owns the built track of a run: the
+// region's settings and zones with their piece definitions, a stack of
+// pacing controllers (the active one first), the piece the runner is on and
+// the pieces passed, and five callbacks through which the game tells the
+// pieces where the viewer and the runner are. Extending the track and its
+// upkeep while the runner moves come with the pacing and upkeep work.
+#include "Game/Seams/TrackAndWorld.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Vector3.h"
+
+namespace Quenmoor
+{
+
+class PacingController;
+class PieceDefinition;
+class PieceKey;
+class PieceSelection;
+class QMGameRunner;
+class RegionCameraSettings;
+class TrackPiece;
+class TrackQueue;
+
+class TrackManager : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(TrackManager, OrvexEngine::ZelkorBehaviour)
+
+    template <class T> using List = System::Collections::Generic::List<T>;
+    using PositionCallback = System::Delegate<OrvexEngine::Vector3()>;
+    using PieceCallback = System::Delegate<TrackPiece*()>;
+    using FlagCallback = System::Delegate<bool()>;
+    using AmountCallback = System::Delegate<float()>;
+    using PieceHandler = System::Delegate<void(TrackPiece*)>;
+    using DefinitionList = List<PieceDefinition*>;
+    using PieceList = List<zelkor::EngineRef<TrackPiece>>;
+
+    static constexpr float kDefaultFadeStart = 60.0f;
+    static constexpr float kDefaultFadeEnd = 54.0f;
+    static constexpr float kDefaultKeepBehind = 10.0f;
+    static constexpr float kDefaultBuildAhead = 80.0f;
+    static constexpr int32_t kPlacementRingSize = 25;
+    // The layer pieces ahead of the runner are drawn on until it reaches them.
+    static constexpr int32_t kDefaultTrackLayer = 8;
+
+    void Ctor();
+    static void Cctor();
+
+    // ---- Set-up and reset ----
+    void Init(RegionRecord* region, List<zelkor::EngineRef<ZoneRecord>>* zones, PacingController* pacing);
+    void Reset();
+    void InstallDefaultCallbacks();
+    // A null argument takes the default.
+    void SetCallbacks(PositionCallback* position, PieceCallback* piece, FlagCallback* flag, AmountCallback* amount,
+                      PieceHandler* handler);
+
+    // ---- Pacing stack ----
+    bool PushPacing(PacingController* pacing);
+    bool PopPacing();
+    PacingController* GetCurrentPacing() { return CurrentPacing.Get(); }
+    void NotifyPacing();
+    PacingController* GetZonePacing(int32_t zoneId);
+    bool IsActivePacingTutorial();
+
+    // ---- Zones and definitions ----
+    ZoneRecord* FindZone(int32_t zoneId);
+    void GetZonePieces(int32_t zoneId, DefinitionList*& list);
+    void FindDefinition(PieceKey* key, PieceDefinition*& definition);
+    PieceDefinition* FindRegionDefinition(PieceKey* key);
+    ZoneRecord* GetCurrentZone();
+    List<zelkor::EngineRef<ZoneRecord>>* GetZones() { return Zones; }
+    void SetCurrentPiece(TrackPiece* piece);
+    TrackPiece* GetCurrentPiece() { return CurrentPiece.Get(); }
+
+    // ---- Fade materials ----
+    void SetFadeDistances(float start, float end);
+    void SetRegionFadeAmount(float value);
+
+    // ---- Accessors ----
+    float GetBuildAheadDistance() { return BuildAheadDistance; }
+    void SetBuildAheadDistance(float value) { BuildAheadDistance = value; }
+    bool GetDecoratePieces() { return DecoratePieces; }
+    void SetDecoratePieces(bool value) { DecoratePieces = value; }
+    float GetFadeStartDistance() { return FadeStartDistance; }
+    float GetFadeStartDistanceSq() { return FadeStartDistanceSq; }
+    float GetKeepBehindDistance() { return KeepBehindDistance; }
+    void ResetKeepBehindDistance() { KeepBehindDistance = kDefaultKeepBehind; }
+    int32_t GetKeepBehindCount() { return KeepBehindCount; }
+    bool GetUseRunnerDistanceForEvents() { return UseRunnerDistanceForEvents; }
+    RegionRecord* GetRegion() { return Region.Get(); }
+    RegionCameraSettings* GetRegionAttachment() { return RegionAttachment.Get(); }
+    int32_t GetRegionId();
+    static int32_t ConstantZero() { return 0; }
+    static int32_t Identity(int32_t value) { return value; }
+    static System::String* EmptyText() { return ZSTR(""); }
+
+    // ---- Event forwarders to the pieces' class-wide events ----
+    using WaypointHandler = System::Delegate<void(TrackPiece*, int32_t)>;
+    static void AddWaypointHandler(WaypointHandler* handler);
+    static void RemoveWaypointHandler(WaypointHandler* handler);
+    static void AddTurnWaypointHandler(WaypointHandler* handler);
+    static void RemoveTurnWaypointHandler(WaypointHandler* handler);
+    static void AddMidSectionHandlers(WaypointHandler* entered, WaypointHandler* left);
+    static void RemoveMidSectionHandlers(WaypointHandler* entered, WaypointHandler* left);
+
+    // The game controller has the manager hear its run start.
+    void SubscribeToRunStarted(QMGameRunner* controller);
+    void UnsubscribeFromRunStarted(QMGameRunner* controller);
+    // The queue under the queue key of json (a dictionary, or a list of
+    // entries); whether anything was read. The reading is TrackQueue's.
+    static bool ReadTrackQueue(Dravik::JsonObject* json, TrackQueue*& queue);
+
+    // Not built yet (the track upkeep): recycles every piece after piece
+    // and then piece itself.
+    void RecyclePieceTree(TrackPiece* piece);
+
+    float FadeStartDistance;
+    PositionCallback* PositionSource;
+    PieceCallback* RunnerPieceSource;
+    FlagCallback* RunnerFlagSource;
+    AmountCallback* RunnerAdvanceSource;
+    PieceHandler* CurrentPieceChanged;
+    bool UseRunnerDistanceForEvents;
+    zelkor::EngineRef<RegionRecord> Region;
+    zelkor::EngineRef<RegionCameraSettings> RegionAttachment;
+    List<zelkor::EngineRef<ZoneRecord>>* Zones;
+    List<zelkor::EngineRef<PacingController>>* PacingStack;
+    zelkor::EngineRef<PacingController> CurrentPacing;
+    PieceList* PassedPieces;
+    float PassedLength;
+    zelkor::EngineRef<TrackPiece> CurrentPiece;
+    int32_t CurrentZoneIndex;
+    float FadeInStart;
+    float FadeInEnd;
+    float FadeStartDistanceSq;
+    float KeepBehindDistance;
+    int32_t KeepBehindCount;
+    float BuildAheadDistance;
+    PieceSelection* Selection;
+    List<int32_t>* RecentPlacements;
+    int32_t RecentPlacementIndex;
+    bool DecoratePieces;
+    PieceList* TraversalStack;
+    PieceList* OpenEnds;
+    int32_t TrackLayer;
+
+    static System::String* ClassText;
+
+    static System::String* FadeStartProperty() { return ZSTR("_FadeStart"); }
+    static System::String* FadeEndProperty() { return ZSTR("_FadeEnd"); }
+    static System::String* FadeAmountProperty() { return ZSTR("_FadeAmount"); }
+
+private:
+    void ReleaseCurrentPiece();
+    void WriteFadeDistances(FadeMaterialList* pairs, float start, float end);
+};
+
+} // namespace Quenmoor
