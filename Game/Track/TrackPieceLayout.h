@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Math/Vector4.h"
 
@@ -19,7 +20,6 @@ namespace OrvexEngine
 {
 class Component;
 class GameObject;
-class Renderer;
 class Transform;
 } // namespace OrvexEngine
 

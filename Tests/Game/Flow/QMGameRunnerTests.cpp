@@ -6,6 +6,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Track/TrackManager.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -287,16 +288,16 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     EXPECT_EQ(Quenmoor::PiecePropSpawner::collisionLayers, 0x104);
 
     // The track manager hears the run start; the sound manager the pause.
+    runner->trackManager->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
     runner->Paused.Raise();
     runner->Resumed.Raise();
     Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
-    EXPECT_TRUE(Quenmoor::TrackWorldJournal().Contains("TrackManager.OnRunStarted"));
+    EXPECT_EQ(runner->trackManager->GetKeepBehindDistance(), 10.0f);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunPaused"));
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunResumed"));
     EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.OnContentState"));
-    runner->trackManager->activePacingIsTutorial = true;
-    EXPECT_TRUE(runner->IsTutorialSection());
+    EXPECT_FALSE(runner->IsTutorialSection()); // no pacing controller yet
 }
 
 TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
@@ -318,10 +319,10 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
 
     StandInJournal().Clear();
     Quenmoor::TrackWorldJournal().Clear();
-    Quenmoor::RegionManager::GetTrackManager()->OnRunStarted(); // direct call only
+    Quenmoor::RegionManager::GetTrackManager()->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
     Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("TrackManager.OnRunStarted").size(), 1u);
+    EXPECT_EQ(Quenmoor::RegionManager::GetTrackManager()->GetKeepBehindDistance(), 30.0f);
     EXPECT_TRUE(StandInJournal().Entries().empty());
 }
 

@@ -3,7 +3,7 @@
 // operations, and placement hints.
 #include "Game/Track/TrackQueue.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/TrackManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Game/Support/GameWorld.h"
 
