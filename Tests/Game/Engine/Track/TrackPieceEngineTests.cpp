@@ -1,0 +1,280 @@
+// Track pieces over the real engine: three piece prefabs compiled from
+// Tests/Fixtures/Content/track_pieces, made into pieces with real clones and
+// transforms, placed at the exit of the piece before, spawned from and
+// returned to a spawn pool, and a damaged prefab answering every question.
+#include "Game/GameRegistration.h"
+#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using api::Vector3;
+using Quenmoor::PieceDefinition;
+using Quenmoor::TrackPiece;
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+void ExpectNear(const Vector3& actual, const Vector3& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class TrackPieceEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ConsoleCapture quiet;
+        compiledengine::Start(s_Engine, "track_pieces", "test_game_engine", [] { return s_Now; });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DravikPlugins::SetSystemLogCapture(true);
+        DravikPlugins::SetSystemLogEcho(false);
+        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
+        Quenmoor::ResetGameStatics();
+        LoadFirstScene();
+        Frame();
+        AddPaths("Straight", {{{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}}, {0.0f});
+        AddPaths("Left", {{{0, 0, 0}, {0, 0, 5}, {-5, 0, 5}}}, {-90.0f});
+        AddPaths("Damaged", {{}, {{1, 0, 1}}}, {-90.0f, 90.0f});
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::SetSystemLogCapture(false);
+        DravikPlugins::SetSystemLogEcho(true);
+        compiledengine::Stop(s_Engine);
+    }
+    static void Frame()
+    {
+        s_Now += 1.0 / 60.0;
+        PlayerLoop(false, true, nullptr);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        api::GameObject* track = api::GameObject::Find(ZSTR("Track"));
+        ASSERT_TRUE(Alive(track));
+        manager = track->GetComponent<Quenmoor::TrackManager>();
+        ASSERT_TRUE(Alive(manager));
+        DravikPlugins::TakeSystemLogEntries();
+    }
+    static std::vector<std::string> Errors()
+    {
+        std::vector<std::string> errors;
+        for (std::string& line : DravikPlugins::TakeSystemLogEntries())
+            if (line.find("]-Error-") != std::string::npos)
+                errors.push_back(std::move(line));
+        return errors;
+    }
+    // The paths of a prefab's layout, each of length 10.
+    static void AddPaths(const char* prefab, std::vector<std::vector<Vector3>> paths, std::vector<float> turns)
+    {
+        auto* layout = Prefab(prefab)->GetComponent<Quenmoor::TrackPieceLayout>();
+        ASSERT_TRUE(Alive(layout)) << prefab;
+        for (size_t i = 0; i < paths.size(); ++i)
+        {
+            auto* points = Quenmoor::PointList::New();
+            for (const Vector3& point : paths[i])
+                points->Add(point);
+            // A damaged bundle's empty path: the layout's own AddPath refuses one.
+            auto* path = zelkor::New<Quenmoor::LayoutPath>();
+            path->Points = points;
+            path->Length = 10.0f;
+            path->TurnAngle = turns[i];
+            layout->Paths->Add(path);
+        }
+    }
+    static api::GameObject* Prefab(const char* name)
+    {
+        return zelkor::As<api::GameObject>(
+            api::Resources::LoadByPath(System::String::Concat(ZSTR("Track/"), System::String::New(name))));
+    }
+    // A definition of zone 1 with the prefab as its one variant, named after it.
+    static PieceDefinition* Definition(const char* prefab, bool turn)
+    {
+        auto* definition = zelkor::New<PieceDefinition>();
+        definition->Key = Quenmoor::PieceKey::New(1, 1, 1);
+        definition->TurnA = turn;
+        auto* variant = zelkor::New<Quenmoor::PieceVariant>(System::String::New(prefab), 1, 0, true, 1);
+        variant->Prefab = Prefab(prefab);
+        definition->Variants->Add(variant);
+        definition->Prepare(nullptr);
+        return definition;
+    }
+    TrackPiece* Make(const char* prefab, bool turn = false)
+    {
+        TrackPiece* piece = TrackPiece::Create(Definition(prefab, turn), manager, nullptr);
+        EXPECT_TRUE(Alive(piece)) << prefab;
+        return piece;
+    }
+
+    static inline compiledengine::Engine s_Engine;
+    static inline double s_Now = 0.0;
+    static inline bool s_Started = false;
+
+    ConsoleCapture console;
+    Quenmoor::TrackManager* manager = nullptr;
+};
+
+TEST_F(TrackPieceEngineTest, APieceIsARealCloneUnderTheManagerWithItsLayoutAndLocalPaths)
+{
+    ASSERT_TRUE(Alive(Prefab("Straight")));
+    TrackPiece* piece = Make("Straight");
+    ASSERT_TRUE(Alive(piece));
+    EXPECT_NE(piece->get_gameObject(), Prefab("Straight"));
+    EXPECT_EQ(piece->get_transform()->get_parent(), manager->get_transform());
+    ASSERT_TRUE(piece->Layout);
+    EXPECT_EQ(piece->GetPathCount(), 1);
+    EXPECT_EQ(piece->GetPathLength(0), 10.0f);
+    EXPECT_EQ(piece->GetWorldPointCount(0), 3);
+    EXPECT_EQ(piece->Serial, 1);
+    EXPECT_TRUE(Errors().empty());
+    piece->Recycle();
+    EXPECT_FALSE(Alive(piece));
+}
+
+TEST_F(TrackPieceEngineTest, AStraightAfterAPieceAtNinetyWhoseExitTurnsBackGetsHeadingZeroAndNoRotation)
+{
+    TrackPiece* left = Make("Left", true);
+    left->Heading = 90.0f;
+    TrackPiece* straight = Make("Straight");
+    left->AttachNext(0, straight);
+    straight->PlaceAtExit(left, 0);
+    EXPECT_EQ(straight->Heading, 0.0f);
+    const api::Quaternion rotation = straight->get_transform()->get_rotation();
+    EXPECT_EQ(rotation.w, 1.0f);
+    EXPECT_EQ(rotation.y, 0.0f);
+    ExpectNear(straight->get_transform()->get_position(), Vector3(-5, 0, 5));
+    Vector3 last;
+    straight->GetWorldPoint(0, -1, last);
+    ExpectNear(last, Vector3(-5, 0, 15));
+    left->RecycleBranches(-1);
+    left->Recycle();
+}
+
+TEST_F(TrackPieceEngineTest, APieceAfterALeftTurnIsTurnedAboutTheJunctionAndItsWorldPathFollows)
+{
+    TrackPiece* left = Make("Left", true);
+    TrackPiece* straight = Make("Straight");
+    left->AttachNext(0, straight);
+    straight->PlaceAtExit(left, 0);
+    EXPECT_EQ(straight->Heading, -90.0f);
+    ExpectNear(straight->get_transform()->get_position(), Vector3(-5, 0, 5));
+    Vector3 last;
+    straight->GetWorldPoint(0, -1, last);
+    ExpectNear(last, Vector3(-15, 0, 5));
+    // The turn point of the turn is its path's middle, in world space.
+    ExpectNear(left->GetTurnPoint(), Vector3(0, 0, 5));
+    EXPECT_TRUE(left->IsTurnPointNear(Vector3(0, 0, 5.5f), 1.0f));
+    EXPECT_EQ(straight->DistanceSinceTurn, 10.0f);
+    EXPECT_TRUE(Errors().empty());
+    left->RecycleBranches(-1);
+    left->Recycle();
+    EXPECT_FALSE(Alive(straight));
+}
+
+TEST_F(TrackPieceEngineTest, APooledPieceIsDeactivatedAndDespawnedAndComesBackWithAFreshSerial)
+{
+    api::GameObject* poolObject = api::GameObject::Find(ZSTR("PiecesPool"));
+    ASSERT_TRUE(Alive(poolObject));
+    auto* pool = poolObject->GetComponent<Dravik::SpawnPool>();
+    ASSERT_TRUE(Alive(pool));
+    auto* entry = zelkor::New<Dravik::PrefabInstancePool>(Prefab("Straight")->get_transform());
+    entry->preloadCount = 1;
+    pool->AddPrefabPool(entry);
+    Quenmoor::PooledPrefab::piecePool = pool;
+    Quenmoor::PooledPrefab::RegisterEntry(ZSTR("Straight"), entry);
+    TrackPiece::SetUsePool(true);
+
+    TrackPiece* first = Make("Straight");
+    ASSERT_TRUE(Alive(first));
+    EXPECT_TRUE(pool->IsInstanceSpawned(first->get_transform()));
+    EXPECT_EQ(first->pool.Get(), pool);
+    EXPECT_EQ(first->poolEntry, entry);
+    const int32_t firstSerial = first->Serial;
+    first->Recycle();
+    ASSERT_TRUE(Alive(first));
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(pool->IsInstanceSpawned(first->get_transform()));
+    EXPECT_FALSE(first->Owner);
+
+    TrackPiece* again = Make("Straight");
+    EXPECT_EQ(again, first);
+    EXPECT_GT(again->Serial, firstSerial);
+    EXPECT_TRUE(again->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(again->Owner.Get(), manager);
+    EXPECT_EQ(again->GetWorldPointCount(0), 3); // kept from its first wake-up
+    EXPECT_TRUE(Errors().empty());
+    again->Recycle();
+    pool->DespawnAllInstances();
+}
+
+TEST_F(TrackPieceEngineTest, ADamagedTurnIsLoggedPlacedAtItsOwnPositionAndAnswersEveryQuery)
+{
+    TrackPiece* straight = Make("Straight");
+    TrackPiece* damaged = Make("Damaged", true);
+    straight->AttachNext(0, damaged);
+    damaged->PlaceAtExit(straight, 0);
+    ExpectNear(damaged->get_transform()->get_position(), Vector3(0, 0, 10));
+    EXPECT_TRUE(Errors().empty());
+
+    TrackPiece* after = Make("Straight");
+    damaged->AttachNext(0, after);
+    const Vector3 before = after->get_transform()->get_position();
+    EXPECT_NO_THROW(after->PlaceAtExit(damaged, 0));
+    ExpectNear(after->get_transform()->get_position(), before);
+    EXPECT_EQ(Errors().size(), 1u);
+
+    EXPECT_NO_THROW({
+        EXPECT_EQ(damaged->GetWorldPointCount(0), 0);
+        EXPECT_EQ(damaged->GetWorldPointCount(1), 0);
+        Vector3 point(7, 7, 7);
+        damaged->GetLayoutPoint(0, -1, point);
+        damaged->GetWorldPoint(1, 0, point);
+        EXPECT_EQ(point.x, 7.0f);
+        damaged->GetLayoutPoint(1, -1, point);
+        EXPECT_EQ(point.x, 1.0f);
+        ExpectNear(damaged->GetTurnPoint(), Vector3(0, 0, 10));
+        EXPECT_FALSE(damaged->IsTurnPointNear(Vector3(0, 0, 100), 1.0f));
+        EXPECT_FALSE(damaged->HasLongPath(damaged->GetFirstWorldPath()));
+        EXPECT_EQ(damaged->GetPathProgress(3, 0), 0.0f);
+        EXPECT_EQ(damaged->GetExitHeading(1), 90.0f);
+        damaged->SetTrackLayer(false);
+    });
+    EXPECT_EQ(Errors().size(), 2u); // the turn point, once from each ask
+    straight->RecycleBranches(-1);
+    straight->Recycle();
+    EXPECT_FALSE(Alive(after));
+}
+
+} // namespace
