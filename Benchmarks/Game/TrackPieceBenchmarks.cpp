@@ -58,8 +58,8 @@ double Now()
 
 struct Rig
 {
-    Dravik::SpawnPool* pieces = nullptr;   // the pieces' pool
-    Dravik::SpawnPool* bare = nullptr;     // the reference's pool
+    Dravik::SpawnPool* pieces = nullptr; // the pieces' pool
+    Dravik::SpawnPool* bare = nullptr;   // the reference's pool
     api::Transform* prefab = nullptr;
     Quenmoor::TrackManager* manager = nullptr;
     Quenmoor::PieceDefinition* definition = nullptr;

@@ -48,9 +48,10 @@ void ConfiguredBehaviour::Ctor()
 
 void GameSettings::SetGlobalShaderVector(GlobalShaderVector property, const OrvexEngine::Vector4& value)
 {
-    TrackHelpersJournal().Record("GameSettings.SetGlobalShaderVector " + std::to_string(static_cast<int32_t>(property)) +
-                                 " " + std::to_string(value.x) + " " + std::to_string(value.y) + " " +
-                                 std::to_string(value.z) + " " + std::to_string(value.w));
+    TrackHelpersJournal().Record("GameSettings.SetGlobalShaderVector " +
+                                 std::to_string(static_cast<int32_t>(property)) + " " + std::to_string(value.x) + " " +
+                                 std::to_string(value.y) + " " + std::to_string(value.z) + " " +
+                                 std::to_string(value.w));
 }
 
 } // namespace Quenmoor

@@ -60,6 +60,9 @@ bool PacingController::HasQueuedPieces()
 void PacingController::ChooseNext(TrackManager* trackManager, TrackPiece* piece, PieceSelection* selection)
 {
     CandidateCount = 0;
+    // A controller made by the loader without its constructor has no scratch yet.
+    if (!Candidates)
+        Candidates = System::Array<PieceDefinition*>::New(kMaxCandidates);
     PieceDefinition* definition = zelkor::NotNull(piece)->Definition;
     const int32_t zoneId = definition && definition->Key ? definition->Key->ZoneId : PieceKey::kNone;
     System::Collections::Generic::List<PieceDefinition*>* pieces = nullptr;

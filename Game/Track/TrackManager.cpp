@@ -428,14 +428,14 @@ void TrackManager::RemoveMidSectionHandlers(WaypointHandler* entered, WaypointHa
 // Each run starts keeping the usual stretch of passed track behind it.
 void TrackManager::SubscribeToRunStarted(QMGameRunner* controller)
 {
-    zelkor::NotNull(controller)->AddRunStartedListener(
-        QMGameRunner::RunStartedHandler::Bind<&TrackManager::ResetKeepBehindDistance>(this));
+    zelkor::NotNull(controller)
+        ->AddRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::ResetKeepBehindDistance>(this));
 }
 
 void TrackManager::UnsubscribeFromRunStarted(QMGameRunner* controller)
 {
-    zelkor::NotNull(controller)->RemoveRunStartedListener(
-        QMGameRunner::RunStartedHandler::Bind<&TrackManager::ResetKeepBehindDistance>(this));
+    zelkor::NotNull(controller)
+        ->RemoveRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::ResetKeepBehindDistance>(this));
 }
 
 bool TrackManager::ReadTrackQueue(Dravik::JsonObject* json, TrackQueue*& queue)

@@ -229,10 +229,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     // A straight piece, then a turn with three points and a fork, placed at each exit.
-    OrvexFuzzAddSeed(corpus, std::vector<uint8_t>{0, 1, 1, 3, 0, 0, 0, 0, 0, 10, 0, 0, 20, 0, 0, 0, 20, 3,
+    OrvexFuzzAddSeed(corpus, std::vector<uint8_t>{0, 1, 1, 3, 0, 0, 0, 0, 0, 10, 0,  0, 20, 0, 0,   0,  20, 3,
                                                   1, 1, 1, 3, 0, 0, 0, 0, 0, 10, 20, 0, 10, 0, 166, 20, 12, 0});
-    OrvexFuzzAddSeed(corpus, std::vector<uint8_t>{2, 2, 1, 2, 0, 0, 0, 0, 0, 8, 5, 0, 0, 0, 0, 0, 0, 0, 16, 0,
-                                                  3, 1, 2, 1, 2, 0, 0, 0, 1, 0, 1, 0, 0, 10, 1, 255, 250, 1});
+    OrvexFuzzAddSeed(corpus, std::vector<uint8_t>{2, 2, 1, 2, 0, 0, 0, 0, 0, 8, 5, 0, 0, 0, 0,  0, 0,   0,   16,
+                                                  0, 3, 1, 2, 1, 2, 0, 0, 0, 1, 0, 1, 0, 0, 10, 1, 255, 250, 1});
     OrvexFuzzAddSeed(corpus, std::vector<uint8_t>{1, 4, 0, 1, 7, 0, 9, 1, 1, 0, 7, 8, 2});
 }
 

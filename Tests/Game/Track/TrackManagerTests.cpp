@@ -8,8 +8,8 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TrackQueue.h"
-#include "ScriptingAPI/Core/Random.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/Random.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <string>
@@ -64,10 +64,7 @@ protected:
         g_Calls.clear();
         manager = trackworld::MakeManager({3, 4});
     }
-    RecordingPacing* Pacing(const char* name)
-    {
-        return fakehierarchy::Make(name)->AddComponent<RecordingPacing>();
-    }
+    RecordingPacing* Pacing(const char* name) { return fakehierarchy::Make(name)->AddComponent<RecordingPacing>(); }
     TrackPiece* Piece(int32_t zoneId)
     {
         return trackworld::MakePiece("Piece", {{Vector3(0, 0, 0), Vector3(0, 0, 10)}},
@@ -91,8 +88,8 @@ TEST_F(TrackManagerTest, ANewManagerHoldsItsDefaultsAndItsCallbacksAnswerNothing
     EXPECT_FALSE(manager->RunnerFlagSource->Invoke());
     EXPECT_EQ(manager->RunnerAdvanceSource->Invoke(), 0.0f);
     manager->CurrentPieceChanged->Invoke(nullptr);
-    manager->SetCallbacks(nullptr, nullptr, nullptr,
-                          TrackManager::AmountCallback::Create([] { return 2.5f; }), nullptr);
+    manager->SetCallbacks(nullptr, nullptr, nullptr, TrackManager::AmountCallback::Create([] { return 2.5f; }),
+                          nullptr);
     EXPECT_EQ(manager->RunnerAdvanceSource->Invoke(), 2.5f);
     EXPECT_EQ(manager->RunnerPieceSource->Invoke(), nullptr);
 }
@@ -231,9 +228,9 @@ TEST_F(TrackManagerTest, ResetRecyclesEveryPieceReachableFromTheCurrentOneUntake
 {
     RecordingPacing* pacing = Pacing("region");
     manager->PushPacing(pacing);
-    TrackPiece* fork = trackworld::MakePiece(
-        "Fork", {{Vector3(0, 0, 0), Vector3(0, 0, 5)}, {Vector3(0, 0, 0), Vector3(5, 0, 5)}},
-        trackworld::MakeDefinition(3, 2, trackworld::ForkB));
+    TrackPiece* fork =
+        trackworld::MakePiece("Fork", {{Vector3(0, 0, 0), Vector3(0, 0, 5)}, {Vector3(0, 0, 0), Vector3(5, 0, 5)}},
+                              trackworld::MakeDefinition(3, 2, trackworld::ForkB));
     TrackPiece* taken = Piece(3);
     TrackPiece* untaken = Piece(3);
     TrackPiece* beyond = Piece(3);

@@ -141,8 +141,8 @@ TEST_F(TrackPieceTest, WithoutThePoolRecycleDestroysAndWithItOnlyDeactivates)
     EXPECT_FALSE(fakehierarchy::NodeOf(pooled->get_gameObject()).activeSelf);
     EXPECT_FALSE(pooled->Owner);
     EXPECT_FALSE(pooled->Flagged);
-    EXPECT_TRUE(Quenmoor::TrackWorldJournal().Contains("CoinPropSpawner.ReleaseOnPiece " +
-                                                       std::to_string(pooled->Serial)));
+    EXPECT_TRUE(
+        Quenmoor::TrackWorldJournal().Contains("CoinPropSpawner.ReleaseOnPiece " + std::to_string(pooled->Serial)));
 }
 
 TEST_F(TrackPieceTest, AttachNextAppendsANewExitAndReplacesAnExistingBranchAfterRecyclingIt)
@@ -187,9 +187,12 @@ TEST_F(TrackPieceTest, WaypointEventsComeInTheirOrderForTurnMidSectionAndPlainPi
         std::vector<std::string> heard;
     };
     const std::vector<Case> cases = {
-        {trackworld::TurnA, 1, {"turn 1", "waypoint 1"}},  {trackworld::TurnA, 2, {"waypoint 2"}},
-        {trackworld::ForkB, 1, {"turn 1", "waypoint 1"}},  {trackworld::MidSection, 2, {"entered 2", "waypoint 2"}},
-        {trackworld::MidSection, 3, {"left 3", "waypoint 3"}}, {trackworld::Plain, 1, {"waypoint 1"}},
+        {trackworld::TurnA, 1, {"turn 1", "waypoint 1"}},
+        {trackworld::TurnA, 2, {"waypoint 2"}},
+        {trackworld::ForkB, 1, {"turn 1", "waypoint 1"}},
+        {trackworld::MidSection, 2, {"entered 2", "waypoint 2"}},
+        {trackworld::MidSection, 3, {"left 3", "waypoint 3"}},
+        {trackworld::Plain, 1, {"waypoint 1"}},
         {trackworld::Plain, 2, {"waypoint 2"}},
     };
     for (const Case& c : cases)
@@ -208,16 +211,15 @@ TEST_F(TrackPieceTest, ObstacleRunsCountUpAndTheFirstClearPieceStartsItsDistance
 {
     TrackPiece* previous = Straight("Clear");
     std::vector<std::pair<int32_t, float>> seen;
-    for (trackworld::Shape shape : {trackworld::BlockerA, trackworld::BlockerA, trackworld::BlockerA,
-                                    trackworld::Plain, trackworld::Plain})
+    for (trackworld::Shape shape :
+         {trackworld::BlockerA, trackworld::BlockerA, trackworld::BlockerA, trackworld::Plain, trackworld::Plain})
     {
         TrackPiece* piece = Straight("Piece", MakeDefinition(3, 1, shape));
         piece->UpdatePacingMeasures(previous);
         seen.emplace_back(piece->ConsecutiveObstacles, piece->DistanceSinceObstacle);
         previous = piece;
     }
-    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {1, 0.0f}, {2, 0.0f}, {0, 10.0f},
-                                                            {0, 20.0f}}));
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {1, 0.0f}, {2, 0.0f}, {0, 10.0f}, {0, 20.0f}}));
     EXPECT_EQ(previous->DistanceSinceBlocker, 20.0f);
     EXPECT_EQ(previous->DistanceSinceTurn, 50.0f);
 }
@@ -330,8 +332,8 @@ TEST_F(TrackPieceTest, TheTurnPointIsTheMiddleOfAThreePointPathAndNearOnlyAlongT
 
 TEST_F(TrackPieceTest, ATurnWhosePathLacksItsPointsIsLoggedAndTurnsAtItsPosition)
 {
-    TrackPiece* damaged = MakePiece("Damaged", {{Vector3(0, 0, 0), Vector3(0, 0, 3)}},
-                                    MakeDefinition(3, 2, trackworld::TurnA));
+    TrackPiece* damaged =
+        MakePiece("Damaged", {{Vector3(0, 0, 0), Vector3(0, 0, 3)}}, MakeDefinition(3, 2, trackworld::TurnA));
     fakehierarchy::NodeOf(damaged->get_gameObject()).localPosition = Vector3(2, 0, 0);
     EXPECT_EQ(damaged->GetTurnPoint().x, 2.0f);
     EXPECT_EQ(ErrorLines().size(), 1u);

@@ -3,8 +3,8 @@
 // operations, and placement hints.
 #include "Game/Track/TrackQueue.h"
 
-#include "Game/Track/TrackManager.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Track/TrackManager.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 namespace
