@@ -2,6 +2,12 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Store/StoreController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SeamJournal.h"
@@ -20,6 +26,15 @@ void ResetGameStatics()
     PiecePropSpawner::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
+    GameDataTables::ResetForTests();
+    ContentCatalog::ResetForTests();
+    DeviceSettings::ResetForTests();
+    RemoteTuning::instance = nullptr;
+    SocialScoreService::ResetForTests();
+    LocalNotifications::ResetForTests();
+    TimedEventSchedule::ResetForTests();
+    StoreController::ResetForTests();
+    Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     StandInJournal().Clear();
 }
