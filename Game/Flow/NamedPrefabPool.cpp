@@ -118,7 +118,9 @@ PooledItem* NamedPrefabPool::CreateItem(String* name)
         GameObject* prefab = (*prefabs)[r].Get();
         if (!Object::op_Implicit(prefab) || !Matches(prefab, name))
             continue;
-        auto* clone = zelkor::As<GameObject>(Object::Instantiate<Object>(prefab));
+        // Pool items are placed by whoever spawns them: made at the origin.
+        auto* clone = zelkor::As<GameObject>(Object::Internal_InstantiateSingleOverload2(
+            prefab, OrvexEngine::Vector3{0.0f, 0.0f, 0.0f}, OrvexEngine::Quaternion{0.0f, 0.0f, 0.0f, 1.0f}));
         if (!Object::op_Implicit(clone))
             continue;
         auto* item = clone->GetComponent<PooledItem>();
