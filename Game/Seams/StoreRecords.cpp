@@ -103,7 +103,8 @@ namespace
 
 String* Str(JsonObject* d, const char* key)
 {
-    return JsonDict::GetString(d, String::New(key), String::Empty());
+    String* read = JsonDict::GetString(d, String::New(key), String::Empty());
+    return read ? read : String::Empty();
 }
 int32_t Int(JsonObject* d, const char* key, int32_t fallback = 0)
 {

@@ -438,10 +438,19 @@ JsonList* IdList(System::Collections::Generic::List<String*>* ids)
     return list;
 }
 
+// The texts of the list under key; anything else in it is skipped, and a
+// missing, empty or mistyped list leaves into as it is.
 void TakeIds(JsonObject* dictionary, String* key, System::Collections::Generic::List<String*>* into)
 {
-    System::Collections::Generic::List<String*>* read = nullptr;
-    if (!Dravik::JsonDict::TryGetStringList(dictionary, key, read) || !read || read->Count() == 0)
+    System::Object* value = nullptr;
+    auto* list = dictionary->TryGetValue(key, value) ? zelkor::As<JsonList>(value) : nullptr;
+    if (!list)
+        return;
+    auto* read = System::Collections::Generic::List<String*>::New();
+    for (System::Object* element : *list)
+        if (auto* id = zelkor::As<String>(element))
+            read->Add(id);
+    if (read->Count() == 0)
         return;
     into->Clear();
     into->AddRange(read);
