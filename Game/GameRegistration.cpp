@@ -2,17 +2,17 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/ScoreService.h"
-#include "Game/Seams/StoreRecords.h"
-#include "Game/Seams/TargetingConditions.h"
-#include "Game/Services/Reports/RestoreReport.h"
-#include "Game/Store/StoreController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Store/StoreController.h"
 
 namespace Quenmoor
 {

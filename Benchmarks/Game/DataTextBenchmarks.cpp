@@ -26,7 +26,7 @@ using System::String;
 constexpr int32_t kRows = 50000;
 constexpr size_t kTextBytes = size_t{5} << 20;
 
-const char* const kKeys[] = {"offer",   "entry",     "content", "reward", "rewardtable", "challenge", "price", "pack",
+const char* const kKeys[] = {"offer",     "entry",   "content", "reward", "rewardtable", "challenge", "price", "pack",
                              "placement", "message", "event",   "perk",   "upgrade",     "tuning",    "text"};
 
 // Rows of about kTextBytes / kRows bytes; every tenth key carries a version.

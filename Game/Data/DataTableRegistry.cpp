@@ -382,9 +382,8 @@ void DataTableRegistry::ReadLine(String* rawLine, LoadState& state)
             RowCondition* condition = RowCondition::FromJson(keyField->Substring(hash + 1));
             if (!condition)
                 zelkor::Raise<System::FormatException>("the row's condition is no JSON object");
-            if (!condition->IsValid() ||
-                !condition->Evaluate(state.context, GameDataManager::GetSharedResource(), TimedEventSchedule::Now(),
-                                     nullptr))
+            if (!condition->IsValid() || !condition->Evaluate(state.context, GameDataManager::GetSharedResource(),
+                                                              TimedEventSchedule::Now(), nullptr))
                 return;
         }
         else if (colon >= 0)

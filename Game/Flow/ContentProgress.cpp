@@ -155,16 +155,16 @@ template <auto Method, class D> D* Handler(Self* self)
 
 void ContentProgressController::Subscribe()
 {
-    GameDataManager::AddContentListeners(
-        Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
-        Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
-        Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
+    GameDataManager::AddContentListeners(Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
+                                         Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
+                                         Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
     ContentCatalog::AddContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
                                         Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
                                         Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
     {
-        regions->AddContentStateListener(Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
+        regions->AddContentStateListener(
+            Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
         regions->AddContentProgressListener(Handler<&Self::OnProgress, RegionManager::ContentProgressHandler>(this));
         regions->AddContentErrorListener(Handler<&Self::OnRegionResult, RegionManager::ContentErrorHandler>(this));
     }
@@ -176,10 +176,9 @@ void ContentProgressController::Unsubscribe()
         Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
         Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
         Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
-    ContentCatalog::RemoveContentListeners(
-        Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
-        Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
-        Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
+    ContentCatalog::RemoveContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
+                                           Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
+                                           Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
     {
         regions->RemoveContentStateListener(

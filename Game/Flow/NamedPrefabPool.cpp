@@ -97,7 +97,8 @@ void NamedPrefabPool::LoadPrefabs()
     {
         if (!name || name->Length() == 0)
             continue;
-        auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(String::Concat(pathPrefix, name)));
+        auto* prefab =
+            zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(String::Concat(pathPrefix, name)));
         if (!Object::op_Implicit(prefab))
             continue;
         prefabs->Add(prefab);

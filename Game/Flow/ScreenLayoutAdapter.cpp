@@ -64,7 +64,8 @@ void ScreenLayoutAdapter::Apply()
     {
         const int32_t generation = OrvexEngine::iOS::Device::get_generation();
         String* name = Dravik::DeviceInfo::GetDeviceGeneration(platform);
-        const bool excluded = name && name->StartsWith(ExcludedGenerationPrefix(), System::StringComparison::OrdinalIgnoreCase);
+        const bool excluded =
+            name && name->StartsWith(ExcludedGenerationPrefix(), System::StringComparison::OrdinalIgnoreCase);
         ApplyLayout((generation == kTallGenerationA || generation == kTallGenerationB) && !excluded ? 2 : 3);
     }
     else if (platform == kOtherHandheldPlatform)

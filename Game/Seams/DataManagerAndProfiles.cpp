@@ -247,8 +247,7 @@ List<CatalogObject*>* GameDataManager::CatalogObjects()
     return instance ? instance->catalogObjects : List<CatalogObject*>::New();
 }
 
-void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandler* progress,
-                                          FinishedHandler* finished)
+void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished)
 {
     DataManagerJournal().Record("GameDataManager.AddContentListeners");
     contentStarted += started;
@@ -279,8 +278,7 @@ void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Diction
     DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
 }
 
-void GameAnalytics::LogEventWithProfileState(String* name,
-                                             System::Collections::Generic::Dictionary<String*, String*>*)
+void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)
 {
     DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
 }

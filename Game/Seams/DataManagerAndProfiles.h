@@ -146,8 +146,9 @@ class GameAnalytics final : public System::Object
 
     static void LogEvent(System::String* name,
                          System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
-    static void LogEventWithProfileState(
-        System::String* name, System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+    static void
+    LogEventWithProfileState(System::String* name,
+                             System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
 };
 
 } // namespace Quenmoor

@@ -144,13 +144,13 @@ struct TableType
     const char* keys[2];
 };
 constexpr TableType kTableTypes[GameDataTables::kTableCount] = {
-    {"StoreOffers", {"offer", "definition"}}, {"CatalogueEntries", {"entry", nullptr}},
-    {"ContentItems", {"content", nullptr}},   {"RewardDefinitions", {"reward", nullptr}},
+    {"StoreOffers", {"offer", "definition"}},   {"CatalogueEntries", {"entry", nullptr}},
+    {"ContentItems", {"content", nullptr}},     {"RewardDefinitions", {"reward", nullptr}},
     {"RewardTables", {"rewardtable", nullptr}}, {"Challenges", {"challenge", nullptr}},
-    {"PriceRows", {"price", nullptr}},        {"ContentPacks", {"pack", nullptr}},
-    {"Placements", {"placement", nullptr}},   {"Messages", {"message", nullptr}},
-    {"EventDefinitions", {"event", nullptr}}, {"Perks", {"perk", nullptr}},
-    {"Upgrades", {"upgrade", nullptr}},       {"Tuning", {"tuning", ""}},
+    {"PriceRows", {"price", nullptr}},          {"ContentPacks", {"pack", nullptr}},
+    {"Placements", {"placement", nullptr}},     {"Messages", {"message", nullptr}},
+    {"EventDefinitions", {"event", nullptr}},   {"Perks", {"perk", nullptr}},
+    {"Upgrades", {"upgrade", nullptr}},         {"Tuning", {"tuning", ""}},
     {"TextTable", {"text", nullptr}},
 };
 } // namespace

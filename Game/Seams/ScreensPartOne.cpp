@@ -75,8 +75,8 @@ void GameUIManager::ShowMessagePopup(System::String* title, System::String* text
 
 void GameUIManager::OpenScreenWithContext(System::String* screenName, System::String* context, System::Object*)
 {
-    ScreensOneJournal().Record("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") +
-                               " " + (context ? context->ToUtf8() : std::string()));
+    ScreensOneJournal().Record("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
+                               (context ? context->ToUtf8() : std::string()));
 }
 
 } // namespace Quenmoor

@@ -27,8 +27,8 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     virtual void ShowPopup(System::String* popupName, int32_t value);
     void ShowModalOverlay();
     void HideModalOverlay();
-    void ShowMessagePopup(System::String* title, System::String* text, System::String* button,
-                          System::Object* callback, bool flag);
+    void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
+                          bool flag);
     void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
 
     zelkor::EngineRef<GameHud> hud;

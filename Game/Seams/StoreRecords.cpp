@@ -297,7 +297,8 @@ bool TimedEventSchedule::TimedEventUsable(TimedEvent* event)
 
 bool TimedEventSchedule::TimedEventRunsAs(TimedEvent* event, int32_t eventType)
 {
-    return event && event->type == eventType && now > event->startTime && (event->endTime == 0 || now <= event->endTime);
+    return event && event->type == eventType && now > event->startTime &&
+           (event->endTime == 0 || now <= event->endTime);
 }
 
 void TimedEventSchedule::AnnounceTimedEvent(TimedEvent* event)

@@ -103,7 +103,8 @@ bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* l
     for (int32_t i = 0; i < list->Count(); ++i)
     {
         EventDelegate* entry = (*list)[i];
-        if (entry == callback || (entry && entry->handler && callback->handler && entry->handler->Equals(static_cast<System::Object*>(callback->handler))))
+        if (entry == callback || (entry && entry->handler && callback->handler &&
+                                  entry->handler->Equals(static_cast<System::Object*>(callback->handler))))
         {
             list->RemoveAt(i);
             return true;

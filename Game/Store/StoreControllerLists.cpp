@@ -413,8 +413,8 @@ void StoreController::RefreshSpecialItemTexts()
     if (!item || !item->definition->displayed || !manager)
         return;
     item->definition->name = manager->rulesFlag ? ZSTR("Double Runs") : ZSTR("Single Runs");
-    item->definition->description = String::Format(ZSTR("{0} runs {1}"), manager->rulesCount,
-                                                   manager->rulesFlag ? ZSTR("doubled") : ZSTR("left"));
+    item->definition->description =
+        String::Format(ZSTR("{0} runs {1}"), manager->rulesCount, manager->rulesFlag ? ZSTR("doubled") : ZSTR("left"));
 }
 
 void StoreController::RefreshSecondSpecialItem()
@@ -573,12 +573,12 @@ void StoreController::ScheduleNotifications()
         String* id = String::Format(ZSTR("catalog.{0}"), object->id);
         if (schedule->startTime - lead > now)
             LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                schedule->startTime - lead, String::Format(ZSTR("{0} arrives soon"), object->name),
-                NotificationSound(), id));
+                schedule->startTime - lead, String::Format(ZSTR("{0} arrives soon"), object->name), NotificationSound(),
+                id));
         if (schedule->endTime != 0 && schedule->endTime - lead > now)
             LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                schedule->endTime - lead, String::Format(ZSTR("{0} leaves soon"), object->name),
-                NotificationSound(), id));
+                schedule->endTime - lead, String::Format(ZSTR("{0} leaves soon"), object->name), NotificationSound(),
+                id));
     }
     ScheduleSaleNotifications();
 }

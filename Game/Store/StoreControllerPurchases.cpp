@@ -200,7 +200,8 @@ void StoreController::Subscribe()
         StoreManager::onConsumeSucceeded,
         StoreManager::ProductTransactionHandler::Bind<&StoreController::OnDeliveryFinished>(this));
     StoreManager::onConsumeFailed = StoreManager::ProductErrorHandler::Combine(
-        StoreManager::onConsumeFailed, StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
+        StoreManager::onConsumeFailed,
+        StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
 void StoreController::Unsubscribe()
@@ -235,7 +236,8 @@ void StoreController::Unsubscribe()
         StoreManager::onConsumeSucceeded,
         StoreManager::ProductTransactionHandler::Bind<&StoreController::OnDeliveryFinished>(this));
     StoreManager::onConsumeFailed = StoreManager::ProductErrorHandler::Remove(
-        StoreManager::onConsumeFailed, StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
+        StoreManager::onConsumeFailed,
+        StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
 void StoreController::StartRefresh()
@@ -463,7 +465,8 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
     details->Set(Text("transaction"), transaction && transaction->transactionIdentifier
                                           ? transaction->transactionIdentifier
                                           : String::Empty());
-    details->Set(Text("state"), String::Format(ZSTR("{0}"), transaction ? static_cast<int32_t>(transaction->state) : -1));
+    details->Set(Text("state"),
+                 String::Format(ZSTR("{0}"), transaction ? static_cast<int32_t>(transaction->state) : -1));
     details->Set(Text("value"), String::Format(ZSTR("{0}"), value));
     GameAnalytics::LogEvent(ZSTR("store_purchase_granted"), details);
 }

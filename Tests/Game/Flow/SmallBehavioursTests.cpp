@@ -63,7 +63,10 @@ TEST_F(SmallBehavioursTest, TheSocialStatusIsOfflineFirstThenUnsupportedThenSign
         int32_t status;
     };
     const Case cases[] = {
-        {false, true, true, 0}, {true, false, true, 2}, {true, true, true, 3}, {true, true, false, 1},
+        {false, true, true, 0},
+        {true, false, true, 2},
+        {true, true, true, 3},
+        {true, true, false, 1},
     };
     for (const Case& c : cases)
     {
@@ -166,11 +169,12 @@ TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
     auto* tween = fakehierarchy::Make("Tween")->AddComponent<Quenmoor::UITweenBase>();
     popup->closeTween = tween;
     int closings = 0;
-    popup->AddClosingListener(ProgressPopup::ClosingHandler::Create([&closings](ProgressPopup*)
-                                                                     {
-                                                                         ++closings;
-                                                                         return true;
-                                                                     }));
+    popup->AddClosingListener(ProgressPopup::ClosingHandler::Create(
+        [&closings](ProgressPopup*)
+        {
+            ++closings;
+            return true;
+        }));
     popup->Show(false);
     EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
     popup->Close();

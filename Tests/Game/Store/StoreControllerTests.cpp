@@ -34,8 +34,6 @@ ZELKOR_REGISTER_CLASS(StoreTests::HeardReports, "StoreTests", "HeardReports", "G
 namespace
 {
 
-using StoreTests::g_Reports;
-using StoreTests::HeardReports;
 using Quenmoor::CatalogObject;
 using Quenmoor::DataManagerJournal;
 using Quenmoor::GameDataManager;
@@ -45,6 +43,8 @@ using Quenmoor::ScreensOneJournal;
 using Quenmoor::StoreController;
 using Quenmoor::StoreItem;
 using Quenmoor::TimedEvent;
+using StoreTests::g_Reports;
+using StoreTests::HeardReports;
 using System::String;
 using Transaction = DravikStore::DravikStoreTransaction;
 
@@ -138,8 +138,8 @@ TEST_F(StoreControllerTest, BuyingWithTheCurrencyHeldEqualToThePriceSucceedsAndB
     };
     AddObject(7, "store.hero");
     int heard = 0;
-    StoreController::PurchaseSucceeded += System::Delegate<void(Transaction*)>::Create(
-        [&heard](Transaction*) { ++heard; });
+    StoreController::PurchaseSucceeded +=
+        System::Delegate<void(Transaction*)>::Create([&heard](Transaction*) { ++heard; });
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.currency) + " with " + std::to_string(c.held));
@@ -198,8 +198,8 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
     AddItem("store.hero", StoreController::kPlainProduct, StoreController::kCurrencyRealMoney);
     ui->overlayShown = true;
     int heard = 0;
-    StoreController::PurchaseSucceeded += System::Delegate<void(Transaction*)>::Create(
-        [&heard](Transaction*) { ++heard; });
+    StoreController::PurchaseSucceeded +=
+        System::Delegate<void(Transaction*)>::Create([&heard](Transaction*) { ++heard; });
     store->OnPurchaseSucceeded(Purchased("store.hero"));
     EXPECT_TRUE(profile->OwnsItem(9));
     EXPECT_EQ(profile->purchaseCount, 1);
@@ -207,7 +207,8 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(ui->overlayShown);
     const std::vector<std::string> lines = LogLines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line)
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const std::string& line)
                             { return line.find("Granting store.hero") != std::string::npos; }));
 }
 
