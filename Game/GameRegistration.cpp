@@ -4,11 +4,17 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Store/StoreController.h"
 #include "Game/Track/TrackPiece.h"
 
 namespace Quenmoor
@@ -25,6 +31,15 @@ void ResetGameStatics()
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
+    GameDataTables::ResetForTests();
+    ContentCatalog::ResetForTests();
+    DeviceSettings::ResetForTests();
+    RemoteTuning::instance = nullptr;
+    SocialScoreService::ResetForTests();
+    LocalNotifications::ResetForTests();
+    TimedEventSchedule::ResetForTests();
+    StoreController::ResetForTests();
+    Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     StandInJournal().Clear();
     PooledObjectsJournal().Clear();

@@ -1,6 +1,7 @@
 #include "Game/Seams/ContentAndSound.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -16,8 +17,44 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
     ZELKOR_METHOD(OnRunResumed);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
+{
+    using Quenmoor::ErrorPopup;
+    b.Sealed();
+    ZELKOR_METHOD(ReportCode);
+    ZELKOR_METHOD(ShowForCode);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", "Game")
+{
+    using Quenmoor::ContentCatalogEntry;
+    b.Sealed();
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(available, Public);
+    ZELKOR_FIELD(startTime, Public);
+    ZELKOR_FIELD(endTime, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
+{
+    using Quenmoor::ContentCatalog;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(entries, Public);
+    ZELKOR_STATIC_FIELD(pendingCondition, Public);
+    ZELKOR_STATIC_FIELD(started, Private);
+    ZELKOR_STATIC_FIELD(progress, Private);
+    ZELKOR_STATIC_FIELD(finished, Private);
+    ZELKOR_METHOD(FindEntryByName);
+}
+
 namespace Quenmoor
 {
+
+System::Collections::Generic::List<ContentCatalogEntry*>* ContentCatalog::entries = nullptr;
+bool ContentCatalog::pendingCondition = false;
+System::Event<void()> ContentCatalog::started;
+System::Event<void(float)> ContentCatalog::progress;
+System::Event<void()> ContentCatalog::finished;
 
 zelkor::EngineRef<GameSoundManager> GameSoundManager::instance;
 
@@ -56,6 +93,53 @@ void GameSoundManager::OnRunPaused()
 void GameSoundManager::OnRunResumed()
 {
     SoundJournal().Record("GameSoundManager.OnRunResumed");
+}
+
+void ErrorPopup::ReportCode(int32_t code)
+{
+    SoundJournal().Record("ErrorPopup.ReportCode " + std::to_string(code));
+}
+
+void ErrorPopup::ShowForCode(int32_t code)
+{
+    SoundJournal().Record("ErrorPopup.ShowForCode " + std::to_string(code));
+}
+
+ContentCatalogEntry* ContentCatalog::FindEntryByName(System::String* name)
+{
+    if (entries && name)
+        for (ContentCatalogEntry* entry : *entries)
+            if (System::String::Equals(entry->name, name))
+                return entry;
+    Dravik::DravikLog::LogError(ZSTR("Content"), ZSTR("No catalogue entry is named {0}"), name);
+    return nullptr;
+}
+
+void ContentCatalog::AddContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
+                                         FinishedHandler* onFinished)
+{
+    SoundJournal().Record("ContentCatalog.AddContentListeners");
+    started += onStarted;
+    progress += onProgress;
+    finished += onFinished;
+}
+
+void ContentCatalog::RemoveContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
+                                            FinishedHandler* onFinished)
+{
+    SoundJournal().Record("ContentCatalog.RemoveContentListeners");
+    started -= onStarted;
+    progress -= onProgress;
+    finished -= onFinished;
+}
+
+void ContentCatalog::ResetForTests()
+{
+    entries = nullptr;
+    pendingCondition = false;
+    started.Set(nullptr);
+    progress.Set(nullptr);
+    finished.Set(nullptr);
 }
 
 } // namespace Quenmoor

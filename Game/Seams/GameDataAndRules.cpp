@@ -1,7 +1,10 @@
 #include "Game/Seams/GameDataAndRules.h"
 
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameTextKeys, "", "GameTextKeys", "Game")
 {
@@ -17,8 +20,51 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRules, "", "GameRules", "Game")
     ZELKOR_METHOD(GetSelectedRegionName);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::DataTable, "", "DataTable", "Game")
+{
+    using Quenmoor::DataTable;
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(errorCode, Public);
+    ZELKOR_METHOD(FileKeys);
+    ZELKOR_METHOD(Attach);
+    ZELKOR_METHOD(ParseRow);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RecordingTable, "", "RecordingTable", "Game")
+{
+    using Quenmoor::RecordingTable;
+    b.Sealed();
+    ZELKOR_FIELD(keys, Public);
+    ZELKOR_FIELD(registry, Public);
+    ZELKOR_FIELD(rowIds, Public);
+    ZELKOR_FIELD(rows, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameDataTables, "", "GameDataTables", "Game")
+{
+    using Quenmoor::GameDataTables;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(created, Public);
+    ZELKOR_STATIC_FIELD(failingKey, Public);
+    ZELKOR_STATIC_FIELD(failingCode, Public);
+    ZELKOR_STATIC_FIELD(raisingKey, Public);
+    ZELKOR_STATIC_FIELD(finishCount, Public);
+    ZELKOR_METHOD(CreateTable);
+    ZELKOR_METHOD(DataTablesBegin);
+    ZELKOR_METHOD(DataTablesFinish);
+    ZELKOR_METHOD(DataTablesNotify);
+}
+
 namespace Quenmoor
 {
+
+using System::String;
+
+System::Collections::Generic::List<RecordingTable*>* GameDataTables::created = nullptr;
+String* GameDataTables::failingKey = nullptr;
+int32_t GameDataTables::failingCode = 0;
+String* GameDataTables::raisingKey = nullptr;
+int32_t GameDataTables::finishCount = 0;
 
 SeamJournal& GameDataJournal()
 {
@@ -26,19 +72,142 @@ SeamJournal& GameDataJournal()
     return s_Journal;
 }
 
-System::String* GameTextKeys::GetDefaultKey()
+String* GameTextKeys::GetDefaultKey()
 {
     GameDataJournal().Record("GameTextKeys.GetDefaultKey");
     return ZSTR("region.default");
 }
 
-System::String* GameRules::GetSelectedRegionName()
+String* GameRules::GetSelectedRegionName()
 {
     GameDataJournal().Record("GameRules.GetSelectedRegionName");
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (profile && profile->selectedRegionName && profile->selectedRegionName->Length() > 0)
         return profile->selectedRegionName;
     return GameTextKeys::GetDefaultKey();
+}
+
+void DataTable::Ctor()
+{
+    Object::Ctor();
+    name = String::Empty();
+    errorCode = 0;
+}
+
+System::Array<String*>* DataTable::FileKeys()
+{
+    return System::Array<String*>::New(0);
+}
+
+void DataTable::Attach(DataTableRegistry*) {}
+
+bool DataTable::ParseRow(int32_t, System::Array<String*>*)
+{
+    return false;
+}
+
+void RecordingTable::Ctor(String* tableName, System::Array<String*>* fileKeys)
+{
+    DataTable::Ctor();
+    name = tableName;
+    keys = fileKeys;
+    rowIds = System::Collections::Generic::List<int32_t>::New();
+    rows = System::Collections::Generic::List<System::Array<String*>*>::New();
+}
+
+void RecordingTable::Attach(DataTableRegistry* owner)
+{
+    registry = owner;
+}
+
+bool RecordingTable::ParseRow(int32_t rowId, System::Array<String*>* fields)
+{
+    String* key = fields && fields->Length() > 1 ? DataTableRegistry::StripKeyGuard((*fields)[1]) : nullptr;
+    if (key && GameDataTables::raisingKey && String::Equals(key, GameDataTables::raisingKey))
+        zelkor::Raise<System::FormatException>("the row does not read");
+    if (key && GameDataTables::failingKey && String::Equals(key, GameDataTables::failingKey))
+    {
+        errorCode = GameDataTables::failingCode;
+        return false;
+    }
+    rowIds->Add(rowId);
+    rows->Add(fields);
+    return true;
+}
+
+namespace
+{
+// The fifteen tables and the keys of their rows, in registration order.
+struct TableType
+{
+    const char* name;
+    const char* keys[2];
+};
+constexpr TableType kTableTypes[GameDataTables::kTableCount] = {
+    {"StoreOffers", {"offer", "definition"}},   {"CatalogueEntries", {"entry", nullptr}},
+    {"ContentItems", {"content", nullptr}},     {"RewardDefinitions", {"reward", nullptr}},
+    {"RewardTables", {"rewardtable", nullptr}}, {"Challenges", {"challenge", nullptr}},
+    {"PriceRows", {"price", nullptr}},          {"ContentPacks", {"pack", nullptr}},
+    {"Placements", {"placement", nullptr}},     {"Messages", {"message", nullptr}},
+    {"EventDefinitions", {"event", nullptr}},   {"Perks", {"perk", nullptr}},
+    {"Upgrades", {"upgrade", nullptr}},         {"Tuning", {"tuning", ""}},
+    {"TextTable", {"text", nullptr}},
+};
+} // namespace
+
+DataTable* GameDataTables::CreateTable(int32_t index)
+{
+    const TableType& type = kTableTypes[index];
+    const int32_t count = type.keys[1] ? 2 : 1;
+    auto* keys = System::Array<String*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*keys)[i] = String::New(type.keys[i]);
+    auto* table = zelkor::New<RecordingTable>(String::New(type.name), keys);
+    if (!created)
+        created = System::Collections::Generic::List<RecordingTable*>::New();
+    created->Add(table);
+    return table;
+}
+
+void GameDataTables::DataTablesBegin(DataTableRegistry* registry)
+{
+    GameDataJournal().Record("DataTablesBegin");
+    // The game data's begin step gives the registry fresh tables.
+    if (registry && registry->tables->Count() == 0)
+        registry->RegisterTables();
+}
+
+void GameDataTables::DataTablesFinish(DataTableRegistry*)
+{
+    GameDataJournal().Record("DataTablesFinish");
+    ++finishCount;
+}
+
+void GameDataTables::DataTablesNotify(bool changed)
+{
+    GameDataJournal().Record(std::string("DataTablesNotify ") + (changed ? "true" : "false"));
+    if (changed && GameRegistry::sessionController)
+        GameRegistry::sessionController->MarkDirty();
+}
+
+void GameDataTables::ResetForTests()
+{
+    created = nullptr;
+    failingKey = nullptr;
+    failingCode = 0;
+    raisingKey = nullptr;
+    finishCount = 0;
+}
+
+int32_t GameDataTables::RowsRecordedFor(String* key)
+{
+    int32_t count = 0;
+    if (created)
+        for (RecordingTable* table : *created)
+            for (System::Array<String*>* fields : *table->rows)
+                if (fields->Length() > 1 && String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), key))
+                    ++count;
+    return count;
 }
 
 } // namespace Quenmoor

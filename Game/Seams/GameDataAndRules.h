@@ -1,15 +1,22 @@
 #pragma once
-// Stand-ins for what the flow and the track read of the game data and rules
-// (subsystem 12) until those are built: the default region key and the
-// selected region's name. GameTextKeys and GameRules stay (no later work
-// builds them as classes of their own); their journal is GameDataJournal().
+// Stand-ins for what the flow, the track and the data table registry use of
+// the game data and rules (subsystem 12): the default region key and the
+// selected region's name; the data tables with their file keys, attach step
+// and row reader, here fifteen recording tables that keep every row they are
+// given; and the begin, finish and notify steps around a load. GameTextKeys,
+// GameRules and the table hooks stay (no later work builds them as classes
+// of their own); their journal is GameDataJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
 {
+
+class DataTableRegistry;
 
 SeamJournal& GameDataJournal();
 
@@ -28,6 +35,64 @@ class GameRules final : public System::Object
     // The local profile's selected region, or the default key when there is
     // no profile or it names none.
     static System::String* GetSelectedRegionName();
+};
+
+// One table of the game data: the file keys whose rows it reads, its attach
+// step and its row reader, which sets errorCode when a row fails.
+class DataTable : public System::Object
+{
+    ZELKOR_CLASS(DataTable, System::Object)
+
+    void Ctor();
+
+    virtual System::Array<System::String*>* FileKeys();
+    virtual void Attach(DataTableRegistry* registry);
+    virtual bool ParseRow(int32_t rowId, System::Array<System::String*>* fields);
+
+    System::String* name;
+    int32_t errorCode;
+};
+
+// A stand-in table: it keeps every row it read. A test makes the rows of one
+// key fail (failingKey, failingCode) or raise (raisingKey).
+class RecordingTable final : public DataTable
+{
+    ZELKOR_CLASS(RecordingTable, DataTable)
+
+    void Ctor(System::String* tableName, System::Array<System::String*>* keys);
+
+    System::Array<System::String*>* FileKeys() override { return keys; }
+    void Attach(DataTableRegistry* owner) override;
+    bool ParseRow(int32_t rowId, System::Array<System::String*>* fields) override;
+
+    System::Array<System::String*>* keys;
+    DataTableRegistry* registry;
+    System::Collections::Generic::List<int32_t>* rowIds;
+    System::Collections::Generic::List<System::Array<System::String*>*>* rows;
+};
+
+// The game data's steps around a load and its fifteen table types.
+class GameDataTables final : public System::Object
+{
+    ZELKOR_CLASS(GameDataTables, System::Object)
+
+    static constexpr int32_t kTableCount = 15;
+
+    // The table of type index (0 to 14), in registration order.
+    static DataTable* CreateTable(int32_t index);
+    static void DataTablesBegin(DataTableRegistry* registry);
+    static void DataTablesFinish(DataTableRegistry* registry);
+    static void DataTablesNotify(bool changed);
+
+    // Every table made since the last reset, in order.
+    static System::Collections::Generic::List<RecordingTable*>* created;
+    static System::String* failingKey;
+    static int32_t failingCode;
+    static System::String* raisingKey;
+    static int32_t finishCount;
+    static void ResetForTests();
+    // The rows recorded for a file key over every table made.
+    static int32_t RowsRecordedFor(System::String* key);
 };
 
 } // namespace Quenmoor

@@ -7,11 +7,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
 {
     using Quenmoor::GameUIManager;
     ZELKOR_FIELD(hud, Public);
+    ZELKOR_FIELD(overlayShown, Public);
     ZELKOR_METHOD(SetUpWithScene);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(TearDown);
     ZELKOR_METHOD(OpenScreen);
     ZELKOR_METHOD(ShowPopup);
+    ZELKOR_METHOD(ShowModalOverlay);
+    ZELKOR_METHOD(HideModalOverlay);
+    ZELKOR_METHOD(ShowMessagePopup);
+    ZELKOR_METHOD(OpenScreenWithContext);
 }
 
 namespace Quenmoor
@@ -47,6 +52,31 @@ void GameUIManager::ShowPopup(System::String* popupName, int32_t value)
 {
     ScreensOneJournal().Record("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " +
                                std::to_string(value));
+}
+
+void GameUIManager::ShowModalOverlay()
+{
+    ScreensOneJournal().Record("GameUIManager.ShowModalOverlay");
+    overlayShown = true;
+}
+
+void GameUIManager::HideModalOverlay()
+{
+    ScreensOneJournal().Record("GameUIManager.HideModalOverlay");
+    overlayShown = false;
+}
+
+void GameUIManager::ShowMessagePopup(System::String* title, System::String* text, System::String*, System::Object*,
+                                     bool)
+{
+    ScreensOneJournal().Record("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
+                               (text ? text->ToUtf8() : std::string()));
+}
+
+void GameUIManager::OpenScreenWithContext(System::String* screenName, System::String* context, System::Object*)
+{
+    ScreensOneJournal().Record("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
+                               (context ? context->ToUtf8() : std::string()));
 }
 
 } // namespace Quenmoor

@@ -2,7 +2,8 @@
 // Stand-in for the game's UI manager (subsystem 18) until the screens are
 // built: headless, it only journals (ScreensOneJournal()) its set-up with the
 // scene's object, refresh, tear-down and the screens and popups asked for
-// by name, and holds the HUD.
+// by name, the modal overlay behind popups and the message popup, and holds
+// the HUD.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -24,8 +25,14 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     virtual void TearDown();
     virtual void OpenScreen(System::String* screenName);
     virtual void ShowPopup(System::String* popupName, int32_t value);
+    void ShowModalOverlay();
+    void HideModalOverlay();
+    void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
+                          bool flag);
+    void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
 
     zelkor::EngineRef<GameHud> hud;
+    bool overlayShown;
 };
 
 } // namespace Quenmoor

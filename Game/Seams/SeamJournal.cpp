@@ -4,10 +4,14 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
 
@@ -31,7 +35,8 @@ bool SeamJournal::Contains(const std::string& entry) const
 void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal()})
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(),
+                                 &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal()})
         journal->Clear();
 }
 

@@ -1,9 +1,12 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 
+#include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Resources.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ComponentBase, "", "ComponentBase", "Game")
@@ -13,7 +16,37 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ComponentBase, "", "ComponentBase", "Game")
     ZELKOR_METHOD(SetUp);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game") {}
+ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game")
+{
+    using Quenmoor::SwipeInput;
+    ZELKOR_FIELD(inputMode, Public);
+    ZELKOR_FIELD(handlers, Public);
+    ZELKOR_FIELD(otherHandlers, Public);
+    ZELKOR_FIELD(handlerTypeNames, Public);
+    ZELKOR_METHOD(GetHandlerTypeNames);
+    ZELKOR_METHOD(AddHandlers);
+    ZELKOR_METHOD(AddHandlersAgain);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
+{
+    using Quenmoor::DeviceSettings;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(persistentDataPath, Public);
+    ZELKOR_STATIC_FIELD(textureFilter, Public);
+    ZELKOR_METHOD(GetPersistentDataPath);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
+{
+    using Quenmoor::RemoteTuning;
+    b.Sealed();
+    ZELKOR_FIELD(refreshCount, Public);
+    ZELKOR_FIELD(lastJson, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_METHOD(Refresh);
+    ZELKOR_METHOD(LoadJson);
+}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SessionController, "", "SessionController", "Game")
 {
@@ -43,6 +76,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GenericJson, "", "GenericJson", "Game")
 namespace Quenmoor
 {
 
+System::String* DeviceSettings::persistentDataPath = nullptr;
+int32_t DeviceSettings::textureFilter = 1;
+RemoteTuning* RemoteTuning::instance = nullptr;
 zelkor::EngineRef<SessionController> GameRegistry::sessionController;
 zelkor::EngineRef<GameUIManager> GameRegistry::uiManager;
 zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
@@ -55,6 +91,66 @@ SeamJournal& SettingsJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
+}
+
+void SwipeInput::Ctor()
+{
+    ComponentBase::Ctor();
+    handlers = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>::New();
+    otherHandlers = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>::New();
+}
+
+System::Collections::Generic::List<System::String*>* SwipeInput::GetHandlerTypeNames()
+{
+    return handlerTypeNames ? handlerTypeNames : System::Collections::Generic::List<System::String*>::New();
+}
+
+int32_t SwipeInput::AddHandlers()
+{
+    System::Collections::Generic::List<System::String*>* names = GetHandlerTypeNames();
+    for (System::String* typeName : *names)
+    {
+        System::Type* type = System::Type::GetType(
+            System::String::Concat(typeName, ZSTR(", "), ControllerBase::GameAssemblyName()), false, false);
+        if (!type)
+            type = System::Type::GetType(typeName, false, false);
+        if (!type)
+            continue;
+        OrvexEngine::Component* component = get_gameObject()->Internal_AddComponentWithType(type);
+        if (auto* handler = zelkor::As<SwipeHandlerBase>(component))
+        {
+            handler->SetOwner(this);
+            handler->SetOwnerValue(inputMode);
+            handlers->Add(handler);
+        }
+    }
+    return names->Count();
+}
+
+System::String* DeviceSettings::GetPersistentDataPath()
+{
+    SettingsJournal().Record("DeviceSettings.GetPersistentDataPath");
+    return persistentDataPath ? persistentDataPath : OrvexEngine::Application::get_persistentDataPath();
+}
+
+void RemoteTuning::Refresh()
+{
+    SettingsJournal().Record("RemoteTuning.Refresh");
+    ++refreshCount;
+}
+
+bool RemoteTuning::LoadJson(System::String* json)
+{
+    SettingsJournal().Record("RemoteTuning.LoadJson " + (json ? json->ToUtf8() : std::string()));
+    lastJson = json;
+    try
+    {
+        return json && zelkor::As<Dravik::JsonObject>(Dravik::Json::Deserialize(json)) != nullptr;
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return false;
+    }
 }
 
 void SwipeInput::TearDown()

@@ -2,9 +2,11 @@
 // Stand-ins for what the flow and the track use of the game's settings,
 // input and helpers (subsystem 13) until those are built: the registry of
 // the game's singletons, the session's save request, the JSON list helpers,
-// prefab instantiation, the touch and swipe input and the component base
-// with its set-up and tear-down. ComponentBase stays (nothing later builds
-// it as a class of its own). Journal: SettingsJournal().
+// prefab instantiation, the touch and swipe input (with the set-up of its
+// handler components), the component base with its set-up and tear-down,
+// the device settings' persistent folder and texture filter, and the remote
+// tuning singleton. ComponentBase and RemoteTuning stay (nothing later
+// builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/DravikLog.h"
@@ -33,13 +35,60 @@ class ComponentBase : public OrvexEngine::ZelkorBehaviour
     virtual void SetUp() {}
 };
 
-// The touch and swipe input: a game controller's main component.
+// The touch and swipe input: a game controller's main component. Its
+// handler components are made from the type names it lists.
 class SwipeInput : public ComponentBase
 {
     ZELKOR_CLASS(SwipeInput, ComponentBase)
 
+    void Ctor();
     void TearDown() override;
     void SetUp() override;
+
+    virtual System::Collections::Generic::List<System::String*>* GetHandlerTypeNames();
+    // Adds one component per resolving name; the number of names.
+    int32_t AddHandlers();
+    int32_t AddHandlersAgain() { return AddHandlers(); }
+
+    // Its first field, handed to every handler.
+    int32_t inputMode;
+    System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>* handlers;
+    System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>* otherHandlers;
+    System::Collections::Generic::List<System::String*>* handlerTypeNames;
+};
+
+// The device's settings: where the game keeps its files, and the texture
+// filter the device uses.
+class DeviceSettings final : public System::Object
+{
+    ZELKOR_CLASS(DeviceSettings, System::Object)
+
+    // persistentDataPath when a test set one, else the application's.
+    static System::String* GetPersistentDataPath();
+
+    static System::String* persistentDataPath;
+    static int32_t textureFilter;
+    static void ResetForTests()
+    {
+        persistentDataPath = nullptr;
+        textureFilter = 1;
+    }
+};
+
+// The remote tuning singleton, whose values a remote line can override.
+class RemoteTuning final : public System::Object
+{
+    ZELKOR_CLASS(RemoteTuning, System::Object)
+
+    static RemoteTuning* GetInstance() { return instance; }
+    void Refresh();
+    // Whether the text read as a JSON object.
+    bool LoadJson(System::String* json);
+
+    int32_t refreshCount;
+    System::String* lastJson;
+
+    static RemoteTuning* instance;
 };
 
 class SessionController : public OrvexEngine::ZelkorBehaviour

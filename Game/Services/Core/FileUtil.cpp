@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
@@ -38,6 +39,7 @@ ZELKOR_REGISTER_CLASS(Dravik::FileUtil, "Dravik", "FileUtil", "Game")
     ZELKOR_METHOD(WriteFile);
     ZELKOR_METHOD(WriteBytes);
     ZELKOR_METHOD(CopyFile);
+    ZELKOR_METHOD(MoveFile);
     ZELKOR_METHOD(DeleteFile);
     ZELKOR_METHOD(DeleteDirectory);
     ZELKOR_METHOD(HasFreeSpace);
@@ -413,6 +415,26 @@ FileResult FileUtil::CopyFile(System::String* destination, System::String* sourc
         WriteAll(targetPath, reinterpret_cast<const uint8_t*>(content.data()), content.size(), 65536);
         // Normal attributes: readable and writable by the owner again.
         ::chmod(targetPath.c_str(), 0644);
+    };
+    return Run(target, true, work);
+}
+
+FileResult FileUtil::MoveFile(System::String* destination, System::String* source)
+{
+    System::String* target = PathUtil::NormalizePath(destination);
+    System::String* from = PathUtil::NormalizePath(source);
+    auto work = [&]
+    {
+        const std::string fromPath = from->ToUtf8();
+        const std::string targetPath = target->ToUtf8();
+        if (IsDirectory(fromPath))
+            Fail(EISDIR, fromPath);
+        if (::rename(fromPath.c_str(), targetPath.c_str()) != 0)
+        {
+            const int error = errno;
+            // A missing source is reported as such, not as the destination's failure.
+            Fail(error, error == ENOENT && ::access(fromPath.c_str(), F_OK) != 0 ? fromPath : targetPath);
+        }
     };
     return Run(target, true, work);
 }

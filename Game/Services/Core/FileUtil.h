@@ -56,6 +56,10 @@ class FileUtil final : public System::Object
     static FileResult ReadBytes(System::String* path, System::Array<uint8_t>*& bytes);
     // Destination first.
     static FileResult CopyFile(System::String* destination, System::String* source);
+    // Renames source over destination in one step (the destination's folder
+    // is made when missing): a reader sees the old file or the new one,
+    // never a part of either.
+    static FileResult MoveFile(System::String* destination, System::String* source);
     static FileResult DeleteFile(System::String* path);
     static FileResult DeleteDirectory(System::String* path);
     // Reserves the bytes in the persistent-data folder, so a sparse length

@@ -152,6 +152,9 @@ bool StoreKitStoreManager::Subscribe()
     StoreKitManager::onPurchaseFailed = StoreKitManager::MessageHandler::Combine(
         StoreKitManager::onPurchaseFailed,
         StoreKitManager::MessageHandler::Bind<&StoreKitStoreManager::HandlePurchaseFailed>(this));
+    StoreKitManager::onTransactionUpdated = StoreKitManager::TransactionHandler::Combine(
+        StoreKitManager::onTransactionUpdated,
+        StoreKitManager::TransactionHandler::Bind<&StoreKitStoreManager::HandleTransactionUpdated>(this));
     subscribed = true;
     return true;
 }
@@ -181,6 +184,9 @@ bool StoreKitStoreManager::Unsubscribe()
     StoreKitManager::onPurchaseFailed = StoreKitManager::MessageHandler::Remove(
         StoreKitManager::onPurchaseFailed,
         StoreKitManager::MessageHandler::Bind<&StoreKitStoreManager::HandlePurchaseFailed>(this));
+    StoreKitManager::onTransactionUpdated = StoreKitManager::TransactionHandler::Remove(
+        StoreKitManager::onTransactionUpdated,
+        StoreKitManager::TransactionHandler::Bind<&StoreKitStoreManager::HandleTransactionUpdated>(this));
     subscribed = false;
     return true;
 }
@@ -245,6 +251,12 @@ void StoreKitStoreManager::HandlePurchaseSucceeded(StoreKitTransaction* transact
 void StoreKitStoreManager::HandlePurchaseCancelled(StoreKitTransaction* transaction)
 {
     RaiseList(onPurchaseCancelled, ToStoreTransaction(transaction));
+}
+
+void StoreKitStoreManager::HandleTransactionUpdated(StoreKitTransaction* transaction)
+{
+    if (transaction && transaction->state == StoreKitTransactionState::Deferred)
+        RaiseList(onPurchaseDeferred, ToStoreTransaction(transaction));
 }
 
 void StoreKitStoreManager::HandlePurchaseFailed(String* message)

@@ -34,6 +34,8 @@ class StoreKitStoreManager final : public StoreManager
     void HandleRestoreFailed(System::String* message);
     void HandlePurchaseSucceeded(StoreKitTransaction* transaction);
     void HandlePurchaseCancelled(StoreKitTransaction* transaction);
+    // A purchase waiting for someone's approval reaches game logic as deferred.
+    void HandleTransactionUpdated(StoreKitTransaction* transaction);
     void HandlePurchaseFailed(System::String* message);
 
     static DravikStore::DravikStoreTransaction* ToStoreTransaction(StoreKitTransaction* transaction);

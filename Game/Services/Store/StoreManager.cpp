@@ -49,6 +49,8 @@ ZELKOR_REGISTER_CLASS(Dravik::StoreManager, "Dravik", "StoreManager", "Game")
     ZELKOR_STATIC_FIELD(onProductDataFailed, Public);
     ZELKOR_STATIC_FIELD(onPurchaseSucceeded, Public);
     ZELKOR_STATIC_FIELD(onPurchaseCancelled, Public);
+    ZELKOR_STATIC_FIELD(onPurchaseDeferred, Public);
+    ZELKOR_STATIC_FIELD(onProductRequestStarted, Public);
     ZELKOR_STATIC_FIELD(onPurchaseFailed, Public);
     ZELKOR_STATIC_FIELD(onRestoreFinished, Public);
     ZELKOR_STATIC_FIELD(onRestoreFailed, Public);
@@ -90,6 +92,8 @@ StoreManager::FourArgHandler* StoreManager::onProductDataReceived;
 StoreManager::ThreeArgHandler* StoreManager::onProductDataFailed;
 StoreManager::TransactionHandler* StoreManager::onPurchaseSucceeded;
 StoreManager::TransactionHandler* StoreManager::onPurchaseCancelled;
+StoreManager::TransactionHandler* StoreManager::onPurchaseDeferred;
+StoreManager::RequestStartedHandler* StoreManager::onProductRequestStarted;
 StoreManager::ResultHandler* StoreManager::onPurchaseFailed;
 StoreManager::SimpleHandler* StoreManager::onRestoreFinished;
 StoreManager::ResultHandler* StoreManager::onRestoreFailed;
@@ -248,9 +252,10 @@ int32_t StoreManager::RequestProductData(StoreList<String*>* identifiers)
     if (!Exists(manager))
         return -1;
     int32_t id = manager->NextRequestId();
-    manager->pendingRequests->Add(zelkor::New<ProductRequest>(id, identifiers));
+    auto* request = zelkor::New<ProductRequest>(id, identifiers);
+    manager->pendingRequests->Add(request);
     if (manager->pendingRequests->Count() == 1)
-        manager->RequestProductDataImpl(identifiers);
+        manager->SendRequest(request);
     return id;
 }
 
@@ -293,6 +298,25 @@ int32_t StoreManager::PeekNextRequestId()
     return Exists(manager) ? manager->lastRequestId + 1 : 0;
 }
 
+void StoreManager::SendRequest(ProductRequest* request)
+{
+    RaiseList(onProductRequestStarted, request->id, request->productIdentifiers->Count());
+    auto* copy = StoreList<String*>::New();
+    copy->AddRange(request->productIdentifiers);
+    RequestProductDataImpl(copy);
+}
+
+void StoreManager::ForwardIntToInstance(String* value)
+{
+    StoreManager* manager = GetInstance();
+    if (!Exists(manager))
+        return;
+    auto* identifiers = StoreList<String*>::New();
+    if (!String::IsNullOrEmpty(value))
+        identifiers->Add(value);
+    RequestProductData(identifiers);
+}
+
 void StoreManager::RaiseStoreSignal()
 {
     RaiseList(onStoreSignal);
@@ -312,11 +336,7 @@ template <class Raise> void StoreManager::AnswerHead(const Raise& raise)
     {
         pendingRequests->RemoveAt(0);
         if (pendingRequests->Count() > 0)
-        {
-            auto* copy = StoreList<String*>::New();
-            copy->AddRange((*pendingRequests)[0]->productIdentifiers);
-            RequestProductDataImpl(copy);
-        }
+            SendRequest((*pendingRequests)[0]);
     };
     try
     {
@@ -349,6 +369,8 @@ void StoreManager::ResetForTests()
     onProductDataFailed = nullptr;
     onPurchaseSucceeded = nullptr;
     onPurchaseCancelled = nullptr;
+    onPurchaseDeferred = nullptr;
+    onProductRequestStarted = nullptr;
     onPurchaseFailed = nullptr;
     onRestoreFinished = nullptr;
     onRestoreFailed = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // StoreManager: the in-app store service game logic talks to. Every answer
 // comes back later through one of its static callback lists. Product-data
-// requests wait in a queue so that one at a time is with the platform store.
+// requests wait in a queue so that one at a time is with the platform store;
+// onProductRequestStarted hears each one as it goes to the platform.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -83,6 +84,8 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     using TransactionHandler = System::Delegate<void(DravikStore::DravikStoreTransaction*)>;
     using ProductTransactionHandler = System::Delegate<void(System::String*, DravikStore::DravikStoreTransaction*)>;
     using ProductErrorHandler = System::Delegate<void(System::String*, System::String*, int32_t)>;
+    // (request id, number of product identifiers)
+    using RequestStartedHandler = System::Delegate<void(int32_t, int32_t)>;
 
     void Ctor();
 
@@ -114,6 +117,9 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     static int32_t GetLastRequestId();
     static int32_t PeekNextRequestId();
     static void RaiseStoreSignal();
+    // Forwards to the live instance a product-data request for the value
+    // (none for an empty value, as a restore uses it); nothing without one.
+    static void ForwardIntToInstance(System::String* value);
 
     int32_t NextRequestId();
     void ReportProductData(StoreList<StoreProduct*>* products, StoreList<System::Object*>* records,
@@ -133,6 +139,8 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     static ThreeArgHandler* onProductDataFailed;
     static TransactionHandler* onPurchaseSucceeded;
     static TransactionHandler* onPurchaseCancelled;
+    static TransactionHandler* onPurchaseDeferred;
+    static RequestStartedHandler* onProductRequestStarted;
     static ResultHandler* onPurchaseFailed;
     static SimpleHandler* onRestoreFinished;
     static ResultHandler* onRestoreFailed;
@@ -150,6 +158,8 @@ private:
     // Answers the head request and hands on the next, also when a handler
     // raised: a stuck head would starve every later request.
     template <class Raise> void AnswerHead(const Raise& raise);
+    // Hands a request to the platform store, after telling the listeners.
+    void SendRequest(ProductRequest* request);
 };
 
 // Calls the list when it is not empty.

@@ -220,3 +220,27 @@ TEST(EncodingUtil, Utf8ByteCount)
 }
 
 } // namespace
+
+TEST_F(FileUtilTest, MoveFileReplacesTheDestinationInOneStepAndReportsItsFailures)
+{
+    ASSERT_EQ(FileUtil::WriteFile(At("saved/copy.txt"), ZSTR("old")), FileResult::Ok);
+    ASSERT_EQ(FileUtil::WriteFile(At("new.part"), ZSTR("new")), FileResult::Ok);
+    EXPECT_EQ(FileUtil::MoveFile(At("saved/copy.txt"), At("new.part")), FileResult::Ok);
+    EXPECT_EQ(Contents(Disk("saved/copy.txt")), "new");
+    EXPECT_FALSE(std::filesystem::exists(Disk("new.part")));
+    // The destination's folder is made when missing.
+    ASSERT_EQ(FileUtil::WriteFile(At("other.part"), ZSTR("x")), FileResult::Ok);
+    EXPECT_EQ(FileUtil::MoveFile(At("made/here.txt"), At("other.part")), FileResult::Ok);
+    EXPECT_EQ(Contents(Disk("made/here.txt")), "x");
+    EXPECT_TRUE(Lines().empty());
+
+    // A missing source is not found, and the destination stays as it was.
+    EXPECT_EQ(FileUtil::MoveFile(At("saved/copy.txt"), At("missing.part")), FileResult::FileNotFound);
+    EXPECT_EQ(Contents(Disk("saved/copy.txt")), "new");
+    // A folder in the destination's place: an input/output failure.
+    ASSERT_EQ(FileUtil::WriteFile(At("folder/inside.txt"), ZSTR("x")), FileResult::Ok);
+    ASSERT_EQ(FileUtil::WriteFile(At("third.part"), ZSTR("y")), FileResult::Ok);
+    EXPECT_EQ(FileUtil::MoveFile(At("folder"), At("third.part")), FileResult::Failed);
+    EXPECT_TRUE(std::filesystem::exists(Disk("third.part")));
+    EXPECT_EQ(Lines().size(), 2u);
+}

@@ -382,3 +382,29 @@ TEST_F(StoreServiceTest, ANewComponentAfterDestructionStartsAFreshQueueAndKeepsT
 }
 
 } // namespace
+
+TEST_F(StoreServiceTest, EachRequestIsHeardAsItGoesToThePlatformAndAForwardedValueMakesOne)
+{
+    StoreManager::instance = MakeAlive<StoreManager>("DravikStoreManager");
+    StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Create(
+        [](int32_t id, int32_t count)
+        { g_Events.push_back("started " + std::to_string(id) + " " + std::to_string(count)); });
+    StoreManager::RequestProductData(Ids({"coins", "noads"}));
+    StoreManager::ForwardIntToInstance(String::Empty());
+    StoreManager::ForwardIntToInstance(String::New("coins"));
+    const std::string text = Text(StoreManager::NotSupportedText());
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"started 0 2", "productsFailed 0 " + text + " -1", "started 1 0",
+                                                      "productsFailed 1 " + text + " -1", "started 2 1",
+                                                      "productsFailed 2 " + text + " -1"}));
+}
+
+TEST_F(StoreServiceTest, ADeferredPurchaseReachesTheDeferredList)
+{
+    Open();
+    StoreManager::onPurchaseDeferred = StoreManager::TransactionHandler::Create(
+        [](DravikStoreTransaction* t) { g_Events.push_back("deferred " + Text(t->productIdentifier)); });
+    StoreKitManager* layer = StoreKitManager::GetInstance();
+    layer->OnTransactionUpdated(String::New("[\"coins\",\"T7\",\"Deferred\"]"));
+    layer->OnTransactionUpdated(String::New("[\"coins\",\"T8\",\"Purchasing\"]"));
+    EXPECT_EQ(TakeEvents(), std::vector<std::string>{"deferred coins"});
+}

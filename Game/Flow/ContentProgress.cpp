@@ -1,0 +1,303 @@
+#include "Game/Flow/ContentProgress.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/UIKitParts.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/GC.h"
+#include "ScriptingAPI/Core/Resources.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ProgressPopup, "", "ProgressPopup", "Game")
+{
+    using Quenmoor::ProgressPopup;
+    ZELKOR_FIELD(closeTween, Public);
+    ZELKOR_FIELD(panel, Public);
+    ZELKOR_FIELD(tweens, Public);
+    ZELKOR_FIELD(hideOnClose, Public);
+    ZELKOR_FIELD(progressBar, Public);
+    ZELKOR_FIELD(label, Public);
+    ZELKOR_FIELD(closing, Private);
+    ZELKOR_FIELD(closeCallback, Private).NotSerialized();
+    ZELKOR_METHOD(Show);
+    ZELKOR_METHOD(Hide);
+    ZELKOR_METHOD(Close);
+    ZELKOR_METHOD(OnCloseFinished);
+    ZELKOR_METHOD(SetText);
+    ZELKOR_METHOD(SetProgress);
+    ZELKOR_METHOD(GetProgress);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentProgressController, "", "ContentProgressController", "Game")
+{
+    using Quenmoor::ContentProgressController;
+    ZELKOR_FIELD(popupPathA, Public);
+    ZELKOR_FIELD(popupPathB, Public);
+    ZELKOR_FIELD(popupPathC, Public);
+    ZELKOR_FIELD(popup, Public);
+    ZELKOR_FIELD(baseProgress, Public);
+    ZELKOR_FIELD(progressStep, Public);
+    ZELKOR_METHOD(Subscribe);
+    ZELKOR_METHOD(Unsubscribe);
+    ZELKOR_METHOD(ShowPopupA);
+    ZELKOR_METHOD(ShowPopupB);
+    ZELKOR_METHOD(ShowPopupC);
+    ZELKOR_METHOD(ClosePopup);
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+void ProgressPopup::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    tweens = List<zelkor::EngineRef<UITweenBase>>::New();
+    hideOnClose = List<zelkor::EngineRef<OrvexEngine::GameObject>>::New();
+}
+
+void ProgressPopup::Show(bool animate)
+{
+    if (animate)
+        panel->SetStrength(1.0f);
+    if (GameRegistry::uiManager)
+        GameRegistry::uiManager->ShowModalOverlay();
+    get_gameObject()->SetActive(true);
+}
+
+void ProgressPopup::Hide()
+{
+    get_gameObject()->SetActive(false);
+    if (GameRegistry::uiManager)
+        GameRegistry::uiManager->HideModalOverlay();
+    OrvexEngine::Object::Destroy(get_gameObject(), 0.0f);
+}
+
+EventDelegate* ProgressPopup::CloseCallback()
+{
+    // One entry, so the finish handler removes what it added.
+    if (!closeCallback)
+        closeCallback = EventDelegate::Callback(EventDelegate::Handler::Bind<&ProgressPopup::OnCloseFinished>(this));
+    return closeCallback;
+}
+
+void ProgressPopup::Close()
+{
+    if (!closeTween)
+    {
+        RaiseClosing();
+        Hide();
+        return;
+    }
+    closeTween->AddOnFinished(CloseCallback());
+    closeTween->PlayForward();
+    for (zelkor::EngineRef<UITweenBase> tween : *tweens)
+        if (tween)
+            tween->PlayForward();
+    for (zelkor::EngineRef<OrvexEngine::GameObject> hidden : *hideOnClose)
+        if (hidden)
+            hidden->SetActive(false);
+}
+
+void ProgressPopup::OnCloseFinished()
+{
+    if (closeTween)
+        EventDelegate::Remove(closeTween->onFinished, CloseCallback());
+    // Listeners hear that the popup is done before it goes.
+    RaiseClosing();
+    Hide();
+}
+
+void ProgressPopup::SetText(String* text)
+{
+    label->get_gameObject()->SetActive(true);
+    label->set_text(text);
+}
+
+void ProgressPopup::SetProgress(float value)
+{
+    progressBar->get_gameObject()->SetActive(true);
+    progressBar->set_value(value);
+}
+
+float ProgressPopup::GetProgress()
+{
+    return progressBar ? progressBar->get_value() : 0.0f;
+}
+
+bool ProgressPopup::RaiseClosing()
+{
+    ClosingHandler* handlers = closing.Get();
+    return handlers ? handlers->Invoke(this) : false;
+}
+
+void ContentProgressController::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    popupPathA = String::Empty();
+    popupPathB = String::Empty();
+    popupPathC = String::Empty();
+}
+
+namespace
+{
+using Self = ContentProgressController;
+template <auto Method, class D> D* Handler(Self* self)
+{
+    return D::template Bind<Method>(self);
+}
+} // namespace
+
+void ContentProgressController::Subscribe()
+{
+    GameDataManager::AddContentListeners(Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
+                                         Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
+                                         Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
+    ContentCatalog::AddContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
+                                        Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
+                                        Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
+    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    {
+        regions->AddContentStateListener(
+            Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
+        regions->AddContentProgressListener(Handler<&Self::OnProgress, RegionManager::ContentProgressHandler>(this));
+        regions->AddContentErrorListener(Handler<&Self::OnRegionResult, RegionManager::ContentErrorHandler>(this));
+    }
+}
+
+void ContentProgressController::Unsubscribe()
+{
+    GameDataManager::RemoveContentListeners(
+        Handler<&Self::OnFirstServiceStarted, GameDataManager::StartedHandler>(this),
+        Handler<&Self::OnProgress, GameDataManager::ProgressHandler>(this),
+        Handler<&Self::OnStepFinished, GameDataManager::FinishedHandler>(this));
+    ContentCatalog::RemoveContentListeners(Handler<&Self::OnSecondServiceStarted, ContentCatalog::StartedHandler>(this),
+                                           Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
+                                           Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
+    if (RegionManager* regions = GameRegistry::regionManager.Get())
+    {
+        regions->RemoveContentStateListener(
+            Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
+        regions->RemoveContentProgressListener(Handler<&Self::OnProgress, RegionManager::ContentProgressHandler>(this));
+        regions->RemoveContentErrorListener(Handler<&Self::OnRegionResult, RegionManager::ContentErrorHandler>(this));
+    }
+}
+
+void ContentProgressController::ShowPopup(String* path, bool animate)
+{
+    ClosePopup();
+    popup = InstantiatePrefab<ProgressPopup>(path);
+    if (!popup)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The progress popup at {0} did not load"), path);
+        return;
+    }
+    popup->Show(animate);
+}
+
+void ContentProgressController::ShowPopupA()
+{
+    ShowPopup(popupPathA, false);
+}
+
+void ContentProgressController::ShowPopupB()
+{
+    ShowPopup(popupPathB, false);
+}
+
+void ContentProgressController::ShowPopupC(bool animate)
+{
+    ShowPopup(popupPathC, animate);
+}
+
+void ContentProgressController::ReleaseUnused()
+{
+    System::GC::Collect();
+    OrvexEngine::Resources::UnloadUnusedAssets();
+}
+
+void ContentProgressController::ClosePopup()
+{
+    if (!popup)
+        return;
+    popup->Hide();
+    popup->RemoveClosingListener(ProgressPopup::ClosingHandler::Bind<&Self::OnPopupClosed>(this));
+    popup = nullptr;
+    ReleaseUnused();
+}
+
+void ContentProgressController::SetLabel(String* text)
+{
+    if (popup)
+        popup->SetText(text);
+}
+
+void ContentProgressController::SetBar(float value)
+{
+    if (popup)
+        popup->SetProgress(value);
+}
+
+void ContentProgressController::OnFirstServiceStarted()
+{
+    baseProgress = 0.0f;
+    progressStep = kFirstStep;
+    SetLabel(FirstLabel());
+    SetBar(0.0f);
+}
+
+void ContentProgressController::OnProgress(float progress)
+{
+    SetBar(baseProgress + progress * progressStep);
+}
+
+void ContentProgressController::OnStepFinished()
+{
+    baseProgress += progressStep;
+    SetBar(baseProgress);
+}
+
+void ContentProgressController::OnSecondServiceStarted()
+{
+    progressStep = (1.0f - baseProgress) * 0.5f;
+    SetLabel(SecondLabel());
+}
+
+void ContentProgressController::OnRegionContentState(bool downloadNeeded)
+{
+    progressStep = 1.0f - baseProgress;
+    SetLabel(downloadNeeded ? DownloadingRegionLabel() : LoadingRegionLabel());
+}
+
+void ContentProgressController::OnRegionResult(int32_t code)
+{
+    if (code != kRegionLoaded)
+    {
+        SetLabel(FailedLabel());
+        SetBar(baseProgress);
+        return;
+    }
+    if (popup)
+    {
+        popup->AddClosingListener(ProgressPopup::ClosingHandler::Bind<&Self::OnPopupClosed>(this));
+        popup->Close();
+    }
+    if (ContentCatalog::HasPendingCondition())
+        ErrorPopup::ShowForCode(kPendingConditionCode);
+}
+
+bool ContentProgressController::OnPopupClosed(ProgressPopup* closed)
+{
+    popup = nullptr;
+    if (closed)
+        closed->RemoveClosingListener(ProgressPopup::ClosingHandler::Bind<&Self::OnPopupClosed>(this));
+    ReleaseUnused();
+    return true;
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,77 @@
+#include "Game/Flow/FlowBases.h"
+
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Services/Core/ResourceUtil.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::HookedComponent, "", "HookedComponent", "Game")
+{
+    using Quenmoor::HookedComponent;
+    ZELKOR_METHOD(OnHookA);
+    ZELKOR_METHOD(OnHookB);
+    ZELKOR_METHOD(OnHookC);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SwipeHandlerBase, "", "SwipeHandlerBase", "Game")
+{
+    using Quenmoor::SwipeHandlerBase;
+    ZELKOR_FIELD(ownerValue, Private);
+    ZELKOR_FIELD(owner, Private);
+    ZELKOR_METHOD(SetOwnerValue);
+    ZELKOR_METHOD(SetOwner);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::LabelledValue, "", "LabelledValue", "Game")
+{
+    using Quenmoor::LabelledValue;
+    b.Sealed();
+    b.Serializable();
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(value, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::NamedBehaviour, "", "NamedBehaviour", "Game")
+{
+    using Quenmoor::NamedBehaviour;
+    ZELKOR_FIELD(name, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PrefabHolder, "", "PrefabHolder", "Game")
+{
+    using Quenmoor::PrefabHolder;
+    b.Sealed();
+    ZELKOR_FIELD(prefabPath, Public);
+    ZELKOR_FIELD(prefab, Public);
+    ZELKOR_METHOD(SetPrefab);
+    ZELKOR_METHOD(GetPrefab);
+}
+
+namespace Quenmoor
+{
+
+void SwipeHandlerBase::SetOwner(SwipeInput* input)
+{
+    owner = input;
+}
+
+void LabelledValue::Ctor()
+{
+    Object::Ctor();
+    name = System::String::Empty();
+    value = 100.0f;
+}
+
+void NamedBehaviour::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    name = System::String::Empty();
+}
+
+void PrefabHolder::SetPrefab(OrvexEngine::GameObject* given)
+{
+    if (!OrvexEngine::Object::op_Implicit(given))
+        given = zelkor::As<OrvexEngine::GameObject>(Dravik::ResourceUtil::Load(prefabPath));
+    prefab = given;
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,73 @@
+#pragma once
+// Small bases and records beside the game flow: a component base with three
+// empty hooks, the base of the swipe input's handler components, a named
+// value, a behaviour holding one name and a holder of one prefab.
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace Quenmoor
+{
+
+class SwipeInput;
+
+class HookedComponent : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(HookedComponent, OrvexEngine::ZelkorBehaviour)
+
+    virtual void OnHookA() {}
+    virtual void OnHookB() {}
+    virtual void OnHookC() {}
+};
+
+// A component the swipe input adds to itself from a type name.
+class SwipeHandlerBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SwipeHandlerBase, OrvexEngine::ZelkorBehaviour)
+
+    void SetOwnerValue(int32_t value) { ownerValue = value; }
+    void SetOwner(SwipeInput* input);
+    virtual bool AcceptsSwipe() { return true; }
+    virtual bool AcceptsTap() { return true; }
+    virtual void OnSwipeStarted() {}
+    virtual void OnSwipeMoved() {}
+    virtual void OnSwipeEnded() {}
+    virtual void OnTap() {}
+    virtual bool ConsumesInput() { return false; }
+
+    int32_t ownerValue;
+    zelkor::EngineRef<SwipeInput> owner;
+};
+
+class LabelledValue final : public System::Object
+{
+    ZELKOR_CLASS(LabelledValue, System::Object)
+
+    void Ctor();
+
+    System::String* name;
+    float value;
+};
+
+class NamedBehaviour : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(NamedBehaviour, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    System::String* name;
+};
+
+class PrefabHolder final : public System::Object
+{
+    ZELKOR_CLASS(PrefabHolder, System::Object)
+
+    // With null, the prefab at prefabPath in the resources.
+    void SetPrefab(OrvexEngine::GameObject* given);
+    OrvexEngine::GameObject* GetPrefab() { return prefab.Get(); }
+
+    System::String* prefabPath;
+    zelkor::EngineRef<OrvexEngine::GameObject> prefab;
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,62 @@
+#include "Game/Seams/ScoreService.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreService, "", "SocialScoreService", "Game")
+{
+    using Quenmoor::SocialScoreService;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(supported, Public);
+    ZELKOR_STATIC_FIELD(enabled, Public);
+    ZELKOR_STATIC_FIELD(authenticated, Public);
+    ZELKOR_STATIC_FIELD(capable, Public);
+    ZELKOR_STATIC_FIELD(authSucceeded, Private);
+    ZELKOR_STATIC_FIELD(authFailed, Private);
+}
+
+namespace Quenmoor
+{
+
+bool SocialScoreService::supported = true;
+bool SocialScoreService::enabled = false;
+bool SocialScoreService::authenticated = false;
+bool SocialScoreService::capable = false;
+System::Event<void()> SocialScoreService::authSucceeded;
+System::Event<void()> SocialScoreService::authFailed;
+
+SeamJournal& ScoreServiceJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void SocialScoreService::Authenticate()
+{
+    ScoreServiceJournal().Record("SocialScoreService.Authenticate");
+}
+
+void SocialScoreService::AddAuthListeners(AuthHandler* onSuccess, AuthHandler* onFailure)
+{
+    ScoreServiceJournal().Record("SocialScoreService.AddAuthListeners");
+    authSucceeded += onSuccess;
+    authFailed += onFailure;
+}
+
+void SocialScoreService::RemoveAuthListeners(AuthHandler* onSuccess, AuthHandler* onFailure)
+{
+    ScoreServiceJournal().Record("SocialScoreService.RemoveAuthListeners");
+    authSucceeded -= onSuccess;
+    authFailed -= onFailure;
+}
+
+void SocialScoreService::ResetForTests()
+{
+    supported = true;
+    enabled = false;
+    authenticated = false;
+    capable = false;
+    authSucceeded.Set(nullptr);
+    authFailed.Set(nullptr);
+}
+
+} // namespace Quenmoor

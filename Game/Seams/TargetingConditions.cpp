@@ -1,0 +1,143 @@
+#include "Game/Seams/TargetingConditions.h"
+
+#include "Game/Services/Core/JsonDict.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RowCondition, "", "RowCondition", "Game")
+{
+    using Quenmoor::RowCondition;
+    b.Sealed();
+    ZELKOR_FIELD(valid, Public);
+    ZELKOR_FIELD(pass, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::DeviceRequirement, "", "DeviceRequirement", "Game")
+{
+    using Quenmoor::DeviceRequirement;
+    b.Sealed();
+    ZELKOR_FIELD(met, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::DateWindow, "", "DateWindow", "Game")
+{
+    using Quenmoor::DateWindow;
+    b.Sealed();
+    ZELKOR_FIELD(open, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotification, "", "LocalNotification", "Game")
+{
+    using Quenmoor::LocalNotification;
+    b.Sealed();
+    ZELKOR_FIELD(time, Public);
+    ZELKOR_FIELD(text, Public);
+    ZELKOR_FIELD(sound, Public);
+    ZELKOR_FIELD(id, Public);
+    ZELKOR_FIELD(repeats, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "Game")
+{
+    using Quenmoor::LocalNotifications;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(scheduled, Public);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::JsonDict;
+using Dravik::JsonObject;
+using System::String;
+
+System::Collections::Generic::List<LocalNotification*>* LocalNotifications::scheduled = nullptr;
+
+SeamJournal& TargetingJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+namespace
+{
+// The object the text holds; null for anything else, never a failure.
+JsonObject* ReadObject(String* json)
+{
+    if (!json)
+        return nullptr;
+    try
+    {
+        return zelkor::As<JsonObject>(Dravik::Json::Deserialize(json));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return nullptr;
+    }
+}
+} // namespace
+
+RowCondition* RowCondition::FromJson(String* json)
+{
+    JsonObject* read = ReadObject(json);
+    if (!read)
+        return nullptr;
+    auto* condition = zelkor::New<RowCondition>();
+    condition->valid = JsonDict::GetBool(read, ZSTR("valid"), true);
+    condition->pass = JsonDict::GetBool(read, ZSTR("pass"), true);
+    return condition;
+}
+
+bool RowCondition::Evaluate(System::Object*, System::Object*, int64_t, System::Object*)
+{
+    TargetingJournal().Record(std::string("RowCondition.Evaluate ") + (pass ? "true" : "false"));
+    return pass;
+}
+
+DeviceRequirement* DeviceRequirement::FromJson(String* json)
+{
+    auto* requirement = zelkor::New<DeviceRequirement>();
+    JsonObject* read = ReadObject(json);
+    requirement->met = read && JsonDict::GetBool(read, ZSTR("met"), true);
+    return requirement;
+}
+
+bool DeviceRequirement::IsMet(System::Object*)
+{
+    TargetingJournal().Record(std::string("DeviceRequirement.IsMet ") + (met ? "true" : "false"));
+    return met;
+}
+
+DateWindow* DateWindow::FromJson(String* json)
+{
+    auto* window = zelkor::New<DateWindow>();
+    JsonObject* read = ReadObject(json);
+    window->open = read && JsonDict::GetBool(read, ZSTR("open"), true);
+    return window;
+}
+
+bool DateWindow::ContainsNow()
+{
+    return open;
+}
+
+void LocalNotification::Ctor(int64_t fireTime, String* body, String* soundName, String* identifier)
+{
+    Object::Ctor();
+    time = fireTime;
+    text = body;
+    sound = soundName;
+    id = identifier;
+}
+
+int32_t LocalNotifications::Schedule(LocalNotification* notification)
+{
+    TargetingJournal().Record("LocalNotifications.Schedule " + std::to_string(notification ? notification->time : 0) +
+                              " " + (notification && notification->text ? notification->text->ToUtf8() : ""));
+    if (!scheduled)
+        scheduled = System::Collections::Generic::List<LocalNotification*>::New();
+    scheduled->Add(notification);
+    return scheduled->Count();
+}
+
+} // namespace Quenmoor

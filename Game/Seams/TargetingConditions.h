@@ -1,0 +1,75 @@
+#pragma once
+// Stand-ins for what the services library does not have yet (subsystem 9
+// and 20): the data rows' targeting condition, the device requirement and
+// the date window of remote lines, and local notifications. Each reads a
+// small JSON object: a condition {"valid": bool, "pass": bool} (both true
+// when absent), a requirement {"met": bool}, a window {"open": bool}.
+// Scheduled notifications are kept in LocalNotifications::scheduled.
+// Journal: TargetingJournal().
+#include "Game/Seams/SeamJournal.h"
+
+#include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+
+namespace Quenmoor
+{
+
+SeamJournal& TargetingJournal();
+
+class RowCondition final : public System::Object
+{
+    ZELKOR_CLASS(RowCondition, System::Object)
+
+    // Null for a text that is no JSON object.
+    static RowCondition* FromJson(System::String* json);
+    bool IsValid() { return valid; }
+    bool Evaluate(System::Object* context, System::Object* sharedResource, int64_t now, System::Object* analytics);
+
+    bool valid;
+    bool pass;
+};
+
+class DeviceRequirement final : public System::Object
+{
+    ZELKOR_CLASS(DeviceRequirement, System::Object)
+
+    static DeviceRequirement* FromJson(System::String* json);
+    bool IsMet(System::Object* context);
+
+    bool met;
+};
+
+class DateWindow final : public System::Object
+{
+    ZELKOR_CLASS(DateWindow, System::Object)
+
+    static DateWindow* FromJson(System::String* json);
+    bool ContainsNow();
+
+    bool open;
+};
+
+class LocalNotification final : public System::Object
+{
+    ZELKOR_CLASS(LocalNotification, System::Object)
+
+    void Ctor(int64_t fireTime, System::String* body, System::String* soundName, System::String* identifier);
+
+    int64_t time;
+    System::String* text;
+    System::String* sound;
+    System::String* id;
+    bool repeats;
+};
+
+class LocalNotifications final : public System::Object
+{
+    ZELKOR_CLASS(LocalNotifications, System::Object)
+
+    static int32_t Schedule(LocalNotification* notification);
+
+    static System::Collections::Generic::List<LocalNotification*>* scheduled;
+    static void ResetForTests() { scheduled = nullptr; }
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,159 @@
+#include "Game/Seams/UIKitParts.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
+{
+    using Quenmoor::UIAnchor;
+    b.Sealed();
+    ZELKOR_FIELD(target, Public);
+    ZELKOR_FIELD(relative, Public);
+    ZELKOR_FIELD(absolute, Public);
+    ZELKOR_METHOD(Set);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
+{
+    using Quenmoor::UIElement;
+    ZELKOR_FIELD(sizeMode, Public);
+    ZELKOR_FIELD(aspectRatio, Public);
+    ZELKOR_FIELD(height, Public);
+    ZELKOR_FIELD(rootHeight, Public);
+    ZELKOR_FIELD(strength, Public);
+    ZELKOR_FIELD(anchors, Public);
+    ZELKOR_METHOD(set_height);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
+{
+    using Quenmoor::EventDelegate;
+    b.Sealed();
+    ZELKOR_FIELD(handler, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
+{
+    using Quenmoor::UITweenBase;
+    ZELKOR_FIELD(onFinished, Public);
+    ZELKOR_FIELD(playedForward, Public);
+    ZELKOR_METHOD(PlayForward);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
+{
+    using Quenmoor::TweenPosition;
+    b.Sealed();
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(to, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
+{
+    using Quenmoor::UILabel;
+    b.Sealed();
+    ZELKOR_FIELD(text, Public);
+    ZELKOR_METHOD(set_text);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
+{
+    using Quenmoor::UIFillBar;
+    b.Sealed();
+    ZELKOR_FIELD(value, Public);
+    ZELKOR_METHOD(get_value);
+    ZELKOR_METHOD(set_value);
+}
+
+namespace Quenmoor
+{
+
+SeamJournal& UIKitJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void UIAnchor::Set(float relativeOffset, int32_t absoluteOffset)
+{
+    relative = relativeOffset;
+    absolute = absoluteOffset;
+}
+
+void UIElement::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    strength = 1.0f;
+    anchors = System::Array<UIAnchor*>::New(kSides);
+    for (int32_t side = 0; side < kSides; ++side)
+        (*anchors)[side] = zelkor::New<UIAnchor>();
+}
+
+EventDelegate* EventDelegate::Callback(Handler* callbackHandler)
+{
+    auto* entry = zelkor::New<EventDelegate>();
+    entry->handler = callbackHandler;
+    return entry;
+}
+
+bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback)
+{
+    if (!list || !callback)
+        return false;
+    for (int32_t i = 0; i < list->Count(); ++i)
+    {
+        EventDelegate* entry = (*list)[i];
+        if (entry == callback || (entry && entry->handler && callback->handler &&
+                                  entry->handler->Equals(static_cast<System::Object*>(callback->handler))))
+        {
+            list->RemoveAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void EventDelegate::Execute()
+{
+    if (handler)
+        handler->Invoke();
+}
+
+void UITweenBase::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    onFinished = System::Collections::Generic::List<EventDelegate*>::New();
+}
+
+void UITweenBase::PlayForward()
+{
+    UIKitJournal().Record("UITweenBase.PlayForward");
+    ++playedForward;
+}
+
+void UITweenBase::Finish()
+{
+    auto* copy = System::Collections::Generic::List<EventDelegate*>::New();
+    copy->AddRange(onFinished);
+    for (EventDelegate* entry : *copy)
+        if (entry)
+            entry->Execute();
+}
+
+TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Vector3 position)
+{
+    UIKitJournal().Record("TweenPosition.Begin");
+    if (!target)
+        return nullptr;
+    TweenPosition* tween = target->GetComponent<TweenPosition>();
+    if (!tween)
+        tween = target->AddComponent<TweenPosition>();
+    if (!tween)
+        return nullptr;
+    tween->duration = tweenDuration;
+    tween->to = position;
+    tween->PlayForward();
+    return tween;
+}
+
+} // namespace Quenmoor

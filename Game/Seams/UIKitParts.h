@@ -1,0 +1,118 @@
+#pragma once
+// Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
+// uses until the kit is built: a widget with its size mode, ratio, height,
+// root height, strength and four side anchors; tweens with their finish
+// callbacks; the position tween's start; a label's text and a fill bar's
+// value. They keep what they are given. Journal: UIKitJournal().
+#include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Vector3.h"
+
+namespace OrvexEngine
+{
+class GameObject;
+}
+
+namespace Quenmoor
+{
+
+SeamJournal& UIKitJournal();
+
+// One side anchor of a widget: its target and offsets.
+class UIAnchor final : public System::Object
+{
+    ZELKOR_CLASS(UIAnchor, System::Object)
+
+    void Set(float relativeOffset, int32_t absoluteOffset);
+
+    zelkor::EngineRef<OrvexEngine::Component> target;
+    float relative;
+    int32_t absolute;
+};
+
+class UIElement : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIElement, OrvexEngine::ZelkorBehaviour)
+
+    static constexpr int32_t kSides = 4;
+
+    void Ctor();
+    void set_height(int32_t value) { height = value; }
+    int32_t get_height() { return height; }
+    // The height of the panel's root.
+    int32_t GetRootHeight() { return rootHeight; }
+    void SetStrength(float value) { strength = value; }
+    UIAnchor* GetAnchor(int32_t side) { return (*anchors)[side]; }
+
+    int32_t sizeMode;
+    float aspectRatio;
+    int32_t height;
+    int32_t rootHeight;
+    float strength;
+    System::Array<UIAnchor*>* anchors;
+};
+
+// A callback entry of the kit's callback lists.
+class EventDelegate final : public System::Object
+{
+    ZELKOR_CLASS(EventDelegate, System::Object)
+
+    using Handler = System::Delegate<void()>;
+
+    static EventDelegate* Callback(Handler* handler);
+    // Removes the first entry equal to callback; whether one was.
+    static bool Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback);
+    void Execute();
+
+    Handler* handler;
+};
+
+class UITweenBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UITweenBase, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+    void AddOnFinished(EventDelegate* callback) { onFinished->Add(callback); }
+    void PlayForward();
+    // What the tween does when it reaches its end: its finish callbacks.
+    void Finish();
+
+    System::Collections::Generic::List<EventDelegate*>* onFinished;
+    int32_t playedForward;
+};
+
+class TweenPosition final : public UITweenBase
+{
+    ZELKOR_CLASS(TweenPosition, UITweenBase)
+
+    static TweenPosition* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 position);
+
+    float duration;
+    OrvexEngine::Vector3 to;
+};
+
+class UILabel final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UILabel, OrvexEngine::ZelkorBehaviour)
+
+    void set_text(System::String* value) { text = value; }
+    System::String* get_text() { return text; }
+
+    System::String* text;
+};
+
+class UIFillBar final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIFillBar, OrvexEngine::ZelkorBehaviour)
+
+    float get_value() { return value; }
+    void set_value(float v) { value = v; }
+
+    float value;
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,191 @@
+#pragma once
+// StoreController: the game's store, between the store screens and the
+// services' store manager. Purchases with the two currencies and for real
+// money, grants, restores and the answers of the store manager
+// (StoreControllerPurchases.cpp); the lists the screens show, the offers,
+// the timed sale events, the saved store state and the sale notifications
+// (StoreControllerLists.cpp). Every store-manager answer updates the
+// controller and the profile, is raised again as one of the class's events,
+// and starts the refresh.
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Store/StoreManager.h"
+
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+class CatalogueEntry;
+class PlayerProfile;
+
+// A product reported during a restore, with its item's name.
+class RestoredItem final : public System::Object
+{
+    ZELKOR_CLASS(RestoredItem, System::Object)
+
+    void Ctor(System::String* itemName, System::String* itemProductId);
+
+    System::String* name;
+    System::String* productId;
+};
+
+class StoreController : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(StoreController, OrvexEngine::ZelkorBehaviour)
+
+    template <class T> using List = System::Collections::Generic::List<T>;
+    using ItemMap = System::Collections::Generic::Dictionary<System::String*, StoreItem*>;
+    using Transaction = DravikStore::DravikStoreTransaction;
+    using ProductList = List<Dravik::StoreProduct*>;
+    using ItemList = List<StoreItem*>;
+
+    // Price currencies of item definitions.
+    static constexpr int32_t kCurrencyCoins = 0;
+    static constexpr int32_t kCurrencyGems = 1;
+    static constexpr int32_t kCurrencyRealMoney = 2;
+    static constexpr int32_t kCurrencyRestore = 4;
+    // Item kinds.
+    static constexpr int32_t kPlainProduct = 0;
+    static constexpr int32_t kCatalogObjectItem = 1;
+    static constexpr int32_t kEventOnlyItem = 2;
+    static constexpr int32_t kGenericItem = 3;
+    static constexpr int32_t kScreenItem = 4;
+    // Timed-event target kinds.
+    static constexpr int32_t kTargetProduct = 0;
+    static constexpr int32_t kTargetCatalogObject = 1;
+    static constexpr int32_t kTargetProductAlt = 2;
+    static constexpr int32_t kTargetGeneric = 3;
+    static constexpr int32_t kContentUnlockKind = 4;
+    static constexpr int32_t kRestoreReportFlag = 1;
+    static constexpr int32_t kOfferFieldCount = 3;
+    static constexpr int64_t kSecondsPerHour = 3600;
+
+    void Ctor();
+
+    // Purchases started by the screens.
+    void BuyItem(StoreItem* storeItem, int32_t quantity);
+    void StartRestore();
+    void RestorePurchases(bool showIndicator);
+    static void RaiseStoreChanged();
+    ItemDefinition* FindItemDefinition(System::String* productId);
+    int32_t ItemPurchaseValue(System::String* productId);
+    bool IsContentPackProduct(System::String* productId);
+    void GrantProduct(System::String* productId, Transaction* transaction);
+
+    // The store manager's answers.
+    void OnStoreReady();
+    void OnProductRequestStarted(int32_t request, int32_t code);
+    void OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
+                            List<System::String*>* invalidIds);
+    void OnProductRequestFailed(int32_t request, System::String* error, int32_t code);
+    void OnPurchaseSucceeded(Transaction* transaction);
+    void OnPurchaseFailed(System::String* error, int32_t code);
+    void OnPurchaseCancelled(Transaction* transaction);
+    void OnRestoreCompleted();
+    void OnRestoreFailed(System::String* error, int32_t code);
+    void OnDeliveryFinished(System::String* productId, Transaction* data);
+    void OnDeliveryFailed(System::String* productId, System::String* request, int32_t code);
+
+    // Lists for the screens.
+    static TimedEvent* CurrentOffer(StoreItem* item, PlayerProfile* profile, bool includeUnpriced);
+    ItemList* StoreItems(bool includeUnpriced, bool onlyVisible);
+    ItemList* StoreItemsWithTag(int32_t tagMask, bool includeUnpriced, bool onlyVisible);
+    ItemList* LimitedOffers(bool includeUnpriced);
+    StoreItem* FirstOfferItem(bool includeUnpriced, bool requireVisible);
+    TimedEvent* FindSaleEvent(int32_t targetId);
+    void MarkOfferShown(int32_t eventId);
+    void AnnounceOffers();
+    BundleList* SaleBundleOf(System::String* productId);
+
+    // Timed events and items.
+    bool AddTimedEvent(TimedEvent* event);
+    void AddOfferFromFields(System::Array<System::String*>* fields);
+    void AddDefinitionFromFields(System::Array<System::String*>* fields);
+    bool AddItemDefinition(ItemDefinition* definition);
+    void RebuildStoreOrder();
+    void RebuildOfferOrder();
+    void ApplyContentEvents();
+    void RefreshSpecialItemTexts();
+    void RefreshSecondSpecialItem();
+
+    // Saved and remote state.
+    Dravik::JsonObject* SaveOrderLists();
+    void LoadOrderLists(Dravik::JsonObject* dictionary);
+    Dravik::JsonObject* SaveStoreData();
+    void LoadStoreData(Dravik::JsonObject* dictionary);
+
+    // Notifications.
+    void ScheduleSaleNotifications();
+    void ScheduleNotifications();
+
+    // Stand-ins for the other half of the class, not built yet: its
+    // subscriptions to the store manager, the refresh routine and the
+    // post-purchase routine (here they count their starts).
+    void Subscribe();
+    void Unsubscribe();
+    void StartRefresh();
+    void StartPostPurchase();
+
+    ItemMap* itemsByProductId;
+    CatalogueEntry* specialEntry;
+    int32_t pendingRequestId;
+    int32_t requestInFlight;
+    List<System::String*>* pendingDeliveries;
+    System::String* currentProductId;
+    bool purchasePending;
+    bool restoreWithOverlay;
+    bool restoring;
+    List<RestoredItem*>* restoredItems;
+    List<System::String*>* offerProductIds;
+    List<System::String*>* storeProductIds;
+    List<System::String*>* storeOrder;
+    List<System::String*>* offerOrder;
+    TimedEventList* saleEvents;
+    int32_t refreshStarts;
+    int32_t postPurchaseStarts;
+
+    // The class's events, one per store-manager answer, and the refresh event.
+    static System::Event<void()> StoreReady;
+    static System::Event<void(int32_t, int32_t)> ProductRequestStarted;
+    static System::Event<void(int32_t, ProductList*, List<System::Object*>*, List<System::String*>*)> ProductsReceived;
+    static System::Event<void(int32_t, System::String*, int32_t)> ProductRequestFailed;
+    static System::Event<void(Transaction*)> PurchaseSucceeded;
+    static System::Event<void(System::String*, int32_t)> PurchaseFailed;
+    static System::Event<void(Transaction*)> PurchaseCancelled;
+    static System::Event<void()> RestoreCompleted;
+    static System::Event<void(System::String*, int32_t)> RestoreFailed;
+    static System::Event<void(System::String*, Transaction*)> DeliveryFinished;
+    static System::Event<void(System::String*, System::String*, int32_t)> DeliveryFailed;
+    static System::Event<void()> StoreChanged;
+    static void ResetForTests();
+
+    static System::String* LogTag() { return ZSTR("Store"); }
+    static System::String* ContentProductId() { return ZSTR("store.content"); }
+    static System::String* RestoreProductId() { return ZSTR("store.restore"); }
+    static System::String* DefinitionsKey() { return ZSTR("definitions"); }
+    static System::String* EventsKey() { return ZSTR("events"); }
+    static System::String* SaleCategory() { return ZSTR("sale"); }
+    static System::String* SpecialProductId() { return ZSTR("store.special.runs"); }
+    static System::String* SecondSpecialProductId() { return ZSTR("store.special.values"); }
+    static System::String* NotificationSound() { return ZSTR("sale.caf"); }
+    static System::String* ScreenName() { return ZSTR("StoreScreen"); }
+
+private:
+    void ShowOverlay();
+    void HideOverlay();
+    bool ProfileOwnsProduct(System::String* productId);
+    System::String* ItemName(System::String* productId);
+    StoreItem* ItemFor(System::String* productId);
+    StoreItem* FindOrMakeItem(System::String* productId, ItemDefinition* made);
+    void UpdateDisplayState(ProductList* products);
+    void EndDelivery(System::String* productId);
+    bool BuyWithCurrency(StoreItem* storeItem, ItemDefinition* definition);
+    bool GrantCatalogObject(StoreItem* storeItem);
+    void ReadEventsTwoPasses(Dravik::JsonList* events);
+};
+
+} // namespace Quenmoor

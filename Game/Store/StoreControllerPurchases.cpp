@@ -1,0 +1,656 @@
+#include "Game/Store/StoreController.h"
+
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Platform/PlatformServices.h"
+#include "Game/Services/Reports/RestoreReport.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Number.h"
+#include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RestoredItem, "", "RestoredItem", "Game")
+{
+    using Quenmoor::RestoredItem;
+    b.Sealed();
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(productId, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
+{
+    using Quenmoor::StoreController;
+    ZELKOR_FIELD(itemsByProductId, Private);
+    ZELKOR_FIELD(specialEntry, Private);
+    ZELKOR_FIELD(pendingRequestId, Private);
+    ZELKOR_FIELD(requestInFlight, Private);
+    ZELKOR_FIELD(pendingDeliveries, Private);
+    ZELKOR_FIELD(currentProductId, Private);
+    ZELKOR_FIELD(purchasePending, Private);
+    ZELKOR_FIELD(restoreWithOverlay, Private);
+    ZELKOR_FIELD(restoring, Private);
+    ZELKOR_FIELD(restoredItems, Private);
+    ZELKOR_FIELD(offerProductIds, Private);
+    ZELKOR_FIELD(storeProductIds, Private);
+    ZELKOR_FIELD(storeOrder, Private);
+    ZELKOR_FIELD(offerOrder, Private);
+    ZELKOR_FIELD(saleEvents, Private);
+    ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_FIELD(postPurchaseStarts, Private);
+    ZELKOR_STATIC_FIELD(StoreReady, Private);
+    ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
+    ZELKOR_STATIC_FIELD(ProductsReceived, Private);
+    ZELKOR_STATIC_FIELD(ProductRequestFailed, Private);
+    ZELKOR_STATIC_FIELD(PurchaseSucceeded, Private);
+    ZELKOR_STATIC_FIELD(PurchaseFailed, Private);
+    ZELKOR_STATIC_FIELD(PurchaseCancelled, Private);
+    ZELKOR_STATIC_FIELD(RestoreCompleted, Private);
+    ZELKOR_STATIC_FIELD(RestoreFailed, Private);
+    ZELKOR_STATIC_FIELD(DeliveryFinished, Private);
+    ZELKOR_STATIC_FIELD(DeliveryFailed, Private);
+    ZELKOR_STATIC_FIELD(StoreChanged, Private);
+    ZELKOR_METHOD(BuyItem);
+    ZELKOR_METHOD(StartRestore);
+    ZELKOR_METHOD(RestorePurchases);
+    ZELKOR_METHOD(RaiseStoreChanged);
+    ZELKOR_METHOD(FindItemDefinition);
+    ZELKOR_METHOD(ItemPurchaseValue);
+    ZELKOR_METHOD(OnStoreReady);
+    ZELKOR_METHOD(OnProductRequestStarted);
+    ZELKOR_METHOD(OnProductsReceived);
+    ZELKOR_METHOD(OnProductRequestFailed);
+    ZELKOR_METHOD(OnPurchaseSucceeded);
+    ZELKOR_METHOD(OnPurchaseFailed);
+    ZELKOR_METHOD(OnPurchaseCancelled);
+    ZELKOR_METHOD(OnRestoreCompleted);
+    ZELKOR_METHOD(OnRestoreFailed);
+    ZELKOR_METHOD(OnDeliveryFinished);
+    ZELKOR_METHOD(OnDeliveryFailed);
+    ZELKOR_METHOD(StoreItems);
+    ZELKOR_METHOD(LimitedOffers);
+    ZELKOR_METHOD(FindSaleEvent);
+    ZELKOR_METHOD(MarkOfferShown);
+    ZELKOR_METHOD(AddTimedEvent);
+    ZELKOR_METHOD(AddOfferFromFields);
+    ZELKOR_METHOD(AddDefinitionFromFields);
+    ZELKOR_METHOD(SaveOrderLists);
+    ZELKOR_METHOD(LoadOrderLists);
+    ZELKOR_METHOD(SaveStoreData);
+    ZELKOR_METHOD(LoadStoreData);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::DravikLog;
+using Dravik::StoreManager;
+using System::String;
+using StringMap = System::Collections::Generic::Dictionary<String*, String*>;
+
+System::Event<void()> StoreController::StoreReady;
+System::Event<void(int32_t, int32_t)> StoreController::ProductRequestStarted;
+System::Event<void(int32_t, StoreController::ProductList*, StoreController::List<System::Object*>*,
+                   StoreController::List<String*>*)>
+    StoreController::ProductsReceived;
+System::Event<void(int32_t, String*, int32_t)> StoreController::ProductRequestFailed;
+System::Event<void(StoreController::Transaction*)> StoreController::PurchaseSucceeded;
+System::Event<void(String*, int32_t)> StoreController::PurchaseFailed;
+System::Event<void(StoreController::Transaction*)> StoreController::PurchaseCancelled;
+System::Event<void()> StoreController::RestoreCompleted;
+System::Event<void(String*, int32_t)> StoreController::RestoreFailed;
+System::Event<void(String*, StoreController::Transaction*)> StoreController::DeliveryFinished;
+System::Event<void(String*, String*, int32_t)> StoreController::DeliveryFailed;
+System::Event<void()> StoreController::StoreChanged;
+
+namespace
+{
+String* Text(const char* text)
+{
+    return String::New(text);
+}
+
+StringMap* OneEntry(const char* key, String* value)
+{
+    auto* map = StringMap::New();
+    map->Set(Text(key), value ? value : String::Empty());
+    return map;
+}
+} // namespace
+
+void RestoredItem::Ctor(String* itemName, String* itemProductId)
+{
+    Object::Ctor();
+    name = itemName;
+    productId = itemProductId;
+}
+
+void StoreController::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    itemsByProductId = ItemMap::New();
+    pendingRequestId = -1;
+    requestInFlight = -1;
+    pendingDeliveries = List<String*>::New();
+    currentProductId = String::Empty();
+    restoredItems = List<RestoredItem*>::New();
+    offerProductIds = List<String*>::New();
+    storeProductIds = List<String*>::New();
+    storeOrder = List<String*>::New();
+    offerOrder = List<String*>::New();
+    saleEvents = TimedEventList::New();
+}
+
+void StoreController::ResetForTests()
+{
+    for (auto* event : {&StoreReady, &RestoreCompleted, &StoreChanged})
+        event->Set(nullptr);
+    ProductRequestStarted.Set(nullptr);
+    ProductsReceived.Set(nullptr);
+    ProductRequestFailed.Set(nullptr);
+    PurchaseSucceeded.Set(nullptr);
+    PurchaseFailed.Set(nullptr);
+    PurchaseCancelled.Set(nullptr);
+    RestoreFailed.Set(nullptr);
+    DeliveryFinished.Set(nullptr);
+    DeliveryFailed.Set(nullptr);
+}
+
+void StoreController::ShowOverlay()
+{
+    if (GameRegistry::uiManager)
+        GameRegistry::uiManager->ShowModalOverlay();
+}
+
+void StoreController::HideOverlay()
+{
+    if (GameRegistry::uiManager)
+        GameRegistry::uiManager->HideModalOverlay();
+}
+
+void StoreController::Subscribe()
+{
+    StoreManager::onStoreReady = StoreManager::SimpleHandler::Combine(
+        StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
+    StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Combine(
+        StoreManager::onProductRequestStarted,
+        StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Combine(
+        StoreManager::onProductDataReceived,
+        StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
+    StoreManager::onProductDataFailed = StoreManager::ThreeArgHandler::Combine(
+        StoreManager::onProductDataFailed,
+        StoreManager::ThreeArgHandler::Bind<&StoreController::OnProductRequestFailed>(this));
+    StoreManager::onPurchaseSucceeded = StoreManager::TransactionHandler::Combine(
+        StoreManager::onPurchaseSucceeded,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseSucceeded>(this));
+    StoreManager::onPurchaseFailed = StoreManager::ResultHandler::Combine(
+        StoreManager::onPurchaseFailed, StoreManager::ResultHandler::Bind<&StoreController::OnPurchaseFailed>(this));
+    StoreManager::onPurchaseCancelled = StoreManager::TransactionHandler::Combine(
+        StoreManager::onPurchaseCancelled,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseCancelled>(this));
+    StoreManager::onPurchaseDeferred = StoreManager::TransactionHandler::Combine(
+        StoreManager::onPurchaseDeferred,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseCancelled>(this));
+    StoreManager::onRestoreFinished = StoreManager::SimpleHandler::Combine(
+        StoreManager::onRestoreFinished, StoreManager::SimpleHandler::Bind<&StoreController::OnRestoreCompleted>(this));
+    StoreManager::onRestoreFailed = StoreManager::ResultHandler::Combine(
+        StoreManager::onRestoreFailed, StoreManager::ResultHandler::Bind<&StoreController::OnRestoreFailed>(this));
+    StoreManager::onConsumeSucceeded = StoreManager::ProductTransactionHandler::Combine(
+        StoreManager::onConsumeSucceeded,
+        StoreManager::ProductTransactionHandler::Bind<&StoreController::OnDeliveryFinished>(this));
+    StoreManager::onConsumeFailed = StoreManager::ProductErrorHandler::Combine(
+        StoreManager::onConsumeFailed,
+        StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
+}
+
+void StoreController::Unsubscribe()
+{
+    StoreManager::onStoreReady = StoreManager::SimpleHandler::Remove(
+        StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
+    StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Remove(
+        StoreManager::onProductRequestStarted,
+        StoreManager::RequestStartedHandler::Bind<&StoreController::OnProductRequestStarted>(this));
+    StoreManager::onProductDataReceived = StoreManager::FourArgHandler::Remove(
+        StoreManager::onProductDataReceived,
+        StoreManager::FourArgHandler::Bind<&StoreController::OnProductsReceived>(this));
+    StoreManager::onProductDataFailed = StoreManager::ThreeArgHandler::Remove(
+        StoreManager::onProductDataFailed,
+        StoreManager::ThreeArgHandler::Bind<&StoreController::OnProductRequestFailed>(this));
+    StoreManager::onPurchaseSucceeded = StoreManager::TransactionHandler::Remove(
+        StoreManager::onPurchaseSucceeded,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseSucceeded>(this));
+    StoreManager::onPurchaseFailed = StoreManager::ResultHandler::Remove(
+        StoreManager::onPurchaseFailed, StoreManager::ResultHandler::Bind<&StoreController::OnPurchaseFailed>(this));
+    StoreManager::onPurchaseCancelled = StoreManager::TransactionHandler::Remove(
+        StoreManager::onPurchaseCancelled,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseCancelled>(this));
+    StoreManager::onPurchaseDeferred = StoreManager::TransactionHandler::Remove(
+        StoreManager::onPurchaseDeferred,
+        StoreManager::TransactionHandler::Bind<&StoreController::OnPurchaseCancelled>(this));
+    StoreManager::onRestoreFinished = StoreManager::SimpleHandler::Remove(
+        StoreManager::onRestoreFinished, StoreManager::SimpleHandler::Bind<&StoreController::OnRestoreCompleted>(this));
+    StoreManager::onRestoreFailed = StoreManager::ResultHandler::Remove(
+        StoreManager::onRestoreFailed, StoreManager::ResultHandler::Bind<&StoreController::OnRestoreFailed>(this));
+    StoreManager::onConsumeSucceeded = StoreManager::ProductTransactionHandler::Remove(
+        StoreManager::onConsumeSucceeded,
+        StoreManager::ProductTransactionHandler::Bind<&StoreController::OnDeliveryFinished>(this));
+    StoreManager::onConsumeFailed = StoreManager::ProductErrorHandler::Remove(
+        StoreManager::onConsumeFailed,
+        StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
+}
+
+void StoreController::StartRefresh()
+{
+    ++refreshStarts;
+}
+
+void StoreController::StartPostPurchase()
+{
+    ++postPurchaseStarts;
+}
+
+void StoreController::RaiseStoreChanged()
+{
+    StoreChanged.Raise();
+}
+
+ItemDefinition* StoreController::FindItemDefinition(String* productId)
+{
+    StoreItem* item = ItemFor(productId);
+    return item ? item->definition : nullptr;
+}
+
+int32_t StoreController::ItemPurchaseValue(String* productId)
+{
+    ItemDefinition* definition = FindItemDefinition(productId);
+    return definition ? definition->purchaseValue : 0;
+}
+
+StoreItem* StoreController::ItemFor(String* productId)
+{
+    StoreItem* item = nullptr;
+    if (productId && productId->Length() > 0)
+        itemsByProductId->TryGetValue(productId, item);
+    return item;
+}
+
+bool StoreController::IsContentPackProduct(String* productId)
+{
+    if (!productId || !productId->StartsWith(ContentProductId()))
+        return false;
+    return !GameDataManager::GetInstance() || !GameDataManager::CatalogObjectByProductId(productId);
+}
+
+bool StoreController::ProfileOwnsProduct(String* productId)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return false;
+    if (String::Equals(productId, ContentProductId()))
+    {
+        CatalogueEntry* entry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
+        return entry && profile->HasIndex(entry->index);
+    }
+    CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId);
+    return object && profile->OwnsItem(object->id);
+}
+
+String* StoreController::ItemName(String* productId)
+{
+    if (ItemDefinition* definition = FindItemDefinition(productId))
+        return definition->name;
+    if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
+        return object->name;
+    return nullptr;
+}
+
+void StoreController::StartRestore()
+{
+    restoring = true;
+    restoredItems->Clear();
+    // The restore waits on a product request that carries no product.
+    pendingRequestId = StoreManager::PeekNextRequestId();
+    StoreManager::ForwardIntToInstance(String::Empty());
+}
+
+void StoreController::RestorePurchases(bool showIndicator)
+{
+    if (showIndicator)
+    {
+        restoreWithOverlay = true;
+        Dravik::ActivityViewService::Show(String::Empty(), ZSTR("Restoring your purchases"), true, false);
+    }
+    StoreManager::RestoreCompletedTransactions();
+}
+
+bool StoreController::BuyWithCurrency(StoreItem* storeItem, ItemDefinition* definition)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    String* reason = String::Format(ZSTR("store:{0}"), storeItem->GetProductId());
+    int32_t price = 0;
+    if (!System::Int32::TryParse(definition->priceText, price))
+        price = 0;
+    const bool coins = definition->priceCurrency == kCurrencyCoins;
+    const int32_t held = profile ? (coins ? profile->GetCurrencyKind0() : profile->GetCurrencyKind1()) : 0;
+    if (!profile || held < price)
+    {
+        if (GameRegistry::uiManager)
+            GameRegistry::uiManager->ShowMessagePopup(coins ? ZSTR("Not enough coins") : ZSTR("Not enough gems"),
+                                                      coins ? ZSTR("Run on to collect more coins.")
+                                                            : ZSTR("Gems can be found on the track or bought."),
+                                                      ZSTR("OK"), nullptr, false);
+        HideOverlay();
+        return false;
+    }
+    profile->SpendCurrency(definition->priceCurrency, price, reason);
+    return true;
+}
+
+bool StoreController::GrantCatalogObject(StoreItem* storeItem)
+{
+    int32_t objectId = 0;
+    if (!System::Int32::TryParse(storeItem->GetProductId(), objectId))
+        return false;
+    CatalogObject* object = GameDataManager::FindCatalogObject(objectId);
+    if (!object)
+        return false;
+    if (PlayerProfile* profile = GameDataManager::GetLocalProfile())
+        profile->GrantItem(object, 0, true, true);
+    GameAnalytics::LogEvent(ZSTR("store_item_granted"),
+                            OneEntry("value", String::Format(ZSTR("{0}"), object->analyticsValue)));
+    GameDataManager::SaveNow();
+    return true;
+}
+
+void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
+{
+    if (!storeItem || !storeItem->definition)
+        return;
+    ItemDefinition* definition = storeItem->definition;
+    String* productId = storeItem->GetProductId();
+    ShowOverlay();
+    const int32_t currency = definition->priceCurrency;
+    if (currency == kCurrencyRestore)
+    {
+        if (String::Equals(productId, RestoreProductId()))
+            RestorePurchases(true);
+        return;
+    }
+    if (currency == kCurrencyRealMoney)
+    {
+        String* toBuy = productId;
+        if (definition->kind == kCatalogObjectItem)
+        {
+            int32_t objectId = 0;
+            CatalogObject* object =
+                System::Int32::TryParse(productId, objectId) ? GameDataManager::FindCatalogObject(objectId) : nullptr;
+            if (!object)
+            {
+                DravikLog::LogError(LogTag(), ZSTR("The store item {0} names no catalogue object"), productId);
+                HideOverlay();
+                return;
+            }
+            toBuy = object->productId;
+        }
+        GameAnalytics::LogEvent(ZSTR("store_purchase_started"), OneEntry("product", toBuy));
+        purchasePending = true;
+        StoreManager::PurchaseProduct(toBuy, quantity);
+        return;
+    }
+    if (currency > kCurrencyGems)
+        return;
+    if (!BuyWithCurrency(storeItem, definition))
+        return;
+    bool granted = false;
+    if (definition->kind == kScreenItem)
+    {
+        if (GameRegistry::uiManager)
+            GameRegistry::uiManager->OpenScreenWithContext(ScreenName(), definition->screenContext, nullptr);
+        GameAnalytics::LogEventWithProfileState(ZSTR("store_screen_opened"),
+                                                OneEntry("context", definition->screenContext));
+    }
+    else if (definition->kind == kCatalogObjectItem)
+    {
+        granted = GrantCatalogObject(storeItem);
+        if (!granted)
+        {
+            HideOverlay();
+            return;
+        }
+    }
+    HideOverlay();
+    if (!granted)
+        return;
+    auto* transaction = zelkor::New<Transaction>();
+    transaction->state = StoreTransactionState::Purchased;
+    transaction->productIdentifier = productId;
+    if (IsContentPackProduct(productId) && !pendingDeliveries->Contains(productId))
+        pendingDeliveries->Add(productId);
+    PurchaseSucceeded.Raise(transaction);
+    TimedEventSchedule::RecordPurchase(this, productId);
+    GameAnalytics::LogEvent(ZSTR("store_purchase"), OneEntry("product", productId));
+}
+
+void StoreController::GrantProduct(String* productId, Transaction* transaction)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (profile)
+        for (BundleEntry* entry : *SaleBundleOf(productId))
+            profile->GrantBundleEntry(entry);
+    specialEntry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
+    if (String::Equals(productId, ContentProductId()) && specialEntry)
+    {
+        if (profile)
+            profile->GrantIndexedEntry(specialEntry->index, specialEntry);
+    }
+    else if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
+    {
+        if (profile)
+            profile->GrantItem(object, 0, true, true);
+        GameDataManager::SaveNow();
+    }
+    const int32_t value = ItemPurchaseValue(productId);
+    if (profile)
+    {
+        if (IsContentPackProduct(productId))
+            profile->RecordRealMoneyPurchase(productId, value);
+        else
+            profile->RecordRealMoneyPurchase(value);
+    }
+    if (GameRegistry::sessionController)
+        GameRegistry::sessionController->MarkDirty();
+    auto* details = StringMap::New();
+    details->Set(Text("product"), productId ? productId : String::Empty());
+    details->Set(Text("transaction"), transaction && transaction->transactionIdentifier
+                                          ? transaction->transactionIdentifier
+                                          : String::Empty());
+    details->Set(Text("state"),
+                 String::Format(ZSTR("{0}"), transaction ? static_cast<int32_t>(transaction->state) : -1));
+    details->Set(Text("value"), String::Format(ZSTR("{0}"), value));
+    GameAnalytics::LogEvent(ZSTR("store_purchase_granted"), details);
+}
+
+void StoreController::UpdateDisplayState(ProductList* products)
+{
+    if (!products)
+        return;
+    for (Dravik::StoreProduct* product : *products)
+        if (StoreItem* item = product ? ItemFor(product->productIdentifier) : nullptr)
+        {
+            item->platformPrice = product->formattedPrice;
+            item->priceKnown = true;
+        }
+}
+
+void StoreController::OnStoreReady()
+{
+    StoreReady.Raise();
+    StartRefresh();
+}
+
+void StoreController::OnProductRequestStarted(int32_t request, int32_t code)
+{
+    ProductRequestStarted.Raise(request, code);
+    StartRefresh();
+}
+
+void StoreController::OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
+                                         List<String*>* invalidIds)
+{
+    if (restoring && request == pendingRequestId)
+    {
+        pendingRequestId = -1;
+        RestorePurchases(false);
+    }
+    else if (!restoring && request == pendingRequestId)
+        DravikLog::LogError(LogTag(), ZSTR("Products arrived for the restore's request outside a restore"));
+    UpdateDisplayState(products);
+    requestInFlight = -1;
+    ProductsReceived.Raise(request, products, records, invalidIds);
+    if (!restoring)
+        StartRefresh();
+}
+
+void StoreController::OnProductRequestFailed(int32_t request, String* error, int32_t code)
+{
+    if (restoring && request == pendingRequestId)
+    {
+        restoring = false;
+        pendingRequestId = -1;
+    }
+    requestInFlight = -1;
+    ProductRequestFailed.Raise(request, error, code);
+    StartRefresh();
+}
+
+void StoreController::OnPurchaseSucceeded(Transaction* transaction)
+{
+    if (!transaction)
+        return;
+    String* productId = transaction->productIdentifier;
+    const bool contentPack = IsContentPackProduct(productId);
+    // A success nobody here asked for: a purchase finished after a restart or
+    // whose answer was lost. The player paid, so it is granted like any other.
+    const bool unsolicited = !restoring && !purchasePending && !restoreWithOverlay;
+    if (!contentPack && restoring && ProfileOwnsProduct(productId))
+        return;
+    if (unsolicited)
+        DravikLog::LogInfo(LogTag(), ZSTR("Granting {0}, bought without a purchase of this run"), productId);
+    if (restoring)
+        restoredItems->Add(zelkor::New<RestoredItem>(ItemName(productId), productId));
+    purchasePending = false;
+    GrantProduct(productId, transaction);
+    if (!unsolicited)
+        HideOverlay();
+    if (contentPack && !restoring && !pendingDeliveries->Contains(productId))
+        pendingDeliveries->Add(productId);
+    if (!restoreWithOverlay)
+        PurchaseSucceeded.Raise(transaction);
+    TimedEventSchedule::RecordPurchase(this, productId);
+    StartPostPurchase();
+    StartRefresh();
+}
+
+void StoreController::OnPurchaseFailed(String* error, int32_t code)
+{
+    if (purchasePending || restoreWithOverlay)
+    {
+        purchasePending = false;
+        GameAnalytics::LogEvent(ZSTR("store_purchase_failed"), nullptr);
+        HideOverlay();
+    }
+    PurchaseFailed.Raise(error, code);
+    StartRefresh();
+}
+
+void StoreController::OnPurchaseCancelled(Transaction* transaction)
+{
+    if (purchasePending || restoreWithOverlay)
+    {
+        purchasePending = false;
+        String* productId = transaction ? transaction->productIdentifier : String::Empty();
+        GameAnalytics::LogEvent(ZSTR("store_purchase_cancelled"), OneEntry("product", productId));
+        if (PlayerProfile* profile = GameDataManager::GetLocalProfile())
+            profile->RecordCancelledPurchase(productId);
+        HideOverlay();
+    }
+    PurchaseCancelled.Raise(transaction);
+    StartRefresh();
+}
+
+void StoreController::OnRestoreCompleted()
+{
+    if (restoreWithOverlay)
+    {
+        restoreWithOverlay = false;
+        HideOverlay();
+        Dravik::ActivityViewService::Hide(true);
+    }
+    else if (!restoring)
+        return;
+    RestoreCompleted.Raise();
+    if (restoring)
+    {
+        DravikLog::LogInfo(LogTag(), ZSTR("The restore of purchases completed"));
+        if (restoredItems->Count() > 0)
+        {
+            auto* text = zelkor::New<System::Text::StringBuilder>();
+            text->Append(ZSTR("Restored:"));
+            for (RestoredItem* entry : *restoredItems)
+            {
+                if (!entry->name || entry->name->Length() == 0)
+                    continue;
+                text->Append(ZSTR(" / "));
+                text->Append(entry->name);
+                // The product decides whether a delivery follows, not the item's name.
+                if (IsContentPackProduct(entry->productId) && !pendingDeliveries->Contains(entry->productId))
+                    pendingDeliveries->Add(entry->productId);
+            }
+            String* report = text->ToString();
+            DravikLog::LogInfo(LogTag(), ZSTR("{0}"), report);
+            Dravik::RestoreReport::Report(report, kRestoreReportFlag);
+        }
+        DravikLog::LogInfo(LogTag(), ZSTR("The restore of purchases ended"));
+        restoring = false;
+        restoredItems->Clear();
+    }
+    StartRefresh();
+}
+
+void StoreController::OnRestoreFailed(String* error, int32_t code)
+{
+    if (restoreWithOverlay)
+    {
+        restoreWithOverlay = false;
+        HideOverlay();
+        Dravik::ActivityViewService::Hide(true);
+    }
+    RestoreFailed.Raise(error, code);
+    StartRefresh();
+}
+
+void StoreController::EndDelivery(String* productId)
+{
+    if (currentProductId && productId &&
+        String::Equals(currentProductId, productId, System::StringComparison::OrdinalIgnoreCase))
+        currentProductId = String::Empty();
+    if (productId)
+        pendingDeliveries->Remove(productId);
+}
+
+void StoreController::OnDeliveryFinished(String* productId, Transaction* data)
+{
+    EndDelivery(productId);
+    DeliveryFinished.Raise(productId, data);
+    StartRefresh();
+}
+
+void StoreController::OnDeliveryFailed(String* productId, String* request, int32_t code)
+{
+    EndDelivery(productId);
+    DeliveryFailed.Raise(productId, request, code);
+    StartRefresh();
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,84 @@
+// Store data arrives with store updates and from the save: any JSON object
+// is loaded as store data (definitions and events, as lists or as their
+// JSON text) and as offer and item rows, then listed and saved again.
+// Unknown kinds and ids are skipped; nothing raises out of the store.
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/StoreRecords.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Store/StoreController.h"
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
+
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+
+#include <string>
+
+using Dravik::Json;
+using Dravik::JsonObject;
+using Quenmoor::GameDataManager;
+using Quenmoor::StoreController;
+using System::String;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (zelkor_domain_get() == nullptr)
+        zelkor_init("StoreDataFuzz");
+    DravikPlugins::SetSystemLogCapture(false);
+    DravikPlugins::SetSystemLogEcho(false);
+    return 0;
+}
+
+extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
+{
+    if (zelkor_domain_get() == nullptr)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    for (const char* text : {
+             R"({"definitions":[{"productId":"a","kind":0,"currency":2,"price":"0.99"},{"productId":"7","kind":1}],)"
+             R"("events":[{"id":3,"targetKind":0,"target":"a","type":1},{"id":4,"targetKind":1,"target":"7"},)"
+             R"({"id":5,"targetKind":3,"target":"pack","currency":4}]})",
+             R"({"events":"[{\"id\":9,\"targetKind\":2,\"target\":\"a\"}]","definitions":"not json"})",
+             R"({"definitions":[{"productId":"b","kind":9}],"events":[{"targetKind":-1},7,"x"]})",
+         })
+        OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (zelkor_domain_get() == nullptr)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    String* text = String::New(std::string_view(reinterpret_cast<const char*>(data), size));
+    JsonObject* dictionary = nullptr;
+    try
+    {
+        dictionary = zelkor::As<JsonObject>(Json::Parse(text));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return 0; // not JSON: the reader's own failures
+    }
+    GameDataManager::instance = zelkor::New<GameDataManager>();
+    GameDataManager::instance->catalogObjects->Add(zelkor::New<Quenmoor::CatalogObject>(7, ZSTR("store.seven")));
+    auto* store = zelkor::New<StoreController>();
+    if (dictionary)
+    {
+        store->LoadStoreData(dictionary);
+        store->LoadOrderLists(dictionary);
+    }
+    auto* fields = System::Array<String*>::New(3);
+    (*fields)[0] = ZSTR("1");
+    (*fields)[1] = ZSTR("offer");
+    (*fields)[2] = text;
+    store->AddOfferFromFields(fields);
+    store->AddDefinitionFromFields(fields);
+    store->RebuildStoreOrder();
+    store->RebuildOfferOrder();
+    store->StoreItems(true, false);
+    store->LimitedOffers(true);
+    store->FirstOfferItem(true, true);
+    store->ApplyContentEvents();
+    Json::Serialize(store->SaveStoreData(), false);
+    Json::Serialize(store->SaveOrderLists(), false);
+    GameDataManager::ResetForTests();
+    return 0;
+}

@@ -1,0 +1,244 @@
+// The small behaviours beside the game flow: the social status, remote
+// override lines, the content-progress popup and its controller, the screen
+// layouts and the swipe input's handler set-up.
+#include "Game/Flow/ContentProgress.h"
+#include "Game/Flow/FlowBases.h"
+#include "Game/Flow/FlowHelpers.h"
+#include "Game/Flow/ScreenLayoutAdapter.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/UIKitParts.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace FlowTests
+{
+class CountingHandler final : public Quenmoor::SwipeHandlerBase
+{
+    ZELKOR_CLASS(CountingHandler, Quenmoor::SwipeHandlerBase)
+};
+} // namespace FlowTests
+
+ZELKOR_REGISTER_CLASS(FlowTests::CountingHandler, "FlowTests", "CountingHandler", "Game") {}
+
+namespace
+{
+
+using Quenmoor::ContentProgressController;
+using Quenmoor::FlowHelpers;
+using Quenmoor::ProgressPopup;
+using Quenmoor::SocialScoreService;
+using Quenmoor::SocialStatus;
+using System::String;
+
+class SmallBehavioursTest : public gameworld::GameTest
+{
+protected:
+    // A popup with its label and bar, as its prefab holds them.
+    ProgressPopup* MakePopup()
+    {
+        OrvexEngine::GameObject* object = fakehierarchy::Make("Popup");
+        auto* popup = object->AddComponent<ProgressPopup>();
+        popup->label = fakehierarchy::Make("Label", object)->AddComponent<Quenmoor::UILabel>();
+        popup->progressBar = fakehierarchy::Make("Bar", object)->AddComponent<Quenmoor::UIFillBar>();
+        return popup;
+    }
+};
+
+TEST_F(SmallBehavioursTest, TheSocialStatusIsOfflineFirstThenUnsupportedThenSignedIn)
+{
+    struct Case
+    {
+        bool reachable;
+        bool supported;
+        bool authenticated;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {false, true, true, 0},
+        {true, false, true, 2},
+        {true, true, true, 3},
+        {true, true, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        fakescene::Get().reachability = c.reachable ? 1 : 0;
+        SocialScoreService::supported = c.supported;
+        SocialScoreService::authenticated = c.authenticated;
+        EXPECT_EQ(SocialStatus::GetStatus(), c.status) << c.reachable << c.supported << c.authenticated;
+    }
+    SocialScoreService::authenticated = true;
+    SocialScoreService::enabled = false;
+    EXPECT_EQ(SocialStatus::GetStatusWithEnabled(), 2);
+    SocialScoreService::enabled = true;
+    EXPECT_EQ(SocialStatus::GetStatusWithEnabled(), 3);
+}
+
+TEST_F(SmallBehavioursTest, SigningInOfflineOrUnsupportedShowsItsPopupElseAuthenticationStarts)
+{
+    auto* none = SocialStatus::AuthHandler::Create([] {});
+    fakescene::Get().reachability = 0;
+    EXPECT_EQ(SocialStatus::SignIn(none, none), 0);
+    fakescene::Get().reachability = 1;
+    SocialScoreService::supported = false;
+    EXPECT_EQ(SocialStatus::SignIn(none, none), 1);
+    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup."),
+              (std::vector<std::string>{"ErrorPopup.ShowForCode 5001", "ErrorPopup.ShowForCode 3001"}));
+    SocialScoreService::supported = true;
+    EXPECT_EQ(SocialStatus::SignIn(none, none), 2);
+    EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.Authenticate"));
+    SocialScoreService::authenticated = true;
+    EXPECT_EQ(SocialStatus::SignIn(none, none), 3);
+}
+
+TEST_F(SmallBehavioursTest, ARemoteLineNeedsFivePartsAndLoadsOnlyWhenItsRequirementsAreMet)
+{
+    EXPECT_FALSE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{};{\"x\":1}")));
+    Quenmoor::RemoteTuning::instance = zelkor::New<Quenmoor::RemoteTuning>();
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    EXPECT_FALSE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{}")));
+    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{\"met\":false};{};{\"x\":1}")));
+    EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson, nullptr);
+    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{\"open\":false};{\"x\":1}")));
+    EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson, nullptr);
+    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{};{\"x\":1}")));
+    EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson->ToUtf8(), "{\"x\":1}");
+    EXPECT_FALSE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{};not json")));
+}
+
+TEST_F(SmallBehavioursTest, TwoProgressEventsOfAHalfFillTheCurrentStepOnceOver)
+{
+    auto* controller = fakehierarchy::Make("Progress")->AddComponent<ContentProgressController>();
+    controller->popup = MakePopup();
+    controller->baseProgress = 0.3f;
+    controller->progressStep = 0.2f;
+    controller->OnProgress(0.5f);
+    controller->OnProgress(0.5f);
+    EXPECT_FLOAT_EQ(controller->popup->GetProgress(), 0.3f + 0.1f);
+}
+
+TEST_F(SmallBehavioursTest, TheContentServicesAndTheRegionMoveTheBarStepByStep)
+{
+    Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    auto* regions = fakehierarchy::Make("Regions")->AddComponent<Quenmoor::RegionManager>();
+    Quenmoor::GameRegistry::regionManager = regions;
+    auto* controller = fakehierarchy::Make("Progress")->AddComponent<ContentProgressController>();
+    ProgressPopup* popup = MakePopup();
+    controller->popup = popup;
+    controller->Subscribe();
+
+    Quenmoor::GameDataManager::contentStarted.Raise();
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.0f);
+    EXPECT_EQ(popup->label->get_text()->ToUtf8(), ContentProgressController::FirstLabel()->ToUtf8());
+    Quenmoor::GameDataManager::contentProgress.Raise(0.5f);
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.1f);
+    Quenmoor::GameDataManager::contentFinished.Raise();
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.2f);
+    Quenmoor::ContentCatalog::started.Raise();
+    EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
+    Quenmoor::ContentCatalog::finished.Raise();
+    regions->ContentState.Raise(true);
+    EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
+    regions->ContentProgress.Raise(0.5f);
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.8f);
+    regions->ContentError.Raise(4);
+    EXPECT_EQ(popup->label->get_text()->ToUtf8(), ContentProgressController::FailedLabel()->ToUtf8());
+    EXPECT_FLOAT_EQ(popup->GetProgress(), 0.6f);
+
+    // The region loaded: the popup closes and the controller lets it go.
+    Quenmoor::ContentCatalog::pendingCondition = true;
+    regions->ContentError.Raise(1);
+    EXPECT_EQ(controller->popup.Get(), nullptr);
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 2201"));
+    controller->Unsubscribe();
+    EXPECT_FALSE(static_cast<bool>(regions->ContentProgress));
+}
+
+TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
+{
+    Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    ProgressPopup* popup = MakePopup();
+    auto* tween = fakehierarchy::Make("Tween")->AddComponent<Quenmoor::UITweenBase>();
+    popup->closeTween = tween;
+    int closings = 0;
+    popup->AddClosingListener(ProgressPopup::ClosingHandler::Create(
+        [&closings](ProgressPopup*)
+        {
+            ++closings;
+            return true;
+        }));
+    popup->Show(false);
+    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    popup->Close();
+    EXPECT_EQ(tween->playedForward, 1);
+    EXPECT_EQ(closings, 0);
+    tween->Finish();
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(tween->onFinished->Count(), 0);
+    EXPECT_FALSE(Quenmoor::GameRegistry::uiManager->overlayShown);
+}
+
+TEST_F(SmallBehavioursTest, TheTallIPhoneGetsLayoutTwoAndOtherIPhonesLayoutThree)
+{
+    struct Case
+    {
+        int32_t generation;
+        int32_t height;
+        int32_t flags;
+    };
+    // Generation 8 is a tall phone; 18 is not.
+    const Case cases[] = {{8, 1136, 0}, {18, 700, 256}};
+    for (const Case& c : cases)
+    {
+        fakescene::Get().platform = 8;
+        fakescene::Get().generation = c.generation;
+        OrvexEngine::GameObject* object = fakehierarchy::Make("Layout");
+        auto* adapter = object->AddComponent<Quenmoor::ScreenLayoutAdapter>();
+        adapter->panel = fakehierarchy::Make("Panel", object)->AddComponent<Quenmoor::UIElement>();
+        adapter->panel->rootHeight = 1136;
+        adapter->layout->height = 700;
+        adapter->anchorTarget = static_cast<OrvexEngine::Component*>(adapter->panel.Get());
+        adapter->Apply();
+        EXPECT_EQ(adapter->panel->height, c.height) << c.generation;
+        EXPECT_EQ(adapter->layout->flags, c.flags) << c.generation;
+        EXPECT_EQ(adapter->panel->sizeMode, 2);
+    }
+}
+
+TEST_F(SmallBehavioursTest, TheSwipeInputAddsAHandlerForEachNameThatResolves)
+{
+    auto* input = fakehierarchy::Make("Input")->AddComponent<Quenmoor::SwipeInput>();
+    input->inputMode = 4;
+    input->handlerTypeNames = System::Collections::Generic::List<String*>::New();
+    input->handlerTypeNames->Add(ZSTR("FlowTests.CountingHandler"));
+    input->handlerTypeNames->Add(ZSTR("NoSuchHandler"));
+    EXPECT_EQ(input->AddHandlers(), 2);
+    ASSERT_EQ(input->handlers->Count(), 1);
+    auto* handler = zelkor::As<Quenmoor::SwipeHandlerBase>((*input->handlers)[0].Get());
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(handler->ownerValue, 4);
+    EXPECT_EQ(handler->owner.Get(), input);
+}
+
+TEST_F(SmallBehavioursTest, TheSmallRecordsStartFromTheirDefaults)
+{
+    auto* value = zelkor::New<Quenmoor::LabelledValue>();
+    EXPECT_EQ(value->name->ToUtf8(), "");
+    EXPECT_FLOAT_EQ(value->value, 100.0f);
+    auto* holder = zelkor::New<Quenmoor::PrefabHolder>();
+    holder->prefabPath = ZSTR("Props/Crate");
+    OrvexEngine::GameObject* crate = fakehierarchy::Make("Crate");
+    fakehierarchy::AddResource("Props/Crate", crate);
+    holder->SetPrefab(nullptr);
+    EXPECT_EQ(holder->GetPrefab(), crate);
+}
+
+} // namespace
