@@ -265,23 +265,20 @@ IEnumerator* DataTableRegistry::DownloadRoutine(DataTableRegistry* self, bool sh
 
 IEnumerator* DataTableRegistry::SavedCopyRoutine(DataTableRegistry* self)
 {
-    String* text = nullptr;
-    const FileResult read = FileUtil::ReadFile(PersistentPath(), text);
-    self->dataText = text;
-    co_yield zelkor::New<OrvexEngine::WaitForSeconds>(kFileLoadDelay);
-    if (read != FileResult::Ok)
-    {
-        self->dataText = String::Empty();
-        ErrorPopup::ReportCode(kCopyUnreadable);
-        co_return;
-    }
-    self->ProcessText();
+    return CopyRoutine(self, PersistentPath(), false);
 }
 
 IEnumerator* DataTableRegistry::ShippedCopyRoutine(DataTableRegistry* self)
 {
+    return CopyRoutine(self, ShippedPath(), true);
+}
+
+// The saved and the shipped copy load alike; only the file and the mark of a
+// shipped load differ.
+IEnumerator* DataTableRegistry::CopyRoutine(DataTableRegistry* self, String* path, bool shipped)
+{
     String* text = nullptr;
-    const FileResult read = FileUtil::ReadFile(ShippedPath(), text);
+    const FileResult read = FileUtil::ReadFile(path, text);
     self->dataText = text;
     co_yield zelkor::New<OrvexEngine::WaitForSeconds>(kFileLoadDelay);
     if (read != FileResult::Ok)
@@ -290,7 +287,8 @@ IEnumerator* DataTableRegistry::ShippedCopyRoutine(DataTableRegistry* self)
         ErrorPopup::ReportCode(kCopyUnreadable);
         co_return;
     }
-    self->loadedFromBundle = true;
+    if (shipped)
+        self->loadedFromBundle = true;
     self->ProcessText();
 }
 

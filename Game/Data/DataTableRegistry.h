@@ -80,6 +80,7 @@ class DataTableRegistry : public OrvexEngine::ZelkorBehaviour
     static System::Collections::IEnumerator* DownloadRoutine(DataTableRegistry* self, bool shippedCopy);
     static System::Collections::IEnumerator* SavedCopyRoutine(DataTableRegistry* self);
     static System::Collections::IEnumerator* ShippedCopyRoutine(DataTableRegistry* self);
+    static System::Collections::IEnumerator* CopyRoutine(DataTableRegistry* self, System::String* path, bool shipped);
 
     TableList* tables;
     TableMap* tablesByKey;
