@@ -38,9 +38,11 @@ TEST_F(WWWTest, OnlyWebUrlsCarryTheVersionHeader)
     EXPECT_EQ(*requests[0].Header("X-Orvex-Version"), GetEngineVersionString());
     request->Release();
 
-    // Other schemes never reach a server; they fail without the header.
+    // Other schemes never reach a server; they fail without the header. The
+    // file is one nothing can create (a name under /proc), so the request
+    // fails on every machine.
     SetNetworkMode(NetworkMode::kAny);
-    for (const char* url : {"file:///tmp/x", "ftp://127.0.0.1/x", "htt"})
+    for (const char* url : {"file:///proc/orvex-no-such-file/x", "ftp://127.0.0.1/x", "htt"})
     {
         WWW* other = WWW::Create(url, nullptr, -1, {});
         ASSERT_TRUE(PumpUntil([&] { return other->IsDone(); })) << url;
