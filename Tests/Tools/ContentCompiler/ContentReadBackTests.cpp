@@ -797,16 +797,17 @@ TEST_F(ContentReadBackTest, AListOfRecordsWithNestedListsAndRecordsReadsBackWith
     ASSERT_NE(host, nullptr);
     SetGameManager(kZelkorManager, nullptr);
     DestroyObjectHighLevel(host);
-    const std::string scripts = "{\"m_AssemblyNames\": [\"OrvexEngine.dll\", \"" +
-                                std::string(OrvexSample::kSampleScriptsAssembly) + "\"]}";
-    ASSERT_EQ(Compile({{"managers/ZelkorManager.json", scripts},
-                       {"resources/Entries.json",
-                        "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
-                        "  {\"label\": \"first\", \"values\": [1.5, -2], \"inner\": {\"depth\": 9},\n"
-                        "   \"parts\": [{\"depth\": 4}, {\"depth\": 5}]},\n"
-                        "  {\"values\": [], \"inner\": {\"depth\": 6}}]}"},
-}),
-              "");
+    const std::string scripts =
+        "{\"m_AssemblyNames\": [\"OrvexEngine.dll\", \"" + std::string(OrvexSample::kSampleScriptsAssembly) + "\"]}";
+    ASSERT_EQ(
+        Compile({
+            {"managers/ZelkorManager.json", scripts},
+            {"resources/Entries.json", "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
+                                       "  {\"label\": \"first\", \"values\": [1.5, -2], \"inner\": {\"depth\": 9},\n"
+                                       "   \"parts\": [{\"depth\": 4}, {\"depth\": 5}]},\n"
+                                       "  {\"values\": [], \"inner\": {\"depth\": 6}}]}"},
+        }),
+        "");
     Object* object = Load("resources.assets", 1);
     ASSERT_NE(object, nullptr);
     auto* script = static_cast<Game::ReadBackEntries*>(static_cast<void*>(object->GetCachedScriptingObject()));
