@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/ContentCompiler/ContentBundles.h"
 #include "Tools/ContentCompiler/ContentFill.h"
@@ -161,6 +162,7 @@ private:
                        std::string* error);
 
     int Resolve(const PendingFill& fill, const ContentValue& value, const std::string& expected, std::string* error);
+    bool WakeScriptManager(const PendingFill& fill, std::string* error);
     bool WriteFile(size_t index, std::string& bytes, std::string* error);
     bool CheckContract(std::string* error);
     void DestroyMade();
@@ -547,6 +549,25 @@ bool Compilation::LoadHierarchy(const ContentValue& roots, const std::string& fi
         return true;
     }
     return makeRoot(roots);
+}
+
+// The script manager woke when it was made, with no assemblies: filled, it
+// wakes again and opens the ones it lists, as the player's does after its
+// load. Only classes of those assemblies serialize as nested records (and
+// lists of them), so every script transfer of the compile must come after
+// this, or it would leave such fields out of its trees and bytes.
+bool Compilation::WakeScriptManager(const PendingFill& fill, std::string* error)
+{
+    ContentFillContext context;
+    context.file = *fill.file;
+    context.reservedKeys = fill.reserved;
+    context.treeCache = &m_TreeCache;
+    context.resolve = [this, &fill](const ContentValue& value, const std::string& expected, std::string* reason)
+    { return Resolve(fill, value, expected, reason); };
+    if (!FillObject(*fill.object, *fill.source, context, error))
+        return false;
+    fill.object->WakeAfterLoad(kAwakeMadeInCode);
+    return true;
 }
 
 int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, const std::string& expected,
@@ -1195,7 +1216,14 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Parsed.push_back(std::make_unique<ContentValue>());
         if (!Parse(path, *m_Parsed.back(), error))
             return false;
-        m_Fills.push_back({found->second, m_Parsed.back().get(), &SourceName(path), SIZE_MAX, &kNoKeys});
+        const PendingFill fill{found->second, m_Parsed.back().get(), &SourceName(path), SIZE_MAX, &kNoKeys};
+        if (found->second->GetClassID() == kClassIDZelkorManager)
+        {
+            if (!WakeScriptManager(fill, error))
+                return false;
+            continue;
+        }
+        m_Fills.push_back(fill);
     }
 
     PlaceBuiltins();

@@ -64,6 +64,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,49 @@ public:
     System::Collections::Generic::List<OrvexEngine::Object*>* others;
     int32_t renamed;
 };
+
+// A list of records whose records hold lists and a record.
+class ReadBackEntry : public System::Object
+{
+    ZELKOR_CLASS(ReadBackEntry, System::Object)
+public:
+    void Ctor()
+    {
+        Object::Ctor();
+        values = zelkor::New<System::Collections::Generic::List<float>>();
+        inner = zelkor::New<ReadBackRecord>();
+    }
+    System::String* label;
+    System::Collections::Generic::List<float>* values;
+    ReadBackRecord* inner;
+    System::Collections::Generic::List<ReadBackRecord*>* parts;
+};
+
+class ReadBackEntries : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ReadBackEntries, OrvexEngine::ZelkorBehaviour)
+public:
+    void Ctor()
+    {
+        ZelkorBehaviour::Ctor();
+        entries = zelkor::New<System::Collections::Generic::List<ReadBackEntry*>>();
+    }
+    System::Collections::Generic::List<ReadBackEntry*>* entries;
+};
 } // namespace Game
 
+ZELKOR_REGISTER_CLASS(Game::ReadBackEntry, "Game", "ReadBackEntry", "OrvexSampleScripts")
+{
+    b.Serializable();
+    ZELKOR_FIELD(label, Public);
+    ZELKOR_FIELD(values, Public);
+    ZELKOR_FIELD(inner, Public);
+    ZELKOR_FIELD(parts, Public);
+}
+ZELKOR_REGISTER_CLASS(Game::ReadBackEntries, "Game", "ReadBackEntries", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(entries, Public);
+}
 ZELKOR_REGISTER_CLASS(Game::ReadBackRecord, "Game", "ReadBackRecord", "OrvexSampleScripts")
 {
     b.Serializable();
@@ -142,6 +184,11 @@ class ContentReadBackTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        StartEngine();
+        MakeScriptManager();
+    }
+    static void StartEngine()
+    {
         // The engine's start-up reports the script classes this program lacks.
         ConsoleCapture quiet;
         static const char* argv[] = {"test_tools"};
@@ -150,8 +197,11 @@ protected:
         AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
         CreatePersistentManager();
         InitializeEngine();
-        // The script manager opens the scripts' assembly, as the player's
-        // does from its stored list.
+    }
+    // The script manager opens the scripts' assembly, as the player's does
+    // from its stored list.
+    static void MakeScriptManager()
+    {
         ZelkorManager* scripts = GetZelkorManagerPtr();
         if (scripts == nullptr)
         {
@@ -181,9 +231,9 @@ protected:
         // Whatever the test loaded goes, and the next compile's files open
         // afresh under the same names.
         PersistentManager& persistent = *GetPersistentManager();
+        // Every file a compile of the test wrote, not only the last one's.
         std::vector<std::string> paths{BuiltInResourceTable::kDefaultResourcesPath};
-        for (const auto& [name, bytes] : m_Output)
-            paths.push_back(name);
+        paths.insert(paths.end(), m_Written.begin(), m_Written.end());
         for (const std::string& path : paths)
         {
             InstanceIDSet ids;
@@ -217,8 +267,13 @@ protected:
         EXPECT_TRUE(WriteContentFolder(m_Output, data.string(), &error)) << error;
         // Files name each other by their bare names, as inside the Data folder.
         for (const auto& [name, bytes] : m_Output)
+        {
             GetPersistentManager()->SetPathRedirect(name, (data / name).string());
+            m_Written.insert(name);
+        }
         m_Data = data;
+        // A compile whose own script manager hosted the scripts leaves none.
+        MakeScriptManager();
         // Scripts first, as the player's preload does: a behaviour binds
         // to its script's class while it is read.
         for (const auto& [localID, classID] : Listed("sharedassets0.assets"))
@@ -238,6 +293,7 @@ protected:
     fs::path m_Folder;
     fs::path m_Data;
     std::map<std::string, std::string> m_Output;
+    std::set<std::string> m_Written;
     std::vector<int> m_Loaded;
     int m_Compiles = 0;
 };
@@ -730,4 +786,56 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
             << escaping;
         EXPECT_TRUE(m_Output.empty()) << escaping;
     }
+}
+
+// The compile's own script manager, filled from managers/ZelkorManager.json,
+// tells which assemblies' records serialize, as the player's does: here it
+// hosts the scripts while it compiles, as in the content command.
+TEST_F(ContentReadBackTest, AListOfRecordsWithNestedListsAndRecordsReadsBackWithItsValues)
+{
+    ZelkorManager* host = GetZelkorManagerPtr();
+    ASSERT_NE(host, nullptr);
+    SetGameManager(kZelkorManager, nullptr);
+    DestroyObjectHighLevel(host);
+    const std::string scripts =
+        "{\"m_AssemblyNames\": [\"OrvexEngine.dll\", \"" + std::string(OrvexSample::kSampleScriptsAssembly) + "\"]}";
+    ASSERT_EQ(
+        Compile({
+            {"managers/ZelkorManager.json", scripts},
+            {"resources/Entries.json", "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
+                                       "  {\"label\": \"first\", \"values\": [1.5, -2], \"inner\": {\"depth\": 9},\n"
+                                       "   \"parts\": [{\"depth\": 4}, {\"depth\": 5}]},\n"
+                                       "  {\"values\": [], \"inner\": {\"depth\": 6}}]}"},
+        }),
+        "");
+    Object* object = Load("resources.assets", 1);
+    ASSERT_NE(object, nullptr);
+    auto* script = static_cast<Game::ReadBackEntries*>(static_cast<void*>(object->GetCachedScriptingObject()));
+    ASSERT_NE(script, nullptr);
+    ASSERT_NE(script->entries, nullptr);
+    ASSERT_EQ(script->entries->get_Count(), 2);
+
+    Game::ReadBackEntry* first = (*script->entries)[0];
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->label, nullptr);
+    EXPECT_EQ(first->label->ToUtf8(), "first");
+    ASSERT_NE(first->values, nullptr);
+    ASSERT_EQ(first->values->get_Count(), 2);
+    EXPECT_EQ((*first->values)[0], 1.5f);
+    EXPECT_EQ((*first->values)[1], -2.0f);
+    ASSERT_NE(first->inner, nullptr);
+    EXPECT_EQ(first->inner->depth, 9);
+    ASSERT_NE(first->parts, nullptr);
+    ASSERT_EQ(first->parts->get_Count(), 2);
+    ASSERT_NE((*first->parts)[0], nullptr);
+    EXPECT_EQ((*first->parts)[0]->depth, 4);
+    ASSERT_NE((*first->parts)[1], nullptr);
+    EXPECT_EQ((*first->parts)[1]->depth, 5);
+
+    Game::ReadBackEntry* second = (*script->entries)[1];
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->values, nullptr);
+    EXPECT_EQ(second->values->get_Count(), 0);
+    ASSERT_NE(second->inner, nullptr);
+    EXPECT_EQ(second->inner->depth, 6);
 }

@@ -1,5 +1,5 @@
 // Track pieces over the real engine: three piece prefabs compiled from
-// Tests/Fixtures/Content/track_pieces, made into pieces with real clones and
+// Tests/Fixtures/Content/track_pieces with their layout paths, made into pieces with real clones and
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, and a damaged prefab answering every question.
 #include "Game/GameRegistration.h"
@@ -60,9 +60,6 @@ protected:
         Quenmoor::ResetGameStatics();
         LoadFirstScene();
         Frame();
-        AddPaths("Straight", {{{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}}, {0.0f});
-        AddPaths("Left", {{{0, 0, 0}, {0, 0, 5}, {-5, 0, 5}}}, {-90.0f});
-        AddPaths("Damaged", {{}, {{1, 0, 1}}}, {-90.0f, 90.0f});
         s_Started = true;
     }
     static void TearDownTestSuite()
@@ -95,24 +92,6 @@ protected:
             if (line.find("]-Error-") != std::string::npos)
                 errors.push_back(std::move(line));
         return errors;
-    }
-    // The paths of a prefab's layout, each of length 10.
-    static void AddPaths(const char* prefab, std::vector<std::vector<Vector3>> paths, std::vector<float> turns)
-    {
-        auto* layout = Prefab(prefab)->GetComponent<Quenmoor::TrackPieceLayout>();
-        ASSERT_TRUE(Alive(layout)) << prefab;
-        for (size_t i = 0; i < paths.size(); ++i)
-        {
-            auto* points = Quenmoor::PointList::New();
-            for (const Vector3& point : paths[i])
-                points->Add(point);
-            // A damaged bundle's empty path: the layout's own AddPath refuses one.
-            auto* path = zelkor::New<Quenmoor::LayoutPath>();
-            path->Points = points;
-            path->Length = 10.0f;
-            path->TurnAngle = turns[i];
-            layout->Paths->Add(path);
-        }
     }
     static api::GameObject* Prefab(const char* name)
     {
