@@ -133,10 +133,22 @@ bool IsNumber(System::Object* value)
 namespace PacingArrays
 {
 
-JsonList* Write(System::Array<PacingMilestone*>* array) { return WriteArray(array); }
-JsonList* Write(System::Array<SpeedCurvePoint*>* array) { return WriteArray(array); }
-JsonList* Write(System::Array<PieceChanceOverride*>* array) { return WriteArray(array); }
-JsonList* Write(System::Array<ZonePacing*>* array) { return WriteArray(array); }
+JsonList* Write(System::Array<PacingMilestone*>* array)
+{
+    return WriteArray(array);
+}
+JsonList* Write(System::Array<SpeedCurvePoint*>* array)
+{
+    return WriteArray(array);
+}
+JsonList* Write(System::Array<PieceChanceOverride*>* array)
+{
+    return WriteArray(array);
+}
+JsonList* Write(System::Array<ZonePacing*>* array)
+{
+    return WriteArray(array);
+}
 
 void Read(JsonObject* dictionary, System::String* key, System::Array<PacingMilestone*>*& array)
 {
@@ -174,8 +186,7 @@ float ReadDistance(JsonObject* dictionary, System::String* key, float defaultVal
     }
     if (value < 0.0f)
     {
-        Dravik::DravikLog::LogError(PacingController::LogTag(),
-                                    ZSTR("{0}: {1} may not be negative ({2}); keeping {3}"),
+        Dravik::DravikLog::LogError(PacingController::LogTag(), ZSTR("{0}: {1} may not be negative ({2}); keeping {3}"),
                                     System::String::New(record), key, value, defaultValue);
         return defaultValue;
     }
@@ -328,8 +339,8 @@ bool ZonePacing::FromDictionary(JsonObject* dictionary)
 {
     RegionId = Read::ReadInt(dictionary, RegionKey(), PieceKey::kNone);
     ZoneId = Read::ReadInt(dictionary, ZoneKey(), PieceKey::kNone);
-    SpecialPieceSpacing = PacingArrays::ReadDistance(dictionary, SpecialPieceSpacingKey(),
-                                                     kDefaultSpecialPieceSpacing, "ZonePacing");
+    SpecialPieceSpacing =
+        PacingArrays::ReadDistance(dictionary, SpecialPieceSpacingKey(), kDefaultSpecialPieceSpacing, "ZonePacing");
     PacingArrays::Read(dictionary, ChanceOverridesKey(), ChanceOverrides);
     PacingArrays::Read(dictionary, MilestonesKey(), Milestones);
     return true;

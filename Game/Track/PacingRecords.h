@@ -142,8 +142,7 @@ void Read(Dravik::JsonObject* dictionary, System::String* key, System::Array<Zon
 // A distance or length read from JSON: the default, with an error under the
 // pacing's tag naming the record and key, when the value is negative (or the
 // number is not finite); else the value (absent or another kind: default).
-float ReadDistance(Dravik::JsonObject* dictionary, System::String* key, float defaultValue,
-                   const char* record);
+float ReadDistance(Dravik::JsonObject* dictionary, System::String* key, float defaultValue, const char* record);
 
 } // namespace PacingArrays
 

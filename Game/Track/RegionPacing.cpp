@@ -168,7 +168,8 @@ void RegionPacing::SetMilestone(int32_t index)
     if (m->MaxCoinsPerRun >= 1)
         tuning->MaxCoinsPerRun = c->MaxCoinsPerRun = m->MaxCoinsPerRun;
     c->PlaceTurns = m->PlaceTurns;
-    auto carry = [](float& current, float value) {
+    auto carry = [](float& current, float value)
+    {
         if (value > 0.0f)
             current = value;
     };
@@ -313,13 +314,13 @@ bool RegionPacing::FromDictionary(JsonObject* dictionary)
         if (System::String* name = Read::ReadString(dictionary, NameKey()))
             object->set_name(name);
     RegionId = Read::ReadInt(dictionary, RegionKey(), PieceKey::kNone);
-    SpecialPieceSpacing = PacingArrays::ReadDistance(dictionary, SpecialPieceSpacingKey(),
-                                                     kDefaultSpecialPieceSpacing, "RegionPacing");
+    SpecialPieceSpacing =
+        PacingArrays::ReadDistance(dictionary, SpecialPieceSpacingKey(), kDefaultSpecialPieceSpacing, "RegionPacing");
     DistanceBetweenFastTurnPercent = Read::ReadFloat(dictionary, FastTurnPercentKey(), kDefaultFastTurnPercent);
-    FastTurnMinDistanceBetween = PacingArrays::ReadDistance(dictionary, FastTurnMinDistanceKey(),
-                                                            kDefaultFastTurnMinDistance, "RegionPacing");
-    FastTurnMaxDistanceBetween = PacingArrays::ReadDistance(dictionary, FastTurnMaxDistanceKey(),
-                                                            kDefaultFastTurnMaxDistance, "RegionPacing");
+    FastTurnMinDistanceBetween =
+        PacingArrays::ReadDistance(dictionary, FastTurnMinDistanceKey(), kDefaultFastTurnMinDistance, "RegionPacing");
+    FastTurnMaxDistanceBetween =
+        PacingArrays::ReadDistance(dictionary, FastTurnMaxDistanceKey(), kDefaultFastTurnMaxDistance, "RegionPacing");
     FastTurnCoinRunDistance = PacingArrays::ReadDistance(dictionary, FastTurnCoinRunDistanceKey(),
                                                          kDefaultFastTurnCoinRunDistance, "RegionPacing");
     FastTurnCoinsPerRun = Read::ReadInt(dictionary, FastTurnCoinsPerRunKey(), kDefaultFastTurnCoinsPerRun);

@@ -86,8 +86,7 @@ RegionPacing::Rules RegionPacing::WeighRules(TrackManager* trackManager, TrackPi
                     o->DistanceSinceTurnOrFork >= CurrentTurnMin;
     rules.followsBlockerBC = obstacleOK && (d->BlockerB || d->BlockerC);
     rules.zoneChangeOK = !InFastTurn && zone->OpenZone && SpecialPieceSpacing < o->DistanceSinceSpecialKind;
-    rules.exitOK =
-        o->DistanceSinceSpecialKind > (zonePacing ? zonePacing->SpecialPieceSpacing : kDefaultExitSpacing);
+    rules.exitOK = o->DistanceSinceSpecialKind > (zonePacing ? zonePacing->SpecialPieceSpacing : kDefaultExitSpacing);
     if (!rules.zoneChangeOK && zone->OpenZone)
     {
         rules.turnForced = rules.turnsOK && CurrentTurnMax <= o->DistanceSinceTurnOrFork;
@@ -167,7 +166,7 @@ void RegionPacing::ChooseNext(TrackManager* trackManager, TrackPiece* piece, Pie
     if (CandidateCount == 0)
     {
         DravikLog::LogError(RegionManager::LogTag(), ZSTR("Region pacing found no piece to follow {0}"),
-                                    rules.placed->Name);
+                            rules.placed->Name);
         return;
     }
     PieceDefinition* chosen = (*Candidates)[Draw(0, CandidateCount)];

@@ -166,9 +166,9 @@ TEST_F(PacingRecordsTest, WrongKindsTakeTheDefaultsAndBadDistancesAreRefusedWith
         const char* text;
         float spacing;
     };
-    for (const Case& c : {Case{R"({"specialPieceSpacing":-5})", 100.0f},
-                          Case{R"({"specialPieceSpacing":1.5e60})", 100.0f},
-                          Case{R"({"specialPieceSpacing":0})", 0.0f}})
+    for (const Case& c :
+         {Case{R"({"specialPieceSpacing":-5})", 100.0f}, Case{R"({"specialPieceSpacing":1.5e60})", 100.0f},
+          Case{R"({"specialPieceSpacing":0})", 0.0f}})
     {
         auto* zone = zelkor::New<ZonePacing>();
         zone->FromDictionary(Parsed(c.text));

@@ -3,6 +3,7 @@
 // form; then the choice of the next piece and the runner's speed increase.
 #include "Game/Track/RegionPacing.h"
 
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
@@ -86,12 +87,14 @@ protected:
 
 TEST_F(RegionPacingTest, ALongStepAppliesOneMilestoneAFrameAndUnsetDistancesCarryOver)
 {
-    Push({Milestone(0.0f), Milestone(500.0f,
-                                     [](PacingMilestone* m) {
-                                         m->MinDistanceBetweenTurns = -1.0f;
-                                         m->PlaceCoins = false;
-                                         m->MaxDifficulty = 3;
-                                     }),
+    Push({Milestone(0.0f),
+          Milestone(500.0f,
+                    [](PacingMilestone* m)
+                    {
+                        m->MinDistanceBetweenTurns = -1.0f;
+                        m->PlaceCoins = false;
+                        m->MaxDifficulty = 3;
+                    }),
           Milestone(1500.0f, [](PacingMilestone* m) { m->MinDistanceBetweenTurns = 0.0f; })});
     EXPECT_EQ(pacing->NextMilestoneIndex, 1);
     EXPECT_TRUE(RunTuning::GetInstance()->CoinsEnabled);
@@ -133,12 +136,14 @@ TEST_F(RegionPacingTest, TheFirstFastTurnDecisionComesPastTheDistanceBeforeIt)
     };
     for (const Case& c : {Case{30.0f, 60.0f, 13.5f, 27.0f}, Case{8.0f, 40.0f, 5.0f, 20.0f}})
     {
-        Push({Milestone(0.0f, [&](PacingMilestone* m) {
-            m->MinDistanceBetweenTurns = c.min;
-            m->MaxDistanceBetweenTurns = c.max;
-            m->MinDistanceBetweenCoinRuns = 70.0f;
-            m->MaxCoinsPerRun = 15;
-        })});
+        Push({Milestone(0.0f,
+                        [&](PacingMilestone* m)
+                        {
+                            m->MinDistanceBetweenTurns = c.min;
+                            m->MaxDistanceBetweenTurns = c.max;
+                            m->MinDistanceBetweenCoinRuns = 70.0f;
+                            m->MaxCoinsPerRun = 15;
+                        })});
         pacing->OnRunUpdate(1000.0f, 0.0f);
         EXPECT_TRUE(Draws().empty());
         EXPECT_FALSE(pacing->InFastTurn);
@@ -182,10 +187,14 @@ TEST_F(RegionPacingTest, ADrawOfThreeRestartsTheCountWithoutSwitching)
 TEST_F(RegionPacingTest, AZoneWithMilestonesSetsTheCoinsUntilTheRunnerLeavesIt)
 {
     ZonePacing* coinZone = ZoneEntry(2);
-    coinZone->Milestones = System::Array<PacingMilestone*>::New({Milestone(0.0f, [](PacingMilestone* m) {
-        m->MinDistanceBetweenCoinRuns = 0.0f; // taken as it is, unlike a milestone
-        m->MaxCoinsPerRun = 3;
-    })});
+    coinZone->Milestones =
+        System::Array<PacingMilestone*>::New({Milestone(0.0f,
+                                                        [](PacingMilestone* m)
+                                                        {
+                                                            m->MinDistanceBetweenCoinRuns =
+                                                                0.0f; // taken as it is, unlike a milestone
+                                                            m->MaxCoinsPerRun = 3;
+                                                        })});
     pacing->ZonePacings = System::Array<ZonePacing*>::New({coinZone});
     Push({Milestone(0.0f, [](PacingMilestone* m) { m->MaxCoinsPerRun = 40; })});
     TrackPiece* inZone2 = trackworld::MakePiece("a", {{{0, 0, 0}, {0, 0, 5}}}, trackworld::MakeDefinition(2, 1));
@@ -214,7 +223,8 @@ TEST_F(RegionPacingTest, APushAppliesChanceOverridesOnlyWhenTheCountsMatch)
     four->Definitions->Add(first);
     four->Definitions->Add(second);
     five->Definitions->Add(trackworld::MakeDefinition(5, 1));
-    auto change = [](PieceKey* key, int32_t difficulty, float chance) {
+    auto change = [](PieceKey* key, int32_t difficulty, float chance)
+    {
         auto* made = zelkor::New<PieceChanceOverride>();
         made->Piece = key;
         made->Difficulty = difficulty;
@@ -274,8 +284,7 @@ TEST_F(RegionPacingTest, TheJsonFormReadsBackWithItsQueueAndName)
     pacing->Milestones = System::Array<PacingMilestone*>::New({Milestone(0.0f), Milestone(250.0f)});
     pacing->ZonePacings = System::Array<ZonePacing*>::New({ZoneEntry(1)});
     pacing->RunnerSpeedCurve = System::Array<SpeedCurvePoint*>::New({zelkor::New<SpeedCurvePoint>(1.0f, 1.0f)});
-    pacing->ResurrectionSpeedCurve =
-        System::Array<SpeedCurvePoint*>::New({zelkor::New<SpeedCurvePoint>(1.0f, 3.0f)});
+    pacing->ResurrectionSpeedCurve = System::Array<SpeedCurvePoint*>::New({zelkor::New<SpeedCurvePoint>(1.0f, 3.0f)});
     System::String* text = nullptr;
     EXPECT_EQ(pacing->ToJson(text), text);
     const std::string written = text->ToUtf8();
@@ -293,8 +302,8 @@ TEST_F(RegionPacingTest, TheJsonFormReadsBackWithItsQueueAndName)
 
 TEST_F(RegionPacingTest, ReadingWithoutArraysLogsEachAndBadTextIsRefused)
 {
-    EXPECT_TRUE(pacing->LoadJson(System::String::New(
-        R"({"milestones":[],"fastTurnMinDistance":-2,"fastTurnPercent":"half","region":"x"})")));
+    EXPECT_TRUE(pacing->LoadJson(
+        System::String::New(R"({"milestones":[],"fastTurnMinDistance":-2,"fastTurnPercent":"half","region":"x"})")));
     EXPECT_FLOAT_EQ(pacing->FastTurnMinDistanceBetween, 5.0f);
     EXPECT_FLOAT_EQ(pacing->DistanceBetweenFastTurnPercent, 0.45f);
     EXPECT_EQ(pacing->RegionId, -1);
@@ -439,8 +448,8 @@ TEST_F(RegionChoiceTest, OnlyAChanceBelowCertaintyDraws)
     rare->Chance = 0.25f;
     Push({Milestone(0.0f)}, manager);
     TrackPiece* piece = Placed(sure);
-    for (const auto& [draw, expected] :
-         {std::pair{249, std::vector<PieceDefinition*>{sure, rare}}, std::pair{250, std::vector<PieceDefinition*>{sure}}})
+    for (const auto& [draw, expected] : {std::pair{249, std::vector<PieceDefinition*>{sure, rare}},
+                                         std::pair{250, std::vector<PieceDefinition*>{sure}}})
     {
         PacingJournal().Clear();
         RandomUtil::scriptedDraws = {draw, 0};
@@ -537,6 +546,35 @@ TEST_F(RegionSpeedTest, TheResurrectionCurveStopsOnceTheRunnerIsBackToItsSpeedAt
     runner->state = RunnerState::Dead;
     EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), 0.2f);
     EXPECT_FLOAT_EQ(runner->speedAtDeath, 10.0f);
+}
+
+TEST_F(RegionSpeedTest, ATiltRideOnAPieceTakesTheGameControllersPacingValue)
+{
+    runner->state = RunnerState::TiltRide;
+    runner->speed = 10.0f; // at its maximum, a tilt ride still speeds up
+    EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), 0.0f);
+    runner->currentPiece = trackworld::MakePiece("tilt", {{{0, 0, 0}, {0, 0, 5}}});
+    runner->gameController = fakehierarchy::Make("game")->AddComponent<Quenmoor::QMGameRunner>();
+    for (const auto& [index, expected] : {std::pair{0, 5.0f}, std::pair{2, 10.0f}})
+    {
+        runner->pathIndex = index;
+        EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), expected) << index;
+    }
+    runner->boostPhase = 1; // a boost keeps its own change
+    runner->boostSpeedChange = 3.0f;
+    EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), 0.3f);
+}
+
+TEST_F(RegionPacingTest, UncoveredItAppliesItsMilestoneAgain)
+{
+    Push({Milestone(0.0f, [](PacingMilestone* m) { m->MaxCoinsPerRun = 40; })});
+    EXPECT_FALSE(pacing->IsTutorial());
+    RunTuning::GetInstance()->MaxCoinsPerRun = 2;
+    pacing->CurrentTurnMin = 1.0f;
+    pacing->OnUncovered(nullptr);
+    EXPECT_EQ(RunTuning::GetInstance()->MaxCoinsPerRun, 40);
+    EXPECT_FLOAT_EQ(pacing->CurrentTurnMin, 30.0f);
+    EXPECT_EQ(pacing->NextMilestoneIndex, 1);
 }
 
 } // namespace
