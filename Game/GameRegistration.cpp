@@ -5,6 +5,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
@@ -44,6 +45,9 @@ void ResetGameStatics()
     StandInJournal().Clear();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
+    RunTuning::ResetForTests();
+    RandomUtil::ResetForTests();
+    PacingJournal().Clear();
 }
 
 } // namespace Quenmoor

@@ -2,6 +2,8 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+#include <string>
+
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogSchedule, "", "CatalogSchedule", "Game")
 {
     using Quenmoor::CatalogSchedule;
@@ -46,6 +48,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     using Quenmoor::PlayerProfile;
     b.Sealed();
     ZELKOR_FIELD(selectedRegionName, Public);
+    ZELKOR_FIELD(statBonuses, Public);
     ZELKOR_FIELD(currency0, Public);
     ZELKOR_FIELD(currency1, Public);
     ZELKOR_FIELD(ownedItems, Public);
@@ -73,6 +76,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_STATIC_FIELD(contentProgress, Private);
     ZELKOR_STATIC_FIELD(contentFinished, Private);
     ZELKOR_METHOD(GetLocalProfile);
+    ZELKOR_METHOD(GetProfileBonus);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
@@ -188,6 +192,15 @@ PlayerProfile* GameDataManager::GetLocalProfile()
 {
     DataManagerJournal().Record("GameDataManager.GetLocalProfile");
     return localProfile;
+}
+
+float GameDataManager::GetProfileBonus(int32_t statId, float base)
+{
+    DataManagerJournal().Record("GameDataManager.GetProfileBonus " + std::to_string(statId));
+    float bonus = 0.0f;
+    if (localProfile && localProfile->statBonuses && localProfile->statBonuses->TryGetValue(statId, bonus))
+        return base + bonus;
+    return base;
 }
 
 Dravik::VersionNumber* GameDataManager::GetDataContext()

@@ -85,6 +85,8 @@ class PlayerProfile final : public System::Object
     void RecordCancelledPurchase(System::String* productId);
 
     System::String* selectedRegionName;
+    // Stat bonuses by stat id (null: none).
+    System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
     int32_t currency0;
     int32_t currency1;
     System::Collections::Generic::List<int32_t>* ownedItems;
@@ -107,6 +109,8 @@ class GameDataManager final : public System::Object
 
     static GameDataManager* GetInstance() { return instance; }
     static PlayerProfile* GetLocalProfile();
+    // base plus the local profile's bonus for the stat (none: base).
+    static float GetProfileBonus(int32_t statId, float base);
     // Null without a manager.
     static Dravik::VersionNumber* GetDataContext();
     static System::Object* GetSharedResource();

@@ -1,5 +1,6 @@
 #include "Game/Seams/TrackAndWorld.h"
 
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
@@ -53,6 +54,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
     ZELKOR_FIELD(FadeMaterials, Public);
     ZELKOR_FIELD(OpenZone, Public);
     ZELKOR_FIELD(FadeAmount, Public);
+    ZELKOR_FIELD(ObstaclesInFastTurn, Public);
+    ZELKOR_FIELD(Tutorial, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PiecePropSpawner, "", "PiecePropSpawner", "Game")

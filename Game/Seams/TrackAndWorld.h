@@ -33,6 +33,7 @@ class PieceDefinition;
 class TrackManager;
 class TrackPiece;
 class TrackQueue;
+class TutorialPacing;
 
 SeamJournal& TrackWorldJournal();
 
@@ -118,6 +119,10 @@ class ZoneRecord : public OrvexEngine::ZelkorBehaviour
     FadeMaterialList* FadeMaterials;
     bool OpenZone;
     float FadeAmount;
+    // Obstacles may be placed in fast-turn sections of this zone.
+    bool ObstaclesInFastTurn;
+    // The zone's tutorial pacing, if it has one.
+    zelkor::EngineRef<TutorialPacing> Tutorial;
 };
 
 // The first of the prop spawners that sit on track pieces.

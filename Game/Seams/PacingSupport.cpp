@@ -1,0 +1,115 @@
+#include "Game/Seams/PacingSupport.h"
+
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/TrackPiece.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <algorithm>
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RandomUtil, "", "RandomUtil", "Game")
+{
+    using Quenmoor::RandomUtil;
+    b.Sealed();
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
+{
+    using Quenmoor::RunTuning;
+    b.Sealed();
+    ZELKOR_FIELD(CoinsEnabled, Public);
+    ZELKOR_FIELD(MaxCoinsPerRun, Public);
+    ZELKOR_FIELD(MinCoinRunSpacing, Public);
+    ZELKOR_FIELD(UnlockValue, Public);
+    ZELKOR_FIELD(DistanceGateA, Public);
+    ZELKOR_FIELD(DistanceGateB, Public);
+    ZELKOR_FIELD(TimeGate, Public);
+    ZELKOR_FIELD(TimeGateOpen, Public);
+    ZELKOR_FIELD(DistanceGateAOpen, Public);
+    ZELKOR_FIELD(DistanceGateBOpen, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::TutorialPacing, "", "TutorialPacing", "Game")
+{
+    using Quenmoor::TutorialPacing;
+    ZELKOR_FIELD(Pending, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RunnerController, "", "RunnerController", "Game")
+{
+    using Quenmoor::RunnerController;
+    ZELKOR_FIELD(speed, Public);
+    ZELKOR_FIELD(maxSpeed, Public);
+    ZELKOR_FIELD(speedBoost, Public);
+    ZELKOR_FIELD(airborne, Public);
+    ZELKOR_FIELD(sliding, Public);
+    ZELKOR_FIELD(state, Public);
+    ZELKOR_FIELD(speedAtDeath, Public);
+    ZELKOR_FIELD(currentPiece, Public);
+    ZELKOR_FIELD(pathIndex, Public);
+    ZELKOR_FIELD(boostPhase, Public);
+    ZELKOR_FIELD(boostSpeedChange, Public);
+    ZELKOR_FIELD(gameController, Public);
+}
+
+namespace Quenmoor
+{
+
+std::deque<int32_t> RandomUtil::scriptedDraws;
+RunTuning* RunTuning::instance = nullptr;
+
+SeamJournal& PacingJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+int32_t RandomUtil::Range(Dravik::SeededRandom* random, int32_t min, int32_t max)
+{
+    int32_t result = 0;
+    if (!scriptedDraws.empty())
+    {
+        result = scriptedDraws.front();
+        scriptedDraws.pop_front();
+        result = max > min ? std::clamp(result, min, max - 1) : min;
+    }
+    else
+    {
+        result = (random ? random : RegionManager::GetRandom())->Range(min, max);
+    }
+    PacingJournal().Record("RandomUtil.Range " + std::to_string(min) + " " + std::to_string(max) + " " +
+                           std::to_string(result));
+    return result;
+}
+
+void RunTuning::Ctor()
+{
+    Object::Ctor();
+    CoinsEnabled = true;
+    MaxCoinsPerRun = 25;
+    MinCoinRunSpacing = 50.0f;
+    UnlockValue = 0.0f;
+    DistanceGateA = 500.0f;
+    DistanceGateB = 1000.0f;
+    TimeGate = 15.0f;
+}
+
+RunTuning* RunTuning::GetInstance()
+{
+    if (!instance)
+        instance = zelkor::New<RunTuning>();
+    return instance;
+}
+
+void RunnerController::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    speed = 0.0f;
+    maxSpeed = 1.0f;
+    pathIndex = 0;
+}
+
+} // namespace Quenmoor
