@@ -44,6 +44,7 @@ void ResetGameStatics()
     StandInJournal().Clear();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
+    GameSettings::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -264,7 +264,7 @@ int32_t ExtendAndRecycle(Rig* rig)
     return TrackPiece::CreatedCount - before;
 }
 
-void TrackManager_ExtendAndRecycle100000Units(benchmark::State& state)
+void TrackExtension_ExtendAndRecycle100000Units(benchmark::State& state)
 {
     Rig* rig = EnsureRig();
     if (!rig)
@@ -283,9 +283,9 @@ void TrackManager_ExtendAndRecycle100000Units(benchmark::State& state)
     state.counters["pieces"] = made;
     state.SetItemsProcessed(state.iterations() * made);
 }
-BENCHMARK(TrackManager_ExtendAndRecycle100000Units)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackExtension_ExtendAndRecycle100000Units)->Unit(benchmark::kMillisecond);
 
-void TrackPiece_CreateAttachRecycleSameCount(benchmark::State& state)
+void TrackExtension_BareCreateAttachRecycleSameCount(benchmark::State& state)
 {
     Rig* rig = EnsureRig();
     if (!rig)
@@ -324,6 +324,6 @@ void TrackPiece_CreateAttachRecycleSameCount(benchmark::State& state)
     state.counters["pieces"] = s_Count;
     state.SetItemsProcessed(state.iterations() * s_Count);
 }
-BENCHMARK(TrackPiece_CreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackExtension_BareCreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -45,6 +45,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionRecord, "", "RegionRecord", "Game")
     ZELKOR_FIELD(InvincibilityPathMaterial, Public);
     ZELKOR_FIELD(ShadowColor, Public);
     ZELKOR_FIELD(SharedFadeMaterials, Public);
+    ZELKOR_FIELD(QualitySwapMaterials, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
@@ -182,6 +183,7 @@ void RegionRecord::Ctor()
     CullDistance = 60.0f;
     FadeInEndDistance = 54.0f;
     SharedFadeMaterials = FadeMaterialList::New();
+    QualitySwapMaterials = FadeMaterialList::New();
 }
 
 void ZoneRecord::Ctor()

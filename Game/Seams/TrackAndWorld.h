@@ -108,6 +108,9 @@ class RegionRecord : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<OrvexEngine::Material> InvincibilityPathMaterial;
     OrvexEngine::Color ShadowColor;
     FadeMaterialList* SharedFadeMaterials;
+    // Opaque materials (Opaque) and the alpha ones (Fade) that replace them
+    // on devices without the quality flag.
+    FadeMaterialList* QualitySwapMaterials;
 };
 
 // A zone prefab's record: its ID, piece definitions and fade materials.

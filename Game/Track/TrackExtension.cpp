@@ -362,8 +362,7 @@ TrackPiece* TrackManager::PlaceDefinition(TrackPiece* previous, PieceDefinition*
         }
     };
     placeEntries(definition->LeadIn, exitIndex, true);
-    TrackPiece* own =
-        AttachPiece(current, definition, exitIndex, false, kNoCoinLaneSetting, false, false, variantName);
+    TrackPiece* own = AttachPiece(current, definition, exitIndex, false, kNoCoinLaneSetting, false, false, variantName);
     if (!Alive(own) || own == current)
         return previous;
     placedPiece = own;
@@ -536,8 +535,7 @@ TrackPiece* TrackManager::BuildStartTrack(TrackQueue* queue)
     TrackPiece* piece = definition ? TrackPiece::Create(definition, this, nullptr) : nullptr;
     if (!piece)
     {
-        DravikLog::LogError(RegionManager::LogTag(), ZSTR("The first piece {0} could not be made"),
-                            NameOf(definition));
+        DravikLog::LogError(RegionManager::LogTag(), ZSTR("The first piece {0} could not be made"), NameOf(definition));
         return nullptr;
     }
     piece->SourceQueue = carried;

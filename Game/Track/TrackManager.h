@@ -130,9 +130,8 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
                                 TrackPiece*& placedPiece, int32_t exitIndex, System::String* variantName);
     // A fork with one list per exit; the length counts the shortest branch.
     // The end of the first branch; the branch ends go to openEnds.
-    TrackPiece* PlaceFork(TrackPiece* previous, PieceDefinition* definition, float& length,
-                          TrackPiece*& firstBranchEnd, PieceList* openEnds, int32_t exitIndex,
-                          System::String* variantName, int32_t& branchCount);
+    TrackPiece* PlaceFork(TrackPiece* previous, PieceDefinition* definition, float& length, TrackPiece*& firstBranchEnd,
+                          PieceList* openEnds, int32_t exitIndex, System::String* variantName, int32_t& branchCount);
     void ExtendFromEnds(TrackPiece* piece, float distance);
     void PlaceAtEnds(TrackPiece* piece, PieceDefinition* definition);
     TrackPiece* BuildStartTrack(TrackQueue* queue);
@@ -153,13 +152,20 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     void OnPieceEntered(TrackPiece* entered, TrackPiece* left);
     void UpdateDistancesAhead(float distanceOnCurrent, float a, float b);
     void AddDistanceAhead(TrackPiece* piece, float delta);
-    bool FindPlainPiece(TrackPiece* startPiece, TrackPiece*& piece, int32_t& pointIndex,
-                        OrvexEngine::Vector3& position, OrvexEngine::Vector3& direction);
+    bool FindPlainPiece(TrackPiece* startPiece, TrackPiece*& piece, int32_t& pointIndex, OrvexEngine::Vector3& position,
+                        OrvexEngine::Vector3& direction);
     // Recycles every piece after piece and then piece itself.
     void RecyclePieceTree(TrackPiece* piece);
     PieceList* CollectBackwards();
     void HidePassedPieces();
     void AddPassedPiece(TrackPiece* piece);
+    // The fade-material pair of material: the region's shared pairs, then
+    // the zones' (all for zone -1). Without the quality flag an opaque
+    // material is first swapped for its alpha one (on the renderer too).
+    bool FindFadeEntry(OrvexEngine::Material* material, OrvexEngine::Renderer* renderer, int32_t zoneId,
+                       FadeMaterialPair*& entry);
+    bool FindFadeEntry(OrvexEngine::Renderer* renderer, int32_t zoneId, FadeMaterialPair*& entry);
+    bool FindFadeEntry(OrvexEngine::Renderer* renderer, FadeMaterialPair*& entry);
 
     float FadeStartDistance;
     PositionCallback* PositionSource;

@@ -4,6 +4,7 @@
 // the runner distances of the pieces ahead, and a safe place to put the
 // runner back on the track.
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
@@ -12,6 +13,8 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 
 #include <cmath>
 
@@ -375,6 +378,54 @@ void TrackManager::AddPassedPiece(TrackPiece* piece)
     zelkor::NotNull(piece);
     PassedLength += piece->GetPathLength(0);
     PassedPieces->Add(piece);
+}
+
+// ---- Fade materials ---------------------------------------------------------------------
+
+namespace
+{
+FadeMaterialPair* FindPair(FadeMaterialList* pairs, OrvexEngine::Material* material)
+{
+    if (!pairs)
+        return nullptr;
+    for (FadeMaterialPair* pair : *pairs)
+        if (pair && (pair->Opaque.Get() == material || pair->Fade.Get() == material))
+            return pair;
+    return nullptr;
+}
+} // namespace
+
+bool TrackManager::FindFadeEntry(OrvexEngine::Material* material, OrvexEngine::Renderer* renderer, int32_t zoneId,
+                                 FadeMaterialPair*& entry)
+{
+    entry = nullptr;
+    if (!Alive(material) || !Region)
+        return false;
+    if (!GameSettings::IsHighQuality() && Region->QualitySwapMaterials)
+        for (FadeMaterialPair* swap : *Region->QualitySwapMaterials)
+            if (swap && swap->Opaque.Get() == material && swap->Fade)
+            {
+                material = swap->Fade.Get();
+                if (Alive(renderer))
+                    renderer->set_sharedMaterial(material);
+                break;
+            }
+    entry = FindPair(Region->SharedFadeMaterials, material);
+    for (int32_t i = 0; !entry && i < Zones->get_Count(); ++i)
+        if (ZoneRecord* zone = (*Zones)[i].Get(); Alive(zone) && (zoneId == -1 || zone->ZoneId == zoneId))
+            entry = FindPair(zone->FadeMaterials, material);
+    return entry != nullptr;
+}
+
+bool TrackManager::FindFadeEntry(OrvexEngine::Renderer* renderer, int32_t zoneId, FadeMaterialPair*& entry)
+{
+    entry = nullptr;
+    return Alive(renderer) && FindFadeEntry(renderer->get_sharedMaterial(), renderer, zoneId, entry);
+}
+
+bool TrackManager::FindFadeEntry(OrvexEngine::Renderer* renderer, FadeMaterialPair*& entry)
+{
+    return FindFadeEntry(renderer, -1, entry);
 }
 
 } // namespace Quenmoor

@@ -187,8 +187,7 @@ TEST_F(TrackExtensionTest, AForkWithThreeExitsAndTwoBranchListsUsesListZeroForEx
     TrackPiece* firstEnd = nullptr;
     int32_t branches = 0;
     manager->OpenEnds->Clear();
-    TrackPiece* result =
-        manager->PlaceFork(start, fork, length, firstEnd, manager->OpenEnds, 0, nullptr, branches);
+    TrackPiece* result = manager->PlaceFork(start, fork, length, firstEnd, manager->OpenEnds, 0, nullptr, branches);
     TrackPiece* forkPiece = start->GetNext(0);
     ASSERT_TRUE(Alive(forkPiece));
     ASSERT_EQ(forkPiece->GetNextCount(), 3);

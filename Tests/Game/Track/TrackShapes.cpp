@@ -51,16 +51,16 @@ void Lay(Quenmoor::TrackPieceLayout* layout, const std::vector<Vector3>& points,
 // Whichever of the layout and the piece is made second wakes the piece.
 void WakePiece(OrvexEngine::Component* component);
 
-#define TRACK_SHAPE(Name, ...)                                                                                        \
-    class Name##Layout final : public Quenmoor::TrackPieceLayout                                                      \
-    {                                                                                                                 \
-        ZELKOR_CLASS(Name##Layout, Quenmoor::TrackPieceLayout)                                                        \
-        void Ctor()                                                                                                   \
-        {                                                                                                             \
-            TrackPieceLayout::Ctor();                                                                                 \
-            __VA_ARGS__;                                                                                              \
-            WakePiece(this);                                                                                          \
-        }                                                                                                             \
+#define TRACK_SHAPE(Name, ...)                                                                                         \
+    class Name##Layout final : public Quenmoor::TrackPieceLayout                                                       \
+    {                                                                                                                  \
+        ZELKOR_CLASS(Name##Layout, Quenmoor::TrackPieceLayout)                                                         \
+        void Ctor()                                                                                                    \
+        {                                                                                                              \
+            TrackPieceLayout::Ctor();                                                                                  \
+            __VA_ARGS__;                                                                                               \
+            WakePiece(this);                                                                                           \
+        }                                                                                                              \
     };
 
 TRACK_SHAPE(Straight, Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(0, 0, 10)}, 0.0f))
@@ -69,7 +69,8 @@ TRACK_SHAPE(Turn, Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, 90.0f))
 TRACK_SHAPE(Fork2, Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, 0.0f);
             Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 6), Vector3(0, 0, 12)}, 90.0f))
 TRACK_SHAPE(Fork3, Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, 0.0f);
-            Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, 90.0f); Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, -90.0f))
+            Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, 90.0f);
+            Lay(this, {Vector3(0, 0, 0), Vector3(0, 0, 10)}, -90.0f))
 TRACK_SHAPE(Empty, Lay(this, {Vector3(0, 0, 0)}, 0.0f))
 
 #undef TRACK_SHAPE
@@ -115,12 +116,24 @@ OrvexEngine::GameObject* Prefab(Shape shape, const char* name)
     OrvexEngine::GameObject* object = fakehierarchy::Make(name);
     switch (shape)
     {
-    case Straight: object->AddComponent<StraightLayout>(); break;
-    case Long: object->AddComponent<LongLayout>(); break;
-    case Turn: object->AddComponent<TurnLayout>(); break;
-    case Fork2: object->AddComponent<Fork2Layout>(); break;
-    case Fork3: object->AddComponent<Fork3Layout>(); break;
-    case Empty: object->AddComponent<EmptyLayout>(); break;
+    case Straight:
+        object->AddComponent<StraightLayout>();
+        break;
+    case Long:
+        object->AddComponent<LongLayout>();
+        break;
+    case Turn:
+        object->AddComponent<TurnLayout>();
+        break;
+    case Fork2:
+        object->AddComponent<Fork2Layout>();
+        break;
+    case Fork3:
+        object->AddComponent<Fork3Layout>();
+        break;
+    case Empty:
+        object->AddComponent<EmptyLayout>();
+        break;
     }
     object->AddComponent<ShapedPiece>();
     return object;

@@ -6,8 +6,10 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/TrackHelpers.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -263,6 +265,68 @@ TEST_F(TrackUpkeepTest, DistancesAheadCountFromThePieceBeforeAndMarkTheBranchesN
     EXPECT_EQ((*all)[1].Get(), forkPiece);
     EXPECT_EQ((*all)[2].Get(), taken);
     EXPECT_EQ((*all)[3].Get(), untaken);
+}
+
+TEST_F(TrackUpkeepTest, AFadeEntryIsFoundInTheRegionsPairsThenTheZonesAfterTheQualitySwap)
+{
+    auto* region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    manager->Region = region;
+    auto pair = [](OrvexEngine::Material* opaque, OrvexEngine::Material* fade)
+    {
+        auto* made = zelkor::New<Quenmoor::FadeMaterialPair>();
+        made->Opaque = opaque;
+        made->Fade = fade;
+        return made;
+    };
+    OrvexEngine::Material* shared = trackworld::MakeMaterial({});
+    OrvexEngine::Material* zoneFour = trackworld::MakeMaterial({});
+    OrvexEngine::Material* opaque = trackworld::MakeMaterial({});
+    OrvexEngine::Material* alpha = trackworld::MakeMaterial({});
+    Quenmoor::FadeMaterialPair* sharedPair = pair(shared, trackworld::MakeMaterial({}));
+    Quenmoor::FadeMaterialPair* zonePair = pair(trackworld::MakeMaterial({}), zoneFour);
+    Quenmoor::FadeMaterialPair* alphaPair = pair(alpha, trackworld::MakeMaterial({}));
+    region->SharedFadeMaterials->Add(sharedPair);
+    region->QualitySwapMaterials->Add(pair(opaque, alpha));
+    manager->FindZone(4)->FadeMaterials->Add(zonePair);
+    manager->FindZone(4)->FadeMaterials->Add(alphaPair);
+
+    Quenmoor::FadeMaterialPair* entry = nullptr;
+    EXPECT_TRUE(manager->FindFadeEntry(shared, nullptr, 3, entry));
+    EXPECT_EQ(entry, sharedPair);
+    EXPECT_FALSE(manager->FindFadeEntry(zoneFour, nullptr, 3, entry)); // only zone 3's
+    EXPECT_EQ(entry, nullptr);
+    EXPECT_TRUE(manager->FindFadeEntry(zoneFour, nullptr, -1, entry)); // every zone's
+    EXPECT_EQ(entry, zonePair);
+    // With the quality flag the opaque material is looked up as it is.
+    EXPECT_FALSE(manager->FindFadeEntry(opaque, nullptr, -1, entry));
+    Quenmoor::GameSettings::highQuality = false;
+    EXPECT_TRUE(manager->FindFadeEntry(opaque, nullptr, -1, entry));
+    EXPECT_EQ(entry, alphaPair);
+    EXPECT_FALSE(manager->FindFadeEntry(nullptr, nullptr, -1, entry));
+    manager->Region = nullptr;
+    EXPECT_FALSE(manager->FindFadeEntry(shared, nullptr, -1, entry));
+}
+
+TEST_F(TrackUpkeepTest, APositionThatIsNotANumberIsLoggedAndOnlyTheNewestPassedPieceStaysShown)
+{
+    std::vector<TrackPiece*> pieces = Built();
+    TestRunner runner;
+    runner.piece = pieces[0];
+    runner.position = Vector3(std::nanf(""), 0, 0);
+    Advance(runner);
+    bool logged = false;
+    for (const std::string& line : gameworld::GameTest::LogLines())
+        logged = logged || line.find("not a number") != std::string::npos;
+    EXPECT_TRUE(logged);
+
+    manager->KeepBehindDistance = 100.0f;
+    manager->EnterNextPiece(pieces[0]);
+    manager->EnterNextPiece(pieces[1]);
+    manager->EnterNextPiece(pieces[2]);
+    manager->HidePassedPieces();
+    EXPECT_FALSE(pieces[0]->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(pieces[1]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(pieces[2]->get_gameObject()->get_activeSelf());
 }
 
 } // namespace
