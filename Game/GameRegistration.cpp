@@ -48,6 +48,7 @@ void ResetGameStatics()
     RunTuning::ResetForTests();
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
+    GameSettings::ResetForTests();
 }
 
 } // namespace Quenmoor

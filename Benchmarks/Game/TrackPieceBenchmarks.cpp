@@ -7,7 +7,10 @@
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -45,6 +48,8 @@ namespace api = OrvexEngine;
 using Quenmoor::TrackPiece;
 
 constexpr int32_t kPieces = 10000;
+constexpr float kTrackUnits = 100000.0f;
+constexpr int32_t kBareWindow = 10; // pieces kept behind the newest in the bare run
 
 int Quiet(int, const char*, va_list)
 {
@@ -65,6 +70,7 @@ struct Rig
     Quenmoor::PieceDefinition* definition = nullptr;
     std::vector<TrackPiece*> made;
     std::vector<api::Transform*> spawned;
+    Quenmoor::PieceDefinition* zone[4] = {};
 };
 
 api::GameObject* MakePool(const char* name)
@@ -124,6 +130,18 @@ Rig* StartRig()
         return nullptr;
     }
     rig->prefab = prefab->get_transform();
+    // The fixture's layout has no paths: one of 10 before any copy is made.
+    auto* layout = prefab->GetComponent<Quenmoor::TrackPieceLayout>();
+    if (!layout)
+    {
+        std::fprintf(stderr, "bench_game: the straight prefab has no layout\n");
+        return nullptr;
+    }
+    auto* points = Quenmoor::PointList::New();
+    points->Add(api::Vector3(0, 0, 0));
+    points->Add(api::Vector3(0, 0, 5));
+    points->Add(api::Vector3(0, 0, 10));
+    layout->AddPath(points, 0.0f, 10.0f);
     auto* entry = zelkor::New<Dravik::PrefabInstancePool>(rig->prefab);
     entry->preloadCount = kPieces;
     rig->pieces->AddPrefabPool(entry);
@@ -138,6 +156,30 @@ Rig* StartRig()
     variant->Prefab = prefab;
     rig->definition->Variants->Add(variant);
     rig->definition->Prepare(nullptr);
+    // The zone: plain, blocker, turn and mid-section pieces, the last three
+    // with chances below one; chosen by the pacing base.
+    auto* zoneRecord = zelkor::New<api::GameObject>(ZSTR("Zone"))->AddComponent<Quenmoor::ZoneRecord>();
+    zoneRecord->ZoneId = 0;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        auto* definition = zelkor::New<Quenmoor::PieceDefinition>();
+        definition->Key = Quenmoor::PieceKey::New(1, 0, i);
+        definition->BlockerA = i == 1;
+        definition->TurnA = i == 2;
+        definition->MidSection = i == 3;
+        definition->Chance = i == 0 ? 1.0f : 0.4f;
+        auto* own = zelkor::New<Quenmoor::PieceVariant>(ZSTR("Straight"), 1, 0, true, 1);
+        own->Prefab = prefab;
+        definition->Variants->Add(own);
+        definition->Prepare(nullptr);
+        zoneRecord->Definitions->Add(definition);
+        rig->zone[i] = definition;
+    }
+    rig->manager->Zones->Add(zoneRecord);
+    auto* pacing = zelkor::New<api::GameObject>(ZSTR("Pacing"))->AddComponent<Quenmoor::PacingController>();
+    rig->manager->PushPacing(pacing);
+    rig->manager->SetDecoratePieces(true);
+    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(3);
     rig->made.reserve(kPieces);
     rig->spawned.reserve(kPieces);
     return rig;
@@ -193,5 +235,95 @@ void SpawnPool_SpawnAndDespawn10000(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPieces);
 }
 BENCHMARK(SpawnPool_SpawnAndDespawn10000)->Unit(benchmark::kMillisecond);
+
+// One run of the extension: the runner enters piece after piece until it
+// has run kTrackUnits; the track is then released. The pieces made.
+int32_t ExtendAndRecycle(Rig* rig)
+{
+    Quenmoor::TrackManager* manager = rig->manager;
+    const int32_t before = TrackPiece::CreatedCount;
+    TrackPiece* piece = TrackPiece::Create(rig->zone[0], manager, nullptr);
+    manager->SetCurrentPiece(piece);
+    manager->ExtendTrack(piece, manager->GetBuildAheadDistance());
+    float run = 0.0f;
+    while (run < kTrackUnits)
+    {
+        TrackPiece* next = manager->EnterNextPiece(piece);
+        if (next == piece)
+            break;
+        run += piece->GetPathLength(0);
+        piece = next;
+    }
+    manager->RecyclePieceTree(piece);
+    manager->SetCurrentPiece(nullptr);
+    for (const zelkor::EngineRef<TrackPiece>& passed : *manager->PassedPieces)
+        if (passed)
+            passed->Recycle();
+    manager->PassedPieces->Clear();
+    manager->PassedLength = 0.0f;
+    return TrackPiece::CreatedCount - before;
+}
+
+void TrackExtension_ExtendAndRecycle100000Units(benchmark::State& state)
+{
+    Rig* rig = EnsureRig();
+    if (!rig)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    int32_t made = 0;
+    for (auto _ : state)
+    {
+        made = ExtendAndRecycle(rig);
+        state.PauseTiming();
+        Quenmoor::ClearSeamJournals();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = made;
+    state.SetItemsProcessed(state.iterations() * made);
+}
+BENCHMARK(TrackExtension_ExtendAndRecycle100000Units)->Unit(benchmark::kMillisecond);
+
+void TrackExtension_BareCreateAttachRecycleSameCount(benchmark::State& state)
+{
+    Rig* rig = EnsureRig();
+    if (!rig)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    // As many pieces as the extension makes for its 100,000 units.
+    static const int32_t s_Count = ExtendAndRecycle(rig);
+    Quenmoor::ClearSeamJournals();
+    std::vector<TrackPiece*> window;
+    window.reserve(kBareWindow + 1);
+    for (auto _ : state)
+    {
+        TrackPiece* last = nullptr;
+        for (int32_t i = 0; i < s_Count; ++i)
+        {
+            TrackPiece* piece = TrackPiece::Create(rig->zone[i % 4], rig->manager, nullptr);
+            if (last)
+                last->AttachNext(0, piece);
+            last = piece;
+            window.push_back(piece);
+            if (static_cast<int32_t>(window.size()) > kBareWindow)
+            {
+                window.front()->Recycle();
+                window.erase(window.begin());
+            }
+        }
+        for (TrackPiece* piece : window)
+            piece->Recycle();
+        window.clear();
+        state.PauseTiming();
+        Quenmoor::ClearSeamJournals();
+        state.ResumeTiming();
+    }
+    state.counters["pieces"] = s_Count;
+    state.SetItemsProcessed(state.iterations() * s_Count);
+}
+BENCHMARK(TrackExtension_BareCreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
 
 } // namespace

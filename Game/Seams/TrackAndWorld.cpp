@@ -5,6 +5,7 @@
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
@@ -41,9 +42,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionRecord, "", "RegionRecord", "Game")
     ZELKOR_FIELD(BuildDistance, Public);
     ZELKOR_FIELD(CullDistance, Public);
     ZELKOR_FIELD(FadeInEndDistance, Public);
+    ZELKOR_FIELD(StartTrack, Public);
     ZELKOR_FIELD(InvincibilityPathMaterial, Public);
     ZELKOR_FIELD(ShadowColor, Public);
     ZELKOR_FIELD(SharedFadeMaterials, Public);
+    ZELKOR_FIELD(QualitySwapMaterials, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
@@ -74,6 +77,18 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CoinPropSpawner, "", "CoinPropSpawner", "Game")
     ZELKOR_METHOD(ClearCoins);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::PiecePlacement, "", "PiecePlacement", "Game")
+{
+    using Quenmoor::PiecePlacement;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(pickupAnswer, Public);
+    ZELKOR_STATIC_FIELD(coinRunAnswer, Public);
+    ZELKOR_STATIC_FIELD(coinRunLimit, Public);
+    ZELKOR_METHOD(TryPlacePickup);
+    ZELKOR_METHOD(TryPlaceCoinRun);
+    ZELKOR_METHOD(UpdateTriggers);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::PickupPropSpawner, "", "PickupPropSpawner", "Game")
 {
     using Quenmoor::PickupPropSpawner;
@@ -89,6 +104,9 @@ Dravik::SeededRandom* RegionManager::random = nullptr;
 int32_t RegionManager::lightingMode = 0;
 zelkor::EngineRef<OrvexEngine::Renderer> RegionManager::fadeRenderer;
 int32_t PiecePropSpawner::collisionLayers = 0;
+bool PiecePlacement::pickupAnswer = false;
+bool PiecePlacement::coinRunAnswer = false;
+int32_t PiecePlacement::coinRunLimit = 25;
 
 SeamJournal& TrackWorldJournal()
 {
@@ -157,6 +175,7 @@ void RegionManager::ResetForTests()
     random = nullptr;
     lightingMode = 0;
     fadeRenderer = nullptr;
+    PiecePlacement::ResetForTests();
 }
 
 void RegionRecord::Ctor()
@@ -167,6 +186,7 @@ void RegionRecord::Ctor()
     CullDistance = 60.0f;
     FadeInEndDistance = 54.0f;
     SharedFadeMaterials = FadeMaterialList::New();
+    QualitySwapMaterials = FadeMaterialList::New();
 }
 
 void ZoneRecord::Ctor()
@@ -196,6 +216,39 @@ void CoinPropSpawner::ClearCoins(TrackPiece* piece)
 void PickupPropSpawner::ReleaseOnPiece(TrackPiece* piece)
 {
     TrackWorldJournal().Record("PickupPropSpawner.ReleaseOnPiece " + std::to_string(piece ? piece->Serial : -1));
+}
+
+namespace
+{
+std::string SerialOf(TrackPiece* piece)
+{
+    return std::to_string(piece ? piece->Serial : -1);
+}
+} // namespace
+
+bool PiecePlacement::TryPlacePickup(TrackPiece* piece)
+{
+    TrackWorldJournal().Record("PiecePlacement.TryPlacePickup " + SerialOf(piece));
+    return pickupAnswer;
+}
+
+bool PiecePlacement::TryPlaceCoinRun(TrackPiece* piece, float chance)
+{
+    TrackWorldJournal().Record("PiecePlacement.TryPlaceCoinRun " + SerialOf(piece) + " " + std::to_string(chance));
+    return coinRunAnswer;
+}
+
+void PiecePlacement::UpdateTriggers(TrackPiece* piece, float a, float b)
+{
+    TrackWorldJournal().Record("PiecePlacement.UpdateTriggers " + SerialOf(piece) + " " + std::to_string(a) + " " +
+                               std::to_string(b));
+}
+
+void PiecePlacement::ResetForTests()
+{
+    pickupAnswer = false;
+    coinRunAnswer = false;
+    coinRunLimit = 25;
 }
 
 } // namespace Quenmoor

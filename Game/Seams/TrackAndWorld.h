@@ -5,7 +5,9 @@
 // zone records with the fields the track manager and the pieces read, the
 // fade-material pair, and the prop spawners (the piece-attached spawner's
 // class-wide set-up; the coin and pick-up spawners' release of what they
-// placed on a piece). Journal: TrackWorldJournal().
+// placed on a piece), and the pieces' placement of pick-ups and coin runs
+// with their distance triggers (their calls are journaled; tests set what
+// they answer). Journal: TrackWorldJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
@@ -102,9 +104,14 @@ class RegionRecord : public OrvexEngine::ZelkorBehaviour
     float BuildDistance;
     float CullDistance;
     float FadeInEndDistance;
+    // The queue the start track is built from (null: the first definition).
+    TrackQueue* StartTrack;
     zelkor::EngineRef<OrvexEngine::Material> InvincibilityPathMaterial;
     OrvexEngine::Color ShadowColor;
     FadeMaterialList* SharedFadeMaterials;
+    // Opaque materials (Opaque) and the alpha ones (Fade) that replace them
+    // on devices without the quality flag.
+    FadeMaterialList* QualitySwapMaterials;
 };
 
 // A zone prefab's record: its ID, piece definitions and fade materials.
@@ -152,6 +159,25 @@ class PickupPropSpawner final : public System::Object
     ZELKOR_CLASS(PickupPropSpawner, System::Object)
 
     static void ReleaseOnPiece(TrackPiece* piece);
+};
+
+// What the track manager asks of a finished piece: a pick-up and a coin run
+// (the real ones ask the manager's IsPlacementRare), the coin-run length
+// limit of the run tuning, and the update of the piece's distance triggers.
+class PiecePlacement final : public System::Object
+{
+    ZELKOR_CLASS(PiecePlacement, System::Object)
+
+    static bool TryPlacePickup(TrackPiece* piece);
+    static bool TryPlaceCoinRun(TrackPiece* piece, float chance);
+    // The run tuning's MaxCoinsPerRun; 25 without a tuning.
+    static int32_t CoinRunLimit() { return coinRunLimit; }
+    static void UpdateTriggers(TrackPiece* piece, float a, float b);
+
+    static bool pickupAnswer;
+    static bool coinRunAnswer;
+    static int32_t coinRunLimit;
+    static void ResetForTests();
 };
 
 } // namespace Quenmoor

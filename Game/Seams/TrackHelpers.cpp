@@ -26,11 +26,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSettings, "", "GameSettings", "Game")
 {
     using Quenmoor::GameSettings;
     b.Sealed();
+    ZELKOR_STATIC_FIELD(highQuality, Public);
     ZELKOR_METHOD(SetGlobalShaderVector);
+    ZELKOR_METHOD(IsHighQuality);
 }
 
 namespace Quenmoor
 {
+
+bool GameSettings::highQuality = true;
 
 SeamJournal& TrackHelpersJournal()
 {

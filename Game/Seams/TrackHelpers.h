@@ -1,8 +1,9 @@
 #pragma once
 // Stand-ins for what the track uses of the game's settings and helpers
 // (subsystem 13) until those are built: the behaviour base whose three
-// settings start at 3, 1 and -1, the list helper, and the publication of a
-// global shader vector (journaled: TrackHelpersJournal()).
+// settings start at 3, 1 and -1, the list helper, the publication of a
+// global shader vector (journaled: TrackHelpersJournal()) and the device's
+// quality flag (set by tests).
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -50,6 +51,11 @@ class GameSettings final : public System::Object
     ZELKOR_CLASS(GameSettings, System::Object)
 
     static void SetGlobalShaderVector(GlobalShaderVector property, const OrvexEngine::Vector4& value);
+    // The device settings' quality flag (on unless a test turns it off).
+    static bool IsHighQuality() { return highQuality; }
+
+    static bool highQuality;
+    static void ResetForTests() { highQuality = true; }
 };
 
 } // namespace Quenmoor

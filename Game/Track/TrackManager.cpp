@@ -200,14 +200,6 @@ void TrackManager::ReleaseCurrentPiece()
     PassedLength = 0.0f;
 }
 
-void TrackManager::RecyclePieceTree(TrackPiece* piece)
-{
-    if (!Alive(piece))
-        return;
-    piece->RecycleBranches(-1);
-    piece->Recycle();
-}
-
 void TrackManager::InstallDefaultCallbacks()
 {
     PositionSource = PositionCallback::Bind(&NoPosition);

@@ -3,8 +3,10 @@
 // region's settings and zones with their piece definitions, a stack of
 // pacing controllers (the active one first), the piece the runner is on and
 // the pieces passed, and five callbacks through which the game tells the
-// pieces where the viewer and the runner are. Extending the track and its
-// upkeep while the runner moves come with the pacing and upkeep work.
+// pieces where the viewer and the runner are. Extending the track ahead is
+// in TrackExtension.cpp, the upkeep while the runner moves (advancing along
+// the pieces, pruning untaken branches, recycling what lies behind) in
+// TrackUpkeep.cpp.
 #include "Game/Seams/TrackAndWorld.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -113,9 +115,57 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     // entries); whether anything was read. The reading is TrackQueue's.
     static bool ReadTrackQueue(Dravik::JsonObject* json, TrackQueue*& queue);
 
-    // Not built yet (the track upkeep): recycles every piece after piece
-    // and then piece itself.
+    // ---- Extension ahead of the runner (TrackExtension.cpp) ----
+
+    // Places pieces after piece until distance (less 2.0) is used up: the
+    // piece's queue first, else its pacing, else the active pacing decides.
+    // The last piece placed; counter adds up the definitions' piece counts.
+    TrackPiece* ExtendTrack(TrackPiece* piece, float distance, int32_t exitIndex, int32_t& counter);
+    TrackPiece* ExtendTrack(TrackPiece* piece, float distance);
+    TrackPiece* AttachPiece(TrackPiece* previous, PieceDefinition* definition, int32_t exitIndex, bool setCoinLane,
+                            int32_t coinLane, bool setPickupsAllowed, bool pickupsAllowed, System::String* variantName);
+    // The definition with its lead-in, repeated and trailing pieces; the last
+    // piece placed, with the length added and the definition's own piece.
+    TrackPiece* PlaceDefinition(TrackPiece* previous, PieceDefinition* definition, float& length,
+                                TrackPiece*& placedPiece, int32_t exitIndex, System::String* variantName);
+    // A fork with one list per exit; the length counts the shortest branch.
+    // The end of the first branch; the branch ends go to openEnds.
+    TrackPiece* PlaceFork(TrackPiece* previous, PieceDefinition* definition, float& length, TrackPiece*& firstBranchEnd,
+                          PieceList* openEnds, int32_t exitIndex, System::String* variantName, int32_t& branchCount);
+    void ExtendFromEnds(TrackPiece* piece, float distance);
+    void PlaceAtEnds(TrackPiece* piece, PieceDefinition* definition);
+    TrackPiece* BuildStartTrack(TrackQueue* queue);
+    void ChangeZone(int32_t zoneId);
+    void RecordPlacement(int32_t kind);
+    bool IsPlacementRare(int32_t kind);
+
+    // ---- Upkeep while the runner moves (TrackUpkeep.cpp) ----
+
+    // Moves position along the world path pathIndex of piece (entering the
+    // next pieces as it runs past their ends); the distance along the
+    // segment.
+    float AdvanceAlongTrack(TrackPiece*& piece, int32_t& pointIndex, bool raiseEvents, OrvexEngine::Vector3& position,
+                            OrvexEngine::Vector3& direction, float speed, bool followPath, float& distance,
+                            int32_t pathIndex);
+    TrackPiece* NextPiece(TrackPiece* piece);
+    TrackPiece* EnterNextPiece(TrackPiece* piece);
+    void OnPieceEntered(TrackPiece* entered, TrackPiece* left);
+    void UpdateDistancesAhead(float distanceOnCurrent, float a, float b);
+    void AddDistanceAhead(TrackPiece* piece, float delta);
+    bool FindPlainPiece(TrackPiece* startPiece, TrackPiece*& piece, int32_t& pointIndex, OrvexEngine::Vector3& position,
+                        OrvexEngine::Vector3& direction);
+    // Recycles every piece after piece and then piece itself.
     void RecyclePieceTree(TrackPiece* piece);
+    PieceList* CollectBackwards();
+    void HidePassedPieces();
+    void AddPassedPiece(TrackPiece* piece);
+    // The fade-material pair of material: the region's shared pairs, then
+    // the zones' (all for zone -1). Without the quality flag an opaque
+    // material is first swapped for its alpha one (on the renderer too).
+    bool FindFadeEntry(OrvexEngine::Material* material, OrvexEngine::Renderer* renderer, int32_t zoneId,
+                       FadeMaterialPair*& entry);
+    bool FindFadeEntry(OrvexEngine::Renderer* renderer, int32_t zoneId, FadeMaterialPair*& entry);
+    bool FindFadeEntry(OrvexEngine::Renderer* renderer, FadeMaterialPair*& entry);
 
     float FadeStartDistance;
     PositionCallback* PositionSource;
@@ -155,6 +205,10 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
 
 private:
     void ReleaseCurrentPiece();
+    // Moves piece on to its next piece at point 0 of path 0; false (nothing
+    // changed) when there is no next piece or its path has no segment.
+    bool MoveOn(TrackPiece*& piece, int32_t& pointIndex, int32_t& pathIndex, bool raiseEvents);
+    void RecyclePassedBehind();
     void WriteFadeDistances(FadeMaterialList* pairs, float start, float end);
 };
 

@@ -400,7 +400,13 @@ void TrackPiece::AttachNext(int32_t exit, TrackPiece* next)
         }
     }
     else
+    {
+        // An exit beyond the list (a fork whose earlier branch is empty)
+        // keeps its index: the exits before it stay empty.
+        while (NextPieces->get_Count() < exit)
+            NextPieces->Add(nullptr);
         NextPieces->Add(next);
+    }
     next->Previous = this;
 }
 

@@ -31,6 +31,7 @@ struct State
     std::map<int32_t, std::vector<uint8_t>> textAssets;
     std::vector<std::unique_ptr<zelkor::Handle<Object>>> kept;
     bool failClones = false;
+    fakehierarchy::CloneHook cloneHook = nullptr;
     Textures textures;
     int32_t nextAssetID = 1000000;
 };
@@ -207,6 +208,8 @@ Object* CloneSingle(Object* data)
         return nullptr;
     GameObject* clone = CloneTree(original, nullptr);
     S().names[clone->m_InstanceID] = NameOf(original) + "(Clone)";
+    if (S().cloneHook)
+        S().cloneHook(original, clone);
     return clone;
 }
 
@@ -354,6 +357,11 @@ Object* MakeTexture()
 void FailClones(bool fail)
 {
     S().failClones = fail;
+}
+
+void SetCloneHook(CloneHook hook)
+{
+    S().cloneHook = hook;
 }
 
 Textures& TextureCalls()

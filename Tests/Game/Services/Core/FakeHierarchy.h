@@ -49,6 +49,9 @@ void AddResource(const char* path, OrvexEngine::Object* object);
 OrvexEngine::Object* MakeTextAsset(const std::vector<uint8_t>& bytes);
 OrvexEngine::Object* MakeTexture();
 void FailClones(bool fail);
+// Called with each cloned game object and its clone (none after Reset).
+using CloneHook = void (*)(OrvexEngine::GameObject* original, OrvexEngine::GameObject* clone);
+void SetCloneHook(CloneHook hook);
 Textures& TextureCalls();
 
 } // namespace fakehierarchy
