@@ -35,12 +35,6 @@ using Quenmoor::TrackPiece;
 using Quenmoor::ZonePacing;
 using Quenmoor::ZoneRecord;
 
-float s_DeltaTime = 0.0f;
-float GetDeltaTime()
-{
-    return s_DeltaTime;
-}
-
 PacingMilestone* Milestone(float distance, const std::function<void(PacingMilestone*)>& edit = {})
 {
     auto* milestone = zelkor::New<PacingMilestone>();
@@ -68,8 +62,7 @@ protected:
     void SetUp() override
     {
         TrackTest::SetUp();
-        zelkor_add_internal_call("OrvexEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&GetDeltaTime));
-        s_DeltaTime = 0.0f;
+        trackworld::SetDeltaTime(0.0f);
         pacing = fakehierarchy::Make("region pacing")->AddComponent<RegionPacing>();
     }
 
@@ -261,7 +254,7 @@ TEST_F(RegionPacingTest, TheRunTuningTakesTheProfileBonusesAndOpensItsGates)
     EXPECT_FLOAT_EQ(tuning->DistanceGateA, 100.0f);
     EXPECT_FLOAT_EQ(tuning->DistanceGateB, 9999990.0f);
     EXPECT_FALSE(tuning->DistanceGateAOpen);
-    s_DeltaTime = 16.0f;
+    trackworld::SetDeltaTime(16.0f);
     pacing->OnRunUpdate(100.0f, 0.0f);
     EXPECT_TRUE(tuning->DistanceGateAOpen);
     EXPECT_TRUE(tuning->TimeGateOpen);

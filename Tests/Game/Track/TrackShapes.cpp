@@ -18,13 +18,6 @@ namespace
 {
 using OrvexEngine::Vector3;
 
-float g_DeltaTime = 1.0f / 60.0f;
-
-float DeltaTime()
-{
-    return g_DeltaTime;
-}
-
 // Placement at an exit moves the new piece (the world position is the
 // local one here); the turn itself is not kept.
 void SetPosition(OrvexEngine::Transform* self, Vector3& value)
@@ -105,11 +98,6 @@ ZELKOR_REGISTER_CLASS(trackshapes::ShapedPiece, "TrackShapes", "ShapedPiece", "G
 
 namespace trackshapes
 {
-
-void SetDeltaTime(float seconds)
-{
-    g_DeltaTime = seconds;
-}
 
 OrvexEngine::GameObject* Prefab(Shape shape, const char* name)
 {
@@ -193,13 +181,12 @@ void ShapesTest::SetUp()
     if (!s_Installed)
     {
         s_Installed = true;
-        zelkor_add_internal_call("OrvexEngine.Time::get_deltaTime", reinterpret_cast<const void*>(&DeltaTime));
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_position",
                                  reinterpret_cast<const void*>(&SetPosition));
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal",
                                  reinterpret_cast<const void*>(&RotateAroundInternal));
     }
-    g_DeltaTime = 1.0f / 60.0f;
+    trackworld::SetDeltaTime(1.0f / 60.0f);
     OrvexEngine::Random::set_seed(5);
     Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(5);
     manager = trackworld::MakeManager({3, 4});

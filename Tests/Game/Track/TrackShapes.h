@@ -33,8 +33,6 @@ Quenmoor::PieceDefinition* Define(Quenmoor::TrackManager* manager, int32_t zoneI
 // The definition names along the taken path from piece on, "a b c".
 std::string Names(Quenmoor::TrackPiece* piece);
 Quenmoor::PlacementEntry* Entry(Quenmoor::PieceDefinition* definition);
-// What Time.deltaTime answers (1/60 after each set-up).
-void SetDeltaTime(float seconds);
 
 class ShapesTest : public trackworld::TrackTest
 {
