@@ -173,9 +173,8 @@ void CopyShape(OrvexEngine::GameObject* original, OrvexEngine::GameObject* clone
 }
 } // namespace
 
-void ShapesTest::SetUp()
+void SetUpShapes(Quenmoor::TrackManager*& manager, Quenmoor::PacingController*& pacing)
 {
-    TrackTest::SetUp();
     fakehierarchy::SetCloneHook(&CopyShape);
     static bool s_Installed = false;
     if (!s_Installed)
@@ -192,6 +191,12 @@ void ShapesTest::SetUp()
     manager = trackworld::MakeManager({3, 4});
     pacing = fakehierarchy::Make("Pacing")->AddComponent<Quenmoor::PacingController>();
     manager->PushPacing(pacing);
+}
+
+void ShapesTest::SetUp()
+{
+    TrackTest::SetUp();
+    SetUpShapes(manager, pacing);
 }
 
 Quenmoor::TrackPiece* ShapesTest::Start(Quenmoor::PieceDefinition* definition)

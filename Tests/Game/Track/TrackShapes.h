@@ -34,6 +34,10 @@ Quenmoor::PieceDefinition* Define(Quenmoor::TrackManager* manager, int32_t zoneI
 std::string Names(Quenmoor::TrackPiece* piece);
 Quenmoor::PlacementEntry* Entry(Quenmoor::PieceDefinition* definition);
 
+// The fixture's world without the fixture (the stand-in scene set up first):
+// the clone hook, the seeded generators, the manager and its pacing.
+void SetUpShapes(Quenmoor::TrackManager*& manager, Quenmoor::PacingController*& pacing);
+
 class ShapesTest : public trackworld::TrackTest
 {
 protected:
