@@ -27,18 +27,8 @@ void SetPosition(OrvexEngine::Transform* self, Vector3& value)
 
 void RotateAroundInternal(OrvexEngine::Transform*, Vector3&, float) {}
 
-void Lay(Quenmoor::TrackPieceLayout* layout, const std::vector<Vector3>& points, float turnAngle)
-{
-    auto* list = Quenmoor::PointList::New();
-    float length = 0.0f;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        list->Add(points[i]);
-        if (i > 0)
-            length += Vector3::Distance(points[i - 1], points[i]);
-    }
-    layout->AddPath(list, turnAngle, length);
-}
+using trackworld::Lay;
+
 } // namespace
 
 // Whichever of the layout and the piece is made second wakes the piece.

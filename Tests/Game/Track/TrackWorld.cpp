@@ -146,23 +146,26 @@ Quenmoor::PieceVariant* AddVariant(Quenmoor::PieceDefinition* definition, const 
     return variant;
 }
 
+void Lay(Quenmoor::TrackPieceLayout* layout, const std::vector<Vector3>& points, float turnAngle)
+{
+    auto* list = Quenmoor::PointList::New();
+    float length = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        list->Add(points[i]);
+        if (i > 0)
+            length += Vector3::Distance(points[i - 1], points[i]);
+    }
+    layout->AddPath(list, turnAngle, length);
+}
+
 Quenmoor::TrackPiece* MakePiece(const char* name, std::initializer_list<std::vector<Vector3>> paths,
                                 Quenmoor::PieceDefinition* definition)
 {
     OrvexEngine::GameObject* object = fakehierarchy::Make(name);
     auto* layout = object->AddComponent<Quenmoor::TrackPieceLayout>();
     for (const std::vector<Vector3>& points : paths)
-    {
-        auto* list = Quenmoor::PointList::New();
-        float length = 0.0f;
-        for (size_t i = 0; i < points.size(); ++i)
-        {
-            list->Add(points[i]);
-            if (i > 0)
-                length += Vector3::Distance(points[i - 1], points[i]);
-        }
-        layout->AddPath(list, 0.0f, length);
-    }
+        Lay(layout, points, 0.0f);
     auto* piece = object->AddComponent<Quenmoor::TrackPiece>();
     piece->Awake();
     piece->Definition = definition;

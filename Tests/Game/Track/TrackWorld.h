@@ -45,6 +45,8 @@ Quenmoor::PieceDefinition* MakeDefinition(int32_t zoneId, int32_t pieceId, Shape
 // A variant named name over prefab, weight 1.
 Quenmoor::PieceVariant* AddVariant(Quenmoor::PieceDefinition* definition, const char* name,
                                    OrvexEngine::GameObject* prefab);
+// Adds a path through the points to the layout, its length measured.
+void Lay(Quenmoor::TrackPieceLayout* layout, const std::vector<OrvexEngine::Vector3>& points, float turnAngle);
 // A piece object with a layout of the paths (each a list of points) and
 // the piece, woken.
 Quenmoor::TrackPiece* MakePiece(const char* name, std::initializer_list<std::vector<OrvexEngine::Vector3>> paths,
