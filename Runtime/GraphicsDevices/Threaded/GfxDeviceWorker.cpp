@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -442,6 +443,13 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
     }
     case kGfxCmd_AddDrawCallStat:
         device.AddDrawCallStat();
+        break;
+    // The commands before these have consumed the object.
+    case kGfxCmd_ReleaseSharedMeshData:
+    case kGfxCmd_ReleaseSharedTextureData:
+    case kGfxCmd_ReleaseThreadSharedObject:
+        if (ThreadSharedObject* object = Get<ThreadSharedObject*>(s))
+            object->Release();
         break;
     case kGfxCmd_CreateRenderColorSurface:
     {
