@@ -802,11 +802,15 @@ TEST_F(ResourceTest, AReferenceHandedBackWhileRecordingGoesAfterTheUploadThatRea
             // the pixels when it runs the upload.
             client->UploadTexture2D(14, 2, pixels->bytes.data(), int(pixels->bytes.size()), 4, 4, 4, 1, 1, 0, 0);
             (client->*release)(pixels);
+            client->BlendBarrier();
             if (threaded)
             {
                 EXPECT_FALSE(gone) << "released before the render thread read the pixels";
-                Run(2);
+                // Up to the barrier recorded after the hand-back.
+                for (int commands = 0; commands < 3 && device->blendBarriers == 0; ++commands)
+                    Run(1);
             }
+            EXPECT_EQ(device->blendBarriers, 1);
             EXPECT_TRUE(gone);
             EXPECT_EQ(device->uploaded, std::vector<uint8_t>(64, 0x6B));
             DeleteGfxDeviceClient(client);
