@@ -61,9 +61,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
     if (m_RealDevice != nullptr)
     {
         SetGfxDeviceThread();
-        // A device no longer registered was destroyed by whoever replaced it.
+        // The device this worker made is its own to destroy, registered or
+        // not (a second client's start registers its own device over it).
         if (GetRealGfxDevice() == m_RealDevice)
             DestroyBackEndGfxDevice();
+        else
+            ORVEX_DELETE(kMemGfxDevice, m_RealDevice);
         m_RealDevice = nullptr;
     }
     for (CommandStreamBuffer* stream : m_StackStreams)
