@@ -1109,7 +1109,7 @@ void GfxDeviceClient::AddDrawCallStat()
 
 void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* data)
 {
-    if (!m_Recording || data == nullptr)
+    if (!m_Recording || m_RecordingDepth > 0 || data == nullptr)
         return GfxDevice::ReleaseSharedMeshData(data);
     WriteCommand(kGfxCmd_ReleaseSharedMeshData);
     Write(data);
@@ -1118,7 +1118,7 @@ void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* data)
 
 void GfxDeviceClient::ReleaseSharedTextureData(ThreadSharedObject* data)
 {
-    if (!m_Recording || data == nullptr)
+    if (!m_Recording || m_RecordingDepth > 0 || data == nullptr)
         return GfxDevice::ReleaseSharedTextureData(data);
     WriteCommand(kGfxCmd_ReleaseSharedTextureData);
     Write(data);
@@ -1127,7 +1127,7 @@ void GfxDeviceClient::ReleaseSharedTextureData(ThreadSharedObject* data)
 
 void GfxDeviceClient::ReleaseThreadSharedObject(ThreadSharedObject* object)
 {
-    if (!m_Recording || object == nullptr)
+    if (!m_Recording || m_RecordingDepth > 0 || object == nullptr)
         return GfxDevice::ReleaseThreadSharedObject(object);
     WriteCommand(kGfxCmd_ReleaseThreadSharedObject);
     Write(object);
