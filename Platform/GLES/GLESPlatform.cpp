@@ -10,7 +10,12 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <mutex>
+#include <string>
 #include <type_traits>
+#include <vector>
+#if defined(ORVEX_SANITIZE)
+#include <link.h>
+#endif
 
 namespace
 {
@@ -25,6 +30,29 @@ GLuint s_Framebuffer = 0, s_ColorTexture = 0, s_DepthBuffer = 0;
 SDL_Window* s_Window = nullptr;
 SDL_GLContext s_WindowContext = nullptr;
 int s_WindowLevel = 0;
+
+#if defined(ORVEX_SANITIZE)
+// The sanitizer build keeps the libraries loaded once a window has its
+// context (the GL driver among them) mapped to the end. Closing the window
+// unloads the software driver, whose static data still points at two small
+// blocks it keeps; the leak checker cannot read an unloaded library's data,
+// so it would report them, with stacks it can no longer name.
+void KeepLoadedLibrariesMapped()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out)
+        {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    // Loads nothing: only marks what is loaded as never unloaded.
+    for (const std::string& name : names)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
 
 struct PlatformGL
 {
@@ -409,6 +437,9 @@ bool GLESPlatform::OpenWindow(const char* title, int width, int height, int glLe
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+#if defined(ORVEX_SANITIZE)
+    KeepLoadedLibrariesMapped();
+#endif
     s_Window = window;
     s_WindowContext = context;
     s_WindowLevel = glLevel;

@@ -57,8 +57,9 @@ void Cubemap::UploadTexture(bool reupload)
     const int faceSize = store->GetImageSize();
     device->UploadTextureCube(m_TextureID, store->GetData(), faceSize * kFaceCount, faceSize, GetGLWidth(),
                               store->GetFormat(), CountMipmaps(), flags, GetDeviceColorSpace());
-    // Uploads are consumed synchronously: the store goes back at once.
-    store->Release();
+    // The render thread may read the pixels after this call (the upload's
+    // pointer form): the device hands the store back once it has.
+    device->ReleaseSharedTextureData(store);
     RegisterTextureID(m_TextureID, this);
     m_TextureSettings.m_WrapMode = 1;
     ApplySettings();

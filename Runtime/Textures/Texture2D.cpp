@@ -344,6 +344,14 @@ size_t FirstImageBytes(const SharedTextureData& store)
 {
     return std::min(size_t(std::max(store.GetImageSize(), 0)), store.GetDataSize());
 }
+
+void ReleaseUploadedStore(SharedTextureData* store)
+{
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+        device->ReleaseSharedTextureData(store);
+    else
+        store->Release();
+}
 } // namespace
 
 void Texture2D::UploadTexture(bool reupload)
@@ -380,8 +388,9 @@ void Texture2D::UploadTexture(bool reupload)
     RegisterTextureID(m_TextureID, this);
     m_TextureSettings.Apply(m_TextureID, GetDimension(), first->GetMipCount() > 1, colorSpace);
     m_TextureUploaded = true;
-    // Uploads are consumed synchronously: the store goes back at once.
-    first->Release();
+    // The render thread may read the pixels after this call (the upload's
+    // pointer form): the device hands the store back once it has.
+    ReleaseUploadedStore(first);
 
     if (m_UsageMode != 6 && (m_Width != m_GLWidth || m_Height != m_GLHeight))
     {
@@ -395,8 +404,10 @@ void Texture2D::UploadTexture(bool reupload)
                                  colorSpace, limit);
         RegisterTextureID(GetTextureID(), this);
         m_TextureSettings.Apply(GetTextureID(), GetDimension(), second->GetMipCount() > 1, colorSpace);
+        ReleaseUploadedStore(second);
     }
-    second->Release();
+    else
+        second->Release();
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->SetTextureName(m_TextureID, GetName());
     if (!m_IsReadable)

@@ -285,6 +285,12 @@ void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
         data->Release();
 }
 
+void GfxDevice::ReleaseSharedTextureData(ThreadSharedObject* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
+
 void GfxDevice::ReleaseThreadSharedObject(ThreadSharedObject* object)
 {
     if (object != nullptr)

@@ -243,10 +243,11 @@ public:
                                    const uint16_t* indices, int indexCount, uint32_t color);
     virtual void AddDynamicBatchingStats(int triangles, int vertices, int objects);
     virtual void AddDrawCallStat() { m_Stats.m_CallerDrawCalls += 1; }
-    // Hands back a reference on shared mesh data; without a render thread
-    // it is released at once.
+    // Hand back a reference on shared mesh data or on a texture's pixel
+    // store given with an upload; without a render thread it is released at
+    // once, with one after the render thread has consumed the upload.
     virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
-    virtual void ReleaseSharedTextureData(ThreadSharedObject*) {}
+    virtual void ReleaseSharedTextureData(ThreadSharedObject* data);
     // Without a render thread the reference is released at once.
     virtual void ReleaseThreadSharedObject(ThreadSharedObject* object);
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }

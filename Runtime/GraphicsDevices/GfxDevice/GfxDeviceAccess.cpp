@@ -136,10 +136,12 @@ void DestroyGfxDevice()
 {
     if (s_BackEndDevice == s_MainDevice)
         s_BackEndDevice = nullptr;
-    DestroyBackEndGfxDevice();
+    // The main device first: a threaded client stops its render thread,
+    // which still drives the back end, and its worker destroys that device.
     if (s_MainDevice != nullptr)
         ORVEX_DELETE(kMemGfxDevice, s_MainDevice);
     s_MainDevice = nullptr;
+    DestroyBackEndGfxDevice();
 }
 
 void PresentFrameStatistics()

@@ -1106,6 +1106,33 @@ void GfxDeviceClient::AddDrawCallStat()
         return ORVEX_CLIENT_FORWARD(AddDrawCallStat());
     WriteCommand(kGfxCmd_AddDrawCallStat);
 }
+
+void GfxDeviceClient::ReleaseSharedMeshData(ThreadSharedObject* data)
+{
+    if (!m_Recording || m_RecordingDepth > 0 || data == nullptr)
+        return GfxDevice::ReleaseSharedMeshData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
+    Write(data);
+    Submit();
+}
+
+void GfxDeviceClient::ReleaseSharedTextureData(ThreadSharedObject* data)
+{
+    if (!m_Recording || m_RecordingDepth > 0 || data == nullptr)
+        return GfxDevice::ReleaseSharedTextureData(data);
+    WriteCommand(kGfxCmd_ReleaseSharedTextureData);
+    Write(data);
+    Submit();
+}
+
+void GfxDeviceClient::ReleaseThreadSharedObject(ThreadSharedObject* object)
+{
+    if (!m_Recording || m_RecordingDepth > 0 || object == nullptr)
+        return GfxDevice::ReleaseThreadSharedObject(object);
+    WriteCommand(kGfxCmd_ReleaseThreadSharedObject);
+    Write(object);
+    Submit();
+}
 // Dynamic batching.
 namespace
 {

@@ -137,6 +137,13 @@ public:
                      const ShaderInputMap& inputs) override;
     void AddBatchingStats(int triangles, int vertices, int objects) override;
     void AddDrawCallStat() override;
+    // Recording for the render thread, a reference handed back travels
+    // behind the commands that may still read the object (an upload's pixels
+    // in pointer form), so the render thread releases it after them. Inside
+    // a display list it goes at once: every replay would release it again.
+    void ReleaseSharedMeshData(ThreadSharedObject* data) override;
+    void ReleaseSharedTextureData(ThreadSharedObject* data) override;
+    void ReleaseThreadSharedObject(ThreadSharedObject* object) override;
     // Dynamic batching. Forwarding, the base's batching runs on the client,
     // its calls coming back through it; recording, the batch runs on the
     // render thread's device, and mesh geometry is laid out here first, so

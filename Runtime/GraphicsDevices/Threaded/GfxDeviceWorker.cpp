@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -60,9 +61,12 @@ GfxDeviceWorker::~GfxDeviceWorker()
     if (m_RealDevice != nullptr)
     {
         SetGfxDeviceThread();
-        // A device no longer registered was destroyed by whoever replaced it.
+        // The device this worker made is its own to destroy, registered or
+        // not (a second client's start registers its own device over it).
         if (GetRealGfxDevice() == m_RealDevice)
             DestroyBackEndGfxDevice();
+        else
+            ORVEX_DELETE(kMemGfxDevice, m_RealDevice);
         m_RealDevice = nullptr;
     }
     for (CommandStreamBuffer* stream : m_StackStreams)
@@ -442,6 +446,13 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
     }
     case kGfxCmd_AddDrawCallStat:
         device.AddDrawCallStat();
+        break;
+    // The commands before these have consumed the object.
+    case kGfxCmd_ReleaseSharedMeshData:
+    case kGfxCmd_ReleaseSharedTextureData:
+    case kGfxCmd_ReleaseThreadSharedObject:
+        if (ThreadSharedObject* object = Get<ThreadSharedObject*>(s))
+            object->Release();
         break;
     case kGfxCmd_CreateRenderColorSurface:
     {

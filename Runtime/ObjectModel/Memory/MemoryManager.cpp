@@ -40,7 +40,9 @@ StaticSlot<SystemHeapAllocator> s_GfxAllocator;
 StaticSlot<SystemHeapAllocator> s_ProfilerAllocator;
 
 // The sanitizer build hands every block of the built-in allocators to the
-// system heap (PassThrough.h). The allocator behind new already does.
+// system heap (PassThrough.h), the one behind new too: it does already, but
+// through the pass-through registry its blocks can still be freed after the
+// tear-down (a test's engine stopped before its last strings go).
 template <class T> T* PassingThrough(T* allocator)
 {
 #if defined(ORVEX_MEMORY_PASSTHROUGH)
@@ -109,7 +111,7 @@ void MemoryManager::CreateBuiltInAllocators()
     m_Labels[kMemTempJobAlloc] = LabelEntry{jobAllocator, kTemporaryLabelFlag};
     m_Labels[kMemTempOverflow].flags = kTemporaryLabelFlag;
 
-    BaseAllocator* newDeleteAllocator = s_NewDeleteAllocator.Construct("IOS new_delete");
+    BaseAllocator* newDeleteAllocator = PassingThrough(s_NewDeleteAllocator.Construct("IOS new_delete"));
     RegisterAllocator(newDeleteAllocator);
     m_Labels[kMemNewDelete].allocator = newDeleteAllocator;
 

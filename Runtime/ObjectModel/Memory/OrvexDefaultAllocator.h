@@ -105,11 +105,14 @@ private:
 
 // The system heap as it is, behind global new and delete. It remembers the
 // blocks it handed out, so it never asks the system about foreign pointers.
-// Its statistics stay zero.
+// Its statistics stay zero, except when it passes through (PassThrough.h):
+// then its blocks outlive it as orphans, like every other built-in
+// allocator's, and a delete after the memory manager's tear-down frees them.
 template <class LowLevel> class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
     explicit IphoneNewLabelAllocator(const char* name);
+    ~IphoneNewLabelAllocator() override;
 
     void* Allocate(size_t size, size_t alignment) override;
     void* Reallocate(void* pointer, size_t size, size_t alignment) override;

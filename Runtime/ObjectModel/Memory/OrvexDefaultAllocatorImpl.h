@@ -321,6 +321,12 @@ IphoneNewLabelAllocator<LowLevel>::IphoneNewLabelAllocator(const char* name) : B
 {
 }
 
+template <class LowLevel> IphoneNewLabelAllocator<LowLevel>::~IphoneNewLabelAllocator()
+{
+    if (PassesThrough())
+        PassThrough::Orphan(this);
+}
+
 namespace DefaultAllocatorDetail
 {
 inline void* SystemAllocate(size_t size, size_t alignment)
@@ -334,6 +340,8 @@ inline void* SystemAllocate(size_t size, size_t alignment)
 
 template <class LowLevel> void* IphoneNewLabelAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
+    if (PassesThrough())
+        return PassThrough::Allocate(this, size, DefaultAllocatorDetail::EffectiveAlignment(alignment));
     void* pointer = DefaultAllocatorDetail::SystemAllocate(size, DefaultAllocatorDetail::EffectiveAlignment(alignment));
     if (pointer == nullptr)
         return nullptr;
@@ -355,6 +363,12 @@ template <class LowLevel>
 void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
 {
     alignment = DefaultAllocatorDetail::EffectiveAlignment(alignment);
+    if (PassesThrough())
+    {
+        if (pointer == nullptr)
+            return Allocate(size, alignment);
+        return PassThrough::Owns(this, pointer) ? PassThrough::MoveBlock(*this, pointer, size, alignment) : nullptr;
+    }
     void* moved = DefaultAllocatorDetail::SystemAllocate(size, alignment);
     if (moved == nullptr)
         return nullptr;
@@ -375,6 +389,8 @@ void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, 
 
 template <class LowLevel> bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
+    if (pointer != nullptr && PassesThrough())
+        return PassThrough::Release(this, pointer);
     if (pointer == nullptr || !m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes))
         return false;
     std::free(pointer);
@@ -388,10 +404,14 @@ template <class LowLevel> void IphoneNewLabelAllocator<LowLevel>::Deallocate(voi
 
 template <class LowLevel> bool IphoneNewLabelAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer);
     return pointer != nullptr && m_Registry.Contains(pointer);
 }
 
 template <class LowLevel> size_t IphoneNewLabelAllocator<LowLevel>::BlockSize(const void* pointer)
 {
+    if (PassesThrough())
+        return OwnsPointer(pointer) ? PassThrough::SizeOf(pointer) : 0;
     return OwnsPointer(pointer) ? malloc_usable_size(const_cast<void*>(pointer)) : 0;
 }

@@ -2,6 +2,7 @@
 // remembers what it was asked: framing across the ring's end, the three
 // forms of bulk data, unknown commands, quit and CPU fences.
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
+#include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
@@ -187,6 +188,58 @@ TEST(WorkerStartup, WithoutTheThreadFlagTheDeviceStaysOnTheCreatingThread)
         DestroyGfxDeviceWorker(worker);
         EXPECT_NE(GetRealGfxDevice(), device);
     }
+}
+
+namespace
+{
+int s_DestroyedDevices = 0;
+// How often the device had been handed back when it was destroyed.
+int s_ReleasedWhenDestroyed = -1;
+struct CountedDevice : StreamRecordingDevice
+{
+    ~CountedDevice() override
+    {
+        ++s_DestroyedDevices;
+        s_ReleasedWhenDestroyed = releasedOwnership;
+    }
+};
+} // namespace
+
+TEST(WorkerStartup, DestroyingTheDevicesEndsTheRenderThreadBeforeItsDeviceGoes)
+{
+    RegisterRealGfxDeviceFactory(kRecordingRenderer,
+                                 [](int, int) -> GfxDevice* { return ORVEX_NEW(kMemGfxDevice, CountedDevice); });
+    s_ReleasedWhenDestroyed = -1;
+    GfxDevice* client = CreateGfxDevice(kRecordingRenderer, kGfxCreateThreaded);
+    ASSERT_NE(client, nullptr);
+    SetGfxDevice(client);
+    const int released = static_cast<StreamRecordingDevice*>(GetRealGfxDevice())->releasedOwnership;
+    DestroyGfxDevice();
+    // The render thread hands the device back as it ends: before it goes.
+    EXPECT_EQ(s_ReleasedWhenDestroyed, released + 1);
+    RegisterStreamRecordingFactory();
+}
+
+TEST(WorkerStartup, EachWorkerDestroysTheDeviceItMadeRegisteredOrNot)
+{
+    RegisterRealGfxDeviceFactory(kRecordingRenderer,
+                                 [](int, int) -> GfxDevice* { return ORVEX_NEW(kMemGfxDevice, CountedDevice); });
+    s_DestroyedDevices = 0;
+    GfxDeviceWorker* first = CreateGfxDeviceWorker(4, nullptr);
+    GfxDeviceWorker* second = CreateGfxDeviceWorker(4, nullptr);
+    GfxDevice* firstDevice = first->Startup(kRecordingRenderer, 0, 0);
+    GfxDevice* secondDevice = second->Startup(kRecordingRenderer, 0, 0);
+    ASSERT_NE(firstDevice, nullptr);
+    ASSERT_NE(secondDevice, nullptr);
+    // The second start registered its device over the first's.
+    EXPECT_EQ(GetRealGfxDevice(), secondDevice);
+    DestroyGfxDeviceWorker(first);
+    EXPECT_EQ(s_DestroyedDevices, 1);
+    EXPECT_EQ(GetRealGfxDevice(), secondDevice);
+    DestroyGfxDeviceWorker(second);
+    EXPECT_EQ(s_DestroyedDevices, 2);
+    EXPECT_NE(GetRealGfxDevice(), secondDevice);
+    RegisterStreamRecordingFactory();
 }
 
 TEST(WorkerStartup, AFactoryFailureRegistersNothing)

@@ -78,7 +78,8 @@ protected:
         GpuProgram* programs[kShaderStageCount] = {};
         const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &parameters};
         std::vector<uint8_t> bytes(size_t(parameters.GetValuesSize()), 0);
-        std::memcpy(bytes.data(), values.data(), std::min(bytes.size(), values.size() * 4));
+        if (!values.empty())
+            std::memcpy(bytes.data(), values.data(), std::min(bytes.size(), values.size() * 4));
         const uint8_t* blocks[kShaderStageCount] = {nullptr, bytes.data()};
         current->SetShadersThreadable(programs, params, blocks);
     }

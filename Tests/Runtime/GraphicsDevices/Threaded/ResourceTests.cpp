@@ -1,6 +1,7 @@
 // The client's handles, bulk data, meeting points and dynamic buffer:
 // what it records (read back from the ring's bytes) and what the real
 // device sees once the recorded commands have run.
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -772,4 +773,48 @@ TEST_F(ResourceTest, BatchPiecesTravelOnlyInsideAnOpenBatchThatTakesThem)
     EXPECT_EQ(At<uint32_t>(0), uint32_t(kGfxCmd_BeginDynamicBatching));
     const size_t next = 4 + sizeof(ShaderInputMap) + 20 + sizeof(void*);
     EXPECT_EQ(At<uint32_t>(next), uint32_t(kGfxCmd_BlendBarrier));
+}
+
+namespace
+{
+// Pixels handed over with an upload; says when the last reference went.
+struct HandedOverPixels : ThreadSharedObject
+{
+    HandedOverPixels(bool* gone) : ThreadSharedObject(kMemTexture), bytes(64, 0x6B), gone(gone) {}
+    ~HandedOverPixels() override { *gone = true; }
+    std::vector<uint8_t> bytes;
+    bool* gone;
+};
+} // namespace
+
+TEST_F(ResourceTest, AReferenceHandedBackWhileRecordingGoesAfterTheUploadThatReadsIt)
+{
+    using Release = void (GfxDevice::*)(ThreadSharedObject*);
+    for (Release release : {&GfxDevice::ReleaseSharedTextureData, &GfxDevice::ReleaseSharedMeshData,
+                            &GfxDevice::ReleaseThreadSharedObject})
+    {
+        for (bool threaded : {false, true})
+        {
+            Make(threaded);
+            bool gone = false;
+            auto* pixels = ORVEX_NEW(kMemTexture, HandedOverPixels, &gone);
+            // Flags bit 0: only the pointer travels, the render thread reads
+            // the pixels when it runs the upload.
+            client->UploadTexture2D(14, 2, pixels->bytes.data(), int(pixels->bytes.size()), 4, 4, 4, 1, 1, 0, 0);
+            (client->*release)(pixels);
+            client->BlendBarrier();
+            if (threaded)
+            {
+                EXPECT_FALSE(gone) << "released before the render thread read the pixels";
+                // Up to the barrier recorded after the hand-back.
+                for (int commands = 0; commands < 3 && device->blendBarriers == 0; ++commands)
+                    Run(1);
+            }
+            EXPECT_EQ(device->blendBarriers, 1);
+            EXPECT_TRUE(gone);
+            EXPECT_EQ(device->uploaded, std::vector<uint8_t>(64, 0x6B));
+            DeleteGfxDeviceClient(client);
+            client = nullptr;
+        }
+    }
 }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace
 {
 #if defined(ORVEX_MEMORY_PASSTHROUGH) && defined(ORVEX_ADDRESS_SANITIZER)
@@ -96,12 +99,19 @@ TEST(PassThrough, EveryLabelGetsAGuardedSystemBlock)
             EXPECT_EQ(moved[9], 10);
             FreeMemory(moved, kMemDefault);
 
-            // A block of a torn-down allocator still goes back to the system.
+            // A block of a torn-down allocator still goes back to the system,
+            // one from new as well (a program's strings outlive the engine).
             unsigned char* kept = static_cast<unsigned char*>(AllocateMemory(50, 16, kMemTexture));
+            std::string* keptString = new std::string(40, 'x');
+            const uintptr_t keptObject = reinterpret_cast<uintptr_t>(keptString);
+            const uintptr_t keptText = reinterpret_cast<uintptr_t>(keptString->data());
             Manager().EndOfFrame(true);
             Manager().DetachThread();
             FreeMemory(kept, kMemTexture);
             ExpectReleased(kept, "orphan");
+            delete keptString;
+            ExpectReleased(reinterpret_cast<unsigned char*>(keptObject), "orphan of new");
+            ExpectReleased(reinterpret_cast<unsigned char*>(keptText), "orphan of new, the string's text");
             FreeMemory(early, kMemDefault);
             ExpectReleased(early, "fallback");
         });
