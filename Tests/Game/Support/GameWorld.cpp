@@ -18,6 +18,7 @@ using OrvexEngine::Object;
 struct State
 {
     float time = 0.0f;
+    float deltaTime = 0.0f;
     int32_t deferredDestroys = 0;
     std::vector<std::string> lines;
 };
@@ -113,6 +114,11 @@ float GetTime()
     return S().time;
 }
 
+float GetDeltaTime()
+{
+    return S().deltaTime;
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -135,6 +141,9 @@ void Install()
     Add("OrvexEngine.Transform::SetParent", &SetParent);
     Add("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle);
     Add("OrvexEngine.Time::get_time", &GetTime);
+    // Every game test answers Time.deltaTime from here: a call resolves once
+    // per process, so a later fixture's own answer would not be heard.
+    Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
 }
 
 void Reset()
@@ -147,6 +156,11 @@ void Reset()
 void SetTime(float seconds)
 {
     S().time = seconds;
+}
+
+void SetDeltaTime(float seconds)
+{
+    S().deltaTime = seconds;
 }
 
 int32_t DeferredDestroys()

@@ -21,6 +21,8 @@ void Install();
 void Reset();
 // What Time.time answers.
 void SetTime(float seconds);
+// What Time.deltaTime answers (0 after each reset).
+void SetDeltaTime(float seconds);
 // How often Object.Destroy was asked for (it destroys at once here).
 int32_t DeferredDestroys();
 

@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         TrackTest::SetUp();
-        trackworld::SetDeltaTime(0.0f);
+        gameworld::SetDeltaTime(0.0f);
         pacing = fakehierarchy::Make("region pacing")->AddComponent<RegionPacing>();
     }
 
@@ -254,7 +254,7 @@ TEST_F(RegionPacingTest, TheRunTuningTakesTheProfileBonusesAndOpensItsGates)
     EXPECT_FLOAT_EQ(tuning->DistanceGateA, 100.0f);
     EXPECT_FLOAT_EQ(tuning->DistanceGateB, 9999990.0f);
     EXPECT_FALSE(tuning->DistanceGateAOpen);
-    trackworld::SetDeltaTime(16.0f);
+    gameworld::SetDeltaTime(16.0f);
     pacing->OnRunUpdate(100.0f, 0.0f);
     EXPECT_TRUE(tuning->DistanceGateAOpen);
     EXPECT_TRUE(tuning->TimeGateOpen);

@@ -175,7 +175,7 @@ void SetUpShapes(Quenmoor::TrackManager*& manager, Quenmoor::PacingController*& 
         zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_CALL_RotateAroundInternal",
                                  reinterpret_cast<const void*>(&RotateAroundInternal));
     }
-    trackworld::SetDeltaTime(1.0f / 60.0f);
+    gameworld::SetDeltaTime(1.0f / 60.0f);
     OrvexEngine::Random::set_seed(5);
     Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(5);
     manager = trackworld::MakeManager({3, 4});

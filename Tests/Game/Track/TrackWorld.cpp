@@ -67,24 +67,12 @@ Vector3 TransformPoint(OrvexEngine::Transform* self, Vector3& point)
     return fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localPosition + point;
 }
 
-float g_DeltaTime = 0.0f;
-
-float GetDeltaTime()
-{
-    return g_DeltaTime;
-}
-
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
 }
 
 } // namespace
-
-void SetDeltaTime(float seconds)
-{
-    g_DeltaTime = seconds;
-}
 
 void Install()
 {
@@ -93,8 +81,6 @@ void Install()
     if (s_Installed)
         return;
     s_Installed = true;
-    // Calls resolve once per process: every track test sets this one clock.
-    Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
     Add("OrvexEngine.Shader::PropertyToID", &PropertyToID);
     Add("OrvexEngine.Material::HasProperty", &HasProperty);
     Add("OrvexEngine.Material::GetFloat", &GetFloat);

@@ -24,9 +24,6 @@ namespace trackworld
 
 void Install();
 
-// What Time.deltaTime answers in the track tests.
-void SetDeltaTime(float seconds);
-
 // A material the fake material calls answer for, with the given properties.
 OrvexEngine::Material* MakeMaterial(const std::map<std::string, float>& properties);
 float FloatOf(OrvexEngine::Material* material, const std::string& name);
