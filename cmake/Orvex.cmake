@@ -120,10 +120,12 @@ function(orvex_test name)
   # GoogleTest's header is a large share of every test file's compile time.
   # With it precompiled, g++ 12 inlines the standard string's moves into the
   # tests' tables of expected strings and then reports out-of-bounds copies
-  # that cannot happen; the engine's own code keeps the warning.
+  # that cannot happen; the engine's own code keeps the warning. In the
+  # sanitizer build (-O1) it does the same with the stream writer's copy of a
+  # test's three-byte array, read as if it were longer.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true;ORVEX_NETWORK_MODE=loopback")
