@@ -859,13 +859,14 @@ TEST_F(ContentReadBackTest, AListOfRecordsWithNestedListsAndRecordsReadsBackWith
 // object stored later in the file included.
 TEST_F(ContentReadBackTest, ReferencesInsideTheRecordsOfAListReadBackAsTheirObjects)
 {
-    ASSERT_EQ(Compile({
-                  {"resources/Entries.json", "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
-                                             "  {\"target\": \"@Other\", \"targets\": [\"@Other\", null, \"@Entries\"]},\n"
-                                             "  {\"targets\": [\"@Other\"]}]}"},
-                  {"resources/Other.json", "{\"script\": \"T\", \"a\": 1}"},
-              }),
-              "");
+    ASSERT_EQ(
+        Compile({
+            {"resources/Entries.json", "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
+                                       "  {\"target\": \"@Other\", \"targets\": [\"@Other\", null, \"@Entries\"]},\n"
+                                       "  {\"targets\": [\"@Other\"]}]}"},
+            {"resources/Other.json", "{\"script\": \"T\", \"a\": 1}"},
+        }),
+        "");
     // Only the first is asked for, as a resource load asks: what it names
     // comes in with it, though stored after it.
     PersistentManager& persistent = *GetPersistentManager();
