@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
@@ -322,7 +323,11 @@ ScriptingObjectPtr ScriptObjectForInstanceID(int instanceID, ScriptingClassPtr k
 {
     if (instanceID == 0)
         return nullptr;
-    Object* object = (transferFlags & OptionLoadingThread) != 0 ? InstanceIDToObjectThreadSafe(instanceID, true)
+    // On the loading thread an object of the files being read that is not
+    // read yet is produced (and read after this one), as the engine's own
+    // references are: a lookup of live and pending objects alone would
+    // leave every reference to a later object null.
+    Object* object = (transferFlags & OptionLoadingThread) != 0 ? ResolveInstanceIDForRead(instanceID, true)
                                                                 : LookupObjectByInstanceID(instanceID);
     if (object == nullptr)
         return nullptr;

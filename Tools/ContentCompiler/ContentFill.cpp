@@ -1,12 +1,17 @@
 #include "Tools/ContentCompiler/ContentFill.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
+#include "Runtime/ScriptingSerialization/ScriptFieldQueries.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 
 #include <algorithm>
 #include <array>
@@ -19,8 +24,9 @@ namespace
 class Encoder
 {
 public:
-    Encoder(const ContentFillContext& context, const char* className, dynamic_array<uint8_t>& bytes, std::string* error)
-        : bytes(bytes), m_Context(context), m_ClassName(className), m_Error(error)
+    Encoder(const ContentFillContext& context, const char* className, ScriptingClassPtr rootClass,
+            dynamic_array<uint8_t>& bytes, std::string* error)
+        : bytes(bytes), m_Context(context), m_ClassName(className), m_RootClass(rootClass), m_Error(error)
     {
     }
 
@@ -439,12 +445,188 @@ private:
         if (value->kind != ContentValue::Kind::Array)
             return Fail(value->line, std::string("field \"") + node.Name() + "\" wants a list");
         Put(int32_t(value->items.size()));
+        // Records given key by key start from a freshly made record of their
+        // class, so what an element leaves out keeps its constructor value.
+        const Defaults* defaults = IsRecord(element) ? DefaultsOf(node) : nullptr;
         for (const ContentValue& item : value->items)
         {
+            if (defaults != nullptr && item.kind == ContentValue::Kind::Object)
+            {
+                Source source{defaults->data(), defaults->size(), 0};
+                if (!Element(element, item, source))
+                    return false;
+                continue;
+            }
             if (!Full(element, &item))
                 return false;
         }
         return true;
+    }
+
+    // ---- Elements over a default record ----
+
+    using Defaults = std::vector<uint8_t>;
+    // A default record's bytes as they are walked (positions from its start,
+    // where it was written).
+    struct Source
+    {
+        const uint8_t* data;
+        size_t size;
+        size_t at;
+    };
+
+    static bool Aligns(TypeTreeIterator node) { return (node.GetNode()->m_MetaFlag & MetaAlignAfter) != 0; }
+
+    // The node's stored value out of source: copied to the output (emit),
+    // else only stepped over. False when the bytes do not have the shape.
+    bool Copy(TypeTreeIterator node, Source& source, bool emit)
+    {
+        if (++m_Depth > kContentMaxDepth)
+            return false;
+        bool ok = true;
+        if (node.GetNode()->m_IsArray != 0)
+        {
+            TypeTreeIterator element = node.FirstChild();
+            element = element.IsNull() ? element : element.NextSibling();
+            int32_t count = 0;
+            ok = !element.IsNull() && source.at + 4 <= source.size;
+            if (ok)
+            {
+                std::memcpy(&count, source.data + source.at, 4);
+                source.at += 4;
+                ok = count >= 0 && uint64_t(count) <= source.size - source.at;
+            }
+            if (ok && emit)
+                Put(count);
+            for (int32_t i = 0; ok && i < count; ++i)
+                ok = Copy(element, source, emit);
+        }
+        else if (node.FirstChild().IsNull())
+        {
+            const int32_t size = node.GetNode()->m_ByteSize;
+            ok = size > 0 && uint64_t(size) <= source.size - source.at;
+            for (int32_t i = 0; ok && i < size; ++i)
+            {
+                if (emit)
+                    Put(source.data[source.at + size_t(i)]);
+            }
+            if (ok)
+                source.at += size_t(size);
+        }
+        else
+        {
+            for (TypeTreeIterator child = node.FirstChild(); ok && !child.IsNull(); child = child.NextSibling())
+                ok = Copy(child, source, emit);
+        }
+        --m_Depth;
+        if (!ok)
+            return false;
+        if (Aligns(node))
+        {
+            source.at = std::min(source.size, (source.at + 3) / 4 * 4);
+            if (emit)
+                AlignAfter(node);
+        }
+        return true;
+    }
+
+    // A record given key by key over its default in source: given keys
+    // encoded, the rest copied.
+    bool Element(TypeTreeIterator node, const ContentValue& value, Source& source)
+    {
+        if (++m_Depth > kContentMaxDepth)
+            return Fail(value.line, "nesting deeper than " + std::to_string(kContentMaxDepth));
+        for (const auto& [key, member] : value.members)
+        {
+            if (FindChild(node, key).IsNull())
+                return Fail(member.line, "unknown key \"" + key + "\" in " + node.Type());
+        }
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            const ContentValue* member = FindMember(node, child, value);
+            bool ok = true;
+            if (member == nullptr)
+                ok = Copy(child, source, true);
+            else if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
+                ok = Element(child, *member, source);
+            else if (!Copy(child, source, false))
+                ok = false;
+            else if (!Full(child, member))
+                return false;
+            if (!ok)
+                return Fail(value.line, std::string("the default of ") + node.Type() + " does not fit its layout");
+        }
+        --m_Depth;
+        if (Aligns(node))
+        {
+            source.at = std::min(source.size, (source.at + 3) / 4 * 4);
+            AlignAfter(node);
+        }
+        return true;
+    }
+
+    // The script class whose instance a node holds: the fields named from
+    // the root's class down, an array's element class below its array.
+    ScriptingClassPtr ClassAt(TypeTreeIterator node) const
+    {
+        std::vector<TypeTreeIterator> path;
+        for (TypeTreeIterator at = node; !at.IsNull() && at.GetIndex() != 0; at = at.Parent())
+            path.push_back(at);
+        ScriptingClassPtr klass = m_RootClass;
+        bool inElement = false;
+        for (auto it = path.rbegin(); klass != nullptr && it != path.rend(); ++it)
+        {
+            if (it->GetNode()->m_IsArray != 0)
+            {
+                klass = GetScriptArrayShape(klass).elementClass;
+                inElement = true;
+                continue;
+            }
+            if (inElement)
+            {
+                // The element's own node ("data"), or an array's size.
+                inElement = false;
+                continue;
+            }
+            ZelkorField* field = zelkor_class_get_field_from_name(klass, it->Name());
+            klass = field != nullptr ? zelkor_class_from_type(zelkor_field_get_type(field)) : nullptr;
+        }
+        return klass;
+    }
+
+    // The stored bytes of a freshly made element of an array node's class;
+    // null when the class is not a serializable script class (the element
+    // then starts from zeros).
+    const Defaults* DefaultsOf(TypeTreeIterator arrayNode)
+    {
+        if (m_RootClass == nullptr)
+            return nullptr;
+        ScriptingClassPtr klass = ClassAt(arrayNode);
+        if (klass == nullptr || zelkor_class_is_valuetype(klass) || !IsSerializableScriptClass(klass))
+            return nullptr;
+        auto found = m_Defaults.find(klass);
+        if (found != m_Defaults.end())
+            return found->second.empty() ? nullptr : &found->second;
+        Defaults& made = m_Defaults[klass];
+        ScriptingObjectPtr instance = NewScriptObjectWithConstructor(klass);
+        if (instance == nullptr)
+            return nullptr;
+        dynamic_array<uint8_t> written(kMemTempAlloc);
+        {
+            MemoryCacheWriter sink(written);
+            StreamWriteTransfer transfer(kNoTransferOptions);
+            transfer.GetCachedWriter().InitWrite(sink);
+            TransferScriptFields(transfer, instance, klass, nullptr);
+            transfer.GetCachedWriter().CompleteWriting();
+        }
+        // Kept only when it has exactly the element's stored shape.
+        TypeTreeIterator element = arrayNode.FirstChild();
+        element = element.IsNull() ? element : element.NextSibling();
+        Source source{written.data(), written.size(), 0};
+        if (element.IsNull() || written.empty() || !Copy(element, source, false) || source.at != written.size())
+            return nullptr;
+        made.assign(written.begin(), written.end());
+        return &made;
     }
 
     bool Reference(TypeTreeIterator node, const ContentValue* value)
@@ -550,9 +732,13 @@ private:
 
     const ContentFillContext& m_Context;
     const char* m_ClassName;
+    // The script class of a behaviour being filled, else null.
+    ScriptingClassPtr m_RootClass;
     std::string* m_Error;
     int m_Depth = 0;
     std::vector<uint32_t> m_Path;
+    // Per element class; empty when it has no usable default.
+    std::map<ScriptingClassPtr, Defaults> m_Defaults;
 };
 
 // The key shape a partial tree depends on: the keys in order (each with
@@ -639,8 +825,10 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     }
     ContentTypeTreeCache::Layout made;
     std::string reason;
-    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), *bytesOut,
-                    &reason);
+    ScriptingClassPtr rootClass =
+        object.GetClassID() == kClassIDZelkorBehaviour ? static_cast<ZelkorBehaviour&>(object).GetClass() : nullptr;
+    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), rootClass,
+                    *bytesOut, &reason);
     bool encoded = false;
     if (known != nullptr)
     {

@@ -117,11 +117,17 @@ public:
         Object::Ctor();
         values = zelkor::New<System::Collections::Generic::List<float>>();
         inner = zelkor::New<ReadBackRecord>();
+        weight = 5;
+        editable = true;
     }
     System::String* label;
     System::Collections::Generic::List<float>* values;
     ReadBackRecord* inner;
     System::Collections::Generic::List<ReadBackRecord*>* parts;
+    zelkor::EngineRef<OrvexEngine::Object> target;
+    System::Collections::Generic::List<OrvexEngine::Object*>* targets;
+    int32_t weight;
+    bool editable;
 };
 
 class ReadBackEntries : public OrvexEngine::ZelkorBehaviour
@@ -144,6 +150,10 @@ ZELKOR_REGISTER_CLASS(Game::ReadBackEntry, "Game", "ReadBackEntry", "OrvexSample
     ZELKOR_FIELD(values, Public);
     ZELKOR_FIELD(inner, Public);
     ZELKOR_FIELD(parts, Public);
+    ZELKOR_FIELD(target, Public);
+    ZELKOR_FIELD(targets, Public);
+    ZELKOR_FIELD(weight, Public);
+    ZELKOR_FIELD(editable, Public);
 }
 ZELKOR_REGISTER_CLASS(Game::ReadBackEntries, "Game", "ReadBackEntries", "OrvexSampleScripts")
 {
@@ -499,7 +509,11 @@ TEST_F(ContentReadBackTest, AReferenceCycleIsStoredBothWaysAndLoadsEachObjectOnc
         EXPECT_TRUE(id == ids[0] || id == ids[1]);
         Game::T* script = ScriptOf(FindLiveObject(id));
         ASSERT_NE(script, nullptr);
-        EXPECT_EQ(script->others->get_Count(), 1);
+        ASSERT_EQ(script->others->get_Count(), 1);
+        // The other one, whichever of the two was read first.
+        OrvexEngine::Object* other = (*script->others)[0];
+        ASSERT_NE(other, nullptr) << localID;
+        EXPECT_EQ(other->GetInstanceID(), persistent.InstanceIDForPathAndLocalID("resources.assets", 3 - localID));
     }
 }
 
@@ -838,4 +852,94 @@ TEST_F(ContentReadBackTest, AListOfRecordsWithNestedListsAndRecordsReadsBackWith
     EXPECT_EQ(second->values->get_Count(), 0);
     ASSERT_NE(second->inner, nullptr);
     EXPECT_EQ(second->inner->depth, 6);
+}
+
+// References inside a record that is itself a list's element come back as
+// the objects they name, single fields and lists alike, the one to an
+// object stored later in the file included.
+TEST_F(ContentReadBackTest, ReferencesInsideTheRecordsOfAListReadBackAsTheirObjects)
+{
+    ASSERT_EQ(
+        Compile({
+            {"resources/Entries.json", "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
+                                       "  {\"target\": \"@Other\", \"targets\": [\"@Other\", null, \"@Entries\"]},\n"
+                                       "  {\"targets\": [\"@Other\"]}]}"},
+            {"resources/Other.json", "{\"script\": \"T\", \"a\": 1}"},
+        }),
+        "");
+    // Only the first is asked for, as a resource load asks: what it names
+    // comes in with it, though stored after it.
+    PersistentManager& persistent = *GetPersistentManager();
+    Object* entries = Load("resources.assets", 1);
+    Object* other = FindLiveObject(persistent.InstanceIDForPathAndLocalID("resources.assets", 2));
+    if (other != nullptr)
+        m_Loaded.push_back(other->GetInstanceID());
+    ASSERT_NE(entries, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(ScriptOf(other), nullptr);
+    EXPECT_EQ(ScriptOf(other)->a, 1);
+    auto* script = static_cast<Game::ReadBackEntries*>(static_cast<void*>(entries->GetCachedScriptingObject()));
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->entries->get_Count(), 2);
+    auto idOf = [](OrvexEngine::Object* object) { return object != nullptr ? object->GetInstanceID() : 0; };
+
+    Game::ReadBackEntry* first = (*script->entries)[0];
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(idOf(first->target.Get()), other->GetInstanceID());
+    ASSERT_NE(first->targets, nullptr);
+    ASSERT_EQ(first->targets->get_Count(), 3);
+    EXPECT_EQ(idOf((*first->targets)[0]), other->GetInstanceID());
+    EXPECT_EQ(idOf((*first->targets)[1]), 0);
+    EXPECT_EQ(idOf((*first->targets)[2]), entries->GetInstanceID());
+
+    Game::ReadBackEntry* second = (*script->entries)[1];
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(idOf(second->target.Get()), 0);
+    ASSERT_NE(second->targets, nullptr);
+    ASSERT_EQ(second->targets->get_Count(), 1);
+    EXPECT_EQ(idOf((*second->targets)[0]), other->GetInstanceID());
+}
+
+// A list's element takes, for every field its source leaves out, the value
+// its record's constructor gives, nested records and their lists included.
+TEST_F(ContentReadBackTest, FieldsLeftOutOfAListsElementKeepTheRecordsConstructorValues)
+{
+    ASSERT_EQ(Compile({
+                  {"resources/Entries.json",
+                   "{\"script\": \"ReadBackEntries\", \"entries\": [\n"
+                   "  {\"label\": \"given\", \"weight\": 2, \"editable\": false, \"inner\": {\"depth\": 8},\n"
+                   "   \"parts\": [{}, {\"depth\": 1}]},\n"
+                   "  {\"values\": [4]}, {}]}"},
+              }),
+              "");
+    Object* object = Load("resources.assets", 1);
+    ASSERT_NE(object, nullptr);
+    auto* script = static_cast<Game::ReadBackEntries*>(static_cast<void*>(object->GetCachedScriptingObject()));
+    ASSERT_NE(script, nullptr);
+    ASSERT_EQ(script->entries->get_Count(), 3);
+
+    Game::ReadBackEntry* given = (*script->entries)[0];
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->weight, 2);
+    EXPECT_FALSE(given->editable);
+    ASSERT_NE(given->inner, nullptr);
+    EXPECT_EQ(given->inner->depth, 8);
+    ASSERT_NE(given->parts, nullptr);
+    ASSERT_EQ(given->parts->get_Count(), 2);
+    ASSERT_NE((*given->parts)[0], nullptr);
+    EXPECT_EQ((*given->parts)[0]->depth, 3);
+    ASSERT_NE((*given->parts)[1], nullptr);
+    EXPECT_EQ((*given->parts)[1]->depth, 1);
+
+    for (int i : {1, 2})
+    {
+        Game::ReadBackEntry* left = (*script->entries)[i];
+        ASSERT_NE(left, nullptr);
+        EXPECT_EQ(left->weight, 5) << i;
+        EXPECT_TRUE(left->editable) << i;
+        ASSERT_NE(left->inner, nullptr);
+        EXPECT_EQ(left->inner->depth, 3) << i;
+        ASSERT_NE(left->values, nullptr);
+        EXPECT_EQ(left->values->get_Count(), i == 1 ? 1 : 0) << i;
+    }
 }
