@@ -5,13 +5,13 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
-#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
-#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
-#include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -16,9 +16,9 @@
 #include "Tests/Game/Track/TrackShapes.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
 
 #include <cstdlib>
 #include <string>
