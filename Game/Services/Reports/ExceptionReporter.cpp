@@ -31,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Dravik::ExceptionReport, "Dravik", "ExceptionReport", "Gam
     ZELKOR_FIELD(isTerminating, Public);
     ZELKOR_FIELD(stackLines, Public);
     ZELKOR_FIELD(extraData, Public);
+    ZELKOR_FIELD(keepCopy, Public);
     b.Constructor<System::String*>();
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
@@ -64,6 +65,7 @@ void ExceptionReport::Ctor()
     Object::Ctor();
     stackLines = zelkor::New<StringList>();
     extraData = JsonObject::New();
+    keepCopy = true;
 }
 
 void ExceptionReport::Ctor(String* json)

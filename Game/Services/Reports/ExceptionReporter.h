@@ -46,6 +46,9 @@ class ExceptionReport final : public System::Object, public IJsonSerializable
     bool isTerminating;
     System::Collections::Generic::List<System::String*>* stackLines;
     JsonObject* extraData;
+    // Whether the game keeps a copy of its own (true unless the maker says
+    // otherwise); not part of the file.
+    bool keepCopy;
 };
 
 class ExceptionReporter : public System::Object
