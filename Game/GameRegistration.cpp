@@ -2,19 +2,24 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/TrackPiece.h"
 
@@ -49,6 +54,14 @@ void ResetGameStatics()
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
+    SessionController::ResetForTests();
+    GameBehaviourBase::baseInstance = nullptr;
+    GameControllerOps::ResetForTests();
+    AdMediationManager::ResetForTests();
+    ContentPackCatalog::ResetForTests();
+    QualityProfiles::ResetForTests();
+    ChallengeCatalog::ResetForTests();
+    RegionSetup::ResetForTests();
 }
 
 } // namespace Quenmoor

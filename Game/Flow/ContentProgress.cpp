@@ -7,6 +7,7 @@
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/GC.h"
 #include "ScriptingAPI/Core/Resources.h"

@@ -15,6 +15,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
     ZELKOR_METHOD(PlaySound);
     ZELKOR_METHOD(OnRunPaused);
     ZELKOR_METHOD(OnRunResumed);
+    ZELKOR_FIELD(musicVolume, Public);
+    ZELKOR_FIELD(effectsVolume, Public);
+    ZELKOR_METHOD(SetMusicVolume);
+    ZELKOR_METHOD(SetEffectsVolume);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
@@ -23,6 +27,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
     b.Sealed();
     ZELKOR_METHOD(ReportCode);
     ZELKOR_METHOD(ShowForCode);
+    ZELKOR_METHOD(LoadMessageTable);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "Game")
+{
+    using Quenmoor::ContentPackCatalog;
+    b.Sealed();
+    ZELKOR_FIELD(lastDoneHandler, Public);
+    ZELKOR_STATIC_FIELD(dataList, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", "Game")
@@ -33,6 +47,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", 
     ZELKOR_FIELD(available, Public);
     ZELKOR_FIELD(startTime, Public);
     ZELKOR_FIELD(endTime, Public);
+    ZELKOR_FIELD(regionName, Public);
+    ZELKOR_FIELD(done, Public);
+    ZELKOR_FIELD(forced, Public);
+    ZELKOR_FIELD(unusable, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
@@ -44,6 +62,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
     ZELKOR_STATIC_FIELD(started, Private);
     ZELKOR_STATIC_FIELD(progress, Private);
     ZELKOR_STATIC_FIELD(finished, Private);
+    ZELKOR_STATIC_FIELD(defaultEntryName, Public);
+    ZELKOR_STATIC_FIELD(selectedEntry, Public);
     ZELKOR_METHOD(FindEntryByName);
 }
 
@@ -52,6 +72,10 @@ namespace Quenmoor
 
 System::Collections::Generic::List<ContentCatalogEntry*>* ContentCatalog::entries = nullptr;
 bool ContentCatalog::pendingCondition = false;
+System::String* ContentCatalog::defaultEntryName = nullptr;
+ContentCatalogEntry* ContentCatalog::selectedEntry = nullptr;
+System::Collections::Generic::List<System::Object*>* ContentPackCatalog::dataList = nullptr;
+ContentPackCatalog* ContentPackCatalog::instance = nullptr;
 System::Event<void()> ContentCatalog::started;
 System::Event<void(float)> ContentCatalog::progress;
 System::Event<void()> ContentCatalog::finished;
@@ -105,6 +129,74 @@ void ErrorPopup::ShowForCode(int32_t code)
     SoundJournal().Record("ErrorPopup.ShowForCode " + std::to_string(code));
 }
 
+void ErrorPopup::LoadMessageTable()
+{
+    SoundJournal().Record("ErrorPopup.LoadMessageTable");
+}
+
+void GameSoundManager::SetMusicVolume(float volume)
+{
+    SoundJournal().Record("GameSoundManager.SetMusicVolume " + std::to_string(volume));
+    musicVolume = volume;
+}
+
+void GameSoundManager::SetEffectsVolume(float volume)
+{
+    SoundJournal().Record("GameSoundManager.SetEffectsVolume " + std::to_string(volume));
+    effectsVolume = volume;
+}
+
+void ContentPackCatalog::LoadDataTables()
+{
+    SoundJournal().Record("ContentPackCatalog.LoadDataTables");
+}
+
+void ContentPackCatalog::LoadDataList()
+{
+    SoundJournal().Record("ContentPackCatalog.LoadDataList");
+    dataList = System::Collections::Generic::List<System::Object*>::New();
+    dataList->Add(zelkor::New<System::Object>());
+}
+
+void ContentPackCatalog::BeginRefresh()
+{
+    SoundJournal().Record("ContentPackCatalog.BeginRefresh");
+}
+
+void ContentPackCatalog::InitializeSequencer()
+{
+    SoundJournal().Record("ContentPackCatalog.InitializeSequencer");
+}
+
+void ContentPackCatalog::StartFirstDownload(DoneHandler* onDone)
+{
+    SoundJournal().Record("ContentPackCatalog.StartFirstDownload");
+    lastDoneHandler = onDone;
+}
+
+void ContentPackCatalog::FollowUp()
+{
+    SoundJournal().Record("ContentPackCatalog.FollowUp");
+}
+
+void ContentPackCatalog::RequestNextPack(DoneHandler* onDone)
+{
+    SoundJournal().Record("ContentPackCatalog.RequestNextPack");
+    lastDoneHandler = onDone;
+}
+
+void ContentPackCatalog::ResetForTests()
+{
+    dataList = nullptr;
+    instance = nullptr;
+}
+
+void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
+{
+    SoundJournal().Record("ContentCatalog.SelectItem " + (entry && entry->name ? entry->name->ToUtf8() : std::string()));
+    selectedEntry = entry;
+}
+
 ContentCatalogEntry* ContentCatalog::FindEntryByName(System::String* name)
 {
     if (entries && name)
@@ -137,6 +229,8 @@ void ContentCatalog::ResetForTests()
 {
     entries = nullptr;
     pendingCondition = false;
+    defaultEntryName = nullptr;
+    selectedEntry = nullptr;
     started.Set(nullptr);
     progress.Set(nullptr);
     finished.Set(nullptr);

@@ -2,7 +2,8 @@
 // Stand-ins for the game's content and sound (subsystem 15) until they are
 // built: the sound manager's subscription to the controller's pause events
 // and its sound calls; the error popups for numbered codes; the content
-// catalogue's entries by name and its download events. All journaled
+// catalogue's entries by name and its download events; the content-pack
+// catalogue with its download sequencer; the sound volumes. All journaled
 // (SoundJournal()). The instances are the ones tests (or a level prefab)
 // put in `instance`.
 #include "Game/Seams/SeamJournal.h"
@@ -36,7 +37,12 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
 
     void OnRunPaused();
     void OnRunResumed();
+    // Store the volume, write its preference and set the sources.
+    void SetMusicVolume(float volume);
+    void SetEffectsVolume(float volume);
 
+    float musicVolume;
+    float effectsVolume;
     static zelkor::EngineRef<GameSoundManager> instance;
 };
 
@@ -49,6 +55,32 @@ class ErrorPopup final : public System::Object
     static void ReportCode(int32_t code);
     // A popup whose text is made from the code.
     static void ShowForCode(int32_t code);
+    // The table of numbered messages, loaded at boot.
+    static void LoadMessageTable();
+};
+
+// The content-pack catalogue: its data tables and data list, its refresh,
+// and the download sequencer (set-up, first download, follow-up step, next
+// pack). Tests set the instance.
+class ContentPackCatalog final : public System::Object
+{
+    ZELKOR_CLASS(ContentPackCatalog, System::Object)
+
+    using DoneHandler = System::Delegate<void()>;
+
+    static ContentPackCatalog* GetInstance() { return instance; }
+    static void LoadDataTables();
+    static void LoadDataList();
+    void BeginRefresh();
+    void InitializeSequencer();
+    void StartFirstDownload(DoneHandler* onDone);
+    void FollowUp();
+    void RequestNextPack(DoneHandler* onDone);
+
+    DoneHandler* lastDoneHandler;
+    static System::Collections::Generic::List<System::Object*>* dataList;
+    static ContentPackCatalog* instance;
+    static void ResetForTests();
 };
 
 // One entry of the content catalogue: its availability and schedule.
@@ -60,6 +92,12 @@ class ContentCatalogEntry final : public System::Object
     bool available;
     int64_t startTime;
     int64_t endTime;
+    // What the first region's choice reads: the entry's region, whether it
+    // is done, forced by its definition or not usable.
+    System::String* regionName;
+    bool done;
+    bool forced;
+    bool unusable;
 };
 
 class ContentCatalog final : public System::Object
@@ -76,7 +114,14 @@ class ContentCatalog final : public System::Object
     static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     // Whether a download waits on a condition of the player's.
     static bool HasPendingCondition() { return pendingCondition; }
+    static System::String* GetDefaultEntryName() { return defaultEntryName; }
+    // Selects the entry's item.
+    static void SelectItem(ContentCatalogEntry* entry);
+    // Both usability checks of an entry.
+    static bool IsUsable(ContentCatalogEntry* entry) { return entry && !entry->unusable; }
 
+    static System::String* defaultEntryName;
+    static ContentCatalogEntry* selectedEntry;
     static System::Collections::Generic::List<ContentCatalogEntry*>* entries;
     static bool pendingCondition;
     static System::Event<void()> started;

@@ -1,6 +1,10 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Services/Core/FileUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
 
 #include <string>
 
@@ -41,6 +45,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     b.Sealed();
     ZELKOR_FIELD(HighestAppliedRowId, Public);
     ZELKOR_FIELD(saveCounter, Public);
+    ZELKOR_FIELD(qualityLevel, Public);
+    ZELKOR_FIELD(musicVolume, Public);
+    ZELKOR_FIELD(effectsVolume, Public);
+    ZELKOR_FIELD(optionFlag, Public);
+    ZELKOR_FIELD(seenPieces, Public);
+    ZELKOR_FIELD(seenPiecesCleared, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
@@ -57,6 +67,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(purchaseTotal, Public);
     ZELKOR_FIELD(specialValueA, Public);
     ZELKOR_FIELD(specialValueB, Public);
+    ZELKOR_FIELD(itemRecords, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
@@ -70,6 +81,17 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(catalogueEntries, Public);
     ZELKOR_FIELD(rulesFlag, Public);
     ZELKOR_FIELD(rulesCount, Public);
+    ZELKOR_FIELD(coroutineHost, Public);
+    ZELKOR_FIELD(saving, Public);
+    ZELKOR_FIELD(lastSaveFlag, Public);
+    ZELKOR_FIELD(saveRound, Private);
+    ZELKOR_FIELD(savesWritten, Public);
+    ZELKOR_FIELD(loaded, Public);
+    ZELKOR_FIELD(adSwitch, Public);
+    ZELKOR_FIELD(selectedItemAsset, Public);
+    ZELKOR_FIELD(dataEvents, Private);
+    ZELKOR_FIELD(loadSequence, Private);
+    ZELKOR_STATIC_FIELD(dataList, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
     ZELKOR_STATIC_FIELD(localProfile, Public);
     ZELKOR_STATIC_FIELD(contentStarted, Private);
@@ -91,6 +113,7 @@ using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 GameDataManager* GameDataManager::instance = nullptr;
+List<System::Object*>* GameDataManager::dataList = nullptr;
 PlayerProfile* GameDataManager::localProfile = nullptr;
 System::Event<void()> GameDataManager::contentStarted;
 System::Event<void(float)> GameDataManager::contentProgress;
@@ -126,6 +149,7 @@ void PlayerProfile::Ctor()
     selectedRegionName = ZSTR("");
     ownedItems = List<int32_t>::New();
     indices = List<int32_t>::New();
+    itemRecords = List<System::Object*>::New();
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -277,18 +301,183 @@ void GameDataManager::RemoveContentListeners(StartedHandler* started, ProgressHa
     contentFinished -= finished;
 }
 
+void SaveData::Ctor()
+{
+    Object::Ctor();
+    qualityLevel = -1;
+    musicVolume = 1.0f;
+    effectsVolume = 1.0f;
+    seenPieces = List<int64_t>::New();
+}
+
+namespace
+{
+int64_t PieceKey(int32_t zone, int32_t piece)
+{
+    return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(zone)) << 32 |
+                                static_cast<uint32_t>(piece));
+}
+} // namespace
+
+void SaveData::ClearSeenPieces()
+{
+    seenPieces->Clear();
+    ++seenPiecesCleared;
+}
+
+void SaveData::AddSeenPiece(int32_t zone, int32_t piece)
+{
+    if (!HasSeenPiece(zone, piece))
+        seenPieces->Add(PieceKey(zone, piece));
+}
+
+bool SaveData::HasSeenPiece(int32_t zone, int32_t piece)
+{
+    return seenPieces->Contains(PieceKey(zone, piece));
+}
+
+String* SaveData::ToSaveText()
+{
+    return String::New("{\"saveCounter\":" + std::to_string(saveCounter) +
+                       ",\"qualityLevel\":" + std::to_string(qualityLevel) + "}");
+}
+
+String* GameDataManager::GetSaveFilePath()
+{
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("save.json"));
+}
+
+namespace
+{
+String* TemporaryPath(String* path)
+{
+    return String::Concat(path, ZSTR(".tmp"));
+}
+
+// The file is replaced only once the new text is wholly on storage.
+bool WriteSaveFile(GameDataManager* manager, String* text)
+{
+    String* path = manager->GetSaveFilePath();
+    String* temporary = TemporaryPath(path);
+    if (Dravik::FileUtil::WriteFile(temporary, text) != Dravik::FileResult::Ok)
+        return false;
+    return Dravik::FileUtil::MoveFile(path, temporary) == Dravik::FileResult::Ok;
+}
+
+// The text goes to the temporary file, the frame ends, then the move; a
+// cancel in between (a new round) stops it before the move.
+System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t round)
+{
+    ++self->saveData->saveCounter;
+    String* path = self->GetSaveFilePath();
+    Dravik::FileUtil::WriteFile(TemporaryPath(path), self->saveData->ToSaveText());
+    co_yield nullptr;
+    if (self->saveRound != round)
+        co_return;
+    Dravik::FileUtil::MoveFile(path, TemporaryPath(path));
+    ++self->savesWritten;
+    self->saving = false;
+    DataManagerJournal().Record("GameDataManager.SaveAsync finished");
+}
+} // namespace
+
+void GameDataManager::Save()
+{
+    DataManagerJournal().Record("GameDataManager.Save");
+    ++saveData->saveCounter;
+    if (WriteSaveFile(this, saveData->ToSaveText()))
+        ++savesWritten;
+}
+
+void GameDataManager::SaveAsync(bool flag)
+{
+    DataManagerJournal().Record(std::string("GameDataManager.SaveAsync ") + (flag ? "true" : "false"));
+    if (saving)
+        return;
+    lastSaveFlag = flag;
+    if (!coroutineHost)
+    {
+        Save();
+        return;
+    }
+    saving = true;
+    coroutineHost->StartCoroutine(SaveRoutine(this, saveRound));
+}
+
+bool GameDataManager::CancelSave()
+{
+    DataManagerJournal().Record("GameDataManager.CancelSave");
+    if (!saving)
+        return false;
+    ++saveRound;
+    saving = false;
+    Dravik::FileUtil::DeleteFile(TemporaryPath(GetSaveFilePath()));
+    return true;
+}
+
+void GameDataManager::LoadStep()
+{
+    DataManagerJournal().Record("GameDataManager.LoadStep");
+    loaded = true;
+    loadSequence.Raise();
+}
+
+void GameDataManager::PostLoadStep()
+{
+    DataManagerJournal().Record("GameDataManager.PostLoadStep");
+}
+
+void GameDataManager::AddDataEventListener(DataHandler* handler)
+{
+    DataManagerJournal().Record("GameDataManager.AddDataEventListener");
+    dataEvents += handler;
+}
+
+void GameDataManager::AddLoadSequenceListener(DataHandler* handler)
+{
+    DataManagerJournal().Record("GameDataManager.AddLoadSequenceListener");
+    loadSequence += handler;
+}
+
+void GameDataManager::RefreshTimedValues()
+{
+    DataManagerJournal().Record("GameDataManager.RefreshTimedValues");
+}
+
+void GameDataManager::LoadDataList()
+{
+    DataManagerJournal().Record("GameDataManager.LoadDataList");
+    dataList = List<System::Object*>::New();
+    dataList->Add(zelkor::New<System::Object>());
+}
+
+void GameAnalytics::Initialize()
+{
+    DataManagerJournal().Record("GameAnalytics.Initialize");
+}
+
+void GameAnalytics::InstallContentHandlers()
+{
+    DataManagerJournal().Record("GameAnalytics.InstallContentHandlers");
+}
+
 void GameDataManager::ResetForTests()
 {
     instance = nullptr;
+    dataList = nullptr;
     localProfile = nullptr;
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);
     contentFinished.Set(nullptr);
 }
 
-void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Dictionary<String*, String*>*)
+void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Dictionary<String*, String*>* parameters)
 {
-    DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
+    std::string line = "GameAnalytics.LogEvent " + Text(name);
+    if (parameters)
+        for (auto pair : *parameters)
+            line += " " + Text(pair.Key) + "=" + Text(pair.Value);
+    DataManagerJournal().Record(line);
 }
 
 void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)

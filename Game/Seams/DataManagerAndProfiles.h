@@ -5,15 +5,20 @@
 // data row, the data context, the catalogue objects and entries, the content
 // download events and the analytics log. Tests set the instance, the profile
 // and the catalogue; every call is journaled in DataManagerJournal(). The
-// purchase and row-id entries stay (no later work describes them).
+// purchase and row-id entries stay (no later work describes them). The save
+// calls write the save data's text to the save file: a completed write
+// replaces the file (a temporary file, then a move), a cancelled save leaves
+// the previous file whole.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/VersionNumber.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
@@ -61,8 +66,24 @@ class SaveData final : public System::Object
 {
     ZELKOR_CLASS(SaveData, System::Object)
 
+    void Ctor();
+
+    // The seen-piece record: (zone, piece) pairs.
+    void ClearSeenPieces();
+    void AddSeenPiece(int32_t zone, int32_t piece);
+    bool HasSeenPiece(int32_t zone, int32_t piece);
+    // The text the save file holds.
+    System::String* ToSaveText();
+
     int32_t HighestAppliedRowId;
     int32_t saveCounter;
+    // -1: none chosen yet.
+    int32_t qualityLevel;
+    float musicVolume;
+    float effectsVolume;
+    bool optionFlag;
+    System::Collections::Generic::List<int64_t>* seenPieces;
+    int32_t seenPiecesCleared;
 };
 
 class PlayerProfile final : public System::Object
@@ -95,6 +116,8 @@ class PlayerProfile final : public System::Object
     int32_t purchaseTotal;
     int32_t specialValueA;
     int32_t specialValueB;
+    // The event records the definition downloader scans.
+    System::Collections::Generic::List<System::Object*>* itemRecords;
 };
 
 class GameDataManager final : public System::Object
@@ -104,10 +127,32 @@ class GameDataManager final : public System::Object
     using StartedHandler = System::Delegate<void()>;
     using ProgressHandler = System::Delegate<void(float)>;
     using FinishedHandler = System::Delegate<void()>;
+    using DataHandler = System::Delegate<void()>;
 
     void Ctor();
 
     static GameDataManager* GetInstance() { return instance; }
+
+    // Saving. Save writes now; SaveAsync starts the save routine on
+    // coroutineHost (none: it writes now) unless a save is running; the
+    // cancel stops a running one (true when there was one).
+    void Save();
+    void SaveAsync(bool flag);
+    bool IsSaving() { return saving; }
+    bool CancelSave();
+    // The flag of the save that ran last or runs now.
+    bool LastSaveFlag() { return lastSaveFlag; }
+    System::String* GetSaveFilePath();
+    // The load step at the registry's start, and the step after the load.
+    void LoadStep();
+    void PostLoadStep();
+    bool IsLoaded() { return loaded; }
+    void AddDataEventListener(DataHandler* handler);
+    void AddLoadSequenceListener(DataHandler* handler);
+    void RefreshTimedValues();
+    System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
+    // The data list loaded at session start when empty.
+    static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
     // base plus the local profile's bonus for the stat (none: base).
     static float GetProfileBonus(int32_t statId, float base);
@@ -134,7 +179,19 @@ class GameDataManager final : public System::Object
     // The rules record's flag and count the store's special item shows.
     bool rulesFlag;
     int32_t rulesCount;
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> coroutineHost;
+    bool saving;
+    bool lastSaveFlag;
+    // Bumped by a cancel: a routine of an older round stops.
+    int32_t saveRound;
+    int32_t savesWritten;
+    bool loaded;
+    bool adSwitch;
+    System::Object* selectedItemAsset;
+    System::Event<void()> dataEvents;
+    System::Event<void()> loadSequence;
 
+    static System::Collections::Generic::List<System::Object*>* dataList;
     static GameDataManager* instance;
     static PlayerProfile* localProfile;
     static System::Event<void()> contentStarted;
@@ -150,6 +207,9 @@ class GameAnalytics final : public System::Object
 
     static void LogEvent(System::String* name,
                          System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+    // The analytics start-up and the content-download handlers of the boot.
+    static void Initialize();
+    static void InstallContentHandlers();
     static void
     LogEventWithProfileState(System::String* name,
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);

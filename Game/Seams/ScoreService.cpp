@@ -12,12 +12,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreService, "", "SocialScoreService", "G
     ZELKOR_STATIC_FIELD(capable, Public);
     ZELKOR_STATIC_FIELD(authSucceeded, Private);
     ZELKOR_STATIC_FIELD(authFailed, Private);
+    ZELKOR_STATIC_FIELD(callback, Private);
 }
 
 namespace Quenmoor
 {
 
 bool SocialScoreService::supported = true;
+SocialScoreService::AuthHandler* SocialScoreService::callback = nullptr;
 bool SocialScoreService::enabled = false;
 bool SocialScoreService::authenticated = false;
 bool SocialScoreService::capable = false;
@@ -49,8 +51,22 @@ void SocialScoreService::RemoveAuthListeners(AuthHandler* onSuccess, AuthHandler
     authFailed -= onFailure;
 }
 
+void SocialScoreService::SetCallback(AuthHandler* handler)
+{
+    ScoreServiceJournal().Record("SocialScoreService.SetCallback");
+    callback = handler;
+}
+
+bool SocialScoreService::AreChallengesAvailable(bool refresh)
+{
+    ScoreServiceJournal().Record(std::string("SocialScoreService.AreChallengesAvailable ") +
+                                 (refresh ? "true" : "false"));
+    return capable;
+}
+
 void SocialScoreService::ResetForTests()
 {
+    callback = nullptr;
     supported = true;
     enabled = false;
     authenticated = false;

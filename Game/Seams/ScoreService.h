@@ -2,7 +2,8 @@
 // Stand-in for the social score service (subsystem 20) until it is built:
 // what the flow asks of it (support, the enabled flag, the capability, the
 // local player's sign-in) as values tests set, and authentication with its
-// listeners. Journal: ScoreServiceJournal().
+// listeners, the one callback slot and the challenges' availability.
+// Journal: ScoreServiceJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -25,6 +26,10 @@ class SocialScoreService final : public System::Object
     static void Authenticate();
     static void AddAuthListeners(AuthHandler* onSuccess, AuthHandler* onFailure);
     static void RemoveAuthListeners(AuthHandler* onSuccess, AuthHandler* onFailure);
+    // Replaces the callback held in the one slot.
+    static void SetCallback(AuthHandler* handler);
+    static bool AreChallengesAvailable(bool refresh);
+    static AuthHandler* callback;
 
     static bool supported;
     static bool enabled;

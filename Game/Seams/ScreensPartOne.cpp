@@ -17,15 +17,32 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(HideModalOverlay);
     ZELKOR_METHOD(ShowMessagePopup);
     ZELKOR_METHOD(OpenScreenWithContext);
+    ZELKOR_METHOD(OnGameControllerReady);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemsComponent, "", "StoreItemsComponent", "Game")
+{
+    using Quenmoor::StoreItemsComponent;
+    ZELKOR_METHOD(Initialize);
 }
 
 namespace Quenmoor
 {
 
+void StoreItemsComponent::Initialize()
+{
+    ScreensOneJournal().Record("StoreItemsComponent.Initialize");
+}
+
 SeamJournal& ScreensOneJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
+}
+
+void GameUIManager::OnGameControllerReady(System::Object*)
+{
+    ScreensOneJournal().Record("GameUIManager.OnGameControllerReady");
 }
 
 void GameUIManager::SetUpWithScene(System::Object*)

@@ -3,7 +3,8 @@
 // built: headless, it only journals (ScreensOneJournal()) its set-up with the
 // scene's object, refresh, tear-down and the screens and popups asked for
 // by name, the modal overlay behind popups and the message popup, and holds
-// the HUD.
+// the HUD; the screen manager's start once the game controller is ready;
+// the store-items component the registry adds at boot.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -30,9 +31,18 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
                           bool flag);
     void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
+    // The screen manager's start with the game controller's screen object.
+    void OnGameControllerReady(System::Object* screenObject);
 
     zelkor::EngineRef<GameHud> hud;
     bool overlayShown;
+};
+
+class StoreItemsComponent : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(StoreItemsComponent, OrvexEngine::ZelkorBehaviour)
+
+    void Initialize();
 };
 
 } // namespace Quenmoor

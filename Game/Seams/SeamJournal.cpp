@@ -1,12 +1,15 @@
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerParts.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/TargetingConditions.h"
@@ -36,7 +39,8 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
                                  &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(),
-                                 &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal()})
+                                 &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(),
+                                 &FlowJournal(), &AdJournal(), &NeighboursJournal()})
         journal->Clear();
 }
 

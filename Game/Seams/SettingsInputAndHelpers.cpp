@@ -48,26 +48,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
     ZELKOR_METHOD(LoadJson);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SessionController, "", "SessionController", "Game")
-{
-    using Quenmoor::SessionController;
-    ZELKOR_FIELD(savePending, Public);
-    ZELKOR_METHOD(MarkDirty);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
-{
-    using Quenmoor::GameRegistry;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(sessionController, Public);
-    ZELKOR_STATIC_FIELD(uiManager, Public);
-    ZELKOR_STATIC_FIELD(gameController, Public);
-    ZELKOR_STATIC_FIELD(contentProgressPopup, Public);
-    ZELKOR_STATIC_FIELD(regionCatalogue, Public);
-    ZELKOR_STATIC_FIELD(goalService, Public);
-    ZELKOR_STATIC_FIELD(regionManager, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::GenericJson, "", "GenericJson", "Game")
 {
     b.Sealed();
@@ -79,13 +59,6 @@ namespace Quenmoor
 System::String* DeviceSettings::persistentDataPath = nullptr;
 int32_t DeviceSettings::textureFilter = 1;
 RemoteTuning* RemoteTuning::instance = nullptr;
-zelkor::EngineRef<SessionController> GameRegistry::sessionController;
-zelkor::EngineRef<GameUIManager> GameRegistry::uiManager;
-zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
-zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
-System::Object* GameRegistry::regionCatalogue = nullptr;
-System::Object* GameRegistry::goalService = nullptr;
-zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
 
 SeamJournal& SettingsJournal()
 {
@@ -161,23 +134,6 @@ void SwipeInput::TearDown()
 void SwipeInput::SetUp()
 {
     SettingsJournal().Record("SwipeInput.SetUp");
-}
-
-void SessionController::MarkDirty()
-{
-    SettingsJournal().Record("SessionController.MarkDirty");
-    savePending = true;
-}
-
-void GameRegistry::ResetForTests()
-{
-    sessionController = nullptr;
-    uiManager = nullptr;
-    gameController = nullptr;
-    contentProgressPopup = nullptr;
-    regionCatalogue = nullptr;
-    goalService = nullptr;
-    regionManager = nullptr;
 }
 
 namespace detail

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for what the flow and the track use of the game's settings,
-// input and helpers (subsystem 13) until those are built: the registry of
-// the game's singletons, the session's save request, the JSON list helpers,
+// input and helpers (subsystem 13) until those are built: the JSON list helpers,
 // prefab instantiation, the touch and swipe input (with the set-up of its
 // handler components), the component base with its set-up and tear-down,
 // the device settings' persistent folder and texture filter, and the remote
@@ -89,32 +88,6 @@ class RemoteTuning final : public System::Object
     System::String* lastJson;
 
     static RemoteTuning* instance;
-};
-
-class SessionController : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(SessionController, OrvexEngine::ZelkorBehaviour)
-
-    // The session saves at its next chance.
-    void MarkDirty();
-
-    bool savePending;
-};
-
-// The game's static holder of its singletons.
-class GameRegistry final : public System::Object
-{
-    ZELKOR_CLASS(GameRegistry, System::Object)
-
-    static zelkor::EngineRef<SessionController> sessionController;
-    static zelkor::EngineRef<GameUIManager> uiManager;
-    static zelkor::EngineRef<QMGameRunner> gameController;
-    static zelkor::EngineRef<OrvexEngine::Component> contentProgressPopup;
-    static System::Object* regionCatalogue;
-    static System::Object* goalService;
-    static zelkor::EngineRef<RegionManager> regionManager;
-
-    static void ResetForTests();
 };
 
 // Lists of JSON records: every dictionary element read into a new T (others

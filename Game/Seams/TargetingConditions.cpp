@@ -42,6 +42,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "G
     using Quenmoor::LocalNotifications;
     b.Sealed();
     ZELKOR_STATIC_FIELD(scheduled, Public);
+    ZELKOR_STATIC_FIELD(enabledKinds, Public);
+    ZELKOR_STATIC_FIELD(requests, Public);
 }
 
 namespace Quenmoor
@@ -128,6 +130,46 @@ void LocalNotification::Ctor(int64_t fireTime, String* body, String* soundName, 
     text = body;
     sound = soundName;
     id = identifier;
+}
+
+System::Collections::Generic::List<int32_t>* LocalNotifications::enabledKinds = nullptr;
+System::Collections::Generic::List<LocalNotifications::Request*>* LocalNotifications::requests = nullptr;
+
+void LocalNotifications::RunStartOperations()
+{
+    TargetingJournal().Record("LocalNotifications.RunStartOperations");
+}
+
+void LocalNotifications::RunResumeOperations()
+{
+    TargetingJournal().Record("LocalNotifications.RunResumeOperations");
+}
+
+void LocalNotifications::ScheduleGameNotifications()
+{
+    TargetingJournal().Record("LocalNotifications.ScheduleGameNotifications");
+}
+
+void LocalNotifications::RunPendingCallback()
+{
+    TargetingJournal().Record("LocalNotifications.RunPendingCallback");
+}
+
+void LocalNotifications::EnableKind(int32_t kind)
+{
+    TargetingJournal().Record("LocalNotifications.EnableKind " + std::to_string(kind));
+    if (!enabledKinds)
+        enabledKinds = System::Collections::Generic::List<int32_t>::New();
+    if (!enabledKinds->Contains(kind))
+        enabledKinds->Add(kind);
+}
+
+void LocalNotifications::AddRequest(Request* request)
+{
+    TargetingJournal().Record("LocalNotifications.AddRequest");
+    if (!requests)
+        requests = System::Collections::Generic::List<Request*>::New();
+    requests->Add(request);
 }
 
 int32_t LocalNotifications::Schedule(LocalNotification* notification)

@@ -10,6 +10,7 @@
 
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace Quenmoor
 {
@@ -66,10 +67,28 @@ class LocalNotifications final : public System::Object
 {
     ZELKOR_CLASS(LocalNotifications, System::Object)
 
+    using Request = System::Delegate<bool()>;
+
     static int32_t Schedule(LocalNotification* notification);
+    // The session's steps: the three at start and on resume, the second and
+    // third with the pending callback on pause, the kinds it may show, and
+    // the requests asked when notifications are to be scheduled.
+    static void RunStartOperations();
+    static void RunResumeOperations();
+    static void ScheduleGameNotifications();
+    static void RunPendingCallback();
+    static void EnableKind(int32_t kind);
+    static void AddRequest(Request* request);
 
     static System::Collections::Generic::List<LocalNotification*>* scheduled;
-    static void ResetForTests() { scheduled = nullptr; }
+    static System::Collections::Generic::List<int32_t>* enabledKinds;
+    static System::Collections::Generic::List<Request*>* requests;
+    static void ResetForTests()
+    {
+        scheduled = nullptr;
+        enabledKinds = nullptr;
+        requests = nullptr;
+    }
 };
 
 } // namespace Quenmoor

@@ -1,5 +1,7 @@
 // The store's lists, offers, timed sale events, saved state and sale
 // notifications.
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 
 #include "Game/Seams/ContentAndSound.h"

@@ -6,6 +6,8 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/Text/StringBuilder.h"

@@ -7,6 +7,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/Net/UrlConnection.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"

@@ -6,6 +6,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackManager.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -13,6 +13,7 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -1,6 +1,8 @@
 // The store controller over the stand-in scene and the game-data stand-ins:
 // buying with the currencies, the store manager's answers (successes,
 // restores, deliveries), and the lists, offers, sale events and saved state.
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,0 +1,183 @@
+#include "Game/Seams/SessionNeighbours.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Track/TrackPiece.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::QualityProfiles, "", "QualityProfiles", "Game")
+{
+    using Quenmoor::QualityProfiles;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(currentLevel, Public);
+    ZELKOR_METHOD(ChooseAtStartup);
+    ZELKOR_METHOD(ApplyLevel);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RewardManager, "", "RewardManager", "Game")
+{
+    using Quenmoor::RewardManager;
+    b.Sealed();
+    ZELKOR_METHOD(InitDefaultReward);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game")
+{
+    using Quenmoor::ChallengeCatalog;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(challenges, Public);
+    ZELKOR_METHOD(Load);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::LaunchDayTracker, "", "LaunchDayTracker", "Game")
+{
+    using Quenmoor::LaunchDayTracker;
+    b.Sealed();
+    ZELKOR_METHOD(RecordLaunch);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
+{
+    using Quenmoor::EventDownloader;
+    ZELKOR_METHOD(Initialize);
+    ZELKOR_METHOD(ScanProfileRecords);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventManager, "", "EventManager", "Game")
+{
+    using Quenmoor::EventManager;
+    b.Sealed();
+    ZELKOR_METHOD(RefreshDefinitions);
+    ZELKOR_METHOD(RefreshTiers);
+    ZELKOR_METHOD(RefreshReminders);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RegionSetup, "", "RegionSetup", "Game")
+{
+    using Quenmoor::RegionSetup;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(cachedRegions, Public);
+    ZELKOR_STATIC_FIELD(contentCheckAnswer, Public);
+    ZELKOR_STATIC_FIELD(activePieces, Public);
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+int32_t QualityProfiles::currentLevel = 0;
+List<System::Object*>* ChallengeCatalog::challenges = nullptr;
+List<String*>* RegionSetup::cachedRegions = nullptr;
+bool RegionSetup::contentCheckAnswer = true;
+List<zelkor::EngineRef<TrackPiece>>* RegionSetup::activePieces = nullptr;
+
+SeamJournal& NeighboursJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+namespace
+{
+std::string Text(String* s)
+{
+    return s ? s->ToUtf8() : std::string("<null>");
+}
+} // namespace
+
+void QualityProfiles::ChooseAtStartup(bool hasSavedLevel, int32_t savedLevel)
+{
+    NeighboursJournal().Record(std::string("QualityProfiles.ChooseAtStartup ") + (hasSavedLevel ? "true " : "false ") +
+                               std::to_string(savedLevel));
+    ApplyLevel(hasSavedLevel ? savedLevel : kUnsavedChoice);
+}
+
+void QualityProfiles::ApplyLevel(int32_t level)
+{
+    NeighboursJournal().Record("QualityProfiles.ApplyLevel " + std::to_string(level));
+    currentLevel = level;
+}
+
+void RewardManager::InitDefaultReward()
+{
+    NeighboursJournal().Record("RewardManager.InitDefaultReward");
+}
+
+void ChallengeCatalog::Load()
+{
+    NeighboursJournal().Record("ChallengeCatalog.Load");
+    challenges = List<System::Object*>::New();
+    challenges->Add(zelkor::New<System::Object>());
+}
+
+void LaunchDayTracker::RecordLaunch(SaveData*)
+{
+    NeighboursJournal().Record("LaunchDayTracker.RecordLaunch");
+}
+
+void EventDownloader::Initialize()
+{
+    NeighboursJournal().Record("EventDownloader.Initialize");
+}
+
+void EventDownloader::ScanProfileRecords(List<System::Object*>*)
+{
+    NeighboursJournal().Record("EventDownloader.ScanProfileRecords");
+}
+
+void EventManager::RefreshDefinitions()
+{
+    NeighboursJournal().Record("EventManager.RefreshDefinitions");
+}
+
+void EventManager::RefreshTiers()
+{
+    NeighboursJournal().Record("EventManager.RefreshTiers");
+}
+
+void EventManager::RefreshReminders()
+{
+    NeighboursJournal().Record("EventManager.RefreshReminders");
+}
+
+void RegionSetup::PrepareRegions(ContentCatalog*)
+{
+    NeighboursJournal().Record("RegionSetup.PrepareRegions");
+}
+
+void RegionSetup::SwitchToRegion(String* regionName)
+{
+    NeighboursJournal().Record("RegionSetup.SwitchToRegion " + Text(regionName));
+}
+
+bool RegionSetup::IsRegionContentReady(String* regionName)
+{
+    if (cachedRegions && regionName)
+        for (String* name : *cachedRegions)
+            if (String::Equals(name, regionName))
+                return true;
+    return false;
+}
+
+bool RegionSetup::PassesContentCheck(ContentCatalogEntry*)
+{
+    return contentCheckAnswer;
+}
+
+List<zelkor::EngineRef<TrackPiece>>* RegionSetup::GetActivePieces(TrackManager*)
+{
+    return activePieces ? activePieces : List<zelkor::EngineRef<TrackPiece>>::New();
+}
+
+void RegionSetup::ResetForTests()
+{
+    cachedRegions = nullptr;
+    contentCheckAnswer = true;
+    activePieces = nullptr;
+}
+
+} // namespace Quenmoor

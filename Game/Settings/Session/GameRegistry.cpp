@@ -1,0 +1,445 @@
+#include "Game/Settings/Session/GameRegistry.h"
+
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/AdMediation.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SessionNeighbours.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Platform/DeviceState.h"
+#include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/EventReportLog.h"
+#include "Game/Store/StoreController.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/System/GC.h"
+#include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
+{
+    using Quenmoor::GameRegistry;
+    b.Sealed();
+    b.StaticConstructor<&GameRegistry::Cctor>();
+    ZELKOR_FIELD(mainPrefab, Public);
+    ZELKOR_FIELD(settingsPrefab, Public);
+    ZELKOR_FIELD(controllerReference, Public);
+    ZELKOR_FIELD(resumePending, Private);
+    ZELKOR_STATIC_FIELD(pendingUnloadCount, Public);
+    ZELKOR_STATIC_FIELD(pendingCollectCount, Public);
+    ZELKOR_STATIC_FIELD(sessionController, Public);
+    ZELKOR_STATIC_FIELD(uiManager, Public);
+    ZELKOR_STATIC_FIELD(gameController, Public);
+    ZELKOR_STATIC_FIELD(storeComponent, Public);
+    ZELKOR_STATIC_FIELD(storeItemsComponent, Public);
+    ZELKOR_STATIC_FIELD(gameControllerRef, Public);
+    ZELKOR_STATIC_FIELD(contentCatalog, Public);
+    ZELKOR_STATIC_FIELD(eventService, Public);
+    ZELKOR_STATIC_FIELD(eventDownloaderComponent, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_STATIC_FIELD(settingsComponent, Public);
+    ZELKOR_STATIC_FIELD(mainPrefabInstance, Public);
+    ZELKOR_STATIC_FIELD(contentProgressPopup, Public);
+    ZELKOR_STATIC_FIELD(regionCatalogue, Public);
+    ZELKOR_STATIC_FIELD(goalService, Public);
+    ZELKOR_STATIC_FIELD(regionManager, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(OnApplicationPause);
+    ZELKOR_METHOD(BeginInterruption);
+    ZELKOR_METHOD(EndInterruption);
+    ZELKOR_METHOD(ScheduleNotificationsNow);
+    ZELKOR_METHOD(OnContentError);
+    ZELKOR_METHOD(LogTextEvent);
+    ZELKOR_METHOD(StartFirstRegion);
+    ZELKOR_METHOD(GetPersistentDataPath);
+    ZELKOR_METHOD(GetMainPrefabInstance);
+    ZELKOR_METHOD(RequestUnloadUnusedAssets);
+    ZELKOR_METHOD(RequestCollect);
+    ZELKOR_METHOD(MarkSessionDirty);
+    ZELKOR_METHOD(RequestDeferredSaveStatic);
+    ZELKOR_METHOD(PromoteDeferredSaveStatic);
+    ZELKOR_METHOD(GetControllerCount);
+    ZELKOR_METHOD(IncrementControllerCount);
+    ZELKOR_METHOD(OnDataEvent);
+    ZELKOR_METHOD(OnLoadSequence);
+    ZELKOR_METHOD(OnFirstDownloadDone);
+    ZELKOR_METHOD(OnNextPackReady);
+    ZELKOR_METHOD(OnNotificationRequest);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::DravikLog;
+using System::String;
+
+int32_t GameRegistry::pendingUnloadCount = 0;
+int32_t GameRegistry::pendingCollectCount = 0;
+zelkor::EngineRef<SessionController> GameRegistry::sessionController;
+zelkor::EngineRef<GameUIManager> GameRegistry::uiManager;
+zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
+zelkor::EngineRef<StoreController> GameRegistry::storeComponent;
+zelkor::EngineRef<StoreItemsComponent> GameRegistry::storeItemsComponent;
+zelkor::EngineRef<GameControllerRef> GameRegistry::gameControllerRef;
+ContentCatalog* GameRegistry::contentCatalog = nullptr;
+EventManager* GameRegistry::eventService = nullptr;
+zelkor::EngineRef<EventDownloader> GameRegistry::eventDownloaderComponent;
+zelkor::EngineRef<GameRegistry> GameRegistry::instance;
+zelkor::EngineRef<OrvexEngine::Component> GameRegistry::settingsComponent;
+zelkor::EngineRef<OrvexEngine::GameObject> GameRegistry::mainPrefabInstance;
+zelkor::EngineRef<OrvexEngine::Component> GameRegistry::contentProgressPopup;
+System::Object* GameRegistry::regionCatalogue = nullptr;
+System::Object* GameRegistry::goalService = nullptr;
+zelkor::EngineRef<RegionManager> GameRegistry::regionManager;
+
+void GameRegistry::Cctor()
+{
+    pendingUnloadCount = 0;
+    pendingCollectCount = 0;
+    sessionController = nullptr;
+    uiManager = nullptr;
+    gameController = nullptr;
+    storeComponent = nullptr;
+    storeItemsComponent = nullptr;
+    gameControllerRef = nullptr;
+    contentCatalog = zelkor::New<ContentCatalog>();
+    eventService = zelkor::New<EventManager>();
+    eventDownloaderComponent = nullptr;
+    instance = nullptr;
+    settingsComponent = nullptr;
+    mainPrefabInstance = nullptr;
+    contentProgressPopup = nullptr;
+    regionCatalogue = nullptr;
+    goalService = nullptr;
+    regionManager = nullptr;
+}
+
+namespace
+{
+
+// An empty slot gets a component of T on the registry's object; a slot
+// still empty after that is logged and its initialisation skipped.
+template <class T, class Init>
+void AddToSlot(GameRegistry* registry, zelkor::EngineRef<T>& slot, String* what, Init initialize)
+{
+    if (!slot)
+        slot = registry->get_gameObject()->AddComponent<T>();
+    if (!slot)
+    {
+        DravikLog::LogError(GameRegistry::LogTag(), ZSTR("The {0} component could not be added"), what);
+        return;
+    }
+    initialize(slot.Get());
+}
+
+OrvexEngine::GameObject* InstantiateObject(OrvexEngine::GameObject* prefab)
+{
+    return zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
+}
+
+ContentCatalogEntry* EntryNamed(String* name)
+{
+    if (ContentCatalog::entries && name)
+        for (ContentCatalogEntry* entry : *ContentCatalog::entries)
+            if (entry && String::Equals(entry->name, name))
+                return entry;
+    return nullptr;
+}
+
+} // namespace
+
+void GameRegistry::Awake()
+{
+    // A second registry in the scene changes nothing.
+    if (instance)
+        return;
+    instance = this;
+    DravikLog::LogInfo(LogTag(), ZSTR("Game version {0}"), OrvexEngine::Application::get_version());
+    OrvexEngine::Application::set_targetFrameRate(kTargetFrameRate);
+
+    EventReportLog* reports = EventReportLog::GetInstance();
+    reports->Register();
+    ErrorPopup::LoadMessageTable();
+    AdMediationManager::get_Instance();
+    GameAnalytics::Initialize();
+    reports->SendStoredReports();
+    GameAnalytics::InstallContentHandlers();
+
+    if (mainPrefab)
+        mainPrefabInstance = InstantiateObject(mainPrefab.Get());
+    if (settingsPrefab)
+        if (OrvexEngine::GameObject* settings = InstantiateObject(settingsPrefab.Get()))
+            settingsComponent = settings->GetComponent<OrvexEngine::ZelkorBehaviour>();
+
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+        packs->InitializeSequencer();
+
+    // The store controller sets itself up from its own wake-up and start.
+    AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController*) {});
+    AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](StoreItemsComponent* items) { items->Initialize(); });
+
+    if (controllerReference)
+    {
+        gameControllerRef = controllerReference;
+        controllerReference->RegisterListeners();
+    }
+
+    AddToSlot(this, eventDownloaderComponent, ZSTR("event downloader"),
+              [](EventDownloader* downloader) { downloader->Initialize(); });
+
+    Dravik::ContentManager::add_BundleFailed(
+        Dravik::ContentManager::BundleFailedHandler::Bind<&GameRegistry::OnContentError>(this));
+
+    zelkor::NotNull(controllerReference.Get())->InitializeSceneObjects();
+    if (GameDataManager* manager = GameDataManager::GetInstance())
+        manager->AddDataEventListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnDataEvent>(this));
+
+    Initialize();
+}
+
+void GameRegistry::Start()
+{
+    GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
+    manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
+    manager->LoadStep();
+    ContentPackCatalog* packs = zelkor::NotNull(ContentPackCatalog::GetInstance());
+    packs->BeginRefresh();
+
+    PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
+    zelkor::NotNull(eventDownloaderComponent.Get())->ScanProfileRecords(profile->itemRecords);
+
+    LocalNotifications::AddRequest(LocalNotifications::Request::Bind<&GameRegistry::OnNotificationRequest>(this));
+    LocalNotifications::RunStartOperations();
+    Dravik::DeviceState::Refresh();
+
+    RegionSetup::PrepareRegions(contentCatalog);
+    OnBaseStep(2);
+    zelkor::NotNull(uiManager.Get())
+        ->OnGameControllerReady(GameControllerOps::GetScreenObject(zelkor::NotNull(gameController.Get())));
+
+    packs->StartFirstDownload(ContentPackCatalog::DoneHandler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
+    packs->FollowUp();
+}
+
+void GameRegistry::OnApplicationPause(bool paused)
+{
+    if (gameController && GameControllerOps::IsInRun(gameController.Get()))
+        return;
+    if (GameDataManager* manager = GameDataManager::GetInstance())
+    {
+        if (paused)
+        {
+            // The cancelled save runs again once the session can save.
+            if (manager->CancelSave() && sessionController)
+                sessionController->RequestSave(manager->LastSaveFlag());
+        }
+        else if (!manager->IsLoaded())
+            manager->SaveAsync(true);
+        if (manager->adSwitch)
+            AdMediationManager::get_Instance()->SetPaused(paused);
+    }
+    if (paused)
+    {
+        ScheduleNotificationsNow();
+        return;
+    }
+    if (SocialScoreService::IsAuthenticated() && SocialScoreService::IsEnabled())
+        SocialScoreService::AreChallengesAvailable(true);
+    if (GameDataManager* manager = GameDataManager::GetInstance())
+        manager->RefreshTimedValues();
+    LocalNotifications::RunResumeOperations();
+    Dravik::DeviceState::Refresh();
+    if (eventService)
+    {
+        eventService->RefreshDefinitions();
+        eventService->RefreshTiers();
+        eventService->RefreshReminders();
+    }
+}
+
+void GameRegistry::ScheduleNotificationsNow()
+{
+    Dravik::DeviceState::Refresh();
+    LocalNotifications::ScheduleGameNotifications();
+    LocalNotifications::RunPendingCallback();
+}
+
+void GameRegistry::BeginInterruption()
+{
+    if (uiManager)
+        uiManager->ShowModalOverlay();
+    QMGameRunner* controller = gameController.Get();
+    if (controller && GameControllerOps::IsInRun(controller) && !controller->IsPaused())
+    {
+        controller->Pause();
+        resumePending = true;
+    }
+}
+
+void GameRegistry::EndInterruption()
+{
+    QMGameRunner* controller = gameController.Get();
+    if (controller && GameControllerOps::IsInRun(controller) && resumePending)
+    {
+        OrvexEngine::Screen::set_sleepTimeout(-1);
+        System::GC::Collect();
+        GameControllerOps::RestoreSavedValue(controller);
+        resumePending = false;
+    }
+    if (uiManager)
+        uiManager->HideModalOverlay();
+}
+
+void GameRegistry::OnContentError(String*, String* message)
+{
+    if (!message)
+        return;
+    if (String::Equals(message, ZSTR("DownloadsDisabled")))
+        ErrorPopup::ShowForCode(kContentFailureCode);
+    else if (String::Equals(message, CorruptContentText()))
+        ErrorPopup::ReportCode(kContentCorruptCode);
+    else if (String::Equals(message, NoSpaceText()))
+        ErrorPopup::ShowForCode(kContentSpaceCode);
+}
+
+void GameRegistry::LogTextEvent(System::Object* source)
+{
+    if (!source)
+        return;
+    String* text = source->ToString();
+    auto* parameters = System::Collections::Generic::Dictionary<String*, String*>::New();
+    parameters->Add(TextEventKey(), String::IsNullOrEmpty(text) ? TextEventDefault() : text);
+    GameAnalytics::LogEvent(TextEventName(), parameters);
+}
+
+void GameRegistry::StartFirstRegion()
+{
+    zelkor::NotNull(ContentPackCatalog::GetInstance())
+        ->RequestNextPack(ContentPackCatalog::DoneHandler::Bind<&GameRegistry::OnNextPackReady>(this));
+    ContentCatalogEntry* defaultEntry = EntryNamed(ContentCatalog::GetDefaultEntryName());
+    if (!defaultEntry)
+    {
+        ErrorPopup::ShowForCode(kMissingDefaultEntryCode);
+        return;
+    }
+    ContentCatalog::SelectItem(defaultEntry);
+    PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
+    ContentCatalogEntry* profileEntry = EntryNamed(profile->selectedRegionName);
+
+    ContentCatalogEntry* chosen = nullptr;
+    if (ContentCatalog::entries)
+        for (ContentCatalogEntry* entry : *ContentCatalog::entries)
+            if (entry && !entry->done && entry->forced && RegionSetup::PassesContentCheck(entry))
+            {
+                chosen = entry;
+                break;
+            }
+    if (!chosen)
+        chosen = profileEntry ? profileEntry : defaultEntry;
+
+    String* regionName = chosen->regionName;
+    const bool unreachable = !RegionSetup::IsRegionContentReady(regionName) &&
+                             !Dravik::ReachabilityMonitor::IsInternetReachable();
+    if (unreachable || !ContentCatalog::IsUsable(chosen))
+        regionName = defaultEntry->regionName;
+
+    GameControllerOps::SetRegion(zelkor::NotNull(gameController.Get()), regionName);
+    RegionSetup::SwitchToRegion(regionName);
+}
+
+void GameRegistry::FillNames(System::Collections::Generic::List<String*>* list)
+{
+    list->Add(ZSTR("Registry"));
+    list->Add(ZSTR("Session"));
+    list->Add(ZSTR("Services"));
+}
+
+String* GameRegistry::GetPersistentDataPath()
+{
+    return OrvexEngine::Application::get_persistentDataPath();
+}
+
+System::Collections::IEnumerator* GameRegistry::DeferredUnload()
+{
+    co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
+    pendingUnloadCount = 0;
+    OrvexEngine::Resources::UnloadUnusedAssets();
+}
+
+System::Collections::IEnumerator* GameRegistry::DeferredCollect()
+{
+    co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
+    pendingCollectCount = 0;
+    System::GC::Collect();
+}
+
+int32_t GameRegistry::RequestUnloadUnusedAssets()
+{
+    if (pendingUnloadCount == 0)
+        zelkor::NotNull(instance.Get())->StartCoroutine(DeferredUnload());
+    return ++pendingUnloadCount;
+}
+
+int32_t GameRegistry::RequestCollect()
+{
+    if (pendingCollectCount == 0)
+        zelkor::NotNull(instance.Get())->StartCoroutine(DeferredCollect());
+    return ++pendingCollectCount;
+}
+
+void GameRegistry::MarkSessionDirty()
+{
+    if (sessionController)
+        sessionController->MarkDirty();
+}
+
+void GameRegistry::RequestDeferredSaveStatic()
+{
+    if (sessionController)
+        sessionController->RequestDeferredSave();
+}
+
+void GameRegistry::PromoteDeferredSaveStatic()
+{
+    if (sessionController)
+        sessionController->PromoteDeferredSave();
+}
+
+int32_t GameRegistry::GetControllerCount()
+{
+    return gameController ? GameControllerOps::GetCounter() : 0;
+}
+
+void GameRegistry::IncrementControllerCount()
+{
+    if (gameController)
+        GameControllerOps::IncrementCounter();
+}
+
+// Nothing of the registry waits on these yet; the data manager keeps them.
+void GameRegistry::OnDataEvent() {}
+
+void GameRegistry::OnLoadSequence() {}
+
+void GameRegistry::OnFirstDownloadDone()
+{
+    StartFirstRegion();
+}
+
+bool GameRegistry::OnNotificationRequest()
+{
+    ScheduleNotificationsNow();
+    return true;
+}
+
+} // namespace Quenmoor
