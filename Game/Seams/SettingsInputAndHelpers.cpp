@@ -68,11 +68,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
     ZELKOR_STATIC_FIELD(regionManager, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GenericJson, "", "GenericJson", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
