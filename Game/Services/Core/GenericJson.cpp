@@ -37,18 +37,6 @@ void GenericJson::RaiseNotEnumeration()
     zelkor::Raise<System::ArgumentException>("GenericJson reads enumerations only: the type argument is none");
 }
 
-void GenericJson::CheckDictionary(JsonObject* dictionary)
-{
-    if (!dictionary)
-        zelkor::detail::RaiseNullReference();
-}
-
-void GenericJson::CheckRecord(const void* record)
-{
-    if (!record)
-        zelkor::detail::RaiseNullReference();
-}
-
 bool GenericJson::IsDefined(ZelkorClass* enumClass, int64_t number)
 {
     for (const ZelkorEnumValue& entry : enumClass->m_EnumValues)
