@@ -1,6 +1,6 @@
 #include "Game/Flow/RunSettings.h"
 
-#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Services/Core/GenericJson.h"
 #include "Game/Track/RecordJson.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -100,7 +100,7 @@ bool RunSettings::FromDictionary(JsonObject* dictionary)
     runnerIndex = Read::ReadInt(dictionary, RunnerIndexKey(), kDefaultRunnerIndex);
     // Without the key (or with another kind under it) the entries stay as they were.
     if (Dravik::JsonList* entries = Read::ReadList(dictionary, WorldEntriesKey()))
-        GenericJson::JsonListReader(entries, worldEntries);
+        Dravik::GenericJson::FromJsonList(entries, worldEntries);
     extraFlag = Read::ReadBool(dictionary, ExtraFlagKey(), false);
     extraValue = Read::ReadFloat(dictionary, ExtraValueKey(), kDefaultExtraValue);
     extraFactor = Read::ReadFloat(dictionary, ExtraFactorKey(), kDefaultExtraFactor);
@@ -123,7 +123,7 @@ JsonObject* RunSettings::ToDictionary()
     if (!secondReportEnabled)
         dictionary->Add(SecondReportKey(), zelkor::Box(false));
     if (worldEntries && worldEntries->get_Count() > 0)
-        dictionary->Add(WorldEntriesKey(), GenericJson::JsonListWriter(worldEntries));
+        dictionary->Add(WorldEntriesKey(), Dravik::GenericJson::ToJsonList(worldEntries));
     if (extraFlag)
         dictionary->Add(ExtraFlagKey(), zelkor::Box(true));
     if (extraValue != kDefaultExtraValue)

@@ -48,11 +48,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
     ZELKOR_METHOD(LoadJson);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GenericJson, "", "GenericJson", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 

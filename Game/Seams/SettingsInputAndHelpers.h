@@ -1,10 +1,10 @@
 #pragma once
 // Stand-ins for what the flow and the track use of the game's settings,
-// input and helpers (subsystem 13) until those are built: the JSON list helpers,
-// prefab instantiation, the touch and swipe input (with the set-up of its
-// handler components), the component base with its set-up and tear-down,
-// the device settings' persistent folder and texture filter, and the remote
-// tuning singleton. ComponentBase and RemoteTuning stay (nothing later
+// input and helpers (subsystem 13) until those are built: prefab
+// instantiation, the touch and swipe input (with the set-up of its handler
+// components), the component base with its set-up and tear-down, the device
+// settings' persistent folder and texture filter, and the remote tuning
+// singleton. ComponentBase and RemoteTuning stay (nothing later
 // builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -88,43 +88,6 @@ class RemoteTuning final : public System::Object
     System::String* lastJson;
 
     static RemoteTuning* instance;
-};
-
-// Lists of JSON records: every dictionary element read into a new T (others
-// skipped), and back.
-class GenericJson final : public System::Object
-{
-    ZELKOR_CLASS(GenericJson, System::Object)
-
-    template <class T> using List = System::Collections::Generic::List<T>;
-
-    // False for a null list; the typed list is made when null.
-    template <class T> static bool JsonListReader(Dravik::JsonList* list, List<T*>*& result)
-    {
-        SettingsJournal().Record("GenericJson.JsonListReader");
-        if (!list)
-            return false;
-        if (!result)
-            result = List<T*>::New();
-        for (System::Object* element : *list)
-            if (auto* dictionary = zelkor::As<Dravik::JsonObject>(element))
-            {
-                T* record = zelkor::New<T>();
-                record->FromDictionary(dictionary);
-                result->Add(record);
-            }
-        return true;
-    }
-    template <class T> static Dravik::JsonList* JsonListWriter(List<T*>* list)
-    {
-        SettingsJournal().Record("GenericJson.JsonListWriter");
-        Dravik::JsonList* written = Dravik::JsonList::New();
-        if (list)
-            for (T* record : *list)
-                if (record)
-                    written->Add(record->ToDictionary());
-        return written;
-    }
 };
 
 namespace detail

@@ -279,8 +279,16 @@ public:
 
 private:
     [[noreturn]] static void RaiseNotEnumeration();
-    static void CheckDictionary(JsonObject* dictionary);
-    static void CheckRecord(const void* record);
+    static void CheckDictionary(JsonObject* dictionary)
+    {
+        if (!dictionary)
+            zelkor::detail::RaiseNullReference();
+    }
+    static void CheckRecord(const void* record)
+    {
+        if (!record)
+            zelkor::detail::RaiseNullReference();
+    }
     static bool IsDefined(ZelkorClass* enumClass, int64_t number);
     // A text that is exactly a member name.
     static bool FindMember(ZelkorClass* enumClass, Object* value, int64_t& number);

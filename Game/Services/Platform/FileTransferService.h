@@ -6,6 +6,7 @@
 // completes and keeps a journal of the calls.
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <string>
 #include <vector>

@@ -34,6 +34,9 @@ class EventReportLog final : public Dravik::ExceptionReporter
     void SendReport(Dravik::ExceptionReport* report) override;
     // The analytics event of the report; false for null.
     bool ForwardReport(Dravik::ExceptionReport* report);
+    // The event's parameters: the first eleven stack lines under "line" and
+    // their index, and the message, each through Truncate.
+    static Parameters* BuildParameters(Dravik::ExceptionReport* report);
     // The data version, the support value and the local user id; empty
     // without a data manager.
     Dravik::JsonObject* CreateExtraData() override;

@@ -36,21 +36,4 @@ TEST_F(SeamsTest, AMissingPrefabIsNullWithoutALineOfItsOwn)
     EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("InstantiatePrefab Nowhere/Prefab"));
 }
 
-TEST_F(SeamsTest, TheListReaderSkipsWhatIsNoDictionaryAndTheWriterNullEntries)
-{
-    using Entries = System::Collections::Generic::List<Quenmoor::RunWorldEntry*>;
-    Entries* read = nullptr;
-    EXPECT_FALSE(Quenmoor::GenericJson::JsonListReader(nullptr, read));
-    EXPECT_EQ(read, nullptr);
-    Dravik::JsonList* list = Dravik::JsonList::New();
-    list->Add(Dravik::JsonObject::New());
-    list->Add(ZSTR("text"));
-    list->Add(nullptr);
-    EXPECT_TRUE(Quenmoor::GenericJson::JsonListReader(list, read));
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->get_Count(), 1);
-    read->Add(nullptr);
-    EXPECT_EQ(Quenmoor::GenericJson::JsonListWriter(read)->get_Count(), 1);
-}
-
 } // namespace
