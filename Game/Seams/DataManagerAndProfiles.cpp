@@ -384,6 +384,11 @@ System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t rou
 void GameDataManager::Save()
 {
     DataManagerJournal().Record("GameDataManager.Save");
+    WriteNow();
+}
+
+void GameDataManager::WriteNow()
+{
     ++saveData->saveCounter;
     if (WriteSaveFile(this, saveData->ToSaveText()))
         ++savesWritten;
@@ -397,7 +402,7 @@ void GameDataManager::SaveAsync(bool flag)
     lastSaveFlag = flag;
     if (!coroutineHost)
     {
-        Save();
+        WriteNow();
         return;
     }
     saving = true;

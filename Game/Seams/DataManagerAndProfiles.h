@@ -198,6 +198,9 @@ class GameDataManager final : public System::Object
     static System::Event<void(float)> contentProgress;
     static System::Event<void()> contentFinished;
     static void ResetForTests();
+
+private:
+    void WriteNow();
 };
 
 // The game's analytics events, journaled as "GameAnalytics.LogEvent name".

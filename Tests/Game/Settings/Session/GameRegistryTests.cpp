@@ -1,0 +1,366 @@
+// The game registry over the stand-in scene: the boot and its slots, a
+// second registry, components that cannot be added, the start's order, the
+// deferred unload and collection, interruptions, the first region's choice,
+// content failures and the text event.
+#include "Game/Settings/Session/GameRegistry.h"
+
+#include "Game/Seams/AdMediation.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SessionNeighbours.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Settings/Session/SessionWorld.h"
+
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexEngine::GameObject;
+using Quenmoor::ContentCatalog;
+using Quenmoor::ContentCatalogEntry;
+using Quenmoor::FlowJournal;
+using Quenmoor::GameRegistry;
+using Quenmoor::NeighboursJournal;
+using Quenmoor::ScreensOneJournal;
+using Quenmoor::SoundJournal;
+using System::String;
+
+class GameRegistryTest : public sessionworld::SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        scene = fakehierarchy::Make("Registry");
+        registry = scene->AddComponent<GameRegistry>();
+        registry->controllerReference = scene->AddComponent<Quenmoor::GameControllerRef>();
+    }
+
+    // Every neighbour the start message needs, in place.
+    void ProvideTheStartsNeighbours()
+    {
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+        GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        MakeGameController();
+    }
+
+    ContentCatalogEntry* AddEntry(const char* name, const char* region)
+    {
+        if (!ContentCatalog::entries)
+            ContentCatalog::entries = System::Collections::Generic::List<ContentCatalogEntry*>::New();
+        auto* entry = zelkor::New<ContentCatalogEntry>();
+        entry->name = String::New(name);
+        entry->regionName = String::New(region);
+        ContentCatalog::entries->Add(entry);
+        return entry;
+    }
+
+    GameObject* scene = nullptr;
+    GameRegistry* registry = nullptr;
+};
+
+TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheController)
+{
+    registry->Awake();
+
+    EXPECT_EQ(sessionworld::Get().targetFrameRate, 60);
+    EXPECT_EQ(GameRegistry::instance.Get(), registry);
+    EXPECT_NE(GameRegistry::storeComponent.Get(), nullptr);
+    EXPECT_NE(GameRegistry::storeItemsComponent.Get(), nullptr);
+    EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
+    EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
+    EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
+    EXPECT_TRUE(ScreensOneJournal().Contains("StoreItemsComponent.Initialize"));
+    EXPECT_TRUE(NeighboursJournal().Contains("EventDownloader.Initialize"));
+    EXPECT_EQ(FlowJournal().Entries(),
+              (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
+                                        "GameBehaviourBase.Initialize", "GameBehaviourBase.OnBaseStep 0"}));
+    EXPECT_EQ(registry->names->Count(), 3);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+// The stand-in scene clones objects without their components: the clone of
+// the settings prefab gets its component here.
+void AddSettingsComponent(GameObject* original, GameObject* clone)
+{
+    if (fakehierarchy::NameOf(original) == "Settings")
+        clone->AddComponent<Quenmoor::GameSoundManager>();
+}
+
+TEST_F(GameRegistryTest, TheBootMakesItsTwoPrefabs)
+{
+    GameObject* mainPrefab = fakehierarchy::Make("Main");
+    GameObject* settingsPrefab = fakehierarchy::Make("Settings");
+    Quenmoor::GameSoundManager* settings = settingsPrefab->AddComponent<Quenmoor::GameSoundManager>();
+    fakehierarchy::SetCloneHook(&AddSettingsComponent);
+    registry->mainPrefab = mainPrefab;
+    registry->settingsPrefab = settingsPrefab;
+
+    registry->Awake();
+
+    ASSERT_NE(GameRegistry::GetMainPrefabInstance(), nullptr);
+    EXPECT_NE(GameRegistry::GetMainPrefabInstance(), mainPrefab);
+    ASSERT_NE(GameRegistry::settingsComponent.Get(), nullptr);
+    EXPECT_NE(GameRegistry::settingsComponent.Get(), settings);
+    EXPECT_NE(zelkor::As<Quenmoor::GameSoundManager>(GameRegistry::settingsComponent.Get()), nullptr);
+}
+
+TEST_F(GameRegistryTest, ASecondRegistryLeavesEverySlotUntouched)
+{
+    registry->Awake();
+    auto* store = GameRegistry::storeComponent.Get();
+    auto* items = GameRegistry::storeItemsComponent.Get();
+    auto* downloader = GameRegistry::eventDownloaderComponent.Get();
+    auto* reference = GameRegistry::gameControllerRef.Get();
+    FlowJournal().Clear();
+    ScreensOneJournal().Clear();
+
+    GameObject* other = fakehierarchy::Make("Other");
+    auto* second = other->AddComponent<GameRegistry>();
+    second->controllerReference = other->AddComponent<Quenmoor::GameControllerRef>();
+    second->mainPrefab = fakehierarchy::Make("Main");
+    second->Awake();
+
+    EXPECT_EQ(GameRegistry::instance.Get(), registry);
+    EXPECT_EQ(GameRegistry::storeComponent.Get(), store);
+    EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), items);
+    EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), downloader);
+    EXPECT_EQ(GameRegistry::gameControllerRef.Get(), reference);
+    EXPECT_EQ(GameRegistry::GetMainPrefabInstance(), nullptr);
+    EXPECT_EQ(other->GetComponent<Quenmoor::StoreController>(), nullptr);
+    EXPECT_TRUE(FlowJournal().Entries().empty());
+    EXPECT_TRUE(ScreensOneJournal().Entries().empty());
+}
+
+TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisationSkipped)
+{
+    // The content manager exists already (adding its object fails too).
+    Dravik::ContentManager::GetInstance();
+    fakescene::Get().failAddComponent = true;
+
+    registry->Awake();
+
+    EXPECT_EQ(GameRegistry::storeComponent.Get(), nullptr);
+    EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), nullptr);
+    EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
+    EXPECT_FALSE(ScreensOneJournal().Contains("StoreItemsComponent.Initialize"));
+    EXPECT_FALSE(NeighboursJournal().Contains("EventDownloader.Initialize"));
+    EXPECT_EQ(ErrorLines().size(), 3u);
+    // The boot goes on past them.
+    EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
+}
+
+TEST_F(GameRegistryTest, WithoutAControllerReferenceTheBootEndsAtTheSceneObjects)
+{
+    registry->controllerReference = nullptr;
+
+    EXPECT_THROW(registry->Awake(), zelkor::Thrown<System::NullReferenceException>);
+
+    EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
+    EXPECT_FALSE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
+}
+
+TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRegions)
+{
+    ProvideTheStartsNeighbours();
+    registry->Awake();
+    SoundJournal().Clear();
+    FlowJournal().Clear();
+
+    registry->Start();
+
+    EXPECT_TRUE(Quenmoor::GameDataManager::instance->IsLoaded());
+    EXPECT_EQ(SoundJournal().Entries(),
+              (std::vector<std::string>{"ContentPackCatalog.BeginRefresh", "ContentPackCatalog.StartFirstDownload",
+                                        "ContentPackCatalog.FollowUp"}));
+    EXPECT_EQ(NeighboursJournal().With("EventDownloader.ScanProfileRecords").size(), 1u);
+    EXPECT_TRUE(NeighboursJournal().Contains("RegionSetup.PrepareRegions"));
+    EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.OnBaseStep 2"));
+    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OnGameControllerReady"));
+    ASSERT_NE(Quenmoor::LocalNotifications::requests, nullptr);
+    EXPECT_EQ(Quenmoor::LocalNotifications::requests->Count(), 1);
+}
+
+TEST_F(GameRegistryTest, TheStartWithoutADataManagerEndsBeforeLoading)
+{
+    registry->Awake();
+
+    EXPECT_THROW(registry->Start(), zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_FALSE(SoundJournal().Contains("ContentPackCatalog.BeginRefresh"));
+}
+
+TEST_F(GameRegistryTest, UnloadAndCollectionRequestsOfOneFrameRunOnceAtItsEnd)
+{
+    registry->Awake();
+
+    EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 1);
+    EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 2);
+    EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 3);
+    EXPECT_EQ(GameRegistry::RequestCollect(), 1);
+    EXPECT_EQ(GameRegistry::RequestCollect(), 2);
+    EXPECT_EQ(routinestepper::Running(), 2);
+    EXPECT_EQ(sessionworld::Get().unusedAssetUnloads, 0);
+
+    routinestepper::Step(1.0f / 60.0f);
+
+    EXPECT_EQ(sessionworld::Get().unusedAssetUnloads, 1);
+    EXPECT_EQ(GameRegistry::pendingUnloadCount, 0);
+    EXPECT_EQ(GameRegistry::pendingCollectCount, 0);
+    EXPECT_EQ(routinestepper::Running(), 0);
+    // A request after the run starts over.
+    EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 1);
+    EXPECT_EQ(routinestepper::Running(), 1);
+}
+
+TEST_F(GameRegistryTest, TheDeferredRoutinesCannotBeReset)
+{
+    EXPECT_THROW(GameRegistry::DeferredUnload()->Reset(), zelkor::Thrown<System::NotSupportedException>);
+    EXPECT_THROW(GameRegistry::DeferredCollect()->Reset(), zelkor::Thrown<System::NotSupportedException>);
+}
+
+TEST_F(GameRegistryTest, EndingAnInterruptionThatPausedNothingOnlyHidesTheOverlay)
+{
+    GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    MakeGameController()->runActive = true;
+    ScreensOneJournal().Clear();
+
+    registry->EndInterruption();
+
+    EXPECT_EQ(ScreensOneJournal().Entries(), (std::vector<std::string>{"GameUIManager.HideModalOverlay"}));
+    EXPECT_FALSE(FlowJournal().Contains("GameController.RestoreSavedValue"));
+    EXPECT_EQ(sessionworld::Get().sleepTimeout, 0);
+}
+
+TEST_F(GameRegistryTest, AnInterruptionInARunPausesItAndItsEndRestoresTheRun)
+{
+    GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->runActive = true;
+
+    registry->BeginInterruption();
+    EXPECT_TRUE(GameRegistry::uiManager->overlayShown);
+    EXPECT_TRUE(Quenmoor::StandInJournal().Contains("QMGameRunner.Pause"));
+    registry->EndInterruption();
+
+    EXPECT_FALSE(GameRegistry::uiManager->overlayShown);
+    EXPECT_EQ(sessionworld::Get().sleepTimeout, -1);
+    EXPECT_TRUE(FlowJournal().Contains("GameController.RestoreSavedValue"));
+    // Only once: the pending resume was used up.
+    FlowJournal().Clear();
+    registry->EndInterruption();
+    EXPECT_FALSE(FlowJournal().Contains("GameController.RestoreSavedValue"));
+}
+
+struct RegionCase
+{
+    const char* name;
+    int32_t reachability;
+    bool chosenCached;
+    bool chosenUnusable;
+    bool forcedEntry;
+    const char* expectedRegion;
+};
+
+class FirstRegionTest : public GameRegistryTest, public ::testing::WithParamInterface<RegionCase>
+{
+};
+
+TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
+{
+    const RegionCase& c = GetParam();
+    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    AddEntry("start", "meadow");
+    ContentCatalogEntry* forced = AddEntry("festival", "lanterns");
+    forced->forced = c.forcedEntry;
+    ContentCatalogEntry* profileEntry = AddEntry("harbour", "docks");
+    (c.forcedEntry ? forced : profileEntry)->unusable = c.chosenUnusable;
+    Quenmoor::RegionSetup::cachedRegions = System::Collections::Generic::List<String*>::New();
+    if (c.chosenCached)
+        Quenmoor::RegionSetup::cachedRegions->Add(c.forcedEntry ? forced->regionName : profileEntry->regionName);
+    fakescene::Get().reachability = c.reachability;
+
+    registry->StartFirstRegion();
+
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), c.expectedRegion);
+    EXPECT_TRUE(Quenmoor::GameControllerOps::regionChanged);
+    EXPECT_EQ(NeighboursJournal().With("RegionSetup.SwitchToRegion"),
+              (std::vector<std::string>{std::string("RegionSetup.SwitchToRegion ") + c.expectedRegion}));
+    EXPECT_TRUE(SoundJournal().Contains("ContentCatalog.SelectItem start"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRegionTest,
+    ::testing::Values(RegionCase{"OfflineUncachedGivesTheDefault", 0, false, false, false, "meadow"},
+                      RegionCase{"OfflineCachedKeepsTheProfiles", 0, true, false, false, "docks"},
+                      RegionCase{"OnlineUncachedKeepsTheProfiles", 1, false, false, false, "docks"},
+                      RegionCase{"AForcedEntryComesFirst", 1, false, false, true, "lanterns"},
+                      RegionCase{"AnUnusableChoiceGivesTheDefault", 1, true, true, false, "meadow"}),
+    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101)
+{
+    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    AddEntry("harbour", "docks");
+
+    registry->StartFirstRegion();
+
+    EXPECT_TRUE(SoundJournal().Contains("ErrorPopup.ShowForCode 1101"));
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "");
+    EXPECT_TRUE(NeighboursJournal().With("RegionSetup.SwitchToRegion").empty());
+}
+
+TEST_F(GameRegistryTest, ContentFailuresShowTheirNumberedPopups)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"DownloadsDisabled", "ErrorPopup.ShowForCode 2001"},
+        {"content corrupt", "ErrorPopup.ReportCode 2002"},
+        {"not enough space", "ErrorPopup.ShowForCode 2003"},
+        {"something else", ""},
+    };
+    for (const auto& [message, popup] : cases)
+    {
+        SoundJournal().Clear();
+        registry->OnContentError(ZSTR("bundle"), String::New(message));
+        EXPECT_EQ(SoundJournal().Entries(), popup.empty() ? std::vector<std::string>{} : std::vector<std::string>{popup})
+            << message;
+    }
+}
+
+TEST_F(GameRegistryTest, TheTextEventCarriesTheSourcesTextOrTheDefault)
+{
+    registry->LogTextEvent(String::New("rate"));
+    registry->LogTextEvent(ZSTR(""));
+    registry->LogTextEvent(nullptr);
+
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent"),
+              (std::vector<std::string>{"GameAnalytics.LogEvent TextEvent text=rate",
+                                        "GameAnalytics.LogEvent TextEvent text=none"}));
+}
+
+TEST_F(GameRegistryTest, TheControllerCountNeedsAGameController)
+{
+    GameRegistry::IncrementControllerCount();
+    EXPECT_EQ(GameRegistry::GetControllerCount(), 0);
+    MakeGameController();
+    GameRegistry::IncrementControllerCount();
+    GameRegistry::IncrementControllerCount();
+    EXPECT_EQ(GameRegistry::GetControllerCount(), 2);
+}
+
+} // namespace

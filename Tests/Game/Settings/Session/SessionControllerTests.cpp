@@ -1,0 +1,353 @@
+// The session controller over the stand-in scene: its start-up, the save
+// rhythm (requests, dirty marks, deferred saves, runs in progress, a busy or
+// missing data manager), a save cancelled by a pause, the settings setters
+// and the session configuration's records.
+#include "Game/Settings/Session/SessionController.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SessionNeighbours.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Settings/Session/SessionWorld.h"
+
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::DataManagerJournal;
+using Quenmoor::GameDataManager;
+using Quenmoor::GameRegistry;
+using Quenmoor::SessionConfig;
+using Quenmoor::SessionController;
+using System::String;
+
+class SessionControllerTest : public sessionworld::SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session = fakehierarchy::Make("Session")->AddComponent<SessionController>();
+        GameRegistry::sessionController = session;
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        manager = GameDataManager::instance;
+        controller = MakeGameController();
+    }
+    // The data manager's save calls since the last look.
+    std::vector<std::string> Saves()
+    {
+        std::vector<std::string> saves;
+        for (const std::string& entry : DataManagerJournal().Entries())
+            if (entry.rfind("GameDataManager.Save", 0) == 0 && entry != "GameDataManager.SaveAsync finished")
+                saves.push_back(entry.substr(entry.find('.') + 1));
+        DataManagerJournal().Clear();
+        return saves;
+    }
+
+    SessionController* session = nullptr;
+    GameDataManager* manager = nullptr;
+    Quenmoor::QMGameRunner* controller = nullptr;
+};
+
+TEST_F(SessionControllerTest, TwoRequestsInOneFrameGiveOneAsynchronousSaveWithTheLastFlag)
+{
+    session->RequestSave(false);
+    session->RequestSave(true);
+    session->Update();
+    session->Update();
+
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"SaveAsync true"}));
+}
+
+TEST_F(SessionControllerTest, ADirtyMarkAndARequestOfOneFrameSaveBothInThatOrder)
+{
+    session->MarkDirty();
+    session->RequestSave(false);
+    session->Update();
+
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync false"}));
+    EXPECT_FALSE(session->savePending);
+}
+
+TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe)
+{
+    for (bool endTheRun : {true, false})
+    {
+        controller->runActive = true;
+        Quenmoor::GameControllerOps::safeToSave = false;
+        session->MarkDirty();
+        session->RequestSave(true);
+        session->Update();
+        session->Update();
+        EXPECT_TRUE(Saves().empty());
+
+        if (endTheRun)
+            controller->runActive = false;
+        else
+            Quenmoor::GameControllerOps::safeToSave = true;
+        session->Update();
+        EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync true"})) << endTheRun;
+    }
+}
+
+TEST_F(SessionControllerTest, ABusyDataManagerMakesTheRequestWaitAndAMissingOneKeepsEverything)
+{
+    manager->saving = true;
+    session->RequestSave(true);
+    session->Update();
+    EXPECT_TRUE(Saves().empty());
+    manager->saving = false;
+    session->Update();
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"SaveAsync true"}));
+
+    GameDataManager::instance = nullptr;
+    session->MarkDirty();
+    session->RequestSave(false);
+    for (int frame = 0; frame < 3; ++frame)
+        session->Update();
+    EXPECT_TRUE(session->savePending);
+    EXPECT_EQ(session->saveRequest, SessionController::kSaveRequested);
+
+    GameDataManager::instance = manager;
+    session->Update();
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync false"}));
+}
+
+TEST_F(SessionControllerTest, WithoutAGameControllerNothingIsSaved)
+{
+    GameRegistry::gameController = nullptr;
+    session->MarkDirty();
+    session->Update();
+
+    EXPECT_TRUE(Saves().empty());
+    EXPECT_TRUE(session->savePending);
+}
+
+TEST_F(SessionControllerTest, DeferredSavesArePromotedOnRequestAndWrittenAtOnceOnPauseOrQuit)
+{
+    session->PromoteDeferredSave();
+    EXPECT_FALSE(session->savePending);
+    EXPECT_FALSE(session->saveDeferred);
+
+    GameRegistry::RequestDeferredSaveStatic();
+    GameRegistry::PromoteDeferredSaveStatic();
+    EXPECT_TRUE(session->savePending);
+    EXPECT_FALSE(session->saveDeferred);
+
+    // In a run too, and a resume does nothing.
+    controller->runActive = true;
+    session->savePending = false;
+    session->RequestDeferredSave();
+    session->OnApplicationPause(false);
+    EXPECT_TRUE(Saves().empty());
+    session->OnApplicationPause(true);
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"Save"}));
+    EXPECT_FALSE(session->saveDeferred);
+
+    session->RequestDeferredSave();
+    session->OnApplicationQuit();
+    session->OnApplicationQuit();
+    EXPECT_EQ(Saves(), (std::vector<std::string>{"Save"}));
+}
+
+TEST_F(SessionControllerTest, PausingOnTheTitleCancelsARunningSaveKeepingTheOldFileAndTheRequest)
+{
+    auto* registry = fakehierarchy::Make("Registry")->AddComponent<GameRegistry>();
+    manager->coroutineHost = session;
+    manager->loaded = true;
+    const std::filesystem::path saveFile = root / "save.json";
+    WriteFile(saveFile, "previous");
+
+    session->RequestSave(true);
+    session->Update();
+    ASSERT_TRUE(manager->IsSaving());
+    EXPECT_EQ(ReadFile(saveFile), "previous");
+
+    registry->OnApplicationPause(true);
+    routinestepper::Step(1.0f / 60.0f);
+
+    EXPECT_FALSE(manager->IsSaving());
+    EXPECT_EQ(ReadFile(saveFile), "previous");
+    EXPECT_FALSE(std::filesystem::exists(root / "save.json.tmp"));
+    EXPECT_EQ(session->saveRequest, SessionController::kSaveRequestedWithFlag);
+
+    registry->OnApplicationPause(false);
+    session->Update();
+    routinestepper::Step(1.0f / 60.0f);
+    EXPECT_EQ(manager->savesWritten, 1);
+    EXPECT_EQ(ReadFile(saveFile), manager->saveData->ToSaveText()->ToUtf8());
+    EXPECT_TRUE(manager->LastSaveFlag());
+}
+
+TEST_F(SessionControllerTest, PausingInARunLeavesARunningSaveAlone)
+{
+    auto* registry = fakehierarchy::Make("Registry")->AddComponent<GameRegistry>();
+    manager->coroutineHost = session;
+    session->RequestSave(false);
+    session->Update();
+    controller->runActive = true;
+
+    registry->OnApplicationPause(true);
+    routinestepper::Step(1.0f / 60.0f);
+
+    EXPECT_FALSE(DataManagerJournal().Contains("GameDataManager.CancelSave"));
+    EXPECT_EQ(manager->savesWritten, 1);
+}
+
+TEST_F(SessionControllerTest, TheStartChoosesTheQualityAndStoresTheChosenLevel)
+{
+    for (int32_t saved : {-1, 1})
+    {
+        manager->saveData->qualityLevel = saved;
+        Quenmoor::NeighboursJournal().Clear();
+        session->Start();
+        const bool hasSaved = saved >= 0;
+        EXPECT_TRUE(Quenmoor::NeighboursJournal().Contains(std::string("QualityProfiles.ChooseAtStartup ") +
+                                                           (hasSaved ? "true " : "false ") + std::to_string(saved)));
+        EXPECT_EQ(manager->saveData->qualityLevel, hasSaved ? saved : Quenmoor::QualityProfiles::kUnsavedChoice);
+    }
+}
+
+TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalogues)
+{
+    GameRegistry::sessionController = nullptr;
+    Quenmoor::ChallengeCatalog::Load();
+    Quenmoor::NeighboursJournal().Clear();
+
+    session->Start();
+
+    EXPECT_EQ(GameRegistry::sessionController.Get(), session);
+    EXPECT_FALSE(Quenmoor::NeighboursJournal().Contains("ChallengeCatalog.Load"));
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ContentPackCatalog.LoadDataList"));
+    EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.LoadDataList"));
+    EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.PostLoadStep"));
+    EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent SessionStart"));
+    EXPECT_TRUE(Quenmoor::NeighboursJournal().Contains("LaunchDayTracker.RecordLaunch"));
+    ASSERT_NE(Quenmoor::LocalNotifications::enabledKinds, nullptr);
+    EXPECT_EQ(Quenmoor::LocalNotifications::enabledKinds->Count(), 2);
+    EXPECT_EQ(session->prefab.Get(), nullptr);
+    // The configuration text is missing here: one error line, defaults kept.
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(SessionController::config->entries->Count(), 0);
+}
+
+TEST_F(SessionControllerTest, TheStartWithoutADataManagerFails)
+{
+    GameDataManager::instance = nullptr;
+
+    EXPECT_THROW(session->Start(), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(SessionControllerTest, TheOptionFlagClearsTheSeenPiecesOnceAndRecordsThemWhenTurnedOff)
+{
+    Quenmoor::SaveData* save = manager->saveData;
+    save->AddSeenPiece(2, 7);
+    SessionController::SetOptionFlag(true);
+    SessionController::SetOptionFlag(true);
+    EXPECT_EQ(save->seenPiecesCleared, 1);
+    EXPECT_FALSE(save->HasSeenPiece(2, 7));
+
+    // Off without a track manager: only the flag.
+    SessionController::SetOptionFlag(false);
+    EXPECT_FALSE(save->optionFlag);
+    EXPECT_EQ(save->seenPieces->Count(), 0);
+}
+
+TEST_F(SessionControllerTest, TheVolumeSettersStoreTheValueAndForwardItToTheSoundManager)
+{
+    session->SetMusicVolume(0.25f);
+    EXPECT_EQ(manager->saveData->musicVolume, 0.25f);
+
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("Sound")->AddComponent<Quenmoor::GameSoundManager>();
+    session->SetMusicVolume(0.5f);
+    session->SetEffectsVolume(0.75f);
+    EXPECT_EQ(manager->saveData->musicVolume, 0.5f);
+    EXPECT_EQ(manager->saveData->effectsVolume, 0.75f);
+    EXPECT_EQ(Quenmoor::GameSoundManager::instance->musicVolume, 0.5f);
+    EXPECT_EQ(Quenmoor::GameSoundManager::instance->effectsVolume, 0.75f);
+
+    GameDataManager::instance = nullptr;
+    EXPECT_THROW(session->SetMusicVolume(1.0f), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(SessionControllerTest, SettingTheSelectedLevelUpNeedsBothTheControllerAndTheDataManager)
+{
+    SessionController::SetUpSelectedLevel();
+    EXPECT_TRUE(Quenmoor::FlowJournal().Contains("GameController.SetUpLevel false"));
+
+    GameDataManager::instance = nullptr;
+    SessionController::SetUpSelectedLevel();
+    GameRegistry::gameController = nullptr;
+    SessionController::SetUpSelectedLevel();
+    EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 1u);
+    EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+TEST_F(SessionControllerTest, TheFirstQueryFlagAndTheHandoverAreTakenOnce)
+{
+    EXPECT_TRUE(session->TakeFirstQueryFlag());
+    EXPECT_FALSE(session->TakeFirstQueryFlag());
+
+    EXPECT_FALSE(session->HasPendingHandover());
+    session->SetPendingHandover(SessionController::ObjectList::New(), ZSTR("x"));
+    EXPECT_FALSE(session->HasPendingHandover());
+    auto* list = SessionController::ObjectList::New();
+    list->Add(ZSTR("part"));
+    session->SetPendingHandover(list, ZSTR("pack"));
+    EXPECT_TRUE(session->HasPendingHandover());
+    SessionController::ObjectList* taken = nullptr;
+    System::Object* object = nullptr;
+    session->TakePendingHandover(taken, object);
+    EXPECT_EQ(taken, list);
+    EXPECT_EQ(object, ZSTR("pack"));
+    EXPECT_FALSE(session->HasPendingHandover());
+}
+
+TEST_F(SessionControllerTest, TheConfigurationReadsItsTextsInOrderAndItsEntries)
+{
+    struct Case
+    {
+        const char* json;
+        bool complete;
+        const char* textA;
+        const char* textC;
+        int32_t entries;
+    };
+    const Case cases[] = {
+        {R"({"textA":{"first":"a","second":"x"},"textB":{"first":"b"},"textC":{"first":"c"},"textD":{"first":"d"},
+             "entries":[{"id":4,"textA":{"first":"e1"},"textB":{"first":"e2"}},7]})",
+         true, "a", "c", 1},
+        // Without the second text the third and fourth are not read.
+        {R"({"textA":{"first":"a"},"textC":{"first":"c"},"textD":{"first":"d"},"entries":[]})", false, "a", "", 0},
+        // A text that is no object counts as present and reads empty.
+        {R"({"textA":5,"textB":{},"textC":{"first":"c"},"textD":{},"entries":[]})", true, "", "c", 0},
+    };
+    for (const Case& c : cases)
+    {
+        auto* config = zelkor::New<SessionConfig>();
+        Dravik::JsonObject* dictionary = Dravik::Json::DeserializeDictionary(String::New(c.json));
+        ASSERT_NE(dictionary, nullptr) << c.json;
+        EXPECT_EQ(config->FromDictionary(dictionary), c.complete) << c.json;
+        EXPECT_EQ(config->textA->ToUtf8(), c.textA) << c.json;
+        EXPECT_EQ(config->textC->ToUtf8(), c.textC) << c.json;
+        ASSERT_EQ(config->entries->Count(), c.entries) << c.json;
+        EXPECT_EQ(config->ToDictionary()->get_Count(), 0);
+    }
+    auto* config = zelkor::New<SessionConfig>();
+    config->FromDictionary(Dravik::Json::DeserializeDictionary(String::New(cases[0].json)));
+    Quenmoor::SessionConfigEntry* entry = config->entries->get_Item(0);
+    EXPECT_EQ(entry->id, 4);
+    EXPECT_EQ(entry->first->ToUtf8(), "e1");
+    EXPECT_EQ(entry->second->ToUtf8(), "e2");
+}
+
+} // namespace
