@@ -193,7 +193,8 @@ void ContentPackCatalog::ResetForTests()
 
 void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
 {
-    SoundJournal().Record("ContentCatalog.SelectItem " + (entry && entry->name ? entry->name->ToUtf8() : std::string()));
+    SoundJournal().Record("ContentCatalog.SelectItem " +
+                          (entry && entry->name ? entry->name->ToUtf8() : std::string()));
     selectedEntry = entry;
 }
 

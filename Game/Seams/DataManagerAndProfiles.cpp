@@ -2,6 +2,7 @@
 
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
@@ -103,7 +104,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
 {
+    using Quenmoor::GameAnalytics;
     b.Sealed();
+    ZELKOR_STATIC_FIELD(lastParameters, Public);
 }
 
 namespace Quenmoor
@@ -114,6 +117,7 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 GameDataManager* GameDataManager::instance = nullptr;
 List<System::Object*>* GameDataManager::dataList = nullptr;
+System::Collections::Generic::Dictionary<String*, String*>* GameAnalytics::lastParameters = nullptr;
 PlayerProfile* GameDataManager::localProfile = nullptr;
 System::Event<void()> GameDataManager::contentStarted;
 System::Event<void(float)> GameDataManager::contentProgress;
@@ -430,6 +434,7 @@ void GameDataManager::LoadStep()
 void GameDataManager::PostLoadStep()
 {
     DataManagerJournal().Record("GameDataManager.PostLoadStep");
+    PendingFolderUploader::Begin();
 }
 
 void GameDataManager::AddDataEventListener(DataHandler* handler)
@@ -470,6 +475,7 @@ void GameDataManager::ResetForTests()
 {
     instance = nullptr;
     dataList = nullptr;
+    GameAnalytics::lastParameters = nullptr;
     localProfile = nullptr;
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);
@@ -478,11 +484,8 @@ void GameDataManager::ResetForTests()
 
 void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Dictionary<String*, String*>* parameters)
 {
-    std::string line = "GameAnalytics.LogEvent " + Text(name);
-    if (parameters)
-        for (auto pair : *parameters)
-            line += " " + Text(pair.Key) + "=" + Text(pair.Value);
-    DataManagerJournal().Record(line);
+    DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
+    lastParameters = parameters;
 }
 
 void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)

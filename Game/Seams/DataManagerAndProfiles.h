@@ -203,7 +203,8 @@ private:
     void WriteNow();
 };
 
-// The game's analytics events, journaled as "GameAnalytics.LogEvent name".
+// The game's analytics events, journaled as "GameAnalytics.LogEvent name";
+// the parameters of the last LogEvent are kept.
 class GameAnalytics final : public System::Object
 {
     ZELKOR_CLASS(GameAnalytics, System::Object)
@@ -213,6 +214,7 @@ class GameAnalytics final : public System::Object
     // The analytics start-up and the content-download handlers of the boot.
     static void Initialize();
     static void InstallContentHandlers();
+    static System::Collections::Generic::Dictionary<System::String*, System::String*>* lastParameters;
     static void
     LogEventWithProfileState(System::String* name,
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);

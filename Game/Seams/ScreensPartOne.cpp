@@ -20,18 +20,18 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(OnGameControllerReady);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemsComponent, "", "StoreItemsComponent", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
 {
-    using Quenmoor::StoreItemsComponent;
+    using Quenmoor::CategorizedItemStore;
     ZELKOR_METHOD(Initialize);
 }
 
 namespace Quenmoor
 {
 
-void StoreItemsComponent::Initialize()
+void CategorizedItemStore::Initialize()
 {
-    ScreensOneJournal().Record("StoreItemsComponent.Initialize");
+    ScreensOneJournal().Record("CategorizedItemStore.Initialize");
 }
 
 SeamJournal& ScreensOneJournal()

@@ -4,7 +4,7 @@
 // scene's object, refresh, tear-down and the screens and popups asked for
 // by name, the modal overlay behind popups and the message popup, and holds
 // the HUD; the screen manager's start once the game controller is ready;
-// the store-items component the registry adds at boot.
+// the store-items component (the inbox) the registry adds at boot.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -38,9 +38,9 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     bool overlayShown;
 };
 
-class StoreItemsComponent : public OrvexEngine::ZelkorBehaviour
+class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
 {
-    ZELKOR_CLASS(StoreItemsComponent, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
 
     void Initialize();
 };

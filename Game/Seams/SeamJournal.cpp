@@ -37,10 +37,10 @@ bool SeamJournal::Contains(const std::string& entry) const
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(),
-                                 &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(),
-                                 &FlowJournal(), &AdJournal(), &NeighboursJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
+          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal()})
         journal->Clear();
 }
 

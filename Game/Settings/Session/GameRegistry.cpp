@@ -89,7 +89,7 @@ zelkor::EngineRef<SessionController> GameRegistry::sessionController;
 zelkor::EngineRef<GameUIManager> GameRegistry::uiManager;
 zelkor::EngineRef<QMGameRunner> GameRegistry::gameController;
 zelkor::EngineRef<StoreController> GameRegistry::storeComponent;
-zelkor::EngineRef<StoreItemsComponent> GameRegistry::storeItemsComponent;
+zelkor::EngineRef<CategorizedItemStore> GameRegistry::storeItemsComponent;
 zelkor::EngineRef<GameControllerRef> GameRegistry::gameControllerRef;
 ContentCatalog* GameRegistry::contentCatalog = nullptr;
 EventManager* GameRegistry::eventService = nullptr;
@@ -186,7 +186,7 @@ void GameRegistry::Awake()
 
     // The store controller sets itself up from its own wake-up and start.
     AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController*) {});
-    AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](StoreItemsComponent* items) { items->Initialize(); });
+    AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](CategorizedItemStore* items) { items->Initialize(); });
 
     if (controllerReference)
     {
@@ -348,8 +348,8 @@ void GameRegistry::StartFirstRegion()
         chosen = profileEntry ? profileEntry : defaultEntry;
 
     String* regionName = chosen->regionName;
-    const bool unreachable = !RegionSetup::IsRegionContentReady(regionName) &&
-                             !Dravik::ReachabilityMonitor::IsInternetReachable();
+    const bool unreachable =
+        !RegionSetup::IsRegionContentReady(regionName) && !Dravik::ReachabilityMonitor::IsInternetReachable();
     if (unreachable || !ContentCatalog::IsUsable(chosen))
         regionName = defaultEntry->regionName;
 

@@ -24,7 +24,7 @@ class QMGameRunner;
 class RegionManager;
 class SessionController;
 class StoreController;
-class StoreItemsComponent;
+class CategorizedItemStore;
 
 class GameRegistry final : public GameBehaviourBase
 {
@@ -88,7 +88,7 @@ class GameRegistry final : public GameBehaviourBase
     static zelkor::EngineRef<GameUIManager> uiManager;
     static zelkor::EngineRef<QMGameRunner> gameController;
     static zelkor::EngineRef<StoreController> storeComponent;
-    static zelkor::EngineRef<StoreItemsComponent> storeItemsComponent;
+    static zelkor::EngineRef<CategorizedItemStore> storeItemsComponent;
     static zelkor::EngineRef<GameControllerRef> gameControllerRef;
     static ContentCatalog* contentCatalog;
     static EventManager* eventService;

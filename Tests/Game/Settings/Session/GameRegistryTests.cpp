@@ -80,11 +80,12 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
     EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
-    EXPECT_TRUE(ScreensOneJournal().Contains("StoreItemsComponent.Initialize"));
+    EXPECT_TRUE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
     EXPECT_TRUE(NeighboursJournal().Contains("EventDownloader.Initialize"));
-    EXPECT_EQ(FlowJournal().Entries(),
-              (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
-                                        "GameBehaviourBase.Initialize", "GameBehaviourBase.OnBaseStep 0"}));
+    EXPECT_EQ(
+        FlowJournal().Entries(),
+        (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
+                                  "GameBehaviourBase.Initialize", "GameBehaviourBase.OnBaseStep 0"}));
     EXPECT_EQ(registry->names->Count(), 3);
     EXPECT_TRUE(ErrorLines().empty());
 }
@@ -153,7 +154,7 @@ TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisation
     EXPECT_EQ(GameRegistry::storeComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
-    EXPECT_FALSE(ScreensOneJournal().Contains("StoreItemsComponent.Initialize"));
+    EXPECT_FALSE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
     EXPECT_FALSE(NeighboursJournal().Contains("EventDownloader.Initialize"));
     EXPECT_EQ(ErrorLines().size(), 3u);
     // The boot goes on past them.
@@ -337,20 +338,26 @@ TEST_F(GameRegistryTest, ContentFailuresShowTheirNumberedPopups)
     {
         SoundJournal().Clear();
         registry->OnContentError(ZSTR("bundle"), String::New(message));
-        EXPECT_EQ(SoundJournal().Entries(), popup.empty() ? std::vector<std::string>{} : std::vector<std::string>{popup})
+        EXPECT_EQ(SoundJournal().Entries(),
+                  popup.empty() ? std::vector<std::string>{} : std::vector<std::string>{popup})
             << message;
     }
 }
 
 TEST_F(GameRegistryTest, TheTextEventCarriesTheSourcesTextOrTheDefault)
 {
-    registry->LogTextEvent(String::New("rate"));
-    registry->LogTextEvent(ZSTR(""));
+    using Quenmoor::GameAnalytics;
+    const std::pair<String*, const char*> cases[] = {{String::New("rate"), "rate"}, {ZSTR(""), "none"}};
+    for (const auto& [source, text] : cases)
+    {
+        registry->LogTextEvent(source);
+        ASSERT_NE(GameAnalytics::lastParameters, nullptr);
+        EXPECT_EQ(GameAnalytics::lastParameters->get_Count(), 1);
+        EXPECT_EQ(GameAnalytics::lastParameters->get_Item(ZSTR("text"))->ToUtf8(), text);
+    }
     registry->LogTextEvent(nullptr);
-
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent"),
-              (std::vector<std::string>{"GameAnalytics.LogEvent TextEvent text=rate",
-                                        "GameAnalytics.LogEvent TextEvent text=none"}));
+              (std::vector<std::string>{"GameAnalytics.LogEvent TextEvent", "GameAnalytics.LogEvent TextEvent"}));
 }
 
 TEST_F(GameRegistryTest, TheControllerCountNeedsAGameController)

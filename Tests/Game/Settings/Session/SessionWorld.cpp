@@ -36,9 +36,11 @@ OrvexEngine::AsyncOperation* UnloadUnusedAssets()
     return nullptr;
 }
 
+// The folder the game's tests set for the device settings, as the other
+// fixtures of this program answer it.
 System::String* PersistentDataPath()
 {
-    return System::String::New(Get().persistentDataPath);
+    return Quenmoor::DeviceSettings::persistentDataPath;
 }
 
 void Install()
@@ -57,6 +59,15 @@ void Install()
                              reinterpret_cast<const void*>(&PersistentDataPath));
 }
 
+// Before any test: a call resolves once per process, on its first use.
+class InstallCalls final : public ::testing::Environment
+{
+public:
+    void SetUp() override { Install(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_Calls = ::testing::AddGlobalTestEnvironment(new InstallCalls);
+
 } // namespace
 
 Engine& Get()
@@ -71,12 +82,10 @@ void SessionTest::SetUp()
     Install();
     routinestepper::Reset();
     Get() = Engine{};
-    root = std::filesystem::temp_directory_path() /
-           ("orvex_session_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root = std::filesystem::temp_directory_path() / ("orvex_session_" + std::to_string(getpid()) + "_" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
-    Get().persistentDataPath = root.string();
     Quenmoor::DeviceSettings::persistentDataPath = System::String::New(root.string());
 }
 
