@@ -7,10 +7,12 @@
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Platform/DeviceState.h"
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
@@ -358,6 +360,42 @@ TEST_F(GameRegistryTest, TheTextEventCarriesTheSourcesTextOrTheDefault)
     registry->LogTextEvent(nullptr);
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent"),
               (std::vector<std::string>{"GameAnalytics.LogEvent TextEvent", "GameAnalytics.LogEvent TextEvent"}));
+}
+
+TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothing)
+{
+    using Quenmoor::TargetingJournal;
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance->loaded = true;
+    Quenmoor::GameDataManager::instance->adSwitch = true;
+    Quenmoor::SocialScoreService::authenticated = true;
+    Quenmoor::SocialScoreService::enabled = true;
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    const int32_t refreshes = Dravik::DeviceState::GetRefreshCount();
+
+    controller->runActive = true;
+    registry->OnApplicationPause(true);
+    registry->OnApplicationPause(false);
+    EXPECT_TRUE(TargetingJournal().Entries().empty());
+    EXPECT_TRUE(Quenmoor::AdJournal().Entries().empty());
+    EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes);
+
+    controller->runActive = false;
+    registry->OnApplicationPause(true);
+    EXPECT_EQ(TargetingJournal().Entries(), (std::vector<std::string>{"LocalNotifications.ScheduleGameNotifications",
+                                                                      "LocalNotifications.RunPendingCallback"}));
+    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused true"));
+    TargetingJournal().Clear();
+
+    registry->OnApplicationPause(false);
+    EXPECT_EQ(TargetingJournal().Entries(), (std::vector<std::string>{"LocalNotifications.RunResumeOperations"}));
+    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused false"));
+    EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
+    EXPECT_EQ(NeighboursJournal().With("EventManager.").size(), 3u);
+    EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
+    // The save file was loaded: a resume starts no save.
+    EXPECT_FALSE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
 }
 
 TEST_F(GameRegistryTest, TheControllerCountNeedsAGameController)
