@@ -6,10 +6,12 @@
 
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Data/RoutineStepper.h"
@@ -240,6 +242,18 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     EXPECT_EQ(SessionController::config->entries->Count(), 0);
 }
 
+TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnline)
+{
+    for (int32_t reachability : {0, 1})
+    {
+        fakescene::Get().reachability = reachability;
+        Quenmoor::ScoreServiceJournal().Clear();
+        session->Start();
+        EXPECT_NE(Quenmoor::SocialScoreService::callback, nullptr);
+        EXPECT_EQ(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.Authenticate"), reachability != 0);
+    }
+}
+
 TEST_F(SessionControllerTest, TheStartWithoutADataManagerFails)
 {
     GameDataManager::instance = nullptr;
@@ -259,6 +273,40 @@ TEST_F(SessionControllerTest, TheOptionFlagClearsTheSeenPiecesOnceAndRecordsThem
     // Off without a track manager: only the flag.
     SessionController::SetOptionFlag(false);
     EXPECT_FALSE(save->optionFlag);
+    EXPECT_EQ(save->seenPieces->Count(), 0);
+}
+
+TEST_F(SessionControllerTest, TurningTheOptionFlagOffRecordsTheActivePiecesUnderTheCurrentZone)
+{
+    using Quenmoor::TrackPiece;
+    using Quenmoor::ZoneRecord;
+    auto* track = fakehierarchy::Make("Track")->AddComponent<Quenmoor::TrackManager>();
+    auto* zone = fakehierarchy::Make("Zone")->AddComponent<ZoneRecord>();
+    zone->ZoneId = 4;
+    track->Zones = System::Collections::Generic::List<zelkor::EngineRef<ZoneRecord>>::New();
+    track->Zones->Add(zone);
+    track->CurrentZoneIndex = 0;
+    Quenmoor::RegionManager::trackManager = track;
+    Quenmoor::RegionSetup::activePieces = System::Collections::Generic::List<zelkor::EngineRef<TrackPiece>>::New();
+    for (int32_t id : {11, 12})
+    {
+        auto* piece = fakehierarchy::Make("Piece")->AddComponent<TrackPiece>();
+        piece->Definition = zelkor::New<Quenmoor::PieceDefinition>();
+        piece->Definition->Key = zelkor::New<Quenmoor::PieceKey>(0, 9, id);
+        Quenmoor::RegionSetup::activePieces->Add(piece);
+    }
+    Quenmoor::SaveData* save = manager->saveData;
+    save->optionFlag = true;
+
+    SessionController::SetOptionFlag(false);
+
+    EXPECT_FALSE(save->optionFlag);
+    EXPECT_EQ(save->seenPieces->Count(), 2);
+    EXPECT_TRUE(save->HasSeenPiece(4, 11));
+    EXPECT_TRUE(save->HasSeenPiece(4, 12));
+    // Off again: the flag was off already, nothing more is recorded.
+    save->ClearSeenPieces();
+    SessionController::SetOptionFlag(false);
     EXPECT_EQ(save->seenPieces->Count(), 0);
 }
 
