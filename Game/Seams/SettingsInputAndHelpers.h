@@ -4,8 +4,9 @@
 // the game's singletons, the session's save request, prefab instantiation,
 // the touch and swipe input (with the set-up of its handler components), the
 // component base with its set-up and tear-down, the device settings'
-// persistent folder and texture filter, and the remote tuning singleton. ComponentBase and RemoteTuning stay (nothing later
-// builds them as classes of their own). Journal: SettingsJournal().
+// persistent folder and texture filter, and the remote tuning singleton.
+// ComponentBase and RemoteTuning stay (nothing later builds them as classes
+// of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/DravikLog.h"

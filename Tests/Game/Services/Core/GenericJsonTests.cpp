@@ -142,14 +142,12 @@ TEST_F(GenericJsonTest, EnumerationsReadOnlyExactMemberNamesAndDefinedValues)
         Colour expected;
     };
     const Case cases[] = {
-        {R"({"c":"Blue"})", true, Colour::Blue},
-        {R"({"c":"blue"})", true, Colour::Green},      // other letter case
-        {R"({"c":null})", true, Colour::Green},        // present, no member
-        {R"({"c":5})", true, Colour::Green},           // a JSON number
-        {R"({"c":"5"})", true, Colour::Green},         // numeric text
-        {R"({"c":"Red, Blue"})", true, Colour::Green}, // a list of names
-        {R"({"c":" Blue"})", true, Colour::Green},
-        {R"({"c":{"Blue":1}})", true, Colour::Green},
+        {R"({"c":"Blue"})", true, Colour::Blue},       {R"({"c":"blue"})", true, Colour::Green}, // other letter case
+        {R"({"c":null})", true, Colour::Green},                                                  // present, no member
+        {R"({"c":5})", true, Colour::Green},                                                     // a JSON number
+        {R"({"c":"5"})", true, Colour::Green},                                                   // numeric text
+        {R"({"c":"Red, Blue"})", true, Colour::Green},                                           // a list of names
+        {R"({"c":" Blue"})", true, Colour::Green},     {R"({"c":{"Blue":1}})", true, Colour::Green},
         {R"({"d":"Blue"})", false, Colour::Green},
     };
     for (const Case& c : cases)
@@ -337,7 +335,8 @@ TEST_F(GenericJsonTest, ReadArrayKeepsTheCallersArrayUnlessTheListHasElements)
     EXPECT_EQ((*array)[0]->name->ToUtf8(), "one");
     ASSERT_NE((*array)[1], nullptr); // a record, left as made
     EXPECT_EQ((*array)[1]->name, nullptr);
-    EXPECT_EQ(Json::SerializeList(GenericJson::ToJsonArray(array), false)->ToUtf8(), R"([{"name":"one","level":1},{}])");
+    EXPECT_EQ(Json::SerializeList(GenericJson::ToJsonArray(array), false)->ToUtf8(),
+              R"([{"name":"one","level":1},{}])");
 }
 
 TEST_F(GenericJsonTest, TextFormsRoundTripAndAnythingButAnObjectLeavesTheRecord)
