@@ -210,8 +210,10 @@ TEST_F(GenericJsonTest, GetConvertedReturnsTheValueItselfConvertsOrLogsAndDefaul
 
     EXPECT_EQ(GenericJson::GetConverted<int32_t>(dictionary, S("bad"), -1), -1);
     EXPECT_EQ(GenericJson::GetConverted<int32_t>(dictionary, S("nul"), -1), -1);
+    EXPECT_EQ(GenericJson::GetConverted<Colour>(dictionary, S("n"), Colour::Blue), Colour::Blue);
+    EXPECT_EQ(GenericJson::GetConverted<JsonObject*>(dictionary, S("n"), nullptr), nullptr);
     const std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 4u);
+    ASSERT_EQ(errors.size(), 8u);
     EXPECT_NE(errors[1].find("bad"), std::string::npos);
     EXPECT_NE(errors[1].find("System.String"), std::string::npos);
     EXPECT_NE(errors[3].find("null"), std::string::npos);
@@ -309,6 +311,7 @@ TEST_F(GenericJsonTest, IndexedListsRoundTripAndOneBadElementSpoilsTheRead)
         {"{}", "0"},
         {"{\"" + count + "\":-1}", "null"},
         {"{\"" + count + "\":-5}", "null"},
+        {"{\"" + count + "\":2147483647}", "null"},            // no room made for an outside count
         {"{\"" + count + "\":2,\"" + key0 + "\":{}}", "null"}, // element 1 missing
         {"{\"" + count + "\":1,\"" + key0 + "\":{}}", "1"},
     };
