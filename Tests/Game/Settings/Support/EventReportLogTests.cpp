@@ -8,6 +8,8 @@
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -7,6 +7,7 @@
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
