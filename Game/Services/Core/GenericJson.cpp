@@ -70,8 +70,12 @@ bool GenericJson::Convert(Object* value, ZelkorClass* target, bool referenceTarg
     try
     {
         converted = System::Convert::ChangeType(value, target);
-        if (converted || referenceTarget)
-            return true;
+        // Only a T leaves here: the caller casts or unboxes it.
+        const bool isTarget = referenceTarget ? !converted || zelkor::detail::IsInstance(converted, target)
+                                              : converted && converted->GetClass() == target;
+        if (!isTarget)
+            zelkor::detail::RaiseInvalidCast(converted ? converted : value, target);
+        return true;
     }
     catch (const zelkor::Thrown<System::Exception>& failure)
     {

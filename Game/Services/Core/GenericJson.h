@@ -229,7 +229,9 @@ public:
     template <class T> static List<T*>* FromIndexedDictionary(JsonObject* dictionary)
     {
         const int32_t count = IndexedCount(dictionary);
-        if (count < 0)
+        // A count beyond the members names an element that is missing: no
+        // list (and no room made for an outside number).
+        if (count < 0 || count > dictionary->Count())
             return nullptr;
         auto* list = zelkor::New<List<T*>>(count);
         bool failed = false;

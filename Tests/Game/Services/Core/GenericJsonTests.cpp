@@ -142,14 +142,12 @@ TEST_F(GenericJsonTest, EnumerationsReadOnlyExactMemberNamesAndDefinedValues)
         Colour expected;
     };
     const Case cases[] = {
-        {R"({"c":"Blue"})", true, Colour::Blue},
-        {R"({"c":"blue"})", true, Colour::Green},      // other letter case
-        {R"({"c":null})", true, Colour::Green},        // present, no member
-        {R"({"c":5})", true, Colour::Green},           // a JSON number
-        {R"({"c":"5"})", true, Colour::Green},         // numeric text
-        {R"({"c":"Red, Blue"})", true, Colour::Green}, // a list of names
-        {R"({"c":" Blue"})", true, Colour::Green},
-        {R"({"c":{"Blue":1}})", true, Colour::Green},
+        {R"({"c":"Blue"})", true, Colour::Blue},       {R"({"c":"blue"})", true, Colour::Green}, // other letter case
+        {R"({"c":null})", true, Colour::Green},                                                  // present, no member
+        {R"({"c":5})", true, Colour::Green},                                                     // a JSON number
+        {R"({"c":"5"})", true, Colour::Green},                                                   // numeric text
+        {R"({"c":"Red, Blue"})", true, Colour::Green},                                           // a list of names
+        {R"({"c":" Blue"})", true, Colour::Green},     {R"({"c":{"Blue":1}})", true, Colour::Green},
         {R"({"d":"Blue"})", false, Colour::Green},
     };
     for (const Case& c : cases)
@@ -212,8 +210,10 @@ TEST_F(GenericJsonTest, GetConvertedReturnsTheValueItselfConvertsOrLogsAndDefaul
 
     EXPECT_EQ(GenericJson::GetConverted<int32_t>(dictionary, S("bad"), -1), -1);
     EXPECT_EQ(GenericJson::GetConverted<int32_t>(dictionary, S("nul"), -1), -1);
+    EXPECT_EQ(GenericJson::GetConverted<Colour>(dictionary, S("n"), Colour::Blue), Colour::Blue);
+    EXPECT_EQ(GenericJson::GetConverted<JsonObject*>(dictionary, S("n"), nullptr), nullptr);
     const std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 4u);
+    ASSERT_EQ(errors.size(), 8u);
     EXPECT_NE(errors[1].find("bad"), std::string::npos);
     EXPECT_NE(errors[1].find("System.String"), std::string::npos);
     EXPECT_NE(errors[3].find("null"), std::string::npos);
@@ -311,6 +311,7 @@ TEST_F(GenericJsonTest, IndexedListsRoundTripAndOneBadElementSpoilsTheRead)
         {"{}", "0"},
         {"{\"" + count + "\":-1}", "null"},
         {"{\"" + count + "\":-5}", "null"},
+        {"{\"" + count + "\":2147483647}", "null"},            // no room made for an outside count
         {"{\"" + count + "\":2,\"" + key0 + "\":{}}", "null"}, // element 1 missing
         {"{\"" + count + "\":1,\"" + key0 + "\":{}}", "1"},
     };
@@ -337,7 +338,8 @@ TEST_F(GenericJsonTest, ReadArrayKeepsTheCallersArrayUnlessTheListHasElements)
     EXPECT_EQ((*array)[0]->name->ToUtf8(), "one");
     ASSERT_NE((*array)[1], nullptr); // a record, left as made
     EXPECT_EQ((*array)[1]->name, nullptr);
-    EXPECT_EQ(Json::SerializeList(GenericJson::ToJsonArray(array), false)->ToUtf8(), R"([{"name":"one","level":1},{}])");
+    EXPECT_EQ(Json::SerializeList(GenericJson::ToJsonArray(array), false)->ToUtf8(),
+              R"([{"name":"one","level":1},{}])");
 }
 
 TEST_F(GenericJsonTest, TextFormsRoundTripAndAnythingButAnObjectLeavesTheRecord)

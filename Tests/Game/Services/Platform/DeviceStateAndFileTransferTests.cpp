@@ -48,8 +48,7 @@ TEST_F(DeviceStateTest, RefreshTakesTheDeviceFactsAndKeepsThemUntilTheNextRefres
     EXPECT_EQ(DeviceState::GetDeviceGeneration()->ToUtf8(), "iPhone5S");
     EXPECT_GT(DeviceState::GetTotalStorageBytes(), 0);
     EXPECT_LE(DeviceState::GetFreeStorageBytes(), DeviceState::GetTotalStorageBytes());
-    EXPECT_EQ(DeviceState::GetIdentifierForVendor()->ToUtf8(),
-              Dravik::DeviceInfo::GetIdentifierForVendor()->ToUtf8());
+    EXPECT_EQ(DeviceState::GetIdentifierForVendor()->ToUtf8(), Dravik::DeviceInfo::GetIdentifierForVendor()->ToUtf8());
 
     fakescene::Get().operatingSystem = "iPhone OS 10.0";
     EXPECT_EQ(DeviceState::GetOSVersionText()->ToUtf8(), "iPhone OS 9.3.1");

@@ -8,6 +8,8 @@
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,7 +92,7 @@ TEST_F(EventReportLogTest, StoringAKeptReportInAFolderOfSevenLeavesTheFiveNewest
     // Listed in whatever order the file system keeps; the names' time stamps
     // and, within one stamp, the modification times say which are oldest.
     MakeFile("event-exception-20261201-100000-000.json", 10);
-    MakeFile("event-exception-20261101-100000-000.json", 5);  // oldest stamp, though touched recently
+    MakeFile("event-exception-20261101-100000-000.json", 5);    // oldest stamp, though touched recently
     MakeFile("event-zz-exception-20261102-100000-000.json", 9); // second oldest, last by name
     MakeFile("event-exception-20261115-100000-000.json", 300);
     MakeFile("event-exception-20261115-100000-000-1.json", 100); // same stamp, newer

@@ -7,6 +7,7 @@
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,7 +69,8 @@ protected:
         std::vector<std::string> lines;
         for (const std::string& line : FileTransferControl::Journal())
             if (line.rfind("Transfer ", 0) == 0 || line.rfind("Completed ", 0) == 0)
-                lines.push_back(line.substr(0, line.find(' ')) + " " + fs::path(line).parent_path().filename().string());
+                lines.push_back(line.substr(0, line.find(' ')) + " " +
+                                fs::path(line).parent_path().filename().string());
         return lines;
     }
     void RunFrames(int32_t frames)
