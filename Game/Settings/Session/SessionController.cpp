@@ -191,6 +191,9 @@ bool SessionConfig::FromDictionary(JsonObject* dictionary)
     bool allPresent = true;
     for (int32_t i = 0; i < 4 && allPresent; ++i)
         allPresent = ReadFirstText(dictionary, TextKey(i), *texts[i]);
+    // The list reader appends: a configuration loaded again replaces its
+    // entries instead of holding them twice.
+    entries = System::Collections::Generic::List<SessionConfigEntry*>::New();
     const bool entriesFound = Dravik::GenericJson::TryGetList<SessionConfigEntry>(dictionary, EntriesKey(), entries);
     return allPresent && entriesFound;
 }

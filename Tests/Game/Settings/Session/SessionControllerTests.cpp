@@ -392,6 +392,9 @@ TEST_F(SessionControllerTest, TheConfigurationReadsItsTextsInOrderAndItsEntries)
     }
     auto* config = zelkor::New<SessionConfig>();
     config->FromDictionary(Dravik::Json::DeserializeDictionary(String::New(cases[0].json)));
+    // Read again (the configuration is loaded at every session start): one copy.
+    config->FromDictionary(Dravik::Json::DeserializeDictionary(String::New(cases[0].json)));
+    ASSERT_EQ(config->entries->Count(), 1);
     Quenmoor::SessionConfigEntry* entry = config->entries->get_Item(0);
     EXPECT_EQ(entry->id, 4);
     EXPECT_EQ(entry->first->ToUtf8(), "e1");
