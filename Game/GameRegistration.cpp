@@ -14,12 +14,15 @@
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/EventReportLog.h"
+#include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/TrackPiece.h"
 
@@ -62,6 +65,9 @@ void ResetGameStatics()
     QualityProfiles::ResetForTests();
     ChallengeCatalog::ResetForTests();
     RegionSetup::ResetForTests();
+    EventReportLog::ResetForTests();
+    PendingFolderUploader::ResetForTests();
+    DataManagerSupport::ResetForTests();
 }
 
 } // namespace Quenmoor
