@@ -16,6 +16,7 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 
 namespace Quenmoor
@@ -27,6 +28,7 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();
+    PiecePlacement::ResetForTests();
     PiecePropSpawner::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();

@@ -4,6 +4,7 @@
 // on the track_pieces fixture, compiled at start into a temporary folder;
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
+#include "Game/Track/RegionManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
@@ -327,3 +328,12 @@ void TrackExtension_BareCreateAttachRecycleSameCount(benchmark::State& state)
 BENCHMARK(TrackExtension_BareCreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace benchgame
+{
+// The engine these benchmarks start, for the region pool benchmarks.
+bool EnsureTrackEngine()
+{
+    return EnsureRig() != nullptr;
+}
+} // namespace benchgame

@@ -2,6 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Track/RegionContentDescriptor.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -33,6 +34,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", 
     ZELKOR_FIELD(available, Public);
     ZELKOR_FIELD(startTime, Public);
     ZELKOR_FIELD(endTime, Public);
+    ZELKOR_FIELD(descriptor, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
@@ -113,6 +115,15 @@ ContentCatalogEntry* ContentCatalog::FindEntryByName(System::String* name)
                 return entry;
     Dravik::DravikLog::LogError(ZSTR("Content"), ZSTR("No catalogue entry is named {0}"), name);
     return nullptr;
+}
+
+bool ContentCatalog::Contains(System::String* name)
+{
+    if (entries && name)
+        for (ContentCatalogEntry* entry : *entries)
+            if (entry && System::String::Equals(entry->name, name))
+                return true;
+    return false;
 }
 
 void ContentCatalog::AddContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,

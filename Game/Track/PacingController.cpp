@@ -1,6 +1,6 @@
 #include "Game/Track/PacingController.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"

@@ -1,6 +1,6 @@
 #include "Game/Track/PieceDefinition.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RecordJson.h"

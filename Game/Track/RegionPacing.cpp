@@ -2,7 +2,7 @@
 
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RecordJson.h"

@@ -3,6 +3,7 @@
 // pieces, definitions with their lists, repeated stretches and forks, the
 // start track, zone changes and the ring of recent placement kinds.
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PacingController.h"

@@ -1,6 +1,8 @@
 #include "Game/Track/TrackPiece.h"
 
 #include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionLightMode.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -230,7 +232,7 @@ void TrackPiece::Awake()
     }
     // Pooled and instantiated copies lose their baked lightmaps; each binding
     // puts its own back, parents before their children.
-    if (RegionManager::GetLightingMode() != 1)
+    if (RegionLightMode::GetCurrentMode() != RegionLightMode::kAlternateMode)
     {
         List<zelkor::EngineRef<Transform>>* stack = List<zelkor::EngineRef<Transform>>::New();
         stack->Add(CachedTransform.Get());

@@ -1,6 +1,7 @@
 // Piece keys, variants and definitions: key identity and JSON, the weighted
 // variant choice that never repeats the last one, preparation and the shape
 // predicates.
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/PieceDefinition.h"
 
 #include "Game/Seams/TrackAndWorld.h"

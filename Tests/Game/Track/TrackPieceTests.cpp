@@ -5,6 +5,7 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Track/RegionManager.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "ScriptingAPI/Core/Transform.h"

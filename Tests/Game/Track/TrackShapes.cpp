@@ -1,5 +1,6 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
+#include "Game/Track/RegionManager.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
