@@ -123,7 +123,10 @@ void RegionManager::CreatePools()
                         continue;
                     Dravik::PrefabInstancePool* entry =
                         MakeEntry(prefab, PreloadCountFor(definition, variant->PreloadCount));
-                    piecePool->AddPrefabPool(entry);
+                    // Variants sharing a prefab share its pool; the name
+                    // still spawns it.
+                    if (!piecePool->FindRegisteredPrefab(prefab))
+                        piecePool->AddPrefabPool(entry);
                     PooledPrefab::RegisterEntry(variant->Name, entry);
                 }
             }
