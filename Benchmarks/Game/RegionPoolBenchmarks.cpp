@@ -14,6 +14,7 @@
 #include "Game/Track/TrackPieceLayout.h"
 
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -39,15 +40,18 @@ constexpr int32_t kZones = 4;
 constexpr int32_t kDefinitions = 40;
 constexpr int32_t kVariants = 3;
 
+// Script references live in collected lists held from this global (the
+// collector scans globals, not the C++ heap).
 struct PoolRig
 {
     Dravik::SpawnPool* pool = nullptr; // the region manager's piece pool
     Dravik::SpawnPool* bare = nullptr; // the direct calls' pool
     RegionManager* regions = nullptr;
-    std::vector<api::GameObject*> prefabs;
-    std::vector<System::String*> names;
+    System::Collections::Generic::List<api::GameObject*>* prefabs = nullptr;
+    System::Collections::Generic::List<System::String*>* names = nullptr;
     std::vector<int32_t> counts;
 };
+PoolRig g_PoolRig;
 
 Dravik::SpawnPool* MakePool(System::String* name)
 {
@@ -69,9 +73,13 @@ PoolRig* StartPoolRig()
     detail->Add(api::Vector3(0, 0, 10));
     layout->SetPathDetail(0, detail, 0, 1);
 
-    auto* rig = new PoolRig();
+    PoolRig* rig = &g_PoolRig;
+    rig->prefabs = System::Collections::Generic::List<api::GameObject*>::New();
+    rig->names = System::Collections::Generic::List<System::String*>::New();
     rig->pool = MakePool(RegionManager::PiecePoolName());
     rig->bare = MakePool(ZSTR("BareRegion"));
+    // An empty prop pool: the set-up fills it with nothing, without an error.
+    MakePool(RegionManager::PropPoolName());
     // The track benchmarks' manager stays the class-wide one.
     zelkor::EngineRef<Quenmoor::TrackManager> kept = RegionManager::trackManager;
     rig->regions = zelkor::New<api::GameObject>(ZSTR("Regions"))->AddComponent<RegionManager>();
@@ -94,8 +102,8 @@ PoolRig* StartPoolRig()
                 auto* variant = zelkor::New<Quenmoor::PieceVariant>(copy->get_name(), 0, 0, true, 1);
                 variant->Prefab = copy;
                 definition->Variants->Add(variant);
-                rig->prefabs.push_back(copy);
-                rig->names.push_back(copy->get_name());
+                rig->prefabs->Add(copy);
+                rig->names->Add(copy->get_name());
                 rig->counts.push_back(RegionManager::PreloadCountFor(definition, 1));
             }
             zone->Definitions->Add(definition);
@@ -111,11 +119,13 @@ PoolRig* EnsurePoolRig()
     return s_Rig;
 }
 
+// The copies go at the end of a frame: one runs, so every pass starts alike.
 void Empty(Dravik::SpawnPool* pool)
 {
     pool->ClearPool();
     if (Quenmoor::PooledPrefab::entries)
         Quenmoor::PooledPrefab::entries->Clear();
+    PlayerLoop(false, true, nullptr);
 }
 
 void RegionManager_CreatePools4Zones40Definitions3Variants(benchmark::State& state)
@@ -133,7 +143,7 @@ void RegionManager_CreatePools4Zones40Definitions3Variants(benchmark::State& sta
         Empty(rig->pool);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rig->prefabs.size()));
+    state.SetItemsProcessed(state.iterations() * rig->prefabs->get_Count());
 }
 BENCHMARK(RegionManager_CreatePools4Zones40Definitions3Variants)->Unit(benchmark::kMillisecond);
 
@@ -147,18 +157,18 @@ void SpawnPool_AddPrefabPoolAndRegisterSameEntries(benchmark::State& state)
     }
     for (auto _ : state)
     {
-        for (size_t i = 0; i < rig->prefabs.size(); ++i)
+        for (int32_t i = 0; i < rig->prefabs->get_Count(); ++i)
         {
-            auto* entry = zelkor::New<Dravik::PrefabInstancePool>(rig->prefabs[i]->get_transform());
+            auto* entry = zelkor::New<Dravik::PrefabInstancePool>((*rig->prefabs)[i]->get_transform());
             entry->preloadCount = rig->counts[i];
             rig->bare->AddPrefabPool(entry);
-            Quenmoor::PooledPrefab::RegisterEntry(rig->names[i], entry);
+            Quenmoor::PooledPrefab::RegisterEntry((*rig->names)[i], entry);
         }
         state.PauseTiming();
         Empty(rig->bare);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(rig->prefabs.size()));
+    state.SetItemsProcessed(state.iterations() * rig->prefabs->get_Count());
 }
 BENCHMARK(SpawnPool_AddPrefabPoolAndRegisterSameEntries)->Unit(benchmark::kMillisecond);
 
