@@ -4,7 +4,7 @@
 // directly on a second pool. Both run on the engine of the track piece
 // benchmarks (TrackPieceBenchmarks.cpp), over copies of its straight piece;
 // the pools are emptied between passes, outside the timing. Target:
-// RegionManager_CreatePools within 1.5x of the direct calls.
+// RegionPools_CreatePools within 1.5x of the direct calls.
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PieceDefinition.h"
@@ -128,7 +128,7 @@ void Empty(Dravik::SpawnPool* pool)
     PlayerLoop(false, true, nullptr);
 }
 
-void RegionManager_CreatePools4Zones40Definitions3Variants(benchmark::State& state)
+void RegionPools_CreatePools4Zones40Definitions3Variants(benchmark::State& state)
 {
     PoolRig* rig = EnsurePoolRig();
     if (!rig)
@@ -145,9 +145,9 @@ void RegionManager_CreatePools4Zones40Definitions3Variants(benchmark::State& sta
     }
     state.SetItemsProcessed(state.iterations() * rig->prefabs->get_Count());
 }
-BENCHMARK(RegionManager_CreatePools4Zones40Definitions3Variants)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionPools_CreatePools4Zones40Definitions3Variants)->Unit(benchmark::kMillisecond);
 
-void SpawnPool_AddPrefabPoolAndRegisterSameEntries(benchmark::State& state)
+void RegionPools_DirectAddPrefabPoolAndRegister(benchmark::State& state)
 {
     PoolRig* rig = EnsurePoolRig();
     if (!rig)
@@ -170,6 +170,6 @@ void SpawnPool_AddPrefabPoolAndRegisterSameEntries(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * rig->prefabs->get_Count());
 }
-BENCHMARK(SpawnPool_AddPrefabPoolAndRegisterSameEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegionPools_DirectAddPrefabPoolAndRegister)->Unit(benchmark::kMillisecond);
 
 } // namespace
