@@ -16,7 +16,10 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/PacingLog.h"
+#include "Game/Track/RegionLightMode.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackUtil.h"
 
 namespace Quenmoor
 {
@@ -49,6 +52,9 @@ void ResetGameStatics()
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
+    RegionLightMode::ResetForTests();
+    TrackUtil::ResetForTests();
+    PacingLog::ResetForTests();
 }
 
 } // namespace Quenmoor
