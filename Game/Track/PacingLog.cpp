@@ -146,15 +146,26 @@ bool KindOf(TrackPiece* piece, PieceDefinition* definition, Kind& kind)
 {
     TrackPiece* previous = piece->GetPrevious();
     if (definition->IsFork())
-        kind = {&PacingLog::ForkCount, &PacingLog::ForkLast, &PacingLog::ForkIntervalSum, &PacingLog::ForkDistanceSum,
-                previous ? previous->DistanceSinceFork : 0.0f, ZSTR("fork")};
+        kind = {&PacingLog::ForkCount,
+                &PacingLog::ForkLast,
+                &PacingLog::ForkIntervalSum,
+                &PacingLog::ForkDistanceSum,
+                previous ? previous->DistanceSinceFork : 0.0f,
+                ZSTR("fork")};
     else if (definition->IsTurn())
-        kind = {&PacingLog::TurnCount, &PacingLog::TurnLast, &PacingLog::TurnIntervalSum, &PacingLog::TurnDistanceSum,
-                previous ? previous->DistanceSinceTurn : 0.0f, ZSTR("turn")};
+        kind = {&PacingLog::TurnCount,
+                &PacingLog::TurnLast,
+                &PacingLog::TurnIntervalSum,
+                &PacingLog::TurnDistanceSum,
+                previous ? previous->DistanceSinceTurn : 0.0f,
+                ZSTR("turn")};
     else if (definition->BlockerA || definition->BlockerB || definition->BlockerC)
-        kind = {&PacingLog::BlockerCount,       &PacingLog::BlockerLast,
-                &PacingLog::BlockerIntervalSum, &PacingLog::BlockerDistanceSum,
-                previous ? previous->DistanceSinceBlocker : 0.0f, ZSTR("blocker")};
+        kind = {&PacingLog::BlockerCount,
+                &PacingLog::BlockerLast,
+                &PacingLog::BlockerIntervalSum,
+                &PacingLog::BlockerDistanceSum,
+                previous ? previous->DistanceSinceBlocker : 0.0f,
+                ZSTR("blocker")};
     else
         return false;
     return true;

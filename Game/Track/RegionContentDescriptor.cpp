@@ -217,7 +217,7 @@ RegionLoadMode ReadLoadMode(JsonObject* dictionary)
         int32_t number = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         return error == std::errc() && end == digits.data() + digits.size() ? static_cast<RegionLoadMode>(number)
-                                                                              : fallback;
+                                                                            : fallback;
     }
     return static_cast<RegionLoadMode>(
         Read::ReadInt(dictionary, RegionContentDescriptor::LoadModeKey(), static_cast<int32_t>(fallback)));

@@ -50,8 +50,7 @@ class TrackUtil final : public System::Object
     static void SmoothPath(OrvexEngine::Transform* transform, const OrvexEngine::Vector3& start,
                            const OrvexEngine::Vector3& end, PointArray* controlPoints, PointList*& points,
                            ValueList* values, int32_t subdivisions, float& length);
-    static void TransformPath(OrvexEngine::Transform* transform, PointList* points, PointList*& result,
-                              float& length);
+    static void TransformPath(OrvexEngine::Transform* transform, PointList* points, PointList*& result, float& length);
     static void CopyPath(PointList* points, PointList*& result, float& length);
 
     static PointArray* ControlPoints;

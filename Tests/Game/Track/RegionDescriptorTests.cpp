@@ -194,18 +194,12 @@ TEST_F(RegionDescriptorTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeLoadi
         bool safe;
     };
     const Case cases[] = {
-        {"regionName", "city", true},
-        {"regionName", "city@content", true},
-        {"regionName", "../city", false},
-        {"regionName", "sub/city", false},
-        {"regionName", "/city", false},
-        {"regionName", "..", false},
-        {"regionName", "@content", false},
-        {"regionName", "", false},
-        {"folder", "Regions/City", true},
-        {"folder", "Regions/../../etc", false},
-        {"folder", "/etc", false},
-        {"folder", "Regions\\\\City", false},
+        {"regionName", "city", true},       {"regionName", "city@content", true},
+        {"regionName", "../city", false},   {"regionName", "sub/city", false},
+        {"regionName", "/city", false},     {"regionName", "..", false},
+        {"regionName", "@content", false},  {"regionName", "", false},
+        {"folder", "Regions/City", true},   {"folder", "Regions/../../etc", false},
+        {"folder", "/etc", false},          {"folder", "Regions\\\\City", false},
         {"folder", "Regions//City", false},
     };
     for (const Case& c : cases)
@@ -218,15 +212,20 @@ TEST_F(RegionDescriptorTest, NamesThatWouldLeaveTheirFolderAreRefusedBeforeLoadi
     EXPECT_FALSE(FromText(R"({"regionName":"ci\u0000ty"})")->IsIncluded());
 
     const Case zones[] = {
-        {"zoneName", "zone_harbour", true}, {"zoneName", "zone_../x", false}, {"zoneName", "a/b", false},
-        {"prefix", "", true},               {"prefix", "a/", false},          {"prefix", "..", false},
-        {"folder", "Zones/Harbour", true},  {"folder", "../Zones", false},
+        {"zoneName", "zone_harbour", true},
+        {"zoneName", "zone_../x", false},
+        {"zoneName", "a/b", false},
+        {"prefix", "", true},
+        {"prefix", "a/", false},
+        {"prefix", "..", false},
+        {"folder", "Zones/Harbour", true},
+        {"folder", "../Zones", false},
     };
     for (const Case& c : zones)
     {
         auto* zone = zelkor::New<ZoneContentDescriptor>();
-        zone->FromDictionary(Json::DeserializeDictionary(String::New("{\"key\":1,\"" + c.field + "\":\"" + c.value +
-                                                                     "\"}")));
+        zone->FromDictionary(
+            Json::DeserializeDictionary(String::New("{\"key\":1,\"" + c.field + "\":\"" + c.value + "\"}")));
         EXPECT_EQ(zone->HasSafeNames(), c.safe) << c.field << " " << c.value;
         EXPECT_EQ(zone->IsIncluded(), c.safe) << c.field << " " << c.value;
     }

@@ -136,8 +136,8 @@ TEST_F(TrackUtilTest, SmoothPathSamplesThreeStepsPerSegmentThroughTheInnerPoints
         points->Add(Vector3(-1, -1, -1));
         auto* values = TrackUtil::ValueList::New();
         float length = -1.0f;
-        TrackUtil::SmoothPath(holder->get_transform(), Vector3(10, 0, -5), Vector3(10, 0, 15), controls, points,
-                              values, c.subdivisions, length);
+        TrackUtil::SmoothPath(holder->get_transform(), Vector3(10, 0, -5), Vector3(10, 0, 15), controls, points, values,
+                              c.subdivisions, length);
         ASSERT_EQ(points->get_Count(), 1 + c.samples) << c.subdivisions;
         EXPECT_EQ(values->get_Count(), c.samples);
         EXPECT_EQ((*points)[0], Vector3(-1, -1, -1));
@@ -200,9 +200,8 @@ protected:
         trackworld::TrackTest::SetUp();
         InstallCalls();
         g_Preferences.clear();
-        folder = fs::temp_directory_path() /
-                 ("orvex_pacing_log_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("orvex_pacing_log_" + std::to_string(getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         PacingLog::Directory = String::New(folder.string());
         controller = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
@@ -221,8 +220,8 @@ protected:
     // A piece 10 long of the shape after previous.
     Quenmoor::TrackPiece* Piece(trackworld::Shape shape, Quenmoor::TrackPiece* previous)
     {
-        auto* piece = trackworld::MakePiece("piece", {{{0, 0, 0}, {0, 0, 10}}},
-                                            trackworld::MakeDefinition(1, ++pieceId, shape));
+        auto* piece =
+            trackworld::MakePiece("piece", {{{0, 0, 0}, {0, 0, 10}}}, trackworld::MakeDefinition(1, ++pieceId, shape));
         piece->SetPrevious(previous);
         return piece;
     }
