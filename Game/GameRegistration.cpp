@@ -16,8 +16,11 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/PacingLog.h"
+#include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackUtil.h"
 
 namespace Quenmoor
 {
@@ -51,6 +54,9 @@ void ResetGameStatics()
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
+    RegionLightMode::ResetForTests();
+    TrackUtil::ResetForTests();
+    PacingLog::ResetForTests();
 }
 
 } // namespace Quenmoor

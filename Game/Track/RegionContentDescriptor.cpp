@@ -177,6 +177,22 @@ bool ReadManifestList(Dravik::RemoteDataTable* table, JsonObject* dictionary)
     return true;
 }
 
+// The base's text form raises for an item its count promises and the text
+// lacks; downloaded text keeps the list it had instead.
+void ReadManifestText(Dravik::RemoteDataTable* table, JsonObject* dictionary)
+{
+    Dravik::RemoteDataTable::ManifestList* kept = table->manifests;
+    try
+    {
+        table->Dravik::RemoteDataTable::ReadManifests(dictionary);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        table->manifests = kept;
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("{0}: the file list is damaged; kept as it was"), table->name);
+    }
+}
+
 void ReadVersion(Dravik::RemoteDataTable* table, JsonObject* dictionary)
 {
     if (String* text = Read::ReadString(dictionary, Dravik::ContentKeys::Version()))
@@ -201,7 +217,7 @@ RegionLoadMode ReadLoadMode(JsonObject* dictionary)
         int32_t number = 0;
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         return error == std::errc() && end == digits.data() + digits.size() ? static_cast<RegionLoadMode>(number)
-                                                                              : fallback;
+                                                                            : fallback;
     }
     return static_cast<RegionLoadMode>(
         Read::ReadInt(dictionary, RegionContentDescriptor::LoadModeKey(), static_cast<int32_t>(fallback)));
@@ -271,7 +287,7 @@ void ZoneContentDescriptor::WriteManifests(JsonObject* dictionary)
 void ZoneContentDescriptor::ReadManifests(JsonObject* dictionary)
 {
     if (!ReadManifestList(this, dictionary))
-        RemoteDataTable::ReadManifests(dictionary);
+        ReadManifestText(this, dictionary);
 }
 
 String* ZoneContentDescriptor::GetTypeFolder()
@@ -475,7 +491,7 @@ void RegionContentDescriptor::WriteManifests(JsonObject* dictionary)
 void RegionContentDescriptor::ReadManifests(JsonObject* dictionary)
 {
     if (!ReadManifestList(this, dictionary))
-        RemoteDataTable::ReadManifests(dictionary);
+        ReadManifestText(this, dictionary);
 }
 
 String* RegionContentDescriptor::GetTypeFolder()
