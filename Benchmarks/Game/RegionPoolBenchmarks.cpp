@@ -94,8 +94,8 @@ PoolRig* StartPoolRig()
             definition->Key = Quenmoor::PieceKey::New(1, z, d);
             for (int32_t v = 0; v < kVariants; ++v)
             {
-                const std::string name = "piece_" + std::to_string(z) + "_" + std::to_string(d) + "_" +
-                                         std::to_string(v);
+                const std::string name =
+                    "piece_" + std::to_string(z) + "_" + std::to_string(d) + "_" + std::to_string(v);
                 auto* copy = zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(straight));
                 copy->set_name(System::String::New(name));
                 copy->SetActive(false);

@@ -4,7 +4,6 @@
 // on the track_pieces fixture, compiled at start into a temporary folder;
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
-#include "Game/Track/RegionManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
@@ -13,6 +12,7 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 

@@ -3,8 +3,8 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/JsonDict.h"
-#include "Game/Track/RegionRecord.h"
 #include "Game/Track/RecordJson.h"
+#include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
@@ -60,8 +60,7 @@ void RegionFog::Apply()
     RenderSettings::set_fogMode(OrvexEngine::FogMode::Linear);
     RenderSettings::set_fogStartDistance(CurrentFogStart());
     RenderSettings::set_fogEndDistance(CurrentFogEnd());
-    if (QMGameRunner* controller = GameRegistry::gameController.Get();
-        OrvexEngine::Object::op_Implicit(controller))
+    if (QMGameRunner* controller = GameRegistry::gameController.Get(); OrvexEngine::Object::op_Implicit(controller))
         if (ComponentBase* rig = controller->GetCameraRig(); OrvexEngine::Object::op_Implicit(rig))
             if (auto* camera = rig->GetComponentInChildren<OrvexEngine::Camera>();
                 OrvexEngine::Object::op_Implicit(camera))

@@ -18,8 +18,8 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
@@ -423,8 +423,7 @@ System::Collections::IEnumerator* RegionManager::FinishAfterFrame(RegionManager*
 
 void RegionManager::FinishLoading()
 {
-    const bool success =
-        FailedBundles < 1 && RegionRecords->get_Count() > 0 && ZoneRecords->get_Count() > 0;
+    const bool success = FailedBundles < 1 && RegionRecords->get_Count() > 0 && ZoneRecords->get_Count() > 0;
     if (!success)
     {
         RegionRecord* region = RegionRecords->get_Count() > 0 ? (*RegionRecords)[0].Get() : nullptr;

@@ -91,8 +91,8 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     // ---- The instance ----
     void AddListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress, LoadedHandler* loaded,
                       FailedHandler* failed);
-    void RemoveListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress,
-                         LoadedHandler* loaded, FailedHandler* failed);
+    void RemoveListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress, LoadedHandler* loaded,
+                         FailedHandler* failed);
     void LoadDefaultRegion();
     void UnloadRegion();
     void OnRegionBundleLoaded(System::String* file);

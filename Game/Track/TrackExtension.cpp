@@ -3,11 +3,11 @@
 // pieces, definitions with their lists, repeated stretches and forks, the
 // start track, zone changes and the ring of recent placement kinds.
 #include "Game/Seams/TrackAndWorld.h"
-#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackQueue.h"

@@ -1,5 +1,5 @@
-#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PooledTrackObjects.h"

@@ -4,10 +4,10 @@
 // the runner distances of the pieces ahead, and a safe place to put the
 // runner back on the track.
 #include "Game/Seams/TrackAndWorld.h"
-#include "Game/Track/RegionManager.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

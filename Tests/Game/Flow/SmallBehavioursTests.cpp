@@ -1,11 +1,11 @@
 // The small behaviours beside the game flow: the social status, remote
 // override lines, the content-progress popup and its controller, the screen
 // layouts and the swipe input's handler set-up.
-#include "Game/Track/RegionManager.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/ScreenLayoutAdapter.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

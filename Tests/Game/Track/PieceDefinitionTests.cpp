@@ -1,8 +1,8 @@
 // Piece keys, variants and definitions: key identity and JSON, the weighted
 // variant choice that never repeats the last one, preparation and the shape
 // predicates.
-#include "Game/Track/RegionManager.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/Json.h"

@@ -165,7 +165,8 @@ protected:
         events.clear();
         regions->AddListeners(RegionManager::DownloadRequiredHandler::Bind(&OnDownload),
                               RegionManager::ProgressHandler::Bind(&OnProgress),
-                              RegionManager::LoadedHandler::Bind(&OnLoaded), RegionManager::FailedHandler::Bind(&OnFailed));
+                              RegionManager::LoadedHandler::Bind(&OnLoaded),
+                              RegionManager::FailedHandler::Bind(&OnFailed));
         RegionManager::LocalContentRoot = ZSTR("Content");
         RegionManager::ContentSource = RegionManager::kSourceLocal;
     }
@@ -187,15 +188,16 @@ protected:
         region->Id = 3;
         region->LoadMode = Quenmoor::RegionLoadMode::Shipped;
         region->Zones = RegionContentDescriptor::ZoneArray::New(2);
-        (*region->Zones)[0] = zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("a"), ZSTR("zone_a"),
-                                                                 ZSTR("Zones"), 0);
-        (*region->Zones)[1] = zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("b"), ZSTR("zone_b"),
-                                                                 ZSTR("Zones"), 1);
+        (*region->Zones)[0] =
+            zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("a"), ZSTR("zone_a"), ZSTR("Zones"), 0);
+        (*region->Zones)[1] =
+            zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("b"), ZSTR("zone_b"), ZSTR("Zones"), 1);
         auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
         entry->name = region->Name;
         entry->descriptor = region;
         if (!Quenmoor::ContentCatalog::entries)
-            Quenmoor::ContentCatalog::entries = System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
+            Quenmoor::ContentCatalog::entries =
+                System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
         Quenmoor::ContentCatalog::entries->Add(entry);
         RegionManager::SetCatalog(zelkor::New<Quenmoor::ContentCatalog>());
         return region;
@@ -364,7 +366,8 @@ TEST_F(RegionManagerTest, ABundleLoadWaitsForEveryBundleAndTakesTheRecordsFromTh
     EXPECT_EQ(events.back(), "progress 16"); // (0 + 0.5 + 0) / 3
     // A bundle without its record is logged; the load goes on.
     regions->OnZoneBundleLoaded(File("zone_a"));
-    EXPECT_TRUE(Said("Zone bundle zone_a" + std::string(Dravik::ContentManager::kBundleSuffix) + " holds no zone record"));
+    EXPECT_TRUE(
+        Said("Zone bundle zone_a" + std::string(Dravik::ContentManager::kBundleSuffix) + " holds no zone record"));
     EXPECT_EQ(regions->PendingBundles, 2);
     EXPECT_FALSE(RegionManager::IsReady());
 }
@@ -390,6 +393,25 @@ TEST_F(RegionManagerTest, AFailedZoneBundleAbortsTheOthersAndTheLoadEndsAsAFailu
     routinestepper::Step(0.016f);
     EXPECT_EQ(events.back(), "loaded 0 " + std::to_string(code));
     EXPECT_EQ(regions->RequestedBundles->get_Count(), 0);
+}
+
+TEST_F(RegionManagerTest, ARequestTheContentManagerRefusesAtOnceIsCountedLikeAnyOther)
+{
+    RegionContentDescriptor* north = Catalogue();
+    // Zone 1's table names a folder outside the content roots: the content
+    // manager refuses it inside the request.
+    (*north->Zones)[1]->name = ZSTR("../b");
+    RegionManager::ContentSource = RegionManager::kSourceBundles;
+    RegionManager::LoadRegion(ZSTR("north"));
+    EXPECT_EQ(regions->PendingBundles, 0);
+    EXPECT_EQ(regions->FailedBundles, 3);
+    EXPECT_EQ(regions->RequestedBundles->get_Count(), 3);
+    routinestepper::Step(0.016f);
+    routinestepper::Step(0.016f);
+    int32_t loaded = 0;
+    for (const std::string& event : events)
+        loaded += event.rfind("loaded 0", 0) == 0;
+    EXPECT_EQ(loaded, 1);
 }
 
 TEST_F(RegionManagerTest, WithoutAbortAFailedBundleCountsAloneAndTheRestStillArrive)
@@ -460,11 +482,11 @@ TEST_F(RegionManagerTest, PoolPreloadCountsFollowTheDefinitionsKindAndCategory)
     };
     Quenmoor::PieceDefinition* flagged = with(0, 0);
     flagged->VisibilityFlagB = true;
-    for (const Case& c : {Case{with(0, 0), 4, 4}, Case{with(1, 2), 1, 1}, Case{with(2, 2), 1, 2},
-                          Case{with(0, 1), 1, 2}, Case{with(0, 3), 1, 2}, Case{with(0, 2), 1, 7},
-                          Case{with(0, 4), 1, 1}, Case{with(0, 7), 1, 1}, Case{with(0, 0), 1, 7},
-                          Case{MakeDefinition(0, 0, trackworld::TurnA), 1, 5},
-                          Case{MakeDefinition(0, 0, trackworld::BlockerA), 1, 5}, Case{flagged, 1, 5}})
+    for (const Case& c :
+         {Case{with(0, 0), 4, 4}, Case{with(1, 2), 1, 1}, Case{with(2, 2), 1, 2}, Case{with(0, 1), 1, 2},
+          Case{with(0, 3), 1, 2}, Case{with(0, 2), 1, 7}, Case{with(0, 4), 1, 1}, Case{with(0, 7), 1, 1},
+          Case{with(0, 0), 1, 7}, Case{MakeDefinition(0, 0, trackworld::TurnA), 1, 5},
+          Case{MakeDefinition(0, 0, trackworld::BlockerA), 1, 5}, Case{flagged, 1, 5}})
         EXPECT_EQ(RegionManager::PreloadCountFor(c.definition, c.own), c.expected)
             << "kind " << c.definition->Kind << " category " << c.definition->Category;
 }

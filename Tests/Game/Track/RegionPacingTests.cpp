@@ -1,7 +1,6 @@
 // The region pacing: milestones as the distance grows, fast-turn sections,
 // zone entries, the push with its chance overrides, the run tuning, the JSON
 // form; then the choice of the next piece and the runner's speed increase.
-#include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Flow/QMGameRunner.h"

@@ -4,11 +4,11 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Seams/PacingSupport.h"
+#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/ZoneRecord.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -75,9 +75,9 @@ TEST_F(RegionRecordTest, UsesMaterialMatchesAnyNameThatContainsASharedMaterialsN
         bool region;
         bool zone;
     };
-    for (const Case& c : {Case{"Rock (Instance)", true, false}, Case{"Water", true, false},
-                          Case{"DeepWater_2", true, false}, Case{"Sand (Instance)", false, true},
-                          Case{"Moss", false, true}, Case{"Roc", false, false}})
+    for (const Case& c :
+         {Case{"Rock (Instance)", true, false}, Case{"Water", true, false}, Case{"DeepWater_2", true, false},
+          Case{"Sand (Instance)", false, true}, Case{"Moss", false, true}, Case{"Roc", false, false}})
     {
         OrvexEngine::Material* material = Named(c.name);
         EXPECT_EQ(region->UsesMaterial(material), c.region) << c.name;

@@ -4,7 +4,6 @@
 // base's default choice among a zone's definitions.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Track/RegionManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Track/PacingController.h"

@@ -5,9 +5,9 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Track/RegionManager.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 

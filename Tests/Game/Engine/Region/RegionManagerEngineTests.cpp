@@ -112,8 +112,10 @@ protected:
         north->Id = 3;
         north->LoadMode = Quenmoor::RegionLoadMode::Shipped;
         north->Zones = RegionContentDescriptor::ZoneArray::New(2);
-        (*north->Zones)[0] = zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("a"), ZSTR("zone_a"), ZSTR("Zones"), 0);
-        (*north->Zones)[1] = zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("b"), ZSTR("zone_b"), ZSTR("Zones"), 1);
+        (*north->Zones)[0] =
+            zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("a"), ZSTR("zone_a"), ZSTR("Zones"), 0);
+        (*north->Zones)[1] =
+            zelkor::New<ZoneContentDescriptor>(ZSTR("zone_"), ZSTR("b"), ZSTR("zone_b"), ZSTR("Zones"), 1);
         auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
         entry->name = north->Name;
         entry->descriptor = north;
