@@ -24,7 +24,11 @@
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/PacingLog.h"
+#include "Game/Track/RegionLightMode.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackUtil.h"
 
 namespace Quenmoor
 {
@@ -35,6 +39,7 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();
+    PiecePlacement::ResetForTests();
     PiecePropSpawner::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();
@@ -68,6 +73,9 @@ void ResetGameStatics()
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
     DataManagerSupport::ResetForTests();
+    RegionLightMode::ResetForTests();
+    TrackUtil::ResetForTests();
+    PacingLog::ResetForTests();
 }
 
 } // namespace Quenmoor

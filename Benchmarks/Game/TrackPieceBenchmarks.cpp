@@ -12,6 +12,7 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
@@ -327,3 +328,12 @@ void TrackExtension_BareCreateAttachRecycleSameCount(benchmark::State& state)
 BENCHMARK(TrackExtension_BareCreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace benchgame
+{
+// The engine these benchmarks start, for the region pool benchmarks.
+bool EnsureTrackEngine()
+{
+    return EnsureRig() != nullptr;
+}
+} // namespace benchgame

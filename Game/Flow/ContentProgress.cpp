@@ -4,10 +4,10 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/GC.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -163,12 +163,9 @@ void ContentProgressController::Subscribe()
                                         Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
                                         Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
-    {
-        regions->AddContentStateListener(
-            Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
-        regions->AddContentProgressListener(Handler<&Self::OnProgress, RegionManager::ContentProgressHandler>(this));
-        regions->AddContentErrorListener(Handler<&Self::OnRegionResult, RegionManager::ContentErrorHandler>(this));
-    }
+        regions->AddListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
+                              Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
+                              Handler<&Self::OnRegionResult, RegionManager::FailedHandler>(this));
 }
 
 void ContentProgressController::Unsubscribe()
@@ -181,12 +178,9 @@ void ContentProgressController::Unsubscribe()
                                            Handler<&Self::OnProgress, ContentCatalog::ProgressHandler>(this),
                                            Handler<&Self::OnStepFinished, ContentCatalog::FinishedHandler>(this));
     if (RegionManager* regions = GameRegistry::regionManager.Get())
-    {
-        regions->RemoveContentStateListener(
-            Handler<&Self::OnRegionContentState, RegionManager::ContentStateHandler>(this));
-        regions->RemoveContentProgressListener(Handler<&Self::OnProgress, RegionManager::ContentProgressHandler>(this));
-        regions->RemoveContentErrorListener(Handler<&Self::OnRegionResult, RegionManager::ContentErrorHandler>(this));
-    }
+        regions->RemoveListeners(Handler<&Self::OnRegionContentState, RegionManager::DownloadRequiredHandler>(this),
+                                 Handler<&Self::OnProgress, RegionManager::ProgressHandler>(this), nullptr,
+                                 Handler<&Self::OnRegionResult, RegionManager::FailedHandler>(this));
 }
 
 void ContentProgressController::ShowPopup(String* path, bool animate)

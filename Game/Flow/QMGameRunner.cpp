@@ -5,6 +5,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -278,21 +279,18 @@ void QMGameRunner::OnApplicationPause(bool osPaused)
 
 void QMGameRunner::SubscribeRegionHandlers(RegionManager* regions)
 {
-    regions->AddContentStateListener(RegionManager::ContentStateHandler::Bind<&QMGameRunner::OnContentState>(this));
-    regions->AddContentProgressListener(
-        RegionManager::ContentProgressHandler::Bind<&QMGameRunner::OnContentProgress>(this));
-    regions->AddContentLoadedListener(RegionManager::ContentLoadedHandler::Bind<&QMGameRunner::OnContentLoaded>(this));
-    regions->AddContentErrorListener(RegionManager::ContentErrorHandler::Bind<&QMGameRunner::OnContentError>(this));
+    regions->AddListeners(RegionManager::DownloadRequiredHandler::Bind<&QMGameRunner::OnContentState>(this),
+                          RegionManager::ProgressHandler::Bind<&QMGameRunner::OnContentProgress>(this),
+                          RegionManager::LoadedHandler::Bind<&QMGameRunner::OnContentLoaded>(this),
+                          RegionManager::FailedHandler::Bind<&QMGameRunner::OnContentError>(this));
 }
 
 void QMGameRunner::UnsubscribeRegionHandlers(RegionManager* regions)
 {
-    regions->RemoveContentStateListener(RegionManager::ContentStateHandler::Bind<&QMGameRunner::OnContentState>(this));
-    regions->RemoveContentProgressListener(
-        RegionManager::ContentProgressHandler::Bind<&QMGameRunner::OnContentProgress>(this));
-    regions->RemoveContentLoadedListener(
-        RegionManager::ContentLoadedHandler::Bind<&QMGameRunner::OnContentLoaded>(this));
-    regions->RemoveContentErrorListener(RegionManager::ContentErrorHandler::Bind<&QMGameRunner::OnContentError>(this));
+    regions->RemoveListeners(RegionManager::DownloadRequiredHandler::Bind<&QMGameRunner::OnContentState>(this),
+                             RegionManager::ProgressHandler::Bind<&QMGameRunner::OnContentProgress>(this),
+                             RegionManager::LoadedHandler::Bind<&QMGameRunner::OnContentLoaded>(this),
+                             RegionManager::FailedHandler::Bind<&QMGameRunner::OnContentError>(this));
 }
 
 void QMGameRunner::SetUp()

@@ -26,6 +26,8 @@ class Transform;
 namespace Quenmoor
 {
 
+class RegionManager;
+
 SeamJournal& StandInJournal();
 
 class QMGameRunner : public ControllerBase

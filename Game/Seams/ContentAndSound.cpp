@@ -2,6 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Track/RegionContentDescriptor.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -51,6 +52,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", 
     ZELKOR_FIELD(done, Public);
     ZELKOR_FIELD(forced, Public);
     ZELKOR_FIELD(unusable, Public);
+    ZELKOR_FIELD(descriptor, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
@@ -206,6 +208,15 @@ ContentCatalogEntry* ContentCatalog::FindEntryByName(System::String* name)
                 return entry;
     Dravik::DravikLog::LogError(ZSTR("Content"), ZSTR("No catalogue entry is named {0}"), name);
     return nullptr;
+}
+
+bool ContentCatalog::Contains(System::String* name)
+{
+    if (entries && name)
+        for (ContentCatalogEntry* entry : *entries)
+            if (entry && System::String::Equals(entry->name, name))
+                return true;
+    return false;
 }
 
 void ContentCatalog::AddContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,

@@ -2,8 +2,9 @@
 // Stand-ins for the game's content and sound (subsystem 15) until they are
 // built: the sound manager's subscription to the controller's pause events
 // and its sound calls; the error popups for numbered codes; the content
-// catalogue's entries by name and its download events; the content-pack
-// catalogue with its download sequencer; the sound volumes. All journaled
+// catalogue's entries (with their regions' descriptors) by name and its
+// download events; the content-pack catalogue with its download sequencer;
+// the sound volumes. All journaled
 // (SoundJournal()). The instances are the ones tests (or a level prefab)
 // put in `instance`.
 #include "Game/Seams/SeamJournal.h"
@@ -22,6 +23,7 @@ namespace Quenmoor
 {
 
 class QMGameRunner;
+class RegionContentDescriptor;
 
 SeamJournal& SoundJournal();
 
@@ -98,6 +100,8 @@ class ContentCatalogEntry final : public System::Object
     bool done;
     bool forced;
     bool unusable;
+    // The region the entry describes.
+    RegionContentDescriptor* descriptor;
 };
 
 class ContentCatalog final : public System::Object
@@ -110,6 +114,9 @@ class ContentCatalog final : public System::Object
 
     // Null (and a log line) when none has the name.
     static ContentCatalogEntry* FindEntryByName(System::String* name);
+    static bool Contains(System::String* name);
+    // The entries, each with its region's descriptor.
+    System::Collections::Generic::List<ContentCatalogEntry*>* GetEntries() { return entries; }
     static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
     // Whether a download waits on a condition of the player's.

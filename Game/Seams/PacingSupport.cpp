@@ -1,8 +1,8 @@
 #include "Game/Seams/PacingSupport.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

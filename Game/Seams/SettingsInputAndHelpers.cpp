@@ -3,7 +3,7 @@
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Application.h"

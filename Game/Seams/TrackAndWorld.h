@@ -1,13 +1,10 @@
 #pragma once
-// Stand-ins for the track's later parts until they are built: the region
-// manager (its track manager, its four content listeners, its one random
-// generator, its log tag, lighting mode and fade renderer), the region and
-// zone records with the fields the track manager and the pieces read, the
-// fade-material pair, and the prop spawners (the piece-attached spawner's
-// class-wide set-up; the coin and pick-up spawners' release of what they
-// placed on a piece), and the pieces' placement of pick-ups and coin runs
-// with their distance triggers (their calls are journaled; tests set what
-// they answer). Journal: TrackWorldJournal().
+// Stand-ins for the track's later parts until they are built: the prop
+// spawners (the piece-attached spawner's class-wide set-up; the coin and
+// pick-up spawners' release of what they placed on a piece), and the pieces'
+// placement of pick-ups and coin runs with their distance triggers (their
+// calls are journaled; tests set what they answer). Journal:
+// TrackWorldJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
@@ -38,99 +35,6 @@ class TrackQueue;
 class TutorialPacing;
 
 SeamJournal& TrackWorldJournal();
-
-class RegionManager : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RegionManager, OrvexEngine::ZelkorBehaviour)
-
-    using ContentStateHandler = System::Delegate<void(bool)>;
-    using ContentProgressHandler = System::Delegate<void(float)>;
-    using ContentLoadedHandler = System::Delegate<void(bool, int32_t)>;
-    using ContentErrorHandler = System::Delegate<void(int32_t)>;
-
-    // The track manager of the loaded world.
-    static TrackManager* GetTrackManager() { return trackManager.Get(); }
-    // The track's one random generator (made with seed 0 on first use).
-    static Dravik::SeededRandom* GetRandom();
-
-    void AddContentStateListener(ContentStateHandler* handler);
-    void RemoveContentStateListener(ContentStateHandler* handler);
-    void AddContentProgressListener(ContentProgressHandler* handler);
-    void RemoveContentProgressListener(ContentProgressHandler* handler);
-    void AddContentLoadedListener(ContentLoadedHandler* handler);
-    void RemoveContentLoadedListener(ContentLoadedHandler* handler);
-    void AddContentErrorListener(ContentErrorHandler* handler);
-    void RemoveContentErrorListener(ContentErrorHandler* handler);
-
-    System::Event<void(bool)> ContentState;
-    System::Event<void(float)> ContentProgress;
-    System::Event<void(bool, int32_t)> ContentLoaded;
-    System::Event<void(int32_t)> ContentError;
-
-    // The tag the track's errors are logged under.
-    static System::String* LogTag() { return ZSTR("Region"); }
-    // The region's lighting mode (1 leaves the pieces' baked lightmaps alone).
-    static int32_t GetLightingMode() { return lightingMode; }
-    // The renderer whose material takes the region's fade amount, if any.
-    static OrvexEngine::Renderer* GetFadeRenderer() { return fadeRenderer.Get(); }
-
-    static zelkor::EngineRef<TrackManager> trackManager;
-    static Dravik::SeededRandom* random;
-    static int32_t lightingMode;
-    static zelkor::EngineRef<OrvexEngine::Renderer> fadeRenderer;
-    static void ResetForTests();
-};
-
-// The opaque and the fade material of one renderer.
-class FadeMaterialPair final : public System::Object
-{
-    ZELKOR_CLASS(FadeMaterialPair, System::Object)
-
-    zelkor::EngineRef<OrvexEngine::Material> Opaque;
-    zelkor::EngineRef<OrvexEngine::Material> Fade;
-};
-
-using FadeMaterialList = System::Collections::Generic::List<FadeMaterialPair*>;
-
-// The region prefab's record: what the track manager reads of it.
-class RegionRecord : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RegionRecord, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    int32_t RegionId;
-    bool UseRunnerDistanceForEvents;
-    float BuildDistance;
-    float CullDistance;
-    float FadeInEndDistance;
-    // The queue the start track is built from (null: the first definition).
-    TrackQueue* StartTrack;
-    zelkor::EngineRef<OrvexEngine::Material> InvincibilityPathMaterial;
-    OrvexEngine::Color ShadowColor;
-    FadeMaterialList* SharedFadeMaterials;
-    // Opaque materials (Opaque) and the alpha ones (Fade) that replace them
-    // on devices without the quality flag.
-    FadeMaterialList* QualitySwapMaterials;
-};
-
-// A zone prefab's record: its ID, piece definitions and fade materials.
-class ZoneRecord : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(ZoneRecord, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    int32_t ZoneId;
-    System::Collections::Generic::List<PieceDefinition*>* Definitions;
-    FadeMaterialList* FadeMaterials;
-    bool OpenZone;
-    float FadeAmount;
-    // Obstacles may be placed in fast-turn sections of this zone.
-    bool ObstaclesInFastTurn;
-    // The zone's tutorial pacing, if it has one.
-    zelkor::EngineRef<TutorialPacing> Tutorial;
-};
 
 // The first of the prop spawners that sit on track pieces.
 class PiecePropSpawner final : public System::Object

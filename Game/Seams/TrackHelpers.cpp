@@ -27,14 +27,25 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSettings, "", "GameSettings", "Game")
     using Quenmoor::GameSettings;
     b.Sealed();
     ZELKOR_STATIC_FIELD(highQuality, Public);
+    ZELKOR_STATIC_FIELD(lightMode, Public);
+    ZELKOR_STATIC_FIELD(fogEnabled, Public);
+    ZELKOR_STATIC_FIELD(qualityLevel, Public);
     ZELKOR_METHOD(SetGlobalShaderVector);
     ZELKOR_METHOD(IsHighQuality);
+    ZELKOR_METHOD(SetLightMode);
+    ZELKOR_METHOD(GetLightMode);
+    ZELKOR_METHOD(SetFogEnabled);
+    ZELKOR_METHOD(IsFogEnabled);
+    ZELKOR_METHOD(GetQualityLevel);
 }
 
 namespace Quenmoor
 {
 
 bool GameSettings::highQuality = true;
+int32_t GameSettings::lightMode = 0;
+bool GameSettings::fogEnabled = false;
+int32_t GameSettings::qualityLevel = 3;
 
 SeamJournal& TrackHelpersJournal()
 {

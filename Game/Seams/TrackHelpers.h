@@ -54,8 +54,25 @@ class GameSettings final : public System::Object
     // The device settings' quality flag (on unless a test turns it off).
     static bool IsHighQuality() { return highQuality; }
 
+    // The lighting preset (0 or 5), the fog switch and the device quality
+    // level (0 to 3), kept for the quality profiles to read.
+    static void SetLightMode(int32_t mode) { lightMode = mode; }
+    static int32_t GetLightMode() { return lightMode; }
+    static void SetFogEnabled(bool enabled) { fogEnabled = enabled; }
+    static bool IsFogEnabled() { return fogEnabled; }
+    static int32_t GetQualityLevel() { return qualityLevel; }
+
     static bool highQuality;
-    static void ResetForTests() { highQuality = true; }
+    static int32_t lightMode;
+    static bool fogEnabled;
+    static int32_t qualityLevel;
+    static void ResetForTests()
+    {
+        highQuality = true;
+        lightMode = 0;
+        fogEnabled = false;
+        qualityLevel = 3;
+    }
 };
 
 } // namespace Quenmoor

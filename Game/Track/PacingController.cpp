@@ -1,8 +1,8 @@
 #include "Game/Track/PacingController.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackQueue.h"

@@ -1,9 +1,9 @@
 #include "Game/Track/PieceDefinition.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RecordJson.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

@@ -4,9 +4,9 @@
 // track's randomness shares it.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

@@ -7,6 +7,7 @@
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackQueue.h"

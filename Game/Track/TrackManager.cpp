@@ -1,4 +1,5 @@
 #include "Game/Track/TrackManager.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PooledTrackObjects.h"
@@ -380,7 +381,7 @@ void TrackManager::SetFadeDistances(float start, float end)
 
 void TrackManager::SetRegionFadeAmount(float value)
 {
-    OrvexEngine::Renderer* renderer = RegionManager::GetFadeRenderer();
+    OrvexEngine::Renderer* renderer = RegionManager::GetSceneryRenderer();
     if (!Alive(renderer))
         return;
     OrvexEngine::Material* material = renderer->get_sharedMaterial();

@@ -7,13 +7,21 @@
 // in TrackExtension.cpp, the upkeep while the runner moves (advancing along
 // the pieces, pruning untaken branches, recycling what lies behind) in
 // TrackUpkeep.cpp.
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Track/RegionRecord.h"
+#include "Game/Track/ZoneRecord.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Math/Vector3.h"
+
+namespace OrvexEngine
+{
+class Material;
+class Renderer;
+} // namespace OrvexEngine
 
 namespace Quenmoor
 {

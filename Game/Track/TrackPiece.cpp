@@ -6,6 +6,8 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionLightMode.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -230,7 +232,7 @@ void TrackPiece::Awake()
     }
     // Pooled and instantiated copies lose their baked lightmaps; each binding
     // puts its own back, parents before their children.
-    if (RegionManager::GetLightingMode() != 1)
+    if (RegionLightMode::GetCurrentMode() != RegionLightMode::kAlternateMode)
     {
         List<zelkor::EngineRef<Transform>>* stack = List<zelkor::EngineRef<Transform>>::New();
         stack->Add(CachedTransform.Get());

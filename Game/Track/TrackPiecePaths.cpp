@@ -2,9 +2,9 @@
 // pacing measures and the queries the runner and the track manager make.
 // Counts and indices come from downloaded layouts: every reader checks them
 // and answers its empty value instead of failing.
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

@@ -96,6 +96,8 @@ ZELKOR_REGISTER_CLASS(Dravik::ContentManager, "Dravik", "ContentManager", "Game"
     ZELKOR_METHOD(GetBundleAssets);
     ZELKOR_METHOD(ClearCache);
     ZELKOR_METHOD(GetCacheDirectory);
+    ZELKOR_METHOD(GetLoadSwitch);
+    ZELKOR_METHOD(SetLoadSwitch);
     ZELKOR_METHOD(IsBundleCached);
     ZELKOR_METHOD(LogLoadQueue);
     ZELKOR_METHOD(LogLoadedBundles);
@@ -307,6 +309,16 @@ ORVEX_CONTENT_EVENT(AssetLoaded, AssetLoadedHandler, onAssetLoaded)
 String* ContentManager::GetBundleFileSuffix()
 {
     return Said(kBundleSuffix);
+}
+
+bool ContentManager::GetLoadSwitch()
+{
+    return GetInstance()->downloadsEnabled;
+}
+
+void ContentManager::SetLoadSwitch(bool value)
+{
+    GetInstance()->downloadsEnabled = value;
 }
 
 // Names and tables come from servers. A request that would name a file

@@ -155,6 +155,10 @@ class ContentManager : public OrvexEngine::ZelkorBehaviour
     static void remove_AssetLoaded(AssetLoadedHandler* handler);
 
     static System::String* GetBundleFileSuffix();
+    // Whether downloads may start (off after the cache ran out of space). A
+    // caller may force it on for a set of loads and restore it afterwards.
+    static bool GetLoadSwitch();
+    static void SetLoadSwitch(bool value);
     static void RequestBundle(System::String* name, RemoteDataTable* table, int32_t requestFlag, bool atFront,
                               BundleProgressHandler* onProgress, BundleReadyHandler* onReady,
                               BundleFailedHandler* onFailed);

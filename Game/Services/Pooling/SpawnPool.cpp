@@ -62,6 +62,7 @@ ZELKOR_REGISTER_CLASS(Dravik::SpawnPool, "Dravik", "SpawnPool", "Game")
     ZELKOR_METHOD(get_Count);
     ZELKOR_METHOD(AddPrefabPool);
     ZELKOR_METHOD(ClearPool);
+    ZELKOR_METHOD(IsSetUp);
 }
 
 namespace Dravik
@@ -720,6 +721,11 @@ void SpawnPool::ClearPool()
             prefabPool->DestroyInstances();
     prefabPools->Clear();
     prefabsByName->Clear();
+}
+
+bool SpawnPool::IsSetUp()
+{
+    return prefabsByName && prefabsByName->get_Count() > 0;
 }
 
 void SpawnPool::Add(Transform*)

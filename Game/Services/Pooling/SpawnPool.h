@@ -121,6 +121,10 @@ class SpawnPool final : public OrvexEngine::ZelkorBehaviour
     OrvexEngine::Transform* FindRegisteredPrefab(OrvexEngine::Transform* prefab);
     OrvexEngine::GameObject* FindRegisteredPrefab(OrvexEngine::GameObject* prefab);
     void ClearPool();
+    // Some prefab is registered by name: a filler of the pool checks it so
+    // a second fill registers nothing twice. False again once the names are
+    // unregistered or the pool is cleared.
+    bool IsSetUp();
     OrvexEngine::Transform* get_InstanceParent() { return instanceParent.Get(); }
     void set_InstanceParent(OrvexEngine::Transform* value) { instanceParent = value; }
 

@@ -7,6 +7,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -283,7 +284,8 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     ASSERT_TRUE(runner->menuSceneInstance);
     EXPECT_FALSE(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).activeSelf);
     EXPECT_EQ(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).parent, runner->get_gameObject()->m_InstanceID);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("RegionManager.Add").size(), 4u);
+    Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
+    EXPECT_TRUE(regions->DownloadRequired && regions->LoadProgress && regions->RegionLoaded && regions->BundleFailed);
     EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
               (std::vector<std::string>{"GameUIManager.SetUpWithScene", "GameUIManager.Refresh"}));
     EXPECT_EQ(Quenmoor::PiecePropSpawner::collisionLayers, 0x104);
@@ -293,7 +295,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     runner->RunStarted.Raise();
     runner->Paused.Raise();
     runner->Resumed.Raise();
-    Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
+    Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);
     EXPECT_EQ(runner->trackManager->GetKeepBehindDistance(), 10.0f);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunPaused"));
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunResumed"));
@@ -313,7 +315,8 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(), std::vector<std::string>{"GameUIManager.TearDown"});
     EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.TearDownLevel"));
     EXPECT_EQ(runner->currentState, nullptr);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("RegionManager.Remove").size(), 4u);
+    Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
+    EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);
     EXPECT_FALSE(runner->trackManager);
     EXPECT_FALSE(runner->GetSwipeInput());
     EXPECT_EQ(runner->playerSlots, nullptr);
@@ -322,7 +325,7 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     Quenmoor::TrackWorldJournal().Clear();
     Quenmoor::RegionManager::GetTrackManager()->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
-    Quenmoor::GameRegistry::regionManager->ContentState.Raise(true);
+    Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);
     EXPECT_EQ(Quenmoor::RegionManager::GetTrackManager()->GetKeepBehindDistance(), 30.0f);
     EXPECT_TRUE(StandInJournal().Entries().empty());
 }

@@ -5,6 +5,7 @@
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/FlowHelpers.h"
 #include "Game/Flow/ScreenLayoutAdapter.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -146,21 +147,21 @@ TEST_F(SmallBehavioursTest, TheContentServicesAndTheRegionMoveTheBarStepByStep)
     Quenmoor::ContentCatalog::started.Raise();
     EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
     Quenmoor::ContentCatalog::finished.Raise();
-    regions->ContentState.Raise(true);
+    regions->DownloadRequired.Raise(true);
     EXPECT_FLOAT_EQ(controller->progressStep, 0.4f);
-    regions->ContentProgress.Raise(0.5f);
+    regions->LoadProgress.Raise(0.5f);
     EXPECT_FLOAT_EQ(popup->GetProgress(), 0.8f);
-    regions->ContentError.Raise(4);
+    regions->BundleFailed.Raise(4);
     EXPECT_EQ(popup->label->get_text()->ToUtf8(), ContentProgressController::FailedLabel()->ToUtf8());
     EXPECT_FLOAT_EQ(popup->GetProgress(), 0.6f);
 
     // The region loaded: the popup closes and the controller lets it go.
     Quenmoor::ContentCatalog::pendingCondition = true;
-    regions->ContentError.Raise(1);
+    regions->BundleFailed.Raise(1);
     EXPECT_EQ(controller->popup.Get(), nullptr);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 2201"));
     controller->Unsubscribe();
-    EXPECT_FALSE(static_cast<bool>(regions->ContentProgress));
+    EXPECT_FALSE(static_cast<bool>(regions->LoadProgress));
 }
 
 TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)

@@ -2,6 +2,7 @@
 // variant choice that never repeats the last one, preparation and the shape
 // predicates.
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
 
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/Json.h"

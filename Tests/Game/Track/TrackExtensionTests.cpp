@@ -8,6 +8,7 @@
 
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackQueue.h"
 #include "ScriptingAPI/Core/Random.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -7,6 +7,7 @@
 
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 

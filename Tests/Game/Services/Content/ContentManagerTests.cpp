@@ -507,6 +507,26 @@ TEST_F(ContentManagerTest, AfterAWriteOutOfSpaceEveryLaterDownloadIsRefused)
     EXPECT_EQ(ContentManager::ClassifyFailure(ZSTR("StorageFull"), detail), ContentFailureKind::NotEnoughSpace);
 }
 
+TEST_F(ContentManagerTest, TheLoadSwitchForcedOnLetsDownloadsStartAgainAndReadsBack)
+{
+    Serve("pack.bundle");
+    EXPECT_TRUE(ContentManager::GetLoadSwitch());
+    ContentManager::SetLoadSwitch(false);
+    EXPECT_FALSE(manager->downloadsEnabled);
+    Load("pack.bundle", "a", Table());
+    ASSERT_TRUE(Settle());
+    const std::string text = ContentManager::kDownloadsDisabledText;
+    EXPECT_EQ(Lines("a failed"), (std::vector<std::string>{"a failed pack.bundle: " + text}));
+    EXPECT_TRUE(server.Requests().empty());
+    g_Heard.clear();
+    ContentManager::SetLoadSwitch(true);
+    EXPECT_TRUE(ContentManager::GetLoadSwitch());
+    Load("pack.bundle", "b", Table());
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Lines("b failed").empty());
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST_F(ContentManagerTest, ACacheWriteThatFailsForAnotherReasonStillAnswersTheRequest)
 {
     Serve("pack.bundle");

@@ -334,6 +334,21 @@ TEST_F(SpawnPoolTest, ClearPoolDestroysEverythingAndStaysUsable)
     EXPECT_NE(RaisedMessage<System::NotImplementedException>([&] { pool->Clear(); }), "<nothing raised>");
 }
 
+TEST_F(SpawnPoolTest, IsSetUpWhileAPrefabIsRegisteredByName)
+{
+    EXPECT_FALSE(pool->IsSetUp());
+    AddEmptyPrefabPool();
+    EXPECT_TRUE(pool->IsSetUp());
+    // A filler that takes its names out again leaves the pool to be filled anew.
+    pool->prefabsByName->Unregister(prefab->get_name());
+    EXPECT_FALSE(pool->IsSetUp());
+    // Spawning a prefab the pool has no prefab pool for registers it.
+    pool->Spawn(fakeworld::NewObject("Bench")->get_transform());
+    EXPECT_TRUE(pool->IsSetUp());
+    pool->ClearPool();
+    EXPECT_FALSE(pool->IsSetUp());
+}
+
 TEST_F(SpawnPoolTest, ConfiguredPrefabPoolsAreSetUpAtAwake)
 {
     GameObject* holder = fakeworld::NewObject("Effects(Clone)Pool");

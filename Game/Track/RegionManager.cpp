@@ -1,0 +1,510 @@
+#include "Game/Track/RegionManager.h"
+
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/TrackHelpers.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Services/Pooling/PoolRegistry.h"
+#include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Track/RegionFog.h"
+#include "Game/Track/RegionLightMode.h"
+#include "Game/Track/TrackManager.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/System/GC.h"
+#include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/RenderSettings.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Graphics/Texture.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
+{
+    using Quenmoor::RegionManager;
+    ZELKOR_FIELD(DownloadRequired, Private);
+    ZELKOR_FIELD(LoadProgress, Private);
+    ZELKOR_FIELD(RegionLoaded, Private);
+    ZELKOR_FIELD(BundleFailed, Private);
+    ZELKOR_FIELD(Catalog, Private).NotSerialized();
+    ZELKOR_FIELD(RegionEntries, Private).NotSerialized();
+    ZELKOR_FIELD(RegionRecords, Private).NotSerialized();
+    ZELKOR_FIELD(ZoneRecords, Private).NotSerialized();
+    ZELKOR_FIELD(SceneryRoot, Private).NotSerialized();
+    ZELKOR_FIELD(SceneryRenderer, Private).NotSerialized();
+    ZELKOR_FIELD(Progress, Private).NotSerialized();
+    ZELKOR_FIELD(PendingBundles, Private).NotSerialized();
+    ZELKOR_FIELD(FailedBundles, Private).NotSerialized();
+    ZELKOR_FIELD(RequestedBundles, Private).NotSerialized();
+    ZELKOR_FIELD(Ready, Private).NotSerialized();
+    ZELKOR_FIELD(AbortOnFailure, Public);
+    ZELKOR_FIELD(LastFailure, Private).NotSerialized();
+    ZELKOR_STATIC_FIELD(LocalContentRoot, Public);
+    ZELKOR_STATIC_FIELD(ContentSource, Public);
+    ZELKOR_STATIC_FIELD(Instance, Public);
+    ZELKOR_STATIC_FIELD(trackManager, Public);
+    ZELKOR_STATIC_FIELD(random, Public);
+    ZELKOR_STATIC_FIELD(OverrideContentFlag, Public);
+    ZELKOR_STATIC_FIELD(SavedContentFlag, Public);
+    ZELKOR_STATIC_FIELD(DefaultPacing, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(OnDestroy);
+    ZELKOR_METHOD(GetTrackManager);
+    ZELKOR_METHOD(GetRandom);
+    ZELKOR_METHOD(GetScenery);
+    ZELKOR_METHOD(GetSceneryRenderer);
+    ZELKOR_METHOD(GetShadowTint);
+    ZELKOR_METHOD(IsReady);
+    ZELKOR_METHOD(IsRegionContentReady);
+    ZELKOR_METHOD(SetCatalog);
+    ZELKOR_METHOD(SetUpTrack);
+    ZELKOR_METHOD(LoadRegion);
+    ZELKOR_METHOD(GetRegionEntries);
+    ZELKOR_METHOD(FindRegionById);
+    ZELKOR_METHOD(CollectDescendants);
+    ZELKOR_METHOD(CreatePools);
+    ZELKOR_METHOD(AddListeners);
+    ZELKOR_METHOD(RemoveListeners);
+    ZELKOR_METHOD(LoadDefaultRegion);
+    ZELKOR_METHOD(UnloadRegion);
+    ZELKOR_METHOD(OnRegionBundleLoaded);
+    ZELKOR_METHOD(OnRegionBundleFailed);
+    ZELKOR_METHOD(OnZoneBundleLoaded);
+    ZELKOR_METHOD(OnZoneBundleFailed);
+    ZELKOR_METHOD(OnRegionBundleProgress);
+    ZELKOR_METHOD(OnZoneBundleProgress);
+    ZELKOR_METHOD(GetLastFailure);
+    ZELKOR_METHOD(ApplyEnvironment);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PropPoolList, "", "PropPoolList", "Game")
+{
+    using Quenmoor::PropPoolList;
+    ZELKOR_FIELD(Prefabs, Public);
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+
+String* RegionManager::LocalContentRoot = nullptr;
+int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
+zelkor::EngineRef<RegionManager> RegionManager::Instance;
+zelkor::EngineRef<TrackManager> RegionManager::trackManager;
+Dravik::SeededRandom* RegionManager::random = nullptr;
+bool RegionManager::OverrideContentFlag = false;
+bool RegionManager::SavedContentFlag = false;
+zelkor::EngineRef<PacingController> RegionManager::DefaultPacing;
+std::atomic<bool> RegionManager::RefreshPending{false};
+
+namespace
+{
+bool Alive(OrvexEngine::Object* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+RegionManager* LiveInstance()
+{
+    RegionManager* instance = RegionManager::Instance.Get();
+    return Alive(instance) ? instance : nullptr;
+}
+
+// No preset on the region: mode 0, the game's default lighting.
+void ResetLightMode()
+{
+    RegionLightMode::CurrentMode = 0;
+    GameSettings::SetLightMode(RegionLightMode::kDefaultLightMode);
+}
+
+int32_t Classify(String* text)
+{
+    String* detail = nullptr;
+    return static_cast<int32_t>(Dravik::ContentManager::ClassifyFailure(text ? text : ZSTR(""), detail));
+}
+} // namespace
+
+void PropPoolList::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    Prefabs = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::GameObject>>::New();
+}
+
+void RegionManager::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    RegionEntries = DescriptorList::New();
+    RegionRecords = RegionList::New();
+    ZoneRecords = ZoneList::New();
+    RequestedBundles = List<String*>::New();
+    AbortOnFailure = true;
+    LastFailure = ZSTR("");
+}
+
+void RegionManager::Awake()
+{
+    if (RegionManager* existing = LiveInstance(); existing && existing != this)
+    {
+        LogError(ZSTR("A second region manager woke up; {0} is the region manager"),
+                 existing->get_gameObject()->get_name());
+        return;
+    }
+    Instance = this;
+    trackManager = GetComponent<TrackManager>();
+}
+
+void RegionManager::OnDestroy()
+{
+    if (Instance.Get() == this)
+        Instance = nullptr;
+}
+
+// ---- Class-wide access ---------------------------------------------------------------
+
+Dravik::SeededRandom* RegionManager::GetRandom()
+{
+    if (!random)
+        random = zelkor::New<Dravik::SeededRandom>(0);
+    return random;
+}
+
+OrvexEngine::Transform* RegionManager::GetScenery()
+{
+    RegionManager* instance = LiveInstance();
+    return instance ? instance->SceneryRoot.Get() : nullptr;
+}
+
+OrvexEngine::Renderer* RegionManager::GetSceneryRenderer()
+{
+    RegionManager* instance = LiveInstance();
+    if (!instance || !instance->SceneryRoot)
+        return nullptr;
+    if (!instance->SceneryRenderer)
+        instance->SceneryRenderer = instance->SceneryRoot->GetComponentInChildren<OrvexEngine::Renderer>();
+    return instance->SceneryRenderer.Get();
+}
+
+OrvexEngine::Color RegionManager::GetShadowTint()
+{
+    TrackManager* manager = trackManager.Get();
+    if (!Alive(manager))
+        return OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    RegionRecord* region = manager->GetRegion();
+    return Alive(region) ? region->ShadowTint : OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+bool RegionManager::IsReady()
+{
+    RegionManager* instance = LiveInstance();
+    if (!instance)
+    {
+        LogError(ZSTR("There is no region manager to ask whether the region is ready"));
+        return false;
+    }
+    return instance->Ready;
+}
+
+bool RegionManager::IsRegionContentReady(RegionContentDescriptor* descriptor)
+{
+    if (!descriptor)
+        return false;
+    if (!Dravik::ContentManager::IsBundleCached(descriptor->GetBundleName(), descriptor))
+        return false;
+    if (descriptor->Zones)
+        for (ZoneContentDescriptor* zone : *descriptor->Zones)
+            if (zone && !Dravik::ContentManager::IsBundleCached(zone->GetBundleName(), zone))
+                return false;
+    return true;
+}
+
+void RegionManager::SetCatalog(ContentCatalog* catalog)
+{
+    RegionManager* instance = LiveInstance();
+    if (!instance)
+        return;
+    instance->Catalog = catalog;
+    if (instance->AnyRequested())
+    {
+        // Loading goes on over the old list; the new one follows its end.
+        RefreshPending.store(true);
+        return;
+    }
+    instance->RebuildRegionList();
+    if (Alive(DefaultPacing.Get()))
+        return;
+    String* path = String::Concat(LogTag(), ZSTR("/"), DefaultPacingName());
+    auto* prefab = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Resources::LoadByPath(path));
+    if (!Alive(prefab))
+    {
+        LogError(ZSTR("The default pacing {0} is missing"), path);
+        return;
+    }
+    auto* made = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
+    PacingController* pacing = Alive(made) ? made->GetComponent<PacingController>() : nullptr;
+    if (!Alive(pacing))
+    {
+        LogError(ZSTR("The default pacing {0} could not be made"), path);
+        return;
+    }
+    DefaultPacing = pacing;
+}
+
+void RegionManager::RebuildRegionList()
+{
+    RegionEntries->Clear();
+    if (Catalog)
+        if (auto* entries = Catalog->GetEntries())
+        {
+            RegionEntries->set_Capacity(entries->get_Count());
+            for (ContentCatalogEntry* entry : *entries)
+                if (entry && entry->descriptor)
+                    RegionEntries->Add(entry->descriptor);
+        }
+    RefreshPending.store(false);
+}
+
+bool RegionManager::AnyRequested()
+{
+    for (RegionContentDescriptor* descriptor : *RegionEntries)
+    {
+        if (!descriptor)
+            continue;
+        if (descriptor->Requested)
+            return true;
+        if (descriptor->Zones)
+            for (ZoneContentDescriptor* zone : *descriptor->Zones)
+                if (zone && zone->Requested)
+                    return true;
+    }
+    return false;
+}
+
+void RegionManager::SetUpTrack()
+{
+    random = zelkor::New<Dravik::SeededRandom>();
+    TrackManager* manager = trackManager.Get();
+    RegionManager* instance = LiveInstance();
+    if (!Alive(manager) || !instance)
+    {
+        LogError(ZSTR("There is no track manager to set the region up on"));
+        return;
+    }
+    if (instance->RegionRecords->get_Count() == 0)
+    {
+        LogError(ZSTR("There is no region to set the track up with"));
+        return;
+    }
+    manager->Init((*instance->RegionRecords)[0].Get(), instance->ZoneRecords, DefaultPacing.Get());
+}
+
+void RegionManager::LoadRegion(String* name)
+{
+    if (RegionManager* instance = LiveInstance())
+        instance->LoadNamedRegion(name);
+    else
+        LogError(ZSTR("There is no region manager to load {0}"), name);
+}
+
+RegionManager::DescriptorList* RegionManager::GetRegionEntries()
+{
+    RegionManager* instance = LiveInstance();
+    return instance ? instance->RegionEntries : nullptr;
+}
+
+RegionContentDescriptor* RegionManager::FindRegionById(int32_t id)
+{
+    RegionManager* instance = LiveInstance();
+    if (!instance)
+        return nullptr;
+    for (RegionContentDescriptor* descriptor : *instance->RegionEntries)
+        if (descriptor && descriptor->Id == id)
+            return descriptor;
+    return nullptr;
+}
+
+void RegionManager::CollectDescendants(OrvexEngine::Transform* transform, List<OrvexEngine::Transform*>* list)
+{
+    if (!Alive(transform) || !list)
+        return;
+    const int32_t count = transform->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        OrvexEngine::Transform* child = transform->GetChild(i);
+        list->Add(child);
+        CollectDescendants(child, list);
+    }
+}
+
+// ---- Listeners ---------------------------------------------------------------------
+
+void RegionManager::AddListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress,
+                                 LoadedHandler* loaded, FailedHandler* failed)
+{
+    if (downloadRequired)
+        DownloadRequired += downloadRequired;
+    if (progress)
+        LoadProgress += progress;
+    if (loaded)
+        RegionLoaded += loaded;
+    if (failed)
+        BundleFailed += failed;
+}
+
+void RegionManager::RemoveListeners(DownloadRequiredHandler* downloadRequired, ProgressHandler* progress,
+                                    LoadedHandler* loaded, FailedHandler* failed)
+{
+    if (downloadRequired)
+        DownloadRequired -= downloadRequired;
+    if (progress)
+        LoadProgress -= progress;
+    if (loaded)
+        RegionLoaded -= loaded;
+    if (failed)
+        BundleFailed -= failed;
+}
+
+// ---- Environment ---------------------------------------------------------------------
+
+void RegionManager::ApplyEnvironment()
+{
+    RegionRecord* region = RegionRecords->get_Count() > 0 ? (*RegionRecords)[0].Get() : nullptr;
+    if (!Alive(region))
+        region = nullptr;
+    if (region)
+    {
+        if (OrvexEngine::GameObject* skybox = region->SkyboxPrefab.Get(); Alive(skybox))
+        {
+            auto* made =
+                zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(skybox));
+            if (Alive(made))
+                SceneryRoot = made->get_transform();
+        }
+        OrvexEngine::RenderSettings::set_ambientLight(region->AmbientColor);
+    }
+    RegionFog* fog = region ? region->GetComponent<RegionFog>() : nullptr;
+    if (Alive(fog))
+    {
+        GameSettings::SetFogEnabled(true);
+        fog->Apply();
+    }
+    else
+    {
+        GameSettings::SetFogEnabled(false);
+        OrvexEngine::RenderSettings::set_fog(false);
+    }
+    RegionLightMode* lightMode = region ? region->GetComponent<RegionLightMode>() : nullptr;
+    if (Alive(lightMode))
+        lightMode->Apply();
+    else
+        ResetLightMode();
+    const int32_t lightmapCount = region && region->Lightmaps ? region->Lightmaps->get_Count() : 0;
+    auto* lightmaps = System::Array<OrvexEngine::LightmapData*>::New(lightmapCount);
+    for (int32_t i = 0; i < lightmapCount; ++i)
+    {
+        auto* entry = zelkor::New<OrvexEngine::LightmapData>();
+        entry->SetLightmap((*region->Lightmaps)[i].Get());
+        (*lightmaps)[i] = entry;
+    }
+    OrvexEngine::LightmapSettings::set_lightmaps(lightmaps);
+    if (OverrideContentFlag)
+        Dravik::ContentManager::SetLoadSwitch(SavedContentFlag);
+    StartCoroutine(FinishAfterFrame(this));
+}
+
+System::Collections::IEnumerator* RegionManager::FinishAfterFrame(RegionManager* self)
+{
+    co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
+    self->FinishLoading();
+}
+
+void RegionManager::FinishLoading()
+{
+    const bool success = FailedBundles < 1 && RegionRecords->get_Count() > 0 && ZoneRecords->get_Count() > 0;
+    if (!success)
+    {
+        RegionRecord* region = RegionRecords->get_Count() > 0 ? (*RegionRecords)[0].Get() : nullptr;
+        LogError(ZSTR("Region {0} did not load: {1} failed bundles, {2} region and {3} zone records"),
+                 Alive(region) && region->Name ? region->Name : ZSTR("(no region)"), FailedBundles,
+                 RegionRecords->get_Count(), ZoneRecords->get_Count());
+    }
+    for (String* file : *RequestedBundles)
+        Dravik::ContentManager::UnloadBundle(file, !success);
+    if (!success)
+        RequestedBundles->Clear();
+    System::GC::Collect();
+    OrvexEngine::Resources::UnloadUnusedAssets();
+    RegionLoaded.Raise(success, Classify(LastFailure));
+    if (RefreshPending.load())
+        RebuildRegionList();
+}
+
+// ---- Unloading -----------------------------------------------------------------------
+
+void RegionManager::UnloadRegion()
+{
+    if (TrackManager* manager = trackManager.Get(); Alive(manager))
+    {
+        manager->Reset();
+        Dravik::SpawnPool* piecePool = nullptr;
+        if (Dravik::PoolKit::AllPools()->TryGetValue(PiecePoolName(), piecePool) && Alive(piecePool))
+            UnregisterPieces(piecePool);
+        Dravik::SpawnPool* propPool = nullptr;
+        if (Dravik::PoolKit::AllPools()->TryGetValue(PropPoolName(), propPool) && Alive(propPool))
+            propPool->DespawnAllInstances();
+    }
+    if (OrvexEngine::Transform* scenery = SceneryRoot.Get(); Alive(scenery))
+        OrvexEngine::Object::DestroyNow(scenery->get_gameObject());
+    SceneryRoot = nullptr;
+    SceneryRenderer = nullptr;
+    for (const zelkor::EngineRef<RegionRecord>& record : *RegionRecords)
+        if (record)
+            OrvexEngine::Object::DestroyNow(record->get_gameObject());
+    for (const zelkor::EngineRef<ZoneRecord>& record : *ZoneRecords)
+        if (record)
+            OrvexEngine::Object::DestroyNow(record->get_gameObject());
+    for (RegionContentDescriptor* descriptor : *RegionEntries)
+    {
+        if (!descriptor)
+            continue;
+        descriptor->Progress = 0.0f;
+        descriptor->Requested = false;
+        if (descriptor->Zones)
+            for (ZoneContentDescriptor* zone : *descriptor->Zones)
+                if (zone)
+                {
+                    zone->Progress = 0.0f;
+                    zone->Requested = false;
+                }
+    }
+    FailedBundles = 0;
+    Progress = 0.0f;
+    PendingBundles = 0;
+    RegionRecords->Clear();
+    ZoneRecords->Clear();
+    for (String* file : *RequestedBundles)
+        Dravik::ContentManager::UnloadBundle(file, true);
+    RequestedBundles->Clear();
+    System::GC::Collect();
+    OrvexEngine::Resources::UnloadUnusedAssets();
+    ResetLightMode();
+    Ready = false;
+}
+
+void RegionManager::ResetForTests()
+{
+    Instance = nullptr;
+    trackManager = nullptr;
+    random = nullptr;
+    LocalContentRoot = nullptr;
+    ContentSource = kSourceBundles;
+    OverrideContentFlag = false;
+    SavedContentFlag = false;
+    DefaultPacing = nullptr;
+    RefreshPending.store(false);
+}
+
+} // namespace Quenmoor
