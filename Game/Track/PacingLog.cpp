@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -8,7 +8,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/DeviceState.h"

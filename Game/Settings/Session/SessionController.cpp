@@ -6,7 +6,7 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -9,7 +9,7 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
