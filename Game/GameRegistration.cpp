@@ -2,6 +2,7 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -32,6 +33,7 @@ void ResetGameStatics()
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
+    RunnerController::ResetForTests();
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
     DeviceSettings::ResetForTests();

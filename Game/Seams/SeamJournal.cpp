@@ -4,6 +4,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
@@ -14,6 +15,7 @@
 #include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Quenmoor
 {
@@ -32,11 +34,24 @@ bool SeamJournal::Contains(const std::string& entry) const
     return std::find(m_Entries.begin(), m_Entries.end(), entry) != m_Entries.end();
 }
 
+std::string JournalNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::string written = text;
+    while (!written.empty() && written.back() == '0')
+        written.pop_back();
+    if (!written.empty() && written.back() == '.')
+        written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(),
-                                 &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
+          &ScoreServiceJournal(), &UIKitJournal(), &RunnerSeamJournal()})
         journal->Clear();
 }
 

@@ -59,6 +59,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
     ZELKOR_FIELD(FadeAmount, Public);
     ZELKOR_FIELD(ObstaclesInFastTurn, Public);
     ZELKOR_FIELD(Tutorial, Public);
+    ZELKOR_FIELD(RideType, Public);
+    ZELKOR_FIELD(RideKey, Public);
+    ZELKOR_FIELD(RideCameraClip, Public);
+    ZELKOR_FIELD(ResumeKind, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PiecePropSpawner, "", "PiecePropSpawner", "Game")

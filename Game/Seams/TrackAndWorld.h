@@ -130,6 +130,14 @@ class ZoneRecord : public OrvexEngine::ZelkorBehaviour
     bool ObstaclesInFastTurn;
     // The zone's tutorial pacing, if it has one.
     zelkor::EngineRef<TutorialPacing> Tutorial;
+    // The ride the runner takes in this zone (0 none, 1 prop, 2 surface,
+    // 3 surface-follow, 4 roll), the key of its animation table and prop,
+    // the camera clip played during it (null: none) and how a resurrected
+    // runner re-enters it (1 tilt, 2 to 5 the rides above, 0 not at all).
+    int32_t RideType;
+    int32_t RideKey;
+    System::String* RideCameraClip;
+    int32_t ResumeKind;
 };
 
 // The first of the prop spawners that sit on track pieces.
