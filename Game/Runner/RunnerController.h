@@ -12,6 +12,11 @@
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 
+namespace System::Collections
+{
+class IEnumerator;
+} // namespace System::Collections
+
 namespace System::Collections::Generic
 {
 template <class K, class V> class Dictionary;
@@ -26,6 +31,8 @@ class SphereCollider;
 
 namespace Quenmoor
 {
+
+class TrackTrigger;
 
 enum class RunnerState : int32_t
 {
@@ -324,7 +331,73 @@ private:
 public:
     // Motion along the track
 
+    // The per-frame update (RunnerMotion.cpp).
+    void Update();
+    // Whether the runner runs off an open edge of its piece; with apply set
+    // it starts falling and tilting off that side.
+    bool CheckEdgeFall(bool apply);
+    void StartEdgeFall(float side, bool force);
+
+private:
+    void UpdateDead(float dt);
+    void MeasureStep(float dt);
+    void UpdateShortTimers(float dt);
+    // Runs straight on off the path and is dead when grace runs out.
+    void LeavePath(float grace);
+    void AdvanceOnTrack(float dt);
+    void PlaceBody(float dt);
+    void UpdateGroundContact();
+    void LandInState();
+    void SnapToTrack();
+    // The lateral correction, faded over a mid-section piece.
+    float FadedCorrection(float diff);
+    void UpdateLateral();
+    void UpdateRideMotion(float dt);
+    void UpdateTiltRide();
+    // Places the model on the piece's ride surface raised by rise; whether
+    // the ray found it.
+    bool FollowRideSurface(float dt, float rise);
+    void UpdateSurfaceRide(float dt);
+    void UpdateSurfaceFollow(float dt);
+    void UpdateRollRide(float dt);
+    void CheckBelowGround(float dt);
+    void CheckFallDeath(bool wasGrounded);
+    void UpdateLookPoint();
+    void CheckPathEnd(float dt);
+
+public:
     // Triggers, track events and rides
+
+    // RunnerTriggers.cpp; the ride starts, EndRollRide, RestoreModel and
+    // the two track-piece handlers are declared above.
+    void OnTriggerEnter(OrvexEngine::Collider* other);
+    void OnTriggerExit(OrvexEngine::Collider* other);
+    void SyncRideWithTrack();
+    void EndPropRide();
+    void EndSurfaceRide();
+    void EndSurfaceFollowRide();
+    void SelectRideProp(int32_t key);
+    void Launch();
+
+private:
+    bool IgnoresDeathZone(bool invulnerable);
+    void TakePendingFall(TrackTrigger* trigger);
+    void HitShieldableObstacle(TrackTrigger* trigger);
+    void EnterLandingZone(OrvexEngine::Collider* other, TrackTrigger* trigger);
+    void PassRideGateIn();
+    void PassRideGateOut();
+    void LogUnknownRideType(int32_t rideType);
+    void LogUnknownEntryMode(int32_t mode);
+    // The ride state of the current piece's zone (Running without one).
+    RunnerState ZoneRideState();
+    void SetSphereHeight(float y);
+    void ResetModelLocal();
+    bool RefusesGroundRide();
+    bool StartFollowingRide(RunnerState ride, int32_t mode);
+    void BackToRunning();
+    bool TakeTurn(TrackPiece* piece, int32_t path, int32_t pointIndex);
+    // Effect kind 4 and its sound a moment after a surface ride starts.
+    static System::Collections::IEnumerator* SurfaceRideStartEffect(RunnerController* self);
 };
 
 } // namespace Quenmoor

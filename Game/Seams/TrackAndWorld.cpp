@@ -56,6 +56,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
     ZELKOR_FIELD(Definitions, Public);
     ZELKOR_FIELD(FadeMaterials, Public);
     ZELKOR_FIELD(OpenZone, Public);
+    ZELKOR_FIELD(EdgeWidth, Public);
+    ZELKOR_FIELD(FallThreshold, Public);
     ZELKOR_FIELD(FadeAmount, Public);
     ZELKOR_FIELD(ObstaclesInFastTurn, Public);
     ZELKOR_FIELD(Tutorial, Public);
@@ -199,6 +201,8 @@ void ZoneRecord::Ctor()
     ZoneId = -1;
     Definitions = System::Collections::Generic::List<PieceDefinition*>::New();
     FadeMaterials = FadeMaterialList::New();
+    // No edge falls unless the zone asks for them.
+    FallThreshold = 1.0f;
 }
 
 void PiecePropSpawner::SetUpCollisionLayers(int32_t layers)

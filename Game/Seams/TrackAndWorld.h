@@ -125,6 +125,11 @@ class ZoneRecord : public OrvexEngine::ZelkorBehaviour
     System::Collections::Generic::List<PieceDefinition*>* Definitions;
     FadeMaterialList* FadeMaterials;
     bool OpenZone;
+    // The edge fall's width and threshold: with a width above 0 the open
+    // side of a piece catches a runner steering towards it; else a
+    // threshold below 1 lets any steering past it fall.
+    float EdgeWidth;
+    float FallThreshold;
     float FadeAmount;
     // Obstacles may be placed in fast-turn sections of this zone.
     bool ObstaclesInFastTurn;
