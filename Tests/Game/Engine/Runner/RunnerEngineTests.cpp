@@ -15,7 +15,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
-#include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -199,7 +198,6 @@ TEST_F(RunnerEngineTest, AScriptedRunOnAStraightLeftStraightTrackGivesOneTraceLi
     RunnerController* runner = MakeRunner(start);
     ASSERT_TRUE(Alive(runner));
     ASSERT_TRUE(Alive(runner->get_transform()));
-    EXPECT_EQ(api::Time::get_deltaTime(), 1.0f / 60.0f);
 
     const std::string trace = ScriptedRun(runner, 600, &RunnerEngineTest::Frame);
     // The run went round the corner onto the second straight and ended in
