@@ -16,6 +16,8 @@ namespace motionworld
 void Install();
 // How often Debug.Break was asked for since the last reset.
 int32_t Breaks();
+// A named object under parent, which its transform's parent answers.
+OrvexEngine::GameObject* MakeChild(const char* name, OrvexEngine::GameObject* parent);
 
 // A piece of one path through points, of zone 3 and the shape's flags, at
 // previous's exit (which it continues).

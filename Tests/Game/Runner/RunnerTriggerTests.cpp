@@ -7,6 +7,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/TrackTrigger.h"
 #include "Game/Seams/RunnerSeams.h"
+#include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPieceLayout.h"
@@ -133,6 +134,31 @@ TEST_F(RunnerTriggerTest, AShieldTakesTheFirstObstacleAndItsProtectionTheSecondR
         EXPECT_EQ(runner->state, RunnerState::Dead) << value;
         EXPECT_EQ(runner->GetDeathCause(), cause) << value;
     }
+}
+
+TEST_F(RunnerTriggerTest, AStumbleObstacleAndASpeedGateTellTheHandlersOnTheirParentsOrLogTheMissingOne)
+{
+    Place(StartOn(straight));
+    OrvexEngine::GameObject* obstacle = fakehierarchy::Make("Obstacle");
+    obstacle->AddComponent<Quenmoor::ObstacleHitHandler>();
+    OrvexEngine::GameObject* gate = fakehierarchy::Make("Gate");
+    gate->AddComponent<Quenmoor::SpeedGateHandler>();
+    const auto under = [&](OrvexEngine::GameObject* parent, int32_t type, const char* name) {
+        OrvexEngine::GameObject* object = motionworld::MakeChild(name, parent);
+        object->AddComponent<Quenmoor::TrackTrigger>()->type = static_cast<TrackTriggerType>(type);
+        return object->AddComponent<OrvexEngine::BoxCollider>();
+    };
+    runner->OnTriggerEnter(under(obstacle, 5, "Bar"));
+    EXPECT_TRUE(runner->IsStumbling());
+    EXPECT_EQ(runner->pendingFallType, 5);
+    runner->OnTriggerEnter(under(gate, 11, "Gate marker"));
+    EXPECT_EQ(Quenmoor::RunnerTrackJournal().Entries(),
+              (std::vector<std::string>{"ObstacleHitHandler.OnHit", "SpeedGateHandler.OnPassed 0.500"}));
+    EXPECT_TRUE(ErrorLines().empty());
+    runner->OnTriggerEnter(under(fakehierarchy::Make("Bare"), 11, "Lone gate"));
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Lone gate"), std::string::npos) << errors[0];
 }
 
 TEST_F(RunnerTriggerTest, TwoOverlappingShadowZonesFadeTheTintInOnceAndOutOnlyWhenBothAreLeft)
