@@ -327,3 +327,18 @@ void TrackExtension_BareCreateAttachRecycleSameCount(benchmark::State& state)
 BENCHMARK(TrackExtension_BareCreateAttachRecycleSameCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The engine with the fixture's manager and its straight piece of 10, for
+// the program's other game benchmarks: one engine starts per program.
+namespace gamebench
+{
+bool TrackRig(Quenmoor::TrackManager*& manager, Quenmoor::PieceDefinition*& straight)
+{
+    Rig* rig = EnsureRig();
+    if (!rig)
+        return false;
+    manager = rig->manager;
+    straight = rig->definition;
+    return true;
+}
+} // namespace gamebench
