@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for what the runner reads of the track that is not built yet: a
+// Stand-ins for what the runner reads of the track's later parts: a
 // piece's segment record (the obstacle flags and open sides an edge fall
 // needs, and the collider the surface rides follow), found as a component
 // on the piece's object; the stumble obstacle's and the speed gate's
