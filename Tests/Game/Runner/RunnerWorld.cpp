@@ -41,6 +41,7 @@ struct World
     // The states handed out, by the clip they stand for.
     std::map<void*, std::shared_ptr<zelkor::Handle<OrvexEngine::AnimationClip>>> states;
     std::vector<std::shared_ptr<zelkor::Handle<OrvexEngine::Object>>> kept;
+    std::map<int32_t, std::vector<OrvexEngine::Color>> colours;
     int32_t nextAssetID = -5000;
 };
 
@@ -131,6 +132,11 @@ void RemoveClip(OrvexEngine::Animation* self, System::String* name)
     std::erase_if(ClipsOf(self), [&](const ClipSlot& slot) { return slot.name == wanted; });
 }
 
+void SetMaterialColour(OrvexEngine::Material* self, int32_t, OrvexEngine::Color& colour)
+{
+    W().colours[self->m_InstanceID].push_back(colour);
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -158,6 +164,7 @@ void Install()
         Add("OrvexEngine.Animation::RemoveClip2", &RemoveClip);
         Add("OrvexEngine.AnimationState::get_clip", &StateClip);
         Add("OrvexEngine.AnimationState::set_layer", &SetLayer);
+        Add("OrvexEngine.Material::INTERNAL_CALL_SetColor", &SetMaterialColour);
     }
     W() = World();
 }
@@ -198,6 +205,11 @@ bool IsEnabled(OrvexEngine::Renderer* renderer)
 OrvexEngine::Material* SharedMaterialOf(OrvexEngine::Renderer* renderer)
 {
     return GetSharedMaterial(renderer);
+}
+
+std::vector<OrvexEngine::Color> ColoursSetOn(OrvexEngine::Material* material)
+{
+    return W().colours[material->m_InstanceID];
 }
 
 void RunnerTest::SetUp()
