@@ -119,6 +119,21 @@ TEST_F(RunnerControllerTest, ANegativeOrNonFiniteTuningValueKeepsTheCurrentOne)
         runner->SetGravity(bad);
         EXPECT_FLOAT_EQ(runner->gravity, -25.0f) << bad;
     }
+    // Values read with the runner's prefab are held to the same rule at wake-up.
+    auto* loaded = fakehierarchy::Make("loaded")->AddComponent<RunnerController>();
+    loaded->minSpeed = nan;
+    loaded->maxSpeed = -20.0f;
+    loaded->gravity = inf;
+    loaded->minJumpSpeed = -1.0f;
+    loaded->maxJumpSpeed = 12.0f;
+    LogLines();
+    loaded->Awake();
+    EXPECT_FLOAT_EQ(loaded->minSpeed, 10.0f);
+    EXPECT_FLOAT_EQ(loaded->maxSpeed, 20.0f);
+    EXPECT_FLOAT_EQ(loaded->gravity, -25.0f);
+    EXPECT_FLOAT_EQ(loaded->minJumpSpeed, 8.0f);
+    EXPECT_FLOAT_EQ(loaded->maxJumpSpeed, 12.0f);
+    EXPECT_EQ(ErrorLines().size(), 4u);
     // One good limit still lands beside a bad one.
     runner->SetSpeedLimits(nan, 40.0f);
     EXPECT_FLOAT_EQ(runner->minSpeed, 10.0f);
