@@ -192,6 +192,17 @@ Vector3 AbsComponents(Vector3 v)
     return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
 }
 
+// A serialized tuning value from the runner's prefab (bundles carry them):
+// negative or not finite, it is logged and the default taken instead.
+void KeepSaneTuning(float& value, float fallback, bool mayBeNegative, const char* name)
+{
+    if (std::isfinite(value) && (mayBeNegative || value >= 0.0f))
+        return;
+    Dravik::DravikLog::LogError(RunnerController::LogTag(), ZSTR("Runner {0} of {1} refused; using {2}"),
+                                System::String::New(name), value, fallback);
+    value = fallback;
+}
+
 } // namespace
 
 void RunnerController::Cctor()
@@ -225,8 +236,8 @@ void RunnerController::Ctor()
     minSpeed = kDefaultMinSpeed;
     velocity = Vector3(0.0f, 0.0f, 1.0f);
     gravity = kDefaultGravity;
-    maxJumpSpeed = 10.0f;
-    minJumpSpeed = 8.0f;
+    maxJumpSpeed = kDefaultMaxJumpSpeed;
+    minJumpSpeed = kDefaultMinJumpSpeed;
     onTrack = true;
     grounded = true;
     meterMax = 200;
@@ -249,6 +260,11 @@ void RunnerController::Ctor()
 void RunnerController::Awake()
 {
     WakeUp();
+    KeepSaneTuning(minSpeed, kDefaultMinSpeed, false, "minSpeed");
+    KeepSaneTuning(maxSpeed, kDefaultMaxSpeed, false, "maxSpeed");
+    KeepSaneTuning(gravity, kDefaultGravity, true, "gravity");
+    KeepSaneTuning(minJumpSpeed, kDefaultMinJumpSpeed, false, "minJumpSpeed");
+    KeepSaneTuning(maxJumpSpeed, kDefaultMaxJumpSpeed, false, "maxJumpSpeed");
     meterValue = 0;
     meterMax = 200;
     coinStreakStep = 100;

@@ -76,6 +76,8 @@ class RunnerController : public CharacterBase
     static constexpr float kDefaultMinSpeed = 10.0f;
     static constexpr float kDefaultMaxSpeed = 20.0f;
     static constexpr float kDefaultGravity = -25.0f;
+    static constexpr float kDefaultMinJumpSpeed = 8.0f;
+    static constexpr float kDefaultMaxJumpSpeed = 10.0f;
     static constexpr float kTurnRequestLifetime = 0.25f;
 
     // ---- State, set-up and events (RunnerController.cpp) ----
