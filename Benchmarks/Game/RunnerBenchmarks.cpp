@@ -161,8 +161,8 @@ void TrackManager_100000BareAdvancesAtTheSameSpeed(benchmark::State& state)
         loop->manager->SetCurrentPiece(piece);
         for (int32_t frame = 0; frame < kFrames; ++frame)
         {
-            benchmark::DoNotOptimize(loop->manager->AdvanceAlongTrack(piece, index, true, position, direction, speed,
-                                                                      true, distance, 0));
+            benchmark::DoNotOptimize(
+                loop->manager->AdvanceAlongTrack(piece, index, true, position, direction, speed, true, distance, 0));
             if (piece == loop->pieces[kLoopPiece])
             {
                 piece = loop->pieces[0];

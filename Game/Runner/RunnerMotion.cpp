@@ -105,7 +105,8 @@ void RunnerController::Update()
 
     RunnerAnimationRequests::TintFadeStep(this);
     if (slerpModelRoll && modelTransform)
-        modelTransform->set_rotation(Quaternion::Slerp(modelTransform->get_rotation(), modelRollTarget, kModelRollRate));
+        modelTransform->set_rotation(
+            Quaternion::Slerp(modelTransform->get_rotation(), modelRollTarget, kModelRollRate));
     if (state == RunnerState::Dead)
     {
         UpdateDead(dt);
@@ -153,16 +154,15 @@ void RunnerController::Update()
     CheckFallDeath(wasGrounded);
     RunnerAnimationRequests::SyncAnimationSpeed(this);
     if (shadowRig)
-        RunnerRigRequests::FollowShadow(shadowRig.Get(), state == RunnerState::Running, trackPosition, body->get_position(),
-                                  trackDirection);
+        RunnerRigRequests::FollowShadow(shadowRig.Get(), state == RunnerState::Running, trackPosition,
+                                        body->get_position(), trackDirection);
     UpdateLookPoint();
     CheckPathEnd(dt);
 }
 
 void RunnerController::UpdateDead(float dt)
 {
-    if ((deathCause == DeathCause::FallDrop || deathCause == 9 || deathCause == DeathCause::FallDropRight) &&
-        shadowRig)
+    if ((deathCause == DeathCause::FallDrop || deathCause == 9 || deathCause == DeathCause::FallDropRight) && shadowRig)
         shadowRig->SetShadowsOn(false);
     if (deathCause == DeathCause::SecondStumble)
         return;
@@ -253,9 +253,9 @@ void RunnerController::AdvanceOnTrack(float dt)
         const Vector3 keptPoint = pathPoint;
         const Vector3 keptDirection = pathDirection;
         int32_t index = pathIndex;
-        advanceResult = zelkor::NotNull(trackManager.Get())
-                            ->AdvanceAlongTrack(piece, index, true, pathPoint, pathDirection, speed, onTrack,
-                                                pieceDistance, lane);
+        advanceResult =
+            zelkor::NotNull(trackManager.Get())
+                ->AdvanceAlongTrack(piece, index, true, pathPoint, pathDirection, speed, onTrack, pieceDistance, lane);
         if (!IsFinite(pathPoint) || !IsFinite(pathDirection) || !std::isfinite(advanceResult))
         {
             // A path point that is not a number ends the path there.
@@ -375,8 +375,7 @@ void RunnerController::LandInState()
     case RunnerState::SurfaceRide:
         break;
     default:
-        DravikLog::LogError(logTag, ZSTR("Landed in the unexpected state {0}"),
-                            System::String::New(StateName(state)));
+        DravikLog::LogError(logTag, ZSTR("Landed in the unexpected state {0}"), System::String::New(StateName(state)));
         break;
     }
 }
@@ -590,8 +589,7 @@ void RunnerController::UpdateSurfaceFollow(float dt)
 {
     if (!FollowRideSurface(dt, 0.0f))
         DravikLog::LogError(logTag, ZSTR("{0} found no ride surface under it at {1}"),
-                            modelTransform ? modelTransform->get_name() : ZSTR("null"),
-                            OrvexEngine::Time::get_time());
+                            modelTransform ? modelTransform->get_name() : ZSTR("null"), OrvexEngine::Time::get_time());
 }
 
 void RunnerController::UpdateRollRide(float dt)

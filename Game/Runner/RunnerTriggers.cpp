@@ -531,8 +531,7 @@ bool RunnerController::StartPropRide(int32_t mode)
 
 bool RunnerController::RefusesGroundRide()
 {
-    return airborne || state == RunnerState::Dead || state == RunnerState::TiltRide ||
-           state == RunnerState::Falling;
+    return airborne || state == RunnerState::Dead || state == RunnerState::TiltRide || state == RunnerState::Falling;
 }
 
 bool RunnerController::StartSurfaceRide(int32_t mode)
@@ -751,8 +750,8 @@ bool RunnerController::TakeTurn(TrackPiece* piece, int32_t path, int32_t pointIn
 void RunnerController::OnPathPoint(TrackPiece* piece, int32_t pointIndex)
 {
     if (state == RunnerState::TiltRide && Alive(piece) && piece->IsMidSection() &&
-        pointIndex > piece->GetWorldPointCount(piece->GetCurrentPath() > 0 ? piece->GetCurrentPath() : 0) -
-                         kLaunchPointsFromEnd)
+        pointIndex >
+            piece->GetWorldPointCount(piece->GetCurrentPath() > 0 ? piece->GetCurrentPath() : 0) - kLaunchPointsFromEnd)
         Launch();
 }
 

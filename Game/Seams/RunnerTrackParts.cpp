@@ -107,8 +107,8 @@ void RunnerRigRequests::PlaceEffect(RunnerEffectAttachments* effects, int32_t ki
         RunnerTrackJournal().Record("RunnerRigRequests.PlaceEffect " + std::to_string(kind));
 }
 
-void RunnerRigRequests::FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3,
-                                     OrvexEngine::Vector3, OrvexEngine::Vector3)
+void RunnerRigRequests::FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3, OrvexEngine::Vector3,
+                                     OrvexEngine::Vector3)
 {
     // Every frame: kept out of the journal, which would grow without bound.
     (void)rig;

@@ -177,8 +177,7 @@ void Run(const uint8_t* data, size_t size)
     {
         // On the track: the body is at its track point, give or take the
         // steering and a landing zone's sideways step.
-        Check(RunnerController::DistanceXZ(runner->get_transform()->get_position(), runner->GetTrackPosition()) <
-              2.0f);
+        Check(RunnerController::DistanceXZ(runner->get_transform()->get_position(), runner->GetTrackPosition()) < 2.0f);
     }
     subscription.Unsubscribe();
     routinestepper::Reset();

@@ -51,10 +51,7 @@ protected:
         trigger->flag = flag;
         return object->AddComponent<OrvexEngine::BoxCollider>();
     }
-    std::vector<std::string> Journal(const std::string& prefix)
-    {
-        return Quenmoor::RunnerSeamJournal().With(prefix);
-    }
+    std::vector<std::string> Journal(const std::string& prefix) { return Quenmoor::RunnerSeamJournal().With(prefix); }
     // Runs until the runner is at least at z on its track (at most 5 s).
     void RunTo(float z)
     {
@@ -112,7 +109,8 @@ TEST_F(RunnerTriggerTest, ADeadlyWallIsClearedJumpingUpOnAStraightButKillsFallin
 
 TEST_F(RunnerTriggerTest, AShieldTakesTheFirstObstacleAndItsProtectionTheSecondRightAfter)
 {
-    Quenmoor::PieceDefinition* blocker = trackshapes::Define(manager, 3, 2, trackshapes::Straight, trackworld::BlockerA);
+    Quenmoor::PieceDefinition* blocker =
+        trackshapes::Define(manager, 3, 2, trackshapes::Straight, trackworld::BlockerA);
     Place(Start(blocker));
     Quenmoor::RunnerPowerupState* powerups = runner->GetPowerups();
     ASSERT_NE(powerups, nullptr);
@@ -143,7 +141,8 @@ TEST_F(RunnerTriggerTest, AStumbleObstacleAndASpeedGateTellTheHandlersOnTheirPar
     obstacle->AddComponent<Quenmoor::ObstacleHitHandler>();
     OrvexEngine::GameObject* gate = fakehierarchy::Make("Gate");
     gate->AddComponent<Quenmoor::SpeedGateHandler>();
-    const auto under = [&](OrvexEngine::GameObject* parent, int32_t type, const char* name) {
+    const auto under = [&](OrvexEngine::GameObject* parent, int32_t type, const char* name)
+    {
         OrvexEngine::GameObject* object = motionworld::MakeChild(name, parent);
         object->AddComponent<Quenmoor::TrackTrigger>()->type = static_cast<TrackTriggerType>(type);
         return object->AddComponent<OrvexEngine::BoxCollider>();
