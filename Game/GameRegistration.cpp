@@ -3,6 +3,7 @@
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
@@ -45,6 +46,7 @@ void ResetGameStatics()
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
+    RunnerController::ResetForTests();
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
     DeviceSettings::ResetForTests();

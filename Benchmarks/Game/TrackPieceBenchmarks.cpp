@@ -337,3 +337,18 @@ bool EnsureTrackEngine()
     return EnsureRig() != nullptr;
 }
 } // namespace benchgame
+
+// The engine with the fixture's manager and its straight piece of 10, for
+// the program's other game benchmarks: one engine starts per program.
+namespace gamebench
+{
+bool TrackRig(Quenmoor::TrackManager*& manager, Quenmoor::PieceDefinition*& straight)
+{
+    Rig* rig = EnsureRig();
+    if (!rig)
+        return false;
+    manager = rig->manager;
+    straight = rig->definition;
+    return true;
+}
+} // namespace gamebench

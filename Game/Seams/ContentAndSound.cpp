@@ -14,6 +14,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
     ZELKOR_METHOD(SubscribeToPause);
     ZELKOR_METHOD(UnsubscribeFromPause);
     ZELKOR_METHOD(PlaySound);
+    ZELKOR_METHOD(StopRunSounds);
+    ZELKOR_METHOD(FadeLoopingSound);
     ZELKOR_METHOD(OnRunPaused);
     ZELKOR_METHOD(OnRunResumed);
     ZELKOR_FIELD(musicVolume, Public);
@@ -106,9 +108,20 @@ void GameSoundManager::UnsubscribeFromPause(QMGameRunner* controller)
                                QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
 }
 
-void GameSoundManager::PlaySound(int32_t soundId, float, float, OrvexEngine::AudioSource*)
+void GameSoundManager::PlaySound(int32_t soundId, float volume, float pitch, OrvexEngine::AudioSource*)
 {
-    SoundJournal().Record("GameSoundManager.PlaySound " + std::to_string(soundId));
+    SoundJournal().Record("GameSoundManager.PlaySound " + std::to_string(soundId) + " " + JournalNumber(volume) + " " +
+                          JournalNumber(pitch));
+}
+
+void GameSoundManager::StopRunSounds()
+{
+    SoundJournal().Record("GameSoundManager.StopRunSounds");
+}
+
+void GameSoundManager::FadeLoopingSound(OrvexEngine::GameObject*, bool fadeIn, float, float, float)
+{
+    SoundJournal().Record(std::string("GameSoundManager.FadeLoopingSound ") + (fadeIn ? "in" : "out"));
 }
 
 void GameSoundManager::OnRunPaused()

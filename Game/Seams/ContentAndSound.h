@@ -17,7 +17,8 @@
 namespace OrvexEngine
 {
 class AudioSource;
-}
+class GameObject;
+} // namespace OrvexEngine
 
 namespace Quenmoor
 {
@@ -36,6 +37,10 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     void SubscribeToPause(QMGameRunner* controller);
     void UnsubscribeFromPause(QMGameRunner* controller);
     void PlaySound(int32_t soundId, float volume, float pitch, OrvexEngine::AudioSource* source);
+    // Stops the sounds of the run in progress.
+    void StopRunSounds();
+    // Fades the owner's looping sound in or out.
+    void FadeLoopingSound(OrvexEngine::GameObject* owner, bool fadeIn, float volume, float pitch, float time);
 
     void OnRunPaused();
     void OnRunResumed();

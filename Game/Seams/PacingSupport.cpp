@@ -38,23 +38,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TutorialPacing, "", "TutorialPacing", "Game")
     ZELKOR_FIELD(Pending, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerController, "", "RunnerController", "Game")
-{
-    using Quenmoor::RunnerController;
-    ZELKOR_FIELD(speed, Public);
-    ZELKOR_FIELD(maxSpeed, Public);
-    ZELKOR_FIELD(speedBoost, Public);
-    ZELKOR_FIELD(airborne, Public);
-    ZELKOR_FIELD(sliding, Public);
-    ZELKOR_FIELD(state, Public);
-    ZELKOR_FIELD(speedAtDeath, Public);
-    ZELKOR_FIELD(currentPiece, Public);
-    ZELKOR_FIELD(pathIndex, Public);
-    ZELKOR_FIELD(boostPhase, Public);
-    ZELKOR_FIELD(boostSpeedChange, Public);
-    ZELKOR_FIELD(gameController, Public);
-}
-
 namespace Quenmoor
 {
 
@@ -102,14 +85,6 @@ RunTuning* RunTuning::GetInstance()
     if (!instance)
         instance = zelkor::New<RunTuning>();
     return instance;
-}
-
-void RunnerController::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    speed = 0.0f;
-    maxSpeed = 1.0f;
-    pathIndex = 0;
 }
 
 } // namespace Quenmoor

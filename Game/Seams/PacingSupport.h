@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the region pacing reads and writes until their parts are
 // built: the track's integer range draw over the region manager's generator
-// (RandomUtil), the run tuning record (RunTuning), a zone's tutorial pacing
-// with its pending flag (TutorialPacing) and the runner's speed and state as
-// the pacing reads them (RunnerController). Journal: PacingJournal().
+// (RandomUtil), the run tuning record (RunTuning) and a zone's tutorial
+// pacing with its pending flag (TutorialPacing). Journal: PacingJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Track/PacingController.h"
 
@@ -19,9 +18,6 @@ class SeededRandom;
 
 namespace Quenmoor
 {
-
-class QMGameRunner;
-class TrackPiece;
 
 SeamJournal& PacingJournal();
 
@@ -69,42 +65,6 @@ class TutorialPacing : public PacingController
     ZELKOR_CLASS(TutorialPacing, PacingController)
 
     bool Pending;
-};
-
-// The runner's state values the pacing compares against.
-struct RunnerState
-{
-    static constexpr int32_t Running = 0;
-    static constexpr int32_t Dead = 1;
-    static constexpr int32_t TiltRide = 3;
-};
-
-// The runner as the speed rule reads it: speed, maximum, contact, state,
-// speed at death, its piece and path, and its power-up state's boost phase
-// (0 none, 1 full, 2 wind-down) with the boost's speed change.
-class RunnerController : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerController, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    // Doubled while the speed boost is on.
-    float GetEffectiveMaxSpeed() { return speedBoost ? maxSpeed * 2.0f : maxSpeed; }
-    int32_t GetBoostPhase() { return boostPhase; }
-    float GetBoostSpeedChange() { return boostSpeedChange; }
-
-    float speed;
-    float maxSpeed;
-    bool speedBoost;
-    bool airborne;
-    bool sliding;
-    int32_t state;
-    float speedAtDeath;
-    zelkor::EngineRef<TrackPiece> currentPiece;
-    int32_t pathIndex;
-    int32_t boostPhase;
-    float boostSpeedChange;
-    zelkor::EngineRef<QMGameRunner> gameController;
 };
 
 } // namespace Quenmoor

@@ -6,6 +6,7 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
@@ -18,6 +19,7 @@
 #include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Quenmoor
 {
@@ -36,12 +38,25 @@ bool SeamJournal::Contains(const std::string& entry) const
     return std::find(m_Entries.begin(), m_Entries.end(), entry) != m_Entries.end();
 }
 
+std::string JournalNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::string written = text;
+    while (!written.empty() && written.back() == '0')
+        written.pop_back();
+    if (!written.empty() && written.back() == '.')
+        written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
 void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
           &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
-          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal()})
+          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(),
+          &RunnerSeamJournal()})
         journal->Clear();
 }
 

@@ -22,6 +22,10 @@ private:
     std::vector<std::string> m_Entries;
 };
 
+// A journal's text of a number: up to three decimals, trailing zeros cut
+// ("0.75", "1", "-0.5").
+std::string JournalNumber(float value);
+
 // Empties every seam file's journal (each test starts from none).
 void ClearSeamJournals();
 

@@ -34,6 +34,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
     b.Sealed();
     ZELKOR_STATIC_FIELD(persistentDataPath, Public);
     ZELKOR_STATIC_FIELD(textureFilter, Public);
+    ZELKOR_STATIC_FIELD(tintMode, Public);
     ZELKOR_METHOD(GetPersistentDataPath);
 }
 
@@ -53,6 +54,7 @@ namespace Quenmoor
 
 System::String* DeviceSettings::persistentDataPath = nullptr;
 int32_t DeviceSettings::textureFilter = 1;
+int32_t DeviceSettings::tintMode = 0;
 RemoteTuning* RemoteTuning::instance = nullptr;
 
 SeamJournal& SettingsJournal()

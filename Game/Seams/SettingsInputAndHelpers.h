@@ -3,8 +3,8 @@
 // input and helpers (subsystem 13) until those are built: prefab
 // instantiation, the touch and swipe input (with the set-up of its handler
 // components), the component base with its set-up and tear-down, the device
-// settings' persistent folder and texture filter, and the remote tuning
-// singleton. ComponentBase and RemoteTuning stay (nothing later
+// settings' persistent folder, texture filter and tint mode, and the remote
+// tuning singleton. ComponentBase and RemoteTuning stay (nothing later
 // builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -67,10 +67,13 @@ class DeviceSettings final : public System::Object
 
     static System::String* persistentDataPath;
     static int32_t textureFilter;
+    // How characters are tinted; 2 tints the model's tint material.
+    static int32_t tintMode;
     static void ResetForTests()
     {
         persistentDataPath = nullptr;
         textureFilter = 1;
+        tintMode = 0;
     }
 };
 

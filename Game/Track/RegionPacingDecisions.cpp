@@ -3,6 +3,7 @@
 // from the region manager's generator in a fixed order, since all of the
 // track's randomness shares it.
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
@@ -190,7 +191,8 @@ float RegionPacing::GetSpeedIncrease(OrvexEngine::Component* component, float va
     auto* runner = zelkor::As<RunnerController>(component);
     if (!runner)
         return value;
-    const int32_t phase = runner->GetBoostPhase();
+    RunnerPowerupState* powerups = runner->GetPowerups();
+    const int32_t phase = powerups ? powerups->GetBoostPhase() : 0;
     const float maxSpeed = runner->GetEffectiveMaxSpeed();
     const bool tilting = runner->state == RunnerState::TiltRide;
     if (phase != 2 && !((tilting || runner->speed < maxSpeed) && !runner->airborne && !runner->sliding))
@@ -208,7 +210,7 @@ float RegionPacing::GetSpeedIncrease(OrvexEngine::Component* component, float va
         value = WalkCurve(RunnerSpeedCurve, ratio, value);
     }
     if (phase != 0)
-        value = runner->GetBoostSpeedChange();
+        value = powerups->GetBoostSpeedChange();
     value *= kSpeedIncreaseScale;
     TrackPiece* piece = runner->currentPiece.Get();
     if (tilting && piece && phase == 0 && runner->gameController)

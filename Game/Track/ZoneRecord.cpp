@@ -24,6 +24,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ZoneRecord, "", "ZoneRecord", "Game")
     ZELKOR_FIELD(ZoneValueD, Public);
     ZELKOR_FIELD(CoinSet, Public);
     ZELKOR_FIELD(Tutorial, Public);
+    ZELKOR_FIELD(EdgeWidth, Public);
+    ZELKOR_FIELD(FallThreshold, Public);
+    ZELKOR_FIELD(RideType, Public);
+    ZELKOR_FIELD(RideKey, Public);
+    ZELKOR_FIELD(RideCameraClip, Public);
+    ZELKOR_FIELD(ResumeKind, Public);
     ZELKOR_FIELD(EndPieces, Private).NotSerialized();
     ZELKOR_METHOD(UsesMaterial);
     ZELKOR_METHOD(HasTutorial);
@@ -46,6 +52,8 @@ void ZoneRecord::Ctor()
     ZoneValueB = 0.1f;
     ZoneValueC = 1.1f;
     ZoneValueD = 1.0f;
+    // No edge falls unless the zone asks for them.
+    FallThreshold = 1.0f;
 }
 
 bool ZoneRecord::UsesMaterial(OrvexEngine::Material* material)

@@ -44,6 +44,20 @@ class ZoneRecord : public OrvexEngine::ZelkorBehaviour
     CoinSetRecord* CoinSet;
     zelkor::EngineRef<TutorialPacing> Tutorial;
 
+    // What the runner reads of its zone. The edge fall's width and threshold:
+    // with a width above 0 the open side of a piece catches a runner steering
+    // towards it; else a threshold below 1 lets any steering past it fall.
+    float EdgeWidth;
+    float FallThreshold;
+    // The ride the runner takes in this zone (0 none, 1 prop, 2 surface,
+    // 3 surface-follow, 4 roll), the key of its animation table and prop,
+    // the camera clip played during it (null: none) and how a resurrected
+    // runner re-enters it (1 tilt, 2 to 5 the rides above, 0 not at all).
+    int32_t RideType;
+    int32_t RideKey;
+    System::String* RideCameraClip;
+    int32_t ResumeKind;
+
     // Built on first use.
     DefinitionList* EndPieces;
 };

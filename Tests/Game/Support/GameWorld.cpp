@@ -64,13 +64,31 @@ System::Object* ComponentFastPath(Component* self, System::Type* type, void* res
     return GameObjectFastPath(fakescene::GameObjectOf(self), type, result);
 }
 
-System::Object* ComponentsInternal(GameObject* self, System::Type* type, bool, bool, bool, bool, System::Object*)
+// The object's own components, then (recursive) its children's depth first,
+// skipping inactive children unless asked for them.
+void CollectComponents(GameObject* gameObject, System::Type* type, bool recursive, bool includeInactive,
+                       std::vector<Component*>& found)
+{
+    for (Component* component : fakescene::ComponentsOf(gameObject))
+        if (IsOf(component, type))
+            found.push_back(component);
+    if (!recursive)
+        return;
+    OrvexEngine::Transform* transform = gameObject->get_transform();
+    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    {
+        GameObject* child = transform->GetChild(i)->get_gameObject();
+        if (Alive(child) && (includeInactive || child->get_activeSelf()))
+            CollectComponents(child, type, true, includeInactive, found);
+    }
+}
+
+System::Object* ComponentsInternal(GameObject* self, System::Type* type, bool, bool recursive, bool includeInactive,
+                                   bool, System::Object*)
 {
     std::vector<Component*> found;
     if (Alive(self))
-        for (Component* component : fakescene::ComponentsOf(self))
-            if (IsOf(component, type))
-                found.push_back(component);
+        CollectComponents(self, type, recursive, includeInactive, found);
     auto* array = System::Array<Component*>::New(static_cast<int32_t>(found.size()));
     for (size_t i = 0; i < found.size(); ++i)
         (*array)[static_cast<int32_t>(i)] = found[i];

@@ -4,6 +4,7 @@
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
@@ -27,6 +28,7 @@ using Quenmoor::PieceSelection;
 using Quenmoor::RandomUtil;
 using Quenmoor::RegionPacing;
 using Quenmoor::RunnerController;
+using Quenmoor::RunnerPowerupState;
 using Quenmoor::RunnerState;
 using Quenmoor::RunTuning;
 using Quenmoor::SpeedCurvePoint;
@@ -495,11 +497,15 @@ protected:
             {zelkor::New<SpeedCurvePoint>(0.5f, 2.0f), zelkor::New<SpeedCurvePoint>(1.0f, 1.0f)});
         pacing->ResurrectionSpeedCurve =
             System::Array<SpeedCurvePoint*>::New({zelkor::New<SpeedCurvePoint>(1.0f, 5.0f)});
-        runner = fakehierarchy::Make("runner")->AddComponent<RunnerController>();
+        OrvexEngine::GameObject* body = fakehierarchy::Make("runner");
+        powerups = body->AddComponent<RunnerPowerupState>();
+        runner = body->AddComponent<RunnerController>();
+        runner->powerups = powerups;
         runner->maxSpeed = 10.0f;
     }
 
     RunnerController* runner = nullptr;
+    RunnerPowerupState* powerups = nullptr;
 };
 
 TEST_F(RegionSpeedTest, TheFirstCurvePointAboveTheRatioGivesATenthOfItsIncrease)
@@ -515,8 +521,8 @@ TEST_F(RegionSpeedTest, TheFirstCurvePointAboveTheRatioGivesATenthOfItsIncrease)
                           Case{4.0f, 0, true, 7.0f}, Case{10.0f, 2, true, 0.3f}, Case{4.0f, 1, false, 0.3f}})
     {
         runner->speed = c.speed;
-        runner->boostPhase = c.phase;
-        runner->boostSpeedChange = 3.0f;
+        powerups->boostPhase = c.phase;
+        powerups->boostSpeedChange = 3.0f;
         runner->airborne = c.airborne;
         EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 7.0f), c.expected) << c.speed << " " << c.phase;
     }
@@ -553,8 +559,8 @@ TEST_F(RegionSpeedTest, ATiltRideOnAPieceTakesTheGameControllersPacingValue)
         runner->pathIndex = index;
         EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), expected) << index;
     }
-    runner->boostPhase = 1; // a boost keeps its own change
-    runner->boostSpeedChange = 3.0f;
+    powerups->boostPhase = 1; // a boost keeps its own change
+    powerups->boostSpeedChange = 3.0f;
     EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), 0.3f);
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+// Stand-ins for what the runner reads of the track's later parts: a
+// piece's segment record (the obstacle flags and open sides an edge fall
+// needs, and the collider the surface rides follow), found as a component
+// on the piece's object; the stumble obstacle's and the speed gate's
+// handlers on a marker's parent; the camera rig's settings record of a
+// camera zone; and three requests of the runner's effect attachments and
+// shadow rig. Every call is journaled in RunnerTrackJournal().
+#include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Vector3.h"
+
+namespace OrvexEngine
+{
+class Collider;
+} // namespace OrvexEngine
+
+namespace Quenmoor
+{
+
+class ComponentBase;
+class RunnerEffectAttachments;
+class RunnerShadowRig;
+class TrackPiece;
+
+SeamJournal& RunnerTrackJournal();
+
+// The segment record of a piece.
+class TrackSegment : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(TrackSegment, OrvexEngine::ZelkorBehaviour)
+
+    // The record on the piece's object; null for none (or no piece).
+    static TrackSegment* Of(TrackPiece* piece);
+    // One of the obstacle flags A, B and C, and neither exclusion.
+    bool AllowsEdgeFall() { return (obstacleA || obstacleB || obstacleC) && !excludedA && !excludedB; }
+
+    bool obstacleA;
+    bool obstacleB;
+    bool obstacleC;
+    bool excludedA;
+    bool excludedB;
+    bool leftOpen;
+    bool rightOpen;
+    zelkor::EngineRef<OrvexEngine::Collider> rideSurface;
+};
+
+// Told when the runner stumbles over the obstacle below it.
+class ObstacleHitHandler : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ObstacleHitHandler, OrvexEngine::ZelkorBehaviour)
+
+    void OnHit();
+};
+
+// Told when the runner passes the gate, with its speed as a share of the
+// most it may run.
+class SpeedGateHandler : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SpeedGateHandler, OrvexEngine::ZelkorBehaviour)
+
+    void OnPassed(OrvexEngine::Collider* gate, float ratio);
+};
+
+// A camera settings record, a mode per field; a camera zone carries one.
+class CameraSettings final : public System::Object
+{
+    ZELKOR_CLASS(CameraSettings, System::Object)
+
+    CameraSettings* Copy();
+    // Hands the record to the rig as the zone's settings.
+    void ApplyTo(ComponentBase* rig);
+
+    int32_t mode;
+};
+
+// What the runner asks of its effect attachments and shadow rig beyond
+// their own stand-ins: a ride effect of a prop's variant, an effect placed
+// on the model at a local offset, and the blob shadow following the body.
+class RunnerRigRequests final : public System::Object
+{
+    ZELKOR_CLASS(RunnerRigRequests, System::Object)
+
+    static void AttachRideEffect(RunnerEffectAttachments* effects, int32_t kind, int32_t variant);
+    static void PlaceEffect(RunnerEffectAttachments* effects, int32_t kind, OrvexEngine::Vector3 offset);
+    static void FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3 trackPosition,
+                             OrvexEngine::Vector3 position, OrvexEngine::Vector3 direction);
+};
+
+} // namespace Quenmoor
