@@ -345,13 +345,17 @@ void RunnerController::SubscribeEvents()
         controller->AddPauseListeners(pausedHandler, resumedHandler);
         controller->AddRunStartedListener(runStartedHandler);
     }
-    pathPointHandler = WaypointHandler::Bind<&RunnerController::OnPathPoint>(this);
-    turnPointHandler = WaypointHandler::Bind<&RunnerController::OnTurnPoint>(this);
-    midSectionEnteredHandler = WaypointHandler::Bind<&RunnerController::OnMidSectionEntered>(this);
-    midSectionLeftHandler = WaypointHandler::Bind<&RunnerController::OnMidSectionLeft>(this);
-    TrackManager::AddWaypointHandler(pathPointHandler);
-    TrackManager::AddTurnWaypointHandler(turnPointHandler);
-    TrackManager::AddMidSectionHandlers(midSectionEnteredHandler, midSectionLeftHandler);
+    auto* onPathPoint = WaypointHandler::Bind<&RunnerController::OnPathPoint>(this);
+    auto* onTurnPoint = WaypointHandler::Bind<&RunnerController::OnTurnPoint>(this);
+    auto* onEntered = WaypointHandler::Bind<&RunnerController::OnMidSectionEntered>(this);
+    auto* onLeft = WaypointHandler::Bind<&RunnerController::OnMidSectionLeft>(this);
+    pathPointHandler = onPathPoint;
+    turnPointHandler = onTurnPoint;
+    midSectionEnteredHandler = onEntered;
+    midSectionLeftHandler = onLeft;
+    TrackManager::AddWaypointHandler(onPathPoint);
+    TrackManager::AddTurnWaypointHandler(onTurnPoint);
+    TrackManager::AddMidSectionHandlers(onEntered, onLeft);
 }
 
 void RunnerController::UnsubscribeEvents()
@@ -368,11 +372,12 @@ void RunnerController::UnsubscribeEvents()
     resumedHandler = nullptr;
     runStartedHandler = nullptr;
     if (pathPointHandler)
-        TrackManager::RemoveWaypointHandler(pathPointHandler);
+        TrackManager::RemoveWaypointHandler(static_cast<WaypointHandler*>(pathPointHandler));
     if (turnPointHandler)
-        TrackManager::RemoveTurnWaypointHandler(turnPointHandler);
+        TrackManager::RemoveTurnWaypointHandler(static_cast<WaypointHandler*>(turnPointHandler));
     if (midSectionEnteredHandler || midSectionLeftHandler)
-        TrackManager::RemoveMidSectionHandlers(midSectionEnteredHandler, midSectionLeftHandler);
+        TrackManager::RemoveMidSectionHandlers(static_cast<WaypointHandler*>(midSectionEnteredHandler),
+                                               static_cast<WaypointHandler*>(midSectionLeftHandler));
     pathPointHandler = nullptr;
     turnPointHandler = nullptr;
     midSectionEnteredHandler = nullptr;

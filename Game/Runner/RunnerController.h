@@ -322,10 +322,13 @@ private:
     void PlayDeathEffects(int32_t cause);
     void ResumeZoneRide(TrackPiece* piece);
 
-    WaypointHandler* pathPointHandler;
-    WaypointHandler* turnPointHandler;
-    WaypointHandler* midSectionEnteredHandler;
-    WaypointHandler* midSectionLeftHandler;
+    // Kept by their base type: describing a field of the piece's own handler
+    // type would describe the piece from inside the runner's description,
+    // and the piece needs that same type.
+    System::MulticastDelegate* pathPointHandler;
+    System::MulticastDelegate* turnPointHandler;
+    System::MulticastDelegate* midSectionEnteredHandler;
+    System::MulticastDelegate* midSectionLeftHandler;
     ControllerHandler* pausedHandler;
     ControllerHandler* resumedHandler;
     ControllerHandler* runStartedHandler;
