@@ -6,6 +6,8 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "ScriptingAPI/Animation/Animation.h"

@@ -1,6 +1,7 @@
 #include "Game/Track/PacingLog.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"

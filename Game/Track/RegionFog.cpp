@@ -5,6 +5,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionRecord.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"

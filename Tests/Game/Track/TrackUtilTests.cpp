@@ -6,6 +6,8 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Track/PacingLog.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
