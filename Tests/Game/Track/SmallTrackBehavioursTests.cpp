@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
@@ -31,8 +32,6 @@ struct Box
 };
 
 std::map<BoxCollider*, Box> g_Boxes;
-std::map<Renderer*, Material*> g_SharedMaterials;
-std::map<Material*, Color> g_Colors;
 
 void GetCenter(BoxCollider* self, Vector3& value)
 {
@@ -42,16 +41,6 @@ void GetCenter(BoxCollider* self, Vector3& value)
 void GetSize(BoxCollider* self, Vector3& value)
 {
     value = g_Boxes[self].size;
-}
-
-void SetSharedMaterial(Renderer* self, Material* material)
-{
-    g_SharedMaterials[self] = material;
-}
-
-void SetColor(Material* self, int32_t, Color& color)
-{
-    g_Colors[self] = color;
 }
 
 template <class F> void Add(const char* name, F* function)
@@ -65,18 +54,17 @@ protected:
     void SetUp() override
     {
         trackworld::TrackTest::SetUp();
+        // The renderer's material and the material's colour go through the
+        // runner tests' fakes: an engine call binds once per program.
+        runnerworld::Install();
         static bool s_Added = false;
         if (!s_Added)
         {
             s_Added = true;
             Add("OrvexEngine.BoxCollider::INTERNAL_get_center", &GetCenter);
             Add("OrvexEngine.BoxCollider::INTERNAL_get_size", &GetSize);
-            Add("OrvexEngine.Renderer::set_sharedMaterial", &SetSharedMaterial);
-            Add("OrvexEngine.Material::INTERNAL_CALL_SetColor", &SetColor);
         }
         g_Boxes.clear();
-        g_SharedMaterials.clear();
-        g_Colors.clear();
     }
 };
 
@@ -100,8 +88,10 @@ TEST_F(SmallTrackBehavioursTest, ShowPlacesTheBoxAtTheCollidersCentreAtHalfItsSi
     EXPECT_EQ(node.localRotation.y, 0.0f);
     EXPECT_EQ(node.localRotation.z, 0.0f);
     EXPECT_EQ(node.localRotation.w, 1.0f);
-    EXPECT_EQ(g_SharedMaterials[renderer], material);
-    const Color tint = g_Colors[material];
+    EXPECT_EQ(runnerworld::SharedMaterialOf(renderer), material);
+    const std::vector<Color> tints = runnerworld::ColoursSetOn(material);
+    ASSERT_EQ(tints.size(), 1u);
+    const Color tint = tints.back();
     EXPECT_EQ(tint.r, 1.0f);
     EXPECT_EQ(tint.g, 0.0f);
     EXPECT_EQ(tint.b, 0.0f);
