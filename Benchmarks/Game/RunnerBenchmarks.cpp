@@ -34,7 +34,6 @@ using Quenmoor::TrackPiece;
 constexpr int32_t kFrames = 100000;
 constexpr int32_t kTrackPieces = 20;
 constexpr int32_t kLoopPiece = kTrackPieces - 2;
-constexpr int32_t kJournalSpan = 1000;
 
 struct Loop
 {
@@ -119,6 +118,8 @@ void Runner_100000FramesOnALooping20PieceTrack(benchmark::State& state)
         state.SkipWithError("no engine");
         return;
     }
+    // The stand-ins' record of the runner's requests is not the work timed.
+    Quenmoor::SeamJournal::SetRecording(false);
     for (auto _ : state)
     {
         PlaceRunner(loop);
@@ -127,16 +128,9 @@ void Runner_100000FramesOnALooping20PieceTrack(benchmark::State& state)
             loop->runner->Update();
             if (loop->runner->GetCurrentPiece() == loop->pieces[kLoopPiece])
                 PlaceRunner(loop);
-            if (frame % kJournalSpan == 0)
-            {
-                // The stand-ins journal the runner's requests; their record
-                // is not the work timed.
-                state.PauseTiming();
-                Quenmoor::ClearSeamJournals();
-                state.ResumeTiming();
-            }
         }
     }
+    Quenmoor::SeamJournal::SetRecording(true);
     state.counters["speed"] = loop->runner->GetSpeed();
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
@@ -170,12 +164,6 @@ void TrackManager_100000BareAdvancesAtTheSameSpeed(benchmark::State& state)
                 position = StartOf(piece);
                 direction = Vector3(0, 0, 1);
                 loop->manager->SetCurrentPiece(piece);
-            }
-            if (frame % kJournalSpan == 0)
-            {
-                state.PauseTiming();
-                Quenmoor::ClearSeamJournals();
-                state.ResumeTiming();
             }
         }
     }

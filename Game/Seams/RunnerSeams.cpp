@@ -101,6 +101,8 @@ namespace
 
 void Record(const std::string& entry)
 {
+    if (!SeamJournal::IsRecording())
+        return;
     RunnerSeamJournal().Record(entry);
 }
 
@@ -387,7 +389,8 @@ void RunnerPowerupState::SpendShield()
 
 void RunnerPowerupState::Tick(float stepEnergy)
 {
-    Record("RunnerPowerupState.Tick " + JournalNumber(stepEnergy));
+    if (SeamJournal::IsRecording())
+        Record("RunnerPowerupState.Tick " + JournalNumber(stepEnergy));
 }
 
 void RunnerPowerupState::StopSelectedPower()
