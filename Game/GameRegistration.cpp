@@ -2,8 +2,8 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"

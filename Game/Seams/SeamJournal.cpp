@@ -55,8 +55,8 @@ void ClearSeamJournals()
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
           &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
-          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(),
-          &RunnerSeamJournal()})
+          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(),
+          &SupportJournal(), &RunnerSeamJournal()})
         journal->Clear();
 }
 

@@ -238,8 +238,7 @@ class ContentManager : public OrvexEngine::ZelkorBehaviour
 
 private:
     void RequestBundleOn(System::String* name, RemoteDataTable* table, int32_t requestFlag, bool atFront,
-                         BundleProgressHandler* onProgress, BundleReadyHandler* onReady,
-                         BundleFailedHandler* onFailed);
+                         BundleProgressHandler* onProgress, BundleReadyHandler* onReady, BundleFailedHandler* onFailed);
     void RequestDownloadOn(System::String* name, RemoteDataTable* table, bool atFront,
                            BundleProgressHandler* onProgress, BundleReadyHandler* onReady,
                            BundleFailedHandler* onFailed);

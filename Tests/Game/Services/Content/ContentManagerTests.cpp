@@ -19,9 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -182,7 +182,8 @@ ContentManager::BundleReadyHandler* OnReady(const char* who)
 ContentManager::BundleFailedHandler* OnFailed(const char* who)
 {
     return ContentManager::BundleFailedHandler::Create(
-        [who](String* name, String* text) { g_Heard.push_back(std::string(who) + " failed " + Utf8(name) + ": " + Utf8(text)); });
+        [who](String* name, String* text)
+        { g_Heard.push_back(std::string(who) + " failed " + Utf8(name) + ": " + Utf8(text)); });
 }
 
 bool IsProgress(const std::string& line)
@@ -283,7 +284,10 @@ protected:
         return m_Root / "cache" / Relative(revision) / file;
     }
     fs::path BuiltInFile(const std::string& file) const { return m_Root / "raw" / Relative() / file; }
-    void Serve(const std::string& file, LoopbackRoute route) { server.Route("/content/" + Relative() + "/" + file, route); }
+    void Serve(const std::string& file, LoopbackRoute route)
+    {
+        server.Route("/content/" + Relative() + "/" + file, route);
+    }
     void Serve(const std::string& file, const std::string& body = kBundle) { Serve(file, LoopbackRoute::Body(body)); }
     static void Put(const fs::path& path, const std::string& bytes)
     {
@@ -302,8 +306,7 @@ protected:
     }
     void Download(const char* name, const char* who, TestTable* table)
     {
-        ContentManager::RequestDownload(String::New(name), table, false, OnProgress(who), OnReady(who),
-                                        OnFailed(who));
+        ContentManager::RequestDownload(String::New(name), table, false, OnProgress(who), OnReady(who), OnFailed(who));
     }
     void Frame(float seconds = 1.0f / 60.0f)
     {
@@ -459,8 +462,8 @@ TEST_F(ContentManagerTest, AStalledDownloadFailsAfterTwentySecondsOfClampedFrame
     EXPECT_GT(frames, 600);
     EXPECT_LT(frames, 700);
     const std::string text = Dravik::RemoteImageCache::kTimeoutText;
-    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"a failed pack.bundle: " + text,
-                                                         "event failed pack.bundle: " + text}));
+    EXPECT_EQ(Lines("failed"),
+              (std::vector<std::string>{"a failed pack.bundle: " + text, "event failed pack.bundle: " + text}));
     ASSERT_TRUE(Settle());
     String* detail = nullptr;
     EXPECT_EQ(ContentManager::ClassifyFailure(String::New(text), detail), ContentFailureKind::TimedOut);
@@ -473,8 +476,8 @@ TEST_F(ContentManagerTest, ACrcFailureRetriesOnceThenFailsWithTheIntegrityText)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(server.Requests().size(), 2u);
     const std::string text = ContentManager::kDownloadIntegrityText;
-    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"a failed pack.bundle: " + text,
-                                                         "event failed pack.bundle: " + text}));
+    EXPECT_EQ(Lines("failed"),
+              (std::vector<std::string>{"a failed pack.bundle: " + text, "event failed pack.bundle: " + text}));
     EXPECT_FALSE(fs::exists(CacheFile("pack.bundle")));
     String* detail = nullptr;
     EXPECT_EQ(ContentManager::ClassifyFailure(String::New(text), detail), ContentFailureKind::DownloadCorrupt);
@@ -489,18 +492,17 @@ TEST_F(ContentManagerTest, AfterAWriteOutOfSpaceEveryLaterDownloadIsRefused)
     fs::create_symlink("/dev/full", CacheFile("pack.bundle.part"));
     Load("pack.bundle", "a", Table());
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"a failed pack.bundle: StorageFull",
-                                                         "event failed pack.bundle: StorageFull"}));
+    EXPECT_EQ(Lines("failed"),
+              (std::vector<std::string>{"a failed pack.bundle: StorageFull", "event failed pack.bundle: StorageFull"}));
     EXPECT_FALSE(manager->downloadsEnabled);
     g_Heard.clear();
     Load("next.bundle", "b", Table());
     Download("next.bundle", "c", Table());
     ASSERT_TRUE(Settle());
     const std::string text = ContentManager::kDownloadsDisabledText;
-    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"b failed next.bundle: " + text,
-                                                         "event failed next.bundle: " + text,
-                                                         "c failed next.bundle: " + text,
-                                                         "event failed next.bundle: " + text}));
+    EXPECT_EQ(Lines("failed"),
+              (std::vector<std::string>{"b failed next.bundle: " + text, "event failed next.bundle: " + text,
+                                        "c failed next.bundle: " + text, "event failed next.bundle: " + text}));
     EXPECT_EQ(server.Requests().size(), 1u);
     String* detail = nullptr;
     EXPECT_EQ(ContentManager::ClassifyFailure(String::New(text), detail), ContentFailureKind::DownloadsDisabled);
@@ -535,8 +537,8 @@ TEST_F(ContentManagerTest, ACacheWriteThatFailsForAnotherReasonStillAnswersTheRe
     Load("pack.bundle", "a", Table());
     ASSERT_TRUE(Settle());
     const std::string text = ContentManager::kWriteFailedText;
-    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"a failed pack.bundle: " + text,
-                                                         "event failed pack.bundle: " + text}));
+    EXPECT_EQ(Lines("failed"),
+              (std::vector<std::string>{"a failed pack.bundle: " + text, "event failed pack.bundle: " + text}));
     EXPECT_TRUE(manager->downloadsEnabled);
     EXPECT_EQ(manager->currentLoad, nullptr);
 }
@@ -630,12 +632,12 @@ TEST_F(ContentManagerTest, AnUnloadDuringALoadAnswersOnceAndARequestBeforeTheEnd
     ContentManager::UnloadBundle(String::New("pack.bundle"), true);
     // A queued request taken out hears it at once.
     ContentManager::UnloadBundle(String::New("queued.bundle"), true);
-    EXPECT_EQ(Of("q"), (std::vector<std::string>{std::string("q failed queued.bundle: ") +
-                                                     ContentManager::kCancelledText}));
+    EXPECT_EQ(Of("q"),
+              (std::vector<std::string>{std::string("q failed queued.bundle: ") + ContentManager::kCancelledText}));
     server.Release();
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Of("a"), (std::vector<std::string>{std::string("a failed pack.bundle: ") +
-                                                     ContentManager::kCancelledText}));
+    EXPECT_EQ(Of("a"),
+              (std::vector<std::string>{std::string("a failed pack.bundle: ") + ContentManager::kCancelledText}));
     EXPECT_EQ(ContentManager::GetBundle(String::New("pack.bundle")), nullptr);
     // The download still left its file in the cache.
     EXPECT_EQ(Contents(CacheFile("pack.bundle")), "BUNDLE-rest");
@@ -702,8 +704,8 @@ TEST_F(ContentManagerTest, ADownloadOnlyRequestLeavesTheFileInTheCacheAndTheBund
     g_Heard.clear();
     Download("other.bundle", "b", Table());
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Of("b"), (std::vector<std::string>{std::string("b failed other.bundle: ") +
-                                                     ContentManager::kNoServerText}));
+    EXPECT_EQ(Of("b"),
+              (std::vector<std::string>{std::string("b failed other.bundle: ") + ContentManager::kNoServerText}));
 }
 
 TEST_F(ContentManagerTest, ABundleThatNeverFinishesBuildingHandsOverToTheNextAttempt)
@@ -773,8 +775,8 @@ TEST(ContentManagerTexts, ClassifyFailure)
     EXPECT_EQ(ContentManager::ClassifyFailure(nullptr, detail), ContentFailureKind::Other);
 
     const std::pair<const char*, const char*> folders[] = {
-        {"5.3.1f1", Dravik::ContentLocation::kEngineFolder5},   {"4.6.2", Dravik::ContentLocation::kEngineFolder46},
-        {"4.5", Dravik::ContentLocation::kEngineFolderOlder},   {"6.0", Dravik::ContentLocation::kEngineFolderOlder},
+        {"5.3.1f1", Dravik::ContentLocation::kEngineFolder5},     {"4.6.2", Dravik::ContentLocation::kEngineFolder46},
+        {"4.5", Dravik::ContentLocation::kEngineFolderOlder},     {"6.0", Dravik::ContentLocation::kEngineFolderOlder},
         {"garbage", Dravik::ContentLocation::kEngineFolderOlder},
     };
     for (const auto& [version, folder] : folders)

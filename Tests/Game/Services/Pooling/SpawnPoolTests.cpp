@@ -478,9 +478,8 @@ TEST_F(SpawnEmitterTest, AnEmitterIsDespawnedOnceItsParticlesAreGone)
     OrvexEngine::ParticleEmitter* sparks = NewEmitterPrefab(true, true);
     fakeworld::LegacyOf(sparks).particles = 10;
     pool->particleWaitLimit = 1.0f;
-    OrvexEngine::ParticleEmitter* emitter =
-        pool->SpawnEmitter(sparks, Vector3(1, 0, 0), Quaternion::get_identity(), ZSTR("_TintColor"),
-                           OrvexEngine::Color(0.5f, 0, 0, 1));
+    OrvexEngine::ParticleEmitter* emitter = pool->SpawnEmitter(sparks, Vector3(1, 0, 0), Quaternion::get_identity(),
+                                                               ZSTR("_TintColor"), OrvexEngine::Color(0.5f, 0, 0, 1));
     ASSERT_NE(emitter, nullptr);
     ASSERT_NE(emitter, sparks);
     Transform* instance = emitter->get_transform();
