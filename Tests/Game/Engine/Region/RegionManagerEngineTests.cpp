@@ -25,8 +25,9 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -62,36 +63,10 @@ bool Alive(api::Object* object)
     return api::Object::op_Implicit(object);
 }
 
-class RegionManagerEngineTest : public ::testing::Test
+class RegionManagerEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "region", "test_game_region_engine", [] { return s_Now; });
-        if (::testing::Test::HasFatalFailure())
-            return;
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        Quenmoor::ResetGameStatics();
-        LoadFirstScene();
-        Frame();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
-    static void Frame()
-    {
-        s_Now += 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
-    }
+    static void SetUpTestSuite() { StartSuite("region", "test_game_region_engine"); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
@@ -179,10 +154,6 @@ protected:
         for (int i = 0; i < 120 && (g_Events.empty() || g_Events.back().rfind("loaded", 0) != 0); ++i)
             Frame();
     }
-
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
 
     ConsoleCapture console;
     RegionManager* regions = nullptr;

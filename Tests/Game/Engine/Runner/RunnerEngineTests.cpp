@@ -16,8 +16,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -41,36 +42,10 @@ bool Alive(api::Object* object)
     return api::Object::op_Implicit(object);
 }
 
-class RunnerEngineTest : public ::testing::Test
+class RunnerEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "runner_track", "test_game_runner_engine", [] { return s_Now; });
-        if (::testing::Test::HasFatalFailure())
-            return;
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        Quenmoor::ResetGameStatics();
-        LoadFirstScene();
-        Frame();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
-    static void Frame()
-    {
-        s_Now += 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
-    }
+    static void SetUpTestSuite() { StartSuite("runner_track", "test_game_runner_engine"); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
@@ -144,10 +119,6 @@ protected:
         if (pathHandler)
             Quenmoor::TrackManager::RemoveWaypointHandler(pathHandler);
     }
-
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
 
     ConsoleCapture console;
     Quenmoor::TrackManager* manager = nullptr;

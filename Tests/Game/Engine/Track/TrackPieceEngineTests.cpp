@@ -16,8 +16,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -45,36 +46,10 @@ void ExpectNear(const Vector3& actual, const Vector3& expected)
     EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-class TrackPieceEngineTest : public ::testing::Test
+class TrackPieceEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "track_pieces", "test_game_engine", [] { return s_Now; });
-        if (::testing::Test::HasFatalFailure())
-            return;
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        Quenmoor::ResetGameStatics();
-        LoadFirstScene();
-        Frame();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
-    static void Frame()
-    {
-        s_Now += 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
-    }
+    static void SetUpTestSuite() { StartSuite("track_pieces", "test_game_engine"); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
@@ -116,10 +91,6 @@ protected:
         EXPECT_TRUE(Alive(piece)) << prefab;
         return piece;
     }
-
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
 
     ConsoleCapture console;
     Quenmoor::TrackManager* manager = nullptr;
