@@ -31,10 +31,11 @@ inline std::vector<char> ReadFontFile(const std::string& path)
 }
 
 // The folder is made once per process and removed at its exit; each
-// fixture points the catalog at it.
+// fixture points the catalog at it. Its name is never destroyed: the exit
+// handler that removes the folder runs after a static string's destructor.
 inline const std::string& TestFontFolder()
 {
-    static const std::string folder = []
+    static const std::string* const folder = new std::string([]
     {
         char pattern[] = "/tmp/orvex-fonts-XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -56,8 +57,8 @@ inline const std::string& TestFontFolder()
                 std::filesystem::remove_all(TestFontFolder(), error);
             });
         return root;
-    }();
-    return folder;
+    }());
+    return *folder;
 }
 
 inline bool UseTestFontCatalog()
