@@ -280,8 +280,7 @@ TEST(StackTraceUtility, NestedFailuresGiveTheInnermostMessageAndEveryTrace)
 {
     ZelkorObject* thrown = nullptr;
     // The trace is a string.
-    auto* outer =
-        static_cast<System::String*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
+    auto* outer = static_cast<System::String*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
     EXPECT_EQ(thrown, nullptr);
     EXPECT_EQ(Utf8(outer), ""); // no script frame but its own
 
