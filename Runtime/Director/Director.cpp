@@ -10,6 +10,7 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
@@ -432,15 +433,25 @@ void DirectorManager::ProcessPlayableQueues()
         m_Playables.push_back(static_cast<Playable*>(p));
     items.clear();
     m_Destroyed.PopAll(items);
+    if (items.empty())
+        return;
+    std::unordered_set<const Playable*> gone;
+    for (void* item : items)
+        gone.insert(static_cast<Playable*>(item));
+    RemoveSwap(m_Playables, [&gone](Playable* q) { return gone.count(q) != 0; });
+    // A node freed while still connected or bound must not be walked. Every
+    // link into the batch goes before any of it is freed: a node of the
+    // batch may still point at another one of it.
+    for (Playable* q : m_Playables)
+        DropLinksInto(q, gone);
+    for (void* item : items)
+        DetachPlayable(static_cast<Playable*>(item));
     for (void* item : items)
     {
-        auto* p = static_cast<Playable*>(item);
-        RemoveSwap(m_Playables, [p](Playable* q) { return q == p; });
-        // A node freed while still connected or bound must not be walked.
-        DetachPlayable(p);
-        UnbindDestroyedRoot(p);
-        p->ReleaseScriptHandle();
-        delete p;
+        auto* node = static_cast<Playable*>(item);
+        UnbindDestroyedRoot(node);
+        node->ReleaseScriptHandle();
+        delete node;
     }
 }
 

@@ -283,6 +283,18 @@ void DetachPlayable(Playable* node)
     }
 }
 
+void DropLinksInto(Playable* node, const std::unordered_set<const Playable*>& gone)
+{
+    if (!IsPlayableNode(node))
+        return;
+    for (PlayableOutput& out : node->m_Record->outputs)
+        if (gone.count(out.target) != 0)
+            out.target = nullptr;
+    for (PlayableInput& in : node->m_Record->inputs)
+        if (gone.count(in.source) != 0)
+            in.source = nullptr;
+}
+
 namespace
 {
 constexpr uint64_t kHashMultiplier = 0x106689D45497FDB5ull;

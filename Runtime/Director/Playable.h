@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class Playable;
@@ -162,6 +163,7 @@ public:
 
 private:
     friend void DetachPlayable(Playable* node);
+    friend void DropLinksInto(Playable* node, const std::unordered_set<const Playable*>& gone);
     // The script method of the node's record for one callback, or null.
     ScriptingMethodPtr ScriptCallback(int callback) const;
 
@@ -175,6 +177,12 @@ private:
 // Clears the ports on both sides between a node that is being destroyed and
 // its neighbours, so no walk reaches it afterwards.
 void DetachPlayable(Playable* node);
+
+// Clears the node's own ports that point at any of the nodes in gone. Links
+// need not be symmetric (an input replaced in place leaves the old source's
+// output as it was), so a batch being destroyed is dropped from every node
+// still listed, not only from the neighbours the batch knows.
+void DropLinksInto(Playable* node, const std::unordered_set<const Playable*>& gone);
 
 // The depth-first walk over a tree; each node before its inputs.
 struct PlayableWalk

@@ -53,14 +53,20 @@ inline void TearDownObjectModel()
 {
     // By ID: destroying one object may destroy others (the delayed-call
     // manager's clearing does). Components first: their clean-up may still
-    // reach their game object.
-    for (int classID : {kClassIDComponent, kClassIDObject})
+    // reach their game object, and through it its transform, which goes
+    // after the other components.
+    for (int pass = 0; pass < 3; ++pass)
     {
         dynamic_array<int> remaining;
-        Object::FindObjectIDsOfType(classID, remaining, false);
+        Object::FindObjectIDsOfType(pass < 2 ? kClassIDComponent : kClassIDObject, remaining, false);
         ObjectCreationLock lock;
         for (int instanceID : remaining)
-            DestroyObjectLocked(FindLiveObject(instanceID));
+        {
+            Object* object = FindLiveObject(instanceID);
+            if (pass == 0 && object != nullptr && object->IsDerivedFromClass(kClassIDTransform))
+                continue;
+            DestroyObjectLocked(object);
+        }
     }
     DestroyPersistentManager();
     CallCleanupClassCallbacks();

@@ -11,10 +11,12 @@ namespace
 {
 const float kRed[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
+// On leaving, back to the override it was made within (none by default).
 struct APIOverride
 {
-    explicit APIOverride(int api) { SetSelectedRenderingAPIOverride(api); }
-    ~APIOverride() { SetSelectedRenderingAPIOverride(-1); }
+    explicit APIOverride(int api, int outer = -1) : m_Outer(outer) { SetSelectedRenderingAPIOverride(api); }
+    ~APIOverride() { SetSelectedRenderingAPIOverride(m_Outer); }
+    int m_Outer;
 };
 } // namespace
 
@@ -91,7 +93,7 @@ TEST(CVTextureCacheTest, MetalTexturesComeFromTheLayerAndAskingTheOtherAPIsHandl
         EXPECT_EQ(failure.GetRecord().message, "OrvexSelectedRenderingAPI() != apiMetal");
     }
     {
-        APIOverride es(3);
+        APIOverride es(3, 4);
         EXPECT_THROW(GetMetalTextureFromCVTextureCache(texture), AssertionFailure);
     }
     FlushCVTextureCache(cache);

@@ -311,6 +311,26 @@ TEST_F(DirectorTest, ADestroyedNodeLeavesItsNeighboursPorts)
     EXPECT_EQ(PrepareFrameWalk(g_Frame, &parent, nullptr), 0u);
 }
 
+TEST_F(DirectorTest, ADestroyedNodeIsDroppedFromASourceItNoLongerLists)
+{
+    // An input replaced in place leaves the old source's output as it was.
+    DirectorManager& m = DirectorManager::Get();
+    auto* source = new Playable();
+    auto* node = new Playable();
+    m.QueueCreated(source);
+    m.QueueCreated(node);
+    ASSERT_TRUE(Playable::Connect(source, node, 0, -1));
+    ASSERT_TRUE(Playable::Connect(nullptr, node, 0, 0));
+    EXPECT_EQ(source->GetOutput(0).target, node);
+    Playable::QueueDestroy(node);
+    m.RunPhase(3);
+    EXPECT_EQ(source->GetOutput(0).target, nullptr);
+    // Its own destruction then reaches no freed node.
+    Playable::QueueDestroy(source);
+    m.RunPhase(3);
+    EXPECT_TRUE(m.GetPlayables().empty());
+}
+
 TEST_F(DirectorTest, TheSceneCallbacksResetTheDirector)
 {
     DirectorManager::InstallHooks();

@@ -672,6 +672,8 @@ TEST_F(PersistentManagerTest, AWholeFileLoadLetsGoOfThePendingLockForTheIntegrat
     ASSERT_NE(first, nullptr) << "integrated while the load went on";
     EXPECT_EQ(first->lastWakeMode, int(kAwakeFromLoader));
     EXPECT_EQ(Manager().GetPendingCount(), 3u);
+    // The rest become live objects, so the tear-down frees them.
+    Manager().IntegratePendingObjects();
 }
 
 TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)

@@ -31,33 +31,35 @@ inline std::vector<char> ReadFontFile(const std::string& path)
 }
 
 // The folder is made once per process and removed at its exit; each
-// fixture points the catalog at it.
+// fixture points the catalog at it. Its name is never destroyed: the exit
+// handler that removes the folder runs after a static string's destructor.
 inline const std::string& TestFontFolder()
 {
-    static const std::string folder = []
-    {
-        char pattern[] = "/tmp/orvex-fonts-XXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        std::string root = made != nullptr ? made : "";
-        std::filesystem::create_directories(root + "/fonts");
-        std::filesystem::create_directories(root + "/cache");
-        const std::pair<const char*, const char*> files[] = {{kLiberationFolder, "LiberationSans-Regular.ttf"},
-                                                             {kLiberationFolder, "LiberationSans-Bold.ttf"},
-                                                             {kLiberationFolder, "LiberationSans-Italic.ttf"},
-                                                             {kLiberationFolder, "LiberationSans-BoldItalic.ttf"},
-                                                             {kDejaVuFolder, "DejaVuSans.ttf"}};
-        std::error_code ignored;
-        for (const auto& [from, name] : files)
-            std::filesystem::copy_file(FontFile(from, name), root + "/fonts/" + name, ignored);
-        std::atexit(
-            []
-            {
-                std::error_code error;
-                std::filesystem::remove_all(TestFontFolder(), error);
-            });
-        return root;
-    }();
-    return folder;
+    static const std::string* const folder = new std::string(
+        []
+        {
+            char pattern[] = "/tmp/orvex-fonts-XXXXXX";
+            const char* made = ::mkdtemp(pattern);
+            std::string root = made != nullptr ? made : "";
+            std::filesystem::create_directories(root + "/fonts");
+            std::filesystem::create_directories(root + "/cache");
+            const std::pair<const char*, const char*> files[] = {{kLiberationFolder, "LiberationSans-Regular.ttf"},
+                                                                 {kLiberationFolder, "LiberationSans-Bold.ttf"},
+                                                                 {kLiberationFolder, "LiberationSans-Italic.ttf"},
+                                                                 {kLiberationFolder, "LiberationSans-BoldItalic.ttf"},
+                                                                 {kDejaVuFolder, "DejaVuSans.ttf"}};
+            std::error_code ignored;
+            for (const auto& [from, name] : files)
+                std::filesystem::copy_file(FontFile(from, name), root + "/fonts/" + name, ignored);
+            std::atexit(
+                []
+                {
+                    std::error_code error;
+                    std::filesystem::remove_all(TestFontFolder(), error);
+                });
+            return root;
+        }());
+    return *folder;
 }
 
 inline bool UseTestFontCatalog()

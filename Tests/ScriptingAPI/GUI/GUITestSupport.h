@@ -27,7 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace guitest
 {
@@ -173,7 +175,12 @@ protected:
         skin->m_Settings = zelkor::New<GUISkinSettings>();
         skin->m_CustomStyles = System::Array<GUIStyle*>::New(1);
         skin->m_InstanceID = s_NextID -= 2;
-        skin->m_CachedPtr = new SkinAssetStandIn(name);
+        // Held to the end of the process, as the skin's script object may
+        // outlive its test.
+        static std::vector<std::unique_ptr<SkinAssetStandIn>>* const s_StandIns =
+            new std::vector<std::unique_ptr<SkinAssetStandIn>>();
+        s_StandIns->push_back(std::make_unique<SkinAssetStandIn>(name));
+        skin->m_CachedPtr = s_StandIns->back().get();
         skin->OnEnable(); // as after loading
         return skin;
     }

@@ -279,10 +279,10 @@ TEST(EngineErrors, TheDeserializingConstructionKeepsTheStoredMessageAndResultCod
 TEST(StackTraceUtility, NestedFailuresGiveTheInnermostMessageAndEveryTrace)
 {
     ZelkorObject* thrown = nullptr;
-    auto* outer =
-        static_cast<System::Exception*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
+    // The trace is a string.
+    auto* outer = static_cast<System::String*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
     EXPECT_EQ(thrown, nullptr);
-    EXPECT_EQ(Utf8(reinterpret_cast<System::String*>(outer)), ""); // no script frame but its own
+    EXPECT_EQ(Utf8(outer), ""); // no script frame but its own
 
     System::Exception* failure = Call("RaiseOuter");
     ASSERT_NE(failure, nullptr);

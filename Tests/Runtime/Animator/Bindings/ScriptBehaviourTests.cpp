@@ -140,7 +140,7 @@ protected:
         ScriptingObjectPtr made = CreateScriptableObjectWithClass(zelkor::ClassOf<T>(), nullptr);
         Object* behaviour = made != nullptr ? ScriptingObjectGetCachedPtr(made) : nullptr;
         if (behaviour != nullptr)
-            static_cast<NamedObject*>(behaviour)->SetName(name);
+            behaviour->SetName(name);
         return behaviour;
     }
     ZelkorManager* scripts = nullptr;
