@@ -253,15 +253,8 @@ public:
     using ZelkorSelf = List;
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class = []
-        {
-            // The item array is viewed as Array<T> here: its class takes
-            // that view's constructor too, also for arrays the script side's
-            // list makes.
-            Array<T>::ZelkorStaticClass();
-            return zelkor::detail::WithConstructorOf<List>(
-                zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>()));
-        }();
+        static ZelkorClass* const s_Class =
+            zelkor::detail::WithConstructorOf<List>(zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>()));
         return s_Class;
     }
     static List* New() { return zelkor::New<List>(); }
