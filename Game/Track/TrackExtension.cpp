@@ -58,6 +58,26 @@ int32_t ListCount(System::Collections::Generic::List<PlacementEntry*>* list)
 {
     return list ? list->get_Count() : 0;
 }
+
+// Layouts and distances come from bundles: pieces a hair long or a distance
+// without end would place pieces (and recurse into fork branches) without
+// end. One extension, its branches' extensions included, places at most
+// this many pieces.
+constexpr int32_t kMostPiecesPerExtension = 1024;
+thread_local int32_t t_ExtensionDepth = 0;
+thread_local int32_t t_PiecesThisExtension = 0;
+
+struct ExtensionScope
+{
+    ExtensionScope()
+    {
+        if (t_ExtensionDepth++ == 0)
+            t_PiecesThisExtension = 0;
+    }
+    ~ExtensionScope() { --t_ExtensionDepth; }
+    ExtensionScope(const ExtensionScope&) = delete;
+    ExtensionScope& operator=(const ExtensionScope&) = delete;
+};
 } // namespace
 
 TrackPiece* TrackManager::ExtendTrack(TrackPiece* piece, float distance)
@@ -82,8 +102,16 @@ TrackPiece* TrackManager::ExtendTrack(TrackPiece* piece, float distance, int32_t
     distance -= kExtensionSlack;
     TrackPiece* o = piece;
     int32_t exit = exitIndex;
+    ExtensionScope scope;
     while (distance > 0.0f)
     {
+        if (++t_PiecesThisExtension > kMostPiecesPerExtension)
+        {
+            DravikLog::LogError(RegionManager::LogTag(),
+                                ZSTR("The extension stops after {0} pieces with {1} still to place"),
+                                kMostPiecesPerExtension, distance);
+            return o;
+        }
         Selection->Clear();
         if (!Alive(o))
         {

@@ -268,6 +268,20 @@ TEST_F(TrackExtensionTest, APlacementThatAddsNoLengthEndsTheExtensionWithAnError
     EXPECT_TRUE(Logged(gameworld::GameTest::LogLines(), "flat piece", "adds no length"));
 }
 
+TEST_F(TrackExtensionTest, AnExtensionWithoutEndStopsAfterItsMostPiecesWithAnError)
+{
+    PieceDefinition* straight = Define(manager, 3, 1, trackshapes::Straight);
+    TrackPiece* start = Start(straight);
+
+    // Before, a distance no layout uses up placed pieces until memory ran out.
+    manager->ExtendTrack(start, 1.0e9f);
+    int32_t placed = 0;
+    for (TrackPiece* piece = start; piece->GetNextCount() > 0; piece = piece->GetNext(0))
+        ++placed;
+    EXPECT_EQ(placed, 1024);
+    EXPECT_TRUE(Logged(gameworld::GameTest::LogLines(), "stops after 1024 pieces", ""));
+}
+
 TEST_F(TrackExtensionTest, AZoneChangePlacesTheOldZonesExitAndTheNewZonesEntryAtEveryOpenEnd)
 {
     PieceDefinition* straight = Define(manager, 3, 1, trackshapes::Straight);
