@@ -37,7 +37,7 @@ public:
 
     int32_t Count() const { return m_Size; }
     int32_t get_Count() const { return m_Size; }
-    int32_t get_Capacity() const { return m_Items ? m_Items->Length() : 0; }
+    int32_t get_Capacity() const { return m_Items ? ItemArray()->Length() : 0; }
     void set_Capacity(int32_t capacity)
     {
         if (capacity < m_Size)
@@ -52,7 +52,7 @@ public:
     T& operator[](int32_t index)
     {
         CheckIndex(index);
-        return m_Items->Data()[index];
+        return ItemData()[index];
     }
     const T& operator[](int32_t index) const { return const_cast<ListImpl&>(*this)[index]; }
     T get_Item(int32_t index) const { return (*this)[index]; }
@@ -64,9 +64,9 @@ public:
 
     void Add(const T& value)
     {
-        if (!m_Items || m_Size == m_Items->Length())
+        if (!m_Items || m_Size == ItemArray()->Length())
             Grow(m_Size + 1);
-        m_Items->Data()[m_Size++] = value;
+        ItemData()[m_Size++] = value;
         ++m_Version;
     }
     template <class Range> void AddRange(const Range& values)
@@ -85,9 +85,9 @@ public:
     {
         if (static_cast<uint32_t>(index) > static_cast<uint32_t>(m_Size))
             zelkor::detail::RaiseArgumentOutOfRange("index");
-        if (!m_Items || m_Size == m_Items->Length())
+        if (!m_Items || m_Size == ItemArray()->Length())
             Grow(m_Size + 1);
-        T* data = m_Items->Data();
+        T* data = ItemData();
         std::move_backward(data + index, data + m_Size, data + m_Size + 1);
         data[index] = value;
         ++m_Size;
@@ -110,7 +110,7 @@ public:
     {
         if (index < 0 || count < 0 || m_Size - index < count)
             zelkor::detail::RaiseArgumentOutOfRange("index");
-        T* data = m_Items->Data();
+        T* data = ItemData();
         std::move(data + index + count, data + m_Size, data + index);
         std::fill(data + m_Size - count, data + m_Size, T{}); // let the collector have them
         m_Size -= count;
@@ -118,7 +118,7 @@ public:
     }
     template <class Predicate> int32_t RemoveAll(Predicate match)
     {
-        T* data = m_Items ? m_Items->Data() : nullptr;
+        T* data = m_Items ? ItemData() : nullptr;
         int32_t kept = 0;
         for (int32_t i = 0; i < m_Size; ++i)
             if (!match(data[i]))
@@ -132,7 +132,7 @@ public:
     void Clear()
     {
         if (m_Size)
-            std::fill(m_Items->Data(), m_Items->Data() + m_Size, T{});
+            std::fill(ItemData(), ItemData() + m_Size, T{});
         m_Size = 0;
         ++m_Version;
     }
@@ -141,28 +141,28 @@ public:
     int32_t IndexOf(const T& value) const
     {
         for (int32_t i = 0; i < m_Size; ++i)
-            if (zelkor::detail::EqualOf(m_Items->Data()[i], value))
+            if (zelkor::detail::EqualOf(ItemData()[i], value))
                 return i;
         return -1;
     }
     int32_t LastIndexOf(const T& value) const
     {
         for (int32_t i = m_Size - 1; i >= 0; --i)
-            if (zelkor::detail::EqualOf(m_Items->Data()[i], value))
+            if (zelkor::detail::EqualOf(ItemData()[i], value))
                 return i;
         return -1;
     }
     template <class Predicate> int32_t FindIndex(Predicate match) const
     {
         for (int32_t i = 0; i < m_Size; ++i)
-            if (match(m_Items->Data()[i]))
+            if (match(ItemData()[i]))
                 return i;
         return -1;
     }
     template <class Predicate> T Find(Predicate match) const
     {
         int32_t index = FindIndex(match);
-        return index < 0 ? T{} : m_Items->Data()[index];
+        return index < 0 ? T{} : ItemData()[index];
     }
     template <class Predicate> bool Exists(Predicate match) const { return FindIndex(match) >= 0; }
 
@@ -174,14 +174,14 @@ public:
     template <class Comparison> void Sort(Comparison compare)
     {
         if (m_Size > 1)
-            std::stable_sort(m_Items->Data(), m_Items->Data() + m_Size,
+            std::stable_sort(ItemData(), ItemData() + m_Size,
                              [&](const T& a, const T& b) { return compare(a, b) < 0; });
         ++m_Version;
     }
     void Reverse()
     {
         if (m_Size > 1)
-            std::reverse(m_Items->Data(), m_Items->Data() + m_Size);
+            std::reverse(ItemData(), ItemData() + m_Size);
         ++m_Version;
     }
     Array<T>* ToArray() const
@@ -201,7 +201,7 @@ public:
         {
             if (m_Version != m_List->m_Version)
                 zelkor::detail::RaiseCollectionModified();
-            return m_List->m_Items->Data()[m_Index];
+            return m_List->ItemData()[m_Index];
         }
         Iterator& operator++()
         {
@@ -241,6 +241,13 @@ protected:
         int32_t capacity = get_Capacity() == 0 ? kDefaultCapacity : get_Capacity() * 2;
         set_Capacity(capacity < needed ? needed : capacity);
     }
+
+    // Script code makes item arrays too, and one script array class can have
+    // several element views here (a plain array object, or the view of
+    // another element type of the same class): read the items through the
+    // base, never through a member of this view.
+    ArrayBase* ItemArray() const { return m_Items; }
+    T* ItemData() const { return reinterpret_cast<T*>(ItemArray()->RawData()); }
 
     Array<T>* m_Items;
     int32_t m_Size;
