@@ -71,7 +71,6 @@ void ResetGameStatics()
     ContentPackCatalog::ResetForTests();
     QualityProfiles::ResetForTests();
     ChallengeCatalog::ResetForTests();
-    RegionSetup::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
     DataManagerSupport::ResetForTests();

@@ -2,7 +2,6 @@
 
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <string>
@@ -54,15 +53,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventManager, "", "EventManager", "Game")
     ZELKOR_METHOD(RefreshReminders);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RegionSetup, "", "RegionSetup", "Game")
-{
-    using Quenmoor::RegionSetup;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(cachedRegions, Public);
-    ZELKOR_STATIC_FIELD(contentCheckAnswer, Public);
-    ZELKOR_STATIC_FIELD(activePieces, Public);
-}
-
 namespace Quenmoor
 {
 
@@ -71,9 +61,6 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 int32_t QualityProfiles::currentLevel = 0;
 List<System::Object*>* ChallengeCatalog::challenges = nullptr;
-List<String*>* RegionSetup::cachedRegions = nullptr;
-bool RegionSetup::contentCheckAnswer = true;
-List<zelkor::EngineRef<TrackPiece>>* RegionSetup::activePieces = nullptr;
 
 SeamJournal& NeighboursJournal()
 {
@@ -142,42 +129,6 @@ void EventManager::RefreshTiers()
 void EventManager::RefreshReminders()
 {
     NeighboursJournal().Record("EventManager.RefreshReminders");
-}
-
-void RegionSetup::PrepareRegions(ContentCatalog*)
-{
-    NeighboursJournal().Record("RegionSetup.PrepareRegions");
-}
-
-void RegionSetup::SwitchToRegion(String* regionName)
-{
-    NeighboursJournal().Record("RegionSetup.SwitchToRegion " + Text(regionName));
-}
-
-bool RegionSetup::IsRegionContentReady(String* regionName)
-{
-    if (cachedRegions && regionName)
-        for (String* name : *cachedRegions)
-            if (String::Equals(name, regionName))
-                return true;
-    return false;
-}
-
-bool RegionSetup::PassesContentCheck(ContentCatalogEntry*)
-{
-    return contentCheckAnswer;
-}
-
-List<zelkor::EngineRef<TrackPiece>>* RegionSetup::GetActivePieces(TrackManager*)
-{
-    return activePieces ? activePieces : List<zelkor::EngineRef<TrackPiece>>::New();
-}
-
-void RegionSetup::ResetForTests()
-{
-    cachedRegions = nullptr;
-    contentCheckAnswer = true;
-    activePieces = nullptr;
 }
 
 } // namespace Quenmoor

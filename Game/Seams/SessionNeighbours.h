@@ -17,11 +17,7 @@
 namespace Quenmoor
 {
 
-class ContentCatalog;
-class ContentCatalogEntry;
 class SaveData;
-class TrackManager;
-class TrackPiece;
 
 SeamJournal& NeighboursJournal();
 
@@ -81,23 +77,6 @@ class EventManager final : public System::Object
     void RefreshDefinitions();
     void RefreshTiers();
     void RefreshReminders();
-};
-
-class RegionSetup final : public System::Object
-{
-    ZELKOR_CLASS(RegionSetup, System::Object)
-
-    static void PrepareRegions(ContentCatalog* catalog);
-    static void SwitchToRegion(System::String* regionName);
-    // The region's data and dependent entries are cached.
-    static bool IsRegionContentReady(System::String* regionName);
-    static bool PassesContentCheck(ContentCatalogEntry* entry);
-    static System::Collections::Generic::List<zelkor::EngineRef<TrackPiece>>* GetActivePieces(TrackManager* manager);
-
-    static System::Collections::Generic::List<System::String*>* cachedRegions;
-    static bool contentCheckAnswer;
-    static System::Collections::Generic::List<zelkor::EngineRef<TrackPiece>>* activePieces;
-    static void ResetForTests();
 };
 
 } // namespace Quenmoor

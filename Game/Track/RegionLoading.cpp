@@ -1,5 +1,6 @@
 // RegionManager: choosing a region, loading its records from content bundles
 // or local resources, and the bundle callbacks.
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Track/RegionContentDescriptor.h"
@@ -36,6 +37,12 @@ bool IsLoadable(RegionLoadMode mode)
     return static_cast<int32_t>(mode) <= static_cast<int32_t>(RegionLoadMode::Shipped);
 }
 } // namespace
+
+bool RegionManager::PassesContentCheck(ContentCatalogEntry* entry)
+{
+    RegionContentDescriptor* descriptor = entry ? entry->descriptor : nullptr;
+    return descriptor && descriptor->IsIncluded() && IsLoadable(descriptor->LoadMode);
+}
 
 void RegionManager::LoadNamedRegion(String* name)
 {

@@ -59,6 +59,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
     ZELKOR_METHOD(GetShadowTint);
     ZELKOR_METHOD(IsReady);
     ZELKOR_METHOD(IsRegionContentReady);
+    ZELKOR_METHOD(PassesContentCheck);
     ZELKOR_METHOD(SetCatalog);
     ZELKOR_METHOD(SetUpTrack);
     ZELKOR_METHOD(LoadRegion);

@@ -33,6 +33,7 @@ namespace Quenmoor
 {
 
 class ContentCatalog;
+class ContentCatalogEntry;
 class PacingController;
 class RegionContentDescriptor;
 class TrackManager;
@@ -72,6 +73,9 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static OrvexEngine::Color GetShadowTint();
     static bool IsReady();
     static bool IsRegionContentReady(RegionContentDescriptor* descriptor);
+    // A catalogue entry's region can be chosen: it describes a region that
+    // is in this build and whose load mode can be loaded.
+    static bool PassesContentCheck(ContentCatalogEntry* entry);
     static void SetCatalog(ContentCatalog* catalog);
     static void SetUpTrack();
     static void LoadRegion(System::String* name);

@@ -60,6 +60,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackManager, "", "TrackManager", "Game")
     ZELKOR_METHOD(FindZone);
     ZELKOR_METHOD(GetCurrentZone);
     ZELKOR_METHOD(SetCurrentPiece);
+    ZELKOR_METHOD(GetActivePieces);
     ZELKOR_METHOD(SetFadeDistances);
     ZELKOR_METHOD(SetRegionFadeAmount);
     ZELKOR_METHOD(ResetKeepBehindDistance);
@@ -186,6 +187,28 @@ void TrackManager::Reset()
         if (PacingController* pacing = (*PacingStack)[i].Get(); Alive(pacing))
             pacing->OnRemoved(this, true);
     PacingStack->Clear();
+}
+
+TrackManager::PieceList* TrackManager::GetActivePieces()
+{
+    auto* pieces = PieceList::New();
+    if (PassedPieces)
+        for (const zelkor::EngineRef<TrackPiece>& piece : *PassedPieces)
+            if (Alive(piece.Get()))
+                pieces->Add(piece);
+    if (!Alive(CurrentPiece.Get()))
+        return pieces;
+    // The built track ahead is a tree: walk it level by level.
+    int32_t next = pieces->get_Count();
+    pieces->Add(CurrentPiece);
+    for (; next < pieces->get_Count(); ++next)
+    {
+        TrackPiece* piece = (*pieces)[next].Get();
+        for (int32_t exit = 0; exit < piece->GetNextCount(); ++exit)
+            if (TrackPiece* after = piece->GetNext(exit))
+                pieces->Add(after);
+    }
+    return pieces;
 }
 
 void TrackManager::ReleaseCurrentPiece()

@@ -165,6 +165,9 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     // Recycles every piece after piece and then piece itself.
     void RecyclePieceTree(TrackPiece* piece);
     PieceList* CollectBackwards();
+    // The pieces kept behind the runner, then the current piece and every
+    // piece built ahead of it, nearest first.
+    PieceList* GetActivePieces();
     void HidePassedPieces();
     void AddPassedPiece(TrackPiece* piece);
     // The fade-material pair of material: the region's shared pairs, then

@@ -222,7 +222,7 @@ void GameRegistry::Start()
     LocalNotifications::RunStartOperations();
     Dravik::DeviceState::Refresh();
 
-    RegionSetup::PrepareRegions(contentCatalog);
+    RegionManager::SetCatalog(contentCatalog);
     OnBaseStep(2);
     zelkor::NotNull(uiManager.Get())
         ->OnGameControllerReady(GameControllerOps::GetScreenObject(zelkor::NotNull(gameController.Get())));
@@ -339,7 +339,7 @@ void GameRegistry::StartFirstRegion()
     ContentCatalogEntry* chosen = nullptr;
     if (ContentCatalog::entries)
         for (ContentCatalogEntry* entry : *ContentCatalog::entries)
-            if (entry && !entry->done && entry->forced && RegionSetup::PassesContentCheck(entry))
+            if (entry && !entry->done && entry->forced && RegionManager::PassesContentCheck(entry))
             {
                 chosen = entry;
                 break;
@@ -349,12 +349,12 @@ void GameRegistry::StartFirstRegion()
 
     String* regionName = chosen->regionName;
     const bool unreachable =
-        !RegionSetup::IsRegionContentReady(regionName) && !Dravik::ReachabilityMonitor::IsInternetReachable();
+        !RegionManager::IsRegionContentReady(chosen->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable();
     if (unreachable || !ContentCatalog::IsUsable(chosen))
         regionName = defaultEntry->regionName;
 
     GameControllerOps::SetRegion(zelkor::NotNull(gameController.Get()), regionName);
-    RegionSetup::SwitchToRegion(regionName);
+    RegionManager::LoadRegion(regionName);
 }
 
 void GameRegistry::FillNames(System::Collections::Generic::List<String*>* list)

@@ -362,7 +362,7 @@ void SessionController::SetOptionFlag(bool on)
     ZoneRecord* zone = track->GetCurrentZone();
     if (!zone)
         return;
-    for (const zelkor::EngineRef<TrackPiece>& piece : *RegionSetup::GetActivePieces(track))
+    for (const zelkor::EngineRef<TrackPiece>& piece : *track->GetActivePieces())
         if (piece)
             MarkPieceSeen(zone->ZoneId, piece->GetPieceId());
 }

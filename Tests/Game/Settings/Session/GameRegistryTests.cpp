@@ -14,12 +14,18 @@
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Store/StoreController.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -63,9 +69,61 @@ protected:
         auto* entry = zelkor::New<ContentCatalogEntry>();
         entry->name = String::New(name);
         entry->regionName = String::New(region);
+        auto* descriptor = zelkor::New<Quenmoor::RegionContentDescriptor>();
+        descriptor->Name = entry->regionName;
+        descriptor->Folder = ZSTR("Regions");
+        descriptor->LoadMode = Quenmoor::RegionLoadMode::Shipped;
+        entry->descriptor = descriptor;
         ContentCatalog::entries->Add(entry);
         return entry;
     }
+
+    // A region manager in the scene over local content that is not there:
+    // a load names its region in the error it logs.
+    Quenmoor::RegionManager* MakeRegionManager()
+    {
+        auto* regions = fakehierarchy::Make("World")->AddComponent<Quenmoor::RegionManager>();
+        regions->Awake();
+        Quenmoor::RegionManager::ContentSource = Quenmoor::RegionManager::kSourceLocal;
+        Quenmoor::RegionManager::LocalContentRoot = ZSTR("Content");
+        return regions;
+    }
+    std::vector<std::string> RegionsLoaded()
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : ErrorLines())
+            if (auto at = line.find(" is missing"); line.find("Region prefab") != std::string::npos &&
+                                                     at != std::string::npos)
+            {
+                auto of = line.rfind(" of ", at);
+                names.push_back(line.substr(of + 4, at - of - 4));
+            }
+        return names;
+    }
+    // The region's bundle in the content cache, as a download leaves it.
+    void CacheRegion(ContentCatalogEntry* entry)
+    {
+        namespace fs = std::filesystem;
+        cacheRoot = fs::temp_directory_path() / ("orvex_registry_" + std::to_string(getpid()));
+        Dravik::ContentManager::set_CacheRoot(String::New(cacheRoot.string()));
+        String* relative = System::IO::Path::Combine(zelkor::New<Dravik::ContentLocation>()->GetRelativePath(),
+                                                     entry->descriptor->GetFolderPath());
+        fs::path folder = cacheRoot / relative->ToUtf8();
+        fs::create_directories(folder);
+        String* file = String::Concat(entry->descriptor->GetBundleName(), Dravik::ContentManager::GetBundleFileSuffix());
+        std::ofstream(folder / file->ToUtf8()) << "bundle";
+    }
+    void TearDown() override
+    {
+        if (!cacheRoot.empty())
+        {
+            Dravik::ContentManager::set_CacheRoot(String::Empty());
+            std::filesystem::remove_all(cacheRoot);
+        }
+        Dravik::ContentManager::DestroyInstance();
+        SessionTest::TearDown();
+    }
+    std::filesystem::path cacheRoot;
 
     GameObject* scene = nullptr;
     GameRegistry* registry = nullptr;
@@ -187,7 +245,9 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
               (std::vector<std::string>{"ContentPackCatalog.BeginRefresh", "ContentPackCatalog.StartFirstDownload",
                                         "ContentPackCatalog.FollowUp"}));
     EXPECT_EQ(NeighboursJournal().With("EventDownloader.ScanProfileRecords").size(), 1u);
-    EXPECT_TRUE(NeighboursJournal().Contains("RegionSetup.PrepareRegions"));
+    // The region manager's list follows the content catalogue.
+    ASSERT_NE(Quenmoor::RegionManager::GetRegionEntries(), nullptr);
+    EXPECT_EQ(Quenmoor::RegionManager::GetRegionEntries()->get_Count(), 1);
     EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.OnBaseStep 2"));
     EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OnGameControllerReady"));
     ASSERT_NE(Quenmoor::LocalNotifications::requests, nullptr);
@@ -291,17 +351,17 @@ TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
     forced->forced = c.forcedEntry;
     ContentCatalogEntry* profileEntry = AddEntry("harbour", "docks");
     (c.forcedEntry ? forced : profileEntry)->unusable = c.chosenUnusable;
-    Quenmoor::RegionSetup::cachedRegions = System::Collections::Generic::List<String*>::New();
+    MakeRegionManager();
+    Quenmoor::RegionManager::SetCatalog(zelkor::New<ContentCatalog>());
     if (c.chosenCached)
-        Quenmoor::RegionSetup::cachedRegions->Add(c.forcedEntry ? forced->regionName : profileEntry->regionName);
+        CacheRegion(c.forcedEntry ? forced : profileEntry);
     fakescene::Get().reachability = c.reachability;
 
     registry->StartFirstRegion();
 
     EXPECT_EQ(controller->selectedRegionName->ToUtf8(), c.expectedRegion);
     EXPECT_TRUE(Quenmoor::GameControllerOps::regionChanged);
-    EXPECT_EQ(NeighboursJournal().With("RegionSetup.SwitchToRegion"),
-              (std::vector<std::string>{std::string("RegionSetup.SwitchToRegion ") + c.expectedRegion}));
+    EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{c.expectedRegion});
     EXPECT_TRUE(SoundJournal().Contains("ContentCatalog.SelectItem start"));
 }
 
@@ -314,6 +374,31 @@ INSTANTIATE_TEST_SUITE_P(
                       RegionCase{"AnUnusableChoiceGivesTheDefault", 1, true, true, false, "meadow"}),
     [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
 
+TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
+{
+    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
+    Quenmoor::QMGameRunner* controller = MakeGameController();
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    AddEntry("start", "meadow");
+    ContentCatalogEntry* deferred = AddEntry("festival", "lanterns");
+    deferred->forced = true;
+    deferred->descriptor->LoadMode = Quenmoor::RegionLoadMode::Deferred;
+    ContentCatalogEntry* missing = AddEntry("parade", "streets");
+    missing->forced = true;
+    missing->descriptor = nullptr;
+    AddEntry("harbour", "docks");
+    MakeRegionManager();
+    Quenmoor::RegionManager::SetCatalog(zelkor::New<ContentCatalog>());
+    fakescene::Get().reachability = 1;
+
+    registry->StartFirstRegion();
+
+    EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "docks");
+    EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{"docks"});
+}
+
 TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101)
 {
     Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
@@ -325,7 +410,7 @@ TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101
 
     EXPECT_TRUE(SoundJournal().Contains("ErrorPopup.ShowForCode 1101"));
     EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "");
-    EXPECT_TRUE(NeighboursJournal().With("RegionSetup.SwitchToRegion").empty());
+    EXPECT_TRUE(RegionsLoaded().empty());
 }
 
 TEST_F(GameRegistryTest, ContentFailuresShowTheirNumberedPopups)

@@ -287,21 +287,27 @@ TEST_F(SessionControllerTest, TurningTheOptionFlagOffRecordsTheActivePiecesUnder
     track->Zones->Add(zone);
     track->CurrentZoneIndex = 0;
     Quenmoor::RegionManager::trackManager = track;
-    Quenmoor::RegionSetup::activePieces = System::Collections::Generic::List<zelkor::EngineRef<TrackPiece>>::New();
-    for (int32_t id : {11, 12})
+    // One piece kept behind the runner, the current one and one built ahead.
+    std::vector<TrackPiece*> pieces;
+    for (int32_t id : {10, 11, 12})
     {
         auto* piece = fakehierarchy::Make("Piece")->AddComponent<TrackPiece>();
         piece->Definition = zelkor::New<Quenmoor::PieceDefinition>();
         piece->Definition->Key = zelkor::New<Quenmoor::PieceKey>(0, 9, id);
-        Quenmoor::RegionSetup::activePieces->Add(piece);
+        pieces.push_back(piece);
     }
+    track->PassedPieces = Quenmoor::TrackManager::PieceList::New();
+    track->PassedPieces->Add(pieces[0]);
+    track->CurrentPiece = pieces[1];
+    pieces[1]->AttachNext(0, pieces[2]);
     Quenmoor::SaveData* save = manager->saveData;
     save->optionFlag = true;
 
     SessionController::SetOptionFlag(false);
 
     EXPECT_FALSE(save->optionFlag);
-    EXPECT_EQ(save->seenPieces->Count(), 2);
+    EXPECT_EQ(save->seenPieces->Count(), 3);
+    EXPECT_TRUE(save->HasSeenPiece(4, 10));
     EXPECT_TRUE(save->HasSeenPiece(4, 11));
     EXPECT_TRUE(save->HasSeenPiece(4, 12));
     // Off again: the flag was off already, nothing more is recorded.
