@@ -68,13 +68,6 @@ SeamJournal& NeighboursJournal()
     return s_Journal;
 }
 
-namespace
-{
-std::string Text(String* s)
-{
-    return s ? s->ToUtf8() : std::string("<null>");
-}
-} // namespace
 
 void QualityProfiles::ChooseAtStartup(bool hasSavedLevel, int32_t savedLevel)
 {
