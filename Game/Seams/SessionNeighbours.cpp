@@ -68,7 +68,6 @@ SeamJournal& NeighboursJournal()
     return s_Journal;
 }
 
-
 void QualityProfiles::ChooseAtStartup(bool hasSavedLevel, int32_t savedLevel)
 {
     NeighboursJournal().Record(std::string("QualityProfiles.ChooseAtStartup ") + (hasSavedLevel ? "true " : "false ") +

@@ -234,6 +234,8 @@ TEST_F(GameRegistryTest, WithoutAControllerReferenceTheBootEndsAtTheSceneObjects
 TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRegions)
 {
     ProvideTheStartsNeighbours();
+    MakeRegionManager();
+    AddEntry("start", "meadow");
     registry->Awake();
     SoundJournal().Clear();
     FlowJournal().Clear();
