@@ -1,6 +1,7 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Settings/Session/GameRegistry.h"
