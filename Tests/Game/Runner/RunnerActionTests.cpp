@@ -2,6 +2,8 @@
 // the states that refuse it, the slide's length and collider, the dive and
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
+#include "Game/Runner/Chaser.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -268,7 +270,11 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     runner->coinStreak = 40;
     runner->pathEndGrace = 0.5f;
     runner->Die(4, 0.0f);
+    chaser->holdingRunner = true;
+    for (OrvexEngine::AnimationState* state : *chaser->animationStates)
+        state->set_speed(0.0f);
     Quenmoor::ClearSeamJournals();
+    animationworld::TakeCalls();
     runner->PlaceForResurrection(piece, 0, Vector3(1, 2, 5), Vector3(0, 0, -1), true);
 
     EXPECT_EQ(runner->GetTrackPosition(), Vector3(1, 2, 5));
@@ -283,7 +289,12 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     EXPECT_FLOAT_EQ(runner->timeSinceStumble, 20.0f);
     EXPECT_TRUE(powerups->IsInvulnerable());
     EXPECT_GE(powerups->protectionTime, 4.0f);
-    EXPECT_EQ(Calls("Chaser."), (Lines{"Chaser.ReleaseRunner", "Chaser.OnRunnerResurrected"}));
+    // The chaser lets go, runs again and is back at full speed.
+    EXPECT_FALSE(chaser->IsHoldingRunner());
+    EXPECT_TRUE(chaser->get_enabled());
+    EXPECT_EQ(animationworld::TakeCalls(), (Lines{"Play chaser_run 4"}));
+    for (OrvexEngine::AnimationState* state : *chaser->animationStates)
+        EXPECT_EQ(state->get_speed(), 1.0f);
     EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Resurrected"}));
     EXPECT_EQ(Calls("RunnerModelSetup.ApplyMaterials"),
               (Lines{"RunnerModelSetup.ApplyMaterials", "RunnerModelSetup.ApplyMaterials alternate"}));

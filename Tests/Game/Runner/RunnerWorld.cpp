@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
@@ -228,7 +229,18 @@ void RunnerTest::SetUp()
 
     auto* controller = fakehierarchy::Make("game")->AddComponent<Quenmoor::QMGameRunner>();
     controller->cameraRig = fakehierarchy::Make("camera")->AddComponent<Quenmoor::CameraRig>();
-    controller->chaser = fakehierarchy::Make("chaser")->AddComponent<Quenmoor::Chaser>();
+    animationworld::Install();
+    // The chaser with an animation of its five clips, as its start leaves it.
+    chaser = fakehierarchy::Make("chaser")->AddComponent<Quenmoor::Chaser>();
+    chaser->clipNames = Quenmoor::Chaser::ClipNames();
+    std::vector<std::pair<std::string, float>> chaserClips;
+    for (int32_t slot = 0; slot < Quenmoor::Chaser::kClipCount; ++slot)
+        chaserClips.emplace_back((*chaser->clipNames)[slot]->ToUtf8(), 1.0f);
+    chaser->characterAnimation = animationworld::MakeAnimation(chaserClips);
+    for (int32_t slot = 0; slot < Quenmoor::Chaser::kClipCount; ++slot)
+        chaser->animationStates->Add(chaser->characterAnimation->get_Item((*chaser->clipNames)[slot]));
+    chaser->gameController = controller;
+    controller->chaser = chaser;
     Quenmoor::GameRegistry::gameController = controller;
     Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
 

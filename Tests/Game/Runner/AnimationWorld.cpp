@@ -1,0 +1,239 @@
+#include "Tests/Game/Runner/AnimationWorld.h"
+
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace animationworld
+{
+namespace
+{
+
+using OrvexEngine::Animation;
+using OrvexEngine::AnimationState;
+
+struct World
+{
+    std::map<void*, StateRecord> states;
+    // Per animation, its states in the order they were added.
+    std::map<int32_t, std::vector<void*>> order;
+    std::vector<std::string> calls;
+    std::set<std::string> playing;
+};
+
+World& W()
+{
+    static World s_World;
+    return s_World;
+}
+
+std::string Text(System::String* text)
+{
+    return text ? text->ToUtf8() : std::string("<null>");
+}
+
+std::string Number(float value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+StateRecord& Of(AnimationState* state)
+{
+    return W().states[state->m_Ptr];
+}
+
+bool GetEnabled(AnimationState* self)
+{
+    return Of(self).enabled;
+}
+void SetEnabled(AnimationState* self, bool value)
+{
+    Of(self).enabled = value;
+}
+void SetWeight(AnimationState* self, float value)
+{
+    Of(self).weight = value;
+}
+float GetTime(AnimationState* self)
+{
+    return Of(self).time;
+}
+void SetTime(AnimationState* self, float value)
+{
+    Of(self).time = value;
+}
+float GetSpeed(AnimationState* self)
+{
+    return Of(self).speed;
+}
+void SetSpeed(AnimationState* self, float value)
+{
+    Of(self).speed = value;
+}
+float GetLength(AnimationState* self)
+{
+    return Of(self).length;
+}
+void SetLayer(AnimationState* self, int32_t value)
+{
+    Of(self).layer = value;
+}
+System::String* GetName(AnimationState* self)
+{
+    return System::String::New(Of(self).name);
+}
+void AddMixing(AnimationState* self, OrvexEngine::Transform*, bool)
+{
+    W().calls.push_back("AddMixingTransform " + Of(self).name);
+}
+
+void Record(const std::string& line)
+{
+    W().calls.push_back(line);
+}
+
+bool Play(Animation*, System::String* name, OrvexEngine::PlayMode mode)
+{
+    Record("Play " + Text(name) + " " + std::to_string(static_cast<int32_t>(mode)));
+    return true;
+}
+void CrossFade(Animation*, System::String* name, float fade, OrvexEngine::PlayMode mode)
+{
+    Record("CrossFade " + Text(name) + " " + Number(fade) + " " + std::to_string(static_cast<int32_t>(mode)));
+}
+void Blend(Animation*, System::String* name, float weight, float fade)
+{
+    Record("Blend " + Text(name) + " " + Number(weight) + " " + Number(fade));
+}
+AnimationState* CrossFadeQueued(Animation*, System::String* name, float fade, OrvexEngine::QueueMode,
+                                OrvexEngine::PlayMode)
+{
+    Record("CrossFadeQueued " + Text(name) + " " + Number(fade));
+    return nullptr;
+}
+AnimationState* PlayQueued(Animation*, System::String* name, OrvexEngine::QueueMode, OrvexEngine::PlayMode)
+{
+    Record("PlayQueued " + Text(name));
+    return nullptr;
+}
+void StopAll(Animation*)
+{
+    Record("Stop");
+}
+void StopByName(Animation*, System::String* name)
+{
+    Record("Stop " + Text(name));
+}
+void Rewind(Animation*, System::String* name)
+{
+    Record("Rewind " + Text(name));
+}
+bool IsPlaying(Animation*, System::String* name)
+{
+    return W().playing.count(Text(name)) > 0;
+}
+void SyncLayer(Animation*, int32_t layer)
+{
+    Record("SyncLayer " + std::to_string(layer));
+}
+int32_t StateCount(Animation* self)
+{
+    return static_cast<int32_t>(W().order[self->m_InstanceID].size());
+}
+AnimationState* StateAt(Animation* self, int32_t index)
+{
+    auto* state = zelkor::New<AnimationState>();
+    state->m_Ptr = W().order[self->m_InstanceID].at(static_cast<size_t>(index));
+    return state;
+}
+template <class F> void Add(const char* name, F* function)
+{
+    zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
+}
+
+} // namespace
+
+void Install()
+{
+    static bool s_Installed = false;
+    if (!s_Installed)
+    {
+        s_Installed = true;
+        Add("OrvexEngine.AnimationState::get_enabled", &GetEnabled);
+        Add("OrvexEngine.AnimationState::set_enabled", &SetEnabled);
+        Add("OrvexEngine.AnimationState::set_weight", &SetWeight);
+        Add("OrvexEngine.AnimationState::get_time", &GetTime);
+        Add("OrvexEngine.AnimationState::set_time", &SetTime);
+        Add("OrvexEngine.AnimationState::get_speed", &GetSpeed);
+        Add("OrvexEngine.AnimationState::set_speed", &SetSpeed);
+        Add("OrvexEngine.AnimationState::get_length", &GetLength);
+        Add("OrvexEngine.AnimationState::set_layer", &SetLayer);
+        Add("OrvexEngine.AnimationState::get_name", &GetName);
+        Add("OrvexEngine.AnimationState::AddMixingTransform", &AddMixing);
+        Add("OrvexEngine.Animation::Play", &Play);
+        Add("OrvexEngine.Animation::CrossFade", &CrossFade);
+        Add("OrvexEngine.Animation::Blend", &Blend);
+        Add("OrvexEngine.Animation::CrossFadeQueued", &CrossFadeQueued);
+        Add("OrvexEngine.Animation::PlayQueued", &PlayQueued);
+        Add("OrvexEngine.Animation::INTERNAL_CALL_Stop", &StopAll);
+        Add("OrvexEngine.Animation::Internal_StopByName", &StopByName);
+        Add("OrvexEngine.Animation::Internal_RewindByName", &Rewind);
+        Add("OrvexEngine.Animation::IsPlaying", &IsPlaying);
+        Add("OrvexEngine.Animation::INTERNAL_CALL_SyncLayer", &SyncLayer);
+        Add("OrvexEngine.Animation::GetStateCount", &StateCount);
+        Add("OrvexEngine.Animation::GetStateAtIndex", &StateAt);
+    }
+    W() = World();
+}
+
+void AddClip(Animation* animation, const std::string& name, float length)
+{
+    System::String* clipName = System::String::New(name);
+    animation->AddClip(runnerworld::MakeClip(name.c_str()), clipName);
+    AnimationState* state = animation->get_Item(clipName);
+    StateRecord& record = W().states[state->m_Ptr];
+    record.name = name;
+    record.length = length;
+    W().order[animation->m_InstanceID].push_back(state->m_Ptr);
+}
+
+Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips)
+{
+    auto* animation = fakehierarchy::Make("model")->AddComponent<Animation>();
+    for (const auto& [name, length] : clips)
+        AddClip(animation, name, length);
+    return animation;
+}
+
+StateRecord& State(Animation* animation, const std::string& name)
+{
+    return Of(animation->get_Item(System::String::New(name)));
+}
+
+std::vector<std::string> TakeCalls()
+{
+    std::vector<std::string> calls;
+    calls.swap(W().calls);
+    return calls;
+}
+
+std::vector<std::string> Calls()
+{
+    return W().calls;
+}
+
+void SetPlaying(const std::string& name, bool playing)
+{
+    if (playing)
+        W().playing.insert(name);
+    else
+        W().playing.erase(name);
+}
+
+} // namespace animationworld

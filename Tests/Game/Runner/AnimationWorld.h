@@ -1,0 +1,37 @@
+#pragma once
+// What the animation tests add to the runner's stand-in scene: a legacy
+// animation's states with their weight, enabled flag, time, speed, layer and
+// length, and a journal of the component's plays, cross-fades, blends and
+// stops ("Blend run0 0 0.1", "Play jump 4"). Install after
+// runnerworld::Install; it drops every state and line.
+#include "ScriptingAPI/Animation/Animation.h"
+
+#include <string>
+#include <vector>
+
+namespace animationworld
+{
+
+struct StateRecord
+{
+    std::string name;
+    float weight = 0.0f;
+    bool enabled = false;
+    float time = 0.0f;
+    float speed = 1.0f;
+    int32_t layer = 0;
+    float length = 1.0f;
+    int32_t wrapMode = 0;
+};
+
+void Install();
+// An animation on its own object with one clip of the length per name.
+OrvexEngine::Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips);
+void AddClip(OrvexEngine::Animation* animation, const std::string& name, float length);
+StateRecord& State(OrvexEngine::Animation* animation, const std::string& name);
+// The lines since the last Reset or TakeCalls.
+std::vector<std::string> TakeCalls();
+std::vector<std::string> Calls();
+void SetPlaying(const std::string& name, bool playing);
+
+} // namespace animationworld
