@@ -8,6 +8,7 @@
 // track events and rides in RunnerTriggers.cpp.
 #include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/CharacterAnimationController.h"
+#include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/CharacterBase.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -205,6 +206,9 @@ class RunnerController : public CharacterBase
     // Re-parents the body under parent at the local pose and plays the
     // caught clip (slot 8); the shadow rig goes under shadowParent when
     // given.
+    // allStates: every state of the character's animation; the half-rate
+    // state is found again.
+    void CollectAllStates();
     void AttachBodyTo(OrvexEngine::Component* shadowParent, OrvexEngine::Transform* parent,
                       OrvexEngine::Vector3 localPosition, OrvexEngine::Quaternion localRotation);
 

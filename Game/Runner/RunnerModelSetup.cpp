@@ -2,6 +2,7 @@
 #include "Game/Runner/RunnerController.h"
 
 #include "Game/Seams/RunnerSeams.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace Quenmoor
@@ -13,6 +14,15 @@ namespace
 constexpr int32_t kSlotCaught = 8;
 
 } // namespace
+
+void RunnerController::CollectAllStates()
+{
+    allStates->Clear();
+    halfRateState = -1;
+    OrvexEngine::Animation* animation = characterAnimation.Get();
+    for (int32_t i = 0; animation && i < animation->GetStateCount(); ++i)
+        allStates->Add(animation->GetStateAtIndex(i));
+}
 
 void RunnerController::AttachBodyTo(OrvexEngine::Component* shadowParent, OrvexEngine::Transform* parent,
                                     OrvexEngine::Vector3 localPosition, OrvexEngine::Quaternion localRotation)

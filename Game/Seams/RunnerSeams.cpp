@@ -22,12 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerAnimationRequests, "", "RunnerAnimationRequests", "Game")
-{
-    using Quenmoor::RunnerAnimationRequests;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerModelSetup, "", "RunnerModelSetup", "Game")
 {
     using Quenmoor::RunnerModelSetup;
@@ -148,62 +142,6 @@ void RideProp::PlayClip(int32_t index, bool queued, float fadeTime)
 void RideProp::PlayClipNamed(System::String* name)
 {
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void RunnerAnimationRequests::PlaySlot(RunnerController*, int32_t slot, bool queued, bool crossFade, float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlaySlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::PlayDefaultSlot(RunnerController*, int32_t slot, bool queued, bool crossFade,
-                                              float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlayDefaultSlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::PlayItemSlot(RunnerController*, int32_t slot, bool queued, bool crossFade, float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlayItemSlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::SyncAnimationSpeed(RunnerController*)
-{
-    Record("RunnerAnimation.SyncAnimationSpeed");
-}
-
-void RunnerAnimationRequests::TintFadeStep(RunnerController*)
-{
-    Record("RunnerAnimation.TintFadeStep");
-}
-
-void RunnerAnimationRequests::UpdateTimers(RunnerController*)
-{
-    Record("RunnerAnimation.UpdateTimers");
-}
-
-void RunnerAnimationRequests::StopAllAnimations(RunnerController*)
-{
-    Record("RunnerAnimation.StopAllAnimations");
-}
-
-void RunnerAnimationRequests::ResetTintNow(RunnerController*)
-{
-    Record("RunnerAnimation.ResetTintNow");
-}
-
-void RunnerAnimationRequests::SetShadowTint(RunnerController*, bool on, bool immediate)
-{
-    Record(std::string("RunnerAnimation.SetShadowTint ") + (on ? "on" : "off") + Flag(immediate, " immediate", ""));
-}
-
-void RunnerAnimationRequests::Flash(RunnerController*, float strength)
-{
-    Record("RunnerAnimation.Flash " + JournalNumber(strength));
-}
-
-void RunnerAnimationRequests::CrossFadeCheer(RunnerController*)
-{
-    Record("RunnerAnimation.CrossFadeCheer");
 }
 
 void RunnerModelSetup::FindAnimationTable(RunnerController*)

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's animation requests and its model set-up, the runner's voice, effect
+// runner's model set-up, the runner's voice, effect
 // attachments, shadow rig, power-up state and pick-ups, the camera rig, the
 // HUD's speed display and the game controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
@@ -61,25 +61,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool hasAnimations;
     int32_t variant;
     bool shown;
-};
-
-// The runner's animation requests and body tint.
-class RunnerAnimationRequests final : public System::Object
-{
-    ZELKOR_CLASS(RunnerAnimationRequests, System::Object)
-
-    // A slot of the runner's table: queued and cross-faded as asked.
-    static void PlaySlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void PlayDefaultSlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void PlayItemSlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void SyncAnimationSpeed(RunnerController* runner);
-    static void TintFadeStep(RunnerController* runner);
-    static void UpdateTimers(RunnerController* runner);
-    static void StopAllAnimations(RunnerController* runner);
-    static void ResetTintNow(RunnerController* runner);
-    static void SetShadowTint(RunnerController* runner, bool on, bool immediate);
-    static void Flash(RunnerController* runner, float strength);
-    static void CrossFadeCheer(RunnerController* runner);
 };
 
 // The runner's model set-up from the selected character.

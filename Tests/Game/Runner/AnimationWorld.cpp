@@ -1,10 +1,16 @@
 #include "Tests/Game/Runner/AnimationWorld.h"
 
+#include "Game/Runner/RunnerController.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Track/TrackWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -23,6 +29,7 @@ struct World
     std::map<int32_t, std::vector<void*>> order;
     std::vector<std::string> calls;
     std::set<std::string> playing;
+    std::map<int32_t, std::shared_ptr<zelkor::Handle<OrvexEngine::Material>>> materials;
 };
 
 World& W()
@@ -152,6 +159,20 @@ AnimationState* StateAt(Animation* self, int32_t index)
     state->m_Ptr = W().order[self->m_InstanceID].at(static_cast<size_t>(index));
     return state;
 }
+OrvexEngine::Material* RendererMaterial(OrvexEngine::Renderer* self)
+{
+    auto& material = W().materials[self->m_InstanceID];
+    if (!material)
+        material = std::make_shared<zelkor::Handle<OrvexEngine::Material>>(trackworld::MakeMaterial({}));
+    return material->Get();
+}
+
+OrvexEngine::Color MaterialColour(OrvexEngine::Material* self, int32_t)
+{
+    const std::vector<OrvexEngine::Color> colours = runnerworld::ColoursSetOn(self);
+    return colours.empty() ? OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f) : colours.back();
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -188,6 +209,8 @@ void Install()
         Add("OrvexEngine.Animation::INTERNAL_CALL_SyncLayer", &SyncLayer);
         Add("OrvexEngine.Animation::GetStateCount", &StateCount);
         Add("OrvexEngine.Animation::GetStateAtIndex", &StateAt);
+        Add("OrvexEngine.Renderer::get_material", &RendererMaterial);
+        Add("OrvexEngine.Material::GetColor", &MaterialColour);
     }
     W() = World();
 }
@@ -211,6 +234,22 @@ Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips
     return animation;
 }
 
+void GiveCharacter(Quenmoor::RunnerController* runner)
+{
+    std::vector<std::pair<std::string, float>> clips;
+    auto* table = zelkor::New<Quenmoor::AnimationTable>();
+    for (int32_t slot = 0; slot < Quenmoor::AnimationTable::kSlotCount; ++slot)
+    {
+        const std::string name = "slot" + std::to_string(slot);
+        clips.emplace_back(name, 1.0f);
+        table->entries->Add(Quenmoor::AnimationEntry::New(slot, System::String::New(name), nullptr));
+    }
+    runner->characterAnimation = MakeAnimation(clips);
+    runner->defaultAnimationNames = table;
+    runner->animationNames = table;
+    runner->mainRenderer = fakehierarchy::Make("body", runner->get_gameObject())->AddComponent<OrvexEngine::Renderer>();
+}
+
 StateRecord& State(Animation* animation, const std::string& name)
 {
     return Of(animation->get_Item(System::String::New(name)));
@@ -226,6 +265,15 @@ std::vector<std::string> TakeCalls()
 std::vector<std::string> Calls()
 {
     return W().calls;
+}
+
+std::vector<std::string> Plays()
+{
+    std::vector<std::string> plays;
+    for (const std::string& line : W().calls)
+        if (line.rfind("Play", 0) == 0 || line.rfind("CrossFade", 0) == 0)
+            plays.push_back(line);
+    return plays;
 }
 
 void SetPlaying(const std::string& name, bool playing)

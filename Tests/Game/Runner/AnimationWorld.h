@@ -2,12 +2,18 @@
 // What the animation tests add to the runner's stand-in scene: a legacy
 // animation's states with their weight, enabled flag, time, speed, layer and
 // length, and a journal of the component's plays, cross-fades, blends and
-// stops ("Blend run0 0 0.1", "Play jump 4"). Install after
+// stops ("Blend run0 0 0.1", "Play jump 4"); a renderer's material, whose
+// colour is the last one set on it (white before). Install after
 // runnerworld::Install; it drops every state and line.
 #include "ScriptingAPI/Animation/Animation.h"
 
 #include <string>
 #include <vector>
+
+namespace Quenmoor
+{
+class RunnerController;
+} // namespace Quenmoor
 
 namespace animationworld
 {
@@ -25,6 +31,9 @@ struct StateRecord
 };
 
 void Install();
+// The runner's character: a clip "slotN" of 1 s and a table entry naming it
+// for every slot (its default and current table), and a body renderer.
+void GiveCharacter(Quenmoor::RunnerController* runner);
 // An animation on its own object with one clip of the length per name.
 OrvexEngine::Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips);
 void AddClip(OrvexEngine::Animation* animation, const std::string& name, float length);
@@ -32,6 +41,8 @@ StateRecord& State(OrvexEngine::Animation* animation, const std::string& name);
 // The lines since the last Reset or TakeCalls.
 std::vector<std::string> TakeCalls();
 std::vector<std::string> Calls();
+// Of the lines since the last Reset or TakeCalls, the plays and cross-fades.
+std::vector<std::string> Plays();
 void SetPlaying(const std::string& name, bool playing);
 
 } // namespace animationworld

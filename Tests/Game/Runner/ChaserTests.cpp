@@ -153,9 +153,9 @@ TEST_F(ChaserTest, TheRunnerIsCaughtByTheHandOnItsSideAndALateralOfZeroGoesLeft)
         EXPECT_TRUE(chaser->IsHoldingRunner());
         EXPECT_EQ(fakehierarchy::NodeOf(runner->get_gameObject()).parent, hand->m_InstanceID) << steering;
         EXPECT_EQ(fakehierarchy::NodeOf(runner->get_gameObject()).localPosition, Vector3(-0.4f, -0.5f, 0.0f));
+        // The runner plays its caught clip (slot 8).
         EXPECT_EQ(animationworld::TakeCalls(),
-                  (Lines{"CrossFade chaser_catch 0.1 4", "CrossFadeQueued chaser_hold 0.3"}));
-        EXPECT_EQ(Calls("RunnerAnimation.PlaySlot"), (Lines{"RunnerAnimation.PlaySlot 8"}));
+                  (Lines{"CrossFade chaser_catch 0.1 4", "CrossFadeQueued chaser_hold 0.3", "Play slot8 4"}));
         chaser->CatchRunner();
         EXPECT_TRUE(animationworld::Calls().empty());
     }

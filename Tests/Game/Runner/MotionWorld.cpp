@@ -4,6 +4,8 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
@@ -132,6 +134,7 @@ Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoo
     runner->height = first.y;
     runner->ResetSpeed();
     runner->ResetStumbleMemory();
+    animationworld::GiveCharacter(runner);
     return runner;
 }
 
@@ -157,7 +160,9 @@ void Subscription::Unsubscribe()
 void MotionTest::SetUp()
 {
     ShapesTest::SetUp();
+    runnerworld::Install();
     Install();
+    animationworld::Install();
     routinestepper::Reset();
     Quenmoor::RunnerTrackJournal().Clear();
     now = 0.0f;

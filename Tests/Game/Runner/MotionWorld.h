@@ -2,8 +2,9 @@
 // What the runner's motion and trigger tests add to the track's stand-in
 // scene: world rotations (a transform's world placement is its local one
 // here), the debugger break counted, coroutines stepped, and a runner on
-// its own object placed at the start of a built track, stepped frame by
-// frame on a clock of its own.
+// its own object (with the character of Tests/Game/Runner/AnimationWorld.h)
+// placed at the start of a built track, stepped frame by frame on a clock
+// of its own.
 #include "Game/Runner/RunnerController.h"
 #include "Tests/Game/Track/TrackShapes.h"
 
@@ -25,7 +26,8 @@ Quenmoor::TrackPiece* AppendPiece(Quenmoor::TrackManager* manager, Quenmoor::Tra
                                   const std::vector<OrvexEngine::Vector3>& points,
                                   trackworld::Shape kind = trackworld::Plain);
 // A runner on start (current, at its first point, facing its path), woken,
-// with the components the motion asks for and the manager as its track.
+// with the components the motion asks for, its character and the manager as
+// its track.
 Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoor::TrackPiece* start);
 
 // The two track-piece events that act, heard by a runner as its start

@@ -159,10 +159,12 @@ TEST_F(RunnerActionTest, AStumbleInAnyRideIsRefusedAndWhileFallingOnlyReportsSuc
 TEST_F(RunnerActionTest, AShieldTakesTheStumbleAndOnFootOnlyStumblesSkipARunnerInTheAir)
 {
     powerups->shieldUp = true;
+    Quenmoor::RunnerAnimationRequests::SetBodyAlpha(runner, 0.25f);
     EXPECT_FALSE(runner->Stumble(0.0f, false));
     EXPECT_FALSE(runner->IsStumbling());
     EXPECT_FALSE(powerups->IsShieldUp());
-    EXPECT_EQ(Calls("RunnerAnimation.Flash"), (Lines{"RunnerAnimation.Flash 1"}));
+    // The body flashes fully opaque.
+    EXPECT_EQ(Quenmoor::RunnerAnimationRequests::GetBodyAlpha(runner), 1.0f);
 
     runner->airborne = true;
     EXPECT_FALSE(runner->Stumble(0.0f, true));
@@ -209,11 +211,11 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
     const std::vector<Case> cases = {
         {0, {"RunnerVoice.PlayVoice 37 1"}, {}, {}},
         {1, {}, {}, {}},
-        {2, {}, {"GameSoundManager.PlaySound 24 1 1"}, {"RunnerAnimation.PlaySlot 8 fade 0.1"}},
-        {3, {"RunnerVoice.PlayVoice 36 1"}, {}, {"RunnerAnimation.PlaySlot 9 fade 0.1"}},
-        {9, {"RunnerVoice.PlayVoice 36 1"}, {}, {"RunnerAnimation.PlaySlot 7 fade 0.1"}},
+        {2, {}, {"GameSoundManager.PlaySound 24 1 1"}, {"CrossFade slot8 0.1 4"}},
+        {3, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot9 0.1 4"}},
+        {9, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot7 0.1 4"}},
         {7, {}, {"GameSoundManager.PlaySound 26 1 1"}, {}},
-        {11, {"RunnerVoice.PlayVoice 37 1"}, {}, {"RunnerAnimation.PlaySlot 7"}},
+        {11, {"RunnerVoice.PlayVoice 37 1"}, {}, {"Play slot7 4"}},
         {12, {}, {}, {}},
         {14, {}, {}, {}},
     };
@@ -221,10 +223,11 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
     {
         runner->ResetForRun();
         Quenmoor::ClearSeamJournals();
+        animationworld::TakeCalls();
         runner->Die(c.cause, 0.0f);
         EXPECT_EQ(Calls("RunnerVoice."), c.voice) << c.cause;
         EXPECT_EQ(Calls("GameSoundManager.PlaySound"), c.sounds) << c.cause;
-        EXPECT_EQ(Calls("RunnerAnimation.PlaySlot"), c.slots) << c.cause;
+        EXPECT_EQ(animationworld::Plays(), c.slots) << c.cause;
         EXPECT_EQ(runner->GetDeathCause(), c.cause);
     }
 }
@@ -289,10 +292,11 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     EXPECT_FLOAT_EQ(runner->timeSinceStumble, 20.0f);
     EXPECT_TRUE(powerups->IsInvulnerable());
     EXPECT_GE(powerups->protectionTime, 4.0f);
-    // The chaser lets go, runs again and is back at full speed.
+    // The chaser lets go, runs again and is back at full speed; the runner
+    // stops its clips and runs.
     EXPECT_FALSE(chaser->IsHoldingRunner());
     EXPECT_TRUE(chaser->get_enabled());
-    EXPECT_EQ(animationworld::TakeCalls(), (Lines{"Play chaser_run 4"}));
+    EXPECT_EQ(animationworld::TakeCalls(), (Lines{"Play chaser_run 4", "Stop", "Play slot0 4"}));
     for (OrvexEngine::AnimationState* state : *chaser->animationStates)
         EXPECT_EQ(state->get_speed(), 1.0f);
     EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Resurrected"}));

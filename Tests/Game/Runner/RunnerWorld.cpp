@@ -253,6 +253,8 @@ void RunnerTest::SetUp()
     runner = body->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
     runner->Start();
+    animationworld::GiveCharacter(runner);
+    animationworld::TakeCalls();
     Quenmoor::ClearSeamJournals();
 }
 
