@@ -30,16 +30,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerAnimationRequests, "", "RunnerAnimationReq
     ZELKOR_METHOD(TintFadeStep);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RendererGroup, "", "RendererGroup", "Game")
-{
-    using Quenmoor::RendererGroup;
-    b.Sealed();
-    ZELKOR_FIELD(renderers, Public);
-    ZELKOR_FIELD(gameObject, Public);
-    ZELKOR_FIELD(itemRecord, Public);
-    ZELKOR_FIELD(animation, Public);
-}
-
 namespace Quenmoor
 {
 
@@ -96,17 +86,6 @@ AnimationEntry* EntryOf(AnimationTable* table, int32_t slot)
 }
 
 } // namespace
-
-RendererGroup* RendererGroup::New(System::Array<OrvexEngine::Renderer*>* renderers, OrvexEngine::GameObject* owner,
-                                  System::Object* record, OrvexEngine::Animation* animation)
-{
-    auto* group = zelkor::New<RendererGroup>();
-    group->renderers = renderers;
-    group->gameObject = owner;
-    group->itemRecord = record;
-    group->animation = animation;
-    return group;
-}
 
 bool RunnerAnimationRequests::PlayAnimation(RunnerController* runner, AnimationEntry* entry, bool queued,
                                             bool crossFade, float fadeTime)

@@ -9,6 +9,7 @@
 #include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
+#include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/CharacterBase.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"

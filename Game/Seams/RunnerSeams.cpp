@@ -22,12 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerModelSetup, "", "RunnerModelSetup", "Game")
-{
-    using Quenmoor::RunnerModelSetup;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerVoice, "", "RunnerVoice", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerEffectAttachments, "", "RunnerEffectAttachments", "Game")
@@ -142,26 +136,6 @@ void RideProp::PlayClip(int32_t index, bool queued, float fadeTime)
 void RideProp::PlayClipNamed(System::String* name)
 {
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void RunnerModelSetup::FindAnimationTable(RunnerController*)
-{
-    Record("RunnerModelSetup.FindAnimationTable");
-}
-
-void RunnerModelSetup::SetUpModel(RunnerController*)
-{
-    Record("RunnerModelSetup.SetUpModel");
-}
-
-void RunnerModelSetup::ApplyMaterials(RunnerController*, bool alternate)
-{
-    Record("RunnerModelSetup.ApplyMaterials" + Flag(alternate, " alternate", ""));
-}
-
-void RunnerModelSetup::DestroyRideProps(RunnerController*)
-{
-    Record("RunnerModelSetup.DestroyRideProps");
 }
 
 void RunnerVoice::PlayVoice(int32_t soundId, float volume)

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's model set-up, the runner's voice, effect
+// runner's voice, effect
 // attachments, shadow rig, power-up state and pick-ups, the camera rig, the
 // HUD's speed display and the game controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
@@ -61,17 +61,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool hasAnimations;
     int32_t variant;
     bool shown;
-};
-
-// The runner's model set-up from the selected character.
-class RunnerModelSetup final : public System::Object
-{
-    ZELKOR_CLASS(RunnerModelSetup, System::Object)
-
-    static void FindAnimationTable(RunnerController* runner);
-    static void SetUpModel(RunnerController* runner);
-    static void ApplyMaterials(RunnerController* runner, bool alternate);
-    static void DestroyRideProps(RunnerController* runner);
 };
 
 // The character's voice.

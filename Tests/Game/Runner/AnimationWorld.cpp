@@ -234,6 +234,14 @@ Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips
     return animation;
 }
 
+void AddTableSource(OrvexEngine::GameObject* runnerObject)
+{
+    auto* source = runnerObject->AddComponent<Quenmoor::AnimationTableSource>();
+    for (int32_t slot = 0; slot < Quenmoor::AnimationTable::kSlotCount; ++slot)
+        source->entries->Add(
+            Quenmoor::AnimationEntry::New(slot, System::String::New("slot" + std::to_string(slot)), nullptr));
+}
+
 void GiveCharacter(Quenmoor::RunnerController* runner)
 {
     std::vector<std::pair<std::string, float>> clips;

@@ -34,6 +34,9 @@ void Install();
 // The runner's character: a clip "slotN" of 1 s and a table entry naming it
 // for every slot (its default and current table), and a body renderer.
 void GiveCharacter(Quenmoor::RunnerController* runner);
+// The table component a runner's wake-up takes its default table from, with
+// the entries "slotN" of GiveCharacter.
+void AddTableSource(OrvexEngine::GameObject* runnerObject);
 // An animation on its own object with one clip of the length per name.
 OrvexEngine::Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips);
 void AddClip(OrvexEngine::Animation* animation, const std::string& name, float length);

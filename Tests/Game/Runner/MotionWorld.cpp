@@ -117,6 +117,7 @@ Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoo
     object->AddComponent<Quenmoor::RunnerVoice>();
     object->AddComponent<Quenmoor::RunnerEffectAttachments>();
     object->AddComponent<Quenmoor::RunnerShadowRig>();
+    animationworld::AddTableSource(object);
     auto* runner = object->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
     runner->trackManager = manager;
@@ -134,7 +135,6 @@ Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoo
     runner->height = first.y;
     runner->ResetSpeed();
     runner->ResetStumbleMemory();
-    animationworld::GiveCharacter(runner);
     return runner;
 }
 
@@ -186,6 +186,7 @@ Quenmoor::TrackPiece* MotionTest::StartOn(Quenmoor::PieceDefinition* definition)
 Quenmoor::RunnerController* MotionTest::MakeRunner(Quenmoor::TrackPiece* start)
 {
     runner = PlaceRunner(manager, start);
+    animationworld::GiveCharacter(runner);
     subscription.Subscribe(runner);
     return runner;
 }

@@ -26,8 +26,7 @@ Quenmoor::TrackPiece* AppendPiece(Quenmoor::TrackManager* manager, Quenmoor::Tra
                                   const std::vector<OrvexEngine::Vector3>& points,
                                   trackworld::Shape kind = trackworld::Plain);
 // A runner on start (current, at its first point, facing its path), woken,
-// with the components the motion asks for, its character and the manager as
-// its track.
+// with the components the motion asks for and the manager as its track.
 Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoor::TrackPiece* start);
 
 // The two track-piece events that act, heard by a runner as its start
@@ -48,7 +47,7 @@ class MotionTest : public trackshapes::ShapesTest
 protected:
     void SetUp() override;
     void TearDown() override;
-    // PlaceRunner, subscribed to the track-piece events.
+    // PlaceRunner with its character, subscribed to the track-piece events.
     Quenmoor::RunnerController* MakeRunner(Quenmoor::TrackPiece* start);
     // One frame of dt: the clock moves on and the runner updates.
     void Frame(float dt = 1.0f / 60.0f);

@@ -3,6 +3,7 @@
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
 #include "Game/Runner/Chaser.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
@@ -11,6 +12,7 @@
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Track/TrackWorld.h"
 
 #include <string>
 #include <vector>
@@ -272,6 +274,10 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     runner->meterValue = 120;
     runner->coinStreak = 40;
     runner->pathEndGrace = 0.5f;
+    auto* record = zelkor::New<Quenmoor::CharacterRecord>();
+    record->defaultMaterial = trackworld::MakeMaterial({});
+    record->alternateMaterial = trackworld::MakeMaterial({});
+    runner->characterRecord = record;
     runner->Die(4, 0.0f);
     chaser->holdingRunner = true;
     for (OrvexEngine::AnimationState* state : *chaser->animationStates)
@@ -300,8 +306,8 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     for (OrvexEngine::AnimationState* state : *chaser->animationStates)
         EXPECT_EQ(state->get_speed(), 1.0f);
     EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Resurrected"}));
-    EXPECT_EQ(Calls("RunnerModelSetup.ApplyMaterials"),
-              (Lines{"RunnerModelSetup.ApplyMaterials", "RunnerModelSetup.ApplyMaterials alternate"}));
+    // The body ends on the character's alternate material.
+    EXPECT_EQ(runnerworld::SharedMaterialOf(runner->mainRenderer.Get()), record->alternateMaterial.Get());
 }
 
 } // namespace

@@ -250,6 +250,7 @@ void RunnerTest::SetUp()
     body->AddComponent<OrvexEngine::SphereCollider>()->set_center(Vector3(0.0f, 0.6f, 0.0f));
     effects = body->AddComponent<Quenmoor::RunnerEffectAttachments>();
     body->AddComponent<Quenmoor::RunnerShadowRig>();
+    animationworld::AddTableSource(body);
     runner = body->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
     runner->Start();
