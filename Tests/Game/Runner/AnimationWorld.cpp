@@ -8,6 +8,7 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Track/TrackWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
 
 #include <map>
 #include <memory>
@@ -25,11 +26,10 @@ using OrvexEngine::AnimationState;
 struct World
 {
     std::map<void*, StateRecord> states;
-    // Per animation, its states in the order they were added.
-    std::map<int32_t, std::vector<void*>> order;
     std::vector<std::string> calls;
     std::set<std::string> playing;
     std::map<int32_t, std::shared_ptr<zelkor::Handle<OrvexEngine::Material>>> materials;
+    std::map<int32_t, OrvexEngine::Vector3> eulers;
 };
 
 World& W()
@@ -149,16 +149,22 @@ void SyncLayer(Animation*, int32_t layer)
 {
     Record("SyncLayer " + std::to_string(layer));
 }
+// The states are the clips the runner world holds for the animation, in the
+// order they were added, however they were added.
 int32_t StateCount(Animation* self)
 {
-    return static_cast<int32_t>(W().order[self->m_InstanceID].size());
+    return static_cast<int32_t>(runnerworld::ClipNames(self).size());
 }
 AnimationState* StateAt(Animation* self, int32_t index)
 {
-    auto* state = zelkor::New<AnimationState>();
-    state->m_Ptr = W().order[self->m_InstanceID].at(static_cast<size_t>(index));
+    const std::string name = runnerworld::ClipNames(self).at(static_cast<size_t>(index));
+    AnimationState* state = self->get_Item(System::String::New(name));
+    StateRecord& record = Of(state);
+    if (record.name.empty())
+        record.name = name;
     return state;
 }
+
 OrvexEngine::Material* RendererMaterial(OrvexEngine::Renderer* self)
 {
     auto& material = W().materials[self->m_InstanceID];
@@ -171,6 +177,11 @@ OrvexEngine::Color MaterialColour(OrvexEngine::Material* self, int32_t)
 {
     const std::vector<OrvexEngine::Color> colours = runnerworld::ColoursSetOn(self);
     return colours.empty() ? OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f) : colours.back();
+}
+
+void SetLocalEuler(OrvexEngine::Transform* self, OrvexEngine::Vector3& value)
+{
+    W().eulers[fakescene::GameObjectOf(self)->m_InstanceID] = value;
 }
 
 template <class F> void Add(const char* name, F* function)
@@ -211,6 +222,7 @@ void Install()
         Add("OrvexEngine.Animation::GetStateAtIndex", &StateAt);
         Add("OrvexEngine.Renderer::get_material", &RendererMaterial);
         Add("OrvexEngine.Material::GetColor", &MaterialColour);
+        Add("OrvexEngine.Transform::INTERNAL_set_localEulerAngles", &SetLocalEuler);
     }
     W() = World();
 }
@@ -223,7 +235,6 @@ void AddClip(Animation* animation, const std::string& name, float length)
     StateRecord& record = W().states[state->m_Ptr];
     record.name = name;
     record.length = length;
-    W().order[animation->m_InstanceID].push_back(state->m_Ptr);
 }
 
 Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips)
@@ -261,6 +272,11 @@ void GiveCharacter(Quenmoor::RunnerController* runner)
 StateRecord& State(Animation* animation, const std::string& name)
 {
     return Of(animation->get_Item(System::String::New(name)));
+}
+
+OrvexEngine::Vector3 LocalEuler(OrvexEngine::GameObject* object)
+{
+    return W().eulers[object->m_InstanceID];
 }
 
 std::vector<std::string> TakeCalls()

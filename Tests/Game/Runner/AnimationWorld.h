@@ -3,7 +3,8 @@
 // animation's states with their weight, enabled flag, time, speed, layer and
 // length, and a journal of the component's plays, cross-fades, blends and
 // stops ("Blend run0 0 0.1", "Play jump 4"); a renderer's material, whose
-// colour is the last one set on it (white before). Install after
+// colour is the last one set on it (white before); a transform's local Euler
+// angles. Install after
 // runnerworld::Install; it drops every state and line.
 #include "ScriptingAPI/Animation/Animation.h"
 
@@ -41,6 +42,8 @@ void AddTableSource(OrvexEngine::GameObject* runnerObject);
 OrvexEngine::Animation* MakeAnimation(const std::vector<std::pair<std::string, float>>& clips);
 void AddClip(OrvexEngine::Animation* animation, const std::string& name, float length);
 StateRecord& State(OrvexEngine::Animation* animation, const std::string& name);
+// The local Euler angles last set on the object's transform.
+OrvexEngine::Vector3 LocalEuler(OrvexEngine::GameObject* object);
 // The lines since the last Reset or TakeCalls.
 std::vector<std::string> TakeCalls();
 std::vector<std::string> Calls();
