@@ -143,8 +143,8 @@ void CharacterAnimationController::Initialise(OrvexEngine::Animation* target, Li
     for (int32_t slot = 0; slot < count; ++slot)
     {
         AnimationEntry* entry = (*clips)[slot];
-        AnimationState* state = entry && AnimationEntry::HasName(entry->clipName) ? live->get_Item(entry->clipName)
-                                                                                   : nullptr;
+        AnimationState* state =
+            entry && AnimationEntry::HasName(entry->clipName) ? live->get_Item(entry->clipName) : nullptr;
         if (!Present(state))
             continue;
         (*slotStates)[slot] = state;
@@ -412,8 +412,8 @@ void CharacterAnimationController::StartBlendBack(float delay, bool zeroOthersFi
 }
 
 System::Collections::IEnumerator* CharacterAnimationController::BlendBackRoutine(CharacterAnimationController* self,
-                                                                                float delay, bool zeroOthersFirst,
-                                                                                float duration)
+                                                                                 float delay, bool zeroOthersFirst,
+                                                                                 float duration)
 {
     if (delay > 0.0f)
         co_yield zelkor::New<OrvexEngine::WaitForSeconds>(delay);
@@ -450,7 +450,8 @@ System::Collections::IEnumerator* CharacterAnimationController::BlendBackRoutine
 }
 
 System::Collections::IEnumerator* CharacterAnimationController::DelayedPlayRoutine(CharacterAnimationController* self,
-                                                                                  float delay, System::String* clipName)
+                                                                                   float delay,
+                                                                                   System::String* clipName)
 {
     co_yield zelkor::New<OrvexEngine::WaitForSeconds>(delay);
     if (AnimationEntry::HasName(clipName))

@@ -311,8 +311,7 @@ void Chaser::CatchRunner()
     holdingRunner = true;
     OrvexEngine::Animation* animation = Live(characterAnimation.Get());
     animation->CrossFade(Clip(kSlotCatch), kCatchFade, PlayMode::StopAll);
-    animation->CrossFadeQueued(Clip(kSlotAfterCatch), kQueuedFade, QueueMode::CompleteOthers,
-                               PlayMode::StopSameLayer);
+    animation->CrossFadeQueued(Clip(kSlotAfterCatch), kQueuedFade, QueueMode::CompleteOthers, PlayMode::StopSameLayer);
     RunnerController* runner = Runner();
     OrvexEngine::Transform* hand = runner->GetSteering() > 0.0f ? rightHand.Get() : leftHand.Get();
     if (hand)

@@ -64,11 +64,13 @@ template <class F> void ForEachMaterial(RunnerController* runner, F&& visit)
 {
     if (OrvexEngine::Renderer* body = runner->mainRenderer.Get())
         visit(body->get_material());
-    ForEachGroup(runner, [&](RendererGroup* group) {
-        for (int32_t i = 0; group->renderers && i < group->renderers->get_Length(); ++i)
-            if (OrvexEngine::Renderer* renderer = (*group->renderers)[i]; Alive(renderer))
-                visit(renderer->get_material());
-    });
+    ForEachGroup(runner,
+                 [&](RendererGroup* group)
+                 {
+                     for (int32_t i = 0; group->renderers && i < group->renderers->get_Length(); ++i)
+                         if (OrvexEngine::Renderer* renderer = (*group->renderers)[i]; Alive(renderer))
+                             visit(renderer->get_material());
+                 });
 }
 
 void SetSpeeds(System::Collections::Generic::List<AnimationState*>* states, float speed)
@@ -129,19 +131,21 @@ void RunnerAnimationRequests::PlayItemAnimation(RunnerController* runner, Animat
     System::String* fallback = nullptr;
     if (AnimationEntry* run = EntryOf(runner->defaultAnimationNames, kSlotRun))
         fallback = run->clipName;
-    ForEachGroup(runner, [&](RendererGroup* group) {
-        OrvexEngine::Animation* animation = group->animation.Get();
-        if (!animation)
-            return;
-        if (queued && runner->loopStates)
-            for (AnimationState* state : *runner->loopStates)
-                if (TrackedReference::IsAlive(state) && state->get_enabled() && state->get_clip() &&
-                    state->get_clip()->get_wrapMode() == 2)
-                    animation->Stop(state->get_name());
-        System::String* clip = animation->GetClip(entry->itemClipName) ? entry->itemClipName : fallback;
-        if (AnimationEntry::HasName(clip))
-            PlayClip(animation, clip, queued, crossFade, fadeTime);
-    });
+    ForEachGroup(runner,
+                 [&](RendererGroup* group)
+                 {
+                     OrvexEngine::Animation* animation = group->animation.Get();
+                     if (!animation)
+                         return;
+                     if (queued && runner->loopStates)
+                         for (AnimationState* state : *runner->loopStates)
+                             if (TrackedReference::IsAlive(state) && state->get_enabled() && state->get_clip() &&
+                                 state->get_clip()->get_wrapMode() == 2)
+                                 animation->Stop(state->get_name());
+                     System::String* clip = animation->GetClip(entry->itemClipName) ? entry->itemClipName : fallback;
+                     if (AnimationEntry::HasName(clip))
+                         PlayClip(animation, clip, queued, crossFade, fadeTime);
+                 });
 }
 
 bool RunnerAnimationRequests::PlaySlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade,
@@ -214,10 +218,12 @@ void RunnerAnimationRequests::StopAllAnimations(RunnerController* runner)
 {
     if (OrvexEngine::Animation* animation = runner->characterAnimation.Get())
         animation->Stop();
-    ForEachGroup(runner, [](RendererGroup* group) {
-        if (OrvexEngine::Animation* animation = group->animation.Get())
-            animation->Stop();
-    });
+    ForEachGroup(runner,
+                 [](RendererGroup* group)
+                 {
+                     if (OrvexEngine::Animation* animation = group->animation.Get())
+                         animation->Stop();
+                 });
 }
 
 void RunnerAnimationRequests::Pause(RunnerController* runner)
@@ -313,11 +319,13 @@ void RunnerAnimationRequests::TintFadeStep(RunnerController* runner)
     const float alpha = GetBodyAlpha(runner);
     RunnerPowerupState* powerups = runner->GetPowerups();
     if (!powerups || powerups->GetBoostPhase() == 0)
-        ForEachMaterial(runner, [&](OrvexEngine::Material* material) {
-            Color color = Color::Lerp(material->get_color(), runner->tintColor, runner->tintProgress);
-            color.a = alpha;
-            material->set_color(color);
-        });
+        ForEachMaterial(runner,
+                        [&](OrvexEngine::Material* material)
+                        {
+                            Color color = Color::Lerp(material->get_color(), runner->tintColor, runner->tintProgress);
+                            color.a = alpha;
+                            material->set_color(color);
+                        });
     runner->tintProgress += OrvexEngine::Time::get_deltaTime() * runner->tintSpeed;
 }
 

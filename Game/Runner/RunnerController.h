@@ -8,9 +8,9 @@
 // track events and rides in RunnerTriggers.cpp.
 #include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/CharacterAnimationController.h"
+#include "Game/Runner/CharacterBase.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerModelSetup.h"
-#include "Game/Runner/CharacterBase.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Color.h"

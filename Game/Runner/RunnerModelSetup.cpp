@@ -187,7 +187,8 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
         LogMissing("model of character", System::String::New(std::to_string(record->id)));
         return;
     }
-    auto* model = zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab->get_gameObject()));
+    auto* model =
+        zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab->get_gameObject()));
     if (!model)
         return;
     runner->model = model;
@@ -251,8 +252,7 @@ void RunnerModelSetup::AttachItems(RunnerController* runner)
         if (ItemPlacement* placement = entry->Resolve(record->id))
         {
             // A scale of 0 or off the numbers would hide or break the item.
-            const float scale =
-                std::isfinite(placement->scale) && placement->scale != 0.0f ? placement->scale : 1.0f;
+            const float scale = std::isfinite(placement->scale) && placement->scale != 0.0f ? placement->scale : 1.0f;
             placed->set_localScale(Vector3(scale, scale, scale));
             placed->set_localPosition(placement->position);
             placed->set_localEulerAngles(placement->eulerAngles);
@@ -264,10 +264,12 @@ void RunnerModelSetup::AttachItems(RunnerController* runner)
 
 void RunnerModelSetup::DestroyItemObjects(RunnerController* runner)
 {
-    ForEachGroup(runner, [](RendererGroup* group) {
-        if (GameObject* item = group->gameObject.Get())
-            OrvexEngine::Object::Destroy(item, 0.0f);
-    });
+    ForEachGroup(runner,
+                 [](RendererGroup* group)
+                 {
+                     if (GameObject* item = group->gameObject.Get())
+                         OrvexEngine::Object::Destroy(item, 0.0f);
+                 });
     runner->rendererGroups->Clear();
 }
 
@@ -290,31 +292,33 @@ void RunnerModelSetup::SetupAnimationStates(RunnerController* runner)
     if (animation && AnimationEntry::HasName(cheer))
         runner->cheerState = animation->get_Item(cheer);
     runner->loopStates->Clear();
-    ForEachGroup(runner, [&](RendererGroup* group) {
-        Animation* items = group->animation.Get();
-        if (!items)
-            return;
-        // The item plays the character's clips on its upper body.
-        for (int32_t i = 0; animation && i < animation->GetStateCount(); ++i)
-        {
-            AnimationState* state = animation->GetStateAtIndex(i);
-            if (OrvexEngine::TrackedReference::IsAlive(state) && !items->GetClip(state->get_name()))
-                items->AddClip(state->get_clip(), state->get_name());
-        }
-        for (int32_t bone = 0; bone < 3; ++bone)
-        {
-            Transform* mix = FindUnder(group->gameObject.Get(), MixingBoneName(bone));
-            if (!mix)
-            {
-                LogMissing("mixing bone", MixingBoneName(bone));
-                continue;
-            }
-            for (int32_t i = 0; i < items->GetStateCount(); ++i)
-                items->GetStateAtIndex(i)->AddMixingTransform(mix);
-        }
-        for (int32_t i = 0; i < items->GetStateCount(); ++i)
-            runner->loopStates->Add(items->GetStateAtIndex(i));
-    });
+    ForEachGroup(runner,
+                 [&](RendererGroup* group)
+                 {
+                     Animation* items = group->animation.Get();
+                     if (!items)
+                         return;
+                     // The item plays the character's clips on its upper body.
+                     for (int32_t i = 0; animation && i < animation->GetStateCount(); ++i)
+                     {
+                         AnimationState* state = animation->GetStateAtIndex(i);
+                         if (OrvexEngine::TrackedReference::IsAlive(state) && !items->GetClip(state->get_name()))
+                             items->AddClip(state->get_clip(), state->get_name());
+                     }
+                     for (int32_t bone = 0; bone < 3; ++bone)
+                     {
+                         Transform* mix = FindUnder(group->gameObject.Get(), MixingBoneName(bone));
+                         if (!mix)
+                         {
+                             LogMissing("mixing bone", MixingBoneName(bone));
+                             continue;
+                         }
+                         for (int32_t i = 0; i < items->GetStateCount(); ++i)
+                             items->GetStateAtIndex(i)->AddMixingTransform(mix);
+                     }
+                     for (int32_t i = 0; i < items->GetStateCount(); ++i)
+                         runner->loopStates->Add(items->GetStateAtIndex(i));
+                 });
     runner->CollectAllStates();
 }
 
@@ -337,8 +341,8 @@ AnimationTable* RunnerModelSetup::AddRideAnimations(RunnerController* runner, in
     if (!manager || !blender || !runner->characterAnimation || !manager->GetZones())
         return table;
     for (const auto& zone : *manager->GetZones())
-        if (ZoneRecord* record = zone.Get();
-            record && record->ZoneId == zoneId && (record->RideType == kBlendedRideA || record->RideType == kBlendedRideB))
+        if (ZoneRecord* record = zone.Get(); record && record->ZoneId == zoneId &&
+                                             (record->RideType == kBlendedRideA || record->RideType == kBlendedRideB))
         {
             blender->Initialise(runner->characterAnimation.Get(), table->BySlot());
             break;
@@ -359,22 +363,26 @@ void RunnerModelSetup::ApplyMaterials(RunnerController* runner, bool alternate)
     if (record && runner->mainRenderer)
         runner->SetMaterial(runner->mainRenderer.Get(), alternate, record->defaultMaterial.Get(),
                             record->preferredMaterial.Get(), record->alternateMaterial.Get(), plain);
-    ForEachGroup(runner, [&](RendererGroup* group) {
-        GameObject* item = group->gameObject.Get();
-        if (MaterialSwitcher* switcher = item ? item->GetComponentInChildren<MaterialSwitcher>() : nullptr)
-            switcher->Apply(alternate, plain);
-    });
+    ForEachGroup(runner,
+                 [&](RendererGroup* group)
+                 {
+                     GameObject* item = group->gameObject.Get();
+                     if (MaterialSwitcher* switcher = item ? item->GetComponentInChildren<MaterialSwitcher>() : nullptr)
+                         switcher->Apply(alternate, plain);
+                 });
 }
 
 void RunnerModelSetup::ShowRenderers(RunnerController* runner, bool visible)
 {
     if (OrvexEngine::Renderer* body = runner->mainRenderer.Get())
         body->set_enabled(visible);
-    ForEachGroup(runner, [&](RendererGroup* group) {
-        for (int32_t i = 0; group->renderers && i < group->renderers->get_Length(); ++i)
-            if (OrvexEngine::Renderer* renderer = (*group->renderers)[i]; Alive(renderer))
-                renderer->set_enabled(visible);
-    });
+    ForEachGroup(runner,
+                 [&](RendererGroup* group)
+                 {
+                     for (int32_t i = 0; group->renderers && i < group->renderers->get_Length(); ++i)
+                         if (OrvexEngine::Renderer* renderer = (*group->renderers)[i]; Alive(renderer))
+                             renderer->set_enabled(visible);
+                 });
 }
 
 void RunnerController::CollectAllStates()

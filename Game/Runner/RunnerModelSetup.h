@@ -62,7 +62,8 @@ class RunnerModelSetup final : public System::Object
     // A table of every slot: the zone's entry where it has one, else the
     // default's; a blended ride zone (type 3 or 4) initialises the blender
     // with it.
-    static AnimationTable* AddRideAnimations(RunnerController* runner, int32_t zoneId, AnimationTable::EntryList* entries);
+    static AnimationTable* AddRideAnimations(RunnerController* runner, int32_t zoneId,
+                                             AnimationTable::EntryList* entries);
     static bool HasRideAnimations(RunnerController* runner, int32_t zoneId);
     static void ApplyMaterials(RunnerController* runner, bool alternate);
     static void ShowRenderers(RunnerController* runner, bool visible);

@@ -6,8 +6,8 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "Platform/ScriptRuntime/System/String.h"
-#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Animation/TrackedReference.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace OrvexEngine

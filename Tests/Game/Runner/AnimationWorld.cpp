@@ -6,9 +6,9 @@
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
-#include "Tests/Game/Track/TrackWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Track/TrackWorld.h"
 
 #include <map>
 #include <memory>

@@ -188,8 +188,8 @@ TEST_F(CharacterAnimationTest, AOneShotPlayedAtOnceZeroesTheRunGroupBeforeItBlen
     EXPECT_TRUE(animationworld::Calls().empty());
     routinestepper::Step(0.01f);
     EXPECT_EQ(animationworld::TakeCalls(),
-              (Lines{"Blend slot0 0 0", "Blend slot17 0 0", "Blend slot18 0 0", "Blend slot19 0 0",
-                     "Blend slot11 0 0", "Blend slot12 0 0", "SyncLayer 1"}));
+              (Lines{"Blend slot0 0 0", "Blend slot17 0 0", "Blend slot18 0 0", "Blend slot19 0 0", "Blend slot11 0 0",
+                     "Blend slot12 0 0", "SyncLayer 1"}));
     EXPECT_EQ(Slot(0).layer, 1);
     EXPECT_EQ(Slot(11).layer, 1);
     EXPECT_NEAR(Slot(0).weight, kFrame / 0.2f, 1e-5f);

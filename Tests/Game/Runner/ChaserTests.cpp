@@ -192,10 +192,10 @@ TEST_F(ChaserFollowTest, TheTargetDistanceFollowsTheStumbleTimerAndTheRunnersSta
         float distance;
     };
     const Case cases[] = {
-        {5.0f, RunnerState::Running, 12, 2.5f},  {6.0f, RunnerState::Running, 12, 4.6f},
-        {8.0f, RunnerState::Running, 12, 10.0f}, {20.0f, RunnerState::PropRide, 12, 15.0f},
+        {5.0f, RunnerState::Running, 12, 2.5f},   {6.0f, RunnerState::Running, 12, 4.6f},
+        {8.0f, RunnerState::Running, 12, 10.0f},  {20.0f, RunnerState::PropRide, 12, 15.0f},
         {20.0f, RunnerState::Falling, 12, 15.0f}, {20.0f, RunnerState::SurfaceFollowRide, 12, 10.0f},
-        {20.0f, RunnerState::Dead, 9, 15.0f},    {20.0f, RunnerState::Dead, 1, 0.0f},
+        {20.0f, RunnerState::Dead, 9, 15.0f},     {20.0f, RunnerState::Dead, 1, 0.0f},
     };
     for (const Case& c : cases)
     {
@@ -250,8 +250,8 @@ TEST_F(ChaserFollowTest, SomeDeathsStopTheChaserWhereItIs)
 TEST_F(ChaserFollowTest, TheChaserJumpsWithTheRunnerWhenThisPieceOrTheNextCarriesAnObstacle)
 {
     Quenmoor::TrackPiece* clear = trackworld::MakePiece("clear", {{{0, 0, 0}, {0, 0, 10}}});
-    Quenmoor::TrackPiece* blocked =
-        trackworld::MakePiece("blocked", {{{0, 0, 0}, {0, 0, 10}}}, trackworld::MakeDefinition(3, 2, trackworld::BlockerA));
+    Quenmoor::TrackPiece* blocked = trackworld::MakePiece("blocked", {{{0, 0, 0}, {0, 0, 10}}},
+                                                          trackworld::MakeDefinition(3, 2, trackworld::BlockerA));
     runner->currentPiece = clear;
     follow->JumpWithRunner();
     EXPECT_FALSE(chaser->IsAirborne());

@@ -60,9 +60,9 @@ TEST_F(RunnerAnimationRequestTest, AnEntryPlaysOnTheCharacterAndOnItsItemsAsAske
         Lines calls;
     };
     animationworld::SetPlaying("slot3", true);
-    for (const Case& c : {Case{true, true, {"CrossFadeQueued slot3 0.2"}}, Case{true, false, {"PlayQueued slot3"}},
-                          Case{false, true, {"CrossFade slot3 0.2 4"}},
-                          Case{false, false, {"Rewind slot3", "Play slot3 4"}}})
+    for (const Case& c :
+         {Case{true, true, {"CrossFadeQueued slot3 0.2"}}, Case{true, false, {"PlayQueued slot3"}},
+          Case{false, true, {"CrossFade slot3 0.2 4"}}, Case{false, false, {"Rewind slot3", "Play slot3 4"}}})
     {
         EXPECT_TRUE(Requests::PlaySlot(runner, 3, c.queued, c.crossFade, 0.2f));
         EXPECT_EQ(animationworld::TakeCalls(), c.calls) << c.queued << c.crossFade;
