@@ -11,6 +11,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackPiece.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
@@ -161,6 +162,34 @@ TEST_F(ChaserTest, TheRunnerIsCaughtByTheHandOnItsSideAndALateralOfZeroGoesLeft)
     }
     chaser->ReleaseRunner();
     EXPECT_EQ(fakehierarchy::NodeOf(runner->get_gameObject()).parent, 0);
+}
+
+TEST_F(ChaserTest, TheTintFadesEachRendererInTurnAndAtOnceSetsThemAll)
+{
+    auto* first = fakehierarchy::Make("first", chaser->get_gameObject())->AddComponent<OrvexEngine::Renderer>();
+    auto* second = fakehierarchy::Make("second", chaser->get_gameObject())->AddComponent<OrvexEngine::Renderer>();
+    chaser->renderers = System::Array<OrvexEngine::Renderer*>::New({first, second});
+    const OrvexEngine::Color black(0.0f, 0.0f, 0.0f, 1.0f);
+    // With two renderers the fade takes two steps a frame: the second
+    // renderer lerps by the larger fraction.
+    chaser->SetFade(0.25f, black, 1.0f);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(runnerworld::ColoursSetOn(first->get_material()).back().r, 0.75f);
+    EXPECT_FLOAT_EQ(runnerworld::ColoursSetOn(second->get_material()).back().r, 0.5f);
+    EXPECT_FLOAT_EQ(chaser->fadeTime, 0.75f);
+    Frame(0.25f);
+    EXPECT_GE(chaser->fadeTime, 1.0f);
+    const size_t writes = runnerworld::ColoursSetOn(first->get_material()).size();
+    Frame(0.25f);
+    EXPECT_EQ(runnerworld::ColoursSetOn(first->get_material()).size(), writes);
+
+    chaser->Tint(false, true);
+    EXPECT_EQ(runnerworld::ColoursSetOn(second->get_material()).back(), OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f));
+    gameworld::SetDeltaTime(0.01f);
+    chaser->Tint(true, false);
+    EXPECT_FLOAT_EQ(chaser->fadeTime, 0.2f);
+    chaser->ResetTint();
+    EXPECT_FLOAT_EQ(chaser->fadeTime, 0.99f);
 }
 
 class ChaserFollowTest : public ChaserTest
