@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's voice, effect
-// attachments, shadow rig, power-up state and pick-ups, the camera rig, the
-// HUD's speed display and the game controller's runner notices.
+// runner's voice, effect attachments, shadow rig, power-up state and
+// pick-ups, the camera rig, the HUD's speed display and the game
+// controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
 // Attach 0 1 replace"), so tests read what the runner asked for.
 #include "Game/Seams/SeamJournal.h"
