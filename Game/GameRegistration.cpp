@@ -2,8 +2,10 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
@@ -77,6 +79,10 @@ void ResetGameStatics()
     RegionLightMode::ResetForTests();
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
+    MaterialSwitcher::ResetForTests();
+    CharacterRecord::ResetForTests();
+    SetEntry::ResetForTests();
+    Chaser::ResetForTests();
 }
 
 } // namespace Quenmoor

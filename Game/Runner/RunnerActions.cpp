@@ -1,6 +1,7 @@
 // The runner's actions: jump, slide, stumble, death by cause, the surface
 // ride's come-up, the placement for a resurrection and the cheer.
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackAndWorld.h"

@@ -391,9 +391,15 @@ void RunnerController::SetUpModel()
     RunnerModelSetup::SetUpModel(this);
 }
 
-void RunnerController::OnGamePaused() {}
+void RunnerController::OnGamePaused()
+{
+    RunnerAnimationRequests::Pause(this);
+}
 
-void RunnerController::OnGameResumed() {}
+void RunnerController::OnGameResumed()
+{
+    RunnerAnimationRequests::Resume(this);
+}
 
 void RunnerController::OnRunStarted() {}
 

@@ -6,7 +6,11 @@
 // RunnerController.cpp; jump, slide, stumble, death and resurrection in
 // RunnerActions.cpp; the per-frame motion in RunnerMotion.cpp; triggers,
 // track events and rides in RunnerTriggers.cpp.
+#include "Game/Runner/AnimationTable.h"
+#include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/CharacterBase.h"
+#include "Game/Runner/RunnerAnimationRequests.h"
+#include "Game/Runner/RunnerModelSetup.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Color.h"
@@ -197,6 +201,17 @@ class RunnerController : public CharacterBase
     void Cheer();
     void ResetPowerMeterOnStumble();
     void StartTiltRide();
+
+    // ---- Model set-up (RunnerModelSetup.cpp) ----
+
+    // Re-parents the body under parent at the local pose and plays the
+    // caught clip (slot 8); the shadow rig goes under shadowParent when
+    // given.
+    // allStates: every state of the character's animation; the half-rate
+    // state is found again.
+    void CollectAllStates();
+    void AttachBodyTo(OrvexEngine::Component* shadowParent, OrvexEngine::Transform* parent,
+                      OrvexEngine::Vector3 localPosition, OrvexEngine::Quaternion localRotation);
 
     // ---- Fields ----
 

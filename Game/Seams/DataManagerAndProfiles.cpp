@@ -1,5 +1,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
@@ -469,6 +470,11 @@ void GameAnalytics::Initialize()
 void GameAnalytics::InstallContentHandlers()
 {
     DataManagerJournal().Record("GameAnalytics.InstallContentHandlers");
+}
+
+CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
+{
+    return CharacterRecord::selected;
 }
 
 void GameDataManager::ResetForTests()

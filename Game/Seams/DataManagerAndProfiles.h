@@ -23,6 +23,8 @@
 namespace Quenmoor
 {
 
+class CharacterRecord;
+
 SeamJournal& DataManagerJournal();
 
 // A catalogue object's notification schedule: its window and lead time.
@@ -163,6 +165,8 @@ class GameDataManager final : public System::Object
     static bool IsOptionalFeatureEnabled();
     static void SaveNow();
     static CatalogObject* FindCatalogObject(int32_t id);
+    // The local player's selected character (Game/Seams/CharacterSupport.h).
+    static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogObject* CatalogObjectByProductId(System::String* productId);
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);
     static System::Collections::Generic::List<CatalogObject*>* CatalogObjects();

@@ -22,35 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::AnimationEntry, "", "AnimationEntry", "Game")
-{
-    using Quenmoor::AnimationEntry;
-    b.Sealed();
-    ZELKOR_FIELD(clipName, Public);
-    ZELKOR_FIELD(itemClipName, Public);
-    ZELKOR_FIELD(slot, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::AnimationTable, "", "AnimationTable", "Game")
-{
-    using Quenmoor::AnimationTable;
-    ZELKOR_FIELD(entries, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::CharacterAnimationController, "", "CharacterAnimationController", "Game") {}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerAnimationRequests, "", "RunnerAnimationRequests", "Game")
-{
-    using Quenmoor::RunnerAnimationRequests;
-    b.Sealed();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerModelSetup, "", "RunnerModelSetup", "Game")
-{
-    using Quenmoor::RunnerModelSetup;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerVoice, "", "RunnerVoice", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerEffectAttachments, "", "RunnerEffectAttachments", "Game")
@@ -82,8 +53,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPickups, "", "RunnerPickups", "Game")
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CameraRig, "", "CameraRig", "Game") {}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::Chaser, "", "Chaser", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
 
@@ -167,144 +136,6 @@ void RideProp::PlayClip(int32_t index, bool queued, float fadeTime)
 void RideProp::PlayClipNamed(System::String* name)
 {
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void AnimationTable::Ctor()
-{
-    Object::Ctor();
-    entries = System::Collections::Generic::List<AnimationEntry*>::New();
-}
-
-AnimationEntry* AnimationTable::GetEntry(int32_t slot)
-{
-    if (!entries)
-        return nullptr;
-    for (AnimationEntry* entry : *entries)
-        if (entry && entry->slot == slot)
-            return entry;
-    return nullptr;
-}
-
-bool AnimationTable::HasClip(int32_t slot)
-{
-    AnimationEntry* entry = GetEntry(slot);
-    return entry && entry->clipName && entry->clipName->get_Length() > 0;
-}
-
-void CharacterAnimationController::StopBlend()
-{
-    Record("CharacterAnimationController.StopBlend");
-}
-
-void CharacterAnimationController::PlayOneShot(int32_t slot, bool blendBack)
-{
-    Record("CharacterAnimationController.PlayOneShot " + std::to_string(slot) + Flag(blendBack, " blendBack", ""));
-}
-
-void CharacterAnimationController::PlaySequence(int32_t first, int32_t second)
-{
-    Record("CharacterAnimationController.PlaySequence " + std::to_string(first) + " " + std::to_string(second));
-}
-
-void CharacterAnimationController::CancelOneShot(int32_t slot)
-{
-    Record("CharacterAnimationController.CancelOneShot " + std::to_string(slot));
-}
-
-void CharacterAnimationController::StartRunBlend()
-{
-    Record("CharacterAnimationController.StartRunBlend");
-}
-
-void CharacterAnimationController::PlayStartClip()
-{
-    Record("CharacterAnimationController.PlayStartClip");
-}
-
-void CharacterAnimationController::EndRideClip()
-{
-    Record("CharacterAnimationController.EndRideClip");
-}
-
-void CharacterAnimationController::SetLean(float value)
-{
-    Record("CharacterAnimationController.SetLean " + JournalNumber(value));
-}
-
-void RunnerAnimationRequests::PlaySlot(RunnerController*, int32_t slot, bool queued, bool crossFade, float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlaySlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::PlayDefaultSlot(RunnerController*, int32_t slot, bool queued, bool crossFade,
-                                              float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlayDefaultSlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::PlayItemSlot(RunnerController*, int32_t slot, bool queued, bool crossFade, float fadeTime)
-{
-    Record(Play("RunnerAnimation.PlayItemSlot", slot, queued, crossFade, fadeTime));
-}
-
-void RunnerAnimationRequests::SyncAnimationSpeed(RunnerController*)
-{
-    Record("RunnerAnimation.SyncAnimationSpeed");
-}
-
-void RunnerAnimationRequests::TintFadeStep(RunnerController*)
-{
-    Record("RunnerAnimation.TintFadeStep");
-}
-
-void RunnerAnimationRequests::UpdateTimers(RunnerController*)
-{
-    Record("RunnerAnimation.UpdateTimers");
-}
-
-void RunnerAnimationRequests::StopAllAnimations(RunnerController*)
-{
-    Record("RunnerAnimation.StopAllAnimations");
-}
-
-void RunnerAnimationRequests::ResetTintNow(RunnerController*)
-{
-    Record("RunnerAnimation.ResetTintNow");
-}
-
-void RunnerAnimationRequests::SetShadowTint(RunnerController*, bool on, bool immediate)
-{
-    Record(std::string("RunnerAnimation.SetShadowTint ") + (on ? "on" : "off") + Flag(immediate, " immediate", ""));
-}
-
-void RunnerAnimationRequests::Flash(RunnerController*, float strength)
-{
-    Record("RunnerAnimation.Flash " + JournalNumber(strength));
-}
-
-void RunnerAnimationRequests::CrossFadeCheer(RunnerController*)
-{
-    Record("RunnerAnimation.CrossFadeCheer");
-}
-
-void RunnerModelSetup::FindAnimationTable(RunnerController*)
-{
-    Record("RunnerModelSetup.FindAnimationTable");
-}
-
-void RunnerModelSetup::SetUpModel(RunnerController*)
-{
-    Record("RunnerModelSetup.SetUpModel");
-}
-
-void RunnerModelSetup::ApplyMaterials(RunnerController*, bool alternate)
-{
-    Record("RunnerModelSetup.ApplyMaterials" + Flag(alternate, " alternate", ""));
-}
-
-void RunnerModelSetup::DestroyRideProps(RunnerController*)
-{
-    Record("RunnerModelSetup.DestroyRideProps");
 }
 
 void RunnerVoice::PlayVoice(int32_t soundId, float volume)
@@ -432,16 +263,6 @@ void CameraRig::PlayClipNamed(System::String* name)
 void CameraRig::ReturnToNormalClip()
 {
     Record("CameraRig.ReturnToNormalClip");
-}
-
-void Chaser::ReleaseRunner()
-{
-    Record("Chaser.ReleaseRunner");
-}
-
-void Chaser::OnRunnerResurrected()
-{
-    Record("Chaser.OnRunnerResurrected");
 }
 
 void SpeedDisplay::ShowValue(float value)

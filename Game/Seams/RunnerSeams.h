@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// character animation controller, the runner's animation requests with
-// their name tables and its model set-up, the runner's voice, effect
-// attachments, shadow rig, power-up state and pick-ups, the camera rig, the
-// chaser, the HUD's speed display and the game controller's runner notices.
+// runner's voice, effect attachments, shadow rig, power-up state and
+// pick-ups, the camera rig, the HUD's speed display and the game
+// controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
 // Attach 0 1 replace"), so tests read what the runner asked for.
 #include "Game/Seams/SeamJournal.h"
@@ -62,75 +61,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool hasAnimations;
     int32_t variant;
     bool shown;
-};
-
-// One entry of an animation-name table: the clip on the character and the
-// clip on its item animations, by slot.
-class AnimationEntry final : public System::Object
-{
-    ZELKOR_CLASS(AnimationEntry, System::Object)
-
-    System::String* clipName;
-    System::String* itemClipName;
-    int32_t slot;
-};
-
-// A table of animation names by slot.
-class AnimationTable : public System::Object
-{
-    ZELKOR_CLASS(AnimationTable, System::Object)
-
-    void Ctor();
-    // Null when the slot has no entry.
-    virtual AnimationEntry* GetEntry(int32_t slot);
-    bool HasClip(int32_t slot);
-
-    System::Collections::Generic::List<AnimationEntry*>* entries;
-};
-
-// The character animation controller that blends the runner's clips.
-class CharacterAnimationController : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(CharacterAnimationController, OrvexEngine::ZelkorBehaviour)
-
-    void StopBlend();
-    void PlayOneShot(int32_t slot, bool blendBack);
-    void PlaySequence(int32_t first, int32_t second);
-    void CancelOneShot(int32_t slot);
-    void StartRunBlend();
-    void PlayStartClip();
-    void EndRideClip();
-    void SetLean(float value);
-};
-
-// The runner's animation requests and body tint.
-class RunnerAnimationRequests final : public System::Object
-{
-    ZELKOR_CLASS(RunnerAnimationRequests, System::Object)
-
-    // A slot of the runner's table: queued and cross-faded as asked.
-    static void PlaySlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void PlayDefaultSlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void PlayItemSlot(RunnerController* runner, int32_t slot, bool queued, bool crossFade, float fadeTime);
-    static void SyncAnimationSpeed(RunnerController* runner);
-    static void TintFadeStep(RunnerController* runner);
-    static void UpdateTimers(RunnerController* runner);
-    static void StopAllAnimations(RunnerController* runner);
-    static void ResetTintNow(RunnerController* runner);
-    static void SetShadowTint(RunnerController* runner, bool on, bool immediate);
-    static void Flash(RunnerController* runner, float strength);
-    static void CrossFadeCheer(RunnerController* runner);
-};
-
-// The runner's model set-up from the selected character.
-class RunnerModelSetup final : public System::Object
-{
-    ZELKOR_CLASS(RunnerModelSetup, System::Object)
-
-    static void FindAnimationTable(RunnerController* runner);
-    static void SetUpModel(RunnerController* runner);
-    static void ApplyMaterials(RunnerController* runner, bool alternate);
-    static void DestroyRideProps(RunnerController* runner);
 };
 
 // The character's voice.
@@ -215,15 +145,6 @@ class CameraRig : public ComponentBase
     void Shake(float amplitude, float duration, float frequency);
     void PlayClipNamed(System::String* name);
     void ReturnToNormalClip();
-};
-
-// The chaser behind the runner.
-class Chaser : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(Chaser, OrvexEngine::ZelkorBehaviour)
-
-    void ReleaseRunner();
-    void OnRunnerResurrected();
 };
 
 // A HUD object that shows the runner's speed.

@@ -106,7 +106,6 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::AnimationCurve, "OrvexEngine", "AnimationCurv
 ZELKOR_REGISTER_CLASS(OrvexEngine::AnimationState, "OrvexEngine", "AnimationState", "OrvexEngine")
 {
     b.Sealed();
-    ZELKOR_FIELD(m_Ptr, Private);
     ZELKOR_METHOD(get_enabled);
     ZELKOR_METHOD(set_enabled);
     ZELKOR_METHOD(set_weight);

@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Animation/TrackedReference.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -148,9 +149,9 @@ class AnimationCurve : public System::Object
 
 // A handle of an engine-side state; the engine clears the pointer when the
 // state goes away.
-class AnimationState : public System::Object
+class AnimationState : public TrackedReference
 {
-    ZELKOR_CLASS(AnimationState, System::Object)
+    ZELKOR_CLASS(AnimationState, TrackedReference)
 
     bool get_enabled();
     void set_enabled(bool value);
@@ -165,8 +166,6 @@ class AnimationState : public System::Object
     System::String* get_name();
     void AddMixingTransform(Transform* mix) { AddMixingTransform(mix, true); }
     void AddMixingTransform(Transform* mix, bool recursive);
-
-    void* m_Ptr;
 };
 
 class Animation : public Behaviour, public System::Collections::IEnumerable

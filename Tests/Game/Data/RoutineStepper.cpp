@@ -23,6 +23,7 @@ struct Routine
     std::unique_ptr<zelkor::Handle<System::Object>> routine;
     float waitLeft = 0.0f;
     bool running = true;
+    OrvexEngine::ZelkorBehaviour* owner = nullptr;
 };
 
 struct State
@@ -49,16 +50,24 @@ void Advance(Routine& routine)
         routine.waitLeft = wait->m_Seconds;
 }
 
-OrvexEngine::Coroutine* StartRoutine(OrvexEngine::ZelkorBehaviour*, System::Object* routine)
+OrvexEngine::Coroutine* StartRoutine(OrvexEngine::ZelkorBehaviour* owner, System::Object* routine)
 {
     if (!zelkor::As<IEnumerator>(routine))
         return nullptr;
     auto entry = std::make_unique<Routine>();
+    entry->owner = owner;
     entry->routine = std::make_unique<zelkor::Handle<System::Object>>(routine);
     Routine& started = *entry;
     S().routines.push_back(std::move(entry));
     Advance(started);
     return nullptr;
+}
+
+void StopAllRoutines(OrvexEngine::ZelkorBehaviour* owner)
+{
+    for (auto& routine : S().routines)
+        if (routine->owner == owner)
+            routine->running = false;
 }
 
 System::String* StreamingAssetsPath()
@@ -76,6 +85,8 @@ void Reset()
         s_Installed = true;
         zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StartCoroutine_Auto",
                                  reinterpret_cast<const void*>(&StartRoutine));
+        zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StopAllCoroutines",
+                                 reinterpret_cast<const void*>(&StopAllRoutines));
         zelkor_add_internal_call("OrvexEngine.Application::get_streamingAssetsPath",
                                  reinterpret_cast<const void*>(&StreamingAssetsPath));
     }

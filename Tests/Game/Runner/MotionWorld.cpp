@@ -4,6 +4,8 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
@@ -115,6 +117,7 @@ Quenmoor::RunnerController* PlaceRunner(Quenmoor::TrackManager* manager, Quenmoo
     object->AddComponent<Quenmoor::RunnerVoice>();
     object->AddComponent<Quenmoor::RunnerEffectAttachments>();
     object->AddComponent<Quenmoor::RunnerShadowRig>();
+    animationworld::AddTableSource(object);
     auto* runner = object->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
     runner->trackManager = manager;
@@ -157,7 +160,9 @@ void Subscription::Unsubscribe()
 void MotionTest::SetUp()
 {
     ShapesTest::SetUp();
+    runnerworld::Install();
     Install();
+    animationworld::Install();
     routinestepper::Reset();
     Quenmoor::RunnerTrackJournal().Clear();
     now = 0.0f;
@@ -181,6 +186,7 @@ Quenmoor::TrackPiece* MotionTest::StartOn(Quenmoor::PieceDefinition* definition)
 Quenmoor::RunnerController* MotionTest::MakeRunner(Quenmoor::TrackPiece* start)
 {
     runner = PlaceRunner(manager, start);
+    animationworld::GiveCharacter(runner);
     subscription.Subscribe(runner);
     return runner;
 }

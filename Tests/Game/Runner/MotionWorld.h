@@ -2,8 +2,9 @@
 // What the runner's motion and trigger tests add to the track's stand-in
 // scene: world rotations (a transform's world placement is its local one
 // here), the debugger break counted, coroutines stepped, and a runner on
-// its own object placed at the start of a built track, stepped frame by
-// frame on a clock of its own.
+// its own object (with the character of Tests/Game/Runner/AnimationWorld.h)
+// placed at the start of a built track, stepped frame by frame on a clock
+// of its own.
 #include "Game/Runner/RunnerController.h"
 #include "Tests/Game/Track/TrackShapes.h"
 
@@ -46,7 +47,7 @@ class MotionTest : public trackshapes::ShapesTest
 protected:
     void SetUp() override;
     void TearDown() override;
-    // PlaceRunner, subscribed to the track-piece events.
+    // PlaceRunner with its character, subscribed to the track-piece events.
     Quenmoor::RunnerController* MakeRunner(Quenmoor::TrackPiece* start);
     // One frame of dt: the clock moves on and the runner updates.
     void Frame(float dt = 1.0f / 60.0f);

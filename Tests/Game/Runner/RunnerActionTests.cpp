@@ -2,6 +2,9 @@
 // the states that refuse it, the slide's length and collider, the dive and
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
+#include "Game/Runner/Chaser.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -9,6 +12,7 @@
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Track/TrackWorld.h"
 
 #include <string>
 #include <vector>
@@ -157,10 +161,12 @@ TEST_F(RunnerActionTest, AStumbleInAnyRideIsRefusedAndWhileFallingOnlyReportsSuc
 TEST_F(RunnerActionTest, AShieldTakesTheStumbleAndOnFootOnlyStumblesSkipARunnerInTheAir)
 {
     powerups->shieldUp = true;
+    Quenmoor::RunnerAnimationRequests::SetBodyAlpha(runner, 0.25f);
     EXPECT_FALSE(runner->Stumble(0.0f, false));
     EXPECT_FALSE(runner->IsStumbling());
     EXPECT_FALSE(powerups->IsShieldUp());
-    EXPECT_EQ(Calls("RunnerAnimation.Flash"), (Lines{"RunnerAnimation.Flash 1"}));
+    // The body flashes fully opaque.
+    EXPECT_EQ(Quenmoor::RunnerAnimationRequests::GetBodyAlpha(runner), 1.0f);
 
     runner->airborne = true;
     EXPECT_FALSE(runner->Stumble(0.0f, true));
@@ -207,11 +213,11 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
     const std::vector<Case> cases = {
         {0, {"RunnerVoice.PlayVoice 37 1"}, {}, {}},
         {1, {}, {}, {}},
-        {2, {}, {"GameSoundManager.PlaySound 24 1 1"}, {"RunnerAnimation.PlaySlot 8 fade 0.1"}},
-        {3, {"RunnerVoice.PlayVoice 36 1"}, {}, {"RunnerAnimation.PlaySlot 9 fade 0.1"}},
-        {9, {"RunnerVoice.PlayVoice 36 1"}, {}, {"RunnerAnimation.PlaySlot 7 fade 0.1"}},
+        {2, {}, {"GameSoundManager.PlaySound 24 1 1"}, {"CrossFade slot8 0.1 4"}},
+        {3, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot9 0.1 4"}},
+        {9, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot7 0.1 4"}},
         {7, {}, {"GameSoundManager.PlaySound 26 1 1"}, {}},
-        {11, {"RunnerVoice.PlayVoice 37 1"}, {}, {"RunnerAnimation.PlaySlot 7"}},
+        {11, {"RunnerVoice.PlayVoice 37 1"}, {}, {"Play slot7 4"}},
         {12, {}, {}, {}},
         {14, {}, {}, {}},
     };
@@ -219,10 +225,11 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
     {
         runner->ResetForRun();
         Quenmoor::ClearSeamJournals();
+        animationworld::TakeCalls();
         runner->Die(c.cause, 0.0f);
         EXPECT_EQ(Calls("RunnerVoice."), c.voice) << c.cause;
         EXPECT_EQ(Calls("GameSoundManager.PlaySound"), c.sounds) << c.cause;
-        EXPECT_EQ(Calls("RunnerAnimation.PlaySlot"), c.slots) << c.cause;
+        EXPECT_EQ(animationworld::Plays(), c.slots) << c.cause;
         EXPECT_EQ(runner->GetDeathCause(), c.cause);
     }
 }
@@ -267,8 +274,16 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     runner->meterValue = 120;
     runner->coinStreak = 40;
     runner->pathEndGrace = 0.5f;
+    auto* record = zelkor::New<Quenmoor::CharacterRecord>();
+    record->defaultMaterial = trackworld::MakeMaterial({});
+    record->alternateMaterial = trackworld::MakeMaterial({});
+    runner->characterRecord = record;
     runner->Die(4, 0.0f);
+    chaser->holdingRunner = true;
+    for (OrvexEngine::AnimationState* state : *chaser->animationStates)
+        state->set_speed(0.0f);
     Quenmoor::ClearSeamJournals();
+    animationworld::TakeCalls();
     runner->PlaceForResurrection(piece, 0, Vector3(1, 2, 5), Vector3(0, 0, -1), true);
 
     EXPECT_EQ(runner->GetTrackPosition(), Vector3(1, 2, 5));
@@ -283,10 +298,16 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     EXPECT_FLOAT_EQ(runner->timeSinceStumble, 20.0f);
     EXPECT_TRUE(powerups->IsInvulnerable());
     EXPECT_GE(powerups->protectionTime, 4.0f);
-    EXPECT_EQ(Calls("Chaser."), (Lines{"Chaser.ReleaseRunner", "Chaser.OnRunnerResurrected"}));
+    // The chaser lets go, runs again and is back at full speed; the runner
+    // stops its clips and runs.
+    EXPECT_FALSE(chaser->IsHoldingRunner());
+    EXPECT_TRUE(chaser->get_enabled());
+    EXPECT_EQ(animationworld::TakeCalls(), (Lines{"Play chaser_run 4", "Stop", "Play slot0 4"}));
+    for (OrvexEngine::AnimationState* state : *chaser->animationStates)
+        EXPECT_EQ(state->get_speed(), 1.0f);
     EXPECT_EQ(Calls("RunnerNotices."), (Lines{"RunnerNotices.Resurrected"}));
-    EXPECT_EQ(Calls("RunnerModelSetup.ApplyMaterials"),
-              (Lines{"RunnerModelSetup.ApplyMaterials", "RunnerModelSetup.ApplyMaterials alternate"}));
+    // The body ends on the character's alternate material.
+    EXPECT_EQ(runnerworld::SharedMaterialOf(runner->mainRenderer.Get()), record->alternateMaterial.Get());
 }
 
 } // namespace

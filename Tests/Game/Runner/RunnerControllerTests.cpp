@@ -1,6 +1,7 @@
 // The runner's fields, start-up and reset, its speed limits and acceleration,
 // the tuning values it refuses, its delayed actions and its class-wide
 // prop-ride events, over the stand-in scene.
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -126,6 +127,7 @@ TEST_F(RunnerControllerTest, ANegativeOrNonFiniteTuningValueKeepsTheCurrentOne)
     loaded->gravity = inf;
     loaded->minJumpSpeed = -1.0f;
     loaded->maxJumpSpeed = 12.0f;
+    animationworld::AddTableSource(loaded->get_gameObject());
     LogLines();
     loaded->Awake();
     EXPECT_FLOAT_EQ(loaded->minSpeed, 10.0f);

@@ -2,6 +2,8 @@
 // walls rising and falling, the shield against an obstacle, overlapping
 // shadow zones, ride gates of the zone's ride type, types outside the
 // tables, and the turn point: a turn taken, a side refused, a turn missed.
+#include "Game/Track/RegionManager.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/MotionWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -40,6 +42,7 @@ protected:
         MakeRunner(start);
         runner->gameController = controller;
         Quenmoor::RunnerSeamJournal().Clear();
+        animationworld::TakeCalls();
     }
     // A marker collider of the type on its own object.
     OrvexEngine::Collider* Marker(int32_t type, int32_t value = 12, bool flag = false, const char* name = "Marker")
@@ -97,12 +100,12 @@ TEST_F(RunnerTriggerTest, ADeadlyWallIsClearedJumpingUpOnAStraightButKillsFallin
             EXPECT_EQ(runner->pendingFallType, 2);
             EXPECT_EQ(runner->pendingFallCause, 4);
             EXPECT_TRUE(runner->pendingFallFlag);
-            EXPECT_EQ(Journal("RunnerAnimation.PlaySlot 10").size(), 1u);
+            EXPECT_EQ(animationworld::Plays(), (std::vector<std::string>{"CrossFade slot10 0.1 4"}));
         }
         else
         {
             EXPECT_TRUE(runner->onTrack);
-            EXPECT_TRUE(Journal("RunnerAnimation.PlaySlot").empty());
+            EXPECT_TRUE(animationworld::Plays().empty());
         }
     }
 }
@@ -115,12 +118,14 @@ TEST_F(RunnerTriggerTest, AShieldTakesTheFirstObstacleAndItsProtectionTheSecondR
     Quenmoor::RunnerPowerupState* powerups = runner->GetPowerups();
     ASSERT_NE(powerups, nullptr);
     powerups->shieldUp = true;
+    Quenmoor::RunnerAnimationRequests::SetBodyAlpha(runner, 0.25f);
     runner->OnTriggerEnter(Marker(4, 5));
     EXPECT_EQ(runner->state, RunnerState::Running);
     EXPECT_FALSE(powerups->shieldUp);
     EXPECT_GE(powerups->protectionTime, 0.2f);
     EXPECT_TRUE(powerups->IsInvulnerable());
-    EXPECT_TRUE(Quenmoor::RunnerSeamJournal().Contains("RunnerAnimation.Flash 1"));
+    // The body flashes fully opaque.
+    EXPECT_EQ(Quenmoor::RunnerAnimationRequests::GetBodyAlpha(runner), 1.0f);
     runner->OnTriggerEnter(Marker(4, 5));
     EXPECT_EQ(runner->state, RunnerState::Running);
 
@@ -165,14 +170,22 @@ TEST_F(RunnerTriggerTest, TwoOverlappingShadowZonesFadeTheTintInOnceAndOutOnlyWh
     Place(StartOn(straight));
     OrvexEngine::Collider* a = Marker(7);
     OrvexEngine::Collider* b = Marker(7);
+    gameworld::SetDeltaTime(1.0f / 60.0f);
+    const OrvexEngine::Color shade = Quenmoor::RegionManager::GetShadowTint();
+    const OrvexEngine::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    // The fade to the region's shadow tint starts at the first zone and is
+    // not restarted by the second, nor undone by leaving one of them.
     runner->OnTriggerEnter(a);
+    EXPECT_EQ(runner->tintColor, shade);
+    EXPECT_FLOAT_EQ(runner->tintProgress, 20.0f / 60.0f);
+    runner->tintProgress = 0.5f;
     runner->OnTriggerEnter(b);
-    EXPECT_EQ(Journal("RunnerAnimation.SetShadowTint"), std::vector<std::string>{"RunnerAnimation.SetShadowTint on"});
     runner->OnTriggerExit(a);
-    EXPECT_EQ(Journal("RunnerAnimation.SetShadowTint").size(), 1u);
+    EXPECT_EQ(runner->tintProgress, 0.5f);
+    EXPECT_EQ(runner->tintColor, shade);
     runner->OnTriggerExit(b);
-    EXPECT_EQ(Journal("RunnerAnimation.SetShadowTint"),
-              (std::vector<std::string>{"RunnerAnimation.SetShadowTint on", "RunnerAnimation.SetShadowTint off"}));
+    EXPECT_EQ(runner->tintColor, white);
+    EXPECT_FLOAT_EQ(runner->tintProgress, 20.0f / 60.0f);
     EXPECT_EQ(runner->shadowZoneCount, 0);
 }
 
@@ -255,11 +268,12 @@ TEST_F(RunnerTriggerTest, AMissedTurnRunsOnFallsAQuarterSecondAfterLeavingThePat
         EXPECT_GT(runner->trackPosition.z, 15.0f + 7.5f + 0.9f);
         const float leftAt = now - 6.0f / 60.0f;
         Quenmoor::RunnerSeamJournal().Clear();
+        animationworld::TakeCalls();
         while (runner->state == RunnerState::Running)
             Frame();
         EXPECT_EQ(runner->state, RunnerState::Falling);
         EXPECT_NEAR(now - leftAt, 0.25f, 1.5f / 60.0f);
-        EXPECT_FALSE(Journal("RunnerAnimation.PlaySlot 8 fade 0.1").empty());
+        EXPECT_EQ(animationworld::Plays(), (std::vector<std::string>{"CrossFade slot8 0.1 4"}));
         while (runner->state == RunnerState::Falling)
             Frame();
         EXPECT_EQ(runner->state, RunnerState::Dead);

@@ -1,6 +1,7 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -13,6 +14,7 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
@@ -227,7 +229,18 @@ void RunnerTest::SetUp()
 
     auto* controller = fakehierarchy::Make("game")->AddComponent<Quenmoor::QMGameRunner>();
     controller->cameraRig = fakehierarchy::Make("camera")->AddComponent<Quenmoor::CameraRig>();
-    controller->chaser = fakehierarchy::Make("chaser")->AddComponent<Quenmoor::Chaser>();
+    animationworld::Install();
+    // The chaser with an animation of its five clips, as its start leaves it.
+    chaser = fakehierarchy::Make("chaser")->AddComponent<Quenmoor::Chaser>();
+    chaser->clipNames = Quenmoor::Chaser::ClipNames();
+    std::vector<std::pair<std::string, float>> chaserClips;
+    for (int32_t slot = 0; slot < Quenmoor::Chaser::kClipCount; ++slot)
+        chaserClips.emplace_back((*chaser->clipNames)[slot]->ToUtf8(), 1.0f);
+    chaser->characterAnimation = animationworld::MakeAnimation(chaserClips);
+    for (int32_t slot = 0; slot < Quenmoor::Chaser::kClipCount; ++slot)
+        chaser->animationStates->Add(chaser->characterAnimation->get_Item((*chaser->clipNames)[slot]));
+    chaser->gameController = controller;
+    controller->chaser = chaser;
     Quenmoor::GameRegistry::gameController = controller;
     Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
 
@@ -237,9 +250,12 @@ void RunnerTest::SetUp()
     body->AddComponent<OrvexEngine::SphereCollider>()->set_center(Vector3(0.0f, 0.6f, 0.0f));
     effects = body->AddComponent<Quenmoor::RunnerEffectAttachments>();
     body->AddComponent<Quenmoor::RunnerShadowRig>();
+    animationworld::AddTableSource(body);
     runner = body->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
     runner->Start();
+    animationworld::GiveCharacter(runner);
+    animationworld::TakeCalls();
     Quenmoor::ClearSeamJournals();
 }
 

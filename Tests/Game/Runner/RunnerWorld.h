@@ -4,7 +4,8 @@
 // trigger sphere's centre, renderers' enabled flags and shared materials,
 // material colours and a legacy animation's clips by name; routines run
 // through the routine stepper. A fixture makes a runner with its helper
-// components, woken and started on a plain piece.
+// components, woken and started on a plain piece, and a chaser with its
+// clips (Tests/Game/Runner/AnimationWorld.h) in the game controller.
 #include "Game/Runner/RunnerController.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "Tests/Game/Track/TrackWorld.h"
@@ -18,6 +19,11 @@ class Animation;
 class AnimationClip;
 class Renderer;
 } // namespace OrvexEngine
+
+namespace Quenmoor
+{
+class Chaser;
+} // namespace Quenmoor
 
 namespace runnerworld
 {
@@ -46,6 +52,7 @@ protected:
     Quenmoor::RunnerController* runner = nullptr;
     Quenmoor::RunnerPowerupState* powerups = nullptr;
     Quenmoor::RunnerEffectAttachments* effects = nullptr;
+    Quenmoor::Chaser* chaser = nullptr;
 };
 
 } // namespace runnerworld

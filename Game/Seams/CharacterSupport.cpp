@@ -1,0 +1,195 @@
+#include "Game/Seams/CharacterSupport.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Material.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::AttachableComponent, "", "AttachableComponent", "Game")
+{
+    using Quenmoor::AttachableComponent;
+    ZELKOR_FIELD(parent, Public).NotSerialized();
+    ZELKOR_METHOD(GetParent);
+    ZELKOR_METHOD(SetParent);
+    ZELKOR_METHOD(Unparent);
+    ZELKOR_METHOD(Initialise);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::StateNode, "", "StateNode", "Game")
+{
+    using Quenmoor::StateNode;
+    ZELKOR_FIELD(entered, Public).NotSerialized();
+    ZELKOR_METHOD(Enter);
+    ZELKOR_METHOD(Exit);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::MaterialSwitcher, "", "MaterialSwitcher", "Game")
+{
+    using Quenmoor::MaterialSwitcher;
+    ZELKOR_STATIC_FIELD(materialMode, Public);
+    ZELKOR_FIELD(applyCount, Public).NotSerialized();
+    ZELKOR_FIELD(lastAlternate, Public).NotSerialized();
+    ZELKOR_FIELD(lastForcePlain, Public).NotSerialized();
+    ZELKOR_METHOD(Apply);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
+{
+    using Quenmoor::CharacterRecord;
+    b.Sealed();
+    ZELKOR_FIELD(id, Public);
+    ZELKOR_FIELD(modelPrefab, Public);
+    ZELKOR_FIELD(defaultMaterial, Public);
+    ZELKOR_FIELD(alternateMaterial, Public);
+    ZELKOR_FIELD(preferredMaterial, Public);
+    ZELKOR_FIELD(animations, Public);
+    ZELKOR_STATIC_FIELD(selected, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ItemPlacement, "", "ItemPlacement", "Game")
+{
+    using Quenmoor::ItemPlacement;
+    b.Sealed();
+    ZELKOR_FIELD(characterId, Public);
+    ZELKOR_FIELD(scale, Public);
+    ZELKOR_FIELD(position, Public);
+    ZELKOR_FIELD(eulerAngles, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SetEntry, "", "SetEntry", "Game")
+{
+    using Quenmoor::SetEntry;
+    b.Sealed();
+    ZELKOR_FIELD(slot, Public);
+    ZELKOR_FIELD(slotDefault, Public);
+    ZELKOR_FIELD(hidden, Public);
+    ZELKOR_FIELD(prefab, Public);
+    ZELKOR_FIELD(itemRecord, Public);
+    ZELKOR_FIELD(characters, Public);
+    ZELKOR_FIELD(placements, Public);
+    ZELKOR_STATIC_FIELD(equipped, Public);
+    ZELKOR_METHOD(GetSlotDefault);
+    ZELKOR_METHOD(Matches);
+    ZELKOR_METHOD(Resolve);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::AttachmentPointNames, "", "AttachmentPointNames", "Game")
+{
+    using Quenmoor::AttachmentPointNames;
+    b.Sealed();
+    ZELKOR_METHOD(Get);
+}
+
+namespace Quenmoor
+{
+
+int32_t MaterialSwitcher::materialMode = 0;
+CharacterRecord* CharacterRecord::selected = nullptr;
+System::Array<SetEntry*>* SetEntry::equipped = nullptr;
+
+void CharacterRecord::Ctor()
+{
+    Object::Ctor();
+    id = -1;
+    animations = AnimationTable::EntryList::New();
+}
+
+void ItemPlacement::Ctor()
+{
+    Object::Ctor();
+    scale = 1.0f;
+}
+
+void SetEntry::Ctor()
+{
+    Object::Ctor();
+    characters = System::Collections::Generic::List<int32_t>::New();
+    placements = System::Collections::Generic::List<ItemPlacement*>::New();
+}
+
+bool SetEntry::Matches(int32_t characterId)
+{
+    return characters->get_Count() == 0 || characters->Contains(characterId);
+}
+
+ItemPlacement* SetEntry::Resolve(int32_t characterId)
+{
+    for (ItemPlacement* placement : *placements)
+        if (placement && placement->characterId == characterId)
+            return placement;
+    return nullptr;
+}
+
+System::String* AttachmentPointNames::Get(int32_t index)
+{
+    switch (index)
+    {
+    case 0:
+        return ZSTR("AttachHead");
+    case 1:
+        return ZSTR("AttachBack");
+    case 2:
+        return ZSTR("AttachHand");
+    case 3:
+        return ZSTR("AttachFeet");
+    default:
+        return nullptr;
+    }
+}
+
+namespace
+{
+
+void Record(const std::string& entry)
+{
+    if (SeamJournal::IsRecording())
+        SettingsJournal().Record(entry);
+}
+
+} // namespace
+
+void AttachableComponent::SetParent(OrvexEngine::Component* value)
+{
+    if (auto* old = zelkor::As<AttachableComponent>(parent.Get()))
+        old->OnChildDetached(this);
+    parent = value;
+    get_transform()->SetParent(value ? value->get_transform() : nullptr);
+    if (auto* added = zelkor::As<AttachableComponent>(value))
+        added->OnChildAdded(this);
+}
+
+void AttachableComponent::Unparent()
+{
+    if (auto* old = zelkor::As<AttachableComponent>(parent.Get()))
+        old->OnChildDetached(this);
+    parent = nullptr;
+    get_transform()->SetParent(nullptr);
+}
+
+void StateNode::Enter(OrvexEngine::Component* newParent)
+{
+    parent = newParent;
+    entered = true;
+    get_gameObject()->SetActive(true);
+    Record("StateNode.Enter");
+}
+
+void StateNode::Exit()
+{
+    entered = false;
+    get_gameObject()->SetActive(false);
+    Record("StateNode.Exit");
+}
+
+bool MaterialSwitcher::Apply(bool alternate, bool forcePlain)
+{
+    ++applyCount;
+    lastAlternate = alternate;
+    lastForcePlain = forcePlain;
+    Record(std::string("MaterialSwitcher.Apply") + (alternate ? " alternate" : "") + (forcePlain ? " plain" : ""));
+    return true;
+}
+
+} // namespace Quenmoor
