@@ -400,7 +400,7 @@ void RunnerController::OnRunStarted() {}
 void RunnerController::OnDestroy()
 {
     if (effects)
-        effects->RemoveAll();
+        effects->DetachAll();
     if (model)
         OrvexEngine::Object::DestroyImmediate(model.Get(), false);
     model = nullptr;
@@ -456,9 +456,9 @@ void RunnerController::ResetForRun()
     ClearActionFlags();
     deathCause = DeathCause::None;
     if (effects)
-        effects->RemoveAll();
+        effects->DetachAll();
     if (shadowRig)
-        shadowRig->ReparentToBody();
+        shadowRig->AttachTo(get_transform());
     if (powerups)
     {
         powerups->EndAll();

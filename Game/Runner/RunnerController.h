@@ -7,6 +7,9 @@
 // RunnerActions.cpp; the per-frame motion in RunnerMotion.cpp; triggers,
 // track events and rides in RunnerTriggers.cpp.
 #include "Game/Runner/CharacterBase.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
+#include "Game/Runner/RunnerShadowRig.h"
+#include "Game/Runner/RunnerVoice.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Color.h"

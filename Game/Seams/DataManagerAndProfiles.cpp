@@ -71,6 +71,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(itemRecords, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
+{
+    using Quenmoor::CharacterRecord;
+    b.Sealed();
+    ZELKOR_FIELD(level, Public);
+    ZELKOR_FIELD(secondVoiceSet, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
 {
     using Quenmoor::GameDataManager;
@@ -95,6 +103,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_STATIC_FIELD(dataList, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
     ZELKOR_STATIC_FIELD(localProfile, Public);
+    ZELKOR_STATIC_FIELD(selectedCharacter, Public);
     ZELKOR_STATIC_FIELD(contentStarted, Private);
     ZELKOR_STATIC_FIELD(contentProgress, Private);
     ZELKOR_STATIC_FIELD(contentFinished, Private);
@@ -119,6 +128,7 @@ GameDataManager* GameDataManager::instance = nullptr;
 List<System::Object*>* GameDataManager::dataList = nullptr;
 System::Collections::Generic::Dictionary<String*, String*>* GameAnalytics::lastParameters = nullptr;
 PlayerProfile* GameDataManager::localProfile = nullptr;
+CharacterRecord* GameDataManager::selectedCharacter = nullptr;
 System::Event<void()> GameDataManager::contentStarted;
 System::Event<void(float)> GameDataManager::contentProgress;
 System::Event<void()> GameDataManager::contentFinished;
@@ -220,6 +230,11 @@ PlayerProfile* GameDataManager::GetLocalProfile()
 {
     DataManagerJournal().Record("GameDataManager.GetLocalProfile");
     return localProfile;
+}
+
+CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
+{
+    return instance ? selectedCharacter : nullptr;
 }
 
 float GameDataManager::GetProfileBonus(int32_t statId, float base)
@@ -477,6 +492,7 @@ void GameDataManager::ResetForTests()
     dataList = nullptr;
     GameAnalytics::lastParameters = nullptr;
     localProfile = nullptr;
+    selectedCharacter = nullptr;
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);
     contentFinished.Set(nullptr);

@@ -120,6 +120,16 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::List<System::Object*>* itemRecords;
 };
 
+// The selected character's record: its level and whether it speaks with
+// the second voice set.
+class CharacterRecord final : public System::Object
+{
+    ZELKOR_CLASS(CharacterRecord, System::Object)
+
+    int32_t level;
+    bool secondVoiceSet;
+};
+
 class GameDataManager final : public System::Object
 {
     ZELKOR_CLASS(GameDataManager, System::Object)
@@ -154,6 +164,8 @@ class GameDataManager final : public System::Object
     // The data list loaded at session start when empty.
     static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
+    // Null without a manager or a selected character.
+    static CharacterRecord* GetSelectedCharacterRecord();
     // base plus the local profile's bonus for the stat (none: base).
     static float GetProfileBonus(int32_t statId, float base);
     // Null without a manager.
@@ -194,6 +206,7 @@ class GameDataManager final : public System::Object
     static System::Collections::Generic::List<System::Object*>* dataList;
     static GameDataManager* instance;
     static PlayerProfile* localProfile;
+    static CharacterRecord* selectedCharacter;
     static System::Event<void()> contentStarted;
     static System::Event<void(float)> contentProgress;
     static System::Event<void()> contentFinished;

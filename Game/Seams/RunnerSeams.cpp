@@ -51,16 +51,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerModelSetup, "", "RunnerModelSetup", "Game"
     b.Sealed();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerVoice, "", "RunnerVoice", "Game") {}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerEffectAttachments, "", "RunnerEffectAttachments", "Game")
-{
-    using Quenmoor::RunnerEffectAttachments;
-    ZELKOR_FIELD(attachedCount, Public).NotSerialized();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerShadowRig, "", "RunnerShadowRig", "Game") {}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPowerupState, "", "RunnerPowerupState", "Game")
 {
     using Quenmoor::RunnerPowerupState;
@@ -305,63 +295,6 @@ void RunnerModelSetup::ApplyMaterials(RunnerController*, bool alternate)
 void RunnerModelSetup::DestroyRideProps(RunnerController*)
 {
     Record("RunnerModelSetup.DestroyRideProps");
-}
-
-void RunnerVoice::PlayVoice(int32_t soundId, float volume)
-{
-    Record("RunnerVoice.PlayVoice " + std::to_string(soundId) + " " + JournalNumber(volume));
-}
-
-void RunnerEffectAttachments::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    attachedCount = 0;
-}
-
-void RunnerEffectAttachments::Attach(int32_t kind, float weight, bool replace)
-{
-    ++attachedCount;
-    Record("RunnerEffectAttachments.Attach " + std::to_string(kind) + " " + JournalNumber(weight) +
-           Flag(replace, " replace", ""));
-}
-
-void RunnerEffectAttachments::Remove(int32_t kind)
-{
-    if (attachedCount > 0)
-        --attachedCount;
-    Record("RunnerEffectAttachments.Remove " + std::to_string(kind));
-}
-
-void RunnerEffectAttachments::RemoveAll()
-{
-    attachedCount = 0;
-    Record("RunnerEffectAttachments.RemoveAll");
-}
-
-void RunnerEffectAttachments::SetPowerupOffset(OrvexEngine::Vector3 offset)
-{
-    Record("RunnerEffectAttachments.SetPowerupOffset " + JournalNumber(offset.x) + " " + JournalNumber(offset.y) + " " +
-           JournalNumber(offset.z));
-}
-
-void RunnerEffectAttachments::SetLateralOffset(float offset)
-{
-    Record("RunnerEffectAttachments.SetLateralOffset " + JournalNumber(offset));
-}
-
-void RunnerShadowRig::ReparentToBody()
-{
-    Record("RunnerShadowRig.ReparentToBody");
-}
-
-void RunnerShadowRig::SetShadowsOn(bool on)
-{
-    Record(std::string("RunnerShadowRig.SetShadowsOn ") + (on ? "on" : "off"));
-}
-
-void RunnerShadowRig::ApplyRegionSetting(System::Object*)
-{
-    Record("RunnerShadowRig.ApplyRegionSetting");
 }
 
 void RunnerPowerupState::EndAll()

@@ -133,40 +133,6 @@ class RunnerModelSetup final : public System::Object
     static void DestroyRideProps(RunnerController* runner);
 };
 
-// The character's voice.
-class RunnerVoice : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerVoice, OrvexEngine::ZelkorBehaviour)
-
-    void PlayVoice(int32_t soundId, float volume);
-};
-
-// The effects attached to the runner by kind.
-class RunnerEffectAttachments : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerEffectAttachments, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-    void Attach(int32_t kind, float weight, bool replace);
-    void Remove(int32_t kind);
-    void RemoveAll();
-    bool HasAny() { return attachedCount > 0; }
-    void SetPowerupOffset(OrvexEngine::Vector3 offset);
-    void SetLateralOffset(float offset);
-
-    int32_t attachedCount;
-};
-
-// The runner's blob and real-time shadows.
-class RunnerShadowRig : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerShadowRig, OrvexEngine::ZelkorBehaviour)
-
-    void ReparentToBody();
-    void SetShadowsOn(bool on);
-    void ApplyRegionSetting(System::Object* setting);
-};
-
 // The runner's power-up state: two invulnerability flags, the shield, two
 // speed-boost flags, the boost phase (0 none, 1 full, 2 wind-down) with its
 // speed change, and the protection time.
