@@ -2,6 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -230,6 +231,8 @@ void RunnerTest::SetUp()
     controller->chaser = fakehierarchy::Make("chaser")->AddComponent<Quenmoor::Chaser>();
     Quenmoor::GameRegistry::gameController = controller;
     Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::selectedCharacter = zelkor::New<Quenmoor::CharacterRecord>();
 
     OrvexEngine::GameObject* body = fakehierarchy::Make("runner");
     powerups = body->AddComponent<Quenmoor::RunnerPowerupState>();
@@ -239,6 +242,7 @@ void RunnerTest::SetUp()
     body->AddComponent<Quenmoor::RunnerShadowRig>();
     runner = body->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
+    effects->Awake();
     runner->Start();
     Quenmoor::ClearSeamJournals();
 }
