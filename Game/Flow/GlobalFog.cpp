@@ -111,7 +111,8 @@ Material* ScreenEffectBase::EnsureMaterial(Shader* shader, Material* material)
     if (!Alive(shader))
     {
         Debug::Log(String::Concat(ZSTR("Missing shader in "), EffectName()));
-        set_enabled(false);
+        // Switched off as a whole: a render step without a material copies.
+        NotSupported();
         return nullptr;
     }
     if (shader->get_isSupported() && Alive(material) && material->get_shader() == shader)
