@@ -261,7 +261,7 @@ Vector4 GlobalFog::SceneFogParameters(const SceneFog& fog)
                    linear ? fog.end * inv : 0.0f);
 }
 
-FogShaderValues GlobalFog::ComputeValues(const FogCamera& camera, const SceneFog& fog)
+FogShaderValues GlobalFog::ComputeValues(const FogSettings& settings, const FogCamera& camera, const SceneFog& fog)
 {
     FogShaderValues values;
     const float n = camera.nearPlane;
@@ -285,13 +285,30 @@ FogShaderValues GlobalFog::ComputeValues(const FogCamera& camera, const SceneFog
     values.frustumCorners.SetRow(3, Vector4(bottomLeft.x, bottomLeft.y, bottomLeft.z, 0.0f));
     const Vector3 p = camera.position;
     values.cameraPosition = Vector4(p.x, p.y, p.z, 0.0f);
-    const float above = p.y - FogTopY;
-    values.heightParameters = Vector4(FogTopY, above, above <= 0.0f ? 1.0f : 0.0f, HeightDensity * 0.5f);
-    values.distanceParameters = Vector4(-std::max(FogPushDistance, 0.0f), 0.0f, 0.0f, 0.0f);
+    const float above = p.y - settings.fogTopY;
+    values.heightParameters = Vector4(settings.fogTopY, above, above <= 0.0f ? 1.0f : 0.0f, settings.heightDensity * 0.5f);
+    values.distanceParameters = Vector4(-std::max(settings.fogPushDistance, 0.0f), 0.0f, 0.0f, 0.0f);
     values.sceneFogParameters = SceneFogParameters(fog);
-    values.sceneFogMode = Vector4(static_cast<float>(fog.mode), UseRadialDistance ? 1.0f : 0.0f, 0.0f, 0.0f);
-    values.pass = ApplyDistanceFog && ApplyHeightFog ? 0 : (ApplyDistanceFog ? 1 : 2);
+    values.sceneFogMode = Vector4(static_cast<float>(fog.mode), settings.useRadialDistance ? 1.0f : 0.0f, 0.0f, 0.0f);
+    values.pass = settings.applyDistanceFog && settings.applyHeightFog ? 0 : (settings.applyDistanceFog ? 1 : 2);
     return values;
+}
+
+FogShaderValues GlobalFog::ComputeValues(const FogCamera& camera, const SceneFog& fog)
+{
+    FogSettings settings;
+    settings.applyDistanceFog = ApplyDistanceFog;
+    settings.useRadialDistance = UseRadialDistance;
+    settings.applyHeightFog = ApplyHeightFog;
+    settings.fogTopY = FogTopY;
+    settings.heightDensity = HeightDensity;
+    settings.fogPushDistance = FogPushDistance;
+    return ComputeValues(settings, camera, fog);
+}
+
+bool GlobalFog::CanDraw(const FogShaderValues& values)
+{
+    return Finite(values);
 }
 
 void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
@@ -319,7 +336,7 @@ void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
     scene.end = OrvexEngine::RenderSettings::get_fogEndDistance();
     const FogShaderValues values = ComputeValues(view, scene);
     // A camera or fog setting that is not a number would smear the frame.
-    if (!Finite(values))
+    if (!CanDraw(values))
     {
         OrvexEngine::Graphics::Blit(source, destination);
         return;

@@ -81,6 +81,17 @@ struct FogCamera
     OrvexEngine::Vector3 position{0, 0, 0};
 };
 
+// The fog behaviour's own settings.
+struct FogSettings
+{
+    bool applyDistanceFog = true;
+    bool useRadialDistance = false;
+    bool applyHeightFog = true;
+    float fogTopY = 1.0f;
+    float heightDensity = 2.0f;
+    float fogPushDistance = 0.0f;
+};
+
 struct SceneFog
 {
     int32_t mode = 0;
@@ -109,7 +120,10 @@ class GlobalFog : public ScreenEffectBase
     void OnRenderImage(OrvexEngine::RenderTexture* source, OrvexEngine::RenderTexture* destination);
 
     static OrvexEngine::Vector4 SceneFogParameters(const SceneFog& fog);
+    static FogShaderValues ComputeValues(const FogSettings& settings, const FogCamera& camera, const SceneFog& fog);
     FogShaderValues ComputeValues(const FogCamera& camera, const SceneFog& fog);
+    // Values the shader can take: every one a number. Else the frame is copied.
+    static bool CanDraw(const FogShaderValues& values);
     // The quad over destination whose vertices carry the corner rows in z.
     static void DrawFrustumQuad(OrvexEngine::Texture* source, OrvexEngine::RenderTexture* destination,
                                 OrvexEngine::Material* material, int32_t pass);
