@@ -20,10 +20,10 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
-#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
-#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -38,10 +38,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <cstdlib>
 
 namespace gamebench
 {

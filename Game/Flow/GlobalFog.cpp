@@ -159,9 +159,9 @@ bool ScreenEffectBase::CheckSupport(bool needDepth)
         if (SystemInfo::SupportsRenderTextureFormat(static_cast<OrvexEngine::RenderTextureFormat>(kDepthFormat)))
         {
             Camera* camera = zelkor::NotNull(GetComponent<Camera>());
-            camera->set_depthTextureMode(static_cast<OrvexEngine::DepthTextureMode>(
-                static_cast<int32_t>(camera->get_depthTextureMode()) |
-                static_cast<int32_t>(OrvexEngine::DepthTextureMode::Depth)));
+            camera->set_depthTextureMode(
+                static_cast<OrvexEngine::DepthTextureMode>(static_cast<int32_t>(camera->get_depthTextureMode()) |
+                                                           static_cast<int32_t>(OrvexEngine::DepthTextureMode::Depth)));
             return true;
         }
     }
@@ -286,7 +286,8 @@ FogShaderValues GlobalFog::ComputeValues(const FogSettings& settings, const FogC
     const Vector3 p = camera.position;
     values.cameraPosition = Vector4(p.x, p.y, p.z, 0.0f);
     const float above = p.y - settings.fogTopY;
-    values.heightParameters = Vector4(settings.fogTopY, above, above <= 0.0f ? 1.0f : 0.0f, settings.heightDensity * 0.5f);
+    values.heightParameters =
+        Vector4(settings.fogTopY, above, above <= 0.0f ? 1.0f : 0.0f, settings.heightDensity * 0.5f);
     values.distanceParameters = Vector4(-std::max(settings.fogPushDistance, 0.0f), 0.0f, 0.0f, 0.0f);
     values.sceneFogParameters = SceneFogParameters(fog);
     values.sceneFogMode = Vector4(static_cast<float>(fog.mode), settings.useRadialDistance ? 1.0f : 0.0f, 0.0f, 0.0f);

@@ -166,8 +166,7 @@ void IdleVariationPlayer::Reset()
     slotStates = nullptr;
 }
 
-void IdleVariationPlayer::PlayClip(Animation* target, System::String* clipName, bool queued, bool crossFade,
-                                   float fade)
+void IdleVariationPlayer::PlayClip(Animation* target, System::String* clipName, bool queued, bool crossFade, float fade)
 {
     if (queued && crossFade)
         target->CrossFadeQueued(clipName, fade, QueueMode::CompleteOthers, PlayMode::StopAll);

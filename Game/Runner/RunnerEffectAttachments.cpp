@@ -140,8 +140,8 @@ Transform* RunnerEffectAttachments::Place(SpawnPool* pool, Transform* prefab, Tr
                                           bool despawnAfterLifetime)
 {
     Transform* at = parent ? parent : zelkor::NotNull(character.Get())->modelTransform.Get();
-    Transform* instance =
-        zelkor::NotNull(pool)->Spawn(prefab, zelkor::NotNull(at)->get_position(), Quaternion::get_identity(), true, true);
+    Transform* instance = zelkor::NotNull(pool)->Spawn(prefab, zelkor::NotNull(at)->get_position(),
+                                                       Quaternion::get_identity(), true, true);
     if (!Alive(instance))
         return nullptr;
     instance->set_parent(at);

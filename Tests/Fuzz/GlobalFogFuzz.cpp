@@ -102,14 +102,12 @@ void Run(const uint8_t* data, size_t size)
     if (!(linear && fog.end - fog.start > 0.0001f))
         Check(values.sceneFogParameters.z == 0.0f && values.sceneFogParameters.w == 0.0f);
 
-    const bool saneCamera = Sane(camera.nearPlane, 1e3f) && camera.nearPlane >= 0.01f &&
-                            Sane(camera.farPlane, 1e5f) && camera.farPlane > camera.nearPlane &&
-                            Sane(camera.fieldOfView, 180) && camera.fieldOfView >= 1.0f &&
-                            camera.fieldOfView <= 179.0f && Sane(camera.aspect, 100) && camera.aspect >= 0.01f &&
-                            Unit(camera.right) && Unit(camera.up) && Unit(camera.forward) &&
-                            std::fabs(Vector3::Dot(camera.right, camera.up)) < 1e-3f &&
-                            Sane(camera.position.x, 1e5f) && Sane(camera.position.y, 1e5f) &&
-                            Sane(camera.position.z, 1e5f);
+    const bool saneCamera = Sane(camera.nearPlane, 1e3f) && camera.nearPlane >= 0.01f && Sane(camera.farPlane, 1e5f) &&
+                            camera.farPlane > camera.nearPlane && Sane(camera.fieldOfView, 180) &&
+                            camera.fieldOfView >= 1.0f && camera.fieldOfView <= 179.0f && Sane(camera.aspect, 100) &&
+                            camera.aspect >= 0.01f && Unit(camera.right) && Unit(camera.up) && Unit(camera.forward) &&
+                            std::fabs(Vector3::Dot(camera.right, camera.up)) < 1e-3f && Sane(camera.position.x, 1e5f) &&
+                            Sane(camera.position.y, 1e5f) && Sane(camera.position.z, 1e5f);
     const bool saneFog = Sane(settings.fogTopY, 1e5f) && Sane(settings.heightDensity, 1e5f) &&
                          Sane(settings.fogPushDistance, 1e5f) && Sane(fog.density, 1e5f) && Sane(fog.start, 1e5f) &&
                          Sane(fog.end, 1e5f);

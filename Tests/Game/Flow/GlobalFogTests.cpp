@@ -110,8 +110,8 @@ void SetActive(api::RenderTexture* texture)
 }
 void Blit(api::Texture* source, api::RenderTexture* destination)
 {
-    D().calls.push_back(Text("blit %.0f %.0f", source ? source->GetInstanceID() : 0,
-                             destination ? destination->GetInstanceID() : 0));
+    D().calls.push_back(
+        Text("blit %.0f %.0f", source ? source->GetInstanceID() : 0, destination ? destination->GetInstanceID() : 0));
 }
 int32_t Width(api::RenderTexture* texture)
 {
@@ -559,7 +559,8 @@ TEST_F(GlobalFogTest, TheBorderIsFourOneTexelRectanglesAtDepthATenthPerPass)
         expected.push_back("begin 7");
         for (const auto& r : rects)
         {
-            const float corners[4][4] = {{0, 1, r[0], r[2]}, {1, 1, r[1], r[2]}, {1, 0, r[1], r[3]}, {0, 0, r[0], r[3]}};
+            const float corners[4][4] = {
+                {0, 1, r[0], r[2]}, {1, 1, r[1], r[2]}, {1, 0, r[1], r[3]}, {0, 0, r[0], r[3]}};
             for (const auto& c : corners)
             {
                 expected.push_back(Text("uv0 %g %g", c[0], c[1]));

@@ -205,8 +205,8 @@ TEST_F(RunnerShadowRigTest, AttachingMovesTheObjectsUnderTheParentAndTheCameraTa
     api::GameObject* body = fakehierarchy::Make("Body");
     NodeOf(rig->blobShadowProjector.Get()).localPosition = Vector3(5, 5, 5);
     rig->AttachTo(body->get_transform());
-    for (api::Component* object : std::vector<api::Component*>{rig->lightAndShadow.Get(),
-                                                                 rig->blobShadowProjector.Get(), rig->sunLight.Get()})
+    for (api::Component* object :
+         std::vector<api::Component*>{rig->lightAndShadow.Get(), rig->blobShadowProjector.Get(), rig->sunLight.Get()})
     {
         EXPECT_EQ(NodeOf(object).parent, body->GetInstanceID());
         EXPECT_EQ(NodeOf(object).localPosition, Vector3(0, 0, 0));
@@ -216,8 +216,7 @@ TEST_F(RunnerShadowRigTest, AttachingMovesTheObjectsUnderTheParentAndTheCameraTa
 
     rig->Start();
     EXPECT_TRUE(g_Replacements.empty()); // no shader set
-    auto* shader =
-        reinterpret_cast<api::Shader*>(zelkor_object_new(zelkor::ClassOf<api::Shader>()));
+    auto* shader = reinterpret_cast<api::Shader*>(zelkor_object_new(zelkor::ClassOf<api::Shader>()));
     shader->m_InstanceID = -8800;
     shader->m_CachedPtr = shader;
     rig->shadowReplacementShader = shader;

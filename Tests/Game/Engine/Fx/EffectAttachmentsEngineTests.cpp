@@ -269,7 +269,7 @@ TEST_F(EffectAttachmentsEngineTest, PauseAndResumeStopAndRestartTheParticlesOfEv
     auto* extraSystem = extra->AddComponent<api::ParticleSystem>();
     effects->extraEffectObjects->Add(extra);
     std::vector<api::ParticleSystem*> systems = {dust->GetComponentInChildren<api::ParticleSystem>(),
-                                                  effects->PowerupEffectParticles(0), extraSystem};
+                                                 effects->PowerupEffectParticles(0), extraSystem};
     for (api::ParticleSystem* system : systems)
     {
         ASSERT_TRUE(Alive(system));
