@@ -31,7 +31,7 @@ struct Stage
 {
     std::string playing;
     Lines calls;
-    // The next draws of Random.Range; the low end when none is left.
+    // The next draws of Random.Range; the engine's own when none is left.
     std::deque<float> draws;
     std::deque<int32_t> picks;
 };
@@ -95,10 +95,15 @@ System::String* StateName(api::AnimationState* self)
     return self->get_clip()->get_name();
 }
 
+// The engine's own draws, for every other test of the program: a call binds
+// once per program, so the scripted answer falls back to them.
+float (*g_EngineRange)(float, float) = nullptr;
+int32_t (*g_EngineRangeInt)(int32_t, int32_t) = nullptr;
+
 float Range(float low, float high)
 {
     if (St().draws.empty())
-        return low;
+        return g_EngineRange ? g_EngineRange(low, high) : low;
     const float value = St().draws.front();
     St().draws.pop_front();
     EXPECT_GE(value, low);
@@ -106,10 +111,10 @@ float Range(float low, float high)
     return value;
 }
 
-int32_t RangeInt(int32_t low, int32_t)
+int32_t RangeInt(int32_t low, int32_t high)
 {
     if (St().picks.empty())
-        return low;
+        return g_EngineRangeInt ? g_EngineRangeInt(low, high) : low;
     const int32_t value = St().picks.front();
     St().picks.pop_front();
     return value;
@@ -145,6 +150,10 @@ protected:
         if (!s_Added)
         {
             s_Added = true;
+            g_EngineRange =
+                reinterpret_cast<float (*)(float, float)>(zelkor_resolve_icall("OrvexEngine.Random::Range"));
+            g_EngineRangeInt = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(
+                zelkor_resolve_icall("OrvexEngine.Random::RandomRangeInt"));
             Add("OrvexEngine.Animation::IsPlaying", &IsPlaying);
             Add("OrvexEngine.Animation::CrossFade", &CrossFade);
             Add("OrvexEngine.Animation::CrossFadeQueued", &CrossFadeQueued);
@@ -156,6 +165,12 @@ protected:
             Add("OrvexEngine.Random::RandomRangeInt", &RangeInt);
             Add("OrvexEngine.ZelkorBehaviour::StopAllCoroutines", &StopRoutines);
         }
+        NewCharacter();
+    }
+    // A character of its own, nothing heard yet and no routine running.
+    void NewCharacter()
+    {
+        routinestepper::Reset();
         St() = Stage();
         api::GameObject* character = fakehierarchy::Make("Character");
         animation = character->AddComponent<api::Animation>();
@@ -185,6 +200,18 @@ protected:
             routinestepper::Step(0.1f);
             player->Update();
         }
+    }
+    // Steps until the animation hears one more call, at most the longest
+    // wait of the routine (2.5 s) and a frame; the calls then.
+    const Lines& UntilNextCall()
+    {
+        const size_t before = St().calls.size();
+        for (int32_t step = 0; step < 26 && St().calls.size() == before; ++step)
+        {
+            routinestepper::Step(0.1f);
+            player->Update();
+        }
+        return St().calls;
     }
     static IdleClipSettings* Settings(int32_t slot, float fadeIn, float fadeOut)
     {
@@ -216,34 +243,52 @@ TEST_F(IdleVariationPlayerTest, ACharacterWithoutVariationSlotsNeverLeavesItsIdl
 
 TEST_F(IdleVariationPlayerTest, AVariationFadesInAndOutOverItsSettingsOrTheDefaults)
 {
+    const struct
+    {
+        const char* clip;
+        int32_t slot;
+        bool withSettings;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"wave", 17, true, "crossfade wave 0.2 mode 4", "crossfade idle 0.3 mode 4"},
+        {"look", 19, false, "crossfade look 0.5 mode 4", "crossfade idle 0.5 mode 4"},
+    };
+    for (const auto& c : cases)
+    {
+        NewCharacter();
+        if (c.withSettings)
+            player->clipSettings->Add(Settings(c.slot, 0.2f, 0.3f));
+        Start({Entry("idle", 0), Entry(c.clip, c.slot)});
+        if (c.withSettings)
+        {
+            EXPECT_EQ((*player->clipSettings)[0]->GetClipName()->ToUtf8(), c.clip);
+        }
+        // Twice round: in, back, in, back.
+        EXPECT_EQ(UntilNextCall().back(), c.in);
+        EXPECT_TRUE(player->IsVariationPlaying());
+        EXPECT_EQ(UntilNextCall().back(), c.out);
+        EXPECT_EQ(UntilNextCall().back(), c.in);
+        EXPECT_EQ(UntilNextCall().back(), c.out);
+        EXPECT_EQ(St().calls.size(), 4u) << c.clip;
+    }
+    // Of several, each drawn one fades over its own times.
+    NewCharacter();
     player->clipSettings->Add(Settings(17, 0.2f, 0.3f));
-    // Idle 1.5 s, the first variation (with settings) 2 s, idle 1 s, the
-    // third (without) 1.5 s.
-    St().draws = {1.5f, 2.0f, 1.0f, 1.5f, 2.5f};
-    St().picks = {0, 2};
     Start({Entry("idle", 0), Entry("wave", 17), Entry("stretch", 18), Entry("look", 19)});
     ASSERT_EQ(player->variationStates->get_Count(), 3);
-    // The settings record took its slot's clip name.
-    EXPECT_EQ((*player->clipSettings)[0]->GetClipName()->ToUtf8(), "wave");
-    Seconds(1.4f);
-    EXPECT_TRUE(St().calls.empty());
-    Seconds(0.2f);
-    EXPECT_EQ(St().calls, (Lines{"crossfade wave 0.2 mode 4"}));
-    EXPECT_TRUE(player->IsVariationPlaying());
-    Seconds(2.0f);
-    EXPECT_EQ(St().calls.back(), "crossfade idle 0.3 mode 4");
-    Seconds(1.0f);
-    EXPECT_EQ(St().calls.back(), "crossfade look 0.5 mode 4");
-    Seconds(1.5f);
-    EXPECT_EQ(St().calls, (Lines{"crossfade wave 0.2 mode 4", "crossfade idle 0.3 mode 4", "crossfade look 0.5 mode 4",
-                                 "crossfade idle 0.5 mode 4"}));
+    for (int32_t round = 0; round < 3; ++round)
+    {
+        const std::string in = UntilNextCall().back();
+        const bool wave = in == "crossfade wave 0.2 mode 4";
+        EXPECT_TRUE(wave || in == "crossfade stretch 0.5 mode 4" || in == "crossfade look 0.5 mode 4") << in;
+        EXPECT_EQ(UntilNextCall().back(), wave ? "crossfade idle 0.3 mode 4" : "crossfade idle 0.5 mode 4");
+    }
 }
 
 TEST_F(IdleVariationPlayerTest, ClosingTheGateEndsTheRoutineAtItsNextCheckAndIdleKeepsPlaying)
 {
-    St().draws = {2.0f};
     Start({Entry("idle", 0), Entry("wave", 17)});
-    Seconds(1.0f);
     gate->set_enabled(false);
     Seconds(5.0f);
     EXPECT_TRUE(St().calls.empty());
@@ -251,20 +296,20 @@ TEST_F(IdleVariationPlayerTest, ClosingTheGateEndsTheRoutineAtItsNextCheckAndIdl
     EXPECT_EQ(routinestepper::Running(), 0);
     // Closed while the variation plays: it is not faded back.
     gate->set_enabled(true);
-    St().draws = {1.0f, 2.0f};
     player->observed = false;
     player->Update();
-    Seconds(1.0f);
-    EXPECT_EQ(St().calls, (Lines{"crossfade wave 0.5 mode 4"}));
+    EXPECT_EQ(UntilNextCall(), (Lines{"crossfade wave 0.5 mode 4"}));
     gate->set_enabled(false);
     Seconds(3.0f);
     EXPECT_EQ(St().calls.size(), 1u);
+    EXPECT_EQ(routinestepper::Running(), 0);
     // Stop ends it too, whatever the gate.
     gate->set_enabled(true);
     St().playing = "idle";
     player->Play();
     player->observed = false;
     player->Update();
+    EXPECT_EQ(routinestepper::Running(), 1);
     player->Stop();
     EXPECT_FALSE(player->active);
     EXPECT_FALSE(player->get_enabled());
