@@ -120,7 +120,7 @@ bool RunnerController::Jump(float delay)
         else
             factor = trackDirection.y < 0.0f ? Mathf::Clamp(0.75f - std::fabs(velocity.y / 14.0f), 0.3f, 0.75f) : 0.75f;
         if (effects)
-            effects->Remove(kEffectRide);
+            effects->DetachThemeEffect(kEffectRide);
         break;
     case RunnerState::SurfaceFollowRide:
         factor = trackDirection.y < 0.0f ? Mathf::Clamp(0.75f - std::fabs(velocity.y / 14.0f), 0.3f, 0.75f) : 0.75f;
@@ -135,8 +135,8 @@ bool RunnerController::Jump(float delay)
         return true;
     if (sliding && effects)
     {
-        effects->SetPowerupOffset(Vector3::get_zero());
-        effects->Remove(kEffectSlide);
+        effects->SetPowerupEffectOffset(Vector3::get_zero());
+        effects->DetachThemeEffect(kEffectSlide);
     }
 
     if (voice)
@@ -213,8 +213,8 @@ bool RunnerController::Slide()
         RunnerAnimationRequests::PlaySlot(this, kSlotSlideLoop, true, false, 0.0f);
         if (effects)
         {
-            effects->Attach(kEffectSlide, 1.0f, false);
-            effects->SetPowerupOffset(kPowerupOffsetLow);
+            effects->AttachThemeEffect(kEffectSlide, 1.0f, false, nullptr);
+            effects->SetPowerupEffectOffset(kPowerupOffsetLow);
         }
         break;
     case RunnerState::PropRide:
@@ -225,8 +225,8 @@ bool RunnerController::Slide()
         PlayGameSound(kSoundSplash, 0.5f, 0.8f);
         if (effects)
         {
-            effects->Remove(kEffectRide);
-            effects->Attach(kEffectSlide, 1.0f, false);
+            effects->DetachThemeEffect(kEffectRide);
+            effects->AttachThemeEffect(kEffectSlide, 1.0f, false, nullptr);
         }
         slideDuration = 1.0f;
         submerged = true;
@@ -248,8 +248,8 @@ bool RunnerController::Slide()
         RunnerAnimationRequests::PlayItemSlot(this, kSlotSlide, false, false, 0.0f);
         if (effects)
         {
-            effects->Attach(kEffectSlide, 1.0f, false);
-            effects->SetPowerupOffset(kPowerupOffsetLow);
+            effects->AttachThemeEffect(kEffectSlide, 1.0f, false, nullptr);
+            effects->SetPowerupEffectOffset(kPowerupOffsetLow);
         }
         break;
     case RunnerState::Dead:
@@ -284,7 +284,7 @@ void RunnerController::EndSlide()
         triggerSphere->set_center(centre);
     }
     if (effects)
-        effects->SetPowerupOffset(Vector3::get_zero());
+        effects->SetPowerupEffectOffset(Vector3::get_zero());
     switch (state)
     {
     case RunnerState::SurfaceRide:
@@ -324,8 +324,8 @@ bool RunnerController::Emerge(bool fast)
         PlayGameSound(kSoundSplash, 0.5f, 0.7f);
         if (effects)
         {
-            effects->Remove(kEffectSlide);
-            effects->Attach(kEffectRide, 1.0f, false);
+            effects->DetachThemeEffect(kEffectSlide);
+            effects->AttachThemeEffect(kEffectRide, 1.0f, false, nullptr);
         }
     }
     return true;
@@ -406,8 +406,8 @@ void RunnerController::Die(int32_t cause, float shake)
         if (powerups->selectedPowerActive)
             powerups->StopSelectedPower();
     }
-    if (effects && effects->HasAny())
-        effects->RemoveAll();
+    if (effects && effects->HasAnyEffect())
+        effects->DetachAll();
     if (animationBlender)
         animationBlender->StopBlend();
     PlayDeathEffects(cause);
@@ -450,7 +450,7 @@ void RunnerController::PlayDeathEffects(int32_t cause)
         PlayGameSound(kSoundCrash, 1.0f, 1.0f);
         RunnerAnimationRequests::PlaySlot(this, kSlotFall, false, true, kFade);
         if (effects)
-            effects->Attach(kEffectCrash, 1.0f, true);
+            effects->AttachThemeEffect(kEffectCrash, 1.0f, true, nullptr);
         SetVisible(false);
         break;
     case 3:
@@ -534,7 +534,7 @@ void RunnerController::PlaceForResurrection(TrackPiece* piece, int32_t path, Vec
     RunnerAnimationRequests::StopAllAnimations(this);
     StopRide();
     if (shadowRig)
-        shadowRig->SetShadowsOn(true);
+        shadowRig->SetShadowsVisible(true);
 
     ResumeZoneRide(piece);
 
@@ -595,7 +595,7 @@ void RunnerController::Cheer()
         voice->PlayVoice(kVoiceCheer, 1.5f);
     PlayGameSound(kSoundCheer, 1.0f, 1.0f);
     if (effects)
-        effects->Attach(kEffectLanding, 2.0f, false);
+        effects->AttachThemeEffect(kEffectLanding, 2.0f, false, nullptr);
     if (airborne || stumbling || sliding)
         return;
     if (state != RunnerState::Running && state != RunnerState::PropRide && state != RunnerState::SurfaceFollowRide &&

@@ -406,7 +406,7 @@ void RunnerController::OnRunStarted() {}
 void RunnerController::OnDestroy()
 {
     if (effects)
-        effects->RemoveAll();
+        effects->DetachAll();
     if (model)
         OrvexEngine::Object::DestroyImmediate(model.Get(), false);
     model = nullptr;
@@ -462,9 +462,9 @@ void RunnerController::ResetForRun()
     ClearActionFlags();
     deathCause = DeathCause::None;
     if (effects)
-        effects->RemoveAll();
+        effects->DetachAll();
     if (shadowRig)
-        shadowRig->ReparentToBody();
+        shadowRig->AttachTo(get_transform());
     if (powerups)
     {
         powerups->EndAll();

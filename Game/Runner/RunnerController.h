@@ -11,6 +11,9 @@
 #include "Game/Runner/CharacterBase.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
+#include "Game/Runner/RunnerShadowRig.h"
+#include "Game/Runner/RunnerVoice.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Color.h"

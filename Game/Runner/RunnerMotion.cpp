@@ -163,7 +163,7 @@ void RunnerController::Update()
 void RunnerController::UpdateDead(float dt)
 {
     if ((deathCause == DeathCause::FallDrop || deathCause == 9 || deathCause == DeathCause::FallDropRight) && shadowRig)
-        shadowRig->SetShadowsOn(false);
+        shadowRig->SetShadowsVisible(false);
     if (deathCause == DeathCause::SecondStumble)
         return;
     Transform* body = zelkor::NotNull(characterTransform.Get());
@@ -356,7 +356,7 @@ void RunnerController::LandInState()
         if (!stumbling)
             RunnerAnimationRequests::PlaySlot(this, kSlotRun, false, true, kCrossFade);
         if (effects)
-            effects->Attach(kEffectLanding, 1.0f, true);
+            effects->AttachThemeEffect(kEffectLanding, 1.0f, true, nullptr);
         if (voice)
             voice->PlayVoice(kVoiceLanding, 1.0f);
         break;
@@ -582,7 +582,7 @@ void RunnerController::UpdateSurfaceRide(float dt)
             RunnerRigRequests::PlaceEffect(effects.Get(), kEffectRide, rideEffectOffset);
     }
     if (effects)
-        effects->SetPowerupOffset(Vector3(0.0f, -0.6f, 0.0f));
+        effects->SetPowerupEffectOffset(Vector3(0.0f, -0.6f, 0.0f));
 }
 
 void RunnerController::UpdateSurfaceFollow(float dt)

@@ -552,7 +552,7 @@ bool RunnerController::StartSurfaceRide(int32_t mode)
         LogUnknownEntryMode(mode);
     SetSphereHeight(kSurfaceSphereHeight);
     if (effects)
-        effects->Attach(kEffectRide, 1.0f, false);
+        effects->AttachThemeEffect(kEffectRide, 1.0f, false, nullptr);
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->FadeLoopingSound(get_gameObject(), true, 1.0f, 1.0f, 0.0f);
     StartCoroutine(SurfaceRideStartEffect(this));
@@ -563,7 +563,7 @@ System::Collections::IEnumerator* RunnerController::SurfaceRideStartEffect(Runne
 {
     co_yield zelkor::New<OrvexEngine::WaitForSeconds>(kSurfaceStartDelay);
     if (self->effects)
-        self->effects->Attach(kEffectRideStart, 1.0f, true);
+        self->effects->AttachThemeEffect(kEffectRideStart, 1.0f, true, nullptr);
     if (self->voice)
         PlayGameSound(kSoundSurface, 1.0f, 1.0f);
 }
@@ -647,9 +647,9 @@ void RunnerController::EndSurfaceRide()
     fastEmerge = false;
     if (effects)
     {
-        effects->SetPowerupOffset(Vector3::get_zero());
-        effects->Remove(kEffectRide);
-        effects->Remove(kEffectSlide);
+        effects->SetPowerupEffectOffset(Vector3::get_zero());
+        effects->DetachThemeEffect(kEffectRide);
+        effects->DetachThemeEffect(kEffectSlide);
     }
     PlayGameSound(kSoundSurface, 1.0f, 0.8f);
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
@@ -664,14 +664,14 @@ void RunnerController::EndSurfaceFollowRide()
         animationBlender->EndRideClip();
     RunnerAnimationRequests::PlayItemSlot(this, kSlotRideExit, false, true, kCrossFade);
     if (effects)
-        effects->SetPowerupOffset(Vector3::get_zero());
+        effects->SetPowerupEffectOffset(Vector3::get_zero());
     if (rideProp)
         rideProp->Hide();
     RunnerAnimationRequests::PlayDefaultSlot(this, kSlotRun, true, true, kCrossFade);
     RestoreModel();
     appliedTilt = 0.0f;
     if (effects)
-        effects->Remove(kEffectRide);
+        effects->DetachThemeEffect(kEffectRide);
     BackToRunning();
 }
 
@@ -681,8 +681,8 @@ void RunnerController::EndRollRide(bool silent)
         animationBlender->EndRideClip();
     if (effects)
     {
-        effects->Remove(kEffectRide);
-        effects->SetPowerupOffset(Vector3::get_zero());
+        effects->DetachThemeEffect(kEffectRide);
+        effects->SetPowerupEffectOffset(Vector3::get_zero());
     }
     RestoreModel();
     appliedTilt = 0.0f;

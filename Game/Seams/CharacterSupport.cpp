@@ -45,6 +45,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
     ZELKOR_FIELD(alternateMaterial, Public);
     ZELKOR_FIELD(preferredMaterial, Public);
     ZELKOR_FIELD(animations, Public);
+    ZELKOR_FIELD(level, Public);
+    ZELKOR_FIELD(secondVoiceSet, Public);
     ZELKOR_STATIC_FIELD(selected, Public);
 }
 
@@ -94,6 +96,8 @@ void CharacterRecord::Ctor()
     Object::Ctor();
     id = -1;
     animations = AnimationTable::EntryList::New();
+    level = 0;
+    secondVoiceSet = false;
 }
 
 void ItemPlacement::Ctor()

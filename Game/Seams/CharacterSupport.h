@@ -76,7 +76,8 @@ class MaterialSwitcher : public OrvexEngine::ZelkorBehaviour
 };
 
 // A character's catalogue record: the component whose game object is its
-// model, its three materials and its animation table.
+// model, its three materials and its animation table; its level and whether
+// it speaks with the second voice set.
 class CharacterRecord final : public System::Object
 {
     ZELKOR_CLASS(CharacterRecord, System::Object)
@@ -89,6 +90,8 @@ class CharacterRecord final : public System::Object
     zelkor::EngineRef<OrvexEngine::Material> alternateMaterial;
     zelkor::EngineRef<OrvexEngine::Material> preferredMaterial;
     AnimationTable::EntryList* animations;
+    int32_t level;
+    bool secondVoiceSet;
 
     // The local player's selected character.
     static CharacterRecord* selected;

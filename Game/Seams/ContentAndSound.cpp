@@ -14,6 +14,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
     ZELKOR_METHOD(SubscribeToPause);
     ZELKOR_METHOD(UnsubscribeFromPause);
     ZELKOR_METHOD(PlaySound);
+    ZELKOR_METHOD(PlayVoice);
     ZELKOR_METHOD(StopRunSounds);
     ZELKOR_METHOD(FadeLoopingSound);
     ZELKOR_METHOD(OnRunPaused);
@@ -112,6 +113,12 @@ void GameSoundManager::PlaySound(int32_t soundId, float volume, float pitch, Orv
 {
     SoundJournal().Record("GameSoundManager.PlaySound " + std::to_string(soundId) + " " + JournalNumber(volume) + " " +
                           JournalNumber(pitch));
+}
+
+void GameSoundManager::PlayVoice(int32_t soundId, bool secondVoiceSet, float volume, float pitch)
+{
+    SoundJournal().Record("GameSoundManager.PlayVoice " + std::to_string(secondVoiceSet ? soundId + 6 : soundId) + " " +
+                          JournalNumber(volume) + " " + JournalNumber(pitch));
 }
 
 void GameSoundManager::StopRunSounds()

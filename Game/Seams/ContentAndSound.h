@@ -37,6 +37,9 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     void SubscribeToPause(QMGameRunner* controller);
     void UnsubscribeFromPause(QMGameRunner* controller);
     void PlaySound(int32_t soundId, float volume, float pitch, OrvexEngine::AudioSource* source);
+    // The voice source plays soundId, or soundId + 6 for the second voice
+    // set ("GameSoundManager.PlayVoice <played id> <volume> <pitch>").
+    void PlayVoice(int32_t soundId, bool secondVoiceSet, float volume, float pitch);
     // Stops the sounds of the run in progress.
     void StopRunSounds();
     // Fades the owner's looping sound in or out.

@@ -474,7 +474,7 @@ void GameAnalytics::InstallContentHandlers()
 
 CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
 {
-    return CharacterRecord::selected;
+    return instance ? CharacterRecord::selected : nullptr;
 }
 
 void GameDataManager::ResetForTests()

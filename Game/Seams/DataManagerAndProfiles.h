@@ -165,7 +165,8 @@ class GameDataManager final : public System::Object
     static bool IsOptionalFeatureEnabled();
     static void SaveNow();
     static CatalogObject* FindCatalogObject(int32_t id);
-    // The local player's selected character (Game/Seams/CharacterSupport.h).
+    // The local player's selected character (Game/Seams/CharacterSupport.h);
+    // null without a manager.
     static CharacterRecord* GetSelectedCharacterRecord();
     static CatalogObject* CatalogObjectByProductId(System::String* productId);
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);

@@ -22,15 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerVoice, "", "RunnerVoice", "Game") {}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerEffectAttachments, "", "RunnerEffectAttachments", "Game")
-{
-    using Quenmoor::RunnerEffectAttachments;
-    ZELKOR_FIELD(attachedCount, Public).NotSerialized();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerShadowRig, "", "RunnerShadowRig", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPowerupState, "", "RunnerPowerupState", "Game")
 {
@@ -73,11 +64,6 @@ void Record(const std::string& entry)
     if (!SeamJournal::IsRecording())
         return;
     RunnerSeamJournal().Record(entry);
-}
-
-std::string Flag(bool value, const char* on, const char* off)
-{
-    return value ? on : off;
 }
 
 std::string Play(const char* what, int32_t slot, bool queued, bool crossFade, float fadeTime)
@@ -138,61 +124,6 @@ void RideProp::PlayClipNamed(System::String* name)
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
 }
 
-void RunnerVoice::PlayVoice(int32_t soundId, float volume)
-{
-    Record("RunnerVoice.PlayVoice " + std::to_string(soundId) + " " + JournalNumber(volume));
-}
-
-void RunnerEffectAttachments::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    attachedCount = 0;
-}
-
-void RunnerEffectAttachments::Attach(int32_t kind, float weight, bool replace)
-{
-    ++attachedCount;
-    Record("RunnerEffectAttachments.Attach " + std::to_string(kind) + " " + JournalNumber(weight) +
-           Flag(replace, " replace", ""));
-}
-
-void RunnerEffectAttachments::Remove(int32_t kind)
-{
-    if (attachedCount > 0)
-        --attachedCount;
-    Record("RunnerEffectAttachments.Remove " + std::to_string(kind));
-}
-
-void RunnerEffectAttachments::RemoveAll()
-{
-    attachedCount = 0;
-    Record("RunnerEffectAttachments.RemoveAll");
-}
-
-void RunnerEffectAttachments::SetPowerupOffset(OrvexEngine::Vector3 offset)
-{
-    Record("RunnerEffectAttachments.SetPowerupOffset " + JournalNumber(offset.x) + " " + JournalNumber(offset.y) + " " +
-           JournalNumber(offset.z));
-}
-
-void RunnerEffectAttachments::SetLateralOffset(float offset)
-{
-    Record("RunnerEffectAttachments.SetLateralOffset " + JournalNumber(offset));
-}
-
-void RunnerShadowRig::ReparentToBody()
-{
-    Record("RunnerShadowRig.ReparentToBody");
-}
-
-void RunnerShadowRig::SetShadowsOn(bool on)
-{
-    Record(std::string("RunnerShadowRig.SetShadowsOn ") + (on ? "on" : "off"));
-}
-
-void RunnerShadowRig::ApplyRegionSetting(System::Object*)
-{
-    Record("RunnerShadowRig.ApplyRegionSetting");
 }
 
 void RunnerPowerupState::EndAll()

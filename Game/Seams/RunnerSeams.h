@@ -1,11 +1,10 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's voice, effect attachments, shadow rig, power-up state and
-// pick-ups, the camera rig, the HUD's speed display and the game
-// controller's runner notices.
-// Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
-// Attach 0 1 replace"), so tests read what the runner asked for.
+// runner's power-up state and pick-ups, the camera rig, the HUD's speed
+// display and the game controller's runner notices.
+// Every call is journaled in RunnerSeamJournal() ("RunnerPowerupState.
+// Protect 4"), so tests read what the runner asked for.
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 
@@ -63,38 +62,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool shown;
 };
 
-// The character's voice.
-class RunnerVoice : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerVoice, OrvexEngine::ZelkorBehaviour)
-
-    void PlayVoice(int32_t soundId, float volume);
-};
-
-// The effects attached to the runner by kind.
-class RunnerEffectAttachments : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerEffectAttachments, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-    void Attach(int32_t kind, float weight, bool replace);
-    void Remove(int32_t kind);
-    void RemoveAll();
-    bool HasAny() { return attachedCount > 0; }
-    void SetPowerupOffset(OrvexEngine::Vector3 offset);
-    void SetLateralOffset(float offset);
-
-    int32_t attachedCount;
-};
-
-// The runner's blob and real-time shadows.
-class RunnerShadowRig : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerShadowRig, OrvexEngine::ZelkorBehaviour)
-
-    void ReparentToBody();
-    void SetShadowsOn(bool on);
-    void ApplyRegionSetting(System::Object* setting);
 };
 
 // The runner's power-up state: two invulnerability flags, the shield, two

@@ -1,5 +1,8 @@
 #include "Game/Seams/RunnerTrackParts.h"
 
+#include "Game/Runner/CharacterBase.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
+#include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -101,18 +104,21 @@ void RunnerRigRequests::AttachRideEffect(RunnerEffectAttachments* effects, int32
                                     std::to_string(variant));
 }
 
-void RunnerRigRequests::PlaceEffect(RunnerEffectAttachments* effects, int32_t kind, OrvexEngine::Vector3)
+void RunnerRigRequests::PlaceEffect(RunnerEffectAttachments* effects, int32_t kind, OrvexEngine::Vector3 offset)
 {
-    if (effects)
-        RunnerTrackJournal().Record("RunnerRigRequests.PlaceEffect " + std::to_string(kind));
+    if (!effects)
+        return;
+    RunnerTrackJournal().Record("RunnerRigRequests.PlaceEffect " + std::to_string(kind));
+    if (CharacterBase* character = effects->character.Get())
+        effects->PlaceThemeEffect(kind, character->modelTransform.Get(), offset);
 }
 
-void RunnerRigRequests::FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3, OrvexEngine::Vector3,
-                                     OrvexEngine::Vector3)
+void RunnerRigRequests::FollowShadow(RunnerShadowRig* rig, bool running, OrvexEngine::Vector3 trackPosition,
+                                     OrvexEngine::Vector3 position, OrvexEngine::Vector3 direction)
 {
     // Every frame: kept out of the journal, which would grow without bound.
-    (void)rig;
-    (void)running;
+    if (rig)
+        rig->PlaceBlobShadow(running, trackPosition, position, direction);
 }
 
 } // namespace Quenmoor

@@ -30,6 +30,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSettings, "", "GameSettings", "Game")
     ZELKOR_STATIC_FIELD(lightMode, Public);
     ZELKOR_STATIC_FIELD(fogEnabled, Public);
     ZELKOR_STATIC_FIELD(qualityLevel, Public);
+    ZELKOR_STATIC_FIELD(shadowQuality, Public);
+    ZELKOR_STATIC_FIELD(lightingOn, Public);
     ZELKOR_METHOD(SetGlobalShaderVector);
     ZELKOR_METHOD(IsHighQuality);
     ZELKOR_METHOD(SetLightMode);
@@ -37,6 +39,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSettings, "", "GameSettings", "Game")
     ZELKOR_METHOD(SetFogEnabled);
     ZELKOR_METHOD(IsFogEnabled);
     ZELKOR_METHOD(GetQualityLevel);
+    ZELKOR_METHOD(GetShadowQuality);
+    ZELKOR_METHOD(IsLightingOn);
 }
 
 namespace Quenmoor
@@ -46,6 +50,8 @@ bool GameSettings::highQuality = true;
 int32_t GameSettings::lightMode = 0;
 bool GameSettings::fogEnabled = false;
 int32_t GameSettings::qualityLevel = 3;
+int32_t GameSettings::shadowQuality = 1;
+bool GameSettings::lightingOn = true;
 
 SeamJournal& TrackHelpersJournal()
 {

@@ -61,13 +61,21 @@ class GameSettings final : public System::Object
     static void SetFogEnabled(bool enabled) { fogEnabled = enabled; }
     static bool IsFogEnabled() { return fogEnabled; }
     static int32_t GetQualityLevel() { return qualityLevel; }
+    // The device settings' shadow quality (1 blob shadow, 2 real-time
+    // shadow, anything else none) and lighting switch (the runner's sun).
+    static int32_t GetShadowQuality() { return shadowQuality; }
+    static bool IsLightingOn() { return lightingOn; }
 
     static bool highQuality;
     static int32_t lightMode;
     static bool fogEnabled;
     static int32_t qualityLevel;
+    static int32_t shadowQuality;
+    static bool lightingOn;
     static void ResetForTests()
     {
+        shadowQuality = 1;
+        lightingOn = true;
         highQuality = true;
         lightMode = 0;
         fogEnabled = false;

@@ -184,7 +184,8 @@ TEST_F(RunnerActionTest, DyingStopsEverythingAndKeepsTheSpeedAndCause)
     runner->turnSide = 1;
     runner->turning = true;
     powerups->shieldUp = true;
-    effects->Attach(3, 1.0f, false);
+    (*effects->themeEffects)[3] = fakehierarchy::Make("ride effect")->get_transform();
+    ASSERT_TRUE(effects->HasAnyEffect());
 
     runner->Die(6, 0.5f);
     EXPECT_EQ(runner->GetState(), RunnerState::Dead);
@@ -194,7 +195,7 @@ TEST_F(RunnerActionTest, DyingStopsEverythingAndKeepsTheSpeedAndCause)
     EXPECT_FALSE(runner->IsJumpPending() || runner->IsStumblePending() || runner->IsTurning());
     EXPECT_EQ(runner->turnSide, 0);
     EXPECT_FALSE(powerups->IsShieldUp());
-    EXPECT_FALSE(effects->HasAny());
+    EXPECT_FALSE(effects->HasAnyEffect());
     EXPECT_FLOAT_EQ(runner->tintProgress, 0.99f);
     // The cause's shake, then the one asked for.
     EXPECT_EQ(Calls("CameraRig."), (Lines{"CameraRig.Shake 0.15 1 1", "CameraRig.Shake 0.5 1 1"}));
@@ -211,13 +212,13 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
         Lines slots;
     };
     const std::vector<Case> cases = {
-        {0, {"RunnerVoice.PlayVoice 37 1"}, {}, {}},
+        {0, {"GameSoundManager.PlayVoice 37 1 1"}, {}, {}},
         {1, {}, {}, {}},
         {2, {}, {"GameSoundManager.PlaySound 24 1 1"}, {"CrossFade slot8 0.1 4"}},
-        {3, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot9 0.1 4"}},
-        {9, {"RunnerVoice.PlayVoice 36 1"}, {}, {"CrossFade slot7 0.1 4"}},
+        {3, {"GameSoundManager.PlayVoice 36 1 1"}, {}, {"CrossFade slot9 0.1 4"}},
+        {9, {"GameSoundManager.PlayVoice 36 1 1"}, {}, {"CrossFade slot7 0.1 4"}},
         {7, {}, {"GameSoundManager.PlaySound 26 1 1"}, {}},
-        {11, {"RunnerVoice.PlayVoice 37 1"}, {}, {"Play slot7 4"}},
+        {11, {"GameSoundManager.PlayVoice 37 1 1"}, {}, {"Play slot7 4"}},
         {12, {}, {}, {}},
         {14, {}, {}, {}},
     };
@@ -227,7 +228,7 @@ TEST_F(RunnerActionTest, EachDeathCausePlaysItsOwnSoundsAndAnimation)
         Quenmoor::ClearSeamJournals();
         animationworld::TakeCalls();
         runner->Die(c.cause, 0.0f);
-        EXPECT_EQ(Calls("RunnerVoice."), c.voice) << c.cause;
+        EXPECT_EQ(Calls("GameSoundManager.PlayVoice"), c.voice) << c.cause;
         EXPECT_EQ(Calls("GameSoundManager.PlaySound"), c.sounds) << c.cause;
         EXPECT_EQ(animationworld::Plays(), c.slots) << c.cause;
         EXPECT_EQ(runner->GetDeathCause(), c.cause);
@@ -240,7 +241,13 @@ TEST_F(RunnerActionTest, ACrashHidesTheBodyAndADropLowersTheModel)
     runner->renderers = System::Array<OrvexEngine::Renderer*>::New({body});
     runner->Die(2, 0.0f);
     EXPECT_FALSE(runnerworld::IsEnabled(body));
-    EXPECT_EQ(Calls("RunnerEffectAttachments.Attach"), (Lines{"RunnerEffectAttachments.Attach 2 1 replace"}));
+    // The crash effect (theme effect 2) was asked for: the stand-in track has
+    // neither a zone nor a region to take it from.
+    const std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("zone"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("region"), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("theme effect 2"), std::string::npos) << errors[2];
 
     OrvexEngine::GameObject* model = fakehierarchy::Make("model", runner->get_gameObject());
     runner->modelTransform = model->get_transform();

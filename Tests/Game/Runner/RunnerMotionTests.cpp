@@ -5,6 +5,8 @@
 // and a lane past the piece's paths.
 #include "Tests/Game/Runner/MotionWorld.h"
 
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/PieceDefinition.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -99,6 +101,9 @@ TEST_F(RunnerMotionTest, OnFootTheRunnerIsPulledDownFromUpToThreeAboveTheTrackBu
 
 TEST_F(RunnerMotionTest, AnAirborneRunnerFliesAboveTheTrackAndLandsOnItWhenItComesDown)
 {
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::CharacterRecord::selected = zelkor::New<Quenmoor::CharacterRecord>();
     MakeRunner(StartOn(straight));
     Frames(2);
     // As a jump leaves it: in the air, still counted on the ground.
@@ -115,7 +120,7 @@ TEST_F(RunnerMotionTest, AnAirborneRunnerFliesAboveTheTrackAndLandsOnItWhenItCom
     EXPECT_EQ(runner->verticalSpeed, 0.0f);
     // Up at 8 against -25 and down again: 0.64 s.
     EXPECT_NEAR(frames, 38, 2);
-    EXPECT_TRUE(Quenmoor::RunnerSeamJournal().Contains("RunnerVoice.PlayVoice 35 1"));
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.PlayVoice 35 1 1"));
 }
 
 TEST_F(RunnerMotionTest, AFallingRunnerUpToSixBelowTheTrackLandsWhileOneFurtherDownFallsAndDiesHalfASecondLater)

@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TrackAndWorld.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -243,6 +244,8 @@ void RunnerTest::SetUp()
     controller->chaser = chaser;
     Quenmoor::GameRegistry::gameController = controller;
     Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::CharacterRecord::selected = zelkor::New<Quenmoor::CharacterRecord>();
 
     OrvexEngine::GameObject* body = fakehierarchy::Make("runner");
     powerups = body->AddComponent<Quenmoor::RunnerPowerupState>();
@@ -253,6 +256,7 @@ void RunnerTest::SetUp()
     animationworld::AddTableSource(body);
     runner = body->AddComponent<Quenmoor::RunnerController>();
     runner->Awake();
+    effects->Awake();
     runner->Start();
     animationworld::GiveCharacter(runner);
     animationworld::TakeCalls();
