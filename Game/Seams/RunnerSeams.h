@@ -62,8 +62,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool shown;
 };
 
-};
-
 // The runner's power-up state: two invulnerability flags, the shield, two
 // speed-boost flags, the boost phase (0 none, 1 full, 2 wind-down) with its
 // speed change, and the protection time.
