@@ -124,8 +124,6 @@ void RideProp::PlayClipNamed(System::String* name)
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
 }
 
-}
-
 void RunnerPowerupState::EndAll()
 {
     invulnerableA = false;
