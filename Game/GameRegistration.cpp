@@ -17,7 +17,8 @@
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/TutorialSupport.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -40,8 +41,11 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();
-    PiecePlacement::ResetForTests();
     PiecePropSpawner::ResetForTests();
+    CoinPropSpawner::ResetForTests();
+    PickupPropSpawner::ResetForTests();
+    TrackObject::ResetForTests();
+    TutorialSupport::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();

@@ -2,7 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"

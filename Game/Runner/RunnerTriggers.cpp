@@ -8,7 +8,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerTrackParts.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
