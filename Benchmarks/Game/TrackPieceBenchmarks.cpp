@@ -7,7 +7,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"

@@ -12,7 +12,7 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -8,7 +8,7 @@
 #include "Game/Runner/TrackTrigger.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/RunnerTrackParts.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPieceLayout.h"
 #include "ScriptingAPI/Core/Transform.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

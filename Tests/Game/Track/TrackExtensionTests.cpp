@@ -6,7 +6,7 @@
 // its golden text.
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackQueue.h"

@@ -5,7 +5,7 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"

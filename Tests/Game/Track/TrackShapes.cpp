@@ -1,6 +1,6 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

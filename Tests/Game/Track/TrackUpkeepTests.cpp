@@ -5,7 +5,7 @@
 // runner distances ahead and a plain piece to put the runner back on.
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
