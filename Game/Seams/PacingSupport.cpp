@@ -38,6 +38,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
     ZELKOR_FIELD(CoinLaneModeA, Public);
     ZELKOR_FIELD(CoinLaneModeB, Public);
     ZELKOR_FIELD(BlockerCoinParameter, Public);
+    ZELKOR_FIELD(CoinPickupWeight, Public);
+    ZELKOR_FIELD(ShieldWeight, Public);
+    ZELKOR_FIELD(TimedPowerWeight, Public);
+    ZELKOR_FIELD(DistanceBoostWeight, Public);
+    ZELKOR_FIELD(GemWeight, Public);
     ZELKOR_FIELD(PackWeightA, Public);
     ZELKOR_FIELD(PackWeightB, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
@@ -92,11 +97,19 @@ void RunTuning::Ctor()
     CoinLaneModeA = 1;
     CoinLaneModeB = 2;
     BlockerCoinParameter = 1.5f;
-    const int32_t weights[5] = {4, 2, 3, 2, 1};
-    for (int32_t i = 0; i < 5; ++i)
-        PickupWeights[i] = weights[i];
+    CoinPickupWeight = 4;
+    ShieldWeight = 2;
+    TimedPowerWeight = 3;
+    DistanceBoostWeight = 2;
+    GemWeight = 1;
     PackWeightA = 1;
     PackWeightB = 2;
+}
+
+int32_t RunTuning::PickupWeightAt(int32_t index)
+{
+    const int32_t weights[5] = {CoinPickupWeight, ShieldWeight, TimedPowerWeight, DistanceBoostWeight, GemWeight};
+    return index >= 0 && index < 5 ? weights[index] : 0;
 }
 
 void RunTuning::Refresh()

@@ -67,9 +67,14 @@ class RunTuning final : public System::Object
     int32_t CoinLaneModeA;
     int32_t CoinLaneModeB;
     float BlockerCoinParameter;
-    // Pick-up weights of kinds 6, 7, 3, 4 and 5, and the two content-pack
-    // weights of kind 9.
-    int32_t PickupWeights[5];
+    // Pick-up weights of kinds 6, 7, 3, 4 and 5 (in that order), and the two
+    // content-pack weights of kind 9.
+    int32_t CoinPickupWeight;
+    int32_t ShieldWeight;
+    int32_t TimedPowerWeight;
+    int32_t DistanceBoostWeight;
+    int32_t GemWeight;
+    int32_t PickupWeightAt(int32_t index);
     int32_t PackWeightA;
     int32_t PackWeightB;
     // Brings the values up to date for a run.

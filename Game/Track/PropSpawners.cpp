@@ -466,8 +466,8 @@ void PickupPropSpawner::RebuildBaseWeights()
     BaseWeights->Clear();
     RunTuning* tuning = RunTuning::GetInstance();
     for (int32_t i = 0; i < 5; ++i)
-        if (tuning->PickupWeights[i] > 0)
-            BaseWeights->Add(zelkor::New<PickupWeight>(kWeightedKinds[i], tuning->PickupWeights[i]));
+        if (tuning->PickupWeightAt(i) > 0)
+            BaseWeights->Add(zelkor::New<PickupWeight>(kWeightedKinds[i], tuning->PickupWeightAt(i)));
     if (const int32_t pack = PackWeight(); pack >= 1)
         BaseWeights->Add(zelkor::New<PickupWeight>(kPackKind, pack));
 }
