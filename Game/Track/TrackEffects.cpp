@@ -1,6 +1,7 @@
 #include "Game/Track/TrackEffects.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -524,8 +525,7 @@ void AnimatedTrackObject::PlayShakeEvent(int32_t index)
 {
     if (index < 0 || index >= ShakeEvents->get_Count() || !(*ShakeEvents)[index])
         return;
-    TrackManager* manager = RegionManager::trackManager.Get();
-    QMGameRunner* controller = Alive(manager) ? manager->Controller.Get() : nullptr;
+    QMGameRunner* controller = GameRegistry::gameController.Get();
     auto* rig = Alive(controller) ? zelkor::As<CameraRig>(controller->GetCameraRig()) : nullptr;
     if (!Alive(rig))
         return;

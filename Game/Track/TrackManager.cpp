@@ -51,7 +51,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackManager, "", "TrackManager", "Game")
     ZELKOR_FIELD(CoinLanesFlexible, Public);
     ZELKOR_FIELD(CoinsOnAllPieces, Public);
     ZELKOR_FIELD(PickupsOnAllPieces, Public);
-    ZELKOR_FIELD(Controller, Public).NotSerialized();
     ZELKOR_STATIC_FIELD(ClassText, Public);
     ZELKOR_METHOD(Init);
     ZELKOR_METHOD(Reset);
@@ -425,7 +424,6 @@ void TrackManager::RemoveMidSectionHandlers(WaypointHandler* entered, WaypointHa
 // Each run starts keeping the usual stretch of passed track behind it.
 void TrackManager::SubscribeToRunStarted(QMGameRunner* controller)
 {
-    Controller = controller;
     zelkor::NotNull(controller)
         ->AddRunStartedListener(QMGameRunner::RunStartedHandler::Bind<&TrackManager::ResetKeepBehindDistance>(this));
 }

@@ -211,8 +211,6 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     bool CoinLanesFlexible;
     bool CoinsOnAllPieces;
     bool PickupsOnAllPieces;
-    // The game controller that had the manager hear its run start.
-    zelkor::EngineRef<QMGameRunner> Controller;
 
     static System::String* ClassText;
 

@@ -1,6 +1,7 @@
 #include "Game/Track/TutorialPacing.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
@@ -118,9 +119,9 @@ void TutorialPacing::Ctor()
     ZoneId = -1;
 }
 
-RunnerController* TutorialPacing::GetRunner(TrackManager* trackManager)
+RunnerController* TutorialPacing::GetRunner()
 {
-    QMGameRunner* controller = Alive(trackManager) ? trackManager->Controller.Get() : nullptr;
+    QMGameRunner* controller = GameRegistry::gameController.Get();
     return Alive(controller) ? zelkor::As<RunnerController>(controller->GetRunner()) : nullptr;
 }
 
@@ -131,7 +132,7 @@ void TutorialPacing::SetZone(int32_t regionId, int32_t zoneId, bool openZone)
     OpenZone = openZone;
 }
 
-void TutorialPacing::OnPushed(TrackManager* trackManager, PacingController* previous)
+void TutorialPacing::OnPushed(TrackManager*, PacingController* previous)
 {
     PreviousPacing = previous;
     RunTuning* tuning = RunTuning::GetInstance();
@@ -141,7 +142,7 @@ void TutorialPacing::OnPushed(TrackManager* trackManager, PacingController* prev
     tuning->TimeGateOpen = false;
     tuning->DistanceGateAOpen = false;
     tuning->DistanceGateBOpen = false;
-    RunnerController* runner = GetRunner(trackManager);
+    RunnerController* runner = GetRunner();
     if (!Alive(runner))
         return;
     if (RecordSpeed)
@@ -150,9 +151,9 @@ void TutorialPacing::OnPushed(TrackManager* trackManager, PacingController* prev
         runner->ResetSpeed();
 }
 
-void TutorialPacing::OnRemoved(TrackManager* trackManager, bool shutdown)
+void TutorialPacing::OnRemoved(TrackManager*, bool shutdown)
 {
-    RunnerController* runner = GetRunner(trackManager);
+    RunnerController* runner = GetRunner();
     if (!shutdown)
     {
         if (RecordSpeed && Alive(runner) && runner->GetSpeed() < RecordedSpeed)
@@ -279,8 +280,7 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
     const int32_t left = MilestoneOf(Alive(piece) ? piece->GetPrevious() : nullptr);
     if (reached == left)
         return;
-    TrackManager* manager = Alive(piece) ? piece->Owner.Get() : nullptr;
-    QMGameRunner* controller = Alive(manager) ? manager->Controller.Get() : nullptr;
+    QMGameRunner* controller = GameRegistry::gameController.Get();
     if (reached >= 0 && left >= 0)
     {
         CurrentMilestone = reached;
@@ -296,7 +296,7 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
         CurrentMilestone = reached;
         TutorialSupport::SaveCheckpointCounts(controller);
         Attempts = 0;
-        TutorialSupport::FinishBoosts(GetRunner(manager));
+        TutorialSupport::FinishBoosts(GetRunner());
         ReportStart();
     }
     else

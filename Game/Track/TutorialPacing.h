@@ -92,7 +92,8 @@ class TutorialPacing : public PacingController
     static System::String* LogTag() { return ZSTR("Tutorial"); }
 
 private:
-    RunnerController* GetRunner(TrackManager* trackManager);
+    // The game controller's runner, or null.
+    static RunnerController* GetRunner();
 };
 
 } // namespace Quenmoor
