@@ -122,9 +122,11 @@ bool TrackPiece::TryPlacePickup()
 
     const float height = coinSet->PickupHeight > 0.0f ? coinSet->PickupHeight : tuning->PickupHeight;
     Vector3 position = count > 0 ? (*points)[count / 2] : get_transform()->get_position();
-    Vector3 direction = get_transform()->get_forward();
+    Vector3 direction;
     Quaternion rotation = Quaternion::get_identity();
-    if (count >= 2)
+    if (count < 2)
+        direction = get_transform()->get_forward();
+    else
     {
         const Vector3 middle = (*points)[count / 2];
         const Vector3 before = (*points)[count / 2 - 1];
