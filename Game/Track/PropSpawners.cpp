@@ -292,7 +292,8 @@ bool CoinPropSpawner::QueueRequest(int32_t kind, const Vector3& position, const 
 
 void CoinPropSpawner::ProcessRequests(int32_t max)
 {
-    TakeRequests(Requests, Active, max, [](TrackPiece* piece, TrackObject* prop, PropSpawnRequest* request)
+    TakeRequests(Requests, Active, max,
+                 [](TrackPiece* piece, TrackObject* prop, PropSpawnRequest* request)
                  { piece->PlaceCoin(prop, request->Position, request->Rotation, request->Height, request->Time); });
 }
 
@@ -416,7 +417,8 @@ bool PickupPropSpawner::QueueRequest(int32_t kind, const Vector3& position, cons
 
 void PickupPropSpawner::ProcessRequests(int32_t max)
 {
-    TakeRequests(Requests, Active, max, [](TrackPiece* piece, TrackObject* prop, PropSpawnRequest* request)
+    TakeRequests(Requests, Active, max,
+                 [](TrackPiece* piece, TrackObject* prop, PropSpawnRequest* request)
                  { piece->PlacePickup(prop, request->Position, request->Rotation, request->Height); });
 }
 

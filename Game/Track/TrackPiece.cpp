@@ -1,11 +1,11 @@
 #include "Game/Track/TrackPiece.h"
 
-#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

@@ -74,8 +74,9 @@ void TrackPiece::BuildFadeMaterials()
         const int32_t count = materials ? materials->get_Length() : 0;
         if (count > 1)
         {
-            DravikLog::LogError(RegionManager::LogTag(), ZSTR("Renderer {0} of {1} has {2} materials; it does not fade"),
-                                NameOf(renderer), NameOf(get_gameObject()), count);
+            DravikLog::LogError(RegionManager::LogTag(),
+                                ZSTR("Renderer {0} of {1} has {2} materials; it does not fade"), NameOf(renderer),
+                                NameOf(get_gameObject()), count);
             continue;
         }
         if (count != 1)
@@ -247,8 +248,7 @@ void TrackPiece::RefreshVisibility(bool show, bool fromRoot, int32_t forkCount, 
         const bool afterZoneChange = Alive(previous) && previous->Definition &&
                                      previous->Definition->Category == kZoneChangeCategory && !hasFadeTrigger;
         TrackPiece* current = owner->GetCurrentPiece();
-        const bool sameZoneAsCurrent =
-            Alive(current) && current->Definition && current->GetZoneId() == GetZoneId();
+        const bool sameZoneAsCurrent = Alive(current) && current->Definition && current->GetZoneId() == GetZoneId();
         if (afterZoneChange || sameZoneAsCurrent)
             if (ZoneRecord* zone = owner->FindZone(GetZoneId()); Alive(zone))
                 owner->SetRegionFadeAmount(zone->FadeAmount);
@@ -280,7 +280,7 @@ void TrackPiece::UpdateMaterials()
     {
         WorldPath* path = GetFirstWorldPath();
         ReferencePoint = path && path->Points->get_Count() > 1 ? (*path->Points)[path->Points->get_Count() - 1]
-                                                                : get_transform()->get_position();
+                                                               : get_transform()->get_position();
         CameraPoint = owner->PositionSource ? owner->PositionSource->Invoke() : Vector3(0, 0, 0);
         CameraOffset = CameraPoint - ReferencePoint;
         RegionRecord* region = owner->GetRegion();

@@ -3,10 +3,10 @@
 // pruning the branches not taken, recycling what lies far enough behind,
 // the runner distances of the pieces ahead, and a safe place to put the
 // runner back on the track.
-#include "Game/Track/PropSpawners.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

@@ -1,12 +1,12 @@
 #include "Game/Track/TutorialPacing.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Track/PropSpawners.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

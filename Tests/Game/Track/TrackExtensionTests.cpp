@@ -7,9 +7,9 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include "Game/Seams/PacingSupport.h"
+#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackQueue.h"
 #include "ScriptingAPI/Core/Random.h"

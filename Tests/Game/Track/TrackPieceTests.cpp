@@ -5,8 +5,8 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Track/PropSpawners.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -138,8 +138,8 @@ TEST_F(TrackPlacementTest, InsideARunTheLaneMovesOneStepAtMostAndNeverAcrossTwo)
         bool transition;
     };
     const Case cases[] = {
-        {0, 2, false, 0, false}, {0, 3, false, 0, false}, {0, 1, true, 1, true},  {0, 6, true, 1, true},
-        {0, 4, true, 0, false},  {0, 0, true, 0, false},  {1, 0, true, 0, true},  {1, 2, true, 2, true},
+        {0, 2, false, 0, false}, {0, 3, false, 0, false}, {0, 1, true, 1, true},   {0, 6, true, 1, true},
+        {0, 4, true, 0, false},  {0, 0, true, 0, false},  {1, 0, true, 0, true},   {1, 2, true, 2, true},
         {1, 7, true, 1, false},  {1, 3, false, 1, false}, {2, 0, false, 2, false}, {2, 4, true, 1, true},
         {2, 5, true, 2, false},
     };

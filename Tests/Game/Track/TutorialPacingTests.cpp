@@ -77,8 +77,9 @@ protected:
         for (int32_t id : pieceIds)
         {
             PieceDefinition* definition = trackworld::MakeDefinition(3, id);
-            trackworld::AddVariant(definition, "v",
-                                   trackworld::MakePiece("prefab", {{Vector3(0, 0, 0), Vector3(0, 0, 10)}})->get_gameObject());
+            trackworld::AddVariant(
+                definition, "v",
+                trackworld::MakePiece("prefab", {{Vector3(0, 0, 0), Vector3(0, 0, 10)}})->get_gameObject());
             manager->FindZone(3)->Definitions->Add(definition);
             milestone->Track->Add(zelkor::New<Quenmoor::TrackQueueEntry>(definition->Key, nullptr));
         }

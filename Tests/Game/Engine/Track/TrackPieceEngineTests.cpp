@@ -3,14 +3,14 @@
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, and a damaged prefab answering every question.
 #include "Game/GameRegistration.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
-#include "Game/Seams/PacingSupport.h"
-#include "Game/Track/CoinSetRecord.h"
-#include "Game/Track/PropSpawners.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
