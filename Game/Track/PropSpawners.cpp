@@ -374,7 +374,7 @@ void CoinPropSpawner::ReleaseOnPiece(TrackPiece* piece)
 void CoinPropSpawner::ClearCoins(TrackPiece* piece)
 {
     if (CoinPropSpawner* spawner = GetInstance(); Alive(spawner))
-        spawner->OnPieceRecycled(piece);
+        spawner->OnPieceHidden(piece);
 }
 
 // ---- PickupPropSpawner -------------------------------------------------------------

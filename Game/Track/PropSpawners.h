@@ -119,6 +119,8 @@ class CoinPropSpawner : public OrvexEngine::ZelkorBehaviour
     void OnPieceHidden(TrackPiece* piece);
 
     // The class-wide forms the pieces call; nothing without a spawner.
+    // Recycling lets go of everything; clearing drops the coins that may go
+    // early (OnPieceHidden).
     static void ReleaseOnPiece(TrackPiece* piece);
     static void ClearCoins(TrackPiece* piece);
 

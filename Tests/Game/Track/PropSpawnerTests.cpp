@@ -125,15 +125,20 @@ TEST_F(PropSpawnerTest, ARecycledPieceDropsItsRequestsAndItsStillFlyingCoinsReti
     EXPECT_EQ(coins->Retiring->get_Count(), 0);
 }
 
-TEST_F(PropSpawnerTest, AHiddenPieceLetsGoOnlyOfThePropsThatMayGoEarly)
+TEST_F(PropSpawnerTest, ClearingAPiecesCoinsLetsGoOnlyOfThePropsThatMayGoEarly)
 {
     TrackPiece* piece = Piece();
+    TrackPiece* next = Piece();
+    piece->AttachNext(0, next);
     Queue(2, piece);
-    coins->ProcessRequests(2);
+    Queue(1, next);
+    coins->ProcessRequests(3);
     (*coins->Active)[0]->Prop->earlyRemoval = true;
-    coins->OnPieceHidden(piece);
+    (*coins->Active)[2]->Prop->earlyRemoval = true;
+    piece->ClearCoinsInTree();
     EXPECT_EQ(coins->Active->get_Count(), 1);
     EXPECT_EQ(piece->PlacedObjects->get_Count(), 1);
+    EXPECT_EQ(next->PlacedObjects->get_Count(), 0);
 }
 
 TEST_F(PropSpawnerTest, AKindOfWeightZeroIsNeverPickedAndTheDrawWalksTheWeightsInOrder)
