@@ -6,10 +6,15 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <map>
 
 namespace TrackVisibilityTests
 {
@@ -41,6 +46,15 @@ using TrackVisibilityTests::CountingTrigger;
 
 Vector3 g_Camera;
 TrackPiece* g_RunnerPiece = nullptr;
+std::map<int32_t, int32_t> g_MaterialCounts; // renderer instance ID: its material count
+
+System::Array<OrvexEngine::Material*>* SharedMaterials(OrvexEngine::Renderer* self)
+{
+    auto* materials = System::Array<OrvexEngine::Material*>::New(g_MaterialCounts[self->m_InstanceID]);
+    for (int32_t i = 0; i < materials->get_Length(); ++i)
+        (*materials)[i] = runnerworld::SharedMaterialOf(self);
+    return materials;
+}
 
 Vector3 Camera()
 {
@@ -58,6 +72,9 @@ protected:
     {
         TrackTest::SetUp();
         runnerworld::Install();
+        zelkor_add_internal_call("OrvexEngine.Renderer::get_sharedMaterials",
+                                 reinterpret_cast<const void*>(&SharedMaterials));
+        g_MaterialCounts.clear();
         g_Camera = Vector3(0, 0, 0);
         g_RunnerPiece = nullptr;
         manager = trackworld::MakeManager({3});
@@ -159,6 +176,39 @@ TEST_F(TrackVisibilityTest, TheRunnersPieceTakesItsOpaqueMaterialsAndOthersFadeU
     other->UpdateMaterials();
     EXPECT_EQ(runnerworld::SharedMaterialOf(otherRenderer), opaque);
     EXPECT_EQ(other->MaterialState, 1);
+}
+
+TEST_F(TrackVisibilityTest, WakingAPieceFindsTheFadePairOfEachSingleMaterialRendererAndLogsTheRest)
+{
+    auto* opaque = trackworld::MakeMaterial({});
+    auto* pair = zelkor::New<Quenmoor::FadeMaterialPair>();
+    pair->Opaque = opaque;
+    pair->Fade = trackworld::MakeMaterial({});
+    manager->Region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    manager->Region->SharedFadeMaterials->Add(pair);
+    Quenmoor::RegionManager::trackManager = manager;
+
+    TrackPiece* piece = Piece(0);
+    auto* single = fakehierarchy::Make("single")->AddComponent<OrvexEngine::Renderer>();
+    auto* multiple = fakehierarchy::Make("multiple")->AddComponent<OrvexEngine::Renderer>();
+    for (OrvexEngine::Renderer* renderer : {single, multiple})
+        renderer->set_sharedMaterial(opaque);
+    g_MaterialCounts[single->m_InstanceID] = 1;
+    g_MaterialCounts[multiple->m_InstanceID] = 3;
+    piece->Layout->Renderers = Quenmoor::TrackPieceLayout::RendererList::New();
+    piece->Layout->Renderers->Add(single);
+    piece->Layout->Renderers->Add(nullptr);
+    piece->Layout->Renderers->Add(multiple);
+    piece->BuildFadeMaterials();
+
+    Quenmoor::FadeMaterialPair* found = nullptr;
+    EXPECT_TRUE(piece->FadeMaterials->TryGetValue(single->GetHashCode(), found));
+    EXPECT_EQ(found, pair);
+    EXPECT_FALSE(piece->FadeMaterials->ContainsKey(multiple->GetHashCode()));
+    int32_t errors = 0;
+    for (const std::string& line : LogLines())
+        errors += line.find("missing renderer") != std::string::npos || line.find("3 materials") != std::string::npos;
+    EXPECT_EQ(errors, 2);
 }
 
 TEST_F(TrackVisibilityTest, ShowingAPieceFadesItsRenderersInAndHidingSwitchesThemOff)
