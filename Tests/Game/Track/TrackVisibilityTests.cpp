@@ -21,10 +21,15 @@ namespace TrackVisibilityTests
 class CountingTrigger final : public Quenmoor::DistanceTrigger
 {
     ZELKOR_CLASS(CountingTrigger, Quenmoor::DistanceTrigger)
-    void OnReached(float, float) override { ++reached; }
+    void OnReached(float a, float) override
+    {
+        ++reached;
+        lastA = a;
+    }
     void OnCancelled() override { ++cancelled; }
     int32_t reached;
     int32_t cancelled;
+    float lastA;
 };
 } // namespace TrackVisibilityTests
 
@@ -33,6 +38,7 @@ ZELKOR_REGISTER_CLASS(TrackVisibilityTests::CountingTrigger, "TrackVisibilityTes
     using TrackVisibilityTests::CountingTrigger;
     ZELKOR_FIELD(reached, Public);
     ZELKOR_FIELD(cancelled, Public);
+    ZELKOR_FIELD(lastA, Public);
 }
 
 namespace
@@ -265,10 +271,11 @@ TEST_F(TrackVisibilityTest, ATriggerAtFiveFiresOnceAsTheRunnerPassesItButNotWhen
     piece->RunnerDistance = 6.0f;
     piece->UpdateTriggers(1.0f, 1.0f);
     piece->RunnerDistance = 4.0f;
-    piece->UpdateTriggers(1.0f, 1.0f);
+    piece->UpdateTriggers(0.5f, 1.0f); // the runner's speed ratio reaches the trigger whole
     piece->RunnerDistance = 3.0f;
     piece->UpdateTriggers(1.0f, 1.0f);
     EXPECT_EQ(trigger->reached, 1);
+    EXPECT_EQ(trigger->lastA, 0.5f);
 
     // Shown with the runner already at 5: Remaining starts at 0 and never
     // falls through it.
