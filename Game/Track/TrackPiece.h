@@ -178,6 +178,11 @@ class TrackPiece : public PooledPrefab
     void UpdateTriggers(float a, float b);
     static void SetGroupActive(GameObjectRefList* list, bool active);
     static void SetGroupAlternating(GameObjectRefList* list, bool active);
+    // The first animated object of the piece on object's game object plays
+    // at LayoutEffectSpeed(speed), or at 1.0 without a speed; nothing for a
+    // null object or a piece without one.
+    void PlayLayoutEffect(OrvexEngine::Component* object, float speed);
+    void PlayLayoutEffect(OrvexEngine::Component* object);
     // The speed a layout effect plays at when the runner passes it at speed.
     static float LayoutEffectSpeed(float speed);
     static bool IsMarkerObject(OrvexEngine::Object* object);

@@ -313,6 +313,34 @@ void TrackPiece::UpdateTriggers(float a, float b)
     }
 }
 
+namespace
+{
+AnimatedTrackObject* FindLayoutEffect(TrackPiece* piece, OrvexEngine::Component* object)
+{
+    if (!Alive(object))
+        return nullptr;
+    System::Array<AnimatedTrackObject*>* effects =
+        piece->get_gameObject()->GetComponentsInChildren<AnimatedTrackObject>(true);
+    for (int32_t i = 0; effects && i < effects->get_Length(); ++i)
+        if (AnimatedTrackObject* effect = (*effects)[i];
+            Alive(effect) && effect->get_gameObject() == object->get_gameObject())
+            return effect;
+    return nullptr;
+}
+} // namespace
+
+void TrackPiece::PlayLayoutEffect(OrvexEngine::Component* object, float speed)
+{
+    if (AnimatedTrackObject* effect = FindLayoutEffect(this, object))
+        effect->Play(LayoutEffectSpeed(speed));
+}
+
+void TrackPiece::PlayLayoutEffect(OrvexEngine::Component* object)
+{
+    if (AnimatedTrackObject* effect = FindLayoutEffect(this, object))
+        effect->Play(1.0f);
+}
+
 float TrackPiece::LayoutEffectSpeed(float speed)
 {
     return OrvexEngine::Mathf::Lerp(1.0f, speed > 1.0f ? 2.0f * speed : 2.0f, speed);

@@ -4,6 +4,7 @@
 // events installed once inside the clip, and the start as the distance left
 // falls through zero.
 #include "Game/Track/TrackEffects.h"
+#include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Services/Core/SeededRandom.h"
@@ -11,6 +12,7 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -25,6 +27,7 @@ using OrvexEngine::AnimationEvent;
 using Quenmoor::AnimatedTrackObject;
 using Quenmoor::AnimationSpeedTrigger;
 using Quenmoor::ParticleSoundTrigger;
+using Quenmoor::TrackPiece;
 
 struct EffectsWorld
 {
@@ -219,6 +222,21 @@ TEST_F(TrackEffectsTest, TheAnimationStartsOnlyOnTheFrameTheDistanceLeftFallsThr
         plays.push_back(W().plays);
     }
     EXPECT_EQ(plays, (std::vector<int32_t>{0, 0, 1, 1, 1}));
+}
+
+TEST_F(TrackEffectsTest, APiecePlaysTheAnimatedObjectOfTheGivenObjectAndNothingForOthers)
+{
+    TrackPiece* piece =
+        trackworld::MakePiece("piece", {{OrvexEngine::Vector3(0, 0, 0), OrvexEngine::Vector3(0, 0, 10)}});
+    AnimatedTrackObject* animated = Animated(2.0f);
+    animated->get_transform()->set_parent(piece->get_transform());
+    AnimatedTrackObject* elsewhere = Animated(2.0f);
+
+    piece->PlayLayoutEffect(nullptr, 3.0f);
+    piece->PlayLayoutEffect(elsewhere, 3.0f);
+    EXPECT_EQ(W().plays, 0);
+    piece->PlayLayoutEffect(animated->Animation.Get(), 3.0f);
+    EXPECT_EQ(W().plays, 1);
 }
 
 } // namespace
