@@ -561,8 +561,8 @@ void AnimatedTrackObject::PrepareTrigger()
                 break;
             }
     }
-    else
-        Trigger->Targets->Add(this);
+    else if (auto* trigger = zelkor::As<AnimationSpeedTrigger>(Trigger.Get()); trigger && trigger->Targets)
+        trigger->Targets->Add(this);
     Sphere->set_enabled(false);
     Body->set_isKinematic(true);
     Body->set_detectCollisions(false);

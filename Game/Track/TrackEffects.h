@@ -167,7 +167,9 @@ class AnimatedTrackObject : public OrvexEngine::ZelkorBehaviour
     ParticleList* ParticleSystems;
     zelkor::EngineRef<OrvexEngine::Rigidbody> Body;
     zelkor::EngineRef<OrvexEngine::SphereCollider> Sphere;
-    zelkor::EngineRef<AnimationSpeedTrigger> Trigger;
+    // Held as its base: the speed trigger's targets list describes this
+    // class, and this field describing the trigger's would close the loop.
+    zelkor::EngineRef<DistanceTrigger> Trigger;
     float Reach;
     float Remaining;
     bool SoundsPrepared;

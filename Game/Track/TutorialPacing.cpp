@@ -125,6 +125,11 @@ RunnerController* TutorialPacing::GetRunner()
     return Alive(controller) ? zelkor::As<RunnerController>(controller->GetRunner()) : nullptr;
 }
 
+PacingController* TutorialPacing::GetPreviousPacing()
+{
+    return zelkor::As<PacingController>(PreviousPacing.Get());
+}
+
 void TutorialPacing::SetZone(int32_t regionId, int32_t zoneId, bool openZone)
 {
     RegionId = regionId;
@@ -222,7 +227,7 @@ void TutorialPacing::ChooseNext(TrackManager* trackManager, TrackPiece* piece, P
     }
     if (selection)
         selection->Clear();
-    if (PacingController* previous = PreviousPacing.Get(); Alive(previous))
+    if (PacingController* previous = GetPreviousPacing(); Alive(previous))
         previous->ChooseNext(trackManager, piece, selection);
     else
         PacingController::ChooseNext(trackManager, piece, selection);
@@ -230,7 +235,7 @@ void TutorialPacing::ChooseNext(TrackManager* trackManager, TrackPiece* piece, P
 
 float TutorialPacing::GetSpeedIncrease(OrvexEngine::Component* runner, float value)
 {
-    PacingController* previous = PreviousPacing.Get();
+    PacingController* previous = GetPreviousPacing();
     return Alive(previous) ? previous->GetSpeedIncrease(runner, value) : value;
 }
 

@@ -79,7 +79,11 @@ class TutorialPacing : public PacingController
     int32_t RegionId;
     int32_t ZoneId;
     bool OpenZone;
-    zelkor::EngineRef<PacingController> PreviousPacing;
+    // Held as a behaviour: a field of the pacing base's class would have the
+    // zone record's description reach the track manager's, which describes
+    // the zones' list again while it is being made (a start-up deadlock).
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> PreviousPacing;
+    PacingController* GetPreviousPacing();
     bool Completed;
     int32_t Attempts;
 
