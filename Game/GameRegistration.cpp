@@ -19,8 +19,8 @@
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -28,6 +28,7 @@
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/PacingLog.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -42,8 +43,11 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();
-    PiecePlacement::ResetForTests();
     PiecePropSpawner::ResetForTests();
+    CoinPropSpawner::ResetForTests();
+    PickupPropSpawner::ResetForTests();
+    TrackObject::ResetForTests();
+    TutorialSupport::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();

@@ -13,7 +13,7 @@
 #include "Game/Flow/RunSettings.h"
 #include "Game/Seams/RunnerParts.h"
 #include "Game/Seams/ScreensPartTwo.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Track/PropSpawners.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/LayerMask.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

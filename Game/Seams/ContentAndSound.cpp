@@ -41,6 +41,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_FIELD(lastDoneHandler, Public);
     ZELKOR_STATIC_FIELD(dataList, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_FIELD(packCount, Public);
+    ZELKOR_FIELD(packCapacity, Public);
+    ZELKOR_FIELD(secondPackState, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", "Game")

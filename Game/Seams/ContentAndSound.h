@@ -91,6 +91,14 @@ class ContentPackCatalog final : public System::Object
     static System::Collections::Generic::List<System::Object*>* dataList;
     static ContentPackCatalog* instance;
     static void ResetForTests();
+
+    // Whether the catalogue holds fewer packs than it can, and the state
+    // query that picks the second pack weight of the pick-up weights.
+    bool HasRoom() { return packCount < packCapacity; }
+    bool IsSecondPackState() { return secondPackState; }
+    int32_t packCount;
+    int32_t packCapacity;
+    bool secondPackState;
 };
 
 // One entry of the content catalogue: its availability and schedule.

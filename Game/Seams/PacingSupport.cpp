@@ -29,13 +29,23 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
     ZELKOR_FIELD(TimeGateOpen, Public);
     ZELKOR_FIELD(DistanceGateAOpen, Public);
     ZELKOR_FIELD(DistanceGateBOpen, Public);
+    ZELKOR_FIELD(PickupsEnabled, Public);
+    ZELKOR_FIELD(PickupChance, Public);
+    ZELKOR_FIELD(MinPickupSpacing, Public);
+    ZELKOR_FIELD(MinTurnDistanceForPickup, Public);
+    ZELKOR_FIELD(MinMidSectionDistanceForPickup, Public);
+    ZELKOR_FIELD(PickupHeight, Public);
+    ZELKOR_FIELD(CoinLaneModeA, Public);
+    ZELKOR_FIELD(CoinLaneModeB, Public);
+    ZELKOR_FIELD(BlockerCoinParameter, Public);
+    ZELKOR_FIELD(CoinPickupWeight, Public);
+    ZELKOR_FIELD(ShieldWeight, Public);
+    ZELKOR_FIELD(TimedPowerWeight, Public);
+    ZELKOR_FIELD(DistanceBoostWeight, Public);
+    ZELKOR_FIELD(GemWeight, Public);
+    ZELKOR_FIELD(PackWeightA, Public);
+    ZELKOR_FIELD(PackWeightB, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::TutorialPacing, "", "TutorialPacing", "Game")
-{
-    using Quenmoor::TutorialPacing;
-    ZELKOR_FIELD(Pending, Public);
 }
 
 namespace Quenmoor
@@ -78,6 +88,33 @@ void RunTuning::Ctor()
     DistanceGateA = 500.0f;
     DistanceGateB = 1000.0f;
     TimeGate = 15.0f;
+    PickupsEnabled = true;
+    PickupChance = 0.25f;
+    MinPickupSpacing = 150.0f;
+    MinTurnDistanceForPickup = 20.0f;
+    MinMidSectionDistanceForPickup = 30.0f;
+    PickupHeight = 1.0f;
+    CoinLaneModeA = 1;
+    CoinLaneModeB = 2;
+    BlockerCoinParameter = 1.5f;
+    CoinPickupWeight = 4;
+    ShieldWeight = 2;
+    TimedPowerWeight = 3;
+    DistanceBoostWeight = 2;
+    GemWeight = 1;
+    PackWeightA = 1;
+    PackWeightB = 2;
+}
+
+int32_t RunTuning::PickupWeightAt(int32_t index)
+{
+    const int32_t weights[5] = {CoinPickupWeight, ShieldWeight, TimedPowerWeight, DistanceBoostWeight, GemWeight};
+    return index >= 0 && index < 5 ? weights[index] : 0;
+}
+
+void RunTuning::Refresh()
+{
+    PacingJournal().Record("RunTuning.Refresh");
 }
 
 RunTuning* RunTuning::GetInstance()

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-ins for what the region pacing reads and writes until their parts are
 // built: the track's integer range draw over the region manager's generator
-// (RandomUtil), the run tuning record (RunTuning) and a zone's tutorial
-// pacing with its pending flag (TutorialPacing). Journal: PacingJournal().
+// (RandomUtil) and the run tuning record (RunTuning) with the coin and
+// pick-up settings. Journal: PacingJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Track/PacingController.h"
+#include "Game/Track/TutorialPacing.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -54,17 +55,33 @@ class RunTuning final : public System::Object
     bool TimeGateOpen;
     bool DistanceGateAOpen;
     bool DistanceGateBOpen;
+    // The coin and pick-up settings the pieces' placement and the pick-up
+    // spawner read.
+    bool PickupsEnabled;
+    float PickupChance;
+    float MinPickupSpacing;
+    float MinTurnDistanceForPickup;
+    float MinMidSectionDistanceForPickup;
+    float PickupHeight;
+    // The two coin kinds a run alternates between.
+    int32_t CoinLaneModeA;
+    int32_t CoinLaneModeB;
+    float BlockerCoinParameter;
+    // Pick-up weights of kinds 6, 7, 3, 4 and 5 (in that order), and the two
+    // content-pack weights of kind 9.
+    int32_t CoinPickupWeight;
+    int32_t ShieldWeight;
+    int32_t TimedPowerWeight;
+    int32_t DistanceBoostWeight;
+    int32_t GemWeight;
+    int32_t PickupWeightAt(int32_t index);
+    int32_t PackWeightA;
+    int32_t PackWeightB;
+    // Brings the values up to date for a run.
+    void Refresh();
 
     static RunTuning* instance;
     static void ResetForTests() { instance = nullptr; }
-};
-
-// A zone's tutorial pacing: set Pending while its tutorial is not complete.
-class TutorialPacing : public PacingController
-{
-    ZELKOR_CLASS(TutorialPacing, PacingController)
-
-    bool Pending;
 };
 
 } // namespace Quenmoor

@@ -22,6 +22,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackObject, "", "TrackObject", "Game")
 {
     using Quenmoor::TrackObject;
     ZELKOR_FIELD(kind, Public);
+    ZELKOR_FIELD(active, Public).NotSerialized();
+    ZELKOR_FIELD(earlyRemoval, Public).NotSerialized();
+    ZELKOR_FIELD(released, Public).NotSerialized();
+    ZELKOR_STATIC_FIELD(failSpawns, Public);
     ZELKOR_METHOD(SetVisible);
     ZELKOR_METHOD(SetShadow);
     ZELKOR_METHOD(SetLocalOffset);
@@ -110,7 +114,28 @@ void TrackObject::StartTimer(float)
 
 void TrackObject::Release()
 {
-    PooledObjectsJournal().Record("TrackObject.Release");
+    PooledObjectsJournal().Record("TrackObject.Release " + std::to_string(kind));
+    released = true;
+    active = false;
+}
+
+bool TrackObject::failSpawns = false;
+
+TrackObject* TrackObject::Spawn(int32_t kind)
+{
+    PooledObjectsJournal().Record("TrackObject.Spawn " + std::to_string(kind));
+    if (failSpawns)
+        return nullptr;
+    auto* object = zelkor::New<OrvexEngine::GameObject>(ZSTR("TrackObject"));
+    auto* prop = object->AddComponent<TrackObject>();
+    prop->kind = kind;
+    prop->active = true;
+    return prop;
+}
+
+void TrackObject::UpdateProp()
+{
+    PooledObjectsJournal().Record("TrackObject.UpdateProp " + std::to_string(kind));
 }
 
 void RegionCameraSettings::Apply()

@@ -67,7 +67,21 @@ class TrackObject : public OrvexEngine::ZelkorBehaviour
     void StartTimer(float time);
     void Release();
 
+    // A prop of kind from the props pool (a fresh object here); null when a
+    // test has spawning fail.
+    static TrackObject* Spawn(int32_t kind);
+    // The prop's per-frame update, whether it still runs (a collected coin
+    // flying off), and whether it may go before its piece is recycled.
+    void UpdateProp();
+    bool IsPropActive() { return active; }
+    bool AllowsEarlyRemoval() { return earlyRemoval; }
+
     int32_t kind;
+    bool active;
+    bool earlyRemoval;
+    bool released;
+    static bool failSpawns;
+    static void ResetForTests() { failSpawns = false; }
 };
 
 class RegionCameraSettings : public OrvexEngine::ZelkorBehaviour

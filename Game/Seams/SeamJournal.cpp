@@ -15,7 +15,7 @@
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/TutorialSupport.h"
 #include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
           &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(),
           &SupportJournal(), &RunnerSeamJournal()})
         journal->Clear();

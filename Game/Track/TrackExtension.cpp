@@ -2,7 +2,7 @@
 // piece's queue, its pacing, the active pacing), the placement of single
 // pieces, definitions with their lists, repeated stretches and forks, the
 // start track, zone changes and the ring of recent placement kinds.
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PacingController.h"
@@ -29,7 +29,7 @@ constexpr float kExtensionSlack = 2.0f;
 constexpr int32_t kNoCoinLaneSetting = 7;
 constexpr int32_t kFinishedPieceKind = 3;
 constexpr int32_t kFinishedPieceRecords = 5;
-constexpr float kCoinRunChance = 0.85f;
+constexpr float kCoinLateralDefault = 0.85f;
 constexpr float kCoinRunParameter = 0.5f;
 
 bool Alive(OrvexEngine::Object* object)
@@ -337,11 +337,11 @@ TrackPiece* TrackManager::AttachPiece(TrackPiece* previous, PieceDefinition* def
     if (exitIndex == 0 && Alive(t))
     {
         t->UpdatePickupDistances();
-        const bool pickupPlaced = PiecePlacement::TryPlacePickup(t);
-        const bool coinRunPlaced = DecoratePieces && PiecePlacement::TryPlaceCoinRun(t, kCoinRunChance);
+        const bool pickupPlaced = t->TryPlacePickup();
+        const bool coinRunPlaced = DecoratePieces && t->TryPlaceCoinRun(kCoinLateralDefault);
         for (int32_t i = 0; i < kFinishedPieceRecords; ++i)
             RecordPlacement(kFinishedPieceKind);
-        const int32_t limit = PiecePlacement::CoinRunLimit();
+        const int32_t limit = RunTuning::GetInstance()->MaxCoinsPerRun;
         if (coinRunPlaced)
             previous->ContinueCoinRun(true, limit);
         t->EndCoinRun(pickupPlaced, coinRunPlaced, kCoinRunParameter);

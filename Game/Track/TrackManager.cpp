@@ -48,6 +48,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackManager, "", "TrackManager", "Game")
     ZELKOR_FIELD(TraversalStack, Public).NotSerialized();
     ZELKOR_FIELD(OpenEnds, Public).NotSerialized();
     ZELKOR_FIELD(TrackLayer, Public);
+    ZELKOR_FIELD(CoinLanesFlexible, Public);
+    ZELKOR_FIELD(CoinsOnAllPieces, Public);
+    ZELKOR_FIELD(PickupsOnAllPieces, Public);
     ZELKOR_STATIC_FIELD(ClassText, Public);
     ZELKOR_METHOD(Init);
     ZELKOR_METHOD(Reset);

@@ -62,6 +62,8 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     // ---- Set-up and reset ----
     void Init(RegionRecord* region, List<zelkor::EngineRef<ZoneRecord>>* zones, PacingController* pacing);
     void Reset();
+    // Recycles the runner's piece with all after it and the passed pieces.
+    void ReleaseAllPieces() { ReleaseCurrentPiece(); }
     void InstallDefaultCallbacks();
     // A null argument takes the default.
     void SetCallbacks(PositionCallback* position, PieceCallback* piece, FlagCallback* flag, AmountCallback* amount,
@@ -207,6 +209,11 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     PieceList* TraversalStack;
     PieceList* OpenEnds;
     int32_t TrackLayer;
+    // Placement switches: coin lanes chosen freely, coins and pick-ups on
+    // every kind of piece.
+    bool CoinLanesFlexible;
+    bool CoinsOnAllPieces;
+    bool PickupsOnAllPieces;
 
     static System::String* ClassText;
 

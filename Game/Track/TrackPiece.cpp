@@ -1,11 +1,11 @@
 #include "Game/Track/TrackPiece.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
@@ -82,6 +82,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackPiece, "", "TrackPiece", "Game")
     ZELKOR_METHOD(RecycleBranches);
     ZELKOR_METHOD(OnDespawned);
     ZELKOR_METHOD(OnSpawned);
+    ZELKOR_METHOD(BuildFadeMaterials);
+    ZELKOR_METHOD(ApplyVisibility);
+    ZELKOR_METHOD(RefreshVisibility);
+    ZELKOR_METHOD(UpdateMaterials);
+    ZELKOR_METHOD(UpdateTriggers);
+    ZELKOR_METHOD(SetGroupActive);
+    ZELKOR_METHOD(SetGroupAlternating);
+    ZELKOR_METHOD(IsMarkerObject);
+    ZELKOR_METHOD(TryPlacePickup);
+    ZELKOR_METHOD(TryPlaceCoinRun);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::TrackPiece::WorldPath, "", "WorldPath", "Game")

@@ -10,6 +10,7 @@
 #include "Game/Track/TrackPieceLayout.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 namespace System::Collections::Generic
@@ -33,6 +34,7 @@ class PieceVariant;
 class PlacementHint;
 class TrackManager;
 class TrackQueue;
+class ZoneRecord;
 
 class TrackPiece : public PooledPrefab
 {
@@ -162,11 +164,38 @@ class TrackPiece : public PooledPrefab
     void ContinueCoinRun(bool inRun, int32_t limit);
     void EndCoinRun(bool resetPickupDistance, bool skip, float parameter);
 
-    // ---- Visibility and placement of objects ----
+    // ---- Visibility, materials and triggers (TrackPieceVisibility.cpp) ----
 
-    // Not built yet (the track's visibility and placement): the fade
-    // materials of the layout's renderers.
-    void BuildFadeMaterials() {}
+    // The fade pair of every single-material renderer of the layout, by the
+    // renderer's hash code.
+    void BuildFadeMaterials();
+    void ApplyVisibility(bool visible);
+    // The walk over this piece and all after it; the game starts it on the
+    // runner's piece with (true, true, 0, -1, false, 0).
+    void RefreshVisibility(bool show, bool fromRoot, int32_t forkCount, int32_t side, bool hideAll, int32_t depth);
+    void Update() { UpdateMaterials(); }
+    void UpdateMaterials();
+    void UpdateTriggers(float a, float b);
+    static void SetGroupActive(GameObjectRefList* list, bool active);
+    static void SetGroupAlternating(GameObjectRefList* list, bool active);
+    // The first animated object of the piece on object's game object plays
+    // at LayoutEffectSpeed(speed), or at 1.0 without a speed; nothing for a
+    // null object or a piece without one.
+    void PlayLayoutEffect(OrvexEngine::Component* object, float speed);
+    void PlayLayoutEffect(OrvexEngine::Component* object);
+    // The speed a layout effect plays at when the runner passes it at speed.
+    static float LayoutEffectSpeed(float speed);
+    static bool IsMarkerObject(OrvexEngine::Object* object);
+
+    // ---- Pick-up and coin-run placement (TrackPiecePlacement.cpp) ----
+
+    bool TryPlacePickup();
+    bool TryPlaceCoinRun(float lateralDefault);
+    bool ChooseCoinLane(ZoneRecord* zone, bool& transition, int32_t& lane);
+    void PlaceCoin(TrackObject* object, const OrvexEngine::Vector3& position, const OrvexEngine::Quaternion& rotation,
+                   float height, float time);
+    void PlacePickup(TrackObject* object, const OrvexEngine::Vector3& position, const OrvexEngine::Quaternion& rotation,
+                     float height);
 
     zelkor::EngineRef<TrackManager> Owner;
     zelkor::EngineRef<TrackPiece> Previous;
@@ -224,6 +253,14 @@ class TrackPiece : public PooledPrefab
     static void ResetForTests();
 
 private:
+    // The shared steps of both PlaceObject variants.
+    void PlaceObject(TrackObject* object, const OrvexEngine::Vector3& position, const OrvexEngine::Quaternion& rotation,
+                     float height, bool shadowOff);
+    // The coins of one run over points [first, last] of world path 0; false
+    // when a downward cast found nothing.
+    bool LayCoins(int32_t first, int32_t last, float lateral, float height, bool forced);
+    // Deactivates again the anchor's ancestors the coin run activated.
+    void RestoreAncestors(OrvexEngine::Transform* anchor);
     static OrvexEngine::GameObject* Instantiate(PieceVariant* variant, TrackManager* owner);
     // The layout path, or null for a piece without layout or an index out of range.
     LayoutPath* LayoutPathAt(int32_t index);

@@ -101,7 +101,7 @@ void DistanceTrigger::ResetDistance(float distance)
     Cancelled = false;
 }
 
-void DistanceTrigger::UpdateDistance(float distance, int32_t a, int32_t b, float direction)
+void DistanceTrigger::UpdateDistance(float distance, float a, float b, float direction)
 {
     const float before = Remaining;
     Remaining = distance - Offset;

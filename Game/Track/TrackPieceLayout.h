@@ -53,10 +53,11 @@ class DistanceTrigger : public OrvexEngine::ZelkorBehaviour
     void ResetDistance(float distance);
     // Fires OnReached once as the distance left falls through zero; a
     // negative direction cancels the trigger instead (once).
-    void UpdateDistance(float distance, int32_t a, int32_t b, float direction);
+    void UpdateDistance(float distance, float a, float b, float direction);
     bool IsCancelled() const { return Cancelled; }
 
-    virtual void OnReached(int32_t, int32_t) {}
+    // a and b are the runner's two speed ratios of the frame.
+    virtual void OnReached(float, float) {}
     virtual void OnCancelled() {}
 
     float Offset;

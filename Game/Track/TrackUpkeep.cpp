@@ -3,10 +3,10 @@
 // pruning the branches not taken, recycling what lies far enough behind,
 // the runner distances of the pieces ahead, and a safe place to put the
 // runner back on the track.
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -248,7 +248,7 @@ void TrackManager::UpdateDistancesAhead(float distanceOnCurrent, float a, float 
         start = previous;
     }
     start->RunnerDistance = distanceOnCurrent;
-    PiecePlacement::UpdateTriggers(start, a, b);
+    start->UpdateTriggers(a, b);
     TraversalStack->Clear();
     TraversalStack->Add(start);
     while (TraversalStack->get_Count() > 0)
@@ -271,7 +271,7 @@ void TrackManager::UpdateDistancesAhead(float distanceOnCurrent, float a, float 
             if (!next->get_gameObject()->get_activeSelf())
                 continue;
             next->RunnerDistance = p->RunnerDistance + len;
-            PiecePlacement::UpdateTriggers(next, a, b);
+            next->UpdateTriggers(a, b);
             TraversalStack->Add(next);
         }
     }

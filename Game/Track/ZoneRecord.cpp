@@ -1,7 +1,7 @@
 #include "Game/Track/ZoneRecord.h"
 
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Seams/RegionCatalog.h"
+#include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

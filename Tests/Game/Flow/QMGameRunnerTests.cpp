@@ -322,7 +322,6 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     EXPECT_EQ(runner->playerSlots, nullptr);
 
     StandInJournal().Clear();
-    Quenmoor::TrackWorldJournal().Clear();
     Quenmoor::RegionManager::GetTrackManager()->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
     Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);

@@ -12,9 +12,9 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PropSpawners.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
 

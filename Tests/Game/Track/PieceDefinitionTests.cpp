@@ -4,9 +4,9 @@
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <array>

@@ -6,8 +6,10 @@
 // its golden text.
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackAndWorld.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/CoinSetRecord.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackQueue.h"
 #include "ScriptingAPI/Core/Random.h"
@@ -73,8 +75,12 @@ TEST_F(TrackExtensionTest, ADistanceOfTwoOrLessPlacesNothingAndALittleMorePlaces
 TEST_F(TrackExtensionTest, ThePacingFillsTheDistanceAndEachPieceTwoBackIsFinished)
 {
     PieceDefinition* straight = Define(manager, 3, 1, trackshapes::Straight);
+    manager->FindZone(3)->CoinSet = zelkor::New<Quenmoor::CoinSetRecord>();
+    auto* coins = fakehierarchy::Make("Coins")->AddComponent<Quenmoor::CoinPropSpawner>();
+    coins->Awake();
+    Quenmoor::RunTuning::GetInstance()->MinCoinRunSpacing = 0.0f;
+    Quenmoor::RunTuning::GetInstance()->MaxCoinsPerRun = 1000;
     TrackPiece* start = Start(straight);
-    Quenmoor::PiecePlacement::coinRunAnswer = true;
     manager->ExtendTrack(start, 80.0f);
 
     // 78 to cover with pieces of 10: eight pieces, each 10 further on.
@@ -84,21 +90,31 @@ TEST_F(TrackExtensionTest, ThePacingFillsTheDistanceAndEachPieceTwoBackIsFinishe
     ASSERT_EQ(pieces.size(), 9u);
     for (size_t i = 0; i < pieces.size(); ++i)
         EXPECT_EQ(pieces[i]->RunnerDistance, 10.0f * static_cast<float>(i));
-    // Pieces 0 to 6 were finished as their second successor came, each
-    // asked for a pick-up and a coin run, five ring records apiece.
-    const std::vector<std::string> coinRuns = Quenmoor::TrackWorldJournal().With("PiecePlacement.TryPlaceCoinRun ");
-    EXPECT_EQ(coinRuns.size(), 7u);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("PiecePlacement.TryPlacePickup ").size(), 7u);
-    EXPECT_TRUE(Logged(coinRuns, "TryPlaceCoinRun " + std::to_string(pieces[0]->Serial) + " ", "0.85"));
+    // Pieces 0 to 6 were finished as their second successor came: a coin run
+    // of ten where the lane rules allowed one (piece 0 starts it), none on
+    // the last two, and five ring records apiece went with them.
+    auto requestsOf = [&](TrackPiece* piece)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < coins->Requests->get_Count(); ++i)
+            count += (*coins->Requests)[i]->Piece.Get() == piece ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(requestsOf(pieces[0]), 10);
+    int32_t placed = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        EXPECT_TRUE(requestsOf(pieces[i]) == 0 || requestsOf(pieces[i]) == 10) << i;
+        placed += i < 7 ? requestsOf(pieces[i]) : 0;
+    }
+    EXPECT_EQ(placed, coins->Requests->get_Count());
     EXPECT_EQ(manager->RecentPlacements->get_Count(), 25);
-    EXPECT_EQ(manager->RecentPlacementIndex, 34 % 25);
 
-    // Without decoration no coin run is asked for.
+    // Without decoration no coin run is laid.
     manager->SetDecoratePieces(false);
-    Quenmoor::TrackWorldJournal().Clear();
+    const int32_t before = coins->Requests->get_Count();
     manager->ExtendTrack(pieces.back(), 10.0f);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("PiecePlacement.TryPlaceCoinRun").size(), 0u);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("PiecePlacement.TryPlacePickup").size(), 1u);
+    EXPECT_EQ(coins->Requests->get_Count(), before);
 }
 
 TEST_F(TrackExtensionTest, AQueueEntryWhoseKeyMatchesNothingIsDroppedAndThePacingChooses)

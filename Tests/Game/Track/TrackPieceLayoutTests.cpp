@@ -17,7 +17,7 @@ namespace TrackLayoutTests
 class RecordingTrigger final : public Quenmoor::DistanceTrigger
 {
     ZELKOR_CLASS(RecordingTrigger, Quenmoor::DistanceTrigger)
-    void OnReached(int32_t a, int32_t b) override
+    void OnReached(float a, float b) override
     {
         ++reached;
         lastSum = a + b;
@@ -25,7 +25,7 @@ class RecordingTrigger final : public Quenmoor::DistanceTrigger
     void OnCancelled() override { ++cancelled; }
     int32_t reached;
     int32_t cancelled;
-    int32_t lastSum;
+    float lastSum;
 };
 } // namespace TrackLayoutTests
 

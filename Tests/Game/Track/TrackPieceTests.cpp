@@ -5,8 +5,8 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Services/Core/SeededRandom.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -137,13 +137,15 @@ TEST_F(TrackPieceTest, WithoutThePoolRecycleDestroysAndWithItOnlyDeactivates)
     TrackPiece* pooled = Straight("Kept");
     pooled->Owner = manager;
     pooled->Flagged = true;
+    auto* coins = fakehierarchy::Make("Coins")->AddComponent<Quenmoor::CoinPropSpawner>();
+    coins->Awake();
+    coins->QueueRequest(1, Vector3(0, 0, 0), OrvexEngine::Quaternion::get_identity(), 1.0f, pooled, 0.0f);
     pooled->Recycle();
     ASSERT_TRUE(Alive(pooled));
     EXPECT_FALSE(fakehierarchy::NodeOf(pooled->get_gameObject()).activeSelf);
     EXPECT_FALSE(pooled->Owner);
     EXPECT_FALSE(pooled->Flagged);
-    EXPECT_TRUE(
-        Quenmoor::TrackWorldJournal().Contains("CoinPropSpawner.ReleaseOnPiece " + std::to_string(pooled->Serial)));
+    EXPECT_EQ(coins->Requests->get_Count(), 0); // the spawners let go of the piece's props
 }
 
 TEST_F(TrackPieceTest, AttachNextAppendsANewExitAndReplacesAnExistingBranchAfterRecyclingIt)

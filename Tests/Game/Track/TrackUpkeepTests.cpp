@@ -5,8 +5,8 @@
 // runner distances ahead and a plain piece to put the runner back on.
 #include "Tests/Game/Track/TrackShapes.h"
 
-#include "Game/Seams/TrackAndWorld.h"
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <cmath>
@@ -245,6 +245,18 @@ TEST_F(TrackUpkeepTest, DistancesAheadCountFromThePieceBeforeAndMarkTheBranchesN
     TrackPiece* afterUntaken = manager->ExtendTrack(untaken, 0.0f); // nothing placed
     EXPECT_EQ(afterUntaken, untaken);
 
+    // A trigger on each branch shows which pieces had their triggers updated.
+    auto addTrigger = [](TrackPiece* piece)
+    {
+        auto* trigger = fakehierarchy::Make("trigger")->AddComponent<Quenmoor::DistanceTrigger>();
+        trigger->Offset = 4.0f;
+        trigger->Remaining = 99.0f;
+        piece->Layout->Triggers = Quenmoor::TrackPieceLayout::TriggerList::New();
+        piece->Layout->Triggers->Add(trigger);
+        return trigger;
+    };
+    Quenmoor::DistanceTrigger* onTaken = addTrigger(taken);
+    Quenmoor::DistanceTrigger* onUntaken = addTrigger(untaken);
     manager->UpdateDistancesAhead(4.0f, 1.0f, 2.0f);
     EXPECT_EQ(start->RunnerDistance, -6.0f);
     EXPECT_EQ(forkPiece->RunnerDistance, 4.0f);
@@ -252,7 +264,9 @@ TEST_F(TrackUpkeepTest, DistancesAheadCountFromThePieceBeforeAndMarkTheBranchesN
     EXPECT_EQ(untaken->RunnerDistance, 14.0f);
     EXPECT_EQ(taken->TriggerDirection, 1.0f);
     EXPECT_EQ(untaken->TriggerDirection, -1.0f);
-    EXPECT_EQ(Quenmoor::TrackWorldJournal().With("PiecePlacement.UpdateTriggers ").size(), 4u);
+    EXPECT_EQ(onTaken->Remaining, 10.0f);
+    EXPECT_FALSE(onTaken->IsCancelled());
+    EXPECT_TRUE(onUntaken->IsCancelled());
 
     manager->AddDistanceAhead(forkPiece, 1.5f);
     EXPECT_EQ(forkPiece->RunnerDistance, 5.5f);

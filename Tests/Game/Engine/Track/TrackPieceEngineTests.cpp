@@ -3,9 +3,12 @@
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, and a damaged prefab answering every question.
 #include "Game/GameRegistration.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
@@ -225,6 +228,57 @@ TEST_F(TrackPieceEngineTest, ADamagedTurnIsLoggedPlacedAtItsOwnPositionAndAnswer
     straight->RecycleBranches(-1);
     straight->Recycle();
     EXPECT_FALSE(Alive(after));
+}
+
+api::Vector3 g_Camera;
+api::Vector3 Camera()
+{
+    return g_Camera;
+}
+
+TEST_F(TrackPieceEngineTest, AfterALeftTurnACoinRunFollowsTheTurnedPathAndFarPiecesAreInactive)
+{
+    auto* zone = zelkor::New<api::GameObject>(ZSTR("Zone"))->AddComponent<Quenmoor::ZoneRecord>();
+    zone->ZoneId = 1;
+    zone->CoinSet = zelkor::New<Quenmoor::CoinSetRecord>();
+    manager->Zones->Add(zone);
+    auto* coins = zelkor::New<api::GameObject>(ZSTR("Coins"))->AddComponent<Quenmoor::CoinPropSpawner>();
+    Quenmoor::RunTuning::GetInstance()->MinCoinRunSpacing = 0.0f;
+    TrackPiece* left = Make("Left", true);
+    TrackPiece* straight = Make("Straight");
+    TrackPiece* far = Make("Straight");
+    left->AttachNext(0, straight);
+    straight->PlaceAtExit(left, 0);
+    straight->AttachNext(0, far);
+    far->PlaceAtExit(straight, 0);
+
+    straight->PreferredCoinLane = 1;
+    ASSERT_TRUE(straight->TryPlaceCoinRun(0.85f));
+    ASSERT_EQ(coins->Requests->get_Count(), 10);
+    // The straight runs from (-5, 0, 5) towards -x: its first coin half a unit in.
+    const Vector3 first = (*coins->Requests)[0]->Position;
+    ExpectNear(Vector3(first.x, 0, first.z), Vector3(-5.5f, 0, 5));
+    EXPECT_NEAR(first.y, Quenmoor::TrackPiece::kDefaultCoinRunParameter, 1e-4f);
+
+    // A camera 70 units down the track: the far piece's start is beyond 60.
+    manager->PositionSource = Quenmoor::TrackManager::PositionCallback::Bind(&Camera);
+    g_Camera = Vector3(60, 0, 5);
+    left->RefreshVisibility(true, true, 0, -1, false, 0);
+    EXPECT_TRUE(left->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(straight->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(far->get_gameObject()->get_activeSelf());
+    g_Camera = Vector3(0, 0, 0);
+    left->RefreshVisibility(true, true, 0, -1, false, 0);
+    EXPECT_TRUE(straight->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(far->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(Errors().empty());
+
+    left->RecycleBranches(-1);
+    left->Recycle();
+    EXPECT_EQ(coins->Requests->get_Count(), 0); // recycling dropped the run's requests
+    api::Object::DestroyImmediate(coins->get_gameObject(), false);
+    manager->Zones->Remove(zone);
+    manager->InstallDefaultCallbacks();
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
-// Stand-in for what the zone record holds of the track's placement until it
-// is built: the zone's coin-set record (its coin and pick-up placement
-// values, read by the pieces' placement).
+// CoinSetRecord: a zone's coin and pick-up placement values (the zone
+// record's CoinSet), read by the pieces' coin-run and pick-up placement.
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
 namespace Quenmoor
@@ -11,11 +10,14 @@ class CoinSetRecord final : public System::Object
 {
     ZELKOR_CLASS(CoinSetRecord, System::Object)
 
+    // Coin lanes are chosen freely (ChooseCoinLane's flexible rule).
     bool LaneFlexible;
     bool AllowsAllPiecesForCoins;
+    // Height and lateral parameters of a coin run; each used when positive.
     float CoinParameterA;
     float CoinParameterB;
     bool AllowsAllPiecesForPickups;
+    // Used when positive.
     float PickupHeight;
 };
 

@@ -1,4 +1,4 @@
-#include "Game/Seams/RegionCatalog.h"
+#include "Game/Track/CoinSetRecord.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
