@@ -1,5 +1,6 @@
 #include "Game/Runner/IdleVariationPlayer.h"
 
+#include "Game/Runner/AnimationTable.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
