@@ -6,6 +6,7 @@
 #include "Tests/Game/Runner/MotionWorld.h"
 
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/PieceDefinition.h"
