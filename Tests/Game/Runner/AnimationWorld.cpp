@@ -38,6 +38,8 @@ World& W()
     return s_World;
 }
 
+const Overrides* g_Overrides = nullptr;
+
 std::string Text(System::String* text)
 {
     return text ? text->ToUtf8() : std::string("<null>");
@@ -93,6 +95,8 @@ void SetLayer(AnimationState* self, int32_t value)
 }
 System::String* GetName(AnimationState* self)
 {
+    if (g_Overrides && g_Overrides->stateName)
+        return g_Overrides->stateName(self);
     return System::String::New(Of(self).name);
 }
 void AddMixing(AnimationState* self, OrvexEngine::Transform*, bool)
@@ -105,27 +109,36 @@ void Record(const std::string& line)
     W().calls.push_back(line);
 }
 
-bool Play(Animation*, System::String* name, OrvexEngine::PlayMode mode)
+bool Play(Animation* self, System::String* name, OrvexEngine::PlayMode mode)
 {
+    if (g_Overrides && g_Overrides->play)
+        return g_Overrides->play(self, name, mode);
     Record("Play " + Text(name) + " " + std::to_string(static_cast<int32_t>(mode)));
     return true;
 }
-void CrossFade(Animation*, System::String* name, float fade, OrvexEngine::PlayMode mode)
+void CrossFade(Animation* self, System::String* name, float fade, OrvexEngine::PlayMode mode)
 {
+    if (g_Overrides && g_Overrides->crossFade)
+        return g_Overrides->crossFade(self, name, fade, mode);
     Record("CrossFade " + Text(name) + " " + Number(fade) + " " + std::to_string(static_cast<int32_t>(mode)));
 }
 void Blend(Animation*, System::String* name, float weight, float fade)
 {
     Record("Blend " + Text(name) + " " + Number(weight) + " " + Number(fade));
 }
-AnimationState* CrossFadeQueued(Animation*, System::String* name, float fade, OrvexEngine::QueueMode,
-                                OrvexEngine::PlayMode)
+AnimationState* CrossFadeQueued(Animation* self, System::String* name, float fade, OrvexEngine::QueueMode queue,
+                                OrvexEngine::PlayMode mode)
 {
+    if (g_Overrides && g_Overrides->crossFadeQueued)
+        return g_Overrides->crossFadeQueued(self, name, fade, queue, mode);
     Record("CrossFadeQueued " + Text(name) + " " + Number(fade));
     return nullptr;
 }
-AnimationState* PlayQueued(Animation*, System::String* name, OrvexEngine::QueueMode, OrvexEngine::PlayMode)
+AnimationState* PlayQueued(Animation* self, System::String* name, OrvexEngine::QueueMode queue,
+                           OrvexEngine::PlayMode mode)
 {
+    if (g_Overrides && g_Overrides->playQueued)
+        return g_Overrides->playQueued(self, name, queue, mode);
     Record("PlayQueued " + Text(name));
     return nullptr;
 }
@@ -137,12 +150,16 @@ void StopByName(Animation*, System::String* name)
 {
     Record("Stop " + Text(name));
 }
-void Rewind(Animation*, System::String* name)
+void Rewind(Animation* self, System::String* name)
 {
+    if (g_Overrides && g_Overrides->rewind)
+        return g_Overrides->rewind(self, name);
     Record("Rewind " + Text(name));
 }
-bool IsPlaying(Animation*, System::String* name)
+bool IsPlaying(Animation* self, System::String* name)
 {
+    if (g_Overrides && g_Overrides->isPlaying)
+        return g_Overrides->isPlaying(self, name);
     return W().playing.count(Text(name)) > 0;
 }
 void SyncLayer(Animation*, int32_t layer)
@@ -306,6 +323,11 @@ void SetPlaying(const std::string& name, bool playing)
         W().playing.insert(name);
     else
         W().playing.erase(name);
+}
+
+void SetOverrides(const Overrides* overrides)
+{
+    g_Overrides = overrides;
 }
 
 } // namespace animationworld

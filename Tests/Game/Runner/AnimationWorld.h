@@ -51,4 +51,21 @@ std::vector<std::string> Calls();
 std::vector<std::string> Plays();
 void SetPlaying(const std::string& name, bool playing);
 
+// A test file with animation fakes of its own hands them here: an engine
+// call binds once per program, so every test goes through these fakes and
+// they answer with the set given, until it is taken back (null).
+struct Overrides
+{
+    bool (*isPlaying)(OrvexEngine::Animation*, System::String*) = nullptr;
+    void (*crossFade)(OrvexEngine::Animation*, System::String*, float, OrvexEngine::PlayMode) = nullptr;
+    OrvexEngine::AnimationState* (*crossFadeQueued)(OrvexEngine::Animation*, System::String*, float,
+                                                    OrvexEngine::QueueMode, OrvexEngine::PlayMode) = nullptr;
+    OrvexEngine::AnimationState* (*playQueued)(OrvexEngine::Animation*, System::String*, OrvexEngine::QueueMode,
+                                               OrvexEngine::PlayMode) = nullptr;
+    bool (*play)(OrvexEngine::Animation*, System::String*, OrvexEngine::PlayMode) = nullptr;
+    void (*rewind)(OrvexEngine::Animation*, System::String*) = nullptr;
+    System::String* (*stateName)(OrvexEngine::AnimationState*) = nullptr;
+};
+void SetOverrides(const Overrides* overrides);
+
 } // namespace animationworld

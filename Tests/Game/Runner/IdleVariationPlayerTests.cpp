@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Track/TrackWorld.h"
@@ -120,11 +121,6 @@ int32_t RangeInt(int32_t low, int32_t high)
     return value;
 }
 
-void StopRoutines(api::ZelkorBehaviour*)
-{
-    routinestepper::Reset();
-}
-
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -145,6 +141,19 @@ protected:
     {
         trackworld::TrackTest::SetUp();
         runnerworld::Install();
+        animationworld::Install();
+        static const animationworld::Overrides s_Overrides = [] {
+            animationworld::Overrides o;
+            o.isPlaying = &IsPlaying;
+            o.crossFade = &CrossFade;
+            o.crossFadeQueued = &CrossFadeQueued;
+            o.playQueued = &PlayQueued;
+            o.play = &Play;
+            o.rewind = &Rewind;
+            o.stateName = &StateName;
+            return o;
+        }();
+        animationworld::SetOverrides(&s_Overrides);
         routinestepper::Reset();
         static bool s_Added = false;
         if (!s_Added)
@@ -154,18 +163,15 @@ protected:
                 reinterpret_cast<float (*)(float, float)>(zelkor_resolve_icall("OrvexEngine.Random::Range"));
             g_EngineRangeInt = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(
                 zelkor_resolve_icall("OrvexEngine.Random::RandomRangeInt"));
-            Add("OrvexEngine.Animation::IsPlaying", &IsPlaying);
-            Add("OrvexEngine.Animation::CrossFade", &CrossFade);
-            Add("OrvexEngine.Animation::CrossFadeQueued", &CrossFadeQueued);
-            Add("OrvexEngine.Animation::PlayQueued", &PlayQueued);
-            Add("OrvexEngine.Animation::Play", &Play);
-            Add("OrvexEngine.Animation::Internal_RewindByName", &Rewind);
-            Add("OrvexEngine.AnimationState::get_name", &StateName);
             Add("OrvexEngine.Random::Range", &Range);
             Add("OrvexEngine.Random::RandomRangeInt", &RangeInt);
-            Add("OrvexEngine.ZelkorBehaviour::StopAllCoroutines", &StopRoutines);
         }
         NewCharacter();
+    }
+    void TearDown() override
+    {
+        animationworld::SetOverrides(nullptr);
+        trackworld::TrackTest::TearDown();
     }
     // A character of its own, nothing heard yet and no routine running.
     void NewCharacter()

@@ -3,6 +3,7 @@
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Component.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -20,6 +21,7 @@ struct State
     float time = 0.0f;
     float deltaTime = 0.0f;
     int32_t deferredDestroys = 0;
+    int32_t unusedAssetUnloads = 0;
     std::vector<std::string> lines;
 };
 
@@ -137,6 +139,12 @@ float GetDeltaTime()
     return S().deltaTime;
 }
 
+OrvexEngine::AsyncOperation* UnloadUnusedAssets()
+{
+    ++S().unusedAssetUnloads;
+    return nullptr;
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -162,6 +170,7 @@ void Install()
     // Every game test answers Time.deltaTime from here: a call resolves once
     // per process, so a later fixture's own answer would not be heard.
     Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
+    Add("OrvexEngine.Resources::UnloadUnusedAssets", &UnloadUnusedAssets);
 }
 
 void Reset()
@@ -179,6 +188,11 @@ void SetTime(float seconds)
 void SetDeltaTime(float seconds)
 {
     S().deltaTime = seconds;
+}
+
+int32_t UnusedAssetUnloads()
+{
+    return S().unusedAssetUnloads;
 }
 
 int32_t DeferredDestroys()

@@ -25,6 +25,8 @@ void SetTime(float seconds);
 void SetDeltaTime(float seconds);
 // How often Object.Destroy was asked for (it destroys at once here).
 int32_t DeferredDestroys();
+// How often Resources.UnloadUnusedAssets was asked for.
+int32_t UnusedAssetUnloads();
 
 class GameTest : public ::testing::Test
 {

@@ -49,7 +49,6 @@ struct Renderer
     Color ambient;
     int lightmapCalls = 0;
     int lightmapCount = -1;
-    int unloads = 0;
 };
 Renderer g_Renderer;
 // What the region manager's four events said, in order.
@@ -101,11 +100,6 @@ void GetAcceleration(OrvexEngine::Vector3& value)
 {
     value = OrvexEngine::Vector3(0.25f, 0.0f, 0.0f);
 }
-OrvexEngine::AsyncOperation* UnloadUnused()
-{
-    ++g_Renderer.unloads;
-    return nullptr;
-}
 
 template <class F> void Add(const char* name, F* function)
 {
@@ -152,7 +146,6 @@ protected:
             Add("OrvexEngine.RenderSettings::INTERNAL_set_ambientLight", &SetAmbient);
             Add("OrvexEngine.LightmapSettings::set_lightmaps", &SetLightmaps);
             Add("OrvexEngine.Shader::SetGlobalFloat", &SetGlobalFloat);
-            Add("OrvexEngine.Resources::UnloadUnusedAssets", &UnloadUnused);
             Add("OrvexEngine.Input::INTERNAL_get_acceleration", &GetAcceleration);
         }
         routinestepper::Reset();

@@ -274,11 +274,11 @@ TEST_F(GameRegistryTest, UnloadAndCollectionRequestsOfOneFrameRunOnceAtItsEnd)
     EXPECT_EQ(GameRegistry::RequestCollect(), 1);
     EXPECT_EQ(GameRegistry::RequestCollect(), 2);
     EXPECT_EQ(routinestepper::Running(), 2);
-    EXPECT_EQ(sessionworld::Get().unusedAssetUnloads, 0);
+    EXPECT_EQ(gameworld::UnusedAssetUnloads(), 0);
 
     routinestepper::Step(1.0f / 60.0f);
 
-    EXPECT_EQ(sessionworld::Get().unusedAssetUnloads, 1);
+    EXPECT_EQ(gameworld::UnusedAssetUnloads(), 1);
     EXPECT_EQ(GameRegistry::pendingUnloadCount, 0);
     EXPECT_EQ(GameRegistry::pendingCollectCount, 0);
     EXPECT_EQ(routinestepper::Running(), 0);

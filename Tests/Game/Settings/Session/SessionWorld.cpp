@@ -30,12 +30,6 @@ void SetSleepTimeout(int32_t value)
     Get().sleepTimeout = value;
 }
 
-OrvexEngine::AsyncOperation* UnloadUnusedAssets()
-{
-    ++Get().unusedAssetUnloads;
-    return nullptr;
-}
-
 // The folder the game's tests set for the device settings, as the other
 // fixtures of this program answer it.
 System::String* PersistentDataPath()
@@ -53,8 +47,6 @@ void Install()
     zelkor_add_internal_call("OrvexEngine.Application::set_targetFrameRate",
                              reinterpret_cast<const void*>(&SetTargetFrameRate));
     zelkor_add_internal_call("OrvexEngine.Screen::set_sleepTimeout", reinterpret_cast<const void*>(&SetSleepTimeout));
-    zelkor_add_internal_call("OrvexEngine.Resources::UnloadUnusedAssets",
-                             reinterpret_cast<const void*>(&UnloadUnusedAssets));
     zelkor_add_internal_call("OrvexEngine.Application::get_persistentDataPath",
                              reinterpret_cast<const void*>(&PersistentDataPath));
 }

@@ -17,7 +17,6 @@ struct Engine
 {
     int32_t targetFrameRate = 0;
     int32_t sleepTimeout = 0;
-    int32_t unusedAssetUnloads = 0;
 };
 
 Engine& Get();
