@@ -39,16 +39,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ParticleSoundTrigger, "", "ParticleSoundTrigger"
     ZELKOR_FIELD(Effects, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::AmbientSoundTrigger, "", "AmbientSoundTrigger", "Game")
-{
-    using Quenmoor::AmbientSoundTrigger;
-    ZELKOR_FIELD(Mode, Public);
-    ZELKOR_FIELD(Pitch, Public);
-    ZELKOR_FIELD(Volume, Public);
-    ZELKOR_FIELD(FadeTime, Public);
-    ZELKOR_FIELD(Clip, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::OwnedSoundTrigger, "", "OwnedSoundTrigger", "Game")
 {
     using Quenmoor::OwnedSoundTrigger;
@@ -56,6 +46,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OwnedSoundTrigger, "", "OwnedSoundTrigger", "Gam
     ZELKOR_FIELD(Pitch, Public);
     ZELKOR_FIELD(Volume, Public);
     ZELKOR_FIELD(FadeTime, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::AmbientSoundTrigger, "", "AmbientSoundTrigger", "Game")
+{
+    using Quenmoor::AmbientSoundTrigger;
+    ZELKOR_FIELD(Clip, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::AnimationSpeedTrigger, "", "AnimationSpeedTrigger", "Game")
@@ -256,25 +252,6 @@ void ParticleSoundTrigger::OnCancelled()
     for (int32_t i = 0; i < Effects->get_Count(); ++i)
         if (TriggerEffectEntry* entry = (*Effects)[i]; entry && Alive(entry->Particles.Get()))
             StopAndClear(entry->Particles.Get());
-}
-
-void AmbientSoundTrigger::Ctor()
-{
-    DistanceTrigger::Ctor();
-    Mode = 1;
-    Pitch = 1.0f;
-    Volume = 1.0f;
-    FadeTime = 0.25f;
-}
-
-void AmbientSoundTrigger::OnReached(float, float)
-{
-    FadeOwnedSound(get_gameObject(), Mode, Volume, Pitch, FadeTime);
-}
-
-void AmbientSoundTrigger::OnCancelled()
-{
-    FadeOwnedSound(get_gameObject(), 0, Volume, Pitch, FadeTime);
 }
 
 void OwnedSoundTrigger::Ctor()

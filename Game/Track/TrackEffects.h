@@ -65,21 +65,6 @@ class ParticleSoundTrigger : public DistanceTrigger
 };
 
 // A looping sound owned by the trigger's object, faded in (Mode 1) or out.
-class AmbientSoundTrigger : public DistanceTrigger
-{
-    ZELKOR_CLASS(AmbientSoundTrigger, DistanceTrigger)
-
-    void Ctor();
-    void OnReached(float a, float b) override;
-    void OnCancelled() override;
-
-    int32_t Mode;
-    float Pitch;
-    float Volume;
-    float FadeTime;
-    zelkor::EngineRef<OrvexEngine::AudioClip> Clip;
-};
-
 class OwnedSoundTrigger : public DistanceTrigger
 {
     ZELKOR_CLASS(OwnedSoundTrigger, DistanceTrigger)
@@ -92,6 +77,14 @@ class OwnedSoundTrigger : public DistanceTrigger
     float Pitch;
     float Volume;
     float FadeTime;
+};
+
+// The owned sound's fades, with the clip the object's sound plays.
+class AmbientSoundTrigger : public OwnedSoundTrigger
+{
+    ZELKOR_CLASS(AmbientSoundTrigger, OwnedSoundTrigger)
+
+    zelkor::EngineRef<OrvexEngine::AudioClip> Clip;
 };
 
 class AnimationSpeedTrigger : public DistanceTrigger

@@ -7,6 +7,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -237,6 +238,26 @@ TEST_F(TrackEffectsTest, APiecePlaysTheAnimatedObjectOfTheGivenObjectAndNothingF
     EXPECT_EQ(W().plays, 0);
     piece->PlayLayoutEffect(animated->Animation.Get(), 3.0f);
     EXPECT_EQ(W().plays, 1);
+}
+
+TEST_F(TrackEffectsTest, BothSoundTriggersFadeTheirObjectsLoopingSoundInWhenReachedAndOutWhenCancelled)
+{
+    Quenmoor::GameSoundManager::instance =
+        fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
+    OrvexEngine::GameObject* object = fakehierarchy::Make("triggers");
+    Quenmoor::OwnedSoundTrigger* triggers[] = {object->AddComponent<Quenmoor::OwnedSoundTrigger>(),
+                                               object->AddComponent<Quenmoor::AmbientSoundTrigger>()};
+    for (Quenmoor::OwnedSoundTrigger* trigger : triggers)
+    {
+        EXPECT_EQ(trigger->Mode, 1);
+        EXPECT_EQ(trigger->FadeTime, 0.25f);
+        Quenmoor::SoundJournal().Clear();
+        trigger->OnReached(0.0f, 0.0f);
+        trigger->OnCancelled();
+        EXPECT_EQ(Quenmoor::SoundJournal().With("GameSoundManager.FadeLoopingSound"),
+                  (std::vector<std::string>{"GameSoundManager.FadeLoopingSound in",
+                                            "GameSoundManager.FadeLoopingSound out"}));
+    }
 }
 
 } // namespace
