@@ -124,6 +124,46 @@ void GameSoundManager::FadeLoopingSound(OrvexEngine::GameObject*, bool fadeIn, f
     SoundJournal().Record(std::string("GameSoundManager.FadeLoopingSound ") + (fadeIn ? "in" : "out"));
 }
 
+void GameSoundManager::OnRunStart()
+{
+    SoundJournal().Record("GameSoundManager.OnRunStart");
+}
+void GameSoundManager::PauseRunSounds()
+{
+    SoundJournal().Record("GameSoundManager.PauseRunSounds");
+}
+void GameSoundManager::ResumeRunSounds()
+{
+    SoundJournal().Record("GameSoundManager.ResumeRunSounds");
+}
+void GameSoundManager::StopMusic()
+{
+    SoundJournal().Record("GameSoundManager.StopMusic");
+}
+void GameSoundManager::PlayCountdownTick()
+{
+    SoundJournal().Record("GameSoundManager.PlayCountdownTick");
+}
+void GameSoundManager::ResetRunState()
+{
+    SoundJournal().Record("GameSoundManager.ResetRunState");
+}
+void GameSoundManager::StartMenuMusic()
+{
+    SoundJournal().Record("GameSoundManager.StartMenuMusic");
+}
+
+void ContentPackCatalog::DrawRunPack()
+{
+    SoundJournal().Record("ContentPackCatalog.DrawRunPack");
+}
+
+System::Collections::Generic::List<System::String*>* ContentPackCatalog::GetRunParts(int32_t regionIndex)
+{
+    SoundJournal().Record("ContentPackCatalog.GetRunParts " + std::to_string(regionIndex));
+    return runParts ? runParts : System::Collections::Generic::List<System::String*>::New();
+}
+
 void GameSoundManager::OnRunPaused()
 {
     SoundJournal().Record("GameSoundManager.OnRunPaused");

@@ -3,10 +3,11 @@
 // the game's behaviour base and ride props (settings and helpers), the
 // character animation controller, the runner's animation requests with
 // their name tables and its model set-up, the runner's voice, effect
-// attachments, shadow rig, power-up state and pick-ups, the camera rig, the
+// attachments, shadow rig, power-up state and pick-ups, the
 // chaser, the HUD's speed display and the game controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerEffectAttachments.
 // Attach 0 1 replace"), so tests read what the runner asked for.
+#include "Game/Flow/CameraRig.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 
@@ -205,16 +206,6 @@ class RunnerPickups final : public System::Object
 
     static void ResetMeterOnStumble(RunnerController* runner);
     static void ClearMeterDisplay(RunnerController* runner);
-};
-
-// The camera rig that follows the runner.
-class CameraRig : public ComponentBase
-{
-    ZELKOR_CLASS(CameraRig, ComponentBase)
-
-    void Shake(float amplitude, float duration, float frequency);
-    void PlayClipNamed(System::String* name);
-    void ReturnToNormalClip();
 };
 
 // The chaser behind the runner.

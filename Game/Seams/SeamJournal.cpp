@@ -5,7 +5,9 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/ChaserFollowState.h"
+#include "Game/Seams/RunAnalytics.h"
+#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -54,9 +56,10 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TrackWorldJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
+          &ScreensTwoJournal(), &TrackWorldJournal(), &StoreRecordsJournal(), &TargetingJournal(),
           &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(),
-          &SupportJournal(), &RunnerSeamJournal()})
+          &SupportJournal(), &RunnerSeamJournal(), &RunResurrectionJournal(), &RunAnalyticsJournal(),
+          &ChaserFollowJournal()})
         journal->Clear();
 }
 

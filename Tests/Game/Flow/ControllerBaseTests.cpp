@@ -3,7 +3,7 @@
 // reported) one after another, spawned objects and the tear-down.
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/ControllerBase.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Runner/RunnerInputController.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
