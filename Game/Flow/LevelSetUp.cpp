@@ -24,6 +24,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -578,3 +579,9 @@ int32_t QMGameRunner::RunnerCharacterId()
 }
 
 } // namespace Quenmoor
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SpawnPoint, "", "SpawnPoint", "Game")
+{
+    using Quenmoor::SpawnPoint;
+    ZELKOR_FIELD(forRunner, Public);
+}

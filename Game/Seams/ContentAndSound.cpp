@@ -38,6 +38,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     using Quenmoor::ContentPackCatalog;
     b.Sealed();
     ZELKOR_FIELD(lastDoneHandler, Public);
+    ZELKOR_FIELD(runParts, Public);
     ZELKOR_STATIC_FIELD(dataList, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
 }

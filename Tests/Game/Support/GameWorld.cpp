@@ -19,6 +19,8 @@ struct State
 {
     float time = 0.0f;
     float deltaTime = 0.0f;
+    float realtime = 0.0f;
+    float timeScale = 1.0f;
     int32_t deferredDestroys = 0;
     std::vector<std::string> lines;
 };
@@ -137,6 +139,21 @@ float GetDeltaTime()
     return S().deltaTime;
 }
 
+float GetRealtime()
+{
+    return S().realtime;
+}
+
+float GetTimeScale()
+{
+    return S().timeScale;
+}
+
+void SetTimeScaleCall(float value)
+{
+    S().timeScale = value;
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -162,6 +179,11 @@ void Install()
     // Every game test answers Time.deltaTime from here: a call resolves once
     // per process, so a later fixture's own answer would not be heard.
     Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
+    Add("OrvexEngine.Time::get_smoothDeltaTime", &GetDeltaTime);
+    Add("OrvexEngine.Time::get_realtimeSinceStartup", &GetRealtime);
+    Add("OrvexEngine.Time::get_unscaledTime", &GetRealtime);
+    Add("OrvexEngine.Time::get_timeScale", &GetTimeScale);
+    Add("OrvexEngine.Time::set_timeScale", &SetTimeScaleCall);
 }
 
 void Reset()
@@ -179,6 +201,16 @@ void SetTime(float seconds)
 void SetDeltaTime(float seconds)
 {
     S().deltaTime = seconds;
+}
+
+void SetRealtime(float seconds)
+{
+    S().realtime = seconds;
+}
+
+float TimeScale()
+{
+    return S().timeScale;
 }
 
 int32_t DeferredDestroys()
