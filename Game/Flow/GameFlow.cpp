@@ -283,11 +283,11 @@ void QMGameRunner::StartRunningState()
 
 int32_t QMGameRunner::NextMilestone(int32_t d, int32_t m)
 {
-    if (d <= 1248 && d >= m + 250)
-        return m + 250;
-    if (d > 1248 && d >= m + 500)
-        return m + 500;
-    return m;
+    // Steps of 250 up to 1250, then of 500 (1750, 2250, ...). The step is
+    // chosen by the next milestone, not the distance: chosen by a distance
+    // above 1248 it would pass 1250 over.
+    const int32_t step = m + 250 <= 1250 ? 250 : 500;
+    return d >= m + step ? m + step : m;
 }
 
 float QMGameRunner::AdvanceDistance()

@@ -562,7 +562,7 @@ void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
     const bool previousEntry = before && before->Category == PieceDefinition::kZoneEntry;
     if (entry && !previousEntry)
     {
-        int32_t kind = 0;
+        int32_t kind = PieceDefinition::kLayoutKindUnset;
         bool flag = false;
         piece->GetLayoutKind(kind, flag);
         CountPieceKind(kind);
