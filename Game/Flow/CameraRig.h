@@ -144,6 +144,10 @@ class CameraRig : public ComponentBase
     // The 32 per-layer cull distances: cullDistance where a layer is in
     // cullLayers, else 0.
     System::Array<float>* BuildCullDistances();
+    // One settings-blend step and one shake step (each frame's, from the
+    // follow).
+    void SettingsBlendStep();
+    void ShakeStep();
 
     OrvexEngine::Vector3 titleCameraPosition;
     OrvexEngine::Vector3 titleCameraRotation;
@@ -208,9 +212,7 @@ private:
     void AdvanceFade();
     void ChooseYawSpeed();
     void PlacePivot();
-    void SettingsBlendStep();
     void ApplyNow();
-    void ShakeStep();
     void OnGamePaused();
     void OnGameResumed();
     void OnGameResurrected();
