@@ -652,11 +652,12 @@ void CameraRig::PlacePivot()
     Vector3 target = followed->GetState() == RunnerState::TiltRide ? trackPoint : body->get_position();
     if (followed->GetCurrentPiece())
         target.y = trackPoint.y;
-    pivot->set_position(target);
-    pivot->set_rotation(body->get_rotation());
+    const Quaternion rotation = body->get_rotation();
     RecomputeTargets();
-    pivot->set_position(pivot->get_position() + pivot->get_right() * pivotOffset.x +
-                        Vector3::get_up() * pivotOffset.y + pivot->get_forward() * pivotOffset.z);
+    // Along the runner's right and forward, and world up; written once.
+    pivot->set_rotation(rotation);
+    pivot->set_position(target + rotation * Vector3(pivotOffset.x, 0.0f, pivotOffset.z) +
+                        Vector3::get_up() * pivotOffset.y);
 }
 
 void CameraRig::AdvanceFade()
@@ -753,29 +754,44 @@ void CameraRig::UpdateCamera(bool smooth)
     yaw = WrapAngle(smooth ? Mathf::LerpAngle(yaw, yawToRunner, dt * yawSpeed) : yawToRunner);
     pitch = smooth ? Mathf::LerpAngle(pitch, targetPitch, dt * 3.0f) : targetPitch;
     offset = Quaternion::Euler(pitch, yaw, 0.0f) * offset;
+    // The pose is worked out here and written once: every transform write
+    // notifies the object's components.
     const Vector3 centre = pivot->get_position();
+    Vector3 position = self->get_position();
     if (!smooth || flyInState == kFlyInPlaced)
-        self->set_position(centre + offset);
+        position = centre + offset;
     else if (flyInState == kFlyInBlending)
     {
         flyInTarget = centre + offset;
-        self->set_position(Vector3::Slerp(self->get_position(), flyInTarget, flyInBlend));
+        position = Vector3::Slerp(position, flyInTarget, flyInBlend);
         flyInBlend += dt / 0.1f;
     }
-    self->LookAt(centre);
+    Quaternion rotation = self->get_rotation();
+    const Vector3 towards = centre - position;
+    if (towards.get_sqrMagnitude() > 0.0f)
+        rotation = Quaternion::LookRotation(towards, Vector3::get_up());
     if (smooth)
-        self->Translate(localOffset);
-    self->RotateAround(centre, Vector3::get_up(), orbitAngles.y);
-    const Vector3 right = self->get_right();
-    self->RotateAround(centre, Vector3(right.x, 0.0f, right.z), orbitAngles.x);
-    const Vector3 forward = self->get_forward();
-    self->RotateAround(centre, Vector3(forward.x, 0.0f, forward.z), orbitAngles.z);
+        position = position + rotation * localOffset;
+    auto orbit = [&](const Vector3& axis, float angle)
+    {
+        if (angle == 0.0f)
+            return;
+        const Quaternion turn = Quaternion::AngleAxis(angle, axis);
+        position = centre + turn * (position - centre);
+        rotation = turn * rotation;
+    };
+    orbit(Vector3::get_up(), orbitAngles.y);
+    const Vector3 right = rotation * Vector3(1.0f, 0.0f, 0.0f);
+    orbit(Vector3(right.x, 0.0f, right.z), orbitAngles.x);
+    const Vector3 forward = rotation * Vector3(0.0f, 0.0f, 1.0f);
+    orbit(Vector3(forward.x, 0.0f, forward.z), orbitAngles.z);
     if (readBackFromCamera)
     {
-        distance = Vector3::Distance(centre, self->get_position());
-        yaw = (Quaternion::Internal_ToEulerRad(self->get_rotation()) * kRad2Deg).y;
+        distance = Vector3::Distance(centre, position);
+        yaw = (Quaternion::Internal_ToEulerRad(rotation) * kRad2Deg).y;
     }
-    self->set_rotation(self->get_rotation() * Quaternion::Euler(rotationOffset));
+    self->set_position(position);
+    self->set_rotation(rotation * Quaternion::Euler(rotationOffset));
     if (smooth)
         ShakeStep();
 }
