@@ -25,6 +25,7 @@
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -497,6 +498,9 @@ void QMGameRunner::TearDownLevel()
 
 void QMGameRunner::ClearZoneOverrides()
 {
+    if (CameraRig* rig = GetRig(); rig && Alive(rig->cameraAnimation.Get()) && rig->clipNames)
+        for (System::String* name : *rig->clipNames)
+            rig->cameraAnimation->RemoveClip(name);
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->StopMusic();
     if (Alive(menuScenePrefab.Get()))
@@ -511,8 +515,31 @@ void QMGameRunner::ClearZoneOverrides()
 
 void QMGameRunner::AddRegionCameraClips()
 {
-    // The region's camera clips join the rig with the sound and camera clip
-    // records.
+    TrackManager* track = trackManager.Get();
+    RegionRecord* region = Alive(track) ? track->GetRegion() : nullptr;
+    CameraRig* rig = GetRig();
+    if (!Alive(region) || !rig || !Alive(rig->cameraAnimation.Get()) || !region->CameraClips)
+        return;
+    System::Array<System::String*>* names = rig->clipNames;
+    const int32_t named = names ? names->Length() : 0;
+    int32_t index = 0;
+    for (auto& clip : *region->CameraClips)
+    {
+        if (!Alive(clip.Get()))
+        {
+            ++index;
+            continue;
+        }
+        if (index >= named)
+        {
+            // A region (from its bundle) with more clips than the rig names:
+            // the rest have no name to go under.
+            DravikLog::LogError(LogTag(), ZSTR("The region has more camera clips than the camera rig names"));
+            return;
+        }
+        rig->cameraAnimation->AddClip(clip.Get(), (*names)[index]);
+        ++index;
+    }
 }
 
 void QMGameRunner::ApplyMenuMaterial()

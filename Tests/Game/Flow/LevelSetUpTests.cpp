@@ -6,8 +6,10 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -135,6 +137,27 @@ TEST_F(LevelSetUpTest, AFailedRegionFallsBackToTheDefaultOnceAndTheDefaultsFailu
     game->OnContentError(5);
     game->OnContentError(4);
     EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup"), Lines{"ErrorPopup.ShowForCode 2105"});
+}
+
+TEST_F(LevelSetUpTest, TheRegionsCameraClipsGoOnTheRigUnderItsNamesAndTheSurplusIsRefused)
+{
+    auto* rig = zelkor::As<Quenmoor::CameraRig>(game->cameraRig.Get());
+    rig->cameraAnimation = rig->get_gameObject()->AddComponent<OrvexEngine::Animation>();
+    rig->clipNames = System::Array<System::String*>::New(2);
+    (*rig->clipNames)[0] = Quenmoor::CameraRig::IntroClipName();
+    (*rig->clipNames)[1] = Quenmoor::CameraRig::FlyInClipName();
+    auto* region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    region->CameraClips = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::AnimationClip>>::New();
+    region->CameraClips->Add(runnerworld::MakeClip("intro"));
+    region->CameraClips->Add(nullptr);
+    region->CameraClips->Add(runnerworld::MakeClip("one too many"));
+    manager->Region = region;
+    LogLines();
+    game->AddRegionCameraClips();
+    EXPECT_EQ(runnerworld::ClipNames(rig->cameraAnimation.Get()), Lines{"IntroFlight"});
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    game->ClearZoneOverrides();
+    EXPECT_TRUE(runnerworld::ClipNames(rig->cameraAnimation.Get()).empty());
 }
 
 } // namespace
