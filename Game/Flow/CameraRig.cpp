@@ -332,8 +332,7 @@ void CameraRig::SetUp()
     {
         controller->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&CameraRig::OnGamePaused>(this),
                                       QMGameRunner::ResumedHandler::Bind<&CameraRig::OnGameResumed>(this));
-        controller->AddResurrectedListener(
-            QMGameRunner::ResurrectedHandler::Bind<&CameraRig::OnGameResurrected>(this));
+        controller->AddResurrectedListener(QMGameRunner::ResurrectedHandler::Bind<&CameraRig::OnGameResurrected>(this));
     }
     Reset();
 }

@@ -273,7 +273,8 @@ void QMGameRunner::SetUpWorld()
     {
         GameObject* instance = nullptr;
         if (RegionPacing* pacing = region->Pacing.Get(); Alive(pacing))
-            instance = zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(pacing->get_gameObject()));
+            instance =
+                zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(pacing->get_gameObject()));
         if (!Alive(instance))
         {
             auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(System::String::Concat(
@@ -294,10 +295,11 @@ void QMGameRunner::SetUpWorld()
     }
     if (options->pacingPath && !System::String::IsNullOrEmpty(options->pacingPath))
     {
-        auto* prefab = zelkor::As<GameObject>(
-            OrvexEngine::Resources::Load<GameObject>(System::String::Concat(PacingPrefabPrefix(), options->pacingPath)));
-        auto* instance =
-            Alive(prefab) ? zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab)) : nullptr;
+        auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(
+            System::String::Concat(PacingPrefabPrefix(), options->pacingPath)));
+        auto* instance = Alive(prefab)
+                             ? zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab))
+                             : nullptr;
         auto* pacing = Alive(instance) ? instance->GetComponent<PacingController>() : nullptr;
         options->pacing = pacing;
         if (Alive(pacing))
@@ -370,7 +372,8 @@ void QMGameRunner::CreateChaserFollow()
     }
     chaserFollow = follow;
     const int32_t count = registered ? registered->get_Count() : 0;
-    holder->set_name(System::String::Concat(holder->get_name(), FollowNameSeparator(), System::String::New(std::to_string(count))));
+    holder->set_name(
+        System::String::Concat(holder->get_name(), FollowNameSeparator(), System::String::New(std::to_string(count))));
     follow->Initialize();
 }
 
@@ -507,7 +510,8 @@ void QMGameRunner::ClearZoneOverrides()
     {
         if (Alive(menuSceneInstance.Get()))
             OrvexEngine::Object::DestroyNow(menuSceneInstance.Get());
-        menuSceneInstance = zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(menuScenePrefab.Get()));
+        menuSceneInstance =
+            zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(menuScenePrefab.Get()));
         menuSceneInstance->get_transform()->set_parent(get_transform());
         menuSceneInstance->SetActive(false);
     }

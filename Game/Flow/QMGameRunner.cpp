@@ -270,14 +270,14 @@ void QMGameRunner::BuildStates()
     auto make = [](Enter* enter, Step* update, Exit* exit) { return zelkor::New<GameState>(enter, update, exit); };
     readyState = make(Enter::Bind<&QMGameRunner::ResetLevelView>(this),
                       Step::Bind<&QMGameRunner::ChooseIntroOrTitle>(this), Exit::Bind<&QMGameRunner::NoAction>(this));
-    introState = make(Enter::Bind<&QMGameRunner::StartIntro>(this), Step::Bind<&QMGameRunner::ReportIntroProgress>(this),
-                      Exit::Bind<&QMGameRunner::StopIntro>(this));
+    introState = make(Enter::Bind<&QMGameRunner::StartIntro>(this),
+                      Step::Bind<&QMGameRunner::ReportIntroProgress>(this), Exit::Bind<&QMGameRunner::StopIntro>(this));
     titleState = make(Enter::Bind<&QMGameRunner::PrepareTitle>(this), nullptr, nullptr);
     runStartState =
         make(Enter::Bind<&QMGameRunner::StartRun>(this), Step::Bind<&QMGameRunner::RefreshPowerupIcon>(this),
              Exit::Bind<&QMGameRunner::NoAction>(this));
-    runningState = make(Enter::Bind<&QMGameRunner::StartRunningState>(this),
-                        Step::Bind<&QMGameRunner::RunFrame>(this), Exit::Bind<&QMGameRunner::StopRunning>(this));
+    runningState = make(Enter::Bind<&QMGameRunner::StartRunningState>(this), Step::Bind<&QMGameRunner::RunFrame>(this),
+                        Exit::Bind<&QMGameRunner::StopRunning>(this));
     dyingState = make(Enter::Bind<&QMGameRunner::StartDying>(this), Step::Bind<&QMGameRunner::WaitThenDecide>(this),
                       Exit::Bind<&QMGameRunner::ClearRunEnding>(this));
     countdownState = make(Enter::Bind<&QMGameRunner::StartCountdown>(this), Step::Bind<&QMGameRunner::CountDown>(this),

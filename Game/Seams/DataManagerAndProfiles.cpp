@@ -293,8 +293,7 @@ void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int3
                                 bool resurrected, int32_t regionIndex)
 {
     DataManagerJournal().Record("GameDataManager.RecordRun" + Numbers({score, coins, gems, extra}) + " " +
-                                JournalNumber(distance) + (resurrected ? " true" : " false") +
-                                Numbers({regionIndex}));
+                                JournalNumber(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
 }
 
 void GameDataManager::ReleaseUnusedItemAssets()

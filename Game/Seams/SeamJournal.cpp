@@ -1,11 +1,11 @@
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Seams/AdMediation.h"
+#include "Game/Seams/ChaserFollowState.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/ChaserFollowState.h"
 #include "Game/Seams/RunAnalytics.h"
 #include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/RunnerSeams.h"

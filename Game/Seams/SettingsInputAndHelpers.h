@@ -12,9 +12,9 @@
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Vector2.h"
 
 namespace Quenmoor

@@ -132,8 +132,8 @@ void Run(const uint8_t* data, size_t size)
         return;
     Quenmoor::RunOptions* options = ReadOptions(json);
     game->ApplyLevelOptions(options);
-    const bool sameRegion = System::String::Equals(options->regionName, game->levelOptions->regionName) &&
-                            game->levelOptions == options;
+    const bool sameRegion =
+        System::String::Equals(options->regionName, game->levelOptions->regionName) && game->levelOptions == options;
     if (sameRegion)
     {
         // Rebuilt here: a runner, the options' settings or the defaults.

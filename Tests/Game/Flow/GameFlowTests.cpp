@@ -137,8 +137,7 @@ TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
     const Case cases[] = {
         {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
         {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
-        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.OpenPauseScreen true",
-         false},
+        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.OpenPauseScreen true", false},
         {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
         {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
         {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
@@ -216,7 +215,7 @@ TEST_F(GameFlowTest, ATutorialDeathNeverOffersAResurrectionAndRestoresTheCheckpo
 
 TEST_F(GameFlowTest, TheCountdownShowsThreeTwoOneZeroAndTicksOnceAtEachSecond)
 {
-    const std::pair<float, int32_t> digits[] = {{0.0f, 3}, {0.9f, 3}, {0.95f, 2}, {1.9f, 2},
+    const std::pair<float, int32_t> digits[] = {{0.0f, 3},  {0.9f, 3}, {0.95f, 2}, {1.9f, 2},
                                                 {1.95f, 1}, {2.9f, 1}, {2.95f, 0}, {3.0f, 0}};
     for (auto [e, digit] : digits)
         EXPECT_EQ(QMGameRunner::CountdownDigit(e), digit) << e;
@@ -261,7 +260,7 @@ TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOv
 TEST_F(GameFlowTest, MilestonesStepBy250To1250ThenBy500AtMostOneStepAFrame)
 {
     const std::tuple<int32_t, int32_t, int32_t> cases[] = {
-        {249, 0, 0},      {250, 0, 250},     {1000, 750, 1000}, {1248, 1000, 1000}, {1250, 1000, 1250},
+        {249, 0, 0},        {250, 0, 250},      {1000, 750, 1000},  {1248, 1000, 1000}, {1250, 1000, 1250},
         {1749, 1250, 1250}, {1750, 1250, 1750}, {2250, 1750, 2250}, {5000, 0, 250},
     };
     for (auto [d, m, next] : cases)

@@ -117,9 +117,8 @@ TEST_F(QMGameRunnerTest, WakeUpBuildsTheEightStatesAndEntersNone)
 {
     EXPECT_EQ(runner->currentState, nullptr);
     EXPECT_EQ(runner->nextState, nullptr);
-    GameState* states[] = {runner->readyState,   runner->introState,     runner->titleState,
-                           runner->runStartState, runner->runningState,   runner->dyingState,
-                           runner->countdownState, runner->resurrectState};
+    GameState* states[] = {runner->readyState,   runner->introState, runner->titleState,     runner->runStartState,
+                           runner->runningState, runner->dyingState, runner->countdownState, runner->resurrectState};
     for (GameState* each : states)
     {
         ASSERT_NE(each, nullptr);
@@ -259,9 +258,9 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     Quenmoor::ClearSeamJournals();
     runner->TearDown();
     // The level's tear-down runs between the UI manager's and the base's.
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
-              (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel",
-                                        "GameUIManager.Refresh"}));
+    EXPECT_EQ(
+        Quenmoor::ScreensOneJournal().Entries(),
+        (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel", "GameUIManager.Refresh"}));
     EXPECT_EQ(runner->currentState, nullptr);
     Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
     EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);

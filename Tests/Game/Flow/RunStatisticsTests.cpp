@@ -104,11 +104,11 @@ TEST_F(RunStatisticsTest, ACoinlessRunsResultsTakeTheWholeDistanceAndReportEvery
     game->RecordRunResults();
     EXPECT_EQ(Stats()->distanceBeforeFirstCoin, 321.9f);
     EXPECT_EQ(game->GetLastRunStats()->score, 1500);
-    EXPECT_EQ(Quenmoor::ScoreServiceJournal().With("SocialScoreService.ReportScore"),
-              (Lines{"SocialScoreService.ReportScore board.highscore.noresurrection 1500",
-                     "SocialScoreService.ReportScore board.highscore 1500",
-                     "SocialScoreService.ReportScore board.distance 321",
-                     "SocialScoreService.ReportScore board.coins 0"}));
+    EXPECT_EQ(
+        Quenmoor::ScoreServiceJournal().With("SocialScoreService.ReportScore"),
+        (Lines{"SocialScoreService.ReportScore board.highscore.noresurrection 1500",
+               "SocialScoreService.ReportScore board.highscore 1500",
+               "SocialScoreService.ReportScore board.distance 321", "SocialScoreService.ReportScore board.coins 0"}));
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameDataManager.RecordRun"),
               Lines{"GameDataManager.RecordRun 1500 0 0 0 321.9 false -1"});
 }

@@ -36,7 +36,8 @@ protected:
     }
     Quenmoor::TrackPiece* TurningPiece(const char* name)
     {
-        return trackworld::MakePiece(name, {{{0, 0, 20}, {0, 0, 25}, {-5, 0, 25}}, {{0, 0, 20}, {0, 0, 25}, {5, 0, 25}}},
+        return trackworld::MakePiece(name,
+                                     {{{0, 0, 20}, {0, 0, 25}, {-5, 0, 25}}, {{0, 0, 20}, {0, 0, 25}, {5, 0, 25}}},
                                      trackworld::MakeDefinition(3, 2, trackworld::TurnA));
     }
 

@@ -145,7 +145,7 @@ TEST_F(CameraRigEngineTest, SettingsApplyByModeAndAnUnknownModeLogsAndChangesNot
     rig->ApplySettings(record, 1);
     EXPECT_EQ(rig->currentSettings, record);
     EXPECT_EQ(rig->backDistance, 9.0f);
-    EXPECT_EQ(rig->height, 2.0f); // kept
+    EXPECT_EQ(rig->height, 2.0f);     // kept
     EXPECT_EQ(rig->pitchReach, 3.2f); // back to the default
 
     auto* other = zelkor::New<CameraSettings>();

@@ -3,8 +3,8 @@
 // deferred unload and collection, interruptions, the first region's choice,
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Runner/RunnerController.h"
 
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
