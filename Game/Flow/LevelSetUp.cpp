@@ -74,7 +74,7 @@ OrvexEngine::Transform* FindActiveNamed(OrvexEngine::Transform* root, System::St
     RegionManager::CollectDescendants(root, all);
     for (OrvexEngine::Transform* each : *all)
         if (Alive(each) && each != root && each->get_gameObject()->get_activeInHierarchy() &&
-            System::String::Equals(each->get_name(), name))
+            System::String::Equals(each->get_gameObject()->get_name(), name))
             return each;
     return nullptr;
 }

@@ -68,6 +68,33 @@ TEST_F(LevelSetUpTest, WithoutAMenuMarkerTheMenuSceneStandsAtItsDefaultTurnedHal
     EXPECT_NEAR(std::abs(OrvexEngine::Quaternion::Dot(scene->get_rotation(), half)), 1.0f, 1e-5f);
 }
 
+TEST_F(LevelSetUpTest, TheMenuSceneStandsAtItsMarkerUnlessTheMarkersPlaceIsNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vector3 place;
+        Vector3 expected;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {Vector3(4.0f, 1.0f, 9.0f), Vector3(4.0f, 1.0f, 9.0f), 0},
+        {Vector3(nan, 1.0f, 9.0f), Vector3(0.0f, -0.26f, 3.5f), 1},
+    };
+    OrvexEngine::GameObject* marker = fakehierarchy::Make("MenuCamera", piece->get_gameObject());
+    for (const Case& each : cases)
+    {
+        fakehierarchy::NodeOf(marker).localPosition = each.place;
+        LogLines();
+        game->BuildLevel();
+        ExpectNear(menu->get_transform()->get_position(), each.expected);
+        size_t markerErrors = 0;
+        for (const std::string& line : ErrorLines())
+            markerErrors += line.find("menu camera marker") != std::string::npos;
+        EXPECT_EQ(markerErrors, each.errors);
+    }
+}
+
 TEST_F(LevelSetUpTest, ASpawnPointThatIsNotFiniteIsIgnoredWithOneError)
 {
     OrvexEngine::GameObject* point = fakehierarchy::Make("spawn", piece->get_gameObject());
