@@ -114,7 +114,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CameraRig, "", "CameraRig", "Game")
     ZELKOR_FIELD(cullLayers, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(cullDistance, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(onAnimationDone, Private);
-    ZELKOR_METHOD(SetRunner);
     ZELKOR_METHOD(ResetSettings);
     ZELKOR_METHOD(SetEnabled);
     ZELKOR_METHOD(StartIntroFlight);
@@ -372,6 +371,11 @@ void CameraRig::OnGameResurrected()
 
 // ---- Operations --------------------------------------------------------------------
 
+RunnerController* CameraRig::Followed()
+{
+    return zelkor::As<RunnerController>(runner.Get());
+}
+
 void CameraRig::SetRunner(RunnerController* value)
 {
     runner = value;
@@ -525,7 +529,7 @@ void CameraRig::ShowBlack()
 
 void CameraRig::SnapBehindRunner()
 {
-    RunnerController* followed = zelkor::NotNull(runner.Get());
+    RunnerController* followed = zelkor::NotNull(Followed());
     OrvexEngine::Transform* body = zelkor::NotNull(followed->GetTransform());
     OrvexEngine::Transform* self = zelkor::NotNull(cameraTransform.Get());
     self->set_position(body->get_position() - body->get_forward() * 3.0f + Vector3(0.0f, 3.0f, 0.0f));
@@ -628,7 +632,7 @@ float CameraRig::SignedYaw(Vector3 a, Vector3 b)
 
 void CameraRig::ChooseYawSpeed()
 {
-    RunnerController* followed = runner.Get();
+    RunnerController* followed = Followed();
     TrackPiece* piece = followed->GetCurrentPiece();
     RunnerPowerupState* powerups = followed->GetPowerups();
     if (piece && piece->IsTurning() && followed->turnTime < 1.0f)
@@ -643,7 +647,7 @@ void CameraRig::ChooseYawSpeed()
 
 void CameraRig::PlacePivot()
 {
-    RunnerController* followed = runner.Get();
+    RunnerController* followed = Followed();
     if (!Alive(followed) || !Alive(pivot.Get()))
         return;
     trackPoint = followed->GetLookPoint();
@@ -708,7 +712,7 @@ void CameraRig::UpdateCamera(bool smooth)
         if (mode < kModeRunning)
             return;
     }
-    RunnerController* followed = runner.Get();
+    RunnerController* followed = Followed();
     if (!Alive(followed) || !Alive(pivot.Get()))
         return;
     OrvexEngine::Transform* self = zelkor::NotNull(cameraTransform.Get());

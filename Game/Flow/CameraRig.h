@@ -181,7 +181,9 @@ class CameraRig : public ComponentBase
     OrvexEngine::AnimationState* introState;
     zelkor::EngineRef<OrvexEngine::Transform> cameraTransform;
     zelkor::EngineRef<OrvexEngine::Camera> camera;
-    zelkor::EngineRef<RunnerController> runner;
+    // Kept by its base type: describing the runner from inside the rig
+    // would describe the track and the game controller from inside it.
+    zelkor::EngineRef<OrvexEngine::Component> runner;
     int32_t mode;
     float yawToRunner;
     float targetPitch;
@@ -209,6 +211,7 @@ class CameraRig : public ComponentBase
     static System::String* FlyInClipName() { return ZSTR("FlyIn"); }
 
 private:
+    RunnerController* Followed();
     void AdvanceFade();
     void ChooseYawSpeed();
     void PlacePivot();

@@ -203,7 +203,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_METHOD(ChangeChaser);
     ZELKOR_METHOD(AreTutorialsDone);
     ZELKOR_METHOD(ApplyRegionToRunner);
-    ZELKOR_METHOD(OnCurrentPieceChanged);
     ZELKOR_METHOD(RefreshCharacters);
     ZELKOR_METHOD(AddScore);
     ZELKOR_METHOD(AddCoins);

@@ -58,6 +58,16 @@ namespace Quenmoor
 
 using OrvexEngine::Vector3;
 
+RunnerController* RunnerInputController::GetRunner()
+{
+    return zelkor::As<RunnerController>(runner.Get());
+}
+
+QMGameRunner* RunnerInputController::GetGameController()
+{
+    return zelkor::As<QMGameRunner>(gameController.Get());
+}
+
 void RunnerInputController::Ctor()
 {
     ComponentBase::Ctor();
@@ -188,11 +198,11 @@ void RunnerInputController::QueueTurn(bool right)
 
 void RunnerInputController::SwipeSideways(bool right)
 {
-    RunnerController* self = zelkor::NotNull(runner.Get());
+    RunnerController* self = zelkor::NotNull(GetRunner());
     TrackPiece* piece = self->GetCurrentPiece();
     if (!piece)
         return;
-    const float radius = zelkor::NotNull(gameController.Get())->GetRunnerTuningValue();
+    const float radius = zelkor::NotNull(GetGameController())->GetRunnerTuningValue();
     const Vector3 position = zelkor::NotNull(self->GetTransform())->get_position();
     if (piece->IsTurnPointNear(position, radius) || leanOnSwipe)
         QueueTurn(right);
@@ -226,7 +236,7 @@ bool RunnerInputController::TryJump()
 {
     if (!jumpQueued)
         return false;
-    const bool taken = zelkor::NotNull(runner.Get())->Jump(0.0f);
+    const bool taken = zelkor::NotNull(GetRunner())->Jump(0.0f);
     if (taken)
     {
         jumpQueued = false;
@@ -239,7 +249,7 @@ bool RunnerInputController::TrySlide()
 {
     if (!slideQueued)
         return false;
-    const bool taken = zelkor::NotNull(runner.Get())->Slide();
+    const bool taken = zelkor::NotNull(GetRunner())->Slide();
     if (taken)
     {
         slideQueued = false;
@@ -269,7 +279,7 @@ void RunnerInputController::UpdateInput()
         ReadTilt();
         s = SteeringFromTilt(tilt.x);
     }
-    RunnerController* self = zelkor::NotNull(runner.Get());
+    RunnerController* self = zelkor::NotNull(GetRunner());
     TrackPiece* piece = self->GetCurrentPiece();
     zelkor::NotNull(RegionManager::GetTrackManager());
     if (piece != lastTurnPiece.Get())
@@ -330,7 +340,7 @@ void RunnerInputController::UpdateInput()
 
 void RunnerInputController::TakeTurns()
 {
-    RunnerController* self = runner.Get();
+    RunnerController* self = GetRunner();
     if (!self || self->GetState() == RunnerState::Dead)
         return;
     TrackPiece* piece = self->GetCurrentPiece();

@@ -43,7 +43,7 @@ class RunnerInputController : public ComponentBase
 
     // The runner this controller steers (null detaches it).
     void AttachToRunner(RunnerController* parent);
-    RunnerController* GetRunner() { return runner.Get(); }
+    RunnerController* GetRunner();
 
     void ResetInput();
     void StartInput(SwipeInput* touchInput, bool reset);
@@ -68,8 +68,11 @@ class RunnerInputController : public ComponentBase
     // The steering a tilt asks for: -sign(tx) * min(20 tx^2, 1).
     static float SteeringFromTilt(float tiltX);
 
-    zelkor::EngineRef<RunnerController> runner;
-    zelkor::EngineRef<QMGameRunner> gameController;
+    // Kept by their base types: describing the runner, the piece or the
+    // game controller from inside this class would describe the track
+    // manager, which describes the game controller, which holds this class.
+    zelkor::EngineRef<OrvexEngine::Component> runner;
+    zelkor::EngineRef<OrvexEngine::Component> gameController;
     OrvexEngine::Vector3 tilt;
     OrvexEngine::Vector3 steerVector;
     OrvexEngine::Vector3 steerAxis;
@@ -77,7 +80,7 @@ class RunnerInputController : public ComponentBase
     bool turnRightQueued;
     float turnQueueTimer;
     bool leanOnSwipe;
-    zelkor::EngineRef<TrackPiece> lastTurnPiece;
+    zelkor::EngineRef<OrvexEngine::Component> lastTurnPiece;
     bool jumpQueued;
     float jumpQueueTimer;
     bool slideQueued;
@@ -88,6 +91,7 @@ class RunnerInputController : public ComponentBase
     float swipeLean;
 
 private:
+    QMGameRunner* GetGameController();
     void QueueTurn(bool right);
     void SwipeSideways(bool right);
 };
