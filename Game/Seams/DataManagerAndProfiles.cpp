@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
+#include <cstdio>
 #include <string>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogSchedule, "", "CatalogSchedule", "Game")
@@ -238,6 +239,21 @@ void GameDataManager::Ctor()
 
 namespace
 {
+// As the journals' number text (up to three decimals, trailing zeros cut),
+// kept here: SeamJournal.cpp's would pull every seam file into a program
+// that links this one alone.
+std::string Decimal(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::string written(text);
+    while (!written.empty() && written.back() == '0')
+        written.pop_back();
+    if (!written.empty() && written.back() == '.')
+        written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
 std::string Numbers(std::initializer_list<int32_t> values)
 {
     std::string text;
@@ -293,7 +309,7 @@ void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int3
                                 bool resurrected, int32_t regionIndex)
 {
     DataManagerJournal().Record("GameDataManager.RecordRun" + Numbers({score, coins, gems, extra}) + " " +
-                                JournalNumber(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
+                                Decimal(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
 }
 
 void GameDataManager::ReleaseUnusedItemAssets()
