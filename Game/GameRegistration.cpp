@@ -12,6 +12,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -63,7 +64,7 @@ void ResetGameStatics()
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
-    StandInJournal().Clear();
+    RunResurrection::ResetForTests();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();

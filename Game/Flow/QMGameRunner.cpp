@@ -7,6 +7,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
@@ -30,6 +31,30 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner::GameStats, "", "GameStats", "Game"
 {
     b.Sealed();
     b.NestedIn<Quenmoor::QMGameRunner>();
+    ZELKOR_FIELD(stumbles, Public);
+    ZELKOR_FIELD(resurrections, Public);
+    ZELKOR_FIELD(resurrectionCost, Public);
+    ZELKOR_FIELD(headStarts, Public);
+    ZELKOR_FIELD(megaHeadStarts, Public);
+    ZELKOR_FIELD(distance, Public);
+    ZELKOR_FIELD(distanceCarry, Public);
+    ZELKOR_FIELD(time, Public);
+    ZELKOR_FIELD(powerUses, Public);
+    ZELKOR_FIELD(spare, Public);
+    ZELKOR_FIELD(distanceBeforeFirstCoin, Public);
+    ZELKOR_FIELD(firstCoinDistance, Public);
+    ZELKOR_FIELD(goalReachedNotified, Public);
+    ZELKOR_FIELD(newBestNotified, Public);
+    ZELKOR_FIELD(previousBest, Public);
+    ZELKOR_FIELD(score, Public);
+    ZELKOR_FIELD(scoreMultiplier, Public);
+    ZELKOR_FIELD(coinMultiplier, Public);
+    ZELKOR_FIELD(coins, Public);
+    ZELKOR_FIELD(gems, Public);
+    ZELKOR_FIELD(pickupCounts, Public);
+    ZELKOR_FIELD(characterId, Public);
+    ZELKOR_FIELD(pieceKindCounts, Public);
+    ZELKOR_METHOD(CopyFrom);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
@@ -100,6 +125,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_FIELD(attachedComponent, Private);
     ZELKOR_FIELD(collisionLayers, Private).Attribute<SerializeField>();
     ZELKOR_FIELD(milestonesEnabled, Private);
+    ZELKOR_FIELD(chaserPrefab, Private);
+    ZELKOR_FIELD(pieceKindReported, Private);
+    ZELKOR_FIELD(runStartGeneration, Private);
     ZELKOR_FIELD(RunStarted, Private);
     ZELKOR_FIELD(FrameUpdated, Private);
     ZELKOR_FIELD(Paused, Private);
@@ -153,6 +181,42 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QMGameRunner, "", "QMGameRunner", "Game")
     ZELKOR_METHOD(RemovePauseListeners);
     ZELKOR_METHOD(AddResurrectedListener);
     ZELKOR_METHOD(RemoveResurrectedListener);
+    ZELKOR_METHOD(BeginRun);
+    ZELKOR_METHOD(Pause);
+    ZELKOR_METHOD(OnPauseRequested);
+    ZELKOR_METHOD(ResumeWithCountdown);
+    ZELKOR_METHOD(Resume);
+    ZELKOR_METHOD(EndRun);
+    ZELKOR_METHOD(RestartRun);
+    ZELKOR_METHOD(ResetLevel);
+    ZELKOR_METHOD(SetGameplayActive);
+    ZELKOR_METHOD(HideGameplay);
+    ZELKOR_METHOD(ShowGameplay);
+    ZELKOR_METHOD(AdvanceRunTimers);
+    ZELKOR_METHOD(ResetRunTime);
+    ZELKOR_METHOD(RefreshTrackAroundRunner);
+    ZELKOR_METHOD(ResetInputState);
+    ZELKOR_METHOD(SelectRegion);
+    ZELKOR_METHOD(LeaveRegion);
+    ZELKOR_METHOD(ApplyLevelOptions);
+    ZELKOR_METHOD(ChangeCharacter);
+    ZELKOR_METHOD(ChangeChaser);
+    ZELKOR_METHOD(AreTutorialsDone);
+    ZELKOR_METHOD(ApplyRegionToRunner);
+    ZELKOR_METHOD(RefreshCharacters);
+    ZELKOR_METHOD(AddScore);
+    ZELKOR_METHOD(AddCoins);
+    ZELKOR_METHOD(AddGems);
+    ZELKOR_METHOD(CountStumble);
+    ZELKOR_METHOD(CountPowerUse);
+    ZELKOR_METHOD(CountPickup);
+    ZELKOR_METHOD(PickupTotal);
+    ZELKOR_METHOD(ReportRunStats);
+    ZELKOR_METHOD(UpdateChallengeProgress);
+    ZELKOR_METHOD(RecordRunResults);
+    ZELKOR_METHOD(ClearRunChallengeFlags);
+    ZELKOR_METHOD(CollectPackParts);
+    ZELKOR_METHOD(OnGoalProgress);
 }
 
 namespace Quenmoor
@@ -162,20 +226,6 @@ using Dravik::DravikLog;
 using GameState = QMGameRunner::GameState;
 
 float QMGameRunner::tintFadeRate = QMGameRunner::kDefaultTintFadeRate;
-
-SeamJournal& StandInJournal()
-{
-    static SeamJournal s_Journal;
-    return s_Journal;
-}
-
-namespace
-{
-void StandIn(const char* name)
-{
-    StandInJournal().Record(std::string("QMGameRunner.") + name);
-}
-} // namespace
 
 void GameState::Ctor(EnterHandler* onEnter, UpdateHandler* onUpdate, ExitHandler* onExit)
 {
@@ -219,19 +269,18 @@ void QMGameRunner::BuildStates()
     auto make = [](Enter* enter, Step* update, Exit* exit) { return zelkor::New<GameState>(enter, update, exit); };
     readyState = make(Enter::Bind<&QMGameRunner::ResetLevelView>(this),
                       Step::Bind<&QMGameRunner::ChooseIntroOrTitle>(this), Exit::Bind<&QMGameRunner::NoAction>(this));
-    introState =
-        make(Enter::Bind<&QMGameRunner::StartIntroFlight>(this), Step::Bind<&QMGameRunner::ReportIntroProgress>(this),
-             Exit::Bind<&QMGameRunner::StopIntroFlight>(this));
+    introState = make(Enter::Bind<&QMGameRunner::StartIntro>(this),
+                      Step::Bind<&QMGameRunner::ReportIntroProgress>(this), Exit::Bind<&QMGameRunner::StopIntro>(this));
     titleState = make(Enter::Bind<&QMGameRunner::PrepareTitle>(this), nullptr, nullptr);
     runStartState =
-        make(Enter::Bind<&QMGameRunner::StartRun>(this), Step::Bind<&QMGameRunner::RefreshPowerUpIcon>(this),
+        make(Enter::Bind<&QMGameRunner::StartRun>(this), Step::Bind<&QMGameRunner::RefreshPowerupIcon>(this),
              Exit::Bind<&QMGameRunner::NoAction>(this));
-    runningState = make(Enter::Bind<&QMGameRunner::StartRunning>(this), Step::Bind<&QMGameRunner::RunOneFrame>(this),
+    runningState = make(Enter::Bind<&QMGameRunner::StartRunningState>(this), Step::Bind<&QMGameRunner::RunFrame>(this),
                         Exit::Bind<&QMGameRunner::StopRunning>(this));
     dyingState = make(Enter::Bind<&QMGameRunner::StartDying>(this), Step::Bind<&QMGameRunner::WaitThenDecide>(this),
                       Exit::Bind<&QMGameRunner::ClearRunEnding>(this));
     countdownState = make(Enter::Bind<&QMGameRunner::StartCountdown>(this), Step::Bind<&QMGameRunner::CountDown>(this),
-                          Exit::Bind<&QMGameRunner::ResumeGame>(this));
+                          Exit::Bind<&QMGameRunner::Resume>(this));
     resurrectState = make(Enter::Bind<&QMGameRunner::StartResurrection>(this),
                           Step::Bind<&QMGameRunner::ResurrectAndContinue>(this), nullptr);
 }
@@ -358,109 +407,6 @@ void QMGameRunner::RemovePauseListeners(PausedHandler* onPaused, ResumedHandler*
 {
     Paused -= onPaused;
     Resumed -= onResumed;
-}
-
-// ---- Stand-ins, not built yet ---------------------------------------------------
-
-void QMGameRunner::ResetLevelView()
-{
-    StandIn("ResetLevelView");
-}
-void QMGameRunner::ChooseIntroOrTitle()
-{
-    StandIn("ChooseIntroOrTitle");
-}
-void QMGameRunner::StartIntroFlight()
-{
-    StandIn("StartIntroFlight");
-}
-void QMGameRunner::ReportIntroProgress()
-{
-    StandIn("ReportIntroProgress");
-}
-void QMGameRunner::StopIntroFlight()
-{
-    StandIn("StopIntroFlight");
-}
-void QMGameRunner::PrepareTitle()
-{
-    StandIn("PrepareTitle");
-}
-void QMGameRunner::StartRun()
-{
-    StandIn("StartRun");
-}
-void QMGameRunner::RefreshPowerUpIcon()
-{
-    StandIn("RefreshPowerUpIcon");
-}
-void QMGameRunner::StartRunning()
-{
-    StandIn("StartRunning");
-}
-void QMGameRunner::RunOneFrame()
-{
-    StandIn("RunOneFrame");
-}
-void QMGameRunner::StopRunning()
-{
-    StandIn("StopRunning");
-}
-void QMGameRunner::StartDying()
-{
-    StandIn("StartDying");
-}
-void QMGameRunner::WaitThenDecide()
-{
-    StandIn("WaitThenDecide");
-}
-void QMGameRunner::StartCountdown()
-{
-    StandIn("StartCountdown");
-}
-void QMGameRunner::CountDown()
-{
-    StandIn("CountDown");
-}
-void QMGameRunner::ResumeGame()
-{
-    StandIn("ResumeGame");
-}
-void QMGameRunner::StartResurrection()
-{
-    StandIn("StartResurrection");
-}
-void QMGameRunner::ResurrectAndContinue()
-{
-    StandIn("ResurrectAndContinue");
-}
-void QMGameRunner::Pause()
-{
-    StandIn("Pause");
-}
-void QMGameRunner::RestartCountdown()
-{
-    StandIn("RestartCountdown");
-}
-
-void QMGameRunner::TearDownLevel()
-{
-    StandIn("TearDownLevel");
-    currentState = nullptr;
-    nextState = nullptr;
-}
-
-void QMGameRunner::OnContentState(bool)
-{
-    StandIn("OnContentState");
-}
-void QMGameRunner::OnContentLoaded(bool, int32_t)
-{
-    StandIn("OnContentLoaded");
-}
-void QMGameRunner::OnContentError(int32_t)
-{
-    StandIn("OnContentError");
 }
 
 } // namespace Quenmoor

@@ -3,17 +3,16 @@
 // objects of the level, the records of the run, an eight-state machine whose
 // states are the phases of play and six events other behaviours listen to.
 // A state change is asked for by storing the next state; it happens at the
-// start of the next frame.
-//
-// What each state does, the level's building and the run's records come
-// later; until then the state actions, the level tear-down, the region
-// handlers and GameStats below are stand-ins, marked so, that record their
-// names in StandInJournal().
+// start of the next frame. The states' work is in GameFlow.cpp, the level's
+// building and tear-down in LevelSetUp.cpp, the run's records and results in
+// RunStatistics.cpp.
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Flow/RunSettings.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Runner/RunnerInputController.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Track/PropSpawners.h"
+
+#include "ScriptingAPI/Math/Vector2.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/LayerMask.h"
@@ -26,9 +25,11 @@ class Transform;
 namespace Quenmoor
 {
 
+class CameraRig;
+class ChaserFollowState;
 class RegionManager;
-
-SeamJournal& StandInJournal();
+class RunnerController;
+class TrackPiece;
 
 class QMGameRunner : public ControllerBase
 {
@@ -75,6 +76,7 @@ class QMGameRunner : public ControllerBase
     GameStats* GetRunStats() { return runStats; }
     float GetRunTime() { return runTime; }
     OrvexEngine::Component* GetRunner() { return runner.Get(); }
+    RunnerController* GetRunnerController();
     OrvexEngine::Component* GetChaser() { return chaser.Get(); }
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }
@@ -108,42 +110,122 @@ class QMGameRunner : public ControllerBase
     void AddResurrectedListener(ResurrectedHandler* handler) { Resurrected += handler; }
     void RemoveResurrectedListener(ResurrectedHandler* handler) { Resurrected -= handler; }
 
-    // The states' actions, by the names the flow gives them. Stand-ins, not
-    // built yet (the game flow's states of play replace them): each records
-    // its name. ClearRunEnding is the dying state's real exit.
+    // ---- The states of play (GameFlow.cpp) ----
     void ResetLevelView();
     void ChooseIntroOrTitle();
-    void StartIntroFlight();
+    void StartIntro();
     void ReportIntroProgress();
-    void StopIntroFlight();
+    void StopIntro();
+    void EndIntro(OrvexEngine::Vector2 tapPosition);
+    void OnIntroFlightDone();
     void PrepareTitle();
+    void BeginRun();
     void StartRun();
-    void RefreshPowerUpIcon();
-    void StartRunning();
-    void RunOneFrame();
+    void RefreshPowerupIcon();
+    void OnRunStartMoveDone();
+    void StartRunningState();
+    void RunFrame();
     void StopRunning();
     void StartDying();
     void WaitThenDecide();
     void ClearRunEnding() { runEnding = false; }
+    void DecideAfterDeath();
     void StartCountdown();
+    void RestartCountdown();
     void CountDown();
-    void ResumeGame();
     void StartResurrection();
     void ResurrectAndContinue();
     void NoAction() {}
-    // Not built yet (the game flow's states of play): pausing a run and
-    // starting the countdown over.
     void Pause();
-    void RestartCountdown();
-    // Not built yet (the level and world set-up): the level's tear-down
-    // (here it only clears both states, as the real one does, running no
-    // exit action) and the four region-manager handlers; the progress
-    // handler does nothing, also when built.
+    void OnPauseRequested() { Pause(); }
+    void PauseRun();
+    void ResumeWithCountdown();
+    void Resume();
+    void EndRun(bool recordResults);
+    void RestartRun();
+    void ResetLevel();
+    void SetGameplayActive(bool active);
+    void HideGameplay() { SetGameplayActive(false); }
+    void ShowGameplay() { SetGameplayActive(true); }
+    void AdvanceRunTimers();
+    void ResetRunTime() { runTime = 0.0f; }
+    void RefreshTrackAroundRunner();
+    void ResetInputState();
+    // The distance step of this frame (0 while the runner is down).
+    float AdvanceDistance();
+    void FollowCameraAnchor();
+    // The next milestone after m at distance d (m when none is due).
+    static int32_t NextMilestone(int32_t d, int32_t m);
+    // What the countdown shows e seconds after it began.
+    static int32_t CountdownDigit(float e);
+    static System::String* ResultsScreenName() { return ZSTR("Results"); }
+    static System::String* ResurrectionOfferName() { return ZSTR("ResurrectionOffer"); }
+    static System::String* RunStartRoutineName() { return ZSTR("DelayedRunStart"); }
+    static System::String* NewBestText() { return ZSTR("New best score!"); }
+    static System::String* GoalReachedText() { return ZSTR("Goal reached!"); }
+
+    // ---- The level and world (LevelSetUp.cpp) ----
+    void SelectRegion(System::String* name, int32_t loadMode);
+    void LeaveRegion();
+    void ApplyLevelOptions(RunOptions* options);
+    void BuildLevel();
+    void SetUpWorld();
+    void SpawnRunner(System::Object* itemAsset);
+    void SpawnChaser(OrvexEngine::GameObject* prefab);
+    void CreateChaserFollow();
+    void LoadChaserPrefab();
+    void ChangeCharacter(System::Object* itemAsset);
+    void ChangeChaser(OrvexEngine::GameObject* prefab);
     void TearDownLevel();
+    void ClearZoneOverrides();
+    void AddRegionCameraClips();
+    void ApplyMenuMaterial();
+    bool AreTutorialsDone();
+    void ApplyRegionToRunner(System::Object* region);
+    void OnCurrentPieceChanged(TrackPiece* piece);
+    void RefreshCharacters();
+    void RestoreCheckpointDistance();
+    // The region manager's four events.
     void OnContentState(bool ready);
     void OnContentProgress(float) {}
     void OnContentLoaded(bool loaded, int32_t status);
     void OnContentError(int32_t status);
+    CameraRig* GetRig();
+    static System::String* RunnerResourcePath() { return ZSTR("Characters/Runner"); }
+    static System::String* ChaserResourcePath() { return ZSTR("Characters/Chaser"); }
+    static System::String* MenuCameraMarkerName() { return ZSTR("MenuCamera"); }
+    static System::String* PacingPrefabPrefix() { return ZSTR("Pacing/"); }
+    static System::String* PacingPrefabSuffix() { return ZSTR("Pacing"); }
+    static System::String* PlaceholderName() { return ZSTR("<none>"); }
+    static System::String* FollowNameSeparator() { return ZSTR("_"); }
+
+    // ---- The run's records (RunStatistics.cpp) ----
+    void AddScore(int32_t points);
+    void AddCoins(int32_t amount, bool unmultiplied);
+    void AddGems(int32_t amount, System::String* sourceLabel);
+    void CountStumble();
+    void CountPowerUse();
+    void CountPickup(int32_t kind);
+    int32_t PickupTotal(bool includeKind5);
+    void ReportRunStats(int32_t eventKind);
+    void UpdateChallengeProgress();
+    // A challenge record's value at a pause (0 for a piece kind above 9).
+    int32_t ChallengeValue(int32_t statId, int32_t pieceKind);
+    void RecordRunResults();
+    void CommitRunToProfile();
+    void ClearRunChallengeFlags();
+    void CollectPackParts(System::Collections::Generic::List<System::String*>* packKeys);
+    void OnGoalProgress(System::Object* goal, int32_t progress, int32_t target);
+    // The run's count of entered pieces by kind; a kind outside 0 to 9 is
+    // logged once and not counted.
+    void CountPieceKind(int32_t kind);
+    // The runner's character: the settings' one when 0 or more, else the
+    // profile's selected item.
+    int32_t RunnerCharacterId();
+    static System::String* HighScoreBoard() { return ZSTR("board.highscore"); }
+    static System::String* NoResurrectionBoard() { return ZSTR("board.highscore.noresurrection"); }
+    static System::String* DistanceBoard() { return ZSTR("board.distance"); }
+    static System::String* CoinsBoard() { return ZSTR("board.coins"); }
 
     zelkor::EngineRef<OrvexEngine::Object> uiSetup;
     zelkor::EngineRef<OrvexEngine::GameObject> menuScenePrefab;
@@ -210,6 +292,11 @@ class QMGameRunner : public ControllerBase
     zelkor::EngineRef<ComponentBase> attachedComponent;
     OrvexEngine::LayerMask collisionLayers;
     bool milestonesEnabled;
+    zelkor::EngineRef<OrvexEngine::GameObject> chaserPrefab;
+    bool pieceKindReported;
+    // Bumped by every run start and the level's tear-down: an older delayed
+    // run-start routine stops where it wakes.
+    int32_t runStartGeneration;
     System::Event<void()> RunStarted;
     System::Event<void()> FrameUpdated;
     System::Event<void()> Paused;
@@ -246,11 +333,43 @@ class QMGameRunner::GameState final : public System::Object
     ExitHandler* exit;
 };
 
-// The record of one run. A stand-in, not built yet (the run statistics
-// replace it): it holds nothing so far.
+// The record of one run.
 class QMGameRunner::GameStats final : public System::Object
 {
     ZELKOR_CLASS(GameStats, System::Object)
+
+    static constexpr int32_t kPieceKinds = 10;
+    // The pick-up kinds (the power-up kinds' values 0 to 10).
+    static constexpr int32_t kPickupKinds = 11;
+
+    void Ctor();
+    // Every field but resurrectionCost, goalReachedNotified, previousBest and
+    // pickupCounts.
+    void CopyFrom(GameStats* other);
+
+    int32_t stumbles;
+    int32_t resurrections;
+    int32_t resurrectionCost;
+    int32_t headStarts;
+    int32_t megaHeadStarts;
+    float distance;
+    float distanceCarry;
+    float time;
+    int32_t powerUses;
+    int32_t spare;
+    float distanceBeforeFirstCoin;
+    int32_t firstCoinDistance;
+    bool goalReachedNotified;
+    bool newBestNotified;
+    int32_t previousBest;
+    int32_t score;
+    int32_t scoreMultiplier;
+    int32_t coinMultiplier;
+    int32_t coins;
+    int32_t gems;
+    System::Collections::Generic::List<int32_t>* pickupCounts;
+    int32_t characterId;
+    System::Array<int32_t>* pieceKindCounts;
 };
 
 } // namespace Quenmoor

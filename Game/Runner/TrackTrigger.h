@@ -3,6 +3,7 @@
 // piece (obstacles, fall zones, camera and shadow zones, ride gates,
 // launchers, speed gates). The runner's trigger handler reads it; its type
 // comes from zone bundles and is checked there.
+#include "Game/Flow/CameraRig.h"
 #include "Game/Seams/RunnerTrackParts.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"

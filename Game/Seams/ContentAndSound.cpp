@@ -39,6 +39,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     using Quenmoor::ContentPackCatalog;
     b.Sealed();
     ZELKOR_FIELD(lastDoneHandler, Public);
+    ZELKOR_FIELD(runParts, Public);
     ZELKOR_STATIC_FIELD(dataList, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
     ZELKOR_FIELD(packCount, Public);
@@ -132,6 +133,46 @@ void GameSoundManager::StopRunSounds()
 void GameSoundManager::FadeLoopingSound(OrvexEngine::GameObject*, bool fadeIn, float, float, float)
 {
     SoundJournal().Record(std::string("GameSoundManager.FadeLoopingSound ") + (fadeIn ? "in" : "out"));
+}
+
+void GameSoundManager::OnRunStart()
+{
+    SoundJournal().Record("GameSoundManager.OnRunStart");
+}
+void GameSoundManager::PauseRunSounds()
+{
+    SoundJournal().Record("GameSoundManager.PauseRunSounds");
+}
+void GameSoundManager::ResumeRunSounds()
+{
+    SoundJournal().Record("GameSoundManager.ResumeRunSounds");
+}
+void GameSoundManager::StopMusic()
+{
+    SoundJournal().Record("GameSoundManager.StopMusic");
+}
+void GameSoundManager::PlayCountdownTick()
+{
+    SoundJournal().Record("GameSoundManager.PlayCountdownTick");
+}
+void GameSoundManager::ResetRunState()
+{
+    SoundJournal().Record("GameSoundManager.ResetRunState");
+}
+void GameSoundManager::StartMenuMusic()
+{
+    SoundJournal().Record("GameSoundManager.StartMenuMusic");
+}
+
+void ContentPackCatalog::DrawRunPack()
+{
+    SoundJournal().Record("ContentPackCatalog.DrawRunPack");
+}
+
+System::Collections::Generic::List<System::String*>* ContentPackCatalog::GetRunParts(int32_t regionIndex)
+{
+    SoundJournal().Record("ContentPackCatalog.GetRunParts " + std::to_string(regionIndex));
+    return runParts ? runParts : System::Collections::Generic::List<System::String*>::New();
 }
 
 void GameSoundManager::OnRunPaused()

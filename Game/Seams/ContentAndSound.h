@@ -47,6 +47,16 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
 
     void OnRunPaused();
     void OnRunResumed();
+    // The run's sound road: its start, pausing and resuming its sounds, the
+    // music stopped, the countdown tick, the run state reset at tear-down and
+    // the region's menu music.
+    void OnRunStart();
+    void PauseRunSounds();
+    void ResumeRunSounds();
+    void StopMusic();
+    void PlayCountdownTick();
+    void ResetRunState();
+    void StartMenuMusic();
     // Store the volume, write its preference and set the sources.
     void SetMusicVolume(float volume);
     void SetEffectsVolume(float volume);
@@ -86,6 +96,12 @@ class ContentPackCatalog final : public System::Object
     void StartFirstDownload(DoneHandler* onDone);
     void FollowUp();
     void RequestNextPack(DoneHandler* onDone);
+    // Draws the pack this run may place; the pack parts collected in this
+    // run for a region (runParts).
+    void DrawRunPack();
+    System::Collections::Generic::List<System::String*>* GetRunParts(int32_t regionIndex);
+
+    System::Collections::Generic::List<System::String*>* runParts;
 
     DoneHandler* lastDoneHandler;
     static System::Collections::Generic::List<System::Object*>* dataList;

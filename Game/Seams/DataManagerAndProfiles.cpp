@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
+#include <cstdio>
 #include <string>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogSchedule, "", "CatalogSchedule", "Game")
@@ -70,6 +71,21 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(specialValueA, Public);
     ZELKOR_FIELD(specialValueB, Public);
     ZELKOR_FIELD(itemRecords, Public);
+    ZELKOR_FIELD(challenges, Public);
+    ZELKOR_FIELD(statTotals, Public);
+    ZELKOR_FIELD(selectedCharacterId, Public);
+    ZELKOR_FIELD(selectedItemId, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
+{
+    using Quenmoor::ChallengeRecord;
+    b.Sealed();
+    ZELKOR_FIELD(statId, Public);
+    ZELKOR_FIELD(mode, Public);
+    ZELKOR_FIELD(conditionKind, Public);
+    ZELKOR_FIELD(pieceKind, Public);
+    ZELKOR_FIELD(activeInRun, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
@@ -84,6 +100,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(rulesFlag, Public);
     ZELKOR_FIELD(rulesCount, Public);
     ZELKOR_FIELD(coroutineHost, Public);
+
     ZELKOR_FIELD(saving, Public);
     ZELKOR_FIELD(lastSaveFlag, Public);
     ZELKOR_FIELD(saveRound, Private);
@@ -91,6 +108,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
     ZELKOR_FIELD(selectedItemAsset, Public);
+    ZELKOR_FIELD(boostedStats, Public);
+    ZELKOR_FIELD(characterIndices, Public);
     ZELKOR_FIELD(dataEvents, Private);
     ZELKOR_FIELD(loadSequence, Private);
     ZELKOR_STATIC_FIELD(dataList, Public);
@@ -155,6 +174,8 @@ void PlayerProfile::Ctor()
     ownedItems = List<int32_t>::New();
     indices = List<int32_t>::New();
     itemRecords = List<System::Object*>::New();
+    challenges = List<ChallengeRecord*>::New();
+    selectedCharacterId = -1;
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -215,6 +236,110 @@ void GameDataManager::Ctor()
     saveData = zelkor::New<SaveData>();
     catalogObjects = List<CatalogObject*>::New();
     catalogueEntries = List<CatalogueEntry*>::New();
+}
+
+namespace
+{
+// As the journals' number text (up to three decimals, trailing zeros cut),
+// kept here: SeamJournal.cpp's would pull every seam file into a program
+// that links this one alone.
+std::string Decimal(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::string written(text);
+    while (!written.empty() && written.back() == '0')
+        written.pop_back();
+    if (!written.empty() && written.back() == '.')
+        written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
+std::string Numbers(std::initializer_list<int32_t> values)
+{
+    std::string text;
+    for (int32_t value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+} // namespace
+
+void PlayerProfile::RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value,
+                                        int32_t regionIndex, int32_t zoneId, int32_t character)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.RecordChallengeStat" +
+                                    Numbers({eventKind, statId, mode, value, regionIndex, zoneId, character}));
+}
+
+void PlayerProfile::AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex,
+                                     int32_t zoneId, int32_t character)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.AddChallengeStat" +
+                                    Numbers({eventKind, statId, value, regionIndex, zoneId, character}));
+}
+
+void PlayerProfile::RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
+                                            int32_t regionIndex, int32_t zoneId, int32_t character, bool)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.RecordChallengeProgress" +
+                                    Numbers({statId, mode, conditionKind, value, regionIndex, zoneId, character}));
+}
+
+int32_t PlayerProfile::GetStatTotal(int32_t statId)
+{
+    int32_t total = 0;
+    if (statTotals && statTotals->TryGetValue(statId, total))
+        return total;
+    return 0;
+}
+
+void PlayerProfile::AddCurrency(int32_t kind, int32_t amount, System::String* reason)
+{
+    DataManagerJournal().Record("PlayerProfile.AddCurrency" + Numbers({kind, amount}) + " " +
+                                (reason ? reason->ToUtf8() : std::string()));
+    if (kind == 0)
+        currency0 += amount;
+    else if (kind == 1)
+        currency1 += amount;
+}
+
+void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance,
+                                bool resurrected, int32_t regionIndex)
+{
+    DataManagerJournal().Record("GameDataManager.RecordRun" + Numbers({score, coins, gems, extra}) + " " +
+                                Decimal(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
+}
+
+void GameDataManager::ReleaseUnusedItemAssets()
+{
+    DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
+}
+
+int32_t GameDataManager::GetBoostedStat(int32_t statId)
+{
+    int32_t value = 0;
+    if (instance && instance->boostedStats && instance->boostedStats->TryGetValue(statId, value))
+        return value;
+    return 0;
+}
+
+int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
+{
+    int32_t value = 0;
+    if (instance && instance->characterIndices && instance->characterIndices->TryGetValue(key, value))
+        return value;
+    return fallback;
+}
+
+float GameDataManager::GetProfileBonusOr(int32_t statId, float fallback)
+{
+    float bonus = 0.0f;
+    if (localProfile && localProfile->statBonuses && localProfile->statBonuses->TryGetValue(statId, bonus))
+        return bonus;
+    return fallback;
 }
 
 PlayerProfile* GameDataManager::GetLocalProfile()

@@ -88,11 +88,38 @@ class SaveData final : public System::Object
     int32_t seenPiecesCleared;
 };
 
+// A challenge of the profile's list: the stat it counts, its report mode,
+// its condition kind, the piece kind of stat 50 and whether it is active in
+// this run.
+class ChallengeRecord final : public System::Object
+{
+    ZELKOR_CLASS(ChallengeRecord, System::Object)
+
+    int32_t statId;
+    int32_t mode;
+    int32_t conditionKind;
+    int32_t pieceKind;
+    bool activeInRun;
+};
+
 class PlayerProfile final : public System::Object
 {
     ZELKOR_CLASS(PlayerProfile, System::Object)
 
     void Ctor();
+
+    // The challenge statistics: recorded with a mode, or added; journaled
+    // "PlayerProfile.AddChallengeStat event stat value region zone character".
+    void RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value, int32_t regionIndex,
+                             int32_t zoneId, int32_t character);
+    void AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex, int32_t zoneId,
+                          int32_t character);
+    // A challenge's progress at a pause.
+    void RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
+                                 int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
+    // A stat total (0 when the profile has none).
+    int32_t GetStatTotal(int32_t statId);
+    void AddCurrency(int32_t kind, int32_t amount, System::String* reason);
 
     int32_t GetCurrencyKind0() { return currency0; }
     int32_t GetCurrencyKind1() { return currency1; }
@@ -120,6 +147,10 @@ class PlayerProfile final : public System::Object
     int32_t specialValueB;
     // The event records the definition downloader scans.
     System::Collections::Generic::List<System::Object*>* itemRecords;
+    System::Collections::Generic::List<ChallengeRecord*>* challenges;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
+    int32_t selectedCharacterId;
+    int32_t selectedItemId;
 };
 
 class GameDataManager final : public System::Object
@@ -153,6 +184,16 @@ class GameDataManager final : public System::Object
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
     System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
+    // The end of a run credited to the profile; the item assets no longer in
+    // use released; a boosted stat (boostedStats, 0 when absent); the index
+    // of a character's entry (characterIndices, the default when absent).
+    void RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance, bool resurrected,
+                   int32_t regionIndex);
+    void ReleaseUnusedItemAssets();
+    static int32_t GetBoostedStat(int32_t statId);
+    static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
+    // The profile's bonus for the stat, or fallback when it has none.
+    static float GetProfileBonusOr(int32_t statId, float fallback);
     // The data list loaded at session start when empty.
     static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
@@ -193,6 +234,8 @@ class GameDataManager final : public System::Object
     bool loaded;
     bool adSwitch;
     System::Object* selectedItemAsset;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* boostedStats;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
     System::Event<void()> dataEvents;
     System::Event<void()> loadSequence;
 

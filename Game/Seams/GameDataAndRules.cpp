@@ -74,6 +74,16 @@ SeamJournal& GameDataJournal()
     return s_Journal;
 }
 
+void GameRules::RecordRun(System::Object*, System::Object*, bool resurrected)
+{
+    GameDataJournal().Record(std::string("GameRules.RecordRun ") + (resurrected ? "true" : "false"));
+}
+
+void GameRules::ResetForRun()
+{
+    GameDataJournal().Record("GameRules.ResetForRun");
+}
+
 String* GameTextKeys::GetDefaultKey()
 {
     GameDataJournal().Record("GameTextKeys.GetDefaultKey");

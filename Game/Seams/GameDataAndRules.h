@@ -35,6 +35,10 @@ class GameRules final : public System::Object
     // The local profile's selected region, or the default key when there is
     // no profile or it names none.
     static System::String* GetSelectedRegionName();
+    // The run recorded into the profile's stat totals; the start-of-run
+    // resets of the rules' statics.
+    static void RecordRun(System::Object* profile, System::Object* stats, bool resurrected);
+    static void ResetForRun();
 };
 
 // One table of the game data: the file keys whose rows it reads, its attach

@@ -43,8 +43,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPickups, "", "RunnerPickups", "Game")
     b.Sealed();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CameraRig, "", "CameraRig", "Game") {}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerNotices, "", "RunnerNotices", "Game")
@@ -176,22 +174,6 @@ void RunnerPickups::ResetMeterOnStumble(RunnerController*)
 void RunnerPickups::ClearMeterDisplay(RunnerController*)
 {
     Record("RunnerPickups.ClearMeterDisplay");
-}
-
-void CameraRig::Shake(float amplitude, float duration, float frequency)
-{
-    Record("CameraRig.Shake " + JournalNumber(amplitude) + " " + JournalNumber(duration) + " " +
-           JournalNumber(frequency));
-}
-
-void CameraRig::PlayClipNamed(System::String* name)
-{
-    Record("CameraRig.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void CameraRig::ReturnToNormalClip()
-{
-    Record("CameraRig.ReturnToNormalClip");
 }
 
 void SpeedDisplay::ShowValue(float value)

@@ -1,10 +1,11 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's power-up state and pick-ups, the camera rig, the HUD's speed
-// display and the game controller's runner notices.
+// runner's power-up state and pick-ups, the HUD's speed display and the
+// game controller's runner notices.
 // Every call is journaled in RunnerSeamJournal() ("RunnerPowerupState.
 // Protect 4"), so tests read what the runner asked for.
+#include "Game/Flow/CameraRig.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 
@@ -100,16 +101,6 @@ class RunnerPickups final : public System::Object
 
     static void ResetMeterOnStumble(RunnerController* runner);
     static void ClearMeterDisplay(RunnerController* runner);
-};
-
-// The camera rig that follows the runner.
-class CameraRig : public ComponentBase
-{
-    ZELKOR_CLASS(CameraRig, ComponentBase)
-
-    void Shake(float amplitude, float duration, float frequency);
-    void PlayClipNamed(System::String* name);
-    void ReturnToNormalClip();
 };
 
 // A HUD object that shows the runner's speed.

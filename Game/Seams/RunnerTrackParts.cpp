@@ -36,16 +36,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SpeedGateHandler, "", "SpeedGateHandler", "Game"
     ZELKOR_METHOD(OnPassed);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CameraSettings, "", "CameraSettings", "Game")
-{
-    using Quenmoor::CameraSettings;
-    b.Sealed();
-    b.Serializable();
-    ZELKOR_FIELD(mode, Public);
-    ZELKOR_METHOD(Copy);
-    ZELKOR_METHOD(ApplyTo);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerRigRequests, "", "RunnerRigRequests", "Game")
 {
     using Quenmoor::RunnerRigRequests;
@@ -82,19 +72,6 @@ void SpeedGateHandler::OnPassed(OrvexEngine::Collider*, float ratio)
     char text[64];
     std::snprintf(text, sizeof text, "SpeedGateHandler.OnPassed %.3f", static_cast<double>(ratio));
     RunnerTrackJournal().Record(text);
-}
-
-CameraSettings* CameraSettings::Copy()
-{
-    auto* copy = zelkor::New<CameraSettings>();
-    copy->mode = mode;
-    return copy;
-}
-
-void CameraSettings::ApplyTo(ComponentBase* rig)
-{
-    RunnerTrackJournal().Record(std::string("CameraSettings.ApplyTo ") + (rig ? "rig" : "none") + " mode " +
-                                std::to_string(mode));
 }
 
 void RunnerRigRequests::AttachRideEffect(RunnerEffectAttachments* effects, int32_t kind, int32_t variant)

@@ -3,8 +3,7 @@
 // piece's segment record (the obstacle flags and open sides an edge fall
 // needs, and the collider the surface rides follow), found as a component
 // on the piece's object; the stumble obstacle's and the speed gate's
-// handlers on a marker's parent; the camera rig's settings record of a
-// camera zone; and three requests of the runner's effect attachments and
+// handlers on a marker's parent; and three requests of the runner's effect attachments and
 // shadow rig. Every call is journaled in RunnerTrackJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -62,18 +61,6 @@ class SpeedGateHandler : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(SpeedGateHandler, OrvexEngine::ZelkorBehaviour)
 
     void OnPassed(OrvexEngine::Collider* gate, float ratio);
-};
-
-// A camera settings record, a mode per field; a camera zone carries one.
-class CameraSettings final : public System::Object
-{
-    ZELKOR_CLASS(CameraSettings, System::Object)
-
-    CameraSettings* Copy();
-    // Hands the record to the rig as the zone's settings.
-    void ApplyTo(ComponentBase* rig);
-
-    int32_t mode;
 };
 
 // What the runner asks of its effect attachments and shadow rig beyond

@@ -1,6 +1,7 @@
 #include "Game/Seams/ScoreService.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreService, "", "SocialScoreService", "Game")
 {
@@ -30,6 +31,14 @@ SeamJournal& ScoreServiceJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
+}
+
+void SocialScoreService::ReportScore(int64_t value, System::String* leaderboardId)
+{
+    if (SeamJournal::IsRecording())
+        ScoreServiceJournal().Record("SocialScoreService.ReportScore " +
+                                     (leaderboardId ? leaderboardId->ToUtf8() : std::string()) + " " +
+                                     std::to_string(value));
 }
 
 void SocialScoreService::Authenticate()

@@ -29,6 +29,8 @@ class SocialScoreService final : public System::Object
     // Replaces the callback held in the one slot.
     static void SetCallback(AuthHandler* handler);
     static bool AreChallengesAvailable(bool refresh);
+    // A score for a leaderboard: "SocialScoreService.ReportScore board value".
+    static void ReportScore(int64_t value, System::String* leaderboardId);
     static AuthHandler* callback;
 
     static bool supported;

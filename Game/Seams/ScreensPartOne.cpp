@@ -18,6 +18,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(ShowMessagePopup);
     ZELKOR_METHOD(OpenScreenWithContext);
     ZELKOR_METHOD(OnGameControllerReady);
+    ZELKOR_METHOD(ShowMainMenu);
+    ZELKOR_METHOD(HideMenus);
+    ZELKOR_METHOD(SetUpForRun);
+    ZELKOR_METHOD(RefreshHud);
+    ZELKOR_METHOD(ResetForLevel);
+    ZELKOR_METHOD(OpenPauseScreen);
+    ZELKOR_METHOD(GetHud);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
@@ -43,6 +50,36 @@ SeamJournal& ScreensOneJournal()
 void GameUIManager::OnGameControllerReady(System::Object*)
 {
     ScreensOneJournal().Record("GameUIManager.OnGameControllerReady");
+}
+
+void GameUIManager::ShowMainMenu(int32_t menu)
+{
+    ScreensOneJournal().Record("GameUIManager.ShowMainMenu " + std::to_string(menu));
+}
+
+void GameUIManager::HideMenus()
+{
+    ScreensOneJournal().Record("GameUIManager.HideMenus");
+}
+
+void GameUIManager::SetUpForRun()
+{
+    ScreensOneJournal().Record("GameUIManager.SetUpForRun");
+}
+
+void GameUIManager::RefreshHud()
+{
+    ScreensOneJournal().Record("GameUIManager.RefreshHud");
+}
+
+void GameUIManager::ResetForLevel()
+{
+    ScreensOneJournal().Record("GameUIManager.ResetForLevel");
+}
+
+void GameUIManager::OpenPauseScreen(bool show)
+{
+    ScreensOneJournal().Record(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
 }
 
 void GameUIManager::SetUpWithScene(System::Object*)

@@ -33,6 +33,15 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
     // The screen manager's start with the game controller's screen object.
     void OnGameControllerReady(System::Object* screenObject);
+    // The main menu (0: the title's), hiding every menu, the in-run set-up
+    // with its HUD refresh, the level reset and the pause screen.
+    void ShowMainMenu(int32_t menu);
+    void HideMenus();
+    void SetUpForRun();
+    void RefreshHud();
+    void ResetForLevel();
+    void OpenPauseScreen(bool show);
+    GameHud* GetHud() { return hud.Get(); }
 
     zelkor::EngineRef<GameHud> hud;
     bool overlayShown;

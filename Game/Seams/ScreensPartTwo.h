@@ -1,6 +1,7 @@
 #pragma once
 // Stand-in for the in-run HUD (subsystem 19) until it is built: it journals
-// (ScreensTwoJournal()) being hidden and its pause button's visibility.
+// (ScreensTwoJournal()) being hidden, its pause button's visibility and what
+// the run shows on it ("GameHud.ShowScore 10", "GameHud.ShowCountdown 3").
 #include "Game/Seams/SeamJournal.h"
 
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -16,6 +17,22 @@ class GameHud : public OrvexEngine::ZelkorBehaviour
 
     virtual void HideHud();
     virtual void SetPauseButtonVisible(bool visible);
+    void ShowScore(int32_t score);
+    void ShowCoins(int32_t coins);
+    void ShowGems(int32_t gems);
+    void ShowDistance(int32_t distance);
+    // -1 hides the countdown.
+    void ShowCountdown(int32_t digit);
+    void ShowMilestone(int32_t distance);
+    void ShowNotification(System::String* text);
+    void ShowTutorialMessage(int32_t id, System::String* text);
+    void PlayPowerUsed();
+    void ShowRunLayout();
+    void ShowTutorialPanel();
+    void ShowTutorialDeathPanel();
+    void ShowCoinBalance(int32_t coins);
+    void SetPowerupIcon(int32_t powerId);
+    void RefreshGoal();
 };
 
 } // namespace Quenmoor

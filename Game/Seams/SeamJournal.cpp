@@ -5,7 +5,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Seams/RunAnalytics.h"
+#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -54,9 +55,9 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &RunnerJournal(), &StoreRecordsJournal(), &TargetingJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(),
           &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(),
-          &SupportJournal(), &RunnerSeamJournal()})
+          &SupportJournal(), &RunnerSeamJournal(), &RunResurrectionJournal(), &RunAnalyticsJournal()})
         journal->Clear();
 }
 

@@ -23,7 +23,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game")
     ZELKOR_FIELD(handlers, Public);
     ZELKOR_FIELD(otherHandlers, Public);
     ZELKOR_FIELD(handlerTypeNames, Public);
+    ZELKOR_FIELD(swipesEnabled, Public);
+    ZELKOR_FIELD(tapsEnabled, Public);
+    ZELKOR_FIELD(Swiped, Private);
+    ZELKOR_FIELD(Tapped, Private);
+    ZELKOR_FIELD(DoubleTapped, Private);
+    ZELKOR_FIELD(PauseRequested, Private);
     ZELKOR_METHOD(GetHandlerTypeNames);
+    ZELKOR_METHOD(EnableGestures);
+    ZELKOR_METHOD(ResetGestures);
+    ZELKOR_METHOD(ResetTouches);
     ZELKOR_METHOD(AddHandlers);
     ZELKOR_METHOD(AddHandlersAgain);
 }
@@ -68,6 +77,8 @@ void SwipeInput::Ctor()
     ComponentBase::Ctor();
     handlers = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>::New();
     otherHandlers = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>::New();
+    swipesEnabled = true;
+    tapsEnabled = true;
 }
 
 System::Collections::Generic::List<System::String*>* SwipeInput::GetHandlerTypeNames()
@@ -121,6 +132,47 @@ bool RemoteTuning::LoadJson(System::String* json)
     {
         return false;
     }
+}
+
+void SwipeInput::EnableGestures(bool swipes, bool taps)
+{
+    SettingsJournal().Record(std::string("SwipeInput.EnableGestures ") + (swipes ? "true " : "false ") +
+                             (taps ? "true" : "false"));
+    swipesEnabled = swipes;
+    tapsEnabled = taps;
+}
+
+void SwipeInput::ResetGestures()
+{
+    SettingsJournal().Record("SwipeInput.ResetGestures");
+}
+
+void SwipeInput::ResetTouches()
+{
+    SettingsJournal().Record("SwipeInput.ResetTouches");
+}
+
+void SwipeInput::RaiseSwipe(float startX, float startY, float endX, float endY)
+{
+    if (swipesEnabled)
+        Swiped.Raise(startX, startY, endX, endY);
+}
+
+void SwipeInput::RaiseTap(OrvexEngine::Vector2 position)
+{
+    if (tapsEnabled)
+        Tapped.Raise(position);
+}
+
+void SwipeInput::RaiseDoubleTap(OrvexEngine::Vector2 position)
+{
+    if (tapsEnabled)
+        DoubleTapped.Raise(position);
+}
+
+void SwipeInput::RaisePause()
+{
+    PauseRequested.Raise();
 }
 
 void SwipeInput::TearDown()

@@ -12,8 +12,10 @@
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Math/Vector2.h"
 
 namespace Quenmoor
 {
@@ -35,12 +37,35 @@ class ComponentBase : public OrvexEngine::ZelkorBehaviour
 };
 
 // The touch and swipe input: a game controller's main component. Its
-// handler components are made from the type names it lists.
+// handler components are made from the type names it lists. Its gestures
+// arrive as events (a swipe from start to end, a tap and a double tap at a
+// position, the pause gesture); tests raise them through the Raise calls.
 class SwipeInput : public ComponentBase
 {
     ZELKOR_CLASS(SwipeInput, ComponentBase)
 
+    using SwipeHandler = System::Delegate<void(float, float, float, float)>;
+    using TapHandler = System::Delegate<void(OrvexEngine::Vector2)>;
+    using PauseHandler = System::Delegate<void()>;
+
     void Ctor();
+    void add_Swiped(SwipeHandler* handler) { Swiped += handler; }
+    void remove_Swiped(SwipeHandler* handler) { Swiped -= handler; }
+    void add_Tapped(TapHandler* handler) { Tapped += handler; }
+    void remove_Tapped(TapHandler* handler) { Tapped -= handler; }
+    void add_DoubleTapped(TapHandler* handler) { DoubleTapped += handler; }
+    void remove_DoubleTapped(TapHandler* handler) { DoubleTapped -= handler; }
+    void add_PauseRequested(PauseHandler* handler) { PauseRequested += handler; }
+    void remove_PauseRequested(PauseHandler* handler) { PauseRequested -= handler; }
+    // The two gesture switches: swipes and taps.
+    void EnableGestures(bool swipes, bool taps);
+    // Forgets a gesture in progress; forgets the touches being tracked.
+    void ResetGestures();
+    void ResetTouches();
+    void RaiseSwipe(float startX, float startY, float endX, float endY);
+    void RaiseTap(OrvexEngine::Vector2 position);
+    void RaiseDoubleTap(OrvexEngine::Vector2 position);
+    void RaisePause();
     void TearDown() override;
     void SetUp() override;
 
@@ -54,6 +79,12 @@ class SwipeInput : public ComponentBase
     System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>* handlers;
     System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>* otherHandlers;
     System::Collections::Generic::List<System::String*>* handlerTypeNames;
+    bool swipesEnabled;
+    bool tapsEnabled;
+    System::Event<void(float, float, float, float)> Swiped;
+    System::Event<void(OrvexEngine::Vector2)> Tapped;
+    System::Event<void(OrvexEngine::Vector2)> DoubleTapped;
+    System::Event<void()> PauseRequested;
 };
 
 // The device's settings: where the game keeps its files, and the texture

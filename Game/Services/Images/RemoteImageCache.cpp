@@ -468,6 +468,12 @@ void RemoteImageCache::UnloadAll()
         cache->UnloadAllOn();
 }
 
+void RemoteImageCache::ClearMemory()
+{
+    if (RemoteImageCache* cache = GetInstance())
+        cache->cached->Clear();
+}
+
 void RemoteImageCache::UnloadAllOn()
 {
     if (current)

@@ -82,6 +82,8 @@ class RemoteImageCache : public OrvexEngine::ZelkorBehaviour
                             ProgressHandler* onFailed);
     static OrvexEngine::Texture2D* GetCached(System::String* key);
     static void UnloadAll();
+    // Drops the images held in memory; requests queued or in flight go on.
+    static void ClearMemory();
     static void DeleteCacheFolder();
     static bool DeleteCachedFile(System::String* name);
     static System::String* GetReservedTextA();

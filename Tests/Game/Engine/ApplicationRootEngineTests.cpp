@@ -5,7 +5,7 @@
 // and spawns are real clones with their components.
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Runner/RunnerInputController.h"
 
 #include "Classes/EngineRegistration.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"

@@ -3,7 +3,7 @@
 // reported) one after another, spawned objects and the tear-down.
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/ControllerBase.h"
-#include "Game/Seams/RunnerParts.h"
+#include "Game/Runner/RunnerInputController.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -84,7 +84,6 @@ TEST_F(ControllerBaseTest, TheDefaultNamesMakeTheSwipeInputAndARunnerInputSlot)
     EXPECT_NE(zelkor::As<Quenmoor::SwipeInput>(controller->mainComponent.Get()), nullptr);
     EXPECT_NE(zelkor::As<Quenmoor::RunnerInputController>(controller->GetPlayerSlot(0)), nullptr);
     EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("SwipeInput.SetUp"));
-    EXPECT_TRUE(Quenmoor::RunnerJournal().Contains("RunnerInputController.SetUp"));
 }
 
 TEST_F(ControllerBaseTest, TheMainComponentIgnoresLetterCaseAndThePlayerSlotDoesNot)
@@ -235,7 +234,6 @@ TEST_F(ControllerBaseTest, TearDownDestroysEverythingAndLeavesNoList)
     EXPECT_FALSE(Alive(main));
     EXPECT_FALSE(Alive(slot));
     EXPECT_FALSE(Alive(registeredObject));
-    EXPECT_EQ(Quenmoor::RunnerJournal().With("RunnerInputController.TearDown").size(), 2u);
     // The lists are gone until the next set-up.
     EXPECT_THROW(controller->GetPlayerSlot(0), zelkor::Thrown<System::NullReferenceException>);
     controller->SetUp();

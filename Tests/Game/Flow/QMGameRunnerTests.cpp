@@ -21,7 +21,6 @@ namespace
 
 using OrvexEngine::GameObject;
 using Quenmoor::QMGameRunner;
-using Quenmoor::StandInJournal;
 using GameState = QMGameRunner::GameState;
 
 std::vector<std::string> g_Heard;
@@ -41,17 +40,21 @@ protected:
         runner = fakehierarchy::Make("Game")->AddComponent<QMGameRunner>();
         runner->Awake();
     }
-    // What the frame did: the stand-ins' names (without their class) and the frame event.
+    // What the frame did: the test states' actions and the frame event.
     std::vector<std::string> Frame()
     {
-        StandInJournal().Clear();
         g_Heard.clear();
         runner->Update();
-        std::vector<std::string> seen;
-        for (const std::string& entry : StandInJournal().Entries())
-            seen.push_back(entry.substr(entry.find('.') + 1));
-        seen.insert(seen.end(), g_Heard.begin(), g_Heard.end());
-        return seen;
+        return g_Heard;
+    }
+    // A state whose actions say their name.
+    static GameState* Named(const char* name, bool withExit = true)
+    {
+        return zelkor::New<GameState>(
+            GameState::EnterHandler::Create([name] { g_Heard.push_back(std::string(name) + " enter"); }),
+            GameState::UpdateHandler::Create([name] { g_Heard.push_back(std::string(name) + " update"); }),
+            withExit ? GameState::ExitHandler::Create([name] { g_Heard.push_back(std::string(name) + " exit"); })
+                     : nullptr);
     }
     // Everything the set-up reads, in place.
     void ProvideTheLevelsNeighbours()
@@ -110,46 +113,22 @@ TEST_F(QMGameRunnerTest, TheTintFadeRateIsAClassWideTwentyThatTestsPutBack)
     EXPECT_EQ(QMGameRunner::tintFadeRate, 20.0f);
 }
 
-TEST_F(QMGameRunnerTest, WakeUpBuildsTheEightStatesInOrderAndEntersNone)
+TEST_F(QMGameRunnerTest, WakeUpBuildsTheEightStatesAndEntersNone)
 {
     EXPECT_EQ(runner->currentState, nullptr);
     EXPECT_EQ(runner->nextState, nullptr);
-    struct Expected
+    GameState* states[] = {runner->readyState,   runner->introState, runner->titleState,     runner->runStartState,
+                           runner->runningState, runner->dyingState, runner->countdownState, runner->resurrectState};
+    for (GameState* each : states)
     {
-        GameState* state;
-        const char* enter;
-        const char* update;
-        const char* exit; // "" for the empty action, null for none
-    };
-    const Expected states[] = {
-        {runner->readyState, "ResetLevelView", "ChooseIntroOrTitle", ""},
-        {runner->introState, "StartIntroFlight", "ReportIntroProgress", "StopIntroFlight"},
-        {runner->titleState, "PrepareTitle", nullptr, nullptr},
-        {runner->runStartState, "StartRun", "RefreshPowerUpIcon", ""},
-        {runner->runningState, "StartRunning", "RunOneFrame", "StopRunning"},
-        {runner->dyingState, "StartDying", "WaitThenDecide", ""},
-        {runner->countdownState, "StartCountdown", "CountDown", "ResumeGame"},
-        {runner->resurrectState, "StartResurrection", "ResurrectAndContinue", nullptr},
-    };
-    auto check = [](GameState::EnterHandler* action, const char* name)
-    {
-        if (!name)
-            return action == nullptr;
-        if (!action)
-            return false;
-        StandInJournal().Clear();
-        action->Invoke();
-        return *name ? StandInJournal().Contains(std::string("QMGameRunner.") + name)
-                     : StandInJournal().Entries().empty();
-    };
-    for (const Expected& each : states)
-    {
-        ASSERT_NE(each.state, nullptr);
-        EXPECT_TRUE(check(each.state->enter, each.enter)) << each.enter;
-        EXPECT_TRUE(check(each.state->update, each.update)) << each.enter;
-        EXPECT_TRUE(check(each.state->exit, each.exit)) << each.enter;
+        ASSERT_NE(each, nullptr);
+        EXPECT_NE(each->enter, nullptr);
     }
-    // The dying state's exit clears the run's decision for real.
+    // The title only enters; the resurrection has no exit.
+    EXPECT_EQ(runner->titleState->update, nullptr);
+    EXPECT_EQ(runner->titleState->exit, nullptr);
+    EXPECT_EQ(runner->resurrectState->exit, nullptr);
+    // The dying state's exit clears the run's decision.
     runner->runEnding = true;
     runner->dyingState->exit->Invoke();
     EXPECT_FALSE(runner->IsRunEnding());
@@ -161,40 +140,46 @@ TEST_F(QMGameRunnerTest, AFrameExitsSwitchesStampsEntersUpdatesAndThenRaisesFram
     using Seen = std::vector<std::string>;
     EXPECT_EQ(Frame(), Seen({"FrameUpdated"})); // before the first state
     gameworld::SetTime(4.5f);
-    runner->SetNextState(runner->introState);
-    EXPECT_EQ(Frame(), Seen({"StartIntroFlight", "ReportIntroProgress", "FrameUpdated"}));
-    EXPECT_EQ(runner->currentState, runner->introState);
+    GameState* first = Named("a");
+    runner->SetNextState(first);
+    EXPECT_EQ(Frame(), Seen({"a enter", "a update", "FrameUpdated"}));
+    EXPECT_EQ(runner->currentState, first);
     EXPECT_EQ(runner->nextState, nullptr);
     EXPECT_EQ(runner->stateEnteredTime, 4.5f);
     gameworld::SetTime(6.0f);
-    EXPECT_EQ(Frame(), Seen({"ReportIntroProgress", "FrameUpdated"}));
+    EXPECT_EQ(Frame(), Seen({"a update", "FrameUpdated"}));
     EXPECT_EQ(runner->stateEnteredTime, 4.5f);
-    runner->SetNextState(runner->titleState);
-    EXPECT_EQ(Frame(), Seen({"StopIntroFlight", "PrepareTitle", "FrameUpdated"}));
+    runner->SetNextState(Named("b"));
+    EXPECT_EQ(Frame(), Seen({"a exit", "b enter", "b update", "FrameUpdated"}));
     EXPECT_EQ(runner->stateEnteredTime, 6.0f);
     runner->RemoveFrameUpdatedListener(QMGameRunner::FrameUpdatedHandler::Bind(&HearFrame));
-    EXPECT_TRUE(Frame().empty());
+    EXPECT_EQ(Frame(), Seen({"b update"}));
 }
 
 TEST_F(QMGameRunnerTest, OfTwoRequestsInOneFrameOnlyTheLastIsEntered)
 {
-    runner->SetNextState(runner->introState);
+    GameState* last = Named("last");
+    runner->SetNextState(Named("first"));
+    runner->SetNextState(last);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"last enter", "last update"}));
+    EXPECT_EQ(runner->currentState, last);
+    // The resurrection's request is the resurrection state.
     runner->RequestResurrectState();
-    EXPECT_EQ(Frame(), (std::vector<std::string>{"StartResurrection", "ResurrectAndContinue"}));
-    EXPECT_EQ(runner->currentState, runner->resurrectState);
+    EXPECT_EQ(runner->nextState, runner->resurrectState);
 }
 
 TEST_F(QMGameRunnerTest, AStateWhoseEnterAsksForAnotherStillUpdatesOnceAndLeavesNextFrame)
 {
     QMGameRunner* self = runner;
+    GameState* after = Named("after", false);
     auto* hop =
-        zelkor::New<GameState>(GameState::EnterHandler::Create([self] { self->SetNextState(self->titleState); }),
+        zelkor::New<GameState>(GameState::EnterHandler::Create([self, after] { self->SetNextState(after); }),
                                GameState::UpdateHandler::Create([] { g_Heard.push_back("hop update"); }), nullptr);
     runner->SetNextState(hop);
     EXPECT_EQ(Frame(), std::vector<std::string>{"hop update"});
     EXPECT_EQ(runner->currentState, hop);
-    EXPECT_EQ(runner->nextState, runner->titleState);
-    EXPECT_EQ(Frame(), std::vector<std::string>{"PrepareTitle"});
+    EXPECT_EQ(runner->nextState, after);
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"after enter", "after update"}));
 }
 
 TEST_F(QMGameRunnerTest, ThePacingValueRunsFromFiveToTenOverAClampedT)
@@ -230,46 +215,6 @@ TEST_F(QMGameRunnerTest, EventsRaiseTheirListenersAndNothingWithoutThem)
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"paused", "resumed", "resurrected"}));
 }
 
-TEST_F(QMGameRunnerTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
-{
-    struct Case
-    {
-        const char* what;
-        GameState* QMGameRunner::*state;
-        bool runActive;
-        bool paused;
-        bool runEnding;
-        bool osPaused;
-        const char* standIn; // what it did, or null
-        bool logs;
-    };
-    const Case cases[] = {
-        {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
-        {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
-        {"running", &QMGameRunner::runningState, true, false, false, true, "QMGameRunner.Pause", false},
-        {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
-        {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
-        {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
-         "QMGameRunner.RestartCountdown", false},
-        {"back while running", &QMGameRunner::runningState, true, true, false, false, nullptr, false},
-    };
-    for (const Case& each : cases)
-    {
-        runner->currentState = runner->*each.state;
-        runner->runActive = each.runActive;
-        runner->paused = each.paused;
-        runner->runEnding = each.runEnding;
-        StandInJournal().Clear();
-        LogLines();
-        runner->OnApplicationPause(each.osPaused);
-        if (each.standIn)
-            EXPECT_EQ(StandInJournal().Entries(), std::vector<std::string>{each.standIn}) << each.what;
-        else
-            EXPECT_TRUE(StandInJournal().Entries().empty()) << each.what;
-        EXPECT_EQ(ErrorLines().size(), each.logs ? 1u : 0u) << each.what;
-    }
-}
-
 TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
 {
     ProvideTheLevelsNeighbours();
@@ -299,7 +244,8 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     EXPECT_EQ(runner->trackManager->GetKeepBehindDistance(), 10.0f);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunPaused"));
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("GameSoundManager.OnRunResumed"));
-    EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.OnContentState"));
+    // A region whose content must come first tears the level down.
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Contains("GameUIManager.ResetForLevel"));
     EXPECT_FALSE(runner->IsTutorialSection()); // no pacing controller yet
 }
 
@@ -310,10 +256,11 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     runner->SetNextState(runner->readyState);
     runner->Update();
     Quenmoor::ClearSeamJournals();
-    StandInJournal().Clear();
     runner->TearDown();
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(), std::vector<std::string>{"GameUIManager.TearDown"});
-    EXPECT_TRUE(StandInJournal().Contains("QMGameRunner.TearDownLevel"));
+    // The level's tear-down runs between the UI manager's and the base's.
+    EXPECT_EQ(
+        Quenmoor::ScreensOneJournal().Entries(),
+        (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel", "GameUIManager.Refresh"}));
     EXPECT_EQ(runner->currentState, nullptr);
     Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
     EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);
@@ -321,12 +268,12 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     EXPECT_FALSE(runner->GetSwipeInput());
     EXPECT_EQ(runner->playerSlots, nullptr);
 
-    StandInJournal().Clear();
+    Quenmoor::ClearSeamJournals();
     Quenmoor::RegionManager::GetTrackManager()->KeepBehindDistance = 30.0f;
     runner->RunStarted.Raise();
     Quenmoor::GameRegistry::regionManager->DownloadRequired.Raise(true);
     EXPECT_EQ(Quenmoor::RegionManager::GetTrackManager()->GetKeepBehindDistance(), 30.0f);
-    EXPECT_TRUE(StandInJournal().Entries().empty());
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Entries().empty());
 }
 
 TEST_F(QMGameRunnerTest, SetUpWithoutAProfileOrAUIManagerFailsAsANullReference)

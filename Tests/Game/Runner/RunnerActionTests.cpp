@@ -197,8 +197,12 @@ TEST_F(RunnerActionTest, DyingStopsEverythingAndKeepsTheSpeedAndCause)
     EXPECT_FALSE(powerups->IsShieldUp());
     EXPECT_FALSE(effects->HasAnyEffect());
     EXPECT_FLOAT_EQ(runner->tintProgress, 0.99f);
-    // The cause's shake, then the one asked for.
-    EXPECT_EQ(Calls("CameraRig."), (Lines{"CameraRig.Shake 0.15 1 1", "CameraRig.Shake 0.5 1 1"}));
+    // The cause's shake, then the one asked for, which the rig keeps.
+    auto* rig = zelkor::As<Quenmoor::CameraRig>(runner->gameController->GetCameraRig());
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(rig->shakeActive);
+    EXPECT_FLOAT_EQ(rig->shake->amplitude, 0.5f);
+    EXPECT_FLOAT_EQ(rig->shake->duration, 1.0f);
     EXPECT_EQ(Calls("GameSoundManager.StopRunSounds"), (Lines{"GameSoundManager.StopRunSounds"}));
 }
 

@@ -20,6 +20,8 @@ struct State
 {
     float time = 0.0f;
     float deltaTime = 0.0f;
+    float realtime = 0.0f;
+    float timeScale = 1.0f;
     int32_t deferredDestroys = 0;
     int32_t unusedAssetUnloads = 0;
     std::vector<std::string> lines;
@@ -143,6 +145,19 @@ OrvexEngine::AsyncOperation* UnloadUnusedAssets()
 {
     ++S().unusedAssetUnloads;
     return nullptr;
+float GetRealtime()
+{
+    return S().realtime;
+}
+
+float GetTimeScale()
+{
+    return S().timeScale;
+}
+
+void SetTimeScaleCall(float value)
+{
+    S().timeScale = value;
 }
 
 template <class F> void Add(const char* name, F* function)
@@ -171,6 +186,11 @@ void Install()
     // per process, so a later fixture's own answer would not be heard.
     Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
     Add("OrvexEngine.Resources::UnloadUnusedAssets", &UnloadUnusedAssets);
+    Add("OrvexEngine.Time::get_smoothDeltaTime", &GetDeltaTime);
+    Add("OrvexEngine.Time::get_realtimeSinceStartup", &GetRealtime);
+    Add("OrvexEngine.Time::get_unscaledTime", &GetRealtime);
+    Add("OrvexEngine.Time::get_timeScale", &GetTimeScale);
+    Add("OrvexEngine.Time::set_timeScale", &SetTimeScaleCall);
 }
 
 void Reset()
@@ -193,6 +213,14 @@ void SetDeltaTime(float seconds)
 int32_t UnusedAssetUnloads()
 {
     return S().unusedAssetUnloads;
+void SetRealtime(float seconds)
+{
+    S().realtime = seconds;
+}
+
+float TimeScale()
+{
+    return S().timeScale;
 }
 
 int32_t DeferredDestroys()

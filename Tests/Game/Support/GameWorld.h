@@ -23,6 +23,11 @@ void Reset();
 void SetTime(float seconds);
 // What Time.deltaTime answers (0 after each reset).
 void SetDeltaTime(float seconds);
+// What Time.realtimeSinceStartup and Time.unscaledTime answer (0 after
+// each reset); Time.smoothDeltaTime answers the frame time.
+void SetRealtime(float seconds);
+// What Time.timeScale was last set to (1 after each reset).
+float TimeScale();
 // How often Object.Destroy was asked for (it destroys at once here).
 int32_t DeferredDestroys();
 // How often Resources.UnloadUnusedAssets was asked for.

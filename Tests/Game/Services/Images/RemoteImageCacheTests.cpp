@@ -386,6 +386,23 @@ TEST_F(RemoteImageCacheTest, UnloadAllForgetsEverythingAndDeletingFindsTheLowerC
     EXPECT_FALSE(fs::exists(m_Root / "cache"));
 }
 
+TEST_F(RemoteImageCacheTest, ClearingMemoryDropsTheLoadedImagesAndLetsTheQueuedOnesLoad)
+{
+    Put(CacheFile("x.png"), kImage);
+    Put(CacheFile("y.png"), kImage);
+    Request("x.png", "a");
+    ASSERT_TRUE(Settle());
+    ASSERT_NE(RemoteImageCache::GetCached(String::New("x.png")), nullptr);
+    Request("y.png", "b");
+    RemoteImageCache::ClearMemory();
+    EXPECT_EQ(RemoteImageCache::GetCached(String::New("x.png")), nullptr);
+    EXPECT_EQ(g_Unloads, 0);
+    g_Heard.clear();
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Only("loaded"), (std::vector<std::string>{"b loaded y.png", "event loaded y.png"}));
+    EXPECT_NE(RemoteImageCache::GetCached(String::New("y.png")), nullptr);
+}
+
 TEST_F(RemoteImageCacheTest, OneHiddenInstanceUntilDestroyedThenAFreshOne)
 {
     const int32_t made = fakescene::Get().gameObjectsMade;

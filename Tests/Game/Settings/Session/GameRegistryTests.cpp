@@ -4,6 +4,7 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -310,11 +311,17 @@ TEST_F(GameRegistryTest, AnInterruptionInARunPausesItAndItsEndRestoresTheRun)
 {
     GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
     Quenmoor::QMGameRunner* controller = MakeGameController();
+    controller->Awake();
     controller->runActive = true;
+    controller->currentState = controller->runningState;
+    controller->runner = fakehierarchy::Make("runner")->AddComponent<Quenmoor::RunnerController>();
+    controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
 
     registry->BeginInterruption();
     EXPECT_TRUE(GameRegistry::uiManager->overlayShown);
-    EXPECT_TRUE(Quenmoor::StandInJournal().Contains("QMGameRunner.Pause"));
+    EXPECT_TRUE(controller->IsPaused());
+    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OpenPauseScreen true"));
     registry->EndInterruption();
 
     EXPECT_FALSE(GameRegistry::uiManager->overlayShown);

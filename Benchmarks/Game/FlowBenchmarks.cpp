@@ -1,0 +1,195 @@
+// A headless run of 10,000 frames in the running state on a looping track
+// of 20 straight pieces: the game controller's frame (runner input, the
+// distance and its statistics, milestones), the camera rig following the
+// runner and the runner's own update, beside the same frames with the
+// runner alone. The engine and its straight piece come from the track
+// benchmarks' rig (one engine a program). Target: the whole within 2x of
+// the runner alone.
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerInputController.h"
+#include "Game/Seams/SeamJournal.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace gamebench
+{
+bool TrackRig(Quenmoor::TrackManager*& manager, Quenmoor::PieceDefinition*& straight);
+}
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using api::Vector3;
+using Quenmoor::RunnerController;
+using Quenmoor::TrackPiece;
+
+constexpr int32_t kFrames = 10000;
+constexpr int32_t kTrackPieces = 20;
+constexpr int32_t kLoopPiece = kTrackPieces - 2;
+
+struct Run
+{
+    Quenmoor::TrackManager* manager = nullptr;
+    std::vector<TrackPiece*> pieces;
+    RunnerController* runner = nullptr;
+    Quenmoor::QMGameRunner* game = nullptr;
+    Quenmoor::CameraRig* rig = nullptr;
+};
+
+Run* MakeRun()
+{
+    static Run* s_Run = nullptr;
+    if (s_Run)
+        return s_Run;
+    Quenmoor::TrackManager* manager = nullptr;
+    Quenmoor::PieceDefinition* straight = nullptr;
+    if (!gamebench::TrackRig(manager, straight))
+        return nullptr;
+    auto* run = new Run();
+    run->manager = manager;
+    Quenmoor::RegionManager::trackManager = manager;
+    manager->SetBuildAheadDistance(0.0f);
+    manager->KeepBehindDistance = 1.0e9f;
+    for (int32_t i = 0; i < kTrackPieces; ++i)
+    {
+        TrackPiece* piece = TrackPiece::Create(straight, manager, nullptr);
+        if (!piece)
+            return nullptr;
+        if (!run->pieces.empty())
+        {
+            run->pieces.back()->AttachNext(0, piece);
+            piece->SetPrevious(run->pieces.back());
+            piece->PlaceAtExit(run->pieces.back(), 0);
+        }
+        run->pieces.push_back(piece);
+    }
+    manager->SetCurrentPiece(run->pieces[0]);
+    auto* body = zelkor::New<api::GameObject>(ZSTR("FlowRunner"));
+    body->AddComponent<Quenmoor::RunnerPowerupState>();
+    body->AddComponent<Quenmoor::RunnerVoice>();
+    body->AddComponent<Quenmoor::RunnerEffectAttachments>();
+    body->AddComponent<Quenmoor::RunnerShadowRig>();
+    run->runner = body->AddComponent<RunnerController>();
+    run->runner->set_enabled(false);
+    run->runner->trackManager = manager;
+
+    auto* owner = zelkor::New<api::GameObject>(ZSTR("FlowGame"));
+    run->game = owner->AddComponent<Quenmoor::QMGameRunner>();
+    run->game->set_enabled(false);
+    Quenmoor::GameRegistry::gameController = run->game;
+    run->game->trackManager = manager;
+    run->game->runner = run->runner;
+    run->runner->gameController = run->game;
+    run->game->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    auto* swipe = owner->AddComponent<Quenmoor::SwipeInput>();
+    run->game->swipeInput = swipe;
+    auto* input = owner->AddComponent<Quenmoor::RunnerInputController>();
+    input->SetUp();
+    input->AttachToRunner(run->runner);
+    input->StartInput(swipe, true);
+    run->game->runnerInput = input;
+
+    auto* cameraObject = zelkor::New<api::GameObject>(ZSTR("FlowCamera"));
+    cameraObject->AddComponent<api::Camera>();
+    run->rig = cameraObject->AddComponent<Quenmoor::CameraRig>();
+    run->rig->set_enabled(false);
+    run->rig->pivot = zelkor::New<api::GameObject>(ZSTR("FlowPivot"))->get_transform();
+    run->game->cameraRig = run->rig;
+    s_Run = run;
+    return run;
+}
+
+void PlaceRunner(Run* run)
+{
+    RunnerController* runner = run->runner;
+    Vector3 start(0, 0, 0);
+    run->pieces[0]->GetWorldPoint(0, 0, start);
+    const Vector3 forward(0, 0, 1);
+    runner->currentPiece = run->pieces[0];
+    runner->pathIndex = 0;
+    runner->pieceDistance = 0.0f;
+    runner->get_transform()->set_position(start);
+    runner->get_transform()->set_forward(forward);
+    runner->pathPoint = runner->trackPosition = runner->lastPosition = runner->targetPosition = start;
+    runner->pathDirection = runner->trackDirection = forward;
+    runner->height = start.y;
+    runner->ResetSpeed();
+    run->manager->SetCurrentPiece(run->pieces[0]);
+}
+
+void StartRunning(Run* run)
+{
+    PlaceRunner(run);
+    run->game->currentState = run->game->runningState;
+    run->game->runActive = true;
+    run->rig->SetRunner(run->runner);
+    run->rig->StartFlyIn(nullptr);
+    run->rig->UpdateCamera(false);
+}
+
+void Flow_10000RunningFramesWithRunnerCameraInputAndStats(benchmark::State& state)
+{
+    Run* run = MakeRun();
+    if (!run)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    Quenmoor::SeamJournal::SetRecording(false);
+    for (auto _ : state)
+    {
+        StartRunning(run);
+        for (int32_t frame = 0; frame < kFrames; ++frame)
+        {
+            run->game->RunFrame();
+            run->runner->Update();
+            run->rig->UpdateCamera(true);
+            if (run->runner->GetCurrentPiece() == run->pieces[kLoopPiece])
+                PlaceRunner(run);
+        }
+    }
+    Quenmoor::SeamJournal::SetRecording(true);
+    state.counters["distance"] = run->game->GetRunStats()->distance;
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(Flow_10000RunningFramesWithRunnerCameraInputAndStats)->Unit(benchmark::kMillisecond);
+
+void Flow_10000FramesOfTheRunnerAlone(benchmark::State& state)
+{
+    Run* run = MakeRun();
+    if (!run)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    Quenmoor::SeamJournal::SetRecording(false);
+    for (auto _ : state)
+    {
+        PlaceRunner(run);
+        for (int32_t frame = 0; frame < kFrames; ++frame)
+        {
+            run->runner->Update();
+            if (run->runner->GetCurrentPiece() == run->pieces[kLoopPiece])
+                PlaceRunner(run);
+        }
+    }
+    Quenmoor::SeamJournal::SetRecording(true);
+    state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(Flow_10000FramesOfTheRunnerAlone)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,641 @@
+// What the game controller does in each of its eight states and in the
+// operations that move between them: starting a run, pausing and resuming,
+// the runner's death, the resurrection, the countdown and the end of a run.
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/ContentProgress.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Runner/ChaserFollowState.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/RunAnalytics.h"
+#include "Game/Seams/RunResurrection.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Images/RemoteImageCache.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/System/GC.h"
+#include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
+
+#include <cmath>
+
+namespace Quenmoor
+{
+
+using Dravik::DravikLog;
+using GameStats = QMGameRunner::GameStats;
+using OrvexEngine::Vector3;
+
+namespace
+{
+constexpr float kStartSpeedValue = 7.0f;
+constexpr float kDyingWait = 1.25f;
+constexpr float kCountdownLength = 3.0f;
+constexpr int32_t kNeverSleep = -1;
+constexpr int32_t kSystemSleep = -2;
+
+bool Alive(OrvexEngine::Object* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+bool IsDown(RunnerController* runner)
+{
+    return runner->GetState() == RunnerState::Dead || runner->GetState() == RunnerState::Falling;
+}
+
+// The delayed part of a run's start: input, the pause button and the coin
+// balance once the fly-in has settled. A newer start (or the level's
+// tear-down) makes an older routine stop where it wakes.
+System::Collections::IEnumerator* DelayedRunStart(QMGameRunner* self, int32_t generation)
+{
+    co_yield zelkor::New<OrvexEngine::WaitForSeconds>(self->runStartDelay);
+    if (generation != self->runStartGeneration)
+        co_return;
+    self->runStartGeneration++;
+    if (SwipeInput* input = self->swipeInput.Get())
+    {
+        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
+        input->add_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
+        if (RunnerInputController* input2 = self->runnerInput.Get())
+            input2->StartInput(input, true);
+    }
+    if (GameHud* hud = self->hud.Get())
+    {
+        hud->SetPauseButtonVisible(true);
+        const bool tutorial = self->IsTutorialSection();
+        if (self->GetCurrentSettings()->showCoinBalance && !tutorial)
+            hud->ShowCoinBalance(zelkor::NotNull(GameDataManager::GetLocalProfile())->GetCurrencyKind0());
+        if (tutorial)
+            hud->ShowTutorialPanel();
+    }
+    if (CameraRig* rig = self->GetRig())
+        rig->ClearFlyIn();
+}
+} // namespace
+
+RunnerController* QMGameRunner::GetRunnerController()
+{
+    return zelkor::As<RunnerController>(runner.Get());
+}
+
+// ---- ready, intro and title ----------------------------------------------------------
+
+void QMGameRunner::ResetLevelView()
+{
+    ResetInputState();
+    nextMilestoneDistance = 0;
+    runTime = 0.0f;
+    timeSinceResume = 0.0f;
+    if (OrvexEngine::Transform* follow = RegionManager::GetScenery(); Alive(follow))
+        follow->set_position(regionAnchorPosition);
+}
+
+void QMGameRunner::ChooseIntroOrTitle()
+{
+    if (playIntro)
+    {
+        playIntro = false;
+        nextState = introState;
+    }
+    else
+        nextState = titleState;
+}
+
+void QMGameRunner::StartIntro()
+{
+    CameraRig* rig = GetRig();
+    if (rig)
+        rig->SetEnabled(true);
+    if (Alive(menuSceneInstance.Get()))
+        menuSceneInstance->SetActive(true);
+    if (rig && regionLoadMode == RunOptions::kFirstLoad)
+    {
+        rig->fadeFading = true;
+        rig->fadeVisible = true;
+        rig->fadeStartTime = OrvexEngine::Time::get_unscaledTime();
+        rig->fadeFromColor = OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+        rig->fadeColor = rig->fadeFromColor;
+    }
+    if (SwipeInput* input = swipeInput.Get())
+        input->add_Tapped(SwipeInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
+    if (!rig)
+    {
+        nextState = titleState;
+        return;
+    }
+    if (Alive(introProgressView.Get()))
+        introProgressView->get_gameObject()->SetActive(true);
+    rig->StartIntroFlight(CameraRig::DoneHandler::Bind<&QMGameRunner::OnIntroFlightDone>(this));
+}
+
+void QMGameRunner::ReportIntroProgress()
+{
+    // The progress view's own display comes with the screens.
+}
+
+void QMGameRunner::StopIntro()
+{
+    if (SwipeInput* input = swipeInput.Get())
+        input->remove_Tapped(SwipeInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
+    if (CameraRig* rig = GetRig())
+        rig->ClearFlyIn();
+}
+
+void QMGameRunner::EndIntro(OrvexEngine::Vector2)
+{
+    ResetInputState();
+    if (auto* progress = zelkor::As<ContentProgressController>(GameRegistry::contentProgressPopup.Get());
+        Alive(progress))
+        progress->ClosePopup();
+    nextState = titleState;
+    if (CameraRig* rig = GetRig())
+        rig->ClearFlyIn();
+}
+
+void QMGameRunner::OnIntroFlightDone()
+{
+    EndIntro(OrvexEngine::Vector2(0.0f, 0.0f));
+}
+
+void QMGameRunner::PrepareTitle()
+{
+    if ((regionLoadMode == 1 || regionLoadMode == 2) && !beginRunPending)
+    {
+        zelkor::NotNull(GameRegistry::uiManager.Get())->ShowMainMenu(0);
+        ResetInputState();
+    }
+    if (Alive(introProgressView.Get()))
+        introProgressView->get_gameObject()->SetActive(false);
+    introProgressView = nullptr;
+    regionLoadMode = 0;
+    if (Alive(menuSceneInstance.Get()))
+        menuSceneInstance->SetActive(true);
+    if (CameraRig* rig = GetRig())
+    {
+        rig->SetEnabled(true);
+        rig->ShowTitlePose();
+    }
+    if (beginRunPending)
+    {
+        BeginRun();
+        beginRunPending = false;
+    }
+    if (SwipeInput* input = swipeInput.Get())
+        input->ResetGestures();
+}
+
+// ---- Starting a run ----------------------------------------------------------------------
+
+void QMGameRunner::BeginRun()
+{
+    PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
+    if (currentState != titleState)
+    {
+        beginRunPending = true;
+        return;
+    }
+    if (!RegionManager::IsReady())
+        return;
+    OrvexEngine::Screen::set_sleepTimeout(kNeverSleep);
+    zelkor::NotNull(GameRegistry::uiManager.Get())->HideMenus();
+    runTime = 0.0f;
+    timeSinceResume = 0.0f;
+    if (GameDataManager* data = GameDataManager::GetInstance())
+        data->ReleaseUnusedItemAssets();
+    Dravik::RemoteImageCache::ClearMemory();
+    GameRules::ResetForRun();
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+        packs->DrawRunPack();
+    GameStats* stats = zelkor::NotNull(runStats);
+    stats->scoreMultiplier = GameDataManager::GetBoostedStat(5);
+    stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetProfileBonusOr(4, 1.0f));
+    RunStarted.Raise();
+    if (Alive(menuSceneInstance.Get()))
+        menuSceneInstance->SetActive(false);
+    if (SwipeInput* input = swipeInput.Get())
+        input->ResetGestures();
+    RunAnalytics::SendRunStart(this);
+    nextState = runStartState;
+    stats->previousBest = profile->GetStatTotal(12);
+    if (GameHud* shown = hud.Get())
+        shown->ShowRunLayout();
+}
+
+void QMGameRunner::StartRun()
+{
+    runTime = 0.0f;
+    timeSinceResume = 0.0f;
+    SetGameplayActive(true);
+    ResetInputState();
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->OnRunStart();
+    if (CameraRig* rig = GetRig())
+        rig->StartFlyIn(CameraRig::DoneHandler::Bind<&QMGameRunner::OnRunStartMoveDone>(this));
+    else
+        OnRunStartMoveDone();
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    {
+        RefreshPowerupIcon();
+        ui->SetUpForRun();
+        ui->RefreshHud();
+        if (GameHud* shown = hud.Get())
+            shown->SetPauseButtonVisible(false);
+    }
+    runActive = true;
+    runEnding = false;
+    beginRunPending = false;
+    ++runStartGeneration;
+    StartCoroutine(DelayedRunStart(this, runStartGeneration));
+}
+
+void QMGameRunner::RefreshPowerupIcon()
+{
+    if (GameRegistry::uiManager && hud)
+        if (RunnerController* body = GetRunnerController())
+            hud->SetPowerupIcon(body->savedPowerId);
+}
+
+void QMGameRunner::OnRunStartMoveDone()
+{
+    nextState = runningState;
+}
+
+// ---- Running ---------------------------------------------------------------------------------
+
+void QMGameRunner::StartRunningState()
+{
+    // No goal service is wired yet: a run has no active goal.
+    hasActiveGoal = false;
+    runActive = true;
+}
+
+int32_t QMGameRunner::NextMilestone(int32_t d, int32_t m)
+{
+    // Steps of 250 up to 1250, then of 500 (1750, 2250, ...). The step is
+    // chosen by the next milestone, not the distance: chosen by a distance
+    // above 1248 it would pass 1250 over.
+    const int32_t step = m + 250 <= 1250 ? 250 : 500;
+    return d >= m + step ? m + step : m;
+}
+
+float QMGameRunner::AdvanceDistance()
+{
+    RunnerController* body = zelkor::NotNull(GetRunnerController());
+    if (IsDown(body))
+        return 0.0f;
+    const float dt = OrvexEngine::Time::get_deltaTime();
+    const float step = body->GetSpeed() * dt;
+    GameStats* stats = zelkor::NotNull(runStats);
+    stats->distance += step;
+    stats->time += dt;
+    stats->distanceCarry += step;
+    // Whole metres go to the runner's per-metre bookkeeping when it has one;
+    // the fraction stays in the carry.
+    stats->distanceCarry -= std::floor(stats->distanceCarry);
+    return step;
+}
+
+void QMGameRunner::FollowCameraAnchor()
+{
+    OrvexEngine::Transform* follow = RegionManager::GetScenery();
+    if (!Alive(follow) || !Alive(cameraAnchor.Get()))
+        return;
+    follow->set_position(cameraAnchor->get_position() + Vector3(0.0f, regionAnchorPosition.y, 0.0f));
+}
+
+void QMGameRunner::RunFrame()
+{
+    if (paused)
+    {
+        timeSinceResume = 0.0f;
+        return;
+    }
+    AdvanceRunTimers();
+    if (RunnerInputController* input = runnerInput.Get(); input && input->GetRunner())
+        input->UpdateInput();
+    if (auto* follow = zelkor::As<ChaserFollowState>(chaserFollow.Get()); Alive(follow))
+        follow->UpdateFollow();
+    RunnerController* body = GetRunnerController();
+    if (body && runActive)
+    {
+        const float step = AdvanceDistance();
+        GameStats* stats = zelkor::NotNull(runStats);
+        const bool tutorial = IsTutorialSection();
+        milestonesEnabled = !tutorial && hud;
+        if (milestonesEnabled)
+        {
+            const int32_t m = NextMilestone(static_cast<int32_t>(stats->distance), nextMilestoneDistance);
+            if (m != nextMilestoneDistance)
+            {
+                nextMilestoneDistance = m;
+                hud->ShowMilestone(m);
+            }
+        }
+        if (stats->distanceBeforeFirstCoin == 0.0f && stats->coins > 0 && !tutorial)
+            stats->distanceBeforeFirstCoin = stats->distance;
+        if (!stats->newBestNotified && stats->previousBest < stats->score)
+        {
+            stats->newBestNotified = true;
+            if (stats->previousBest >= 1 && milestonesEnabled)
+                hud->ShowNotification(NewBestText());
+        }
+        if (PacingController* pacing = zelkor::NotNull(trackManager.Get())->GetCurrentPacing())
+            pacing->OnRunUpdate(step, stats->distance);
+        FollowCameraAnchor();
+    }
+    if (body && body->GetState() == RunnerState::Dead)
+        nextState = dyingState;
+    RefreshTrackAroundRunner();
+}
+
+void QMGameRunner::StopRunning()
+{
+    ResetInputState();
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->PauseRunSounds();
+}
+
+// ---- Dying and what follows ------------------------------------------------------------------
+
+void QMGameRunner::StartDying()
+{
+    ResetInputState();
+    runEnding = false;
+    if (GameHud* shown = hud.Get())
+    {
+        shown->SetPauseButtonVisible(false);
+        if (IsTutorialSection())
+            shown->ShowTutorialDeathPanel();
+    }
+}
+
+void QMGameRunner::WaitThenDecide()
+{
+    if (runEnding)
+        return;
+    if (OrvexEngine::Time::get_time() - stateEnteredTime > kDyingWait)
+    {
+        runEnding = true;
+        DecideAfterDeath();
+    }
+}
+
+void QMGameRunner::DecideAfterDeath()
+{
+    PauseRun();
+    GameStats* stats = zelkor::NotNull(runStats);
+    if (IsTutorialSection())
+    {
+        GameStats* checkpoint = zelkor::NotNull(checkpointStats);
+        stats->score = checkpoint->score;
+        stats->coins = checkpoint->coins;
+        stats->gems = checkpoint->gems;
+        if (GameHud* shown = hud.Get())
+        {
+            shown->ShowScore(stats->score);
+            shown->ShowCoins(stats->coins);
+            shown->ShowGems(stats->gems);
+        }
+        nextState = resurrectState;
+        return;
+    }
+    RunEnded.Raise();
+    GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    RunSettings* settings = zelkor::NotNull(currentSettings);
+    if (settings->maxResurrections >= 0 && stats->resurrections >= settings->maxResurrections)
+    {
+        EndRun(runEnding);
+        ui->OpenScreen(ResultsScreenName());
+        return;
+    }
+    ui->ShowPopup(ResurrectionOfferName(), 0);
+}
+
+void QMGameRunner::StartResurrection()
+{
+    RefreshTrackAroundRunner();
+    runActive = true;
+}
+
+void QMGameRunner::ResurrectAndContinue()
+{
+    if (!RunResurrection::Resurrect(this))
+    {
+        EndRun(runEnding);
+        return;
+    }
+    if (IsTutorialSection())
+    {
+        Resume();
+        nextState = runningState;
+    }
+    else
+        nextState = countdownState;
+}
+
+// ---- Countdown ------------------------------------------------------------------------------------
+
+int32_t QMGameRunner::CountdownDigit(float e)
+{
+    return static_cast<int32_t>(std::floor(3.9f - e));
+}
+
+void QMGameRunner::StartCountdown()
+{
+    ResetInputState();
+    RestartCountdown();
+    RefreshTrackAroundRunner();
+}
+
+void QMGameRunner::RestartCountdown()
+{
+    countdownStartRealtime = OrvexEngine::Time::get_realtimeSinceStartup() + 0.1f;
+    countdownSecondOnePlayed = false;
+    countdownSecondTwoPlayed = false;
+    System::GC::Collect();
+    if (GameHud* shown = hud.Get())
+        shown->SetPauseButtonVisible(false);
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+    {
+        sounds->StopMusic();
+        sounds->PlayCountdownTick();
+    }
+}
+
+void QMGameRunner::CountDown()
+{
+    FollowCameraAnchor();
+    const float e = OrvexEngine::Time::get_realtimeSinceStartup() - countdownStartRealtime;
+    GameHud* shown = hud.Get();
+    if (shown)
+        shown->ShowCountdown(CountdownDigit(e));
+    GameSoundManager* sounds = GameSoundManager::GetInstance();
+    // One tick a frame: a frame past both marks plays only the first.
+    if (e > 1.0f && !countdownSecondOnePlayed)
+    {
+        if (sounds)
+            sounds->PlayCountdownTick();
+        countdownSecondOnePlayed = true;
+    }
+    else if (e > 2.0f && !countdownSecondTwoPlayed)
+    {
+        if (sounds)
+            sounds->PlayCountdownTick();
+        countdownSecondTwoPlayed = true;
+    }
+    if (e > kCountdownLength)
+    {
+        if (shown)
+        {
+            shown->ShowCountdown(-1);
+            shown->SetPauseButtonVisible(true);
+        }
+        nextState = runningState;
+    }
+}
+
+// ---- Pause, resume and the end of a run ----------------------------------------------------------
+
+void QMGameRunner::Pause()
+{
+    if (!runActive || runEnding || currentState != runningState || paused)
+        return;
+    if (IsDown(zelkor::NotNull(GetRunnerController())))
+        return;
+    PauseRun();
+    zelkor::NotNull(GameRegistry::uiManager.Get())->OpenPauseScreen(true);
+}
+
+void QMGameRunner::PauseRun()
+{
+    if (paused)
+        DravikLog::LogError(LogTag(), ZSTR("The run was paused while already paused"));
+    paused = true;
+    OrvexEngine::Screen::set_sleepTimeout(kSystemSleep);
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->PauseRunSounds();
+    ResetInputState();
+    if (GameHud* shown = hud.Get())
+        shown->SetPauseButtonVisible(false);
+    UpdateChallengeProgress();
+    Paused.Raise();
+    OrvexEngine::Time::set_timeScale(0.0f);
+}
+
+void QMGameRunner::ResumeWithCountdown()
+{
+    OrvexEngine::Screen::set_sleepTimeout(kNeverSleep);
+    System::GC::Collect();
+    nextState = countdownState;
+}
+
+void QMGameRunner::Resume()
+{
+    if (SwipeInput* input = swipeInput.Get())
+        input->ResetGestures();
+    OrvexEngine::Time::set_timeScale(1.0f);
+    paused = false;
+    Resumed.Raise();
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->ResumeRunSounds();
+    RunResurrection::ApplyPendingActions(this);
+    if (SwipeInput* input = swipeInput.Get())
+    {
+        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        input->add_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        if (runActive && !runEnding && currentState != runStartState && runnerInput)
+            runnerInput->StartInput(input, false);
+    }
+    if (GameHud* shown = hud.Get())
+        shown->SetPauseButtonVisible(true);
+}
+
+void QMGameRunner::EndRun(bool recordResults)
+{
+    if (recordResults)
+        RecordRunResults();
+    else
+        ClearRunChallengeFlags();
+    runActive = false;
+    TearDownLevel();
+    BuildLevel();
+    nextState = readyState;
+    System::GC::Collect();
+    ResetInputState();
+    RunEnded.Raise();
+}
+
+void QMGameRunner::RestartRun()
+{
+    beginRunPending = true;
+    ResetLevel();
+}
+
+void QMGameRunner::ResetLevel()
+{
+    TearDownLevel();
+    BuildLevel();
+    nextState = readyState;
+}
+
+void QMGameRunner::SetGameplayActive(bool active)
+{
+    if (auto* body = zelkor::As<CharacterBase>(chaser.Get()); Alive(body))
+        body->SetActive(active);
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        body->SetActive(active);
+    auto toggle = [active](ComponentList* list)
+    {
+        if (!list)
+            return;
+        for (auto& each : *list)
+            if (Alive(each.Get()))
+                each->get_gameObject()->SetActive(active);
+    };
+    toggle(registered);
+    toggle(playerSlots);
+    if (CameraRig* rig = GetRig())
+        rig->SetEnabled(active);
+}
+
+void QMGameRunner::AdvanceRunTimers()
+{
+    const float dt = OrvexEngine::Time::get_deltaTime();
+    runTime += dt;
+    timeSinceResume += dt;
+}
+
+void QMGameRunner::RefreshTrackAroundRunner()
+{
+    // The pieces' visibility around the runner comes with the track's
+    // visibility and placement.
+}
+
+void QMGameRunner::ResetInputState()
+{
+    if (RunnerInputController* input = runnerInput.Get())
+    {
+        if (!runActive || runEnding)
+            input->ResetInput();
+    }
+    if (SwipeInput* input = swipeInput.Get())
+    {
+        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        input->ResetGestures();
+        input->ResetTouches();
+    }
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,619 @@
+// The level of one region: choosing and loading the region, building the
+// level (run records, camera rig, pacing, start track, runner and chaser),
+// rebuilding it after every run, swapping the runner's character or the
+// chaser, the track's piece changes and the tear-down.
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Flow/SpawnPoint.h"
+#include "Game/Runner/Chaser.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Runner/ChaserFollowState.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Track/RegionPacing.h"
+#include "Game/Track/RegionRecord.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Game/Track/ZoneRecord.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
+
+#include <cmath>
+
+namespace Quenmoor
+{
+
+using Dravik::DravikLog;
+using GameStats = QMGameRunner::GameStats;
+using OrvexEngine::GameObject;
+using OrvexEngine::Quaternion;
+using OrvexEngine::Vector3;
+
+namespace
+{
+constexpr int32_t kSystemSleep = -2;
+constexpr int32_t kNoItemAssetCode = 1102;
+constexpr int32_t kContentErrorCode = 2105;
+constexpr int32_t kLoadFailureBase = 2100;
+constexpr float kChaserBehind = 7.0f;
+const Vector3 kMenuScenePosition(0.0f, -0.26f, 3.5f);
+
+bool Alive(OrvexEngine::Object* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+bool IsFinite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool IsFinite(const Quaternion& q)
+{
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// The first active descendant of root named name.
+OrvexEngine::Transform* FindActiveNamed(OrvexEngine::Transform* root, System::String* name)
+{
+    auto* all = System::Collections::Generic::List<OrvexEngine::Transform*>::New();
+    RegionManager::CollectDescendants(root, all);
+    for (OrvexEngine::Transform* each : *all)
+        if (Alive(each) && each != root && each->get_gameObject()->get_activeInHierarchy() &&
+            System::String::Equals(each->get_gameObject()->get_name(), name))
+            return each;
+    return nullptr;
+}
+
+// The first spawn point of the runner's (or the chaser's) side with a
+// finite place; a place that is not finite is reported and passed over.
+SpawnPoint* FindSpawnPoint(System::Collections::Generic::List<System::Object*>* points, bool forRunner)
+{
+    for (System::Object* each : *points)
+    {
+        auto* point = zelkor::As<SpawnPoint>(each);
+        if (!Alive(point) || point->forRunner != forRunner)
+            continue;
+        OrvexEngine::Transform* place = point->get_transform();
+        if (!IsFinite(place->get_position()) || !IsFinite(place->get_rotation()))
+        {
+            DravikLog::LogError(QMGameRunner::LogTag(), ZSTR("A spawn point's place is not finite; ignored"));
+            continue;
+        }
+        return point;
+    }
+    return nullptr;
+}
+} // namespace
+
+CameraRig* QMGameRunner::GetRig()
+{
+    auto* rig = zelkor::As<CameraRig>(cameraRig.Get());
+    return Alive(rig) ? rig : nullptr;
+}
+
+// ---- Regions ---------------------------------------------------------------------------
+
+void QMGameRunner::SelectRegion(System::String* name, int32_t loadMode)
+{
+    selectedRegionName = name ? name : ZSTR("");
+    regionLoadMode = loadMode;
+    RegionManager::LoadRegion(selectedRegionName);
+}
+
+void QMGameRunner::LeaveRegion()
+{
+    selectedRegionName = ZSTR("");
+    regionLoadMode = 0;
+    ClearZoneOverrides();
+    TearDownLevel();
+    if (RegionManager* regions = GameRegistry::regionManager.Get())
+        regions->UnloadRegion();
+    regionIndex = -1;
+}
+
+void QMGameRunner::OnContentState(bool)
+{
+    ClearZoneOverrides();
+    TearDownLevel();
+}
+
+void QMGameRunner::OnContentError(int32_t status)
+{
+    if (status == 5)
+        ErrorPopup::ShowForCode(kContentErrorCode);
+}
+
+void QMGameRunner::OnContentLoaded(bool loaded, int32_t status)
+{
+    System::String* defaultKey = GameTextKeys::GetDefaultKey();
+    if (loaded)
+    {
+        if (PlayerProfile* profile = GameDataManager::GetLocalProfile();
+            profile && !System::String::IsNullOrEmpty(selectedRegionName))
+            profile->selectedRegionName = selectedRegionName;
+        playIntro = regionLoadMode == RunOptions::kFirstLoad;
+        regionIndex = 0;
+        if (auto* entries = RegionManager::GetRegionEntries())
+            for (int32_t i = 0; i < entries->get_Count(); ++i)
+                if ((*entries)[i] && System::String::Equals((*entries)[i]->Name, selectedRegionName))
+                    regionIndex = i;
+        RegionManager::SetUpTrack();
+        BuildLevel();
+        AddRegionCameraClips();
+        if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+            sounds->StartMenuMusic();
+        ApplyMenuMaterial();
+        nextState = readyState;
+        return;
+    }
+    const bool wasDefault =
+        System::String::IsNullOrEmpty(selectedRegionName) || System::String::Equals(selectedRegionName, defaultKey);
+    if (status < 7 || status > 10)
+        ErrorPopup::ShowForCode(kLoadFailureBase + status);
+    System::String* failed = selectedRegionName;
+    selectedRegionName = defaultKey;
+    if (wasDefault)
+        return;
+    DravikLog::LogError(LogTag(), ZSTR("The region {0} could not be loaded; the default region is loaded"), failed);
+    if (pendingLevelOptions)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The pending level options were dropped with their region"));
+        pendingLevelOptions = nullptr;
+    }
+    SelectRegion(defaultKey, regionLoadMode);
+}
+
+void QMGameRunner::ApplyLevelOptions(RunOptions* options)
+{
+    if (!options || options == levelOptions)
+        return;
+    pendingLevelOptions = options;
+    System::String* current = levelOptions ? levelOptions->regionName : nullptr;
+    if (!System::String::Equals(options->regionName, current))
+    {
+        SelectRegion(options->regionName, options->regionLoadMode);
+        return;
+    }
+    TearDownLevel();
+    BuildLevel();
+    nextState = readyState;
+}
+
+// ---- Building the level ------------------------------------------------------------------
+
+void QMGameRunner::BuildLevel()
+{
+    OrvexEngine::Screen::set_sleepTimeout(kSystemSleep);
+    runStats = zelkor::New<GameStats>();
+    checkpointStats = zelkor::New<GameStats>();
+    runEnding = false;
+    runActive = false;
+    paused = false;
+    pieceKindReported = false;
+    if (SwipeInput* input = swipeInput.Get())
+        input->EnableGestures(true, true);
+    auto* rig = zelkor::NotNull(zelkor::As<CameraRig>(levelPrefabInstance.Get()));
+    cameraRig = rig;
+    rig->SetUp();
+    cameraAnchor = rig->GetAnchor();
+    if (OrvexEngine::Transform* follow = RegionManager::GetScenery(); Alive(follow))
+        regionAnchorPosition = follow->get_position();
+    SetUpWorld();
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    TrackPiece* first = track->GetCurrentPiece();
+    if (!first)
+    {
+        RegionManager::SetUpTrack();
+        first = track->BuildStartTrack(nullptr);
+    }
+    spawnPoints->Clear();
+    if (Alive(first))
+    {
+        for (SpawnPoint* point : *first->get_gameObject()->GetComponentsInChildren<SpawnPoint>(true))
+            spawnPoints->Add(point);
+        OrvexEngine::Transform* marker = FindActiveNamed(first->get_transform(), MenuCameraMarkerName());
+        if (Alive(marker) && (!IsFinite(marker->get_position()) || !IsFinite(marker->get_rotation())))
+        {
+            DravikLog::LogError(LogTag(), ZSTR("The menu camera marker's place is not finite; ignored"));
+            marker = nullptr;
+        }
+        if (Alive(menuSceneInstance.Get()))
+        {
+            OrvexEngine::Transform* scene = menuSceneInstance->get_transform();
+            scene->set_position(Alive(marker) ? marker->get_position() : kMenuScenePosition);
+            scene->set_rotation(Alive(marker) ? marker->get_rotation() : Quaternion::Euler(0.0f, 180.0f, 0.0f));
+        }
+    }
+    if (System::Object* itemAsset = zelkor::NotNull(GameDataManager::GetInstance())->GetSelectedItemAsset())
+        SpawnRunner(itemAsset);
+    else
+        ErrorPopup::ShowForCode(kNoItemAssetCode);
+    LoadChaserPrefab();
+    SpawnChaser(chaserPrefab.Get());
+    GameUIManager* ui = zelkor::NotNull(GameRegistry::uiManager.Get());
+    hud = ui->GetHud();
+    if (hud)
+        ui->Refresh();
+    else
+        DravikLog::LogError(LogTag(), ZSTR("The level has no HUD"));
+    SetGameplayActive(false);
+}
+
+void QMGameRunner::SetUpWorld()
+{
+    if (pendingLevelOptions)
+    {
+        levelOptions = pendingLevelOptions;
+        pendingLevelOptions = nullptr;
+    }
+    RunOptions* options = zelkor::NotNull(levelOptions);
+    options->regionName =
+        System::String::IsNullOrEmpty(selectedRegionName) ? GameTextKeys::GetDefaultKey() : selectedRegionName;
+    RegionManager::SetUpTrack();
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    RegionRecord* region = track->GetRegion();
+    if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+        attachment->Apply();
+    if (Alive(region))
+    {
+        GameObject* instance = nullptr;
+        if (RegionPacing* pacing = region->Pacing.Get(); Alive(pacing))
+            instance =
+                zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(pacing->get_gameObject()));
+        if (!Alive(instance))
+        {
+            auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(System::String::Concat(
+                PacingPrefabPrefix(), region->Name ? region->Name : ZSTR(""), PacingPrefabSuffix())));
+            if (Alive(prefab))
+                instance = zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
+        }
+        if (Alive(instance))
+        {
+            auto* pacing = instance->GetComponent<PacingController>();
+            trackSet = pacing;
+            if (Alive(pacing))
+                track->PushPacing(pacing);
+        }
+        else
+            DravikLog::LogError(LogTag(), ZSTR("The region {0} has no pacing prefab"),
+                                region->Name ? region->Name : PlaceholderName());
+    }
+    if (options->pacingPath && !System::String::IsNullOrEmpty(options->pacingPath))
+    {
+        auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(
+            System::String::Concat(PacingPrefabPrefix(), options->pacingPath)));
+        auto* instance = Alive(prefab)
+                             ? zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab))
+                             : nullptr;
+        auto* pacing = Alive(instance) ? instance->GetComponent<PacingController>() : nullptr;
+        options->pacing = pacing;
+        if (Alive(pacing))
+            track->PushPacing(pacing);
+        else
+            DravikLog::LogError(LogTag(), ZSTR("The options' pacing prefab {0} has no pacing"),
+                                Alive(instance) ? instance->get_name() : PlaceholderName());
+    }
+    else if (auto* text = zelkor::As<System::String>(options->pacingData))
+    {
+        if (GameObject* made = RegionPacing::CreateObjectFromJson(text); Alive(made))
+            if (auto* pacing = made->GetComponent<PacingController>(); Alive(pacing))
+            {
+                options->pacing = pacing;
+                track->PushPacing(pacing);
+            }
+    }
+    currentSettings = options->settings ? options->settings : defaultSettings;
+    // No tutorial zone is pending while the save data keeps no finished
+    // tutorials: the run starts without tutorial pacing.
+    PacingController* active = track->GetCurrentPacing();
+    TrackQueue* start = Alive(active) && active->HasQueuedPieces() ? active->GetQueue() : nullptr;
+    track->BuildStartTrack(start);
+}
+
+void QMGameRunner::SpawnRunner(System::Object* itemAsset)
+{
+    Vector3 position(0.0f, 0.0f, 0.0f);
+    Quaternion rotation = Quaternion::get_identity();
+    if (SpawnPoint* point = FindSpawnPoint(spawnPoints, true))
+    {
+        position = point->get_transform()->get_position();
+        rotation = point->get_transform()->get_rotation();
+    }
+    runnerInput = zelkor::As<RunnerInputController>(GetPlayerSlot(0));
+    if (RunnerInputController* input = runnerInput.Get())
+        input->ResetInput();
+    SpawnedObject* spawnedRunner = SpawnPrefab(RunnerResourcePath(), position, rotation);
+    RunnerController* body = Alive(spawnedRunner) ? spawnedRunner->GetComponent<RunnerController>() : nullptr;
+    runner = body;
+    if (!Alive(body))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("No runner came from {0}"), RunnerResourcePath());
+        return;
+    }
+    if (RunnerInputController* input = runnerInput.Get())
+        input->AttachToRunner(body);
+    body->characterRecord = itemAsset;
+    body->SetUpModel();
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    body->currentPiece = track->GetCurrentPiece();
+    if (CameraRig* rig = GetRig())
+        rig->SetRunner(body);
+    if (!runActive)
+    {
+        body->SetActive(false);
+        body->set_enabled(false);
+    }
+    RefreshTrackAroundRunner();
+}
+
+void QMGameRunner::CreateChaserFollow()
+{
+    auto* holder = zelkor::New<GameObject>(static_cast<System::String*>(nullptr));
+    auto* follow = holder->AddComponent<ChaserFollowState>();
+    if (!Alive(follow))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The chaser's follow state could not be made"));
+        return;
+    }
+    chaserFollow = follow;
+    const int32_t count = registered ? registered->get_Count() : 0;
+    holder->set_name(
+        System::String::Concat(holder->get_name(), FollowNameSeparator(), System::String::New(std::to_string(count))));
+    follow->Initialise();
+}
+
+void QMGameRunner::SpawnChaser(GameObject* prefab)
+{
+    Vector3 position(0.0f, 0.0f, kChaserBehind);
+    Quaternion rotation = Quaternion::get_identity();
+    if (SpawnPoint* point = FindSpawnPoint(spawnPoints, false))
+    {
+        position = point->get_transform()->get_position();
+        rotation = point->get_transform()->get_rotation();
+    }
+    else if (RunnerController* body = GetRunnerController(); Alive(body))
+    {
+        OrvexEngine::Transform* place = body->get_transform();
+        position = place->get_position() - place->get_forward() * kChaserBehind;
+        rotation = place->get_rotation();
+    }
+    if (!chaserFollow)
+        CreateChaserFollow();
+    SpawnedObject* spawnedChaser = InstantiateSpawned(prefab, position, rotation);
+    Chaser* body = Alive(spawnedChaser) ? spawnedChaser->GetComponent<Chaser>() : nullptr;
+    chaser = body;
+    if (!Alive(body))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The level has no chaser"));
+        return;
+    }
+    auto* follow = zelkor::As<ChaserFollowState>(chaserFollow.Get());
+    if (!Alive(follow))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The chaser has no follow state"));
+        return;
+    }
+    follow->Enter(body);
+    if (!runActive)
+        body->set_enabled(false);
+}
+
+void QMGameRunner::LoadChaserPrefab()
+{
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    RegionRecord* region = track->GetRegion();
+    if (Alive(region) && region->ChaserPrefab)
+        chaserPrefab = region->ChaserPrefab.Get();
+    else
+        chaserPrefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(ChaserResourcePath()));
+}
+
+void QMGameRunner::ChangeCharacter(System::Object* itemAsset)
+{
+    if (runActive)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The character cannot change during a run"));
+        return;
+    }
+    if (!RegionManager::IsReady())
+        return;
+    zelkor::NotNull(trackManager.Get())->InstallDefaultCallbacks();
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        DestroySpawned(body->GetComponent<SpawnedObject>(), true);
+    SpawnRunner(itemAsset);
+}
+
+void QMGameRunner::ChangeChaser(GameObject* prefab)
+{
+    if (runActive)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The chaser cannot change during a run"));
+        return;
+    }
+    if (Alive(chaser.Get()))
+        DestroySpawned(chaser->GetComponent<SpawnedObject>(), true);
+    SpawnChaser(prefab);
+}
+
+// ---- Tearing down ------------------------------------------------------------------------------
+
+void QMGameRunner::TearDownLevel()
+{
+    if (OrvexEngine::Transform* follow = RegionManager::GetScenery(); Alive(follow))
+        follow->set_position(regionAnchorPosition);
+    OrvexEngine::Screen::set_sleepTimeout(kSystemSleep);
+    OrvexEngine::Time::set_timeScale(1.0f);
+    paused = false;
+    ResetInputState();
+    ++runStartGeneration;
+    if (TrackManager* track = trackManager.Get(); Alive(track))
+    {
+        track->Reset();
+        if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+            attachment->Restore();
+    }
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        DestroySpawned(body->GetComponent<SpawnedObject>(), false);
+    if (Alive(chaser.Get()))
+        DestroySpawned(chaser->GetComponent<SpawnedObject>(), true);
+    currentState = nullptr;
+    nextState = nullptr;
+    if (RunnerInputController* input = runnerInput.Get())
+        input->AttachToRunner(nullptr);
+    runnerInput = nullptr;
+    runner = nullptr;
+    chaser = nullptr;
+    cameraRig = nullptr;
+    if (Alive(trackSet.Get()))
+        OrvexEngine::Object::DestroyNow(trackSet->get_gameObject());
+    trackSet = nullptr;
+    if (levelOptions && Alive(levelOptions->pacing.Get()))
+        OrvexEngine::Object::DestroyNow(levelOptions->pacing->get_gameObject());
+    if (levelOptions)
+        levelOptions->pacing = nullptr;
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+    {
+        ui->ResetForLevel();
+        ui->Refresh();
+        if (GameHud* shown = ui->GetHud())
+            shown->HideHud();
+    }
+    runActive = false;
+    resurrectionUsed = false;
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->ResetRunState();
+}
+
+void QMGameRunner::ClearZoneOverrides()
+{
+    if (CameraRig* rig = GetRig(); rig && Alive(rig->cameraAnimation.Get()) && rig->clipNames)
+        for (System::String* name : *rig->clipNames)
+            rig->cameraAnimation->RemoveClip(name);
+    if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        sounds->StopMusic();
+    if (Alive(menuScenePrefab.Get()))
+    {
+        if (Alive(menuSceneInstance.Get()))
+            OrvexEngine::Object::DestroyNow(menuSceneInstance.Get());
+        menuSceneInstance =
+            zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(menuScenePrefab.Get()));
+        menuSceneInstance->get_transform()->set_parent(get_transform());
+        menuSceneInstance->SetActive(false);
+    }
+}
+
+void QMGameRunner::AddRegionCameraClips()
+{
+    TrackManager* track = trackManager.Get();
+    RegionRecord* region = Alive(track) ? track->GetRegion() : nullptr;
+    CameraRig* rig = GetRig();
+    if (!Alive(region) || !rig || !Alive(rig->cameraAnimation.Get()) || !region->CameraClips)
+        return;
+    System::Array<System::String*>* names = rig->clipNames;
+    const int32_t named = names ? names->Length() : 0;
+    int32_t index = 0;
+    for (auto& clip : *region->CameraClips)
+    {
+        if (!Alive(clip.Get()))
+        {
+            ++index;
+            continue;
+        }
+        if (index >= named)
+        {
+            // A region (from its bundle) with more clips than the rig names:
+            // the rest have no name to go under.
+            DravikLog::LogError(LogTag(), ZSTR("The region has more camera clips than the camera rig names"));
+            return;
+        }
+        rig->cameraAnimation->AddClip(clip.Get(), (*names)[index]);
+        ++index;
+    }
+}
+
+void QMGameRunner::ApplyMenuMaterial()
+{
+    // The menu material joins the region's menu scenery records.
+}
+
+bool QMGameRunner::AreTutorialsDone()
+{
+    // The save data keeps no finished tutorials yet: none is pending.
+    return true;
+}
+
+void QMGameRunner::ApplyRegionToRunner(System::Object*)
+{
+    // The runner's region tuning comes with its region set-up.
+}
+
+void QMGameRunner::RefreshCharacters()
+{
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        body->SetUpModel();
+}
+
+void QMGameRunner::RestoreCheckpointDistance()
+{
+    GameStats* stats = zelkor::NotNull(runStats);
+    GameStats* checkpoint = zelkor::NotNull(checkpointStats);
+    stats->distance = checkpoint->distance;
+    stats->distanceBeforeFirstCoin = checkpoint->distanceBeforeFirstCoin;
+    if (GameHud* shown = hud.Get())
+        shown->ShowDistance(static_cast<int32_t>(stats->distance));
+}
+
+void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
+{
+    if (!Alive(piece))
+        return;
+    if (PacingController* active = zelkor::NotNull(trackManager.Get())->GetCurrentPacing(); Alive(active))
+        active->OnRunnerPieceChanged(piece, GetRunner(), 0);
+    PieceDefinition* definition = nullptr;
+    piece->GetDefinition(definition);
+    PieceDefinition* before = nullptr;
+    if (TrackPiece* previous = piece->GetPrevious(); Alive(previous))
+        previous->GetDefinition(before);
+    const bool entry = definition && definition->Category == PieceDefinition::kZoneEntry;
+    const bool previousEntry = before && before->Category == PieceDefinition::kZoneEntry;
+    if (entry && !previousEntry)
+    {
+        int32_t kind = PieceDefinition::kLayoutKindUnset;
+        bool flag = false;
+        piece->GetLayoutKind(kind, flag);
+        CountPieceKind(kind);
+    }
+}
+
+int32_t QMGameRunner::RunnerCharacterId()
+{
+    RunSettings* settings = zelkor::NotNull(currentSettings);
+    if (settings->runnerIndex >= 0)
+        return settings->runnerIndex;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    return profile ? profile->selectedItemId : 0;
+}
+
+} // namespace Quenmoor
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SpawnPoint, "", "SpawnPoint", "Game")
+{
+    using Quenmoor::SpawnPoint;
+    ZELKOR_FIELD(forRunner, Public);
+}

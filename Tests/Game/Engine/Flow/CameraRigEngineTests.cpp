@@ -1,0 +1,229 @@
+// The camera rig over the real engine: a camera object made at run time
+// with the rig on it, its reset pose and follow targets, the short way
+// round for the yaw, shakes and the pause, settings applied by mode and
+// blended until they snap, the fade overlay, the per-layer cull distances,
+// the intro flight and fly-in without an animation, and the immediate
+// placement behind a runner.
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/GameRegistration.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Settings/Session/GameRegistry.h"
+
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+#include "Tests/Common/EngineTestSupport.h"
+
+#include "Tests/Game/Engine/GameEngineSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using api::Vector3;
+using Quenmoor::CameraRig;
+using Quenmoor::CameraSettings;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+int32_t g_Done = 0;
+
+void CountDone()
+{
+    ++g_Done;
+}
+
+class CameraRigEngineTest : public gameengine::Suite
+{
+protected:
+    static void SetUpTestSuite() { StartSuite("track_pieces", "test_game_flow_engine"); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        g_Done = 0;
+        auto* holder = zelkor::New<api::GameObject>(ZSTR("GameCamera"));
+        holder->AddComponent<api::Camera>();
+        rig = holder->AddComponent<CameraRig>();
+        ASSERT_TRUE(api::Object::op_Implicit(rig));
+        rig->pivot = zelkor::New<api::GameObject>(ZSTR("Pivot"))->get_transform();
+        DravikPlugins::TakeSystemLogEntries();
+    }
+    void TearDown() override
+    {
+        api::Object::DestroyNow(rig->get_gameObject());
+        api::Object::DestroyNow(rig->pivot->get_gameObject());
+        Frame();
+    }
+
+    CameraRig* rig = nullptr;
+};
+
+TEST_F(CameraRigEngineTest, AfterResetTheCameraStandsAtItsStartWithYaw25AndTheDefaultTargets)
+{
+    rig->Reset();
+    ExpectNear(rig->GetCameraTransform()->get_position(), Vector3(0.0f, 4.79f, -8.48f));
+    EXPECT_EQ(rig->yaw, 25.0f);
+    EXPECT_EQ(rig->yawSpeed, 8.0f);
+    EXPECT_EQ(rig->mode, CameraRig::kModeReset);
+    rig->RecomputeTargets();
+    EXPECT_NEAR(rig->targetPitch, std::atan(0.96f / 3.2f) * 57.29578f, 1e-4f);
+    EXPECT_NEAR(rig->targetPitch, 16.70f, 0.01f);
+    EXPECT_NEAR(rig->targetDistance, 6.076f, 1e-3f);
+}
+
+TEST_F(CameraRigEngineTest, AYawDifferenceOf350DegreesIsTakenTheShortWay)
+{
+    EXPECT_NEAR(CameraRig::WrapAngle(350.0f), -10.0f, 1e-4f);
+    EXPECT_NEAR(CameraRig::WrapAngle(-190.0f), 170.0f, 1e-4f);
+    EXPECT_NEAR(CameraRig::WrapAngle(180.0f), -180.0f, 1e-4f);
+    const Vector3 ahead(0.0f, 0.0f, 1.0f);
+    EXPECT_NEAR(CameraRig::SignedYaw(ahead, api::Quaternion::Euler(0.0f, 350.0f, 0.0f) * ahead), -10.0f, 1e-3f);
+    EXPECT_NEAR(CameraRig::SignedYaw(ahead, Vector3(1.0f, 0.0f, 0.0f)), 90.0f, 1e-3f);
+}
+
+TEST_F(CameraRigEngineTest, AShakeWithoutDurationDoesNothingAndAShakeDecaysUntilItEnds)
+{
+    rig->Shake(0.5f, 0.0f, 1.0f);
+    rig->Shake(0.0f, 1.0f, 1.0f);
+    EXPECT_FALSE(rig->shakeActive);
+    rig->Shake(0.5f, 1.0f, 1.0f);
+    ASSERT_TRUE(rig->shakeActive);
+    EXPECT_FLOAT_EQ(rig->shake->decayRate, 0.5f);
+    int32_t steps = 0;
+    while (rig->shakeActive && steps < 600)
+    {
+        Frame();
+        rig->ShakeStep();
+        ++steps;
+        if (rig->shakeActive)
+        {
+            EXPECT_NEAR(rig->shake->amplitude, 0.5f - 0.5f * rig->shakeTime, 1e-4f);
+        }
+    }
+    EXPECT_FALSE(rig->shakeActive);
+    EXPECT_TRUE(rig->shake->amplitude <= 0.0f || rig->shakeTime > 1.0f);
+    EXPECT_GT(steps, 30);
+}
+
+TEST_F(CameraRigEngineTest, TheShakeStopsWhileTheGamePausesAndGoesOnAfter)
+{
+    auto* controller = zelkor::New<api::GameObject>(ZSTR("Game"))->AddComponent<Quenmoor::QMGameRunner>();
+    Quenmoor::GameRegistry::gameController = controller;
+    rig->SetUp();
+    rig->Shake(0.5f, 1.0f, 2.0f);
+    controller->Paused.Raise();
+    EXPECT_FALSE(rig->shakeActive);
+    controller->Resumed.Raise();
+    EXPECT_TRUE(rig->shakeActive);
+    EXPECT_FLOAT_EQ(rig->shake->frequency, 2.0f);
+    rig->TearDown();
+    controller->Paused.Raise();
+    EXPECT_TRUE(rig->shakeActive); // no longer listening
+    api::Object::DestroyNow(controller->get_gameObject());
+}
+
+TEST_F(CameraRigEngineTest, SettingsApplyByModeAndAnUnknownModeLogsAndChangesNothing)
+{
+    auto* record = zelkor::New<CameraSettings>();
+    record->backDistance = 9.0f;
+    record->backDistanceMode = CameraSettings::kModeValue;
+    record->height = 5.0f;
+    record->heightMode = CameraSettings::kModeKeep;
+    rig->height = 2.0f;
+    rig->ApplySettings(record, 1);
+    EXPECT_EQ(rig->currentSettings, record);
+    EXPECT_EQ(rig->backDistance, 9.0f);
+    EXPECT_EQ(rig->height, 2.0f);     // kept
+    EXPECT_EQ(rig->pitchReach, 3.2f); // back to the default
+
+    auto* other = zelkor::New<CameraSettings>();
+    DravikPlugins::TakeSystemLogEntries();
+    rig->ApplySettings(other, 3);
+    EXPECT_EQ(rig->currentSettings, record);
+    EXPECT_EQ(DravikPlugins::TakeSystemLogEntries().size(), 1u);
+}
+
+TEST_F(CameraRigEngineTest, ABlendMovesAQuarterEachFrameAndSnapsOnceFiveSecondsHavePassed)
+{
+    auto* record = zelkor::New<CameraSettings>();
+    record->backDistance = 10.0f;
+    record->backDistanceMode = CameraSettings::kModeValue;
+    rig->ApplySettings(record, 0);
+    rig->SettingsBlendStep();
+    EXPECT_NEAR(rig->backDistance, 6.0f + 4.0f * 0.25f, 1e-4f);
+    EXPECT_TRUE(rig->settingsBlending);
+    rig->settingsBlendTime = 5.0f;
+    rig->SettingsBlendStep();
+    EXPECT_EQ(rig->backDistance, 10.0f);
+    EXPECT_FALSE(rig->settingsBlending);
+}
+
+TEST_F(CameraRigEngineTest, AFadeOfNoDurationEndsInTheFrameItIsAdvancedUndrawn)
+{
+    rig->StartFadeFromBlack();
+    EXPECT_TRUE(rig->fadeVisible);
+    rig->fadeDuration = 0.0f;
+    rig->UpdateCamera(true);
+    EXPECT_FALSE(rig->fadeFading);
+    EXPECT_FALSE(rig->fadeVisible);
+    EXPECT_EQ(rig->fadeColor.a, 0.0f);
+}
+
+TEST_F(CameraRigEngineTest, OnlyTheCullLayersGetACullDistance)
+{
+    rig->cullLayers.value = (1 << 0) | (1 << 5) | (1 << 31);
+    rig->cullDistance = 30.0f;
+    System::Array<float>* distances = rig->BuildCullDistances();
+    ASSERT_EQ(distances->Length(), 32);
+    for (int32_t i = 0; i < 32; ++i)
+        EXPECT_EQ((*distances)[i], (i == 0 || i == 5 || i == 31) ? 30.0f : 0.0f) << i;
+}
+
+TEST_F(CameraRigEngineTest, WithoutAnAnimationTheIntroAndTheFlyInCompleteAtOnce)
+{
+    rig->titleCameraPosition = Vector3(1.0f, 2.0f, 3.0f);
+    rig->titleCameraRotation = Vector3(0.0f, 90.0f, 0.0f);
+    EXPECT_EQ(rig->StartIntroFlight(CameraRig::DoneHandler::Bind(&CountDone)), nullptr);
+    EXPECT_EQ(g_Done, 1);
+    EXPECT_EQ(rig->mode, CameraRig::kModeTitle);
+    EXPECT_EQ(rig->flyInState, CameraRig::kFlyInPlaced);
+    EXPECT_EQ(rig->GetCamera()->get_farClipPlane(), rig->GetSavedFarClip());
+    ExpectNear(rig->GetCameraTransform()->get_position(), Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(rig->GetIntroProgress(), 0.0f);
+
+    EXPECT_FALSE(rig->StartFlyIn(CameraRig::DoneHandler::Bind(&CountDone)));
+    EXPECT_EQ(g_Done, 2);
+    EXPECT_EQ(rig->mode, CameraRig::kModeRunning);
+    EXPECT_EQ(rig->flyInState, CameraRig::kFlyInBlending);
+}
+
+TEST_F(CameraRigEngineTest, AnImmediatePlacementPutsTheCameraBehindAndAboveTheRunner)
+{
+    auto* body = zelkor::New<api::GameObject>(ZSTR("Runner"));
+    auto* runner = body->AddComponent<Quenmoor::RunnerController>();
+    ASSERT_TRUE(api::Object::op_Implicit(runner));
+    body->get_transform()->set_position(Vector3(2.0f, 0.0f, 5.0f));
+    runner->lookPoint = Vector3(2.0f, 0.0f, 5.0f);
+    rig->SetRunner(runner);
+    rig->UpdateCamera(false);
+    const float pitch = std::atan(0.96f / 3.2f);
+    const float distance = std::sqrt(0.96f * 0.96f + 36.0f);
+    ExpectNear(rig->GetCameraTransform()->get_position(),
+               Vector3(2.0f, 2.24f + distance * std::sin(pitch), 5.0f - distance * std::cos(pitch)));
+    EXPECT_NEAR(rig->yaw, 0.0f, 1e-3f);
+    api::Object::DestroyNow(body);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "Tests/Game/Flow/FlowWorld.h"
+
+#include "Game/Flow/ControllerBase.h"
+#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/SeamJournal.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/TrackManager.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+ZELKOR_REGISTER_CLASS(flowworld::TutorialStub, "", "TutorialStub", "Game") {}
+
+namespace flowworld
+{
+
+using Quenmoor::GameRegistry;
+
+void FlowTest::SetUp()
+{
+    RunnerTest::SetUp();
+    game = GameRegistry::gameController.Get();
+    game->Awake();
+    game->runner = runner;
+    game->trackManager = manager;
+    runner->gameController = game;
+    game->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    game->checkpointStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    game->levelPrefabInstance = game->cameraRig.Get();
+    // The rig's wake-up needs a camera; its transform is all it moves here.
+    auto* rig = zelkor::As<Quenmoor::CameraRig>(game->cameraRig.Get());
+    rig->cameraTransform = rig->get_transform();
+    game->spawned = Quenmoor::ControllerBase::SpawnedList::New();
+    game->registered = Quenmoor::ControllerBase::ComponentList::New();
+    game->playerSlots = Quenmoor::ControllerBase::ComponentList::New();
+    OrvexEngine::GameObject* owner = game->get_gameObject();
+    swipe = owner->AddComponent<Quenmoor::SwipeInput>();
+    game->swipeInput = swipe;
+    input = fakehierarchy::Make("input")->AddComponent<Quenmoor::RunnerInputController>();
+    input->SetUp();
+    input->AttachToRunner(runner);
+    game->playerSlots->Add(input);
+    game->runnerInput = input;
+    OrvexEngine::GameObject* ui = fakehierarchy::Make("UI");
+    GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
+    hud = ui->AddComponent<Quenmoor::GameHud>();
+    GameRegistry::uiManager->hud = hud;
+    game->hud = hud;
+    Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+    profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    Quenmoor::ClearSeamJournals();
+    LogLines();
+}
+
+void FlowTest::FrameAt(float t)
+{
+    gameworld::SetTime(t);
+    gameworld::SetRealtime(t);
+    game->Update();
+}
+
+std::vector<std::string> FlowTest::Seen(const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    for (Quenmoor::SeamJournal* journal : {&Quenmoor::ScreensOneJournal(), &Quenmoor::ScreensTwoJournal(),
+                                           &Quenmoor::SoundJournal(), &Quenmoor::DataManagerJournal()})
+        for (const std::string& line : journal->With(prefix))
+            lines.push_back(line);
+    return lines;
+}
+
+void FlowTest::MakeTutorial()
+{
+    auto* pacing = fakehierarchy::Make("tutorial")->AddComponent<TutorialStub>();
+    manager->PushPacing(pacing);
+}
+
+void FlowTest::ProvideCharacterPrefabs()
+{
+    OrvexEngine::GameObject* body = fakehierarchy::Make("RunnerPrefab");
+    body->AddComponent<Quenmoor::SpawnedObject>();
+    body->AddComponent<Quenmoor::RunnerController>();
+    fakehierarchy::AddResource("Characters/Runner", body);
+    OrvexEngine::GameObject* chaser = fakehierarchy::Make("ChaserPrefab");
+    chaser->AddComponent<Quenmoor::SpawnedObject>();
+    chaser->AddComponent<Quenmoor::Chaser>();
+    fakehierarchy::AddResource("Characters/Chaser", chaser);
+}
+
+} // namespace flowworld

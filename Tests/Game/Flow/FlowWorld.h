@@ -1,0 +1,50 @@
+#pragma once
+// What the game flow's tests add to the runner's stand-in scene: the game
+// controller that scene made, woken, with a fresh run record, its runner,
+// runner input, swipe input, the UI manager with its HUD, the sound manager,
+// the data manager with a profile, and a level prefab instance that is a
+// camera rig, so that the level can be torn down and built again. A pacing
+// controller that is a tutorial can be pushed.
+#include "Game/Flow/CameraRig.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Track/PacingController.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace flowworld
+{
+
+// A pacing controller that reports itself a tutorial.
+class TutorialStub : public Quenmoor::PacingController
+{
+    ZELKOR_CLASS(TutorialStub, Quenmoor::PacingController)
+
+    bool IsTutorial() override { return true; }
+};
+
+class FlowTest : public runnerworld::RunnerTest
+{
+protected:
+    void SetUp() override;
+    // One controller frame at game time t (and real time t).
+    void FrameAt(float t);
+    // Journal lines of the UI manager, the HUD, the sound manager and the
+    // profile that start with prefix.
+    std::vector<std::string> Seen(const std::string& prefix);
+    void MakeTutorial();
+    // The runner and chaser prefabs the level spawns, as resources.
+    void ProvideCharacterPrefabs();
+
+    Quenmoor::QMGameRunner* game = nullptr;
+    Quenmoor::GameHud* hud = nullptr;
+    Quenmoor::SwipeInput* swipe = nullptr;
+    Quenmoor::RunnerInputController* input = nullptr;
+    Quenmoor::PlayerProfile* profile = nullptr;
+};
+
+} // namespace flowworld

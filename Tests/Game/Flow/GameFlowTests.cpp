@@ -1,0 +1,277 @@
+// The states of play over the runner's stand-in scene: starting a run from
+// the title, the guards of a pause, the application pause, the dying
+// state's decision, the countdown and the milestones.
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
+#include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+namespace
+{
+
+using Quenmoor::QMGameRunner;
+using Quenmoor::RunnerState;
+using GameState = QMGameRunner::GameState;
+using Lines = std::vector<std::string>;
+
+class GameFlowTest : public flowworld::FlowTest
+{
+protected:
+    void MakeRegionReady()
+    {
+        auto* regions = fakehierarchy::Make("Regions")->AddComponent<Quenmoor::RegionManager>();
+        regions->Awake();
+        regions->Ready = true;
+        Quenmoor::RegionManager::Instance = regions;
+    }
+    // The run in its running state, on its first frame.
+    void Running()
+    {
+        game->currentState = game->runningState;
+        game->runActive = true;
+    }
+};
+
+TEST_F(GameFlowTest, BeginRunOutsideTheTitleOnlyMarksItPendingAndTheTitleStartsItWithoutTheMainMenu)
+{
+    MakeRegionReady();
+    game->currentState = game->introState;
+    game->BeginRun();
+    EXPECT_TRUE(game->beginRunPending);
+    EXPECT_EQ(game->nextState, nullptr);
+
+    game->regionLoadMode = 1;
+    game->SetNextState(game->titleState);
+    FrameAt(1.0f);
+    EXPECT_EQ(game->nextState, game->runStartState);
+    EXPECT_FALSE(game->beginRunPending);
+    EXPECT_TRUE(Seen("GameUIManager.ShowMainMenu").empty());
+    EXPECT_EQ(Seen("GameUIManager.HideMenus"), Lines{"GameUIManager.HideMenus"});
+    EXPECT_EQ(game->regionLoadMode, 0);
+}
+
+TEST_F(GameFlowTest, BeginRunWhileTheRegionIsNotReadyKeepsTheTitle)
+{
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_EQ(game->nextState, nullptr);
+    EXPECT_FALSE(game->beginRunPending);
+    EXPECT_TRUE(Seen("GameUIManager.HideMenus").empty());
+}
+
+TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile)
+{
+    MakeRegionReady();
+    Quenmoor::GameDataManager::instance->boostedStats =
+        System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    Quenmoor::GameDataManager::instance->boostedStats->Add(5, 3);
+    profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
+    profile->statBonuses->Add(4, 2.9f);
+    profile->statTotals = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    profile->statTotals->Add(12, 4200);
+    game->currentState = game->titleState;
+    game->BeginRun();
+    QMGameRunner::GameStats* stats = game->GetRunStats();
+    EXPECT_EQ(stats->scoreMultiplier, 3);
+    EXPECT_EQ(stats->coinMultiplier, 2);
+    EXPECT_EQ(stats->previousBest, 4200);
+    EXPECT_EQ(game->nextState, game->runStartState);
+}
+
+TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)
+{
+    struct Case
+    {
+        const char* what;
+        GameState* QMGameRunner::*state;
+        bool runActive;
+        bool runEnding;
+        bool paused;
+        RunnerState runnerState;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"running", &QMGameRunner::runningState, true, false, false, RunnerState::Running, true},
+        {"no run", &QMGameRunner::runningState, false, false, false, RunnerState::Running, false},
+        {"ending", &QMGameRunner::runningState, true, true, false, RunnerState::Running, false},
+        {"already paused", &QMGameRunner::runningState, true, false, true, RunnerState::Running, false},
+        {"dying", &QMGameRunner::dyingState, true, false, false, RunnerState::Running, false},
+        {"countdown", &QMGameRunner::countdownState, true, false, false, RunnerState::Running, false},
+        {"runner dead", &QMGameRunner::runningState, true, false, false, RunnerState::Dead, false},
+        {"runner falling", &QMGameRunner::runningState, true, false, false, RunnerState::Falling, false},
+    };
+    for (const Case& each : cases)
+    {
+        game->currentState = game->*each.state;
+        game->runActive = each.runActive;
+        game->runEnding = each.runEnding;
+        game->paused = each.paused;
+        runner->state = each.runnerState;
+        Quenmoor::ClearSeamJournals();
+        game->Pause();
+        EXPECT_EQ(!Seen("GameUIManager.OpenPauseScreen").empty(), each.pauses) << each.what;
+        if (each.pauses)
+        {
+            EXPECT_TRUE(game->IsPaused()) << each.what;
+            EXPECT_EQ(gameworld::TimeScale(), 0.0f);
+        }
+    }
+}
+
+TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
+{
+    struct Case
+    {
+        const char* what;
+        GameState* QMGameRunner::*state;
+        bool runActive;
+        bool paused;
+        bool runEnding;
+        bool osPaused;
+        const char* seen; // what it did, or null
+        bool logs;
+    };
+    const Case cases[] = {
+        {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
+        {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
+        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.OpenPauseScreen true", false},
+        {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
+        {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
+        {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
+         "GameSoundManager.PlayCountdownTick", false},
+        {"back while running", &QMGameRunner::runningState, true, true, false, false, nullptr, false},
+    };
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    for (const Case& each : cases)
+    {
+        game->currentState = game->*each.state;
+        game->runActive = each.runActive;
+        game->paused = each.paused;
+        game->runEnding = each.runEnding;
+        Quenmoor::ClearSeamJournals();
+        LogLines();
+        game->OnApplicationPause(each.osPaused);
+        const Lines seen = Seen(each.seen ? each.seen : "GameUIManager.OpenPauseScreen");
+        EXPECT_EQ(seen.empty(), each.seen == nullptr) << each.what;
+        EXPECT_EQ(ErrorLines().size(), each.logs ? 1u : 0u) << each.what;
+    }
+}
+
+TEST_F(GameFlowTest, TheDyingStateDecidesOnceAfterOnePointTwoFiveSecondsAndOffersAResurrection)
+{
+    Running();
+    runner->state = RunnerState::Dead;
+    FrameAt(0.0f); // running sees the runner down
+    EXPECT_EQ(game->nextState, game->dyingState);
+    FrameAt(0.0f); // enters dying at 0
+    FrameAt(1.25f);
+    EXPECT_FALSE(game->IsRunEnding());
+    FrameAt(1.26f);
+    EXPECT_TRUE(game->IsRunEnding());
+    EXPECT_TRUE(game->IsPaused());
+    FrameAt(1.5f);
+    EXPECT_EQ(Seen("GameUIManager.ShowPopup"), Lines{"GameUIManager.ShowPopup ResurrectionOffer 0"});
+    EXPECT_TRUE(Seen("GameUIManager.OpenScreen").empty());
+}
+
+TEST_F(GameFlowTest, WithTheResurrectionsUsedUpTheDeathGoesToTheResults)
+{
+    ProvideCharacterPrefabs();
+    Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
+    auto* settings = zelkor::New<Quenmoor::RunSettings>();
+    settings->maxResurrections = 2;
+    game->currentSettings = settings;
+    game->GetRunStats()->resurrections = 2;
+    game->currentState = game->dyingState;
+    game->stateEnteredTime = 0.0f;
+    game->runActive = true;
+    FrameAt(2.0f);
+    EXPECT_EQ(Seen("GameUIManager.OpenScreen"), Lines{"GameUIManager.OpenScreen Results"});
+    EXPECT_TRUE(Seen("GameUIManager.ShowPopup").empty());
+    // The results are the run's, kept past the level's rebuild.
+    EXPECT_EQ(game->GetLastRunStats()->resurrections, 2);
+    EXPECT_EQ(game->nextState, game->readyState);
+}
+
+TEST_F(GameFlowTest, ATutorialDeathNeverOffersAResurrectionAndRestoresTheCheckpoint)
+{
+    MakeTutorial();
+    game->checkpointStats->score = 40;
+    game->GetRunStats()->score = 90;
+    game->currentState = game->dyingState;
+    game->stateEnteredTime = 0.0f;
+    game->runActive = true;
+    FrameAt(2.0f);
+    EXPECT_TRUE(Seen("GameUIManager.ShowPopup").empty());
+    EXPECT_EQ(game->nextState, game->resurrectState);
+    EXPECT_EQ(game->GetRunStats()->score, 40);
+    FrameAt(2.1f); // the resurrection resumes without a countdown
+    EXPECT_EQ(game->nextState, game->runningState);
+    EXPECT_FALSE(game->IsPaused());
+}
+
+TEST_F(GameFlowTest, TheCountdownShowsThreeTwoOneZeroAndTicksOnceAtEachSecond)
+{
+    const std::pair<float, int32_t> digits[] = {{0.0f, 3},  {0.9f, 3}, {0.95f, 2}, {1.9f, 2},
+                                                {1.95f, 1}, {2.9f, 1}, {2.95f, 0}, {3.0f, 0}};
+    for (auto [e, digit] : digits)
+        EXPECT_EQ(QMGameRunner::CountdownDigit(e), digit) << e;
+
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    game->SetNextState(game->countdownState);
+    FrameAt(0.0f); // starts 0.1 s later: one tick at the start
+    EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 1u);
+    for (float t : {0.5f, 1.05f, 1.2f, 2.05f, 2.2f})
+        FrameAt(t);
+    EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 3u);
+    EXPECT_EQ(game->nextState, nullptr);
+    FrameAt(3.15f);
+    EXPECT_EQ(game->nextState, game->runningState);
+    EXPECT_EQ(Seen("GameHud.ShowCountdown").back(), "GameHud.ShowCountdown -1");
+}
+
+TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOver)
+{
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    game->SetNextState(game->countdownState);
+    FrameAt(0.0f);
+    Quenmoor::ClearSeamJournals();
+    FrameAt(2.5f);
+    EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 1u);
+    FrameAt(2.55f);
+    EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 2u);
+
+    // Back from the background: from 3 again, both ticks again.
+    game->runActive = true;
+    game->paused = true;
+    gameworld::SetRealtime(2.6f);
+    game->OnApplicationPause(false);
+    Quenmoor::ClearSeamJournals();
+    FrameAt(2.7f);
+    EXPECT_EQ(Seen("GameHud.ShowCountdown"), Lines{"GameHud.ShowCountdown 3"});
+    for (float t : {3.75f, 4.75f})
+        FrameAt(t);
+    EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 2u);
+}
+
+TEST_F(GameFlowTest, MilestonesStepBy250To1250ThenBy500AtMostOneStepAFrame)
+{
+    const std::tuple<int32_t, int32_t, int32_t> cases[] = {
+        {249, 0, 0},        {250, 0, 250},      {1000, 750, 1000},  {1248, 1000, 1000}, {1250, 1000, 1250},
+        {1749, 1250, 1250}, {1750, 1250, 1750}, {2250, 1750, 2250}, {5000, 0, 250},
+    };
+    for (auto [d, m, next] : cases)
+        EXPECT_EQ(QMGameRunner::NextMilestone(d, m), next) << d << " from " << m;
+
+    Running();
+    game->GetRunStats()->distance = 2000.0f;
+    runner->speed = 0.0f;
+    FrameAt(0.0f);
+    FrameAt(0.1f);
+    EXPECT_EQ(Seen("GameHud.ShowMilestone"), (Lines{"GameHud.ShowMilestone 250", "GameHud.ShowMilestone 500"}));
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+// The level's building over the runner's stand-in scene: where the runner,
+// the chaser and the menu scene stand without spawn points or a marker, a
+// spawn point that is not finite, a missing item asset, the same options
+// twice, and the default-region road of a region that fails to load.
+#include "Game/Flow/SpawnPoint.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Track/RegionRecord.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <limits>
+
+namespace
+{
+
+using OrvexEngine::Vector3;
+using Quenmoor::QMGameRunner;
+using Lines = std::vector<std::string>;
+
+void ExpectNear(Vector3 actual, Vector3 expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+class LevelSetUpTest : public flowworld::FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        ProvideCharacterPrefabs();
+        Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
+        menu = fakehierarchy::Make("Menu");
+        game->menuSceneInstance = menu;
+        game->runner = nullptr;
+    }
+    Quenmoor::RunnerController* Built() { return game->GetRunnerController(); }
+
+    OrvexEngine::GameObject* menu = nullptr;
+};
+
+TEST_F(LevelSetUpTest, WithoutSpawnPointsTheRunnerStandsAtTheOriginAndTheChaserSevenBehind)
+{
+    game->BuildLevel();
+    ASSERT_NE(Built(), nullptr);
+    EXPECT_NE(Built(), runner);
+    ExpectNear(Built()->get_transform()->get_position(), Vector3(0, 0, 0));
+    ASSERT_TRUE(game->GetChaser());
+    ExpectNear(game->GetChaser()->get_transform()->get_position(), Vector3(0, 0, -7));
+    // Built but not running: the gameplay is hidden until the run starts.
+    EXPECT_FALSE(game->IsRunActive());
+}
+
+TEST_F(LevelSetUpTest, WithoutAMenuMarkerTheMenuSceneStandsAtItsDefaultTurnedHalfATurn)
+{
+    game->BuildLevel();
+    OrvexEngine::Transform* scene = menu->get_transform();
+    ExpectNear(scene->get_position(), Vector3(0.0f, -0.26f, 3.5f));
+    const OrvexEngine::Quaternion half = OrvexEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f);
+    EXPECT_NEAR(std::abs(OrvexEngine::Quaternion::Dot(scene->get_rotation(), half)), 1.0f, 1e-5f);
+}
+
+TEST_F(LevelSetUpTest, TheMenuSceneStandsAtItsMarkerUnlessTheMarkersPlaceIsNotFinite)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vector3 place;
+        Vector3 expected;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {Vector3(4.0f, 1.0f, 9.0f), Vector3(4.0f, 1.0f, 9.0f), 0},
+        {Vector3(nan, 1.0f, 9.0f), Vector3(0.0f, -0.26f, 3.5f), 1},
+    };
+    OrvexEngine::GameObject* marker = fakehierarchy::Make("MenuCamera", piece->get_gameObject());
+    for (const Case& each : cases)
+    {
+        fakehierarchy::NodeOf(marker).localPosition = each.place;
+        LogLines();
+        game->BuildLevel();
+        ExpectNear(menu->get_transform()->get_position(), each.expected);
+        size_t markerErrors = 0;
+        for (const std::string& line : ErrorLines())
+            markerErrors += line.find("menu camera marker") != std::string::npos;
+        EXPECT_EQ(markerErrors, each.errors);
+    }
+}
+
+TEST_F(LevelSetUpTest, ASpawnPointThatIsNotFiniteIsIgnoredWithOneError)
+{
+    OrvexEngine::GameObject* point = fakehierarchy::Make("spawn", piece->get_gameObject());
+    point->AddComponent<Quenmoor::SpawnPoint>()->forRunner = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    fakehierarchy::NodeOf(point).localPosition = Vector3(nan, 0.0f, 1.0f);
+    LogLines();
+    game->BuildLevel();
+    ASSERT_NE(Built(), nullptr);
+    ExpectNear(Built()->get_transform()->get_position(), Vector3(0, 0, 0));
+    size_t spawnErrors = 0;
+    for (const std::string& line : ErrorLines())
+        spawnErrors += line.find("spawn point") != std::string::npos;
+    EXPECT_EQ(spawnErrors, 1u);
+}
+
+TEST_F(LevelSetUpTest, WithoutASelectedItemAssetPopup1102ShowsAndNoRunnerIsSpawned)
+{
+    Quenmoor::GameDataManager::instance->selectedItemAsset = nullptr;
+    game->BuildLevel();
+    EXPECT_EQ(Built(), nullptr);
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 1102"));
+}
+
+TEST_F(LevelSetUpTest, TheSameOptionsObjectTwiceBuildsOnceAndNewOptionsOfAnotherRegionSelectIt)
+{
+    auto* options = zelkor::New<Quenmoor::RunOptions>();
+    options->regionName = game->levelOptions->regionName;
+    game->ApplyLevelOptions(options);
+    EXPECT_EQ(game->levelOptions, options);
+    EXPECT_EQ(game->nextState, game->readyState);
+    game->nextState = nullptr;
+    Quenmoor::ClearSeamJournals();
+    game->ApplyLevelOptions(options);
+    EXPECT_EQ(game->nextState, nullptr);
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().Entries().empty());
+
+    auto* elsewhere = zelkor::New<Quenmoor::RunOptions>();
+    elsewhere->regionName = ZSTR("south");
+    elsewhere->regionLoadMode = 2;
+    game->ApplyLevelOptions(elsewhere);
+    EXPECT_EQ(game->selectedRegionName->ToUtf8(), "south");
+    EXPECT_EQ(game->regionLoadMode, 2);
+    EXPECT_EQ(game->pendingLevelOptions, elsewhere);
+}
+
+TEST_F(LevelSetUpTest, AFailedRegionFallsBackToTheDefaultOnceAndTheDefaultsFailureOnlyShowsItsPopup)
+{
+    game->selectedRegionName = ZSTR("north");
+    game->regionLoadMode = 2;
+    game->pendingLevelOptions = zelkor::New<Quenmoor::RunOptions>();
+    game->OnContentLoaded(false, 8);
+    EXPECT_TRUE(Quenmoor::SoundJournal().With("ErrorPopup").empty());
+    System::String* defaultKey = Quenmoor::GameTextKeys::GetDefaultKey();
+    EXPECT_TRUE(System::String::Equals(game->selectedRegionName, defaultKey));
+    EXPECT_EQ(game->regionLoadMode, 2);
+    EXPECT_EQ(game->pendingLevelOptions, nullptr);
+
+    Quenmoor::ClearSeamJournals();
+    LogLines();
+    game->OnContentLoaded(false, 3);
+    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup"), Lines{"ErrorPopup.ShowForCode 2103"});
+    EXPECT_TRUE(ErrorLines().empty()); // no further load was asked for
+    EXPECT_TRUE(System::String::Equals(game->selectedRegionName, defaultKey));
+
+    Quenmoor::ClearSeamJournals();
+    game->OnContentError(5);
+    game->OnContentError(4);
+    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup"), Lines{"ErrorPopup.ShowForCode 2105"});
+}
+
+TEST_F(LevelSetUpTest, TheRegionsCameraClipsGoOnTheRigUnderItsNamesAndTheSurplusIsRefused)
+{
+    auto* rig = zelkor::As<Quenmoor::CameraRig>(game->cameraRig.Get());
+    rig->cameraAnimation = rig->get_gameObject()->AddComponent<OrvexEngine::Animation>();
+    rig->clipNames = System::Array<System::String*>::New(2);
+    (*rig->clipNames)[0] = Quenmoor::CameraRig::IntroClipName();
+    (*rig->clipNames)[1] = Quenmoor::CameraRig::FlyInClipName();
+    auto* region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    region->CameraClips = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::AnimationClip>>::New();
+    region->CameraClips->Add(runnerworld::MakeClip("intro"));
+    region->CameraClips->Add(nullptr);
+    region->CameraClips->Add(runnerworld::MakeClip("one too many"));
+    manager->Region = region;
+    LogLines();
+    game->AddRegionCameraClips();
+    EXPECT_EQ(runnerworld::ClipNames(rig->cameraAnimation.Get()), Lines{"IntroFlight"});
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    game->ClearZoneOverrides();
+    EXPECT_TRUE(runnerworld::ClipNames(rig->cameraAnimation.Get()).empty());
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// The run's record and what adds to it: score and coins with their
+// multipliers, stumbles and the challenge events they report, the copy the
+// results keep, the results of a coinless run and the count of pieces by
+// kind, whose kinds come from zone bundles.
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Tests/Game/Flow/FlowWorld.h"
+
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+#include <sstream>
+
+namespace
+{
+
+using Quenmoor::QMGameRunner;
+using GameStats = QMGameRunner::GameStats;
+using Lines = std::vector<std::string>;
+
+class RunStatisticsTest : public flowworld::FlowTest
+{
+protected:
+    GameStats* Stats() { return game->GetRunStats(); }
+};
+
+TEST_F(RunStatisticsTest, ScoreIsMultipliedAndNothingOrLessChangesNothing)
+{
+    Stats()->scoreMultiplier = 2;
+    const std::pair<int32_t, int32_t> cases[] = {{5, 10}, {0, 10}, {-3, 10}, {1, 12}};
+    for (auto [points, score] : cases)
+        game->AddScore(points);
+    EXPECT_EQ(Stats()->score, 12);
+    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("GameHud.ShowScore"),
+              (Lines{"GameHud.ShowScore 10", "GameHud.ShowScore 12"}));
+}
+
+TEST_F(RunStatisticsTest, CoinsAreMultipliedUnlessAskedNotAndTheFirstMarksItsDistance)
+{
+    Stats()->coinMultiplier = 2;
+    Stats()->distance = 42.7f;
+    game->AddCoins(3, false);
+    EXPECT_EQ(Stats()->coins, 6);
+    EXPECT_EQ(Stats()->firstCoinDistance, 42);
+    game->AddCoins(3, true);
+    EXPECT_EQ(Stats()->coins, 9);
+    game->AddCoins(0, false);
+    game->AddCoins(-2, true);
+    EXPECT_EQ(Stats()->coins, 9);
+    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("GameHud.ShowCoins").size(), 2u);
+}
+
+TEST_F(RunStatisticsTest, OnlyTheFirstStumbleReportsTheNoStumbleChallenge)
+{
+    manager->CurrentZoneIndex = 0;
+    game->CountStumble();
+    EXPECT_EQ(Stats()->stumbles, 1);
+    const size_t reported = Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat 3 ").size();
+    EXPECT_GT(reported, 0u);
+    game->CountStumble();
+    EXPECT_EQ(Stats()->stumbles, 2);
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat 3 ").size(), reported);
+}
+
+TEST_F(RunStatisticsTest, CopyFromKeepsTheTargetsResurrectionCostAndPickupCounts)
+{
+    auto* source = zelkor::New<GameStats>();
+    source->stumbles = 2;
+    source->resurrections = 1;
+    source->resurrectionCost = 8;
+    source->distance = 120.5f;
+    source->score = 900;
+    source->coins = 33;
+    source->characterId = 4;
+    source->previousBest = 77;
+    source->goalReachedNotified = true;
+    (*source->pickupCounts)[3] = 5;
+    (*source->pieceKindCounts)[9] = 6;
+    auto* target = zelkor::New<GameStats>();
+    target->resurrectionCost = 2;
+    (*target->pickupCounts)[3] = 1;
+    target->CopyFrom(source);
+    EXPECT_EQ(target->stumbles, 2);
+    EXPECT_EQ(target->resurrections, 1);
+    EXPECT_EQ(target->distance, 120.5f);
+    EXPECT_EQ(target->score, 900);
+    EXPECT_EQ(target->coins, 33);
+    EXPECT_EQ(target->characterId, 4);
+    EXPECT_EQ((*target->pieceKindCounts)[9], 6);
+    EXPECT_EQ(target->resurrectionCost, 2);
+    EXPECT_EQ((*target->pickupCounts)[3], 1);
+    EXPECT_EQ(target->previousBest, 0);
+    EXPECT_FALSE(target->goalReachedNotified);
+    EXPECT_THROW(target->CopyFrom(nullptr), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(RunStatisticsTest, ACoinlessRunsResultsTakeTheWholeDistanceAndReportEveryBoard)
+{
+    Stats()->distance = 321.9f;
+    Stats()->score = 1500;
+    game->RecordRunResults();
+    EXPECT_EQ(Stats()->distanceBeforeFirstCoin, 321.9f);
+    EXPECT_EQ(game->GetLastRunStats()->score, 1500);
+    EXPECT_EQ(
+        Quenmoor::ScoreServiceJournal().With("SocialScoreService.ReportScore"),
+        (Lines{"SocialScoreService.ReportScore board.highscore.noresurrection 1500",
+               "SocialScoreService.ReportScore board.highscore 1500",
+               "SocialScoreService.ReportScore board.distance 321", "SocialScoreService.ReportScore board.coins 0"}));
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameDataManager.RecordRun"),
+              Lines{"GameDataManager.RecordRun 1500 0 0 0 321.9 false -1"});
+}
+
+TEST_F(RunStatisticsTest, TheChallengeEventsOfAnEndedRunComeInTheirOrderWithTheGeneralLast)
+{
+    manager->CurrentZoneIndex = 0;
+    game->RecordRunResults();
+    // Stat 2 counts one a report: its lines give the events in order.
+    std::vector<int32_t> events;
+    for (const std::string& line : Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat "))
+    {
+        std::istringstream fields(line.substr(line.find(' ') + 1));
+        int32_t event = 0, stat = 0;
+        fields >> event >> stat;
+        if (stat == 2)
+            events.push_back(event);
+    }
+    EXPECT_EQ(events, (std::vector<int32_t>{1, 4, 2, 3, 0}));
+}
+
+TEST_F(RunStatisticsTest, ARunEndedWithoutResultsLeavesTheLastRunsRecord)
+{
+    ProvideCharacterPrefabs();
+    GameStats* last = game->GetLastRunStats();
+    last->score = 55;
+    Stats()->score = 999;
+    game->EndRun(false);
+    EXPECT_EQ(game->GetLastRunStats(), last);
+    EXPECT_EQ(last->score, 55);
+    EXPECT_NE(game->GetRunStats()->score, 999); // a fresh record for the next run
+}
+
+TEST_F(RunStatisticsTest, PiecesAreCountedByKindAndAKindOutsideTheTableIsLoggedOnceNotCounted)
+{
+    auto* entryDefinition = trackworld::MakeDefinition(3, 7);
+    entryDefinition->Category = Quenmoor::PieceDefinition::kZoneEntry;
+    auto enter = [&](int32_t kind)
+    {
+        entryDefinition->LayoutKind = kind;
+        Quenmoor::TrackPiece* piece = trackworld::MakePiece("entry", {{{0, 0, 0}, {0, 0, 10}}}, entryDefinition);
+        game->OnCurrentPieceChanged(piece);
+    };
+    LogLines();
+    enter(3);
+    enter(3);
+    EXPECT_EQ((*Stats()->pieceKindCounts)[3], 2);
+    // The layout kind's unset value (12) and a bundle's wild one.
+    EXPECT_NO_THROW(enter(12));
+    EXPECT_NO_THROW(enter(-4));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    int32_t total = 0;
+    for (int32_t i = 0; i < GameStats::kPieceKinds; ++i)
+        total += (*Stats()->pieceKindCounts)[i];
+    EXPECT_EQ(total, 2);
+    EXPECT_EQ(game->ChallengeValue(50, 3), 2);
+    EXPECT_EQ(game->ChallengeValue(50, 12), 0);
+}
+
+} // namespace
