@@ -1,5 +1,6 @@
 #include "Tests/Game/Flow/FlowWorld.h"
 
+#include "Game/Runner/Chaser.h"
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SeamJournal.h"

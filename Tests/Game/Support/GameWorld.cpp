@@ -145,6 +145,8 @@ OrvexEngine::AsyncOperation* UnloadUnusedAssets()
 {
     ++S().unusedAssetUnloads;
     return nullptr;
+}
+
 float GetRealtime()
 {
     return S().realtime;
@@ -213,6 +215,8 @@ void SetDeltaTime(float seconds)
 int32_t UnusedAssetUnloads()
 {
     return S().unusedAssetUnloads;
+}
+
 void SetRealtime(float seconds)
 {
     S().realtime = seconds;
