@@ -4,8 +4,8 @@
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Runner/RunnerController.h"
 #include "Game/Runner/ChaserFollowState.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -619,8 +619,9 @@ void QMGameRunner::AdvanceRunTimers()
 
 void QMGameRunner::RefreshTrackAroundRunner()
 {
-    // The pieces' visibility around the runner comes with the track's
-    // visibility and placement.
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        if (TrackPiece* piece = body->GetCurrentPiece(); Alive(piece))
+            piece->RefreshVisibility(true, true, 0, -1, false, 0);
 }
 
 void QMGameRunner::ResetInputState()

@@ -6,8 +6,8 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
-#include "Game/Runner/RunnerController.h"
 #include "Game/Runner/ChaserFollowState.h"
+#include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -567,6 +567,11 @@ void QMGameRunner::RefreshCharacters()
 {
     if (RunnerController* body = GetRunnerController(); Alive(body))
         body->SetUpModel();
+}
+
+void QMGameRunner::SaveCheckpoint()
+{
+    zelkor::NotNull(checkpointStats)->CopyFrom(zelkor::NotNull(runStats));
 }
 
 void QMGameRunner::RestoreCheckpointDistance()

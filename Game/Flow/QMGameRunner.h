@@ -185,6 +185,8 @@ class QMGameRunner : public ControllerBase
     void OnCurrentPieceChanged(TrackPiece* piece);
     void RefreshCharacters();
     void RestoreCheckpointDistance();
+    // A tutorial checkpoint: checkpointStats becomes a copy of runStats.
+    void SaveCheckpoint();
     // The region manager's four events.
     void OnContentState(bool ready);
     void OnContentProgress(float) {}

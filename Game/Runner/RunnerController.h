@@ -10,8 +10,8 @@
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/CharacterBase.h"
 #include "Game/Runner/RunnerAnimationRequests.h"
-#include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
+#include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Runner/RunnerVoice.h"
 

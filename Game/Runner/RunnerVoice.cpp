@@ -1,7 +1,7 @@
 #include "Game/Runner/RunnerVoice.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -22,7 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPowerupState, "", "RunnerPowerupState", "Game")
 {
     using Quenmoor::RunnerPowerupState;

@@ -55,9 +55,9 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(),
-          &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(),
-          &SupportJournal(), &RunnerSeamJournal(), &RunResurrectionJournal(), &RunAnalyticsJournal()})
+          &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(),
+          &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(), &RunnerSeamJournal(),
+          &RunResurrectionJournal(), &RunAnalyticsJournal()})
         journal->Clear();
 }
 

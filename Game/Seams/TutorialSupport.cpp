@@ -54,11 +54,6 @@ System::String* TutorialSupport::StatTotalText(int32_t stat)
     return hasProfile ? System::String::New(std::to_string(statTotal).c_str()) : nullptr;
 }
 
-void TutorialSupport::SaveCheckpointCounts(QMGameRunner*)
-{
-    TutorialJournal().Record("TutorialSupport.SaveCheckpointCounts");
-}
-
 void TutorialSupport::FinishBoosts(OrvexEngine::Component*)
 {
     TutorialJournal().Record("TutorialSupport.FinishBoosts");

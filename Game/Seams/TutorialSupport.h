@@ -15,7 +15,6 @@ class Component;
 namespace Quenmoor
 {
 
-class QMGameRunner;
 
 SeamJournal& TutorialJournal();
 
@@ -28,8 +27,6 @@ class TutorialSupport final : public System::Object
     static bool IsTutorialFinished(int32_t regionId, int32_t zoneId);
     // The local profile's stat total as text; null without a profile.
     static System::String* StatTotalText(int32_t stat);
-    // The controller keeps the counts a restart goes back to.
-    static void SaveCheckpointCounts(QMGameRunner* controller);
     static void FinishBoosts(OrvexEngine::Component* runner);
     static void TutorialCleanUp(OrvexEngine::Component* runner);
 

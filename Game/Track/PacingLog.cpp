@@ -127,11 +127,10 @@ float PieceLength(TrackPiece* piece)
     return piece->GetPathLength(std::max(piece->GetCurrentPath(), 0));
 }
 
-float RunDistance(QMGameRunner*)
+float RunDistance(QMGameRunner* controller)
 {
-    // The run statistics hold no distance yet: the walk over the pieces is
-    // all of the distance until they do.
-    return 0.0f;
+    QMGameRunner::GameStats* stats = controller->GetRunStats();
+    return stats ? stats->distance : 0.0f;
 }
 
 struct Kind

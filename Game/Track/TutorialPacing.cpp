@@ -289,7 +289,8 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
     if (reached >= 0 && left >= 0)
     {
         CurrentMilestone = reached;
-        TutorialSupport::SaveCheckpointCounts(controller);
+        if (controller)
+            controller->SaveCheckpoint();
         const int32_t attempts = Attempts;
         Attempts = 0;
         ReportCompletion(left, attempts);
@@ -299,7 +300,8 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
         if (CurrentMilestone >= 0)
             return;
         CurrentMilestone = reached;
-        TutorialSupport::SaveCheckpointCounts(controller);
+        if (controller)
+            controller->SaveCheckpoint();
         Attempts = 0;
         TutorialSupport::FinishBoosts(GetRunner());
         ReportStart();

@@ -5,11 +5,11 @@
 // track tests' stand-in scene, which then runs a few frames. No failure out
 // of the set-up: the options give a built level (a runner on it) or ask for
 // a region (the title's road), and never leave the level half built.
-#include "Game/Runner/Chaser.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/GameRegistration.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,7 +1,7 @@
 #include "Tests/Game/Flow/FlowWorld.h"
 
-#include "Game/Runner/Chaser.h"
 #include "Game/Flow/ControllerBase.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"

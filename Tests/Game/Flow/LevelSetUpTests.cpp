@@ -2,8 +2,8 @@
 // the chaser and the menu scene stand without spawn points or a marker, a
 // spawn point that is not finite, a missing item asset, the same options
 // twice, and the default-region road of a region that fails to load.
-#include "Game/Runner/Chaser.h"
 #include "Game/Flow/SpawnPoint.h"
+#include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"

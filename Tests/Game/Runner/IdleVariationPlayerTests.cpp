@@ -142,7 +142,8 @@ protected:
         trackworld::TrackTest::SetUp();
         runnerworld::Install();
         animationworld::Install();
-        static const animationworld::Overrides s_Overrides = [] {
+        static const animationworld::Overrides s_Overrides = []
+        {
             animationworld::Overrides o;
             o.isPlaying = &IsPlaying;
             o.crossFade = &CrossFade;

@@ -5,8 +5,8 @@
 // and a lane past the piece's paths.
 #include "Tests/Game/Runner/MotionWorld.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Track/PieceDefinition.h"

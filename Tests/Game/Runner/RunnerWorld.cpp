@@ -2,8 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"

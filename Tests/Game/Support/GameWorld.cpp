@@ -3,8 +3,8 @@
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Component.h"
-#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace gameworld

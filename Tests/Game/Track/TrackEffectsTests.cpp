@@ -242,8 +242,7 @@ TEST_F(TrackEffectsTest, APiecePlaysTheAnimatedObjectOfTheGivenObjectAndNothingF
 
 TEST_F(TrackEffectsTest, BothSoundTriggersFadeTheirObjectsLoopingSoundInWhenReachedAndOutWhenCancelled)
 {
-    Quenmoor::GameSoundManager::instance =
-        fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
+    Quenmoor::GameSoundManager::instance = fakehierarchy::Make("sound")->AddComponent<Quenmoor::GameSoundManager>();
     OrvexEngine::GameObject* object = fakehierarchy::Make("triggers");
     Quenmoor::OwnedSoundTrigger* triggers[] = {object->AddComponent<Quenmoor::OwnedSoundTrigger>(),
                                                object->AddComponent<Quenmoor::AmbientSoundTrigger>()};

@@ -305,6 +305,20 @@ TEST_F(PacingLogTest, ForksTurnsAndBlockersEachWriteALineAndTheLimitWritesTheAve
     EXPECT_EQ(Lines(folder / "pacing.txt").size(), 9u);
 }
 
+TEST_F(PacingLogTest, ALinesDistanceIsTheRunsDistanceAndThePiecesSinceTheRunnersOne)
+{
+    g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
+    controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+    controller->runStats->distance = 100.0f;
+    Quenmoor::TrackPiece* start = Piece(trackworld::Plain, nullptr);
+    runner->currentPiece = start;
+    controller->runTime = 2.0f;
+    PacingLog::LogPiece(Piece(trackworld::TurnA, start));
+    std::vector<std::string> lines = Lines(folder / "pacing.txt");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("2;turn;piece 2;110;", 0), 0u) << lines[1];
+}
+
 TEST_F(PacingLogTest, ASecondLogInTheSameFolderIsNumberedBetweenPrefixAndSuffix)
 {
     g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;

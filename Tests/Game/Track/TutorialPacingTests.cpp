@@ -65,6 +65,9 @@ protected:
         RunnerTest::SetUp();
         Quenmoor::GameAnalytics::lastParameters = nullptr;
         Quenmoor::GameRegistry::gameController->runner = runner;
+        controller = Quenmoor::GameRegistry::gameController.Get();
+        controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+        controller->checkpointStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
         tutorial = fakehierarchy::Make("tutorial")->AddComponent<TutorialPacing>();
         covered = fakehierarchy::Make("covered")->AddComponent<CoveredPacing>();
         tutorial->SetZone(1, 3, false);
@@ -101,6 +104,7 @@ protected:
 
     TutorialPacing* tutorial = nullptr;
     CoveredPacing* covered = nullptr;
+    Quenmoor::QMGameRunner* controller = nullptr;
 };
 
 TEST_F(TutorialPacingTest, WithoutMilestonesEveryChoiceGoesToTheCoveredController)
@@ -151,8 +155,12 @@ TEST_F(TutorialPacingTest, FailingTwiceRebuildsTheMilestoneAndReachingTheNextRep
     Milestone({1, 2}, "tutorial_jump1");
     Milestone({3});
     tutorial->OnPushed(manager, covered);
+    controller->runStats->score = 40;
     tutorial->OnRunnerPieceChanged(PieceOf(0, -1), runner, 0); // the tutorial's first piece
     EXPECT_EQ(tutorial->CurrentMilestone, 0);
+    // Each milestone reached is a checkpoint of the run's record.
+    EXPECT_EQ(controller->checkpointStats->score, 40);
+    controller->runStats->score = 90;
     EXPECT_TRUE(Quenmoor::TutorialJournal().Contains("TutorialSupport.FinishBoosts"));
 
     for (int32_t failure = 1; failure <= 2; ++failure)
@@ -168,6 +176,7 @@ TEST_F(TutorialPacingTest, FailingTwiceRebuildsTheMilestoneAndReachingTheNextRep
 
     tutorial->OnRunnerPieceChanged(PieceOf(1, 0), runner, 0);
     EXPECT_EQ(tutorial->CurrentMilestone, 1);
+    EXPECT_EQ(controller->checkpointStats->score, 90);
     EXPECT_EQ(tutorial->Attempts, 0);
     EXPECT_EQ(Parameter("attempts"), "2");
     EXPECT_EQ(Parameter("section"), "jump");

@@ -93,8 +93,8 @@ protected:
     {
         std::vector<std::string> names;
         for (const std::string& line : ErrorLines())
-            if (auto at = line.find(" is missing"); line.find("Region prefab") != std::string::npos &&
-                                                     at != std::string::npos)
+            if (auto at = line.find(" is missing");
+                line.find("Region prefab") != std::string::npos && at != std::string::npos)
             {
                 auto of = line.rfind(" of ", at);
                 names.push_back(line.substr(of + 4, at - of - 4));
@@ -111,7 +111,8 @@ protected:
                                                      entry->descriptor->GetFolderPath());
         fs::path folder = cacheRoot / relative->ToUtf8();
         fs::create_directories(folder);
-        String* file = String::Concat(entry->descriptor->GetBundleName(), Dravik::ContentManager::GetBundleFileSuffix());
+        String* file =
+            String::Concat(entry->descriptor->GetBundleName(), Dravik::ContentManager::GetBundleFileSuffix());
         std::ofstream(folder / file->ToUtf8()) << "bundle";
     }
     void TearDown() override
