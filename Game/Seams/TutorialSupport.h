@@ -15,7 +15,6 @@ class Component;
 namespace Quenmoor
 {
 
-
 SeamJournal& TutorialJournal();
 
 class TutorialSupport final : public System::Object
