@@ -394,11 +394,15 @@ void RunnerController::SetUpModel()
 void RunnerController::OnGamePaused()
 {
     RunnerAnimationRequests::Pause(this);
+    if (RunnerEffectAttachments* attached = effects.Get())
+        attached->PauseEffects();
 }
 
 void RunnerController::OnGameResumed()
 {
     RunnerAnimationRequests::Resume(this);
+    if (RunnerEffectAttachments* attached = effects.Get())
+        attached->ResumeEffects();
 }
 
 void RunnerController::OnRunStarted() {}

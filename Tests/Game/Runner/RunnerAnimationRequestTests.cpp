@@ -6,10 +6,13 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Track/RegionManager.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,17 @@ using Lines = std::vector<std::string>;
 using OrvexEngine::Color;
 using Quenmoor::AnimationEntry;
 using Requests = Quenmoor::RunnerAnimationRequests;
+
+int g_ParticlePauses = 0;
+int g_ParticlePlays = 0;
+void PauseParticles(OrvexEngine::ParticleSystem*)
+{
+    ++g_ParticlePauses;
+}
+void PlayParticles(OrvexEngine::ParticleSystem*)
+{
+    ++g_ParticlePlays;
+}
 
 class RunnerAnimationRequestTest : public runnerworld::RunnerTest
 {
@@ -116,6 +130,29 @@ TEST_F(RunnerAnimationRequestTest, PauseFreezesEveryClipWhereItIsAndResumeTakesT
     EXPECT_TRUE(runner->get_enabled());
     EXPECT_EQ(Slot(4).speed, 1.0f);
     EXPECT_EQ(Slot(1).speed, 0.5f);
+}
+
+TEST_F(RunnerAnimationRequestTest, PauseAndResumeTakeTheEffectParticlesAlong)
+{
+    static bool s_Added = false;
+    if (!s_Added)
+    {
+        s_Added = true;
+        zelkor_add_internal_call("OrvexEngine.ParticleSystem::Internal_Pause",
+                                 reinterpret_cast<const void*>(&PauseParticles));
+        zelkor_add_internal_call("OrvexEngine.ParticleSystem::Internal_Play",
+                                 reinterpret_cast<const void*>(&PlayParticles));
+    }
+    ASSERT_TRUE(runner->effects);
+    OrvexEngine::GameObject* extra = fakehierarchy::Make("extra effect");
+    extra->AddComponent<OrvexEngine::ParticleSystem>();
+    runner->effects->extraEffectObjects->Add(extra);
+    g_ParticlePauses = g_ParticlePlays = 0;
+    runner->OnGamePaused();
+    EXPECT_EQ(g_ParticlePauses, 1);
+    EXPECT_EQ(g_ParticlePlays, 0);
+    runner->OnGameResumed();
+    EXPECT_EQ(g_ParticlePlays, 1);
 }
 
 TEST_F(RunnerAnimationRequestTest, TheCheerIsBlendedOutAfterOneAndAHalfSeconds)
