@@ -39,7 +39,6 @@ using OrvexEngine::Vector3;
 
 namespace
 {
-constexpr float kStartSpeedValue = 7.0f;
 constexpr float kDyingWait = 1.25f;
 constexpr float kCountdownLength = 3.0f;
 constexpr int32_t kNeverSleep = -1;
