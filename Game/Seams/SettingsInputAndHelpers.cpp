@@ -7,13 +7,41 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Input.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Time.h"
+
+#include <cmath>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ComponentBase, "", "ComponentBase", "Game")
 {
     using Quenmoor::ComponentBase;
     ZELKOR_METHOD(TearDown);
     ZELKOR_METHOD(SetUp);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::TouchEntry, "", "TouchEntry", "Game")
+{
+    using Quenmoor::TouchEntry;
+    b.Sealed();
+    ZELKOR_FIELD(fingerId, Public);
+    ZELKOR_FIELD(startPosition, Public);
+    ZELKOR_FIELD(position, Public);
+    ZELKOR_FIELD(heldTime, Public);
+    ZELKOR_FIELD(swiped, Public);
+    ZELKOR_FIELD(ended, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::TouchTracker, "", "TouchTracker", "Game")
+{
+    using Quenmoor::TouchTracker;
+    b.Sealed();
+    ZELKOR_FIELD(targets, Public);
+    ZELKOR_FIELD(updates, Public);
+    ZELKOR_METHOD(Register);
+    ZELKOR_METHOD(Unregister);
+    ZELKOR_METHOD(Reset);
+    ZELKOR_METHOD(Update);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game")
@@ -35,6 +63,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game")
     ZELKOR_METHOD(ResetTouches);
     ZELKOR_METHOD(AddHandlers);
     ZELKOR_METHOD(AddHandlersAgain);
+    ZELKOR_FIELD(inputEnabled, Public);
+    ZELKOR_FIELD(touches, Public).NotSerialized();
+    ZELKOR_FIELD(sinceLastTap, Public).NotSerialized();
+    ZELKOR_METHOD(Update);
+    ZELKOR_METHOD(GetTouchRecord);
+    ZELKOR_METHOD(OnTouch);
+    ZELKOR_METHOD(Clear);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
@@ -79,6 +114,94 @@ void SwipeInput::Ctor()
     otherHandlers = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Component>>::New();
     swipesEnabled = true;
     tapsEnabled = true;
+    inputEnabled = true;
+    touches = TouchList::New();
+    sinceLastTap = kDoubleTapTime;
+}
+
+TouchEntry* SwipeInput::GetTouchRecord(int32_t fingerId)
+{
+    for (TouchEntry* entry : *touches)
+        if (entry->fingerId == fingerId)
+            return entry;
+    return nullptr;
+}
+
+void SwipeInput::Update()
+{
+    PreUpdate();
+    ProcessTouches();
+    PostUpdate();
+}
+
+void SwipeInput::PreUpdate()
+{
+    const float step = OrvexEngine::Time::get_deltaTime();
+    for (TouchEntry* entry : *touches)
+        entry->heldTime += step;
+    sinceLastTap += step;
+}
+
+void SwipeInput::ProcessTouches()
+{
+    if (!inputEnabled)
+        return;
+    const int32_t count = OrvexEngine::Input::get_touchCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const OrvexEngine::Touch touch = OrvexEngine::Input::GetTouch(i);
+        const OrvexEngine::Vector2 at = touch.get_position();
+        TouchEntry* entry = GetTouchRecord(touch.get_fingerId());
+        if (!entry)
+        {
+            entry = zelkor::New<TouchEntry>();
+            entry->fingerId = touch.get_fingerId();
+            entry->startPosition = at;
+            touches->Add(entry);
+        }
+        entry->position = at;
+        const bool up = touch.get_phase() == 3 || touch.get_phase() == 4;
+        // A handled touch still counts for the gestures.
+        OnTouch(entry->fingerId, at, touch.get_phase());
+        const float dx = at.x - entry->startPosition.x;
+        const float dy = at.y - entry->startPosition.y;
+        const bool far = std::sqrt(dx * dx + dy * dy) >= kSwipeDistance;
+        if (far && !entry->swiped && touch.get_phase() != 4)
+        {
+            entry->swiped = true;
+            RaiseSwipe(entry->startPosition.x, entry->startPosition.y, at.x, at.y);
+        }
+        if (touch.get_phase() == 3 && !entry->swiped && !far && entry->heldTime < kTapTime)
+        {
+            if (sinceLastTap < kDoubleTapTime)
+            {
+                RaiseDoubleTap(at);
+                sinceLastTap = kDoubleTapTime;
+            }
+            else
+            {
+                RaiseTap(at);
+                sinceLastTap = 0.0f;
+            }
+        }
+        entry->ended = up;
+    }
+}
+
+void SwipeInput::PostUpdate()
+{
+    touches->RemoveAll([](TouchEntry* entry) { return entry->ended; });
+}
+
+bool SwipeInput::OnTouch(int32_t, OrvexEngine::Vector2, int32_t)
+{
+    return false;
+}
+
+void SwipeInput::Clear()
+{
+    touches->Clear();
+    sinceLastTap = kDoubleTapTime;
 }
 
 System::Collections::Generic::List<System::String*>* SwipeInput::GetHandlerTypeNames()
@@ -150,6 +273,7 @@ void SwipeInput::ResetGestures()
 void SwipeInput::ResetTouches()
 {
     SettingsJournal().Record("SwipeInput.ResetTouches");
+    touches->Clear();
 }
 
 void SwipeInput::RaiseSwipe(float startX, float startY, float endX, float endY)
@@ -173,6 +297,27 @@ void SwipeInput::RaiseDoubleTap(OrvexEngine::Vector2 position)
 void SwipeInput::RaisePause()
 {
     PauseRequested.Raise();
+}
+
+void TouchTracker::Register(System::Object*, int32_t, int32_t, System::Object*)
+{
+    ++targets;
+}
+
+void TouchTracker::Unregister(System::Object*, int32_t, int32_t, System::Object*)
+{
+    if (targets > 0)
+        --targets;
+}
+
+void TouchTracker::Reset()
+{
+    targets = 0;
+}
+
+void TouchTracker::Update()
+{
+    ++updates;
 }
 
 void SwipeInput::TearDown()

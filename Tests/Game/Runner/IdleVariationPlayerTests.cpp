@@ -160,10 +160,10 @@ protected:
         if (!s_Added)
         {
             s_Added = true;
-            g_EngineRange =
-                reinterpret_cast<float (*)(float, float)>(zelkor_resolve_icall("OrvexEngine.Random::Range"));
+            g_EngineRange = reinterpret_cast<float (*)(float, float)>(
+                const_cast<void*>(zelkor_resolve_icall("OrvexEngine.Random::Range")));
             g_EngineRangeInt = reinterpret_cast<int32_t (*)(int32_t, int32_t)>(
-                zelkor_resolve_icall("OrvexEngine.Random::RandomRangeInt"));
+                const_cast<void*>(zelkor_resolve_icall("OrvexEngine.Random::RandomRangeInt")));
             Add("OrvexEngine.Random::Range", &Range);
             Add("OrvexEngine.Random::RandomRangeInt", &RangeInt);
         }

@@ -7,14 +7,21 @@
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
+#include "Game/Runner/AxisTouchInput.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerInputController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Input.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/TouchFeed.h"
 
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
@@ -224,6 +231,112 @@ TEST_F(CameraRigEngineTest, AnImmediatePlacementPutsTheCameraBehindAndAboveTheRu
                Vector3(2.0f, 2.24f + distance * std::sin(pitch), 5.0f - distance * std::cos(pitch)));
     EXPECT_NEAR(rig->yaw, 0.0f, 1e-3f);
     api::Object::DestroyNow(body);
+}
+
+// ---- The touch input over the engine's real touch table ------------------------------------
+
+int32_t g_DoubleTaps = 0;
+int32_t g_Holds = 0;
+int32_t g_AxisReads = 0;
+
+void CountDoubleTap(api::Vector2)
+{
+    ++g_DoubleTaps;
+}
+void CountHold(int32_t, api::Vector2, int32_t)
+{
+    ++g_Holds;
+}
+void CountAxis(float)
+{
+    ++g_AxisReads;
+}
+
+// An axis touch input on an object of its own, started, and the touches
+// fed through the touch pool as the shell feeds them: each frame the pool
+// publishes what the fingers did, then the player runs the scripts.
+class TouchInputEngineFixture
+{
+public:
+    explicit TouchInputEngineFixture(void (*frame)()) : playerFrame(frame)
+    {
+        // The feed's view is the screen: its points are the screen's pixels.
+        width = GetScreenManager().GetWidth();
+        height = GetScreenManager().GetHeight();
+        SetCurrentRenderingSize(320, 480);
+        input = zelkor::New<api::GameObject>(ZSTR("Touch"))->AddComponent<Quenmoor::AxisTouchInput>();
+        playerFrame(); // its start-up
+        g_DoubleTaps = g_Holds = g_AxisReads = 0;
+    }
+    ~TouchInputEngineFixture()
+    {
+        api::Object::DestroyNow(input->get_gameObject());
+        SetCurrentRenderingSize(width, height);
+    }
+    template <class Feed> void Step(Feed&& feed)
+    {
+        feed();
+        touches.Frame();
+        playerFrame();
+    }
+
+    void (*playerFrame)();
+    int width = 0;
+    int height = 0;
+    TouchFeed touches{320.0f, 480.0f};
+    Quenmoor::AxisTouchInput* input = nullptr;
+};
+
+TEST_F(CameraRigEngineTest, ASwipeUpThroughTheTouchTableBuffersTheRunnersJump)
+{
+    TouchInputEngineFixture touch(&Frame);
+    auto* steering = touch.input->get_gameObject()->AddComponent<Quenmoor::RunnerInputController>();
+    steering->StartInput(touch.input, true);
+    touch.Step([&] { touch.touches.Begin(0, 160.0f, 100.0f); });
+    touch.Step([&] { touch.touches.Move(0, 160.0f, 120.0f); });
+    EXPECT_FALSE(steering->jumpQueued); // 20 pixels: not a swipe yet
+    touch.Step([&] { touch.touches.Move(0, 161.0f, 200.0f); });
+    EXPECT_TRUE(steering->jumpQueued);
+    touch.Step([&] { touch.touches.End(0, 161.0f, 220.0f); });
+    // One swipe a finger: the jump is not queued twice, and the record goes.
+    EXPECT_EQ(touch.input->GetTouchRecord(0), nullptr);
+    EXPECT_FALSE(steering->slideQueued);
+}
+
+TEST_F(CameraRigEngineTest, TwoQuickTapsAreADoubleTapAndAHeldFingerRaisesTheHoldPastItsThreshold)
+{
+    TouchInputEngineFixture touch(&Frame);
+    touch.input->AddDoubleTapHandler(Quenmoor::SwipeInput::TapHandler::Create(&CountDoubleTap));
+    touch.input->AddHoldHandler(Quenmoor::AxisTouchInput::HoldHandler::Create(&CountHold));
+    for (int32_t tap = 0; tap < 2; ++tap)
+    {
+        touch.Step([&] { touch.touches.Begin(1, 50.0f, 60.0f); });
+        touch.Step([&] { touch.touches.End(1, 50.0f, 60.0f); });
+    }
+    EXPECT_EQ(g_DoubleTaps, 1);
+    EXPECT_EQ(g_Holds, 0);
+
+    touch.Step([&] { touch.touches.Begin(2, 200.0f, 300.0f); });
+    for (int32_t frame = 0; frame < 14; ++frame)
+        touch.Step([] {});
+    EXPECT_EQ(g_Holds, 0); // held 0.25 s
+    for (int32_t frame = 0; frame < 4; ++frame)
+        touch.Step([] {});
+    EXPECT_GT(g_Holds, 0);
+    touch.Step([&] { touch.touches.End(2, 200.0f, 300.0f); });
+    EXPECT_EQ(g_DoubleTaps, 1); // a long touch is no tap
+}
+
+TEST_F(CameraRigEngineTest, AxisHandlersHearTheirAxisEveryFrameAndAHandlerOfAnotherTypeIsRefused)
+{
+    TouchInputEngineFixture touch(&Frame);
+    touch.input->AddAxisHandler(ZSTR("Horizontal"), Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        touch.Step([] {});
+    EXPECT_EQ(g_AxisReads, 3);
+    EXPECT_THROW(touch.input->AddHoldHandler(Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
+                 zelkor::Thrown<System::InvalidCastException>);
+    EXPECT_GT(touch.input->touchTracker->updates, 0);
 }
 
 } // namespace

@@ -31,9 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -151,8 +153,16 @@ protected:
         RegionManager::ContentSource = RegionManager::kSourceBundles;
         regions->AbortOnFailure = false;
         RegionManager::LoadRegion(ZSTR("north"));
-        for (int i = 0; i < 120 && (g_Events.empty() || g_Events.back().rfind("loaded", 0) != 0); ++i)
+        // The bundles are read on a worker: on a loaded machine that takes
+        // more frames than on an idle one, so the wait is bounded in real
+        // time, not in frames.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while ((g_Events.empty() || g_Events.back().rfind("loaded", 0) != 0) &&
+               std::chrono::steady_clock::now() < deadline)
+        {
             Frame();
+            std::this_thread::yield();
+        }
     }
 
     ConsoleCapture console;
