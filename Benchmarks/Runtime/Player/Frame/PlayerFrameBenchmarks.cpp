@@ -14,6 +14,9 @@
 //   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
 //   the software rasteriser filling the plane;
 //   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
+// Since the main display's surface is built before the first frame (before,
+// no frame was presented and no capture written), median of 5 on core 8 of
+// a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
