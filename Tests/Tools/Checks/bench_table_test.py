@@ -74,6 +74,22 @@ def median(name, real_time, unit="ns", **counters):
                  "repetitions": 5, "real_time": real_time, "cpu_time": real_time * 2, "time_unit": unit}, **counters)
 
 
+class TableAndReadmeTest(unittest.TestCase):
+    def test_every_command_of_the_readme_is_a_row_of_the_table_in_the_same_order(self):
+        root = os.path.join(HERE, "..", "..", "..")
+        with open(os.path.join(root, "Benchmarks", "README.md"), encoding="utf-8") as file:
+            readme = file.read()
+        with open(os.path.join(root, "Benchmarks", "table.json"), encoding="utf-8") as file:
+            table = json.load(file)
+        commands = re.findall(r"`taskset -c (\S+) build/Benchmarks/(bench_\w+)(?: --benchmark_filter='([^']*)')?"
+                              r" --benchmark_repetitions=(\d+) --benchmark_report_aggregates_only=true`", readme)
+        rows = [(str(row.get("cpus", table.get("cpus", ""))), row["program"], row.get("filter", ""),
+                 str(row.get("repetitions", table.get("repetitions", 5)))) for row in table["rows"]]
+        self.assertEqual(commands, rows)
+        self.assertEqual(readme.count("build/Benchmarks/bench_"), len(rows), "a command not in the table's form")
+        self.assertNotIn("\\|", readme)
+
+
 class StandInProgramTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="bench-table-test-")
