@@ -187,17 +187,15 @@ def over_target(ratio, target):
     return ratio < target["ge"]
 
 
-def target_text(target):
+def target_text(target, suffix="x"):
+    """The target's own words, or its bound (a ratio's with an x)."""
     if target is None:
         return "none set"
     if "text" in target:
         return target["text"]
-    if "le" in target:
-        return f"≤ {target['le']}"
-    if "lt" in target:
-        return f"< {target['lt']}"
-    if "ge" in target:
-        return f"≥ {target['ge']}"
+    for key, sign in (("le", "≤"), ("lt", "<"), ("ge", "≥")):
+        if key in target:
+            return f"{sign} {target[key]}{suffix}"
     return "none set"
 
 
@@ -259,7 +257,8 @@ def main(argv):
                 over += 1 if mark else 0
             except TableError as error:
                 text, mark, status = f"no figure: {error}", "failed", 1
-            print(f"| {workload} | {target_text(target)} | {text} | {mark} |")
+            suffix = "" if "value" in figure else "x"
+            print(f"| {workload} | {target_text(target, suffix)} | {text} | {mark} |")
     print(f"{over} figure(s) over target; the programs' JSON output is in {folder}")
     return status
 

@@ -127,8 +127,8 @@ class StandInProgramTest(unittest.TestCase):
         status, stdout, stderr = run_table(table, self.programs, self.folder)
         self.assertEqual(status, 0, stdout + stderr)
         rows = figure_cells(stdout)
-        self.assertEqual(rows["A [counter]"], ("≤ 1.5", "1.25x", ""))
-        self.assertEqual(rows["A [quotient]"], ("≤ 1.5", "2.00x (9 vs 4.5)", "over target"))
+        self.assertEqual(rows["A [counter]"], ("≤ 1.5x", "1.25x", ""))
+        self.assertEqual(rows["A [quotient]"], ("≤ 1.5x", "2.00x (9 vs 4.5)", "over target"))
         # Microseconds over nanoseconds: 3 µs against 1.5 µs.
         self.assertEqual(rows["A [times]"][1:], ("2.00x (3 µs vs 1.5 µs)", "over target"))
         self.assertEqual(rows["A [cpu]"][1], "2.00x (6 µs vs 3 µs)")
