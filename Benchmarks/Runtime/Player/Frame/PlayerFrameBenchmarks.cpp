@@ -14,12 +14,17 @@
 //   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
 //   the software rasteriser filling the plane;
 //   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
+// Since the main display's surface is built before the first frame (before,
+// no frame was presented and no capture written), median of 5 on core 8 of
+// a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/GLES/GLESPlatform.h"
+#include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
@@ -76,10 +81,16 @@ bool StartScene()
     PlayerDisplayOptions display;
     display.width = kWidth;
     display.height = kHeight;
+    // As the shell does for a display size it is given.
+    Screen::MainScreen()->SetBounds(float(kWidth), float(kHeight));
     if (!PlayerInitEngineNoGraphics(s_Folder, s_Folder) || !CreatePlayerGraphicsDevice(display) ||
         !PlayerInitEngineGraphics())
         return false;
     LoadFirstScene();
+    // The shell's repaint builds the main display's surface before the first
+    // frame; PlayerLoop alone does not, and without it there is no presented
+    // frame to capture.
+    RecreateMainDisplaySurface(RenderingSurfaceParams{0, kWidth, kHeight, 0, 0, 0});
     if (!OpenFrameCapture(s_Folder + "/frames"))
         return false;
     s_Now = 1.0 / 60.0;
