@@ -26,7 +26,8 @@
 
 namespace gamebench
 {
-bool TrackRig(Quenmoor::TrackManager*& manager, Quenmoor::PieceDefinition*& straight);
+bool StraightRun(int32_t count, const char* runnerName, Quenmoor::TrackManager*& manager,
+                 std::vector<Quenmoor::TrackPiece*>& pieces, Quenmoor::RunnerController*& runner);
 }
 
 namespace
@@ -55,37 +56,11 @@ Run* MakeRun()
     static Run* s_Run = nullptr;
     if (s_Run)
         return s_Run;
-    Quenmoor::TrackManager* manager = nullptr;
-    Quenmoor::PieceDefinition* straight = nullptr;
-    if (!gamebench::TrackRig(manager, straight))
-        return nullptr;
     auto* run = new Run();
-    run->manager = manager;
+    if (!gamebench::StraightRun(kTrackPieces, "FlowRunner", run->manager, run->pieces, run->runner))
+        return nullptr;
+    Quenmoor::TrackManager* manager = run->manager;
     Quenmoor::RegionManager::trackManager = manager;
-    manager->SetBuildAheadDistance(0.0f);
-    manager->KeepBehindDistance = 1.0e9f;
-    for (int32_t i = 0; i < kTrackPieces; ++i)
-    {
-        TrackPiece* piece = TrackPiece::Create(straight, manager, nullptr);
-        if (!piece)
-            return nullptr;
-        if (!run->pieces.empty())
-        {
-            run->pieces.back()->AttachNext(0, piece);
-            piece->SetPrevious(run->pieces.back());
-            piece->PlaceAtExit(run->pieces.back(), 0);
-        }
-        run->pieces.push_back(piece);
-    }
-    manager->SetCurrentPiece(run->pieces[0]);
-    auto* body = zelkor::New<api::GameObject>(ZSTR("FlowRunner"));
-    body->AddComponent<Quenmoor::RunnerPowerupState>();
-    body->AddComponent<Quenmoor::RunnerVoice>();
-    body->AddComponent<Quenmoor::RunnerEffectAttachments>();
-    body->AddComponent<Quenmoor::RunnerShadowRig>();
-    run->runner = body->AddComponent<RunnerController>();
-    run->runner->set_enabled(false);
-    run->runner->trackManager = manager;
 
     auto* owner = zelkor::New<api::GameObject>(ZSTR("FlowGame"));
     run->game = owner->AddComponent<Quenmoor::QMGameRunner>();

@@ -21,7 +21,43 @@
 namespace gamebench
 {
 bool TrackRig(Quenmoor::TrackManager*& manager, Quenmoor::PieceDefinition*& straight);
+
+// count straights in a line on the fixture's track manager, which neither
+// builds on nor recycles them, and a runner (disabled, with its usual
+// components) on an object of the given name.
+bool StraightRun(int32_t count, const char* runnerName, Quenmoor::TrackManager*& manager,
+                 std::vector<Quenmoor::TrackPiece*>& pieces, Quenmoor::RunnerController*& runner)
+{
+    Quenmoor::PieceDefinition* straight = nullptr;
+    if (!TrackRig(manager, straight))
+        return false;
+    manager->SetBuildAheadDistance(0.0f);
+    manager->KeepBehindDistance = 1.0e9f;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Quenmoor::TrackPiece* piece = Quenmoor::TrackPiece::Create(straight, manager, nullptr);
+        if (!piece)
+            return false;
+        if (!pieces.empty())
+        {
+            pieces.back()->AttachNext(0, piece);
+            piece->SetPrevious(pieces.back());
+            piece->PlaceAtExit(pieces.back(), 0);
+        }
+        pieces.push_back(piece);
+    }
+    manager->SetCurrentPiece(pieces[0]);
+    auto* object = zelkor::New<OrvexEngine::GameObject>(System::String::New(runnerName));
+    object->AddComponent<Quenmoor::RunnerPowerupState>();
+    object->AddComponent<Quenmoor::RunnerVoice>();
+    object->AddComponent<Quenmoor::RunnerEffectAttachments>();
+    object->AddComponent<Quenmoor::RunnerShadowRig>();
+    runner = object->AddComponent<Quenmoor::RunnerController>();
+    runner->set_enabled(false);
+    runner->trackManager = manager;
+    return true;
 }
+} // namespace gamebench
 
 namespace
 {
@@ -55,33 +91,10 @@ Loop* MakeLoop()
     if (!gamebench::TrackRig(manager, straight))
         return nullptr;
     auto* loop = new Loop();
-    loop->manager = manager;
     loop->buildAhead = manager->GetBuildAheadDistance();
     loop->keepBehind = manager->KeepBehindDistance;
-    manager->SetBuildAheadDistance(0.0f);
-    manager->KeepBehindDistance = 1.0e9f;
-    for (int32_t i = 0; i < kTrackPieces; ++i)
-    {
-        TrackPiece* piece = TrackPiece::Create(straight, manager, nullptr);
-        if (!piece)
-            return nullptr;
-        if (!loop->pieces.empty())
-        {
-            loop->pieces.back()->AttachNext(0, piece);
-            piece->SetPrevious(loop->pieces.back());
-            piece->PlaceAtExit(loop->pieces.back(), 0);
-        }
-        loop->pieces.push_back(piece);
-    }
-    manager->SetCurrentPiece(loop->pieces[0]);
-    auto* object = zelkor::New<api::GameObject>(ZSTR("Runner"));
-    object->AddComponent<Quenmoor::RunnerPowerupState>();
-    object->AddComponent<Quenmoor::RunnerVoice>();
-    object->AddComponent<Quenmoor::RunnerEffectAttachments>();
-    object->AddComponent<Quenmoor::RunnerShadowRig>();
-    loop->runner = object->AddComponent<RunnerController>();
-    loop->runner->set_enabled(false);
-    loop->runner->trackManager = manager;
+    if (!gamebench::StraightRun(kTrackPieces, "Runner", loop->manager, loop->pieces, loop->runner))
+        return nullptr;
     s_Loop = loop;
     return loop;
 }
