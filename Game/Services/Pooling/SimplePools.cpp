@@ -156,7 +156,7 @@ void PoolUtil::DestroyAll(GameObjectList* list, bool keepCapacity)
         return;
     for (int32_t i = 0; i < list->Count(); ++i)
         if ((*list)[i])
-            OrvexEngine::Object::DestroyNow((*list)[i]);
+            OrvexEngine::Object::DestroyNow((*list)[i].Get());
     list->Clear();
     if (!keepCapacity)
         list->set_Capacity(0);
@@ -275,7 +275,7 @@ GameObject* SimpleGameObjectPool::Spawn(const Vector3& position, const Quaternio
     }
     else
     {
-        result = (*available)[0];
+        result = (*available)[0].Get();
         available->RemoveAt(0);
     }
     if (!Alive(result))
@@ -381,8 +381,8 @@ void GameObjectPool::DespawnAll()
         spawned->Add(gameObject);
     inUse->Clear();
     for (int32_t i = 0; i < spawned->Count(); ++i)
-        if (Alive((*spawned)[i]))
-            ReturnToPool((*spawned)[i]);
+        if (Alive((*spawned)[i].Get()))
+            ReturnToPool((*spawned)[i].Get());
 }
 
 // The list pool.
@@ -429,7 +429,7 @@ void GameObjectListPool::DespawnAll()
         return;
     while (inUse->Count() > 0)
     {
-        GameObject* gameObject = (*inUse)[0];
+        GameObject* gameObject = (*inUse)[0].Get();
         inUse->RemoveAt(0);
         if (Alive(gameObject))
             ReturnToPool(gameObject);

@@ -25,7 +25,9 @@ enum class PoolActivation : int32_t
     Deactivate = 2,
 };
 
-using GameObjectList = System::Collections::Generic::List<OrvexEngine::GameObject*>;
+// Engine-object references, as every list of game objects in the game is:
+// one script list class has one C++ view.
+using GameObjectList = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::GameObject>>;
 using GameObjectSet = System::Collections::Generic::Dictionary<OrvexEngine::GameObject*, bool>;
 
 // The shared parent of every pool that was given none.

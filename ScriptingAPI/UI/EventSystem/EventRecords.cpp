@@ -149,7 +149,9 @@ String* UIRaycastHit::DescribeState() const
     text->Append(ZSTR("worldPosition: "))->Append(zelkor::Box(worldPosition))->Append(ZSTR("\n"));
     text->Append(ZSTR("screenPosition: "))->Append(zelkor::Box(hitScreenPosition))->Append(ZSTR("\n"));
     text->Append(ZSTR("module.sortOrderPriority: "))->Append(raycaster->get_sortOrderPriority())->Append(ZSTR("\n"));
-    text->Append(ZSTR("module.renderOrderPriority: "))->Append(raycaster->get_renderOrderPriority())->Append(ZSTR("\n"));
+    text->Append(ZSTR("module.renderOrderPriority: "))
+        ->Append(raycaster->get_renderOrderPriority())
+        ->Append(ZSTR("\n"));
     text->Append(ZSTR("sortingLayer: "))->Append(sortingLayer)->Append(ZSTR("\n"));
     text->Append(ZSTR("sortingOrder: "))->Append(sortingOrder);
     return text->ToString();
@@ -185,7 +187,7 @@ void AxisEventRecord::Ctor(EventSystem* owner)
 void PointerEventRecord::Ctor(EventSystem* owner)
 {
     EventRecord::Ctor(owner);
-    hoverChain = zelkor::New<System::Collections::Generic::List<GameObject*>>();
+    hoverChain = zelkor::New<System::Collections::Generic::List<zelkor::EngineRef<GameObject>>>();
     pointerKey = -1;
     applyDragThreshold = true;
     button = PointerButton::Left;

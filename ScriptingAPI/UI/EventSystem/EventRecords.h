@@ -136,7 +136,7 @@ private:
     zelkor::EngineRef<GameObject> m_PressTarget;
 
 public:
-    System::Collections::Generic::List<GameObject*>* hoverChain;
+    System::Collections::Generic::List<zelkor::EngineRef<GameObject>>* hoverChain;
     zelkor::EngineRef<GameObject> enterTarget;
     zelkor::EngineRef<GameObject> lastPressTarget;
     zelkor::EngineRef<GameObject> rawPressTarget;

@@ -143,9 +143,9 @@ void InputModuleBase::UpdateEnterExit(PointerEventRecord* record, GameObject* ne
     zelkor::EngineRef<GameObject> target(newTarget);
     if (target == nullptr || record->enterTarget == nullptr)
     {
-        List<GameObject*>* chain = record->hoverChain;
+        List<zelkor::EngineRef<GameObject>>* chain = record->hoverChain;
         for (int32_t i = 0; i < chain->get_Count(); ++i)
-            EventDispatch::DeliverEvent((*chain)[i], record, exitEntry);
+            EventDispatch::DeliverEvent((*chain)[i].Get(), record, exitEntry);
         chain->Clear();
         if (target == nullptr)
         {
@@ -331,7 +331,7 @@ PointerEventRecord* PointerInputModuleBase::TouchRecord(const Touch& touch, bool
     PointerEventRecord* record = nullptr;
     const bool created = GetPointerRecord(touch.m_FingerId, record, true);
     record->Reset();
-    pressed = created || touch.m_Phase == 0; // began
+    pressed = created || touch.m_Phase == 0;             // began
     released = touch.m_Phase == 4 || touch.m_Phase == 3; // canceled, ended
     if (created)
         record->screenPosition = touch.m_Position;
@@ -391,7 +391,9 @@ void PointerInputModuleBase::DeselectIfOther(GameObject* overObject, EventRecord
 System::String* PointerInputModuleBase::ToString()
 {
     auto* text = zelkor::New<System::Text::StringBuilder>();
-    text->Append(ZSTR("Pointer Input Module of type: "))->Append(static_cast<System::Object*>(GetType()))->Append(ZSTR("\n\n"));
+    text->Append(ZSTR("Pointer Input Module of type: "))
+        ->Append(static_cast<System::Object*>(GetType()))
+        ->Append(ZSTR("\n\n"));
     for (const auto& entry : *m_PointerData)
     {
         if (entry.Value == nullptr)

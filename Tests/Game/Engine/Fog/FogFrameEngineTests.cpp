@@ -18,6 +18,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -128,9 +129,10 @@ protected:
         Quenmoor::ResetGameStatics();
         DravikPlugins::SetSystemLogCapture(false);
         DravikPlugins::SetSystemLogEcho(true);
+        // The pool's textures go while their device is still there.
+        ReleaseTemporaryRenderTextures();
         DestroyPlayerGraphicsDevice();
         compiledengine::Stop(s_Engine);
-        DestroyTempRenderTexturePool();
     }
     static int Frame()
     {

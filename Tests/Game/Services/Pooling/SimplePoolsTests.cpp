@@ -130,7 +130,7 @@ TYPED_TEST(SimplePoolTest, ClearDestroysEveryCopyAndTheRoot)
     auto* pool = this->Pool();
     ASSERT_TRUE(pool->Setup(this->prefab, nullptr, 2, 0, nullptr));
     GameObject* spawned = this->Spawn();
-    GameObject* parked = (*pool->available)[0];
+    GameObject* parked = (*pool->available)[0].Get();
     Transform* root = pool->root.Get();
     pool->Clear();
     EXPECT_FALSE(Alive(spawned));
@@ -144,7 +144,7 @@ TYPED_TEST(SimplePoolTest, ClearDestroysEveryCopyAndTheRoot)
 
     // A second set-up clears the first pool's copies and root.
     ASSERT_TRUE(pool->Setup(this->prefab, nullptr, 1, 0, nullptr));
-    GameObject* before = (*pool->available)[0];
+    GameObject* before = (*pool->available)[0].Get();
     Transform* firstRoot = pool->root.Get();
     ASSERT_TRUE(pool->Reinitialize());
     EXPECT_FALSE(Alive(before));
