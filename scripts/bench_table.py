@@ -129,9 +129,9 @@ def medians(path):
     return found
 
 
-def value(results, spec, time_key):
+def value(results, wanted, time_key):
     """A benchmark's median time, or with "name::counter" its counter's."""
-    name, _, counter = spec.rpartition("::")
+    name, _, counter = wanted.rpartition("::")
     if not name:
         name, counter = counter, ""
     entry = results.get(name)

@@ -28,7 +28,9 @@ namespace gamebench
 {
 bool StraightRun(int32_t count, const char* runnerName, Quenmoor::TrackManager*& manager,
                  std::vector<Quenmoor::TrackPiece*>& pieces, Quenmoor::RunnerController*& runner);
-}
+void PlaceAtStart(Quenmoor::TrackManager* manager, const std::vector<Quenmoor::TrackPiece*>& pieces,
+                  Quenmoor::RunnerController* runner);
+} // namespace gamebench
 
 namespace
 {
@@ -90,20 +92,7 @@ Run* MakeRun()
 
 void PlaceRunner(Run* run)
 {
-    RunnerController* runner = run->runner;
-    Vector3 start(0, 0, 0);
-    run->pieces[0]->GetWorldPoint(0, 0, start);
-    const Vector3 forward(0, 0, 1);
-    runner->currentPiece = run->pieces[0];
-    runner->pathIndex = 0;
-    runner->pieceDistance = 0.0f;
-    runner->get_transform()->set_position(start);
-    runner->get_transform()->set_forward(forward);
-    runner->pathPoint = runner->trackPosition = runner->lastPosition = runner->targetPosition = start;
-    runner->pathDirection = runner->trackDirection = forward;
-    runner->height = start.y;
-    runner->ResetSpeed();
-    run->manager->SetCurrentPiece(run->pieces[0]);
+    gamebench::PlaceAtStart(run->manager, run->pieces, run->runner);
 }
 
 void StartRunning(Run* run)

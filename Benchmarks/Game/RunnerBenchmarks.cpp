@@ -57,6 +57,26 @@ bool StraightRun(int32_t count, const char* runnerName, Quenmoor::TrackManager*&
     runner->trackManager = manager;
     return true;
 }
+
+// The runner back at the start of the first piece, facing along it, at its
+// starting speed.
+void PlaceAtStart(Quenmoor::TrackManager* manager, const std::vector<Quenmoor::TrackPiece*>& pieces,
+                  Quenmoor::RunnerController* runner)
+{
+    OrvexEngine::Vector3 start(0, 0, 0);
+    pieces[0]->GetWorldPoint(0, 0, start);
+    const OrvexEngine::Vector3 forward(0, 0, 1);
+    runner->currentPiece = pieces[0];
+    runner->pathIndex = 0;
+    runner->pieceDistance = 0.0f;
+    runner->get_transform()->set_position(start);
+    runner->get_transform()->set_forward(forward);
+    runner->pathPoint = runner->trackPosition = runner->lastPosition = runner->targetPosition = start;
+    runner->pathDirection = runner->trackDirection = forward;
+    runner->height = start.y;
+    runner->ResetSpeed();
+    manager->SetCurrentPiece(pieces[0]);
+}
 } // namespace gamebench
 
 namespace
@@ -108,19 +128,7 @@ Vector3 StartOf(TrackPiece* piece)
 
 void PlaceRunner(Loop* loop)
 {
-    RunnerController* runner = loop->runner;
-    const Vector3 start = StartOf(loop->pieces[0]);
-    const Vector3 forward(0, 0, 1);
-    runner->currentPiece = loop->pieces[0];
-    runner->pathIndex = 0;
-    runner->pieceDistance = 0.0f;
-    runner->get_transform()->set_position(start);
-    runner->get_transform()->set_forward(forward);
-    runner->pathPoint = runner->trackPosition = runner->lastPosition = runner->targetPosition = start;
-    runner->pathDirection = runner->trackDirection = forward;
-    runner->height = start.y;
-    runner->ResetSpeed();
-    loop->manager->SetCurrentPiece(loop->pieces[0]);
+    gamebench::PlaceAtStart(loop->manager, loop->pieces, loop->runner);
 }
 
 void Runner_100000FramesOnALooping20PieceTrack(benchmark::State& state)

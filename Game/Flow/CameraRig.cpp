@@ -170,6 +170,19 @@ template <class T> bool Goal(int32_t mode, const T& fallback, const T& value, T&
         return false;
     return true;
 }
+
+// The rig (at construction and reset) and a settings record start from the
+// same framing.
+template <class Framing> void SetDefaultFraming(Framing& target)
+{
+    target.rotationOffset = kDefaultRotationOffset;
+    target.orbitAngles = kDefaultOrbitAngles;
+    target.localOffset = kDefaultLocalOffset;
+    target.pivotOffset = kDefaultPivotOffset;
+    target.backDistance = kDefaultBackDistance;
+    target.pitchReach = kDefaultPitchReach;
+    target.height = kDefaultHeight;
+}
 } // namespace
 
 // ---- CameraSettings and CameraShake -------------------------------------------
@@ -177,13 +190,7 @@ template <class T> bool Goal(int32_t mode, const T& fallback, const T& value, T&
 void CameraSettings::Ctor()
 {
     Object::Ctor();
-    rotationOffset = kDefaultRotationOffset;
-    orbitAngles = kDefaultOrbitAngles;
-    localOffset = kDefaultLocalOffset;
-    pivotOffset = kDefaultPivotOffset;
-    backDistance = kDefaultBackDistance;
-    pitchReach = kDefaultPitchReach;
-    height = kDefaultHeight;
+    SetDefaultFraming(*this);
     blendFactor = CameraRig::kDefaultBlendFactor;
 }
 
@@ -250,13 +257,7 @@ void CameraShake::Reset()
 void CameraRig::Ctor()
 {
     ComponentBase::Ctor();
-    rotationOffset = kDefaultRotationOffset;
-    orbitAngles = kDefaultOrbitAngles;
-    localOffset = kDefaultLocalOffset;
-    pivotOffset = kDefaultPivotOffset;
-    backDistance = kDefaultBackDistance;
-    pitchReach = kDefaultPitchReach;
-    height = kDefaultHeight;
+    SetDefaultFraming(*this);
     shake = zelkor::New<CameraShake>();
     startPosition = Vector3(0.0f, 4.79f, -8.48f);
     yaw = 25.0f;
@@ -295,13 +296,7 @@ void CameraRig::Reset()
     yawSpeed = 8.0f;
     readBackFromCamera = false;
     yawToRunner = targetPitch = targetDistance = pitch = distance = 0.0f;
-    rotationOffset = kDefaultRotationOffset;
-    orbitAngles = kDefaultOrbitAngles;
-    localOffset = kDefaultLocalOffset;
-    pivotOffset = kDefaultPivotOffset;
-    backDistance = kDefaultBackDistance;
-    pitchReach = kDefaultPitchReach;
-    height = kDefaultHeight;
+    SetDefaultFraming(*this);
     shakeActive = false;
     shakeTime = 0.0f;
     shake->Reset();
