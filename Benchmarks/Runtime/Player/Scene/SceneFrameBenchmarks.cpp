@@ -33,6 +33,7 @@
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/PreloadManager.h"
@@ -41,6 +42,7 @@
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
@@ -93,11 +95,11 @@ template <bool Timed> struct Share
 struct StepTimes
 {
     double time = 0, loading = 0, input = 0, scripts = 0, animation = 0, physics = 0, physics2D = 0, audio = 0,
-           jobs = 0, rendering = 0, device = 0, memory = 0;
+           jobs = 0, rendering = 0, device = 0, memory = 0, director = 0, ui = 0, effects = 0, other = 0;
     double Sum() const
     {
         return time + loading + input + scripts + animation + physics + physics2D + audio + jobs + rendering + device +
-               memory;
+               memory + director + ui + effects + other;
     }
 };
 
@@ -107,95 +109,199 @@ void Delayed(int mode)
         delayed->Update(mode);
 }
 
-// One frame's work of every subsystem, called directly in the loop's order
-// (no step table, no services), each subsystem's share timed alone when
-// Timed.
-template <bool Timed> void FrameByHand(StepTimes& t)
+// The functions the libraries put in the step table, taken out once so the
+// hand-made frame calls them directly.
+struct DirectSteps
+{
+    DirectSteps()
+    {
+        for (int i = 0; i < int(PlayerStep::kCount); ++i)
+            functions[i] = GetPlayerSteps().Get(PlayerStep(i));
+    }
+    void operator()(PlayerStep step) const
+    {
+        if (PlayerStepTable::Step function = functions[int(step)])
+            function();
+    }
+    PlayerStepTable::Step functions[int(PlayerStep::kCount)];
+};
+
+// One frame's work, called directly in the loop's order (no step table, no
+// services, no frame statistics): every step the loop calls on this scene,
+// each subsystem's share timed alone when Timed.
+template <bool Timed> void FrameByHand(StepTimes& t, const DirectSteps& step)
 {
     auto Microseconds = [](auto body) { return Share<Timed>::Of(body); };
     TimeManager* time = GetTimeManager();
-    IAudio* audio = GetAudioInterface();
-    PhysicsManager* physics = GetPhysicsManagerPtr();
     InputManager* input = GetInputManager();
+    PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
+    using S = PlayerStep;
     t.time += Microseconds([&] { time->Update(); });
-    t.loading += Microseconds(
-        []
+    t.other += Microseconds(
+        [&]
         {
-            UpdateAllWebStreams();
+            step(S::kFrameStartA);
+            step(S::kFrameStartB);
+            step(S::kAfterRecursionGuard);
+            step(S::kAfterDeviceCheck);
+        });
+    t.input += Microseconds([] { UpdateCursorInsideWindow(); });
+    t.loading += Microseconds(
+        [&]
+        {
+            step(S::kWebStreams);
             GetPreloadManager().UpdatePreloading();
         });
     t.rendering += Microseconds(
-        []
+        [&]
         {
-            GetRendererScene().BeginFrameVisibility();
-            Renderer::ProcessPendingSceneRegistrations(true);
-            TempRenderTexturePoolFrameStep();
+            step(S::kRendererSceneBeginFrame);
+            step(S::kTemporaryRenderTextures);
+        });
+    t.ui += Microseconds(
+        [&]
+        {
+            step(S::kTextFrame);
+            step(S::kCanvasFrameStart);
         });
     t.input += Microseconds([&] { input->ProcessInput(); });
     t.scripts += Microseconds([] { Delayed(kModeFrameStart); });
-    t.jobs += Microseconds([] { MainThreadReleaseQueue::ReleaseQueued(); });
+    t.jobs += Microseconds(
+        [&]
+        {
+            step(S::kDeferredPlatformEvents);
+            step(S::kMainThreadRelease);
+        });
+    t.director += Microseconds([&] { step(S::kDirectorAdvanceFrame); });
     bool first = true;
     while (true)
     {
-        bool step = false;
-        t.time += Microseconds([&] { step = time->StepFixedTime(); });
-        if (!step)
+        bool stepped = false;
+        t.time += Microseconds([&] { stepped = time->StepFixedTime(); });
+        if (!stepped)
             break;
+        t.director += Microseconds([&] { step(S::kDirectorAdvanceFixed); });
         if (first)
-            t.physics += Microseconds([&] { physics->ResetInterpolatedPoses(); });
+            t.physics += Microseconds([&] { step(S::kPhysicsFirstFixedStep); });
         first = false;
-        t.audio += Microseconds([&] { audio->FixedUpdate(); });
+        t.audio += Microseconds([&] { step(S::kAudioFixedUpdate); });
         t.scripts += Microseconds([] { GetFixedBehaviourManager()->Update(); });
-        t.animation += Microseconds([] { AnimationManagerUpdateHook(); });
-        t.physics += Microseconds([&] { physics->FixedUpdate(GetFixedDeltaTime()); });
-        t.physics2D += Microseconds([] { Physics2DFixedUpdateHook(); });
+        t.director += Microseconds([&] { step(S::kDirectorPhase0); });
+        t.animation += Microseconds([&] { step(S::kAnimationFixedStep); });
+        t.physics += Microseconds([&] { step(S::kPhysicsFixedStep); });
+        t.physics2D += Microseconds([&] { step(S::kPhysics2DFixedStep); });
+        t.director += Microseconds([&] { step(S::kDirectorPhase1); });
         t.scripts += Microseconds([] { Delayed(kModeFixedStep); });
     }
-    t.physics += Microseconds([&] { physics->Interpolate(); });
-    t.physics2D += Microseconds([] { Physics2DInterpolateHook(); });
-    t.scripts += Microseconds(
-        []
+    t.physics += Microseconds([&] { step(S::kPhysicsInterpolate); });
+    t.physics2D += Microseconds([&] { step(S::kPhysics2DInterpolate); });
+    t.input += Microseconds(
+        [&]
         {
-            GetBehaviourManager()->Update();
-            Delayed(kModeDynamicFrame);
+            step(S::kIMGUIInput);
+            if (BuildSettings* build = GetBuildSettingsIfExists(); build != nullptr && build->usesOnMouseEvents)
+                step(S::kSendMouseEvents);
         });
-    t.animation += Microseconds([] { AnimationManagerUpdateHook(); });
-    t.scripts += Microseconds(
-        []
+    t.effects += Microseconds(
+        [&]
         {
-            InvokeNetworkStaticUpdate();
-            GetLateBehaviourManager()->Update();
-            Delayed(kModeDynamicFrame);
+            step(S::kBeforeSpeedTreeWind);
+            step(S::kSpeedTreeWind);
         });
-    t.audio += Microseconds([&] { audio->Update(); });
-    t.rendering += Microseconds([] { PrepareRenderersForRendering(); });
+    t.scripts += Microseconds([] { GetBehaviourManager()->Update(); });
+    t.director += Microseconds([&] { step(S::kDirectorPhase2); });
     t.scripts += Microseconds(
-        []
+        [&]
         {
-            SendMessageQueue::ProcessSendMessageQueue();
+            Delayed(kModeDynamicFrame);
+            step(S::kAfterUpdateCalls);
+        });
+    t.director += Microseconds([&] { step(S::kDirectorPhase3); });
+    t.animation += Microseconds([&] { step(S::kAnimation); });
+    t.director += Microseconds([&] { step(S::kDirectorPhase4); });
+    t.scripts += Microseconds([&] { step(S::kNetworkStaticUpdate); });
+    t.effects += Microseconds([&] { step(S::kParticlesBeginFrame); });
+    t.scripts += Microseconds([] { GetLateBehaviourManager()->Update(); });
+    t.ui += Microseconds(
+        [&]
+        {
+            step(S::kCanvasAfterLateUpdate);
+            step(S::kCanvasPlaceInFrontOfCamera);
+            step(S::kCanvasWillRender);
+            step(S::kAfterCanvasA);
+            step(S::kAfterCanvasB);
+        });
+    t.director += Microseconds([&] { step(S::kDirectorPhase5); });
+    t.scripts += Microseconds([] { Delayed(kModeDynamicFrame); });
+    t.audio += Microseconds([&] { step(S::kAudioUpdate); });
+    t.effects += Microseconds(
+        [&]
+        {
+            step(S::kLegacyParticles);
+            if (IsGfxDeviceValid())
+                step(S::kPhysicsCloth);
+            step(S::kParticlesEndFrame);
+            step(S::kProceduralTextures);
+        });
+    t.rendering += Microseconds([&] { step(S::kRenderersPreRender); });
+    t.effects += Microseconds([&] { step(S::kGlobalIllumination); });
+    const bool deviceValid = IsGfxDeviceValid();
+    if (deviceValid)
+        t.rendering += Microseconds([&] { step(S::kSkinnedMeshes); });
+    t.scripts += Microseconds(
+        [&]
+        {
+            step(S::kSendMessageQueue);
             GetUpdateManager()->Update();
         });
-    t.audio += Microseconds([&] { audio->PlaybackObjectsAfterRender(); });
-    t.jobs += Microseconds([] { ExecuteMainThreadJobs(); });
-    t.rendering += Microseconds(
-        []
-        {
-            RenderManager& cameras = GetRenderManager();
-            cameras.RenderTargetCameras();
-            cameras.RenderScreenCameras();
-        });
-    t.scripts += Microseconds([] { Delayed(kModeEndOfFrame); });
-    PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
+    if (deviceValid)
+    {
+        t.audio += Microseconds([&] { step(S::kAudioAfterRender); });
+        t.director += Microseconds([&] { step(S::kDirectorPhase6); });
+    }
+    t.ui += Microseconds([&] { step(S::kCanvasCullWorld); });
+    t.jobs += Microseconds([&] { step(S::kJobUpkeep); });
+    t.ui += Microseconds([&] { step(S::kCanvasCullCamera); });
+    t.rendering += Microseconds([&] { step(S::kRenderCameras); });
     t.device += Microseconds(
         [&]
         {
-            device.BeginFrame();
+            if (!device.IsInsideFrame())
+                device.BeginFrame();
+        });
+    t.ui += Microseconds(
+        [&]
+        {
+            step(S::kCanvasDrawOverlay);
+            const bool sRGBWrite = device.GetSRGBWrite();
+            device.SetSRGBWrite(false);
+            step(S::kIMGUIDraw);
+            device.SetSRGBWrite(sRGBWrite);
+        });
+    t.device += Microseconds([&] { device.DeleteAllDeformedMeshBuffers(); });
+    t.scripts += Microseconds(
+        [&]
+        {
+            Delayed(kModeEndOfFrame);
+            step(S::kEndOfFrame);
+        });
+    t.device += Microseconds(
+        [&]
+        {
             device.EndFrame();
             device.PresentFrame(GetFrameTimingStats());
         });
-    t.input += Microseconds([&] { input->ClearFrameInput(); });
-    t.rendering += Microseconds([] { ClearAllOneFrameRenderers(); });
+    t.rendering += Microseconds([&] { step(S::kRendererSceneEndFrame); });
+    t.device += Microseconds([] { GetPlayerScreen().ApplyPendingResolution(); });
+    t.input += Microseconds(
+        [&]
+        {
+            input->ClearFrameInput();
+            step(S::kGUIEventsClear);
+        });
+    t.rendering += Microseconds([&] { step(S::kShaderChanges); });
     t.memory += Microseconds([] { GetMemoryManager().EndOfFrame(false); });
+    t.other += Microseconds([&] { step(S::kGameCenterCallback); });
     t.device += Microseconds([&] { device.ResetFrame(); });
 }
 
@@ -214,6 +320,7 @@ void BM_DemoSceneFrame(benchmark::State& state)
     frame += kFrames - frame % kFrames;
     double loop = 0.0, direct = 0.0;
     StepTimes steps, untimed;
+    const DirectSteps table;
     for (auto _ : state)
     {
         for (int i = 0; i < kFrames; ++i)
@@ -224,12 +331,12 @@ void BM_DemoSceneFrame(benchmark::State& state)
         for (int i = 0; i < kFrames; ++i)
         {
             s_Now = ++frame / 60.0;
-            FrameByHand<true>(steps);
+            FrameByHand<true>(steps, table);
         }
         for (int i = 0; i < kFrames; ++i)
         {
             s_Now = ++frame / 60.0;
-            direct += Microseconds([&] { FrameByHand<false>(untimed); });
+            direct += Microseconds([&] { FrameByHand<false>(untimed, table); });
         }
     }
     const double n = double(state.iterations()) * kFrames;
@@ -247,6 +354,9 @@ void BM_DemoSceneFrame(benchmark::State& state)
     state.counters["animation_us"] = steps.animation / n;
     state.counters["loading_us"] = steps.loading / n;
     state.counters["rendering_us"] = steps.rendering / n;
+    state.counters["director_us"] = steps.director / n;
+    state.counters["ui_us"] = steps.ui / n;
+    state.counters["effects_us"] = steps.effects / n;
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
