@@ -65,6 +65,23 @@ void CopyRendererState(BaseRenderer& renderer, VisibleNode& record)
     record.transformType = renderer.m_TransformType;
 }
 
+// The records name their renderers before the fill reads them, so the
+// renderers' flags and placement can be asked for a few records ahead:
+// each sits in its own heap object, a cache miss apiece in a large scene.
+constexpr int kRendererPrefetchAhead = 8;
+
+void PrefetchRenderer(const VisibleNode* records, int i, int end)
+{
+    if (i >= end)
+        return;
+    if (const BaseRenderer* renderer = records[i].renderer)
+    {
+        __builtin_prefetch(&renderer->m_TransformDirty);
+        __builtin_prefetch(&renderer->m_WorldMatrix);
+        __builtin_prefetch(&renderer->m_LocalAABB);
+    }
+}
+
 // Fills the records of visible renderers from their cached placement.
 // Renderers whose cache is stale are left to the calling thread, which
 // refreshes them in record order: a refresh may walk shared transforms.
@@ -93,8 +110,10 @@ void FillRecordRange(void* data, unsigned index)
     RecordFill& fill = *static_cast<RecordFill*>(data);
     const BlockRange& range = fill.ranges[index];
     std::vector<int>& stale = fill.stale[index];
-    for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    const int end = range.startIndex + range.rangeSize;
+    for (int i = range.startIndex; i < end; ++i)
     {
+        PrefetchRenderer(fill.records, i + kRendererPrefetchAhead, end);
         // A renderer destroyed by a script is not touched again.
         if (DropIfRemoved(fill, i))
             continue;
@@ -119,6 +138,7 @@ void FillRecords(VisibleNode* records, const int* recordNodes, const SceneEntry*
         fill.sceneNodes = sceneNodes;
         for (int i = 0; i < count; ++i)
         {
+            PrefetchRenderer(records, i + kRendererPrefetchAhead, count);
             if (DropIfRemoved(fill, i))
                 continue;
             BaseRenderer& renderer = *records[i].renderer;
