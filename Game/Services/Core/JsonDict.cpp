@@ -536,6 +536,23 @@ DateTime JsonDict::FromUnixMillisecondsLocal(int64_t milliseconds)
     return FromUnixMilliseconds(milliseconds).ToLocalTime();
 }
 
+int64_t JsonDict::ToEpochSeconds(DateTime date)
+{
+    const int64_t ticks = date.get_Ticks() - DateTime::kUnixEpochTicks;
+    const int64_t seconds = ticks / System::TimeSpan::kTicksPerSecond;
+    return ticks % System::TimeSpan::kTicksPerSecond < 0 ? seconds - 1 : seconds;
+}
+
+DateTime JsonDict::FromEpochSeconds(int64_t seconds)
+{
+    // Checked before multiplying: an outside number must not wrap into range.
+    constexpr int64_t kFirst = -DateTime::kUnixEpochTicks / System::TimeSpan::kTicksPerSecond;
+    constexpr int64_t kLast = (DateTime::kMaxTicks - DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond;
+    if (seconds < kFirst || seconds > kLast)
+        zelkor::Raise<System::ArgumentOutOfRangeException>("seconds");
+    return DateTime::FromTicks(DateTime::kUnixEpochTicks + seconds * System::TimeSpan::kTicksPerSecond);
+}
+
 bool JsonDict::PutDateTime(String* key, DateTime date, JsonObject* dictionary, bool asIs)
 {
     const double seconds = asIs ? ToUnixSecondsAsIs(date) : ToUnixSeconds(date);

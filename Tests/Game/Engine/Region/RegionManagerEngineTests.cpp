@@ -4,6 +4,8 @@
 // with real preloaded copies, and a zone bundle shipped under Raw/ loaded
 // through the content manager (or refused when its bytes are no bundle).
 #include "Game/GameRegistration.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -96,9 +98,9 @@ protected:
         auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
         entry->name = north->Name;
         entry->descriptor = north;
-        Quenmoor::ContentCatalog::entries = System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
-        Quenmoor::ContentCatalog::entries->Add(entry);
-        RegionManager::SetCatalog(zelkor::New<Quenmoor::ContentCatalog>());
+        Quenmoor::GameRegistry::contentCatalog->entries = System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
+        Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
+        RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
         DravikPlugins::TakeSystemLogEntries();
     }
     void TearDown() override
