@@ -365,7 +365,7 @@ bool ContentCatalog::OnEntryDownloaded(System::Array<String*>* response)
     if (!response || response->get_Length() != 3)
         return false;
     String* text = (*response)[2];
-    JsonObject* dictionary = text ? Dravik::Json::DeserializeDictionary(text) : nullptr;
+    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
     if (!dictionary)
         return true;
     CatalogDataItem* dataItem = nullptr;
@@ -389,7 +389,7 @@ bool ContentCatalog::OnOrderDownloaded(System::Array<String*>* response)
     if (!response || response->get_Length() != 3)
         return false;
     String* text = (*response)[2];
-    Dravik::JsonList* list = text ? Dravik::Json::DeserializeList(text) : nullptr;
+    Dravik::JsonList* list = zelkor::As<Dravik::JsonList>(Dravik::Json::Deserialize(text));
     if (!list)
         return true;
     auto* order = List<String*>::New();

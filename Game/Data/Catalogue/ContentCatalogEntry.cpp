@@ -228,7 +228,7 @@ JsonObject* ContentAvailability::ToDictionary()
 
 bool ContentAvailability::FromJson(String* json)
 {
-    JsonObject* dictionary = json ? Dravik::Json::DeserializeDictionary(json) : nullptr;
+    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(json));
     if (!dictionary)
         return false;
     return FromDictionary(dictionary);

@@ -90,12 +90,19 @@ RewardManager::IdList* RewardManager::pendingPrefabIds = nullptr;
 namespace
 {
 
+int32_t EngineDraw(int32_t min, int32_t max)
+{
+    return OrvexEngine::Random::Range(min, max);
+}
+
 String* SourceText(RewardDefinition* definition)
 {
     return String::Format(ZSTR("reward:{0}"), definition->text1 ? definition->text1 : String::Empty());
 }
 
 } // namespace
+
+RewardManager::DrawFunction RewardManager::draw = &EngineDraw;
 
 // ---- RewardResult ------------------------------------------------------------------
 
@@ -152,6 +159,7 @@ void RewardResult::CopyFrom(RewardResult* other)
 
 void RewardManager::Cctor()
 {
+    draw = &EngineDraw;
     tables = System::Collections::Generic::Dictionary<String*, RewardTable*>::New();
     tierRules = System::Collections::Generic::List<RewardTierRule*>::New();
     minVersionText = String::Empty();
@@ -192,20 +200,21 @@ RewardTableEntry* RewardManager::Roll(String* tableId, bool fallback)
         sum += entry ? entry->weight : 0;
     // Weights are never negative; a sum beyond the random range is capped.
     const int32_t range = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
-    int64_t r = range > 0 ? OrvexEngine::Random::Range(0, range) : 0;
-    RewardTableEntry* chosen = nullptr;
-    for (RewardTableEntry* entry : *table->entries)
-    {
-        r -= entry ? entry->weight : 0;
-        if (r <= 0)
-        {
-            chosen = entry;
-            break;
-        }
-    }
+    RewardTableEntry* chosen = PickEntry(table, range > 0 ? draw(0, range) : 0);
     if (!chosen)
         return fallback ? nullptr : Roll(SpareTableId(), true);
     return chosen;
+}
+
+RewardTableEntry* RewardManager::PickEntry(RewardTable* table, int64_t r)
+{
+    for (RewardTableEntry* entry : *zelkor::NotNull(table)->entries)
+    {
+        r -= entry ? entry->weight : 0;
+        if (r < 0)
+            return entry;
+    }
+    return nullptr;
 }
 
 void RewardManager::ExpandRewards(DefinitionList* definitions, DefinitionList* out)
@@ -249,7 +258,7 @@ String* RewardManager::GetTableTitle(String* tableId)
 
 bool RewardManager::IsDownloadInVersionRange(String* text)
 {
-    JsonObject* dictionary = text ? Dravik::Json::DeserializeDictionary(text) : nullptr;
+    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
     if (!dictionary)
         return false;
     minVersionText = JsonDict::GetString(dictionary, MinimumVersionKey(), String::Empty());
@@ -286,7 +295,7 @@ bool RewardManager::OnTableDownloaded(System::Array<String*>* args)
         return true;
     }
     // The read cleared the id; the error names the table as the file does.
-    JsonObject* dictionary = Dravik::Json::DeserializeDictionary(text);
+    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
     String* named = JsonDict::GetString(dictionary, RewardTable::IdKey(), RewardTable::MissingIdText());
     RewardTable* kept = nullptr;
     const bool hasKept = named && tables->TryGetValue(named, kept);
@@ -303,7 +312,7 @@ bool RewardManager::OnTierRulesDownloaded(System::Array<String*>* args)
     String* text = (*args)[2];
     if (!IsDownloadInVersionRange(text))
         return true;
-    JsonObject* dictionary = Dravik::Json::DeserializeDictionary(text);
+    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
     Dravik::JsonList* list = JsonDict::GetList(dictionary, RewardTable::EntriesKey());
     if (list)
         for (System::Object* element : *list)
@@ -406,9 +415,8 @@ void RewardManager::GrantPendingUnlock(PlayerProfile* profile, ResultList* resul
     const bool matches = pendingMatchesSelection;
     auto* result = zelkor::New<RewardResult>();
     GrantReward(profile, extra, result);
-    if (PrefabSetManager* prefabs = PrefabSetManager::GetInstance())
-        if (PrefabSetEntry* entry = prefabs->FindEntry(result->contentId))
-            AddPending(pendingPrefabIds, entry->id);
+    // As for any unlock, the screens load the entry of the item.
+    CollectContent(extra, result);
     pendingItemId = -1;
     pendingDescription = nullptr;
     pendingMatchesSelection = false;

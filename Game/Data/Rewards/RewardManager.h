@@ -69,6 +69,10 @@ class RewardManager final : public System::Object
     // Tables and rules.
     // Null when neither the table nor its fallback gives an entry.
     static RewardTableEntry* RollTable(System::String* tableId);
+    // The walk of a roll: the first entry after which r minus the weights so
+    // far is below 0 (null when none is), so that r drawn from [0, sum)
+    // picks each entry with its weight's share and never one of weight 0.
+    static RewardTableEntry* PickEntry(RewardTable* table, int64_t r);
     static void ExpandRewards(DefinitionList* definitions, DefinitionList* out);
     static System::String* GetTableIdForProfileTier();
     static System::String* GetTableTitle(System::String* tableId);
@@ -106,6 +110,11 @@ class RewardManager final : public System::Object
     static System::String* FallbackSource() { return ZSTR("reward:fallback"); }
     static System::String* UnlockEvent() { return ZSTR("RewardItemUnlocked"); }
     static System::String* CatalogueEvent() { return ZSTR("RewardCatalogueItem"); }
+
+    // The draw of a roll, from min to max excluded: the engine's integer
+    // random range (tests script their own).
+    using DrawFunction = int32_t (*)(int32_t, int32_t);
+    static DrawFunction draw;
 
     static System::Collections::Generic::Dictionary<System::String*, RewardTable*>* tables;
     static System::Collections::Generic::List<RewardTierRule*>* tierRules;
