@@ -33,6 +33,7 @@ namespace Quenmoor
 {
 
 using Dravik::DravikLog;
+using Dravik::JsonDict;
 using Dravik::JsonObject;
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
@@ -365,7 +366,7 @@ bool ContentCatalog::OnEntryDownloaded(System::Array<String*>* response)
     if (!response || response->get_Length() != 3)
         return false;
     String* text = (*response)[2];
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+    JsonObject* dictionary = JsonDict::ParseObject(text);
     if (!dictionary)
         return true;
     CatalogDataItem* dataItem = nullptr;
@@ -389,7 +390,7 @@ bool ContentCatalog::OnOrderDownloaded(System::Array<String*>* response)
     if (!response || response->get_Length() != 3)
         return false;
     String* text = (*response)[2];
-    Dravik::JsonList* list = zelkor::As<Dravik::JsonList>(Dravik::Json::Deserialize(text));
+    Dravik::JsonList* list = JsonDict::ParseList(text);
     if (!list)
         return true;
     auto* order = List<String*>::New();

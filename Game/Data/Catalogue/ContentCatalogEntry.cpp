@@ -228,7 +228,7 @@ JsonObject* ContentAvailability::ToDictionary()
 
 bool ContentAvailability::FromJson(String* json)
 {
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(json));
+    JsonObject* dictionary = JsonDict::ParseObject(json);
     if (!dictionary)
         return false;
     return FromDictionary(dictionary);

@@ -258,7 +258,7 @@ String* RewardManager::GetTableTitle(String* tableId)
 
 bool RewardManager::IsDownloadInVersionRange(String* text)
 {
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+    JsonObject* dictionary = JsonDict::ParseObject(text);
     if (!dictionary)
         return false;
     minVersionText = JsonDict::GetString(dictionary, MinimumVersionKey(), String::Empty());
@@ -295,7 +295,7 @@ bool RewardManager::OnTableDownloaded(System::Array<String*>* args)
         return true;
     }
     // The read cleared the id; the error names the table as the file does.
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+    JsonObject* dictionary = JsonDict::ParseObject(text);
     String* named = JsonDict::GetString(dictionary, RewardTable::IdKey(), RewardTable::MissingIdText());
     RewardTable* kept = nullptr;
     const bool hasKept = named && tables->TryGetValue(named, kept);
@@ -312,7 +312,7 @@ bool RewardManager::OnTierRulesDownloaded(System::Array<String*>* args)
     String* text = (*args)[2];
     if (!IsDownloadInVersionRange(text))
         return true;
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+    JsonObject* dictionary = JsonDict::ParseObject(text);
     Dravik::JsonList* list = JsonDict::GetList(dictionary, RewardTable::EntriesKey());
     if (list)
         for (System::Object* element : *list)

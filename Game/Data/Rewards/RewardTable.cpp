@@ -121,7 +121,7 @@ void RewardTable::Ctor(String* tableId, String* tableTitle, EntryList* tableEntr
 
 bool RewardTable::LoadFromText(String* text)
 {
-    JsonObject* dictionary = zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+    JsonObject* dictionary = JsonDict::ParseObject(text);
     if (!dictionary)
         return false;
     FromDictionary(dictionary);

@@ -719,4 +719,35 @@ bool JsonDict::AreEqual(JsonObject* a, JsonObject* b)
     return true;
 }
 
+namespace
+{
+
+Object* ParseOrNull(String* text)
+{
+    if (!text)
+        return nullptr;
+    try
+    {
+        return Json::Parse(text);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+JsonObject* JsonDict::ParseObject(String* text)
+{
+    Object* parsed = ParseOrNull(text);
+    return IsKind<JsonObject>(parsed) ? static_cast<JsonObject*>(parsed) : nullptr;
+}
+
+JsonList* JsonDict::ParseList(String* text)
+{
+    Object* parsed = ParseOrNull(text);
+    return IsKind<JsonList>(parsed) ? static_cast<JsonList*>(parsed) : nullptr;
+}
+
 } // namespace Dravik

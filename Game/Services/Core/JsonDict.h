@@ -124,6 +124,11 @@ class JsonDict final : public System::Object
 
     static bool AreEqual(JsonObject* a, JsonObject* b);
 
+    // A downloaded or saved text as an object or a list: null when the text
+    // is null, malformed (the parser's failure is caught) or of another kind.
+    static JsonObject* ParseObject(String* text);
+    static JsonList* ParseList(String* text);
+
     // The texts of the vector and colour forms and of dated texts.
     static String* OpenDelimiter();
     static String* CloseDelimiter();

@@ -324,6 +324,10 @@ TEST_F(CatalogueTest, DownloadsOfOtherThanThreePartsAreRefused)
     EXPECT_FALSE(catalog->OnEntryDownloaded(Response({"a", entryText})));
     EXPECT_FALSE(catalog->OnEntryDownloaded(Response({"a", "b", entryText, "d"})));
     EXPECT_EQ(catalog->GetEntryCount(), 0);
+    // A text that is no object: handled, nothing stored.
+    EXPECT_TRUE(catalog->OnEntryDownloaded(Response({"a", "b", R"({"item":{"id":)"})));
+    EXPECT_TRUE(catalog->OnEntryDownloaded(Response({"a", "b", "[1]"})));
+    EXPECT_EQ(catalog->GetEntryCount(), 0);
     EXPECT_TRUE(catalog->OnEntryDownloaded(Response({"a", "b", entryText})));
     ASSERT_EQ(catalog->GetEntryCount(), 1);
     EXPECT_EQ(catalog->entries->get_Item(0)->name->ToUtf8(), "harbour");
@@ -338,6 +342,7 @@ TEST_F(CatalogueTest, DownloadsOfOtherThanThreePartsAreRefused)
 
     EXPECT_FALSE(catalog->OnOrderDownloaded(Response({"a", "b"})));
     EXPECT_TRUE(catalog->OnOrderDownloaded(Response({"a", "b", "not a list"})));
+    EXPECT_TRUE(catalog->OnOrderDownloaded(Response({"a", "b", R"({"a":1})"})));
     EXPECT_EQ(catalog->displayOrder->get_Count(), 0);
     EXPECT_TRUE(catalog->OnOrderDownloaded(Response({"a", "b", R"(["b", 3, "a"])"})));
     ASSERT_EQ(catalog->displayOrder->get_Count(), 2);

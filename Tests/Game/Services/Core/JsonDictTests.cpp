@@ -209,6 +209,18 @@ TEST_F(JsonDictTest, EpochSecondsCountTheDatesOwnTicksWithoutAZoneConversion)
             << seconds;
 }
 
+TEST_F(JsonDictTest, ParsingOutsideTextGivesNullForMalformedTextOrAnotherKind)
+{
+    EXPECT_EQ(JsonDict::ParseObject(S(R"({"a":1})"))->Count(), 1);
+    EXPECT_EQ(JsonDict::ParseList(S("[1,2]"))->Count(), 2);
+    for (const char* text : {"[1]", "{\"a\":", "\u0001", "7", ""})
+        EXPECT_EQ(JsonDict::ParseObject(S(text)), nullptr) << text;
+    for (const char* text : {"{}", "[1,", "\"x\""})
+        EXPECT_EQ(JsonDict::ParseList(S(text)), nullptr) << text;
+    EXPECT_EQ(JsonDict::ParseObject(nullptr), nullptr);
+    EXPECT_EQ(JsonDict::ParseList(nullptr), nullptr);
+}
+
 TEST_F(JsonDictTest, StructureConverters)
 {
     JsonObject* d = Read("{\"map\":{\"1\":2.5,\" -3 \":true,\"4\":\"7\"},\"bad\":{\"x\":1},\"list\":[[\"a\",1],2,[]],"
