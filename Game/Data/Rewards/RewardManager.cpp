@@ -195,11 +195,11 @@ RewardTableEntry* RewardManager::Roll(String* tableId, bool fallback)
         DravikLog::LogError(LogTag(), ZSTR("The reward table {0} cannot be rolled"), tableId);
         return fallback ? nullptr : Roll(SpareTableId(), true);
     }
-    int64_t sum = 0;
-    for (RewardTableEntry* entry : *table->entries)
-        sum += entry ? entry->weight : 0;
+    if (!table->weights || table->weights->get_Length() != table->entries->get_Count())
+        table->UpdateWeights();
     // Weights are never negative; a sum beyond the random range is capped.
-    const int32_t range = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+    const int32_t range =
+        static_cast<int32_t>(std::min<int64_t>(table->weightSum, std::numeric_limits<int32_t>::max()));
     RewardTableEntry* chosen = PickEntry(table, range > 0 ? draw(0, range) : 0);
     if (!chosen)
         return fallback ? nullptr : Roll(SpareTableId(), true);
@@ -208,11 +208,16 @@ RewardTableEntry* RewardManager::Roll(String* tableId, bool fallback)
 
 RewardTableEntry* RewardManager::PickEntry(RewardTable* table, int64_t r)
 {
-    for (RewardTableEntry* entry : *zelkor::NotNull(table)->entries)
+    zelkor::NotNull(table);
+    if (!table->weights || table->weights->get_Length() != table->entries->get_Count())
+        table->UpdateWeights();
+    const int32_t* weights = table->weights->Data();
+    const int32_t count = table->weights->get_Length();
+    for (int32_t i = 0; i < count; ++i)
     {
-        r -= entry ? entry->weight : 0;
+        r -= weights[i];
         if (r < 0)
-            return entry;
+            return table->entries->get_Item(i);
     }
     return nullptr;
 }

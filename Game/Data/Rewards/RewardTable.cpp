@@ -30,6 +30,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RewardTable, "", "RewardTable", "Game")
     ZELKOR_FIELD(id, Public);
     ZELKOR_FIELD(title, Public);
     ZELKOR_FIELD(entries, Public);
+    ZELKOR_FIELD(weights, Private).NotSerialized();
+    ZELKOR_FIELD(weightSum, Private).NotSerialized();
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -96,6 +98,7 @@ void RewardTable::Ctor()
     id = nullptr;
     title = nullptr;
     entries = EntryList::New();
+    UpdateWeights();
 }
 
 void RewardTable::Ctor(String* text)
@@ -117,6 +120,20 @@ void RewardTable::Ctor(String* tableId, String* tableTitle, EntryList* tableEntr
     id = tableId;
     title = tableTitle;
     entries = tableEntries ? tableEntries : EntryList::New();
+    UpdateWeights();
+}
+
+void RewardTable::UpdateWeights()
+{
+    const int32_t count = entries ? entries->get_Count() : 0;
+    weights = System::Array<int32_t>::New(count);
+    weightSum = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RewardTableEntry* entry = entries->get_Item(i);
+        (*weights)[i] = entry ? entry->weight : 0;
+        weightSum += (*weights)[i];
+    }
 }
 
 bool RewardTable::LoadFromText(String* text)
@@ -138,6 +155,7 @@ bool RewardTable::FromDictionary(JsonObject* dictionary)
     entries = EntryList::New();
     if (Dravik::JsonList* list = JsonDict::GetList(dictionary, EntriesKey()))
         Dravik::GenericJson::FromJsonList(list, entries);
+    UpdateWeights();
     bool valid = true;
     if (entries->get_Count() == 0)
     {

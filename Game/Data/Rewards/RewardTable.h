@@ -4,6 +4,8 @@
 // table id. The reward manager keeps and rolls them.
 #include "Game/Data/Rewards/RewardDefinition.h"
 
+#include "Platform/ScriptRuntime/System/Array.h"
+
 namespace Quenmoor
 {
 
@@ -45,6 +47,9 @@ class RewardTable final : public System::Object, public Dravik::IJsonSerializabl
     // reward. An invalid table has its id cleared.
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
+    // The entries' weights in one array with their sum, for the roll; made
+    // when the entries are read or given (call again after changing them).
+    void UpdateWeights();
 
     static System::String* LogTag() { return ZSTR("RewardTable"); }
     static System::String* IdKey() { return ZSTR("id"); }
@@ -55,6 +60,8 @@ class RewardTable final : public System::Object, public Dravik::IJsonSerializabl
     System::String* id;
     System::String* title;
     EntryList* entries;
+    System::Array<int32_t>* weights;
+    int64_t weightSum;
 };
 
 class RewardTierRule final : public System::Object, public Dravik::IJsonSerializable
