@@ -86,6 +86,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetEntry, "", "PrefabSetEntry", "Game")
     ZELKOR_FIELD(entryData, Public);
     ZELKOR_FIELD(description, Public);
     ZELKOR_FIELD(hasSecondPart, Public);
+    ZELKOR_FIELD(secondPartId, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManager, "", "PrefabSetManager", "Game")

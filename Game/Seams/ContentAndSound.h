@@ -164,7 +164,7 @@ class ContentPackCatalog final : public System::Object
 };
 
 // An entry of the prefab sets: its id, the item it belongs to, its two
-// objects, its description and whether it has a second part.
+// objects, its description and its second part (whether it has one, its id).
 class PrefabSetEntry final : public System::Object
 {
     ZELKOR_CLASS(PrefabSetEntry, System::Object)
@@ -177,6 +177,7 @@ class PrefabSetEntry final : public System::Object
     System::Object* entryData;
     System::String* description;
     bool hasSecondPart;
+    int32_t secondPartId;
 };
 
 // The prefab sets: an item's entry in the profile's selection, entries by

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
@@ -83,6 +84,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(ownedParts, Public);
     ZELKOR_FIELD(tierListSize, Public);
     ZELKOR_FIELD(stats, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
+{
+    using Quenmoor::OwnedItemRecord;
+    b.Sealed();
+    ZELKOR_FIELD(slots, Public);
+    ZELKOR_FIELD(currentSetEntry, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
@@ -203,6 +213,7 @@ void PlayerProfile::Ctor()
     ownedParts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
     tierListSize = 0;
     stats = zelkor::New<StatTotals>();
+    selectedItemRecord = nullptr;
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -708,6 +719,26 @@ int32_t PlayerProfile::GetTierFromCount()
 bool GameDataManager::ForbidsCatalogueReplace()
 {
     return instance && ((instance->mergeActive && instance->mergeStage != 1) || instance->mergeFrozen);
+}
+
+void OwnedItemRecord::Ctor()
+{
+    Object::Ctor();
+    slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    currentSetEntry = nullptr;
+}
+
+void OwnedItemRecord::SetSlot(int32_t slot, int32_t id)
+{
+    DataManagerJournal().Record("OwnedItemRecord.SetSlot " + std::to_string(slot) + " " + std::to_string(id));
+    slots->Set(slot, id);
+}
+
+void OwnedItemRecord::ResetSlot(int32_t slot)
+{
+    DataManagerJournal().Record("OwnedItemRecord.ResetSlot " + std::to_string(slot));
+    if (slots->ContainsKey(slot))
+        slots->Set(slot, -1);
 }
 
 } // namespace Quenmoor

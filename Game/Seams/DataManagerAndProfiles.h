@@ -24,6 +24,8 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class OwnedItemRecord;
+class PrefabSetEntry;
 class StatTotals;
 
 SeamJournal& DataManagerJournal();
@@ -171,12 +173,15 @@ class PlayerProfile final : public System::Object
     // size reaches 2, 5, 9, 14 ...
     int32_t GetTierFromCount();
     StatTotals* GetStatTotals() { return stats; }
+    // The selected owned-item record (null: none).
+    OwnedItemRecord* GetSelectedItem() { return selectedItemRecord; }
 
     System::Collections::Generic::List<int32_t>* unlockedItems;
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
     int32_t tierListSize;
     StatTotals* stats;
+    OwnedItemRecord* selectedItemRecord;
 };
 
 class GameDataManager final : public System::Object
@@ -300,6 +305,22 @@ class GameAnalytics final : public System::Object
     static void
     LogEventWithProfileState(System::String* name,
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+};
+
+// An owned item's record: its slots (slot number to part id) and its current
+// prefab-set entry ("OwnedItemRecord.SetSlot slot id", "...ResetSlot slot").
+class OwnedItemRecord final : public System::Object
+{
+    ZELKOR_CLASS(OwnedItemRecord, System::Object)
+
+    void Ctor();
+    void SetSlot(int32_t slot, int32_t id);
+    // An existing slot to -1.
+    void ResetSlot(int32_t slot);
+    PrefabSetEntry* GetCurrentSetEntry() { return currentSetEntry; }
+
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
+    PrefabSetEntry* currentSetEntry;
 };
 
 // The profile's currency kinds: 0 and 1 its two currencies, 2 the platform

@@ -4,6 +4,7 @@
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -675,6 +676,30 @@ void RewardManager::ReleaseGrantedPacks()
     zelkor::NotNull(PrefabSetManager::GetInstance())->Refresh();
     if (GameRegistry::instance)
         GameRegistry::RequestUnloadUnusedAssets();
+}
+
+void RewardManager::EquipRewardItem(int32_t itemId)
+{
+    if (itemId < 0)
+        return;
+    PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
+    profile->ClearNewMark(itemId);
+    OwnedItemRecord* record = profile->GetSelectedItem();
+    if (!record)
+        return;
+    PrefabSetManager* prefabs = PrefabSetManager::GetInstance();
+    if (PrefabSetEntry* entry = prefabs ? prefabs->GetForProfileSelection(itemId, profile->selectedItemId) : nullptr)
+    {
+        PrefabSetEntry* current = record->GetCurrentSetEntry();
+        if (!entry->hasSecondPart)
+            record->ResetSlot(1);
+        else if (current && current->hasSecondPart)
+            record->SetSlot(1, current->secondPartId);
+    }
+    record->SetSlot(0, itemId);
+    GameDataManager* manager = GameDataManager::GetInstance();
+    GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(), manager ? manager->GetSelectedItemAsset() : nullptr,
+                                  false);
 }
 
 void RewardManager::PlaySoundForResult(ResultList* results, int32_t index)

@@ -85,6 +85,10 @@ class RewardManager final : public System::Object
     static void GrantRewards(DefinitionList* definitions, ResultList* results);
     static void GrantReward(PlayerProfile* profile, RewardDefinition* definition, RewardResult* result);
     static void ReleaseGrantedPacks();
+    // The reward screens' equip: clears the item's new mark, puts it in the
+    // selected record's slot 0 (slot 1 follows its prefab-set entry's second
+    // part) and sets the level up again with the selected item's asset.
+    static void EquipRewardItem(int32_t itemId);
     static void PlaySoundForResult(ResultList* results, int32_t index);
     static void PlayRewardSound(RewardKind kind);
     static void BeginPackDownload(Handler* started, Handler* progress, Handler* finished);

@@ -7,6 +7,7 @@
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -358,6 +359,43 @@ TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)
     // The fallback's source is the default coins.
     RewardManager::PlaySoundForResult(results, 0);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"GameSoundManager.PlaySound 6 1 1"}));
+}
+
+TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTheLevelUp)
+{
+    RewardManager::EquipRewardItem(-1);
+    RewardManager::EquipRewardItem(70);
+    // Without a selected record only the new mark is cleared.
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("PlayerProfile.ClearNewMark 70"));
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark").size(), 1u);
+    EXPECT_TRUE(Quenmoor::FlowJournal().With("GameController.SetUpLevel").empty());
+
+    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    record->slots->Set(1, 33);
+    profile->selectedItemRecord = record;
+    auto* current = AddPrefabEntry(500, 99);
+    current->hasSecondPart = true;
+    current->secondPartId = 44;
+    record->currentSetEntry = current;
+    struct Case
+    {
+        bool entry;
+        bool secondPart;
+        int32_t slot1;
+    };
+    // No entry: slot 1 stays; an entry without a second part resets it; one
+    // with a second part takes the current entry's.
+    for (const Case c : {Case{false, false, 33}, Case{true, false, -1}, Case{true, true, 44}})
+    {
+        prefabs->entries->Clear();
+        if (c.entry)
+            AddPrefabEntry(600, 70)->hasSecondPart = c.secondPart;
+        record->slots->Set(1, 33);
+        RewardManager::EquipRewardItem(70);
+        EXPECT_EQ(record->slots->get_Item(1), c.slot1) << c.entry << c.secondPart;
+        EXPECT_EQ(record->slots->get_Item(0), 70);
+    }
+    EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 3u);
 }
 
 } // namespace
