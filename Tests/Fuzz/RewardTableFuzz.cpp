@@ -113,10 +113,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     rules->Add(RewardTable::EntriesKey(), list);
     rules->Add(RewardManager::MinimumVersionKey(), ZSTR("2.0"));
     Seed(corpus, Dravik::Json::Serialize(rules, false)->ToUtf8());
-    for (const char* text :
-         {"{}", "[]", R"({"id":"x","entries":[{"weight":-4,"rewards":[]}],"minVersion":"1.0"})",
-          R"({"id":"rewards.default","entries":[{"weight":2147483648,"rewards":[{"kind":"RollTable","text1":"rewards.default"}]}],"maxVersion":"9"})",
-          R"({"entries":[{"rank":"x"},7,{"table":5}],"minVersion":"0.0","maxVersion":"x"})"})
+    for (
+        const char* text :
+        {"{}", "[]", R"({"id":"x","entries":[{"weight":-4,"rewards":[]}],"minVersion":"1.0"})",
+         R"({"id":"rewards.default","entries":[{"weight":2147483648,"rewards":[{"kind":"RollTable","text1":"rewards.default"}]}],"maxVersion":"9"})",
+         R"({"entries":[{"rank":"x"},7,{"table":5}],"minVersion":"0.0","maxVersion":"x"})"})
         Seed(corpus, text);
 }
 

@@ -112,8 +112,7 @@ String* ContentCatalog::GetEntryTitle(int32_t id)
 {
     if (id >= 0 && entries)
         for (ContentCatalogEntry* entry : *entries)
-            if (entry && entry->item && entry->item->GetId() == id && entry->availability &&
-                entry->availability->title)
+            if (entry && entry->item && entry->item->GetId() == id && entry->availability && entry->availability->title)
                 return entry->availability->title;
     if (id >= 0)
         DravikLog::LogError(LogTag(), ZSTR("No titled catalogue entry has the id {0}"), id);

@@ -124,27 +124,90 @@ bool Within(DateTime start, DateTime end, DateTime t)
     return ContentAvailability::IsSet(start) && ContentAvailability::IsSet(end) && start <= t && t < end;
 }
 
-String* AvailableKey() { return ZSTR("available"); }
-String* FlagBKey() { return ZSTR("flagB"); }
-String* LimitedKey() { return ZSTR("limited"); }
-String* TextKey() { return ZSTR("text"); }
-String* DatesUtcKey() { return ZSTR("datesUtc"); }
-String* LimitedUntilKey() { return ZSTR("limitedUntil"); }
-String* LimitedFromKey() { return ZSTR("limitedFrom"); }
-String* MinimumMemoryKey() { return ZSTR("minimumMemory"); }
-String* WindowAStartKey() { return ZSTR("windowAStart"); }
-String* WindowALateKey() { return ZSTR("windowALate"); }
-String* WindowAEndKey() { return ZSTR("windowAEnd"); }
-String* WindowBStartKey() { return ZSTR("windowBStart"); }
-String* WindowBLateKey() { return ZSTR("windowBLate"); }
-String* WindowBEndKey() { return ZSTR("windowBEnd"); }
-String* TitleKey() { return ZSTR("title"); }
-String* NameKey() { return ZSTR("name"); }
-String* OwnedKey() { return ZSTR("owned"); }
-String* SaleStartKey() { return ZSTR("saleStart"); }
-String* SaleEndKey() { return ZSTR("saleEnd"); }
-String* SalePriceKey() { return ZSTR("salePrice"); }
-String* SaleCurrencyKey() { return ZSTR("saleCurrency"); }
+String* AvailableKey()
+{
+    return ZSTR("available");
+}
+String* FlagBKey()
+{
+    return ZSTR("flagB");
+}
+String* LimitedKey()
+{
+    return ZSTR("limited");
+}
+String* TextKey()
+{
+    return ZSTR("text");
+}
+String* DatesUtcKey()
+{
+    return ZSTR("datesUtc");
+}
+String* LimitedUntilKey()
+{
+    return ZSTR("limitedUntil");
+}
+String* LimitedFromKey()
+{
+    return ZSTR("limitedFrom");
+}
+String* MinimumMemoryKey()
+{
+    return ZSTR("minimumMemory");
+}
+String* WindowAStartKey()
+{
+    return ZSTR("windowAStart");
+}
+String* WindowALateKey()
+{
+    return ZSTR("windowALate");
+}
+String* WindowAEndKey()
+{
+    return ZSTR("windowAEnd");
+}
+String* WindowBStartKey()
+{
+    return ZSTR("windowBStart");
+}
+String* WindowBLateKey()
+{
+    return ZSTR("windowBLate");
+}
+String* WindowBEndKey()
+{
+    return ZSTR("windowBEnd");
+}
+String* TitleKey()
+{
+    return ZSTR("title");
+}
+String* NameKey()
+{
+    return ZSTR("name");
+}
+String* OwnedKey()
+{
+    return ZSTR("owned");
+}
+String* SaleStartKey()
+{
+    return ZSTR("saleStart");
+}
+String* SaleEndKey()
+{
+    return ZSTR("saleEnd");
+}
+String* SalePriceKey()
+{
+    return ZSTR("salePrice");
+}
+String* SaleCurrencyKey()
+{
+    return ZSTR("saleCurrency");
+}
 
 } // namespace
 
@@ -355,10 +418,22 @@ bool ContentCatalogEntry::IsInWindowBLate(DateTime t)
     return availability && Within(availability->windowBLate, availability->windowBEnd, t);
 }
 
-bool ContentCatalogEntry::IsInWindowANow() { return IsInWindowA(DateTime::get_Now()); }
-bool ContentCatalogEntry::IsInWindowALateNow() { return IsInWindowALate(DateTime::get_Now()); }
-bool ContentCatalogEntry::IsInWindowBNow() { return IsInWindowB(DateTime::get_Now()); }
-bool ContentCatalogEntry::IsInWindowBLateNow() { return IsInWindowBLate(DateTime::get_Now()); }
+bool ContentCatalogEntry::IsInWindowANow()
+{
+    return IsInWindowA(DateTime::get_Now());
+}
+bool ContentCatalogEntry::IsInWindowALateNow()
+{
+    return IsInWindowALate(DateTime::get_Now());
+}
+bool ContentCatalogEntry::IsInWindowBNow()
+{
+    return IsInWindowB(DateTime::get_Now());
+}
+bool ContentCatalogEntry::IsInWindowBLateNow()
+{
+    return IsInWindowBLate(DateTime::get_Now());
+}
 
 bool ContentCatalogEntry::HasWindowB()
 {

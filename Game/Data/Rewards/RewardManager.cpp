@@ -305,8 +305,7 @@ bool RewardManager::OnTableDownloaded(System::Array<String*>* args)
     String* named = JsonDict::GetString(dictionary, RewardTable::IdKey(), RewardTable::MissingIdText());
     RewardTable* kept = nullptr;
     const bool hasKept = named && tables->TryGetValue(named, kept);
-    DravikLog::LogError(LogTag(), ZSTR("The reward table {0} is refused; the stored one stays ({1})"), named,
-                        hasKept);
+    DravikLog::LogError(LogTag(), ZSTR("The reward table {0} is refused; the stored one stays ({1})"), named, hasKept);
     return false;
 }
 
@@ -652,8 +651,7 @@ void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardRes
     {
         profile->UnlockItem(set->itemId);
         const bool matches = itemEntry && itemEntry->Matches(profile->selectedItemId);
-        SetPendingUnlock(set->itemId, set->description, set->label, matches,
-                         matches ? set->notice : String::Empty());
+        SetPendingUnlock(set->itemId, set->description, set->label, matches, matches ? set->notice : String::Empty());
     }
     result->pack = catalog->GetPackAt(part->setId);
     result->imageName = part->pictureName;
@@ -698,8 +696,8 @@ void RewardManager::EquipRewardItem(int32_t itemId)
     }
     record->SetSlot(0, itemId);
     GameDataManager* manager = GameDataManager::GetInstance();
-    GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(), manager ? manager->GetSelectedItemAsset() : nullptr,
-                                  false);
+    GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(),
+                                  manager ? manager->GetSelectedItemAsset() : nullptr, false);
 }
 
 void RewardManager::PlaySoundForResult(ResultList* results, int32_t index)

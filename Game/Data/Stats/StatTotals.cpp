@@ -87,8 +87,8 @@ template <class T> bool IsBoxed(System::Object* value)
 
 int32_t Saturate(int64_t value)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A stored stat: integers and other numbers (truncated, clamped); null reads
@@ -106,8 +106,8 @@ int32_t StatValue(System::Object* value, String* name)
         const double number = zelkor::Unbox<double>(value);
         if (std::isnan(number))
             return 0;
-        return static_cast<int32_t>(std::clamp<double>(number, std::numeric_limits<int32_t>::min(),
-                                                       std::numeric_limits<int32_t>::max()));
+        return static_cast<int32_t>(
+            std::clamp<double>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     }
     DravikLog::LogError(StatTotals::LogTag(), ZSTR("The stat {0} holds no number"), name);
     return 0;
@@ -322,8 +322,7 @@ void StatVectorMap::AddAllTo(StatVector* target)
         if (!target)
         {
             for (int32_t stat = 0; stat < kCount; ++stat)
-                DravikLog::LogError(StatTotals::LogTag(), ZSTR("No target for stat {0} of entry {1}"), stat,
-                                    entry.Key);
+                DravikLog::LogError(StatTotals::LogTag(), ZSTR("No target for stat {0} of entry {1}"), stat, entry.Key);
             continue;
         }
         if (!entry.Value)
@@ -605,8 +604,8 @@ void StatTotals::FromDictionary(JsonObject* dictionary)
 void StatTotals::ImportLegacy(JsonObject* dictionary)
 {
     System::Object* value = nullptr;
-    auto* legacyForm = dictionary && dictionary->TryGetValue(LegacyKey(), value) ? zelkor::As<JsonObject>(value)
-                                                                                  : nullptr;
+    auto* legacyForm =
+        dictionary && dictionary->TryGetValue(LegacyKey(), value) ? zelkor::As<JsonObject>(value) : nullptr;
     if (!legacyForm)
         return;
     Recompute();

@@ -1,8 +1,8 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
-#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

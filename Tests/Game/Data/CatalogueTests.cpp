@@ -310,7 +310,8 @@ TEST_F(CatalogueTest, TheProfileFormRoundTripsItsEntries)
 
     // Sale dates that are not set come back not set.
     auto* plain = zelkor::New<ContentCatalogEntry>();
-    auto* again = zelkor::New<ContentCatalogEntry>(Json::DeserializeDictionary(Json::Serialize(plain->ToDictionary(), false)));
+    auto* again =
+        zelkor::New<ContentCatalogEntry>(Json::DeserializeDictionary(Json::Serialize(plain->ToDictionary(), false)));
     EXPECT_FALSE(ContentAvailability::IsSet(again->saleStart));
     EXPECT_FALSE(ContentAvailability::IsSet(again->saleEnd));
     EXPECT_EQ(again->saleCurrency, CurrencyKind::Free);

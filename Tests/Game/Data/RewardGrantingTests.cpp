@@ -346,9 +346,9 @@ TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)
     {
         SoundJournal().Clear();
         RewardManager::PlayRewardSound(static_cast<RewardKind>(c.kind));
-        EXPECT_EQ(Sounds(), c.sound ? std::vector<std::string>{"GameSoundManager.PlaySound " + std::string(c.sound) +
-                                                               " 1 1"}
-                                    : std::vector<std::string>{})
+        EXPECT_EQ(Sounds(),
+                  c.sound ? std::vector<std::string>{"GameSoundManager.PlaySound " + std::string(c.sound) + " 1 1"}
+                          : std::vector<std::string>{})
             << c.kind;
     }
     RewardManager::ResultList* results = Grant({Definition(RewardKind::CatalogueItem, 99)});

@@ -116,14 +116,13 @@ TEST_F(RewardTableTest, ADefinitionKeepsOnlyPositiveCandidateIdsAndItsFourthFlag
 
 TEST_F(RewardTableTest, CurrencyIconsClimbTheirLadders)
 {
-    const std::pair<int32_t, int> coins[] = {{999, 1},    {1000, 2},   {39999, 2},  {40000, 3},
-                                             {99999, 3},  {100000, 4}, {199999, 4}, {200000, 5}};
+    const std::pair<int32_t, int> coins[] = {{999, 1},   {1000, 2},   {39999, 2},  {40000, 3},
+                                             {99999, 3}, {100000, 4}, {199999, 4}, {200000, 5}};
     for (auto [amount, step] : coins)
         EXPECT_EQ(RewardDefinition::GetCoinIcon(amount)->ToUtf8(), "icon_coins_" + std::to_string(step)) << amount;
     const std::pair<int32_t, int> premium[] = {{19, 1}, {20, 2}, {99, 2}, {100, 3}, {200, 4}, {299, 4}, {300, 5}};
     for (auto [amount, step] : premium)
-        EXPECT_EQ(RewardDefinition::GetPremiumIcon(amount)->ToUtf8(), "icon_premium_" + std::to_string(step))
-            << amount;
+        EXPECT_EQ(RewardDefinition::GetPremiumIcon(amount)->ToUtf8(), "icon_premium_" + std::to_string(step)) << amount;
 }
 
 TEST_F(RewardTableTest, ABundleKeepsItsRewardsInOrder)
@@ -184,7 +183,8 @@ TEST_F(RewardTableTest, AnInvalidTableIsRefusedAndTheStoredOneStays)
     RewardTable* invalid = Table(TableFile("box", {1}, R"("minVersion":"1.0")", true));
     EXPECT_EQ(invalid->id, nullptr);
     LogLines();
-    EXPECT_FALSE(RewardManager::OnTableDownloaded(Args({"a", "b", TableFile("box", {1}, R"("minVersion":"1.0")", true)})));
+    EXPECT_FALSE(
+        RewardManager::OnTableDownloaded(Args({"a", "b", TableFile("box", {1}, R"("minVersion":"1.0")", true)})));
     EXPECT_FALSE(ErrorLines().empty());
     EXPECT_EQ(RewardManager::tables->get_Item(ZSTR("box")), stored);
     // No entries: refused too.
@@ -250,7 +250,8 @@ TEST_F(RewardTableTest, TierRulesPickTheFirstRuleAtOrAboveTheTierAndElseTheLast)
         EXPECT_EQ(RewardManager::GetTableIdForProfileTier()->ToUtf8(), c.table) << c.tier;
     }
     // A rule without a table names the default table.
-    ASSERT_TRUE(RewardManager::OnTierRulesDownloaded(Args({"a", "b", R"({"minVersion":"1.0","entries":[{"rank":2}]})"})));
+    ASSERT_TRUE(
+        RewardManager::OnTierRulesDownloaded(Args({"a", "b", R"({"minVersion":"1.0","entries":[{"rank":2}]})"})));
     EXPECT_EQ(RewardManager::GetTableIdForProfileTier(), RewardManager::DefaultTableId());
     EXPECT_TRUE(String::Equals(RewardManager::tierRules->get_Item(0)->tableId, RewardManager::DefaultTableId()));
 

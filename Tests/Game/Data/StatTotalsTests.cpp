@@ -31,8 +31,8 @@ protected:
         bool first = true;
         for (auto [index, value] : stats)
         {
-            text += (first ? "\"" : ",\"") + (*StatVector::GetStatNames())[index]->ToUtf8() + "\":" +
-                    std::to_string(value);
+            text +=
+                (first ? "\"" : ",\"") + (*StatVector::GetStatNames())[index]->ToUtf8() + "\":" + std::to_string(value);
             first = false;
         }
         return text + "}}";
@@ -66,9 +66,15 @@ TEST_F(StatTotalsTest, CountersAddAndSaturateWhileBestsKeepTheLarger)
         int32_t expected;
     };
     const Case cases[] = {
-        {12, 7, 5, 7}, {12, 7, 9, 9}, {3, 7, 5, 12}, {17, -1, 0, 0}, {11, 7, -9, -2},
+        {12, 7, 5, 7},
+        {12, 7, 9, 9},
+        {3, 7, 5, 12},
+        {17, -1, 0, 0},
+        {11, 7, -9, -2},
         // A counter at its limit stays there rather than wrapping negative.
-        {6, INT32_MAX, 1, INT32_MAX}, {6, INT32_MAX - 1, INT32_MAX, INT32_MAX}, {5, INT32_MIN, -1, INT32_MIN},
+        {6, INT32_MAX, 1, INT32_MAX},
+        {6, INT32_MAX - 1, INT32_MAX, INT32_MAX},
+        {5, INT32_MIN, -1, INT32_MIN},
     };
     for (const Case& c : cases)
     {
@@ -213,13 +219,13 @@ TEST_F(StatTotalsTest, SavesAlwaysCarryTheCurrentVersionAndReadBackEqual)
 TEST_F(StatTotalsTest, OldSavesImportTheirLegacyAndFirstFormatValuesIntoTheBase)
 {
     const std::string version = "\"" + StatTotals::VersionKey()->ToUtf8() + "\"";
-    const std::string keyed = "\"" + StatTotals::KeyedKey()->ToUtf8() + "\":{\"0\":{\"0\":" +
-                              VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 0}, {5, 100}}) +
+    const std::string keyed = "\"" + StatTotals::KeyedKey()->ToUtf8() +
+                              "\":{\"0\":{\"0\":" + VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 2}, {4, 0}, {5, 100}}) +
                               "},\"8\":{\"0\":" + VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 0}, {5, 40}}) +
                               "},\"9\":{\"0\":" + VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 7}}) + "}}";
     // The legacy totals: 10 runs, 120 distance.
-    const std::string legacy = "\"" + StatTotals::LegacyKey()->ToUtf8() + "\":" +
-                               VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 10}, {4, 0}, {5, 120}});
+    const std::string legacy = "\"" + StatTotals::LegacyKey()->ToUtf8() +
+                               "\":" + VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 10}, {4, 0}, {5, 120}});
 
     struct Case
     {
@@ -248,8 +254,8 @@ TEST_F(StatTotalsTest, OldSavesImportTheirLegacyAndFirstFormatValuesIntoTheBase)
 
     // A base vector in the save wins over the legacy import for its stats.
     auto* both = zelkor::New<StatTotals>();
-    both->FromDictionary(Parsed("{" + legacy + ",\"" + StatTotals::BaseKey()->ToUtf8() + "\":" +
-                                VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 1}}) + "}"));
+    both->FromDictionary(Parsed("{" + legacy + ",\"" + StatTotals::BaseKey()->ToUtf8() +
+                                "\":" + VectorText({{0, 0}, {1, 0}, {2, 0}, {3, 1}}) + "}"));
     EXPECT_EQ(both->GetBaseVector()->Get(3), 1);
     EXPECT_EQ(both->GetBaseVector()->Get(5), 120);
 }
@@ -259,8 +265,8 @@ TEST_F(StatTotalsTest, MalformedPartsOfASaveAreLoggedAndSkipped)
     const std::string keyed = "\"" + StatTotals::KeyedKey()->ToUtf8() + "\"";
     auto* stats = zelkor::New<StatTotals>();
     LogLines();
-    stats->FromDictionary(Parsed("{" + keyed + ":{\"1\":{\"4\":5,\"x\":" + VectorText({{0, 1}}) + ",\"5\":" +
-                                 VectorText({{0, 2}}) + "},\"a1\":{},\"2\":7,\"3\":{}}}"));
+    stats->FromDictionary(Parsed("{" + keyed + ":{\"1\":{\"4\":5,\"x\":" + VectorText({{0, 1}}) +
+                                 ",\"5\":" + VectorText({{0, 2}}) + "},\"a1\":{},\"2\":7,\"3\":{}}}"));
     // Item 1: entry 4 is no object and keeps a zeroed vector; entry "x" is
     // no id. Item "a1" is no id, item 2 no map.
     EXPECT_NE(stats->GetVector(1, 4), nullptr);

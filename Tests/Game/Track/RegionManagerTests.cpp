@@ -5,10 +5,10 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"

@@ -188,8 +188,8 @@ TEST_F(JsonDictTest, Dates)
 TEST_F(JsonDictTest, EpochSecondsCountTheDatesOwnTicksWithoutAZoneConversion)
 {
     // The clock's local offset is two hours: neither direction may apply it.
-    const DateTime local = DateTime::FromTicks(DateTime::kUnixEpochTicks + 90 * System::TimeSpan::kTicksPerSecond,
-                                               DateTimeKind::Local);
+    const DateTime local =
+        DateTime::FromTicks(DateTime::kUnixEpochTicks + 90 * System::TimeSpan::kTicksPerSecond, DateTimeKind::Local);
     EXPECT_EQ(JsonDict::ToEpochSeconds(local), 90);
     EXPECT_EQ(JsonDict::ToEpochSeconds(DateTime::SpecifyKind(local, DateTimeKind::Utc)), 90);
     // Before the epoch the seconds round down, so the date is never later

@@ -4,9 +4,9 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
-#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
@@ -67,7 +67,8 @@ protected:
     ContentCatalogEntry* AddEntry(const char* name, const char* region)
     {
         if (!Quenmoor::GameRegistry::contentCatalog->entries)
-            Quenmoor::GameRegistry::contentCatalog->entries = System::Collections::Generic::List<ContentCatalogEntry*>::New();
+            Quenmoor::GameRegistry::contentCatalog->entries =
+                System::Collections::Generic::List<ContentCatalogEntry*>::New();
         auto* entry = zelkor::New<ContentCatalogEntry>();
         entry->name = String::New(name);
         entry->regionName = String::New(region);
