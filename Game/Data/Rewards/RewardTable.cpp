@@ -131,7 +131,8 @@ void RewardTable::UpdateWeights()
     for (int32_t i = 0; i < count; ++i)
     {
         RewardTableEntry* entry = entries->get_Item(i);
-        (*weights)[i] = entry ? entry->weight : 0;
+        // Only a weight made in code can be negative; it counts as 0.
+        (*weights)[i] = entry ? std::max(entry->weight, 0) : 0;
         weightSum += (*weights)[i];
     }
 }
