@@ -1,5 +1,7 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
@@ -11,6 +13,7 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
+#include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScoreService.h"
@@ -56,6 +59,8 @@ void ResetGameStatics()
     RunnerController::ResetForTests();
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
+    RewardManager::ResetForTests();
+    PackPartChoice::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;
     SocialScoreService::ResetForTests();

@@ -1,5 +1,6 @@
 #include "Game/Flow/ContentProgress.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -2,7 +2,6 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Track/RegionContentDescriptor.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -45,49 +44,66 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_FIELD(packCount, Public);
     ZELKOR_FIELD(packCapacity, Public);
     ZELKOR_FIELD(secondPackState, Public);
+    ZELKOR_FIELD(parts, Public);
+    ZELKOR_FIELD(sets, Public);
+    ZELKOR_FIELD(packs, Public);
+    ZELKOR_FIELD(packIds, Public);
+    ZELKOR_FIELD(changed, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalogEntry, "", "ContentCatalogEntry", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackPart, "", "ContentPackPart", "Game")
 {
-    using Quenmoor::ContentCatalogEntry;
+    using Quenmoor::ContentPackPart;
     b.Sealed();
+    ZELKOR_FIELD(key, Public);
+    ZELKOR_FIELD(packIndex, Public);
+    ZELKOR_FIELD(setId, Public);
+    ZELKOR_FIELD(pictureName, Public);
+    ZELKOR_FIELD(iconName, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackSet, "", "ContentPackSet", "Game")
+{
+    using Quenmoor::ContentPackSet;
+    b.Sealed();
+    ZELKOR_FIELD(id, Public);
+    ZELKOR_FIELD(itemId, Public);
+    ZELKOR_FIELD(partCount, Public);
     ZELKOR_FIELD(name, Public);
-    ZELKOR_FIELD(available, Public);
-    ZELKOR_FIELD(startTime, Public);
-    ZELKOR_FIELD(endTime, Public);
-    ZELKOR_FIELD(regionName, Public);
-    ZELKOR_FIELD(done, Public);
-    ZELKOR_FIELD(forced, Public);
-    ZELKOR_FIELD(unusable, Public);
-    ZELKOR_FIELD(descriptor, Public);
+    ZELKOR_FIELD(iconName, Public);
+    ZELKOR_FIELD(description, Public);
+    ZELKOR_FIELD(label, Public);
+    ZELKOR_FIELD(notice, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ContentCatalog, "", "ContentCatalog", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetEntry, "", "PrefabSetEntry", "Game")
 {
-    using Quenmoor::ContentCatalog;
+    using Quenmoor::PrefabSetEntry;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(entries, Public);
-    ZELKOR_STATIC_FIELD(pendingCondition, Public);
-    ZELKOR_STATIC_FIELD(started, Private);
-    ZELKOR_STATIC_FIELD(progress, Private);
-    ZELKOR_STATIC_FIELD(finished, Private);
-    ZELKOR_STATIC_FIELD(defaultEntryName, Public);
-    ZELKOR_STATIC_FIELD(selectedEntry, Public);
-    ZELKOR_METHOD(FindEntryByName);
+    ZELKOR_FIELD(id, Public);
+    ZELKOR_FIELD(itemId, Public);
+    ZELKOR_FIELD(entryObject, Public);
+    ZELKOR_FIELD(entryData, Public);
+    ZELKOR_FIELD(description, Public);
+    ZELKOR_FIELD(hasSecondPart, Public);
+    ZELKOR_FIELD(secondPartId, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManager, "", "PrefabSetManager", "Game")
+{
+    using Quenmoor::PrefabSetManager;
+    b.Sealed();
+    ZELKOR_FIELD(entries, Public);
+    ZELKOR_FIELD(changed, Private);
+    ZELKOR_STATIC_FIELD(instance, Public);
 }
 
 namespace Quenmoor
 {
 
-System::Collections::Generic::List<ContentCatalogEntry*>* ContentCatalog::entries = nullptr;
-bool ContentCatalog::pendingCondition = false;
-System::String* ContentCatalog::defaultEntryName = nullptr;
-ContentCatalogEntry* ContentCatalog::selectedEntry = nullptr;
 System::Collections::Generic::List<System::Object*>* ContentPackCatalog::dataList = nullptr;
 ContentPackCatalog* ContentPackCatalog::instance = nullptr;
-System::Event<void()> ContentCatalog::started;
-System::Event<void(float)> ContentCatalog::progress;
-System::Event<void()> ContentCatalog::finished;
+PrefabSetManager* PrefabSetManager::instance = nullptr;
 
 zelkor::EngineRef<GameSoundManager> GameSoundManager::instance;
 
@@ -255,61 +271,106 @@ void ContentPackCatalog::ResetForTests()
 {
     dataList = nullptr;
     instance = nullptr;
+    PrefabSetManager::instance = nullptr;
 }
 
-void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
+ContentPackPart* ContentPackCatalog::FindByKey(int32_t key)
 {
-    SoundJournal().Record("ContentCatalog.SelectItem " +
-                          (entry && entry->name ? entry->name->ToUtf8() : std::string()));
-    selectedEntry = entry;
-}
-
-ContentCatalogEntry* ContentCatalog::FindEntryByName(System::String* name)
-{
-    if (entries && name)
-        for (ContentCatalogEntry* entry : *entries)
-            if (System::String::Equals(entry->name, name))
-                return entry;
-    Dravik::DravikLog::LogError(ZSTR("Content"), ZSTR("No catalogue entry is named {0}"), name);
+    if (parts)
+        for (ContentPackPart* part : *parts)
+            if (part && part->key == key)
+                return part;
     return nullptr;
 }
 
-bool ContentCatalog::Contains(System::String* name)
+ContentPackSet* ContentPackCatalog::FindById(int32_t id)
 {
-    if (entries && name)
-        for (ContentCatalogEntry* entry : *entries)
-            if (entry && System::String::Equals(entry->name, name))
-                return true;
-    return false;
+    if (sets)
+        for (ContentPackSet* set : *sets)
+            if (set && set->id == id)
+                return set;
+    return nullptr;
 }
 
-void ContentCatalog::AddContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
-                                         FinishedHandler* onFinished)
+System::Object* ContentPackCatalog::GetPackAt(int32_t index)
 {
-    SoundJournal().Record("ContentCatalog.AddContentListeners");
-    started += onStarted;
-    progress += onProgress;
-    finished += onFinished;
+    return packs && index >= 0 && index < packs->get_Count() ? packs->get_Item(index) : nullptr;
 }
 
-void ContentCatalog::RemoveContentListeners(StartedHandler* onStarted, ProgressHandler* onProgress,
-                                            FinishedHandler* onFinished)
+int32_t ContentPackCatalog::IndexOfPack(int32_t packId)
 {
-    SoundJournal().Record("ContentCatalog.RemoveContentListeners");
-    started -= onStarted;
-    progress -= onProgress;
-    finished -= onFinished;
+    return packIds ? packIds->IndexOf(packId) : -1;
 }
 
-void ContentCatalog::ResetForTests()
+System::Object* ContentPackCatalog::GetPackCount(int32_t index)
 {
-    entries = nullptr;
-    pendingCondition = false;
-    defaultEntryName = nullptr;
-    selectedEntry = nullptr;
-    started.Set(nullptr);
-    progress.Set(nullptr);
-    finished.Set(nullptr);
+    return GetPackAt(index);
+}
+
+void ContentPackCatalog::RequestPack(int32_t index)
+{
+    SoundJournal().Record("ContentPackCatalog.RequestPack " + std::to_string(index));
+}
+
+void ContentPackCatalog::ReleasePack(int32_t index)
+{
+    SoundJournal().Record("ContentPackCatalog.ReleasePack " + std::to_string(index));
+}
+
+void ContentPackCatalog::BeginDownload(DoneHandler*, DoneHandler*, DoneHandler*)
+{
+    SoundJournal().Record("ContentPackCatalog.BeginDownload");
+}
+
+void ContentPackCatalog::BeginUpdate(DoneHandler*, DoneHandler*, DoneHandler*)
+{
+    SoundJournal().Record("ContentPackCatalog.BeginUpdate");
+}
+
+void PrefabSetManager::Ctor()
+{
+    Object::Ctor();
+    entries = System::Collections::Generic::List<PrefabSetEntry*>::New();
+}
+
+PrefabSetEntry* PrefabSetManager::GetForProfileSelection(int32_t itemId, int32_t)
+{
+    for (PrefabSetEntry* entry : *entries)
+        if (entry && entry->itemId == itemId)
+            return entry;
+    return nullptr;
+}
+
+PrefabSetEntry* PrefabSetManager::FindEntry(int32_t id)
+{
+    for (PrefabSetEntry* entry : *entries)
+        if (entry && entry->id == id)
+            return entry;
+    return nullptr;
+}
+
+void PrefabSetManager::Refresh()
+{
+    SoundJournal().Record("PrefabSetManager.Refresh");
+}
+
+void PrefabSetManager::BuildEntries(System::Collections::Generic::List<int32_t>* ids)
+{
+    std::string line = "PrefabSetManager.BuildEntries";
+    if (ids)
+        for (int32_t id : *ids)
+            line += " " + std::to_string(id);
+    SoundJournal().Record(line);
+}
+
+void PrefabSetManager::AddChangedListener(ChangedHandler*, ChangedHandler*, ChangedHandler* onFinished)
+{
+    changed += onFinished;
+}
+
+void PrefabSetManager::RemoveChangedListener(ChangedHandler*, ChangedHandler*, ChangedHandler* onFinished)
+{
+    changed -= onFinished;
 }
 
 } // namespace Quenmoor

@@ -1,10 +1,8 @@
 #pragma once
 // Stand-ins for the game's content and sound (subsystem 15) until they are
 // built: the sound manager's subscription to the controller's pause events
-// and its sound calls; the error popups for numbered codes; the content
-// catalogue's entries (with their regions' descriptors) by name and its
-// download events; the content-pack catalogue with its download sequencer;
-// the sound volumes. All journaled
+// and its sound calls; the error popups for numbered codes; the content-pack
+// catalogue with its download sequencer; the sound volumes. All journaled
 // (SoundJournal()). The instances are the ones tests (or a level prefab)
 // put in `instance`.
 #include "Game/Seams/SeamJournal.h"
@@ -24,7 +22,6 @@ namespace Quenmoor
 {
 
 class QMGameRunner;
-class RegionContentDescriptor;
 
 SeamJournal& SoundJournal();
 
@@ -79,6 +76,35 @@ class ErrorPopup final : public System::Object
     static void LoadMessageTable();
 };
 
+// A part of a content pack: its key, the pack's index, its set's id and its
+// two picture names.
+class ContentPackPart final : public System::Object
+{
+    ZELKOR_CLASS(ContentPackPart, System::Object)
+
+    int32_t key;
+    int32_t packIndex;
+    int32_t setId;
+    System::String* pictureName;
+    System::String* iconName;
+};
+
+// A set of pack parts: the item it completes (-1 none), its part count and
+// its texts.
+class ContentPackSet final : public System::Object
+{
+    ZELKOR_CLASS(ContentPackSet, System::Object)
+
+    int32_t id;
+    int32_t itemId;
+    int32_t partCount;
+    System::String* name;
+    System::String* iconName;
+    System::String* description;
+    System::String* label;
+    System::String* notice;
+};
+
 // The content-pack catalogue: its data tables and data list, its refresh,
 // and the download sequencer (set-up, first download, follow-up step, next
 // pack). Tests set the instance.
@@ -115,58 +141,67 @@ class ContentPackCatalog final : public System::Object
     int32_t packCount;
     int32_t packCapacity;
     bool secondPackState;
+
+    // The reward granting's view: pack parts by key, pack sets by id, pack
+    // objects by index, the index of a pack id (-1 none), what a download
+    // request needs (null: nothing to request), the request and release of
+    // a pack ("ContentPackCatalog.RequestPack index", "...ReleasePack index"),
+    // the download and update sequences, and the changed flag.
+    ContentPackPart* FindByKey(int32_t key);
+    ContentPackSet* FindById(int32_t id);
+    System::Object* GetPackAt(int32_t index);
+    int32_t IndexOfPack(int32_t packId);
+    System::Object* GetPackCount(int32_t index);
+    void RequestPack(int32_t index);
+    void ReleasePack(int32_t index);
+    void BeginDownload(DoneHandler* started, DoneHandler* progress, DoneHandler* finished);
+    void BeginUpdate(DoneHandler* started, DoneHandler* progress, DoneHandler* finished);
+    System::Collections::Generic::List<ContentPackPart*>* parts;
+    System::Collections::Generic::List<ContentPackSet*>* sets;
+    System::Collections::Generic::List<System::Object*>* packs;
+    System::Collections::Generic::List<int32_t>* packIds;
+    int32_t changed;
 };
 
-// One entry of the content catalogue: its availability and schedule.
-class ContentCatalogEntry final : public System::Object
+// An entry of the prefab sets: its id, the item it belongs to, its two
+// objects, its description and its second part (whether it has one, its id).
+class PrefabSetEntry final : public System::Object
 {
-    ZELKOR_CLASS(ContentCatalogEntry, System::Object)
+    ZELKOR_CLASS(PrefabSetEntry, System::Object)
 
-    System::String* name;
-    bool available;
-    int64_t startTime;
-    int64_t endTime;
-    // What the first region's choice reads: the entry's region, whether it
-    // is done, forced by its definition or not usable.
-    System::String* regionName;
-    bool done;
-    bool forced;
-    bool unusable;
-    // The region the entry describes.
-    RegionContentDescriptor* descriptor;
+    bool Matches(int32_t item) { return itemId == item; }
+
+    int32_t id;
+    int32_t itemId;
+    System::Object* entryObject;
+    System::Object* entryData;
+    System::String* description;
+    bool hasSecondPart;
+    int32_t secondPartId;
 };
 
-class ContentCatalog final : public System::Object
+// The prefab sets: an item's entry in the profile's selection, entries by
+// id, the refresh ("PrefabSetManager.Refresh"), the entries built for
+// display ("PrefabSetManager.BuildEntries ids"), and the changed event.
+// Tests set the instance and its entries.
+class PrefabSetManager final : public System::Object
 {
-    ZELKOR_CLASS(ContentCatalog, System::Object)
+    ZELKOR_CLASS(PrefabSetManager, System::Object)
 
-    using StartedHandler = System::Delegate<void()>;
-    using ProgressHandler = System::Delegate<void(float)>;
-    using FinishedHandler = System::Delegate<void()>;
+    using ChangedHandler = System::Delegate<void()>;
 
-    // Null (and a log line) when none has the name.
-    static ContentCatalogEntry* FindEntryByName(System::String* name);
-    static bool Contains(System::String* name);
-    // The entries, each with its region's descriptor.
-    System::Collections::Generic::List<ContentCatalogEntry*>* GetEntries() { return entries; }
-    static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
-    static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
-    // Whether a download waits on a condition of the player's.
-    static bool HasPendingCondition() { return pendingCondition; }
-    static System::String* GetDefaultEntryName() { return defaultEntryName; }
-    // Selects the entry's item.
-    static void SelectItem(ContentCatalogEntry* entry);
-    // Both usability checks of an entry.
-    static bool IsUsable(ContentCatalogEntry* entry) { return entry && !entry->unusable; }
+    void Ctor();
+    static PrefabSetManager* GetInstance() { return instance; }
+    PrefabSetEntry* GetForProfileSelection(int32_t itemId, int32_t groupId);
+    PrefabSetEntry* FindEntry(int32_t id);
+    void Refresh();
+    void BuildEntries(System::Collections::Generic::List<int32_t>* ids);
+    void AddChangedListener(ChangedHandler* started, ChangedHandler* progress, ChangedHandler* finished);
+    void RemoveChangedListener(ChangedHandler* started, ChangedHandler* progress, ChangedHandler* finished);
 
-    static System::String* defaultEntryName;
-    static ContentCatalogEntry* selectedEntry;
-    static System::Collections::Generic::List<ContentCatalogEntry*>* entries;
-    static bool pendingCondition;
-    static System::Event<void()> started;
-    static System::Event<void(float)> progress;
-    static System::Event<void()> finished;
-    static void ResetForTests();
+    System::Collections::Generic::List<PrefabSetEntry*>* entries;
+    System::Event<void()> changed;
+    static PrefabSetManager* instance;
 };
 
 } // namespace Quenmoor

@@ -1,6 +1,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
@@ -31,6 +33,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogObject, "", "CatalogObject", "Game")
     ZELKOR_FIELD(visible, Public);
     ZELKOR_FIELD(hidden, Public);
     ZELKOR_FIELD(schedules, Public);
+    ZELKOR_FIELD(itemId, Public);
+    ZELKOR_FIELD(picture, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueEntry, "", "CatalogueEntry", "Game")
@@ -75,6 +79,20 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(statTotals, Public);
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(selectedItemId, Public);
+    ZELKOR_FIELD(unlockedItems, Public);
+    ZELKOR_FIELD(groupItems, Public);
+    ZELKOR_FIELD(ownedParts, Public);
+    ZELKOR_FIELD(tierListSize, Public);
+    ZELKOR_FIELD(stats, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
+{
+    using Quenmoor::OwnedItemRecord;
+    b.Sealed();
+    ZELKOR_FIELD(slots, Public);
+    ZELKOR_FIELD(currentSetEntry, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
@@ -120,6 +138,18 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_STATIC_FIELD(contentFinished, Private);
     ZELKOR_METHOD(GetLocalProfile);
     ZELKOR_METHOD(GetProfileBonus);
+    ZELKOR_FIELD(mergeActive, Public);
+    ZELKOR_FIELD(mergeStage, Public);
+    ZELKOR_FIELD(mergeFrozen, Public);
+}
+
+ZELKOR_REGISTER_ENUM(Quenmoor::CurrencyKind, "", "CurrencyKind", "Game")
+{
+    b.Value("Coins", Quenmoor::CurrencyKind::Coins);
+    b.Value("Premium", Quenmoor::CurrencyKind::Premium);
+    b.Value("Store", Quenmoor::CurrencyKind::Store);
+    b.Value("Free", Quenmoor::CurrencyKind::Free);
+    b.Value("Action", Quenmoor::CurrencyKind::Action);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
@@ -165,6 +195,8 @@ void CatalogObject::Ctor(int32_t objectId, String* storeProductId)
     name = String::New("object" + std::to_string(objectId));
     visible = true;
     schedules = List<CatalogSchedule*>::New();
+    itemId = objectId;
+    picture = nullptr;
 }
 
 void PlayerProfile::Ctor()
@@ -176,6 +208,12 @@ void PlayerProfile::Ctor()
     itemRecords = List<System::Object*>::New();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
+    unlockedItems = List<int32_t>::New();
+    groupItems = System::Collections::Generic::Dictionary<int32_t, List<int32_t>*>::New();
+    ownedParts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    tierListSize = 0;
+    stats = zelkor::New<StatTotals>();
+    selectedItemRecord = nullptr;
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -622,6 +660,85 @@ void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Diction
 void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)
 {
     DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
+}
+
+bool PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool notify)
+{
+    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
+                                " " + Text(reason) + (notify ? " notify" : ""));
+    if (kind != 0 && kind != 1)
+        return true;
+    int32_t& balance = kind == 0 ? currency0 : currency1;
+    if (amount < 0 || balance < amount)
+        return false;
+    balance -= amount;
+    return true;
+}
+
+void PlayerProfile::UnlockItem(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.UnlockItem " + std::to_string(itemId));
+    if (!unlockedItems->Contains(itemId))
+        unlockedItems->Add(itemId);
+}
+
+bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
+{
+    if (unlockedItems->Contains(itemId))
+        return true;
+    List<int32_t>* group = nullptr;
+    return groupId != -1 && groupItems->TryGetValue(groupId, group) && group && group->Contains(itemId);
+}
+
+void PlayerProfile::AddOwnedItem(int32_t itemId, int32_t count, bool, bool)
+{
+    DataManagerJournal().Record("PlayerProfile.AddOwnedItem " + std::to_string(itemId) + " " + std::to_string(count));
+    if (!ownedItems->Contains(itemId))
+        ownedItems->Add(itemId);
+}
+
+void PlayerProfile::ClearNewMark(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.ClearNewMark " + std::to_string(itemId));
+}
+
+int32_t PlayerProfile::CountOwnedParts(int32_t setId)
+{
+    int32_t count = 0;
+    return ownedParts->TryGetValue(setId, count) ? count : 0;
+}
+
+int32_t PlayerProfile::GetTierFromCount()
+{
+    int32_t tier = 1;
+    for (int32_t reach = 2, step = 3; tierListSize >= reach; reach += step, ++step)
+        ++tier;
+    return tier;
+}
+
+bool GameDataManager::ForbidsCatalogueReplace()
+{
+    return instance && ((instance->mergeActive && instance->mergeStage != 1) || instance->mergeFrozen);
+}
+
+void OwnedItemRecord::Ctor()
+{
+    Object::Ctor();
+    slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    currentSetEntry = nullptr;
+}
+
+void OwnedItemRecord::SetSlot(int32_t slot, int32_t id)
+{
+    DataManagerJournal().Record("OwnedItemRecord.SetSlot " + std::to_string(slot) + " " + std::to_string(id));
+    slots->Set(slot, id);
+}
+
+void OwnedItemRecord::ResetSlot(int32_t slot)
+{
+    DataManagerJournal().Record("OwnedItemRecord.ResetSlot " + std::to_string(slot));
+    if (slots->ContainsKey(slot))
+        slots->Set(slot, -1);
 }
 
 } // namespace Quenmoor

@@ -24,6 +24,9 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class OwnedItemRecord;
+class PrefabSetEntry;
+class StatTotals;
 
 SeamJournal& DataManagerJournal();
 
@@ -52,6 +55,9 @@ class CatalogObject final : public System::Object
     bool visible;
     bool hidden;
     System::Collections::Generic::List<CatalogSchedule*>* schedules;
+    // The owned item it grants and its picture (null: none).
+    int32_t itemId;
+    System::Object* picture;
 };
 
 // A catalogue entry of the data manager; kind 4 is the content unlock.
@@ -151,6 +157,31 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;
     int32_t selectedItemId;
+
+    // Spends from currency 0 or 1: false, nothing spent, when the balance is
+    // short or the amount negative; other kinds spend nothing and succeed.
+    bool SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool notify);
+    // Unlocked items ("PlayerProfile.UnlockItem id"); HasUnlocked also asks
+    // the group (groupItems under the group id) for groups other than -1.
+    void UnlockItem(int32_t itemId);
+    bool HasUnlocked(int32_t itemId, int32_t groupId);
+    void AddOwnedItem(int32_t itemId, int32_t count, bool flag, bool save);
+    void ClearNewMark(int32_t itemId);
+    // Parts held of a content-pack set (ownedParts, 0 when absent).
+    int32_t CountOwnedParts(int32_t setId);
+    // 1 for at most one element of the tier list, then 2, 3, 4 ... as its
+    // size reaches 2, 5, 9, 14 ...
+    int32_t GetTierFromCount();
+    StatTotals* GetStatTotals() { return stats; }
+    // The selected owned-item record (null: none).
+    OwnedItemRecord* GetSelectedItem() { return selectedItemRecord; }
+
+    System::Collections::Generic::List<int32_t>* unlockedItems;
+    System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
+    int32_t tierListSize;
+    StatTotals* stats;
+    OwnedItemRecord* selectedItemRecord;
 };
 
 class GameDataManager final : public System::Object
@@ -247,6 +278,14 @@ class GameDataManager final : public System::Object
     static System::Event<void()> contentFinished;
     static void ResetForTests();
 
+    // The states of a load or merge in which saved catalogue data must not
+    // replace the known data: the first set with the second other than 1,
+    // or the third set.
+    static bool ForbidsCatalogueReplace();
+    bool mergeActive;
+    uint8_t mergeStage;
+    bool mergeFrozen;
+
 private:
     void WriteNow();
 };
@@ -268,4 +307,33 @@ class GameAnalytics final : public System::Object
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
 };
 
+// An owned item's record: its slots (slot number to part id) and its current
+// prefab-set entry ("OwnedItemRecord.SetSlot slot id", "...ResetSlot slot").
+class OwnedItemRecord final : public System::Object
+{
+    ZELKOR_CLASS(OwnedItemRecord, System::Object)
+
+    void Ctor();
+    void SetSlot(int32_t slot, int32_t id);
+    // An existing slot to -1.
+    void ResetSlot(int32_t slot);
+    PrefabSetEntry* GetCurrentSetEntry() { return currentSetEntry; }
+
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
+    PrefabSetEntry* currentSetEntry;
+};
+
+// The profile's currency kinds: 0 and 1 its two currencies, 2 the platform
+// store, 3 free and 4 the store's own action.
+enum class CurrencyKind : int32_t
+{
+    Coins = 0,
+    Premium = 1,
+    Store = 2,
+    Free = 3,
+    Action = 4,
+};
+
 } // namespace Quenmoor
+
+ZELKOR_ENUM(Quenmoor::CurrencyKind);

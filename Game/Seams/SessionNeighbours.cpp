@@ -15,13 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QualityProfiles, "", "QualityProfiles", "Game")
     ZELKOR_METHOD(ApplyLevel);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RewardManager, "", "RewardManager", "Game")
-{
-    using Quenmoor::RewardManager;
-    b.Sealed();
-    ZELKOR_METHOD(InitDefaultReward);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game")
 {
     using Quenmoor::ChallengeCatalog;
@@ -79,11 +72,6 @@ void QualityProfiles::ApplyLevel(int32_t level)
 {
     NeighboursJournal().Record("QualityProfiles.ApplyLevel " + std::to_string(level));
     currentLevel = level;
-}
-
-void RewardManager::InitDefaultReward()
-{
-    NeighboursJournal().Record("RewardManager.InitDefaultReward");
 }
 
 void ChallengeCatalog::Load()

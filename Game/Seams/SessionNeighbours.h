@@ -1,12 +1,12 @@
 #pragma once
 // Stand-ins for what the game registry and the session controller use of
 // game parts that later work builds: the quality choice at start (a device
-// without a saved level gets level 3 here), the default reward, the
-// challenge catalogue, the launch-day record, the event-definition
-// downloader and the event service's refreshes, and the region manager's
-// operations its stand-in does not offer (the regions' preparation from the
-// catalogue, the switch by name, the cached-content test, the content check
-// of an entry and the track's active pieces). Journal: NeighboursJournal().
+// without a saved level gets level 3 here), the challenge catalogue, the
+// launch-day record, the event-definition downloader and the event service's
+// refreshes, and the region manager's operations its stand-in does not offer
+// (the regions' preparation from the catalogue, the switch by name, the
+// cached-content test, the content check of an entry and the track's active
+// pieces). Journal: NeighboursJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -35,13 +35,6 @@ class QualityProfiles final : public System::Object
 
     static int32_t currentLevel;
     static void ResetForTests() { currentLevel = 0; }
-};
-
-class RewardManager final : public System::Object
-{
-    ZELKOR_CLASS(RewardManager, System::Object)
-
-    static void InitDefaultReward();
 };
 
 class ChallengeCatalog final : public System::Object

@@ -4,6 +4,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -393,18 +394,16 @@ void StoreController::ApplyContentEvents()
         TimedEvent* event = Schedule::GetCurrentEvent(item);
         if (!event || event->targetKind != kTargetGeneric || !event->displayed)
             continue;
-        ContentCatalogEntry* entry = ContentCatalog::FindEntryByName(event->targetId);
+        ContentCatalog* catalog = ContentCatalog::GetInstance();
+        ContentCatalogEntry* entry = catalog ? catalog->FindEntryByName(event->targetId) : nullptr;
         if (!entry)
         {
             DravikLog::LogError(LogTag(), ZSTR("No content entry for the event target {0}"), event->targetId);
             continue;
         }
-        entry->available = event->available;
+        entry->SetAvailable(event->available);
         if (event->priceCurrency == kCurrencyRestore)
-        {
-            entry->startTime = event->startTime;
-            entry->endTime = event->endTime;
-        }
+            entry->SetSchedule(event->startTime, event->endTime);
     }
 }
 

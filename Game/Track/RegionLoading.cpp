@@ -1,5 +1,6 @@
 // RegionManager: choosing a region, loading its records from content bundles
 // or local resources, and the bundle callbacks.
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Content/ContentManager.h"

@@ -1,5 +1,6 @@
 #include "Game/Track/RegionManager.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"

@@ -536,6 +536,23 @@ DateTime JsonDict::FromUnixMillisecondsLocal(int64_t milliseconds)
     return FromUnixMilliseconds(milliseconds).ToLocalTime();
 }
 
+int64_t JsonDict::ToEpochSeconds(DateTime date)
+{
+    const int64_t ticks = date.get_Ticks() - DateTime::kUnixEpochTicks;
+    const int64_t seconds = ticks / System::TimeSpan::kTicksPerSecond;
+    return ticks % System::TimeSpan::kTicksPerSecond < 0 ? seconds - 1 : seconds;
+}
+
+DateTime JsonDict::FromEpochSeconds(int64_t seconds)
+{
+    // Checked before multiplying: an outside number must not wrap into range.
+    constexpr int64_t kFirst = -DateTime::kUnixEpochTicks / System::TimeSpan::kTicksPerSecond;
+    constexpr int64_t kLast = (DateTime::kMaxTicks - DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond;
+    if (seconds < kFirst || seconds > kLast)
+        zelkor::Raise<System::ArgumentOutOfRangeException>("seconds");
+    return DateTime::FromTicks(DateTime::kUnixEpochTicks + seconds * System::TimeSpan::kTicksPerSecond);
+}
+
 bool JsonDict::PutDateTime(String* key, DateTime date, JsonObject* dictionary, bool asIs)
 {
     const double seconds = asIs ? ToUnixSecondsAsIs(date) : ToUnixSeconds(date);
@@ -700,6 +717,37 @@ bool JsonDict::AreEqual(JsonObject* a, JsonObject* b)
             return false;
     }
     return true;
+}
+
+namespace
+{
+
+Object* ParseOrNull(String* text)
+{
+    if (!text)
+        return nullptr;
+    try
+    {
+        return Json::Parse(text);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+JsonObject* JsonDict::ParseObject(String* text)
+{
+    Object* parsed = ParseOrNull(text);
+    return IsKind<JsonObject>(parsed) ? static_cast<JsonObject*>(parsed) : nullptr;
+}
+
+JsonList* JsonDict::ParseList(String* text)
+{
+    Object* parsed = ParseOrNull(text);
+    return IsKind<JsonList>(parsed) ? static_cast<JsonList*>(parsed) : nullptr;
 }
 
 } // namespace Dravik

@@ -100,6 +100,12 @@ class JsonDict final : public System::Object
     static DateTime FromUnixSeconds(double seconds);
     static DateTime FromUnixMilliseconds(int64_t milliseconds);
     static DateTime FromUnixMillisecondsLocal(int64_t milliseconds);
+    // Whole seconds between the epoch and the date's own ticks, whatever its
+    // kind (no conversion to UTC); rounded down.
+    static int64_t ToEpochSeconds(DateTime date);
+    // The epoch plus the seconds, unspecified kind (no conversion to local
+    // time); ArgumentOutOfRangeException off the date range.
+    static DateTime FromEpochSeconds(int64_t seconds);
     static bool PutDateTime(String* key, DateTime date, JsonObject* dictionary, bool asIs);
     static bool TryGetDateTime(JsonObject* dictionary, String* key, DateTime& date, bool keepUtc);
     static bool PutDateTimeWithKind(String* key, DateTime date, JsonObject* dictionary, System::DateTimeKind kind);
@@ -117,6 +123,11 @@ class JsonDict final : public System::Object
     static void PutFloatIfChanged(JsonObject*& dictionary, String* key, float value, float defaultValue, bool force);
 
     static bool AreEqual(JsonObject* a, JsonObject* b);
+
+    // A downloaded or saved text as an object or a list: null when the text
+    // is null, malformed (the parser's failure is caught) or of another kind.
+    static JsonObject* ParseObject(String* text);
+    static JsonList* ParseList(String* text);
 
     // The texts of the vector and colour forms and of dated texts.
     static String* OpenDelimiter();

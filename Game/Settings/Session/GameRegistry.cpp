@@ -1,5 +1,6 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -149,8 +150,8 @@ OrvexEngine::GameObject* InstantiateObject(OrvexEngine::GameObject* prefab)
 
 ContentCatalogEntry* EntryNamed(String* name)
 {
-    if (ContentCatalog::entries && name)
-        for (ContentCatalogEntry* entry : *ContentCatalog::entries)
+    if (GameRegistry::contentCatalog && name)
+        for (ContentCatalogEntry* entry : *GameRegistry::contentCatalog->entries)
             if (entry && String::Equals(entry->name, name))
                 return entry;
     return nullptr;
@@ -337,8 +338,8 @@ void GameRegistry::StartFirstRegion()
     ContentCatalogEntry* profileEntry = EntryNamed(profile->selectedRegionName);
 
     ContentCatalogEntry* chosen = nullptr;
-    if (ContentCatalog::entries)
-        for (ContentCatalogEntry* entry : *ContentCatalog::entries)
+    if (contentCatalog)
+        for (ContentCatalogEntry* entry : *contentCatalog->entries)
             if (entry && !entry->done && entry->forced && RegionManager::PassesContentCheck(entry))
             {
                 chosen = entry;

@@ -1,5 +1,6 @@
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,6 +1,7 @@
 // The small behaviours beside the game flow: the social status, remote
 // override lines, the content-progress popup and its controller, the screen
 // layouts and the swipe input's handler set-up.
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/FlowHelpers.h"

@@ -4,9 +4,11 @@
 // from Resources and the content manager, and the pools' preload counts.
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
@@ -167,7 +169,6 @@ protected:
     {
         routinestepper::Reset();
         Dravik::ContentManager::DestroyInstance();
-        Quenmoor::ContentCatalog::entries = nullptr;
         TrackTest::TearDown();
     }
 
@@ -188,11 +189,11 @@ protected:
         auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
         entry->name = region->Name;
         entry->descriptor = region;
-        if (!Quenmoor::ContentCatalog::entries)
-            Quenmoor::ContentCatalog::entries =
+        if (!Quenmoor::GameRegistry::contentCatalog->entries)
+            Quenmoor::GameRegistry::contentCatalog->entries =
                 System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
-        Quenmoor::ContentCatalog::entries->Add(entry);
-        RegionManager::SetCatalog(zelkor::New<Quenmoor::ContentCatalog>());
+        Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
+        RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
         return region;
     }
     GameObject* RegionPrefab(const char* path)

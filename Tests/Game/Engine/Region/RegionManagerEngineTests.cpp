@@ -3,6 +3,7 @@
 // fields, the environment on the real render settings, the pools filled
 // with real preloaded copies, and a zone bundle shipped under Raw/ loaded
 // through the content manager (or refused when its bytes are no bundle).
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PooledTrackObjects.h"
@@ -10,6 +11,7 @@
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
@@ -96,9 +98,10 @@ protected:
         auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
         entry->name = north->Name;
         entry->descriptor = north;
-        Quenmoor::ContentCatalog::entries = System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
-        Quenmoor::ContentCatalog::entries->Add(entry);
-        RegionManager::SetCatalog(zelkor::New<Quenmoor::ContentCatalog>());
+        Quenmoor::GameRegistry::contentCatalog->entries =
+            System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
+        Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
+        RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
         DravikPlugins::TakeSystemLogEntries();
     }
     void TearDown() override

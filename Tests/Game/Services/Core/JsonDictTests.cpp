@@ -185,6 +185,42 @@ TEST_F(JsonDictTest, Dates)
                  zelkor::Thrown<System::NullReferenceException>);
 }
 
+TEST_F(JsonDictTest, EpochSecondsCountTheDatesOwnTicksWithoutAZoneConversion)
+{
+    // The clock's local offset is two hours: neither direction may apply it.
+    const DateTime local =
+        DateTime::FromTicks(DateTime::kUnixEpochTicks + 90 * System::TimeSpan::kTicksPerSecond, DateTimeKind::Local);
+    EXPECT_EQ(JsonDict::ToEpochSeconds(local), 90);
+    EXPECT_EQ(JsonDict::ToEpochSeconds(DateTime::SpecifyKind(local, DateTimeKind::Utc)), 90);
+    // Before the epoch the seconds round down, so the date is never later
+    // than the one they name.
+    EXPECT_EQ(JsonDict::ToEpochSeconds(DateTime::FromTicks(DateTime::kUnixEpochTicks - 1)), -1);
+    EXPECT_EQ(JsonDict::ToEpochSeconds(DateTime::FromTicks(DateTime::kUnixEpochTicks + 9999999)), 0);
+
+    const DateTime back = JsonDict::FromEpochSeconds(90);
+    EXPECT_EQ(back.get_Ticks(), local.get_Ticks());
+    EXPECT_EQ(back.get_Kind(), DateTimeKind::Unspecified);
+    EXPECT_EQ(JsonDict::FromEpochSeconds(0).get_Ticks(), DateTime::kUnixEpochTicks);
+    EXPECT_EQ(JsonDict::ToEpochSeconds(JsonDict::FromEpochSeconds(-62135596800)), -62135596800);
+    EXPECT_EQ(JsonDict::FromEpochSeconds(-62135596800).get_Ticks(), 0);
+    // Off the date range (also numbers whose ticks would wrap): refused.
+    for (const int64_t seconds : {int64_t{-62135596801}, int64_t{253402300800}, INT64_MAX, INT64_MIN})
+        EXPECT_THROW(JsonDict::FromEpochSeconds(seconds), zelkor::Thrown<System::ArgumentOutOfRangeException>)
+            << seconds;
+}
+
+TEST_F(JsonDictTest, ParsingOutsideTextGivesNullForMalformedTextOrAnotherKind)
+{
+    EXPECT_EQ(JsonDict::ParseObject(S(R"({"a":1})"))->Count(), 1);
+    EXPECT_EQ(JsonDict::ParseList(S("[1,2]"))->Count(), 2);
+    for (const char* text : {"[1]", "{\"a\":", "\u0001", "7", ""})
+        EXPECT_EQ(JsonDict::ParseObject(S(text)), nullptr) << text;
+    for (const char* text : {"{}", "[1,", "\"x\""})
+        EXPECT_EQ(JsonDict::ParseList(S(text)), nullptr) << text;
+    EXPECT_EQ(JsonDict::ParseObject(nullptr), nullptr);
+    EXPECT_EQ(JsonDict::ParseList(nullptr), nullptr);
+}
+
 TEST_F(JsonDictTest, StructureConverters)
 {
     JsonObject* d = Read("{\"map\":{\"1\":2.5,\" -3 \":true,\"4\":\"7\"},\"bad\":{\"x\":1},\"list\":[[\"a\",1],2,[]],"

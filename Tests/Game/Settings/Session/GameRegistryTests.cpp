@@ -4,6 +4,7 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -65,8 +66,9 @@ protected:
 
     ContentCatalogEntry* AddEntry(const char* name, const char* region)
     {
-        if (!ContentCatalog::entries)
-            ContentCatalog::entries = System::Collections::Generic::List<ContentCatalogEntry*>::New();
+        if (!Quenmoor::GameRegistry::contentCatalog->entries)
+            Quenmoor::GameRegistry::contentCatalog->entries =
+                System::Collections::Generic::List<ContentCatalogEntry*>::New();
         auto* entry = zelkor::New<ContentCatalogEntry>();
         entry->name = String::New(name);
         entry->regionName = String::New(region);
@@ -75,7 +77,7 @@ protected:
         descriptor->Folder = ZSTR("Regions");
         descriptor->LoadMode = Quenmoor::RegionLoadMode::Shipped;
         entry->descriptor = descriptor;
-        ContentCatalog::entries->Add(entry);
+        Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
         return entry;
     }
 
@@ -362,7 +364,7 @@ TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
     ContentCatalogEntry* profileEntry = AddEntry("harbour", "docks");
     (c.forcedEntry ? forced : profileEntry)->unusable = c.chosenUnusable;
     MakeRegionManager();
-    Quenmoor::RegionManager::SetCatalog(zelkor::New<ContentCatalog>());
+    Quenmoor::RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
     if (c.chosenCached)
         CacheRegion(c.forcedEntry ? forced : profileEntry);
     fakescene::Get().reachability = c.reachability;
@@ -400,7 +402,7 @@ TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
     missing->descriptor = nullptr;
     AddEntry("harbour", "docks");
     MakeRegionManager();
-    Quenmoor::RegionManager::SetCatalog(zelkor::New<ContentCatalog>());
+    Quenmoor::RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
     fakescene::Get().reachability = 1;
 
     registry->StartFirstRegion();

@@ -1,0 +1,401 @@
+// The reward granting: currencies, catalogue entries and items, item
+// unlocks with their replacements, pack parts with a completed set, the
+// 100-coin fallback, the content the reward screens load and release, the
+// save request after every grant, and the reward sounds.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Seams/CatalogDataItem.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/FlowAndRunner.h"
+#include "Game/Seams/PackPartChoice.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+namespace
+{
+
+using Quenmoor::ContentPackCatalog;
+using Quenmoor::GameDataManager;
+using Quenmoor::PackPartChoice;
+using Quenmoor::PlayerProfile;
+using Quenmoor::PrefabSetManager;
+using Quenmoor::RewardDefinition;
+using Quenmoor::RewardKind;
+using Quenmoor::RewardManager;
+using Quenmoor::RewardResult;
+using Quenmoor::SoundJournal;
+using System::String;
+
+class RewardGrantingTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        profile = zelkor::New<PlayerProfile>();
+        profile->selectedItemId = 50;
+        GameDataManager::localProfile = profile;
+        session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
+        Quenmoor::GameRegistry::sessionController = session;
+        Quenmoor::GameSoundManager::instance =
+            fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
+        packs = zelkor::New<ContentPackCatalog>();
+        packs->parts = System::Collections::Generic::List<Quenmoor::ContentPackPart*>::New();
+        packs->sets = System::Collections::Generic::List<Quenmoor::ContentPackSet*>::New();
+        packs->packs = System::Collections::Generic::List<System::Object*>::New();
+        packs->packIds = System::Collections::Generic::List<int32_t>::New();
+        ContentPackCatalog::instance = packs;
+        prefabs = zelkor::New<PrefabSetManager>();
+        PrefabSetManager::instance = prefabs;
+        RewardManager::InitDefaultReward();
+    }
+
+    // Pack index i has id 100 + i; set s has parts; part keys are given.
+    System::Object* AddPack()
+    {
+        auto* pack = zelkor::New<System::Object>();
+        packs->packIds->Add(100 + packs->packs->get_Count());
+        packs->packs->Add(pack);
+        return pack;
+    }
+    Quenmoor::ContentPackSet* AddSet(int32_t id, int32_t item, int32_t partCount)
+    {
+        auto* set = zelkor::New<Quenmoor::ContentPackSet>();
+        set->id = id;
+        set->itemId = item;
+        set->partCount = partCount;
+        set->name = ZSTR("Lanterns");
+        set->iconName = ZSTR("set_icon");
+        set->description = ZSTR("The lantern set");
+        set->label = ZSTR("set.label");
+        set->notice = ZSTR("Wear it now");
+        packs->sets->Add(set);
+        return set;
+    }
+    void AddPart(int32_t key, int32_t packIndex, int32_t setId)
+    {
+        auto* part = zelkor::New<Quenmoor::ContentPackPart>();
+        part->key = key;
+        part->packIndex = packIndex;
+        part->setId = setId;
+        part->pictureName = ZSTR("part_picture");
+        part->iconName = ZSTR("part_icon");
+        packs->parts->Add(part);
+    }
+    // What the game chooses for a pack id.
+    static void Chooses(int32_t pack, std::initializer_list<int32_t> keys)
+    {
+        if (!PackPartChoice::partsByPack)
+            PackPartChoice::partsByPack =
+                System::Collections::Generic::Dictionary<int32_t, PackPartChoice::IdList*>::New();
+        auto* list = PackPartChoice::IdList::New();
+        for (int32_t key : keys)
+            list->Add(key);
+        PackPartChoice::partsByPack->Set(pack, list);
+    }
+    Quenmoor::PrefabSetEntry* AddPrefabEntry(int32_t id, int32_t item)
+    {
+        auto* entry = zelkor::New<Quenmoor::PrefabSetEntry>();
+        entry->id = id;
+        entry->itemId = item;
+        entry->description = String::New("entry " + std::to_string(id));
+        prefabs->entries->Add(entry);
+        return entry;
+    }
+    static RewardDefinition* Definition(RewardKind kind, int32_t amount, std::initializer_list<int32_t> candidates = {})
+    {
+        auto* definition = zelkor::New<RewardDefinition>(kind, amount);
+        for (int32_t id : candidates)
+            definition->candidateIds->Add(id);
+        return definition;
+    }
+    RewardManager::ResultList* Grant(std::initializer_list<RewardDefinition*> definitions)
+    {
+        auto* list = RewardManager::DefinitionList::New();
+        for (RewardDefinition* definition : definitions)
+            list->Add(definition);
+        auto* results = RewardManager::ResultList::New();
+        RewardManager::GrantRewards(list, results);
+        return results;
+    }
+    static std::vector<std::string> Sounds() { return SoundJournal().With("GameSoundManager.PlaySound"); }
+
+    PlayerProfile* profile = nullptr;
+    Quenmoor::SessionController* session = nullptr;
+    ContentPackCatalog* packs = nullptr;
+    PrefabSetManager* prefabs = nullptr;
+};
+
+TEST_F(RewardGrantingTest, KindsWithoutAGrantBecomeTheCoinFallback)
+{
+    for (const RewardKind kind : {RewardKind::Nothing8, RewardKind::Nothing9, RewardKind::RollTable,
+                                  static_cast<RewardKind>(11), RewardKind::Unset})
+    {
+        profile->currency0 = 5;
+        RewardManager::ResultList* results = Grant({Definition(kind, 40)});
+        ASSERT_EQ(results->get_Count(), 1);
+        RewardResult* result = results->get_Item(0);
+        EXPECT_TRUE(result->failed) << static_cast<int>(kind);
+        EXPECT_EQ(result->source, RewardManager::defaultReward);
+        EXPECT_EQ(result->imageName->ToUtf8(), RewardManager::FallbackImage()->ToUtf8());
+        EXPECT_EQ(result->amountText->ToUtf8(), RewardManager::FallbackAmountText()->ToUtf8());
+        EXPECT_EQ(result->labelKey->ToUtf8(), RewardManager::CoinLabel()->ToUtf8());
+        EXPECT_EQ(profile->currency0, 105);
+    }
+    EXPECT_EQ(RewardManager::defaultReward->kind, RewardKind::Coins);
+    EXPECT_EQ(RewardManager::defaultReward->amount, 100);
+}
+
+TEST_F(RewardGrantingTest, CurrenciesAreCreditedWithTheirIconsAndMarkTheSessionForSaving)
+{
+    auto* premium = Definition(RewardKind::Premium, 150);
+    premium->text1 = ZSTR("box");
+    auto* pictured = Definition(RewardKind::Coins, 10);
+    pictured->imageName = ZSTR("own_image");
+    RewardManager::ResultList* results = Grant({Definition(RewardKind::Coins, 45000), premium, pictured});
+    EXPECT_EQ(profile->currency0, 45010);
+    EXPECT_EQ(profile->currency1, 150);
+    EXPECT_EQ(results->get_Item(0)->imageName->ToUtf8(), RewardDefinition::GetCoinIcon(45000)->ToUtf8());
+    EXPECT_EQ(results->get_Item(0)->amountText->ToUtf8(), "x45000");
+    EXPECT_EQ(results->get_Item(1)->imageName->ToUtf8(), RewardDefinition::GetPremiumIcon(150)->ToUtf8());
+    EXPECT_EQ(results->get_Item(1)->labelKey->ToUtf8(), RewardManager::PremiumLabel()->ToUtf8());
+    EXPECT_EQ(results->get_Item(2)->imageName->ToUtf8(), "own_image");
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("PlayerProfile.AddCurrency 1 150 reward:box"));
+    // The credit is written at the next safe frame, not lost at a quit.
+    EXPECT_TRUE(session->savePending);
+}
+
+TEST_F(RewardGrantingTest, ANegativeCurrencyAmountIsRefusedForTheFallback)
+{
+    profile->currency0 = 500;
+    profile->currency1 = 30;
+    RewardManager::ResultList* results =
+        Grant({Definition(RewardKind::Coins, -400), Definition(RewardKind::Premium, -30)});
+    EXPECT_TRUE(results->get_Item(0)->failed);
+    EXPECT_TRUE(results->get_Item(1)->failed);
+    EXPECT_EQ(profile->currency0, 700);
+    EXPECT_EQ(profile->currency1, 30);
+    EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
+{
+    profile->UnlockItem(5);
+    profile->UnlockItem(7);
+    AddPrefabEntry(309, 9);
+    RewardManager::ResultList* results = Grant({Definition(RewardKind::ItemUnlock, 5, {7, 9})});
+    RewardResult* result = results->get_Item(0);
+    EXPECT_FALSE(result->failed);
+    EXPECT_EQ(result->itemId, 9);
+    EXPECT_EQ(result->resultKind, RewardResult::kUnlockResult);
+    EXPECT_EQ(result->description->ToUtf8(), "entry 309");
+    EXPECT_TRUE(profile->HasUnlocked(9, -1));
+    // The screens build the entry of the item granted.
+    EXPECT_EQ(result->contentId, 309);
+    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.BuildEntries 309"));
+
+    // Every candidate unlocked: the fallback, undressed by the overrides.
+    auto* owned = Definition(RewardKind::ItemUnlock, 5, {7, 9});
+    owned->labelOverride = ZSTR("item label");
+    owned->descriptionOverride = ZSTR("item text");
+    result = Grant({owned})->get_Item(0);
+    EXPECT_TRUE(result->failed);
+    EXPECT_EQ(result->labelKey->ToUtf8(), RewardManager::CoinLabel()->ToUtf8());
+    EXPECT_EQ(result->description, nullptr);
+    // No prefab entry for the item: the fallback too.
+    EXPECT_TRUE(Grant({Definition(RewardKind::ItemUnlock, 12)})->get_Item(0)->failed);
+    EXPECT_FALSE(profile->HasUnlocked(12, -1));
+}
+
+TEST_F(RewardGrantingTest, ACatalogueItemGoesToTheFirstUnownedCandidateOrFallsBack)
+{
+    auto* object = zelkor::New<Quenmoor::CatalogObject>(8, ZSTR("product.8"));
+    object->itemId = 80;
+    GameDataManager::instance->catalogObjects->Add(object);
+    profile->ownedItems->Add(3);
+    RewardResult* result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
+    EXPECT_FALSE(result->failed);
+    EXPECT_TRUE(profile->OwnsItem(80));
+    EXPECT_EQ(result->labelKey->ToUtf8(), RewardManager::CatalogueItemLabel()->ToUtf8());
+    EXPECT_EQ(result->description->ToUtf8(), "You got object8!");
+    EXPECT_EQ(result->imageName->ToUtf8(), "icon_catalogue_item");
+
+    // Owned, and no unowned candidate: the fallback.
+    profile->ownedItems->Add(8);
+    result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
+    EXPECT_TRUE(result->failed);
+    EXPECT_EQ(result->source, RewardManager::defaultReward);
+}
+
+TEST_F(RewardGrantingTest, ACatalogueEntryIsUnlockedOrTheMissingOneLogged)
+{
+    auto* item = zelkor::New<Quenmoor::CatalogDataItem>();
+    item->id = 14;
+    item->name = ZSTR("content.harbour");
+    item->text = ZSTR("harbour.label");
+    auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>(item, 0);
+    entry->availability = zelkor::New<Quenmoor::ContentAvailability>();
+    entry->availability->text = ZSTR("harbour_image");
+    Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
+    RewardResult* result = Grant({Definition(RewardKind::CatalogueEntry, 14)})->get_Item(0);
+    EXPECT_TRUE(entry->owned);
+    EXPECT_EQ(result->labelKey->ToUtf8(), "harbour.label");
+    EXPECT_EQ(result->imageName->ToUtf8(), "harbour_image");
+    LogLines();
+    EXPECT_TRUE(Grant({Definition(RewardKind::CatalogueEntry, 15)})->get_Item(0)->failed);
+    EXPECT_FALSE(ErrorLines().empty());
+}
+
+TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
+{
+    AddPack();
+    AddPack();
+    AddSet(1, 60, 3);
+    AddPart(21, 1, 1);
+    AddPrefabEntry(406, 60)->itemId = 60;
+    // The player's selected item is 60's own: the notice is shown.
+    profile->selectedItemId = 60;
+    profile->ownedParts->Set(1, 3);
+    Chooses(21, {21});
+    RewardManager::ResultList* results = Grant({Definition(RewardKind::PackPart, 21)});
+    ASSERT_EQ(results->get_Count(), 2);
+    RewardResult* part = results->get_Item(0);
+    EXPECT_EQ(part->labelKey->ToUtf8(), RewardManager::PackLabel()->ToUtf8());
+    EXPECT_EQ(part->description->ToUtf8(), "3/3 Lanterns");
+    EXPECT_EQ(part->imageName->ToUtf8(), "part_picture");
+    EXPECT_EQ(part->contentId, 1);
+    EXPECT_EQ(part->pack, packs->packs->get_Item(1));
+    RewardResult* unlock = results->get_Item(1);
+    EXPECT_EQ(unlock->itemId, 60);
+    EXPECT_EQ(unlock->description->ToUtf8(), "The lantern set");
+    EXPECT_EQ(unlock->labelKey->ToUtf8(), "set.label");
+    EXPECT_EQ(unlock->notice->ToUtf8(), "Wear it now");
+    EXPECT_TRUE(unlock->noticeForSelection);
+    EXPECT_TRUE(profile->HasUnlocked(60, -1));
+    EXPECT_EQ(RewardManager::pendingItemId, -1);
+    EXPECT_EQ(packs->changed, 1);
+    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackParts 21"));
+    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.BuildEntries 406"));
+
+    // The first part of a set names the set's icon beside it; no unlock.
+    AddSet(2, 61, 4);
+    AddPart(22, 0, 2);
+    AddPrefabEntry(407, 61);
+    profile->ownedParts->Set(2, 1);
+    Chooses(22, {22});
+    results = Grant({Definition(RewardKind::PackPart, 22)});
+    ASSERT_EQ(results->get_Count(), 1);
+    EXPECT_EQ(results->get_Item(0)->labelKey->ToUtf8(), "part_icon_first");
+    EXPECT_EQ(results->get_Item(0)->secondImageName->ToUtf8(), "set_icon");
+}
+
+TEST_F(RewardGrantingTest, APackGrantedTwiceIsRequestedOnceAndReleasedOnce)
+{
+    AddPack();
+    AddPack();
+    AddSet(1, -1, 5);
+    AddPart(31, 1, 1);
+    AddPart(32, 1, 1);
+    Chooses(31, {31});
+    Chooses(32, {32});
+    Grant({Definition(RewardKind::PackPart, 31), Definition(RewardKind::PackPart, 32)});
+    EXPECT_EQ(SoundJournal().With("ContentPackCatalog.RequestPack"),
+              (std::vector<std::string>{"ContentPackCatalog.RequestPack 1"}));
+    RewardManager::ReleaseGrantedPacks();
+    EXPECT_EQ(SoundJournal().With("ContentPackCatalog.ReleasePack"),
+              (std::vector<std::string>{"ContentPackCatalog.ReleasePack 1"}));
+    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.Refresh"));
+}
+
+TEST_F(RewardGrantingTest, APartForTheRunsEntryWithNothingChosenFallsBack)
+{
+    RewardResult* result = Grant({Definition(RewardKind::PackPartForEntry, 0)})->get_Item(0);
+    EXPECT_TRUE(result->failed);
+    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackPartsForCurrentEntry"));
+
+    // A pack id the catalogue knows goes by its index; an unknown one by the
+    // run's entry.
+    AddPack();
+    AddSet(1, -1, 5);
+    AddPart(41, 0, 1);
+    PackPartChoice::currentEntryParts = PackPartChoice::IdList::New();
+    PackPartChoice::currentEntryParts->Add(41);
+    result = Grant({Definition(RewardKind::PackPartOfPack, 999)})->get_Item(0);
+    EXPECT_FALSE(result->failed);
+    EXPECT_EQ(result->contentId, 41);
+    EXPECT_EQ(result->pack, packs->packs->get_Item(0));
+    Chooses(0, {41});
+    result = Grant({Definition(RewardKind::PackPartOfPack, 100)})->get_Item(0);
+    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackParts 0"));
+    EXPECT_FALSE(result->failed);
+}
+
+TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* sound;
+    };
+    for (const Case c : {Case{0, "6"}, Case{1, "6"}, Case{4, "38"}, Case{2, "8"}, Case{3, "8"}, Case{5, "8"},
+                         Case{10, "8"}, Case{11, nullptr}, Case{-2, nullptr}})
+    {
+        SoundJournal().Clear();
+        RewardManager::PlayRewardSound(static_cast<RewardKind>(c.kind));
+        EXPECT_EQ(Sounds(),
+                  c.sound ? std::vector<std::string>{"GameSoundManager.PlaySound " + std::string(c.sound) + " 1 1"}
+                          : std::vector<std::string>{})
+            << c.kind;
+    }
+    RewardManager::ResultList* results = Grant({Definition(RewardKind::CatalogueItem, 99)});
+    SoundJournal().Clear();
+    RewardManager::PlaySoundForResult(results, 1);
+    RewardManager::PlaySoundForResult(nullptr, 0);
+    EXPECT_TRUE(Sounds().empty());
+    // The fallback's source is the default coins.
+    RewardManager::PlaySoundForResult(results, 0);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"GameSoundManager.PlaySound 6 1 1"}));
+}
+
+TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTheLevelUp)
+{
+    RewardManager::EquipRewardItem(-1);
+    RewardManager::EquipRewardItem(70);
+    // Without a selected record only the new mark is cleared.
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("PlayerProfile.ClearNewMark 70"));
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark").size(), 1u);
+    EXPECT_TRUE(Quenmoor::FlowJournal().With("GameController.SetUpLevel").empty());
+
+    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    record->slots->Set(1, 33);
+    profile->selectedItemRecord = record;
+    auto* current = AddPrefabEntry(500, 99);
+    current->hasSecondPart = true;
+    current->secondPartId = 44;
+    record->currentSetEntry = current;
+    struct Case
+    {
+        bool entry;
+        bool secondPart;
+        int32_t slot1;
+    };
+    // No entry: slot 1 stays; an entry without a second part resets it; one
+    // with a second part takes the current entry's.
+    for (const Case c : {Case{false, false, 33}, Case{true, false, -1}, Case{true, true, 44}})
+    {
+        prefabs->entries->Clear();
+        if (c.entry)
+            AddPrefabEntry(600, 70)->hasSecondPart = c.secondPart;
+        record->slots->Set(1, 33);
+        RewardManager::EquipRewardItem(70);
+        EXPECT_EQ(record->slots->get_Item(1), c.slot1) << c.entry << c.secondPart;
+        EXPECT_EQ(record->slots->get_Item(0), 70);
+    }
+    EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 3u);
+}
+
+} // namespace
