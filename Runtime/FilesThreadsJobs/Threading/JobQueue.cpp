@@ -790,7 +790,7 @@ int JobQueue::CountJobsUpTo(int limit) const
 
 // A worker that has a job to run is no longer idle and no longer spins.
 // Null off the workers.
-void JobQueue::TookJob(WorkerState* worker)
+void JobQueue::TookJob(WorkerState* worker, int ownJobsQueued)
 {
     if (worker == nullptr)
         return;
@@ -799,6 +799,15 @@ void JobQueue::TookJob(WorkerState* worker)
     {
         m_Spinning.store(0);
         worker->spinning = false;
+        // A thread that scheduled while the slot was held signalled no one,
+        // leaving its work to this worker, which is about to be busy: look
+        // again now the slot is free (pairs with the fence in WakeWorkers).
+        // Either this sees that work, or the scheduling thread sees the free
+        // slot and signals; without it, work scheduled just before a long
+        // job could wait for that job to end.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (CountJobsUpTo(ownJobsQueued + 1) > ownJobsQueued)
+            WakeWorkers(1);
     }
 }
 
@@ -808,7 +817,7 @@ bool JobQueue::RunFromJobStack(WorkerState* worker)
     const uint32_t job = TakeJobsFromStack(last);
     if (job == 0)
         return false;
-    TookJob(worker);
+    TookJob(worker, 0);
     RunJobs(job, last, nullptr, 0, false);
     return true;
 }
@@ -843,7 +852,7 @@ bool JobQueue::RunFromGroupQueue(WorkerState* worker)
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
     if (job != 0)
     {
-        TookJob(worker);
+        TookJob(worker, 0);
         RunJobs(job, last, nullptr, 0, false);
     }
     return link != 0;
@@ -878,10 +887,12 @@ void* JobQueue::WorkerLoop(void* data)
         // instead of the scheduling thread paying for them.
         if (worker.idle)
         {
+            const bool wasSpinning = worker.spinning;
             const int jobs = queue->CountJobsUpTo(2);
+            // A spinner counts again once it has given up its slot.
             if (jobs > 0)
-                queue->TookJob(&worker);
-            if (jobs > 1)
+                queue->TookJob(&worker, 1);
+            if (jobs > 1 && !wasSpinning)
                 queue->WakeWorkers(1);
         }
         if (queue->RunFromJobStack(&worker) || queue->RunFromGroupQueue(&worker))

@@ -196,7 +196,9 @@ private:
         // Idle since its last job: finding work again may wake another.
         bool idle = true;
     };
-    void TookJob(WorkerState* worker);
+    // ownJobsQueued: how many of the jobs this worker is about to run are
+    // still in the queues (0 when it has taken them already).
+    void TookJob(WorkerState* worker, int ownJobsQueued);
     bool HasWork() const;
     int CountJobsUpTo(int limit) const;
     bool RunFromJobStack(WorkerState* worker);
