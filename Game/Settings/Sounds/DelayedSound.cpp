@@ -22,10 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ObjectListComponent, "", "ObjectListComponent", 
     ZELKOR_FIELD(objects, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::MarkerComponent, "", "MarkerComponent", "Game")
-{
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::TextListSettings, "", "TextListSettings", "Game")
 {
     using Quenmoor::TextListSettings;

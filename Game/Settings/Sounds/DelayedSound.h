@@ -2,7 +2,8 @@
 // DelayedSound plays one sound of the game's sound manager after a delay
 // (real time unless told otherwise) and switches itself off until re-armed.
 // The data components beside it carry scene-configured values only; their
-// constructors give the defaults scenes and prefabs load with.
+// constructors give the defaults scenes and prefabs load with (the one
+// without fields, MarkerComponent, is Game/Runner/CharacterComponents.h's).
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -35,11 +36,6 @@ class ObjectListComponent : public OrvexEngine::ZelkorBehaviour
 
     zelkor::EngineRef<OrvexEngine::Object> owner;
     System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::Object>>* objects;
-};
-
-class MarkerComponent : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(MarkerComponent, OrvexEngine::ZelkorBehaviour)
 };
 
 class TextListSettings : public OrvexEngine::ZelkorBehaviour
