@@ -2,8 +2,11 @@
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,12 @@ void SetSprite(OrvexEngine::SpriteRenderer* self, OrvexEngine::Sprite* sprite)
     S().sprites[self] = sprite;
 }
 
+// The stand-in hierarchy keeps local scales; it answers only their writes.
+void GetLocalScale(OrvexEngine::Transform* self, OrvexEngine::Vector3& result)
+{
+    result = fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localScale;
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -166,6 +175,7 @@ void Install()
     Add("OrvexEngine.Renderer::get_sortingOrder", &GetSortingOrder);
     Add("OrvexEngine.Renderer::set_sortingOrder", &SetSortingOrder);
     Add("OrvexEngine.SpriteRenderer::SetSprite_INTERNAL", &SetSprite);
+    Add("OrvexEngine.Transform::INTERNAL_get_localScale", &GetLocalScale);
 }
 
 // Before any test: a call resolves once per process, on its first use.
