@@ -67,6 +67,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TouchInput, "", "TouchInput", "Game")
     ZELKOR_FIELD(handlers, Public);
     ZELKOR_FIELD(otherHandlers, Public);
     ZELKOR_FIELD(handlerTypeNames, Public);
+    ZELKOR_FIELD(inFrame, Private).NotSerialized();
+    ZELKOR_FIELD(thresholdRead, Private).NotSerialized();
+    ZELKOR_FIELD(frameNow, Private).NotSerialized();
+    ZELKOR_FIELD(frameDelta, Private).NotSerialized();
+    ZELKOR_FIELD(frameThreshold, Private).NotSerialized();
     ZELKOR_METHOD(Initialize);
     ZELKOR_METHOD(OnInputFrame);
     ZELKOR_METHOD(Update);
@@ -215,8 +220,27 @@ bool Finite(Vector2 at)
 
 } // namespace
 
+float TouchInput::Now()
+{
+    return inFrame ? frameNow : OrvexEngine::Time::get_time();
+}
+
+float TouchInput::FrameTime()
+{
+    return inFrame ? frameDelta : OrvexEngine::Time::get_deltaTime();
+}
+
 void TouchInput::ProcessInput()
 {
+    frameNow = OrvexEngine::Time::get_time();
+    frameDelta = OrvexEngine::Time::get_deltaTime();
+    thresholdRead = false;
+    inFrame = true;
+    struct FrameEnd
+    {
+        bool& flag;
+        ~FrameEnd() { flag = false; }
+    } frameEnd{inFrame};
     if (touchEnabled)
     {
         // Which fingers the table carries this frame (ids below 64 by bit).
@@ -320,7 +344,7 @@ void TouchInput::TouchBegan(int32_t finger, float x, float y)
     TouchRecord* record = Record(finger);
     if (record->isDown)
         return;
-    const float now = OrvexEngine::Time::get_time();
+    const float now = Now();
     record->isDown = true;
     record->swipeState = 0;
     record->startPosition = Vector2(x, y);
@@ -342,8 +366,8 @@ void TouchInput::TouchMoved(int32_t finger, float x, float y)
         return;
     record->previousPosition = record->currentPosition;
     record->currentPosition = Vector2(x, y);
-    record->lastUpdateTime = OrvexEngine::Time::get_time();
-    record->moveTime += OrvexEngine::Time::get_deltaTime();
+    record->lastUpdateTime = Now();
+    record->moveTime += FrameTime();
     const TouchResponse response = DispatchTouch(finger, x, y, kMoved);
     if (response == TouchResponse::Cancel)
     {
@@ -352,9 +376,13 @@ void TouchInput::TouchMoved(int32_t finger, float x, float y)
     }
     if (response != TouchResponse::Continue)
         return;
-    if (Vector2::Distance(record->currentPosition, record->startPosition) < SwipeThreshold())
-        return;
+    // Swiped already: nothing more this touch (the distance need not be had).
     if (record->swipeState != 0)
+        return;
+    // Squared: no root a move. A threshold of 0 or less is passed by any move.
+    const float threshold = SwipeThreshold();
+    if (threshold > 0.0f &&
+        Vector2::SqrMagnitude(record->currentPosition - record->startPosition) < threshold * threshold)
         return;
     record->swipeState = TouchRecord::kSwiped;
     onSwipe.Raise(record->startPosition, record->currentPosition);
@@ -364,11 +392,19 @@ float TouchInput::SwipeThreshold()
 {
     if (useAxes)
         return axisSwipeUnit * kAxisSwipeFactor;
+    if (inFrame && thresholdRead)
+        return frameThreshold;
     const float dpi = OrvexEngine::Screen::get_dpi();
+    float threshold = kSwipeDistance;
     // An unknown density (0, or nothing usable) falls back to 160 dpi.
-    if (!(dpi > 0.0f) || !std::isfinite(dpi))
-        return kSwipeDistance;
-    return kSwipeDistance * (dpi / kReferenceDpi);
+    if (dpi > 0.0f && std::isfinite(dpi))
+        threshold = kSwipeDistance * (dpi / kReferenceDpi);
+    if (inFrame)
+    {
+        frameThreshold = threshold;
+        thresholdRead = true;
+    }
+    return threshold;
 }
 
 void TouchInput::TouchEnded(int32_t finger, float x, float y)
@@ -380,7 +416,7 @@ void TouchInput::TouchEnded(int32_t finger, float x, float y)
         return;
     record->isDown = false;
     record->currentPosition = Vector2(x, y);
-    record->lastUpdateTime = OrvexEngine::Time::get_time();
+    record->lastUpdateTime = Now();
     const TouchResponse response = DispatchTouch(finger, x, y, kEnded);
     if (response == TouchResponse::Cancel)
     {
@@ -447,7 +483,7 @@ bool TouchInput::IsInBlockZone(float x, float y)
     if (!blockZones)
         return false;
     for (const zelkor::EngineRef<InputBlockZone>& zone : *blockZones)
-        if (zone && zone->Contains(x, y))
+        if (zone && zone.Get()->Contains(x, y))
             return true;
     return false;
 }

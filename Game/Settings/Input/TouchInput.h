@@ -169,6 +169,15 @@ class TouchInput : public ComponentBase
     List<System::String*>* handlerTypeNames;
 
 private:
+    // The clock and the swipe distance, read once a frame inside
+    // ProcessInput (they cannot change within it) and live outside it.
+    float Now();
+    float FrameTime();
+    bool inFrame;
+    bool thresholdRead;
+    float frameNow;
+    float frameDelta;
+    float frameThreshold;
     bool InRange(int32_t finger) const { return finger >= 0 && records && finger < maxTouches; }
     TouchRecord* Record(int32_t finger);
     void ProcessMouse();
