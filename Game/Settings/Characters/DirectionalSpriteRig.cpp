@@ -368,7 +368,7 @@ int32_t DirectionalSpriteRig::UsableBase(int32_t base)
                                     ZSTR("The sorting base {0} is outside 0 to 327; its nearest end is used"),
                                     String::New(std::to_string(base)));
     }
-    return std::clamp(base, 0, kMaxSortingBase);
+    return ClampBase(base);
 }
 
 void DirectionalSpriteRig::SetSortingLayer(int32_t base, bool force, int32_t number)

@@ -96,7 +96,8 @@ class DirectionalSpriteRig : public OrvexEngine::ZelkorBehaviour
     static int32_t OrderAt(int32_t base, int32_t position) { return base * kOrdersPerBase + position; }
     static int32_t KeptOrder(int32_t base, int32_t oldOrder) { return base * kOrdersPerBase + oldOrder % 100; }
     // A base below 0 is 0 and one beyond the range its end (logged once a
-    // rig); the rest as given.
+    // rig by UsableBase); the rest as given.
+    static int32_t ClampBase(int32_t base) { return base < 0 ? 0 : (base > kMaxSortingBase ? kMaxSortingBase : base); }
     int32_t UsableBase(int32_t base);
 
     static System::String* DirectionParameter() { return ZSTR("direction"); }
