@@ -242,8 +242,10 @@ String* DirectionalSpriteRig::SkinPath(String* part, String* skin)
 
 String* DirectionalSpriteRig::RandomSkinFor(String* part)
 {
-    String* folder = String::Concat(OrvexEngine::Application::get_dataPath(), skinRoot ? skinRoot : String::Empty(),
-                                    part ? part : String::Empty(), SkinFolderSuffix());
+    String* folder = String::Concat(System::IO::Path::Combine(OrvexEngine::Application::get_dataPath(),
+                                                              skinRoot ? skinRoot : String::Empty(),
+                                                              part ? part : String::Empty()),
+                                    SkinFolderSuffix());
     if (!Dravik::FileUtil::DirectoryExists(folder))
         return String::Empty();
     std::vector<std::string> names;
