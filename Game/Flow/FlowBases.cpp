@@ -1,7 +1,7 @@
 #include "Game/Flow/FlowBases.h"
 
-#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::HookedComponent, "", "HookedComponent", "Game")

@@ -67,8 +67,8 @@ int32_t Direction(float x, float y, DirectionalSpriteRig::DirectionList* arcs, b
     raised = false;
     try
     {
-        return DirectionalSpriteRig::DirectionForAngle(
-            DirectionalSpriteRig::ClockwiseAngle(OrvexEngine::Vector2(x, y)), arcs);
+        return DirectionalSpriteRig::DirectionForAngle(DirectionalSpriteRig::ClockwiseAngle(OrvexEngine::Vector2(x, y)),
+                                                       arcs);
     }
     catch (const zelkor::Thrown<System::Exception>&)
     {

@@ -138,10 +138,10 @@ void AssetSetLoader::Rebuild()
     {
         if (!slot || !slot->prefab)
             continue;
-        Dravik::SimpleGameObjectPool* made = slot->kind >= 0 && slot->kind <= 2
-                                                 ? static_cast<Dravik::SimpleGameObjectPool*>(
-                                                       zelkor::New<Dravik::GameObjectPool>())
-                                                 : zelkor::New<Dravik::GameObjectListPool>();
+        Dravik::SimpleGameObjectPool* made =
+            slot->kind >= 0 && slot->kind <= 2
+                ? static_cast<Dravik::SimpleGameObjectPool*>(zelkor::New<Dravik::GameObjectPool>())
+                : zelkor::New<Dravik::GameObjectListPool>();
         made->Setup(slot->prefab.Get(), String::Concat(NamePrefix(), KindName(slot->kind)), slot->layer, 0,
                     get_transform());
         slot->instance = made;

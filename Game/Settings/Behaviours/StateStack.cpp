@@ -21,9 +21,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AttachableBehaviour, "", "AttachableBehaviour", 
     ZELKOR_METHOD(OnDestroy);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ControllerNode, "", "ControllerNode", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::ControllerNode, "", "ControllerNode", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::StackState, "", "StackState", "Game")
 {

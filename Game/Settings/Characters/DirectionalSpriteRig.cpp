@@ -120,8 +120,8 @@ void DirectionalSpriteRig::Ctor()
     ZelkorBehaviour::Ctor();
     skinRoot = String::Empty();
     // What describes the live part, not its skin.
-    excludedFields = System::Array<String*>::New(
-        {ZSTR("spriteRenderer"), ZSTR("partName"), ZSTR("flipped"), ZSTR("hasSkin")});
+    excludedFields =
+        System::Array<String*>::New({ZSTR("spriteRenderer"), ZSTR("partName"), ZSTR("flipped"), ZSTR("hasSkin")});
     sortingLayerBase = -10;
     currentDirection = kNoDirection;
 }
@@ -242,10 +242,10 @@ String* DirectionalSpriteRig::SkinPath(String* part, String* skin)
 
 String* DirectionalSpriteRig::RandomSkinFor(String* part)
 {
-    String* folder = String::Concat(System::IO::Path::Combine(OrvexEngine::Application::get_dataPath(),
-                                                              skinRoot ? skinRoot : String::Empty(),
-                                                              part ? part : String::Empty()),
-                                    SkinFolderSuffix());
+    String* folder =
+        String::Concat(System::IO::Path::Combine(OrvexEngine::Application::get_dataPath(),
+                                                 skinRoot ? skinRoot : String::Empty(), part ? part : String::Empty()),
+                       SkinFolderSuffix());
     if (!Dravik::FileUtil::DirectoryExists(folder))
         return String::Empty();
     std::vector<std::string> names;

@@ -474,8 +474,8 @@ void TouchInput::UnregisterBlockZone(InputBlockZone* zone)
 {
     if (!zone)
         return;
-    zelkor::NotNull(blockZones)->RemoveAll([zone](const zelkor::EngineRef<InputBlockZone>& entry)
-                                           { return !entry || entry.Get() == zone; });
+    zelkor::NotNull(blockZones)
+        ->RemoveAll([zone](const zelkor::EngineRef<InputBlockZone>& entry) { return !entry || entry.Get() == zone; });
 }
 
 bool TouchInput::IsInBlockZone(float x, float y)

@@ -337,8 +337,9 @@ TEST_F(CameraRigEngineTest, AxisHandlersHearTheirAxisEveryFrameAndAHandlerOfAnot
     EXPECT_EQ(g_AxisReads, 3);
     EXPECT_THROW(touch.input->AddHoldHandler(Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
                  zelkor::Thrown<System::InvalidCastException>);
-    EXPECT_THROW(touch.input->RegisterTouchTarget(nullptr, 0, 0, Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
-                 zelkor::Thrown<System::InvalidCastException>);
+    EXPECT_THROW(
+        touch.input->RegisterTouchTarget(nullptr, 0, 0, Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
+        zelkor::Thrown<System::InvalidCastException>);
 }
 
 } // namespace

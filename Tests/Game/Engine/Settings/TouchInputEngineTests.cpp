@@ -82,10 +82,12 @@ protected:
 
 TEST_F(TouchInputEngineTest, TwoFingersKeepTheirOwnRecordsAndASixthFingerIsIgnored)
 {
-    Step([&] {
-        touches.Begin(0, 40.0f, 40.0f);
-        touches.Begin(1, 200.0f, 300.0f);
-    });
+    Step(
+        [&]
+        {
+            touches.Begin(0, 40.0f, 40.0f);
+            touches.Begin(1, 200.0f, 300.0f);
+        });
     EXPECT_TRUE(input->FindTouchRecord(0)->isDown);
     EXPECT_TRUE(input->FindTouchRecord(1)->isDown);
     Step([&] { touches.Move(1, 200.0f, 400.0f); });
@@ -97,18 +99,22 @@ TEST_F(TouchInputEngineTest, TwoFingersKeepTheirOwnRecordsAndASixthFingerIsIgnor
 
     // Six fingers at once: the sixth's id is past the five records.
     g_Heard.clear();
-    Step([&] {
-        for (int finger = 10; finger < 16; ++finger)
-            touches.Begin(finger, 20.0f * static_cast<float>(finger), 100.0f);
-    });
+    Step(
+        [&]
+        {
+            for (int finger = 10; finger < 16; ++finger)
+                touches.Begin(finger, 20.0f * static_cast<float>(finger), 100.0f);
+        });
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_TRUE(input->FindTouchRecord(i)->isDown) << i;
     Step([&] { touches.End(15, 300.0f, 100.0f); });
     EXPECT_TRUE(g_Heard.empty());
-    Step([&] {
-        for (int finger = 10; finger < 15; ++finger)
-            touches.End(finger, 20.0f * static_cast<float>(finger), 100.0f);
-    });
+    Step(
+        [&]
+        {
+            for (int finger = 10; finger < 15; ++finger)
+                touches.End(finger, 20.0f * static_cast<float>(finger), 100.0f);
+        });
     // Record 0 tapped two frames before its new press: that one is its double.
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"double", "tap", "tap", "tap", "tap"}));
 }

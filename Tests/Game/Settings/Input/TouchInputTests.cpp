@@ -87,9 +87,8 @@ protected:
 TEST_F(TouchInputTest, FingersUseTheirOwnRecordsAndTouchesOutsideTheRulesAreSkipped)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Frame({MakeTouch(0, 10.0f, 10.0f, kBegan), MakeTouch(1, 200.0f, 300.0f, kBegan),
-           MakeTouch(5, 50.0f, 50.0f, kBegan), MakeTouch(2, 60.0f, 60.0f, 7), MakeTouch(3, nan, 5.0f, kBegan),
-           MakeTouch(-1, 5.0f, 5.0f, kBegan)});
+    Frame({MakeTouch(0, 10.0f, 10.0f, kBegan), MakeTouch(1, 200.0f, 300.0f, kBegan), MakeTouch(5, 50.0f, 50.0f, kBegan),
+           MakeTouch(2, 60.0f, 60.0f, 7), MakeTouch(3, nan, 5.0f, kBegan), MakeTouch(-1, 5.0f, 5.0f, kBegan)});
     EXPECT_TRUE(input->FindTouchRecord(0)->isDown);
     EXPECT_TRUE(input->FindTouchRecord(1)->isDown);
     EXPECT_EQ(input->FindTouchRecord(1)->startPosition, Vector2(200.0f, 300.0f));
