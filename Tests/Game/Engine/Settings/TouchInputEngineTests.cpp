@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,30 @@ TEST_F(TouchInputEngineTest, AFingerThatEndedWhileTheInputWasOffDoesNotStayDown)
         Step([] {});
     Step([&] { touches.Begin(0, 60.0f, 60.0f); });
     Step([&] { touches.End(0, 60.0f, 60.0f); });
+    EXPECT_EQ(g_Heard, (std::vector<std::string>{"tap"}));
+}
+
+TEST_F(TouchInputEngineTest, AFingerWithoutAFinitePlaceIsSkippedWhileTheOthersGoOn)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Step(
+        [&]
+        {
+            touches.Begin(0, nan, 100.0f);
+            touches.Begin(1, 120.0f, std::numeric_limits<float>::infinity());
+            touches.Begin(2, 150.0f, 150.0f);
+        });
+    int32_t down = 0;
+    for (int32_t i = 0; i < 5; ++i)
+        down += input->FindTouchRecord(i)->isDown;
+    EXPECT_EQ(down, 1);
+    Step(
+        [&]
+        {
+            touches.End(0, nan, 100.0f);
+            touches.End(1, 120.0f, std::numeric_limits<float>::infinity());
+            touches.End(2, 150.0f, 150.0f);
+        });
     EXPECT_EQ(g_Heard, (std::vector<std::string>{"tap"}));
 }
 

@@ -2,7 +2,10 @@
 // the swipe distance by screen density, taps and double taps by their
 // timing, the handler chain's answers, block zones, the mouse as finger 0,
 // the back key, a finger whose end was never seen, and the button map.
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Settings/Input/TouchInput.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include "Tests/Game/Settings/SettingsWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -367,6 +370,25 @@ TEST_F(TouchInputTest, CancelAndResetActOnRecordsInRangeOnly)
     EXPECT_FALSE(record->cancelled);
     EXPECT_EQ(record->fingerIndex, 1);
     EXPECT_EQ(input->GetMaxTouches(), 5);
+}
+
+TEST_F(TouchInputTest, AZoneRegistersWithTheGameControllersInputWhileItIsEnabled)
+{
+    auto* zone = fakehierarchy::Make("Zone")->AddComponent<InputBlockZone>();
+    // No controller yet: enabling waits for the start, which needs one.
+    zone->OnEnable();
+    EXPECT_THROW(zone->Register(), zelkor::Thrown<System::NullReferenceException>);
+    auto* game = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    game->mainComponent = input;
+    Quenmoor::GameRegistry::gameController = game;
+    zone->OnEnable();
+    zone->OnEnable();
+    EXPECT_EQ(input->blockZones->Count(), 1);
+    zone->OnDisable();
+    EXPECT_EQ(input->blockZones->Count(), 0);
+    zone->OnEnable();
+    zone->OnDestroy();
+    EXPECT_EQ(input->blockZones->Count(), 0);
 }
 
 // ---- The button map ---------------------------------------------------------------------
