@@ -7,6 +7,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
+#include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -26,6 +27,7 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -44,6 +46,8 @@ namespace Quenmoor
 void ResetGameStatics()
 {
     GameRegistry::ResetForTests();
+    AssetSetLoader::ResetForTests();
+    AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RegionManager::ResetForTests();

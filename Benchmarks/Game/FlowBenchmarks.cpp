@@ -72,7 +72,7 @@ Run* MakeRun()
     run->game->runner = run->runner;
     run->runner->gameController = run->game;
     run->game->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
-    auto* swipe = owner->AddComponent<Quenmoor::SwipeInput>();
+    auto* swipe = owner->AddComponent<Quenmoor::TouchInput>();
     run->game->swipeInput = swipe;
     auto* input = owner->AddComponent<Quenmoor::RunnerInputController>();
     input->SetUp();

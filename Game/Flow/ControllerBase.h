@@ -74,7 +74,7 @@ class ControllerBase : public OrvexEngine::ZelkorBehaviour
         return ZSTR("Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     }
     static System::String* DefaultPlayerSlotTypeName() { return ZSTR("RunnerInputController"); }
-    static System::String* DefaultMainComponentTypeName() { return ZSTR("SwipeInput"); }
+    static System::String* DefaultMainComponentTypeName() { return ZSTR("AxisTouchInput"); }
     // Between a player-slot object's type name and its number.
     static System::String* SlotSeparator() { return ZSTR("_"); }
 

@@ -1,7 +1,7 @@
 #include "Game/Flow/FlowBases.h"
 
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::HookedComponent, "", "HookedComponent", "Game")
@@ -49,7 +49,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PrefabHolder, "", "PrefabHolder", "Game")
 namespace Quenmoor
 {
 
-void SwipeHandlerBase::SetOwner(SwipeInput* input)
+void SwipeHandlerBase::SetOwner(TouchInput* input)
 {
     owner = input;
 }

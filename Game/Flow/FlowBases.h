@@ -9,7 +9,7 @@
 namespace Quenmoor
 {
 
-class SwipeInput;
+class TouchInput;
 
 class HookedComponent : public OrvexEngine::ZelkorBehaviour
 {
@@ -20,13 +20,13 @@ class HookedComponent : public OrvexEngine::ZelkorBehaviour
     virtual void OnHookC() {}
 };
 
-// A component the swipe input adds to itself from a type name.
+// A component the touch input adds to itself from a type name.
 class SwipeHandlerBase : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(SwipeHandlerBase, OrvexEngine::ZelkorBehaviour)
 
     void SetOwnerValue(int32_t value) { ownerValue = value; }
-    void SetOwner(SwipeInput* input);
+    void SetOwner(TouchInput* input);
     virtual bool AcceptsSwipe() { return true; }
     virtual bool AcceptsTap() { return true; }
     virtual void OnSwipeStarted() {}
@@ -36,7 +36,7 @@ class SwipeHandlerBase : public OrvexEngine::ZelkorBehaviour
     virtual bool ConsumesInput() { return false; }
 
     int32_t ownerValue;
-    zelkor::EngineRef<SwipeInput> owner;
+    zelkor::EngineRef<TouchInput> owner;
 };
 
 class LabelledValue final : public System::Object

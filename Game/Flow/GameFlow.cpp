@@ -63,10 +63,10 @@ System::Collections::IEnumerator* DelayedRunStart(QMGameRunner* self, int32_t ge
     if (generation != self->runStartGeneration)
         co_return;
     self->runStartGeneration++;
-    if (SwipeInput* input = self->swipeInput.Get())
+    if (TouchInput* input = self->swipeInput.Get())
     {
-        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
-        input->add_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
+        input->remove_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
+        input->add_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(self));
         if (RunnerInputController* input2 = self->runnerInput.Get())
             input2->StartInput(input, true);
     }
@@ -127,8 +127,8 @@ void QMGameRunner::StartIntro()
         rig->fadeFromColor = OrvexEngine::Color(0.0f, 0.0f, 0.0f, 1.0f);
         rig->fadeColor = rig->fadeFromColor;
     }
-    if (SwipeInput* input = swipeInput.Get())
-        input->add_Tapped(SwipeInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
+    if (TouchInput* input = swipeInput.Get())
+        input->add_onTap(TouchInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
     if (!rig)
     {
         nextState = titleState;
@@ -146,8 +146,8 @@ void QMGameRunner::ReportIntroProgress()
 
 void QMGameRunner::StopIntro()
 {
-    if (SwipeInput* input = swipeInput.Get())
-        input->remove_Tapped(SwipeInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
+    if (TouchInput* input = swipeInput.Get())
+        input->remove_onTap(TouchInput::TapHandler::Bind<&QMGameRunner::EndIntro>(this));
     if (CameraRig* rig = GetRig())
         rig->ClearFlyIn();
 }
@@ -191,8 +191,8 @@ void QMGameRunner::PrepareTitle()
         BeginRun();
         beginRunPending = false;
     }
-    if (SwipeInput* input = swipeInput.Get())
-        input->ResetGestures();
+    if (TouchInput* input = swipeInput.Get())
+        input->ResetAllTouches();
 }
 
 // ---- Starting a run ----------------------------------------------------------------------
@@ -223,8 +223,8 @@ void QMGameRunner::BeginRun()
     RunStarted.Raise();
     if (Alive(menuSceneInstance.Get()))
         menuSceneInstance->SetActive(false);
-    if (SwipeInput* input = swipeInput.Get())
-        input->ResetGestures();
+    if (TouchInput* input = swipeInput.Get())
+        input->ResetAllTouches();
     RunAnalytics::SendRunStart(this);
     nextState = runStartState;
     stats->previousBest = profile->GetStatTotal(12);
@@ -542,18 +542,18 @@ void QMGameRunner::ResumeWithCountdown()
 
 void QMGameRunner::Resume()
 {
-    if (SwipeInput* input = swipeInput.Get())
-        input->ResetGestures();
+    if (TouchInput* input = swipeInput.Get())
+        input->ResetAllTouches();
     OrvexEngine::Time::set_timeScale(1.0f);
     paused = false;
     Resumed.Raise();
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->ResumeRunSounds();
     RunResurrection::ApplyPendingActions(this);
-    if (SwipeInput* input = swipeInput.Get())
+    if (TouchInput* input = swipeInput.Get())
     {
-        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
-        input->add_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        input->remove_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        input->add_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
         if (runActive && !runEnding && currentState != runStartState && runnerInput)
             runnerInput->StartInput(input, false);
     }
@@ -630,11 +630,10 @@ void QMGameRunner::ResetInputState()
         if (!runActive || runEnding)
             input->ResetInput();
     }
-    if (SwipeInput* input = swipeInput.Get())
+    if (TouchInput* input = swipeInput.Get())
     {
-        input->remove_PauseRequested(SwipeInput::PauseHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
-        input->ResetGestures();
-        input->ResetTouches();
+        input->remove_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(this));
+        input->ResetAllTouches();
     }
 }
 

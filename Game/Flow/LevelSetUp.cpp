@@ -206,8 +206,11 @@ void QMGameRunner::BuildLevel()
     runActive = false;
     paused = false;
     pieceKindReported = false;
-    if (SwipeInput* input = swipeInput.Get())
-        input->EnableGestures(true, true);
+    if (TouchInput* input = swipeInput.Get())
+    {
+        input->SetTouchEnabled(true);
+        input->SetMouseEnabled(true);
+    }
     auto* rig = zelkor::NotNull(zelkor::As<CameraRig>(levelPrefabInstance.Get()));
     cameraRig = rig;
     rig->SetUp();
@@ -375,7 +378,7 @@ void QMGameRunner::CreateChaserFollow()
     const int32_t count = registered ? registered->get_Count() : 0;
     holder->set_name(
         System::String::Concat(holder->get_name(), FollowNameSeparator(), System::String::New(std::to_string(count))));
-    follow->Initialise();
+    follow->Setup();
 }
 
 void QMGameRunner::SpawnChaser(GameObject* prefab)

@@ -356,7 +356,7 @@ void QMGameRunner::SetUp()
     }
     ControllerBase::SetUp();
     selectedRegionName = zelkor::NotNull(profile)->selectedRegionName;
-    swipeInput = zelkor::As<SwipeInput>(mainComponent.Get());
+    swipeInput = zelkor::As<TouchInput>(mainComponent.Get());
     trackManager = RegionManager::GetTrackManager();
     trackManager->SubscribeToRunStarted(this);
     SubscribeRegionHandlers(GameRegistry::regionManager.operator->());

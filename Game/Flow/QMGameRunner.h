@@ -81,7 +81,7 @@ class QMGameRunner : public ControllerBase
     ComponentBase* GetCameraRig() { return cameraRig.Get(); }
     void SetDoubleResurrectionCost() { doubleResurrectionCost = true; }
     void SetResurrectionUsed() { resurrectionUsed = true; }
-    SwipeInput* GetSwipeInput() { return swipeInput.Get(); }
+    TouchInput* GetSwipeInput() { return swipeInput.Get(); }
     OrvexEngine::Vector3 GetHudAnchorOffset() { return hudAnchorOffset; }
     ComponentBase* GetAttachedComponent() { return attachedComponent.Get(); }
     void AttachPrefab(OrvexEngine::GameObject* prefab);
@@ -236,7 +236,7 @@ class QMGameRunner : public ControllerBase
     bool resurrectionUsed;
     zelkor::EngineRef<ComponentBase> cameraRig;
     zelkor::EngineRef<TrackManager> trackManager;
-    zelkor::EngineRef<SwipeInput> swipeInput;
+    zelkor::EngineRef<TouchInput> swipeInput;
     zelkor::EngineRef<OrvexEngine::Transform> cameraAnchor;
     zelkor::EngineRef<RunnerInputController> runnerInput;
     zelkor::EngineRef<OrvexEngine::Component> runner;

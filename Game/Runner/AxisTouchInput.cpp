@@ -4,22 +4,23 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Input.h"
+#include "ScriptingAPI/Core/Time.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::AxisTouchInput, "", "AxisTouchInput", "Game")
 {
     using Quenmoor::AxisTouchInput;
     ZELKOR_FIELD(holdHandler, Private).NotSerialized();
     ZELKOR_FIELD(axisHandlers, Private).NotSerialized();
-    ZELKOR_FIELD(touchTracker, Private).NotSerialized();
+    ZELKOR_FIELD(touchTargets, Private).NotSerialized();
     ZELKOR_FIELD(holdThreshold, Public);
     ZELKOR_METHOD(Start);
-    ZELKOR_METHOD(Update);
     ZELKOR_METHOD(AddAxisHandler);
     ZELKOR_METHOD(RemoveAxisHandler);
     ZELKOR_METHOD(AddDoubleTapHandler);
     ZELKOR_METHOD(AddHoldHandler);
     ZELKOR_METHOD(RegisterTouchTarget);
     ZELKOR_METHOD(UnregisterTouchTarget);
+    ZELKOR_METHOD(OnTouch);
     ZELKOR_METHOD(Clear);
 }
 
@@ -28,19 +29,28 @@ namespace Quenmoor
 
 void AxisTouchInput::Ctor()
 {
-    SwipeInput::Ctor();
+    TouchInput::Ctor();
     holdHandler = nullptr;
-    axisHandlers = nullptr;
-    touchTracker = nullptr;
+    axisHandlers = AxisMap::New();
+    touchTargets = List<TouchHandler*>::New();
     holdThreshold = 0.26f;
+}
+
+void AxisTouchInput::Initialize()
+{
+    TouchInput::Initialize();
+    AddTouchHandler(TouchHandler::Bind<&AxisTouchInput::OnTouch>(this));
+    initialized = true;
 }
 
 void AxisTouchInput::Start()
 {
-    touchTracker = zelkor::New<TouchTracker>();
+    // Made without its controller's set-up (a scene object): ready it here.
+    if (!initialized)
+        Initialize();
     axisHandlers = AxisMap::New();
     holdHandler = nullptr;
-    inputEnabled = true;
+    SetTouchEnabled(true);
 }
 
 void AxisTouchInput::AddAxisHandler(System::String* axisName, AxisHandler* handler)
@@ -65,7 +75,7 @@ void AxisTouchInput::AddDoubleTapHandler(System::Object* handler)
     auto* tap = zelkor::As<TapHandler>(handler);
     if (handler && !tap)
         zelkor::Raise<System::InvalidCastException>("handler");
-    DoubleTapped += tap;
+    onDoubleTap += tap;
 }
 
 void AxisTouchInput::AddHoldHandler(System::Object* handler)
@@ -76,46 +86,70 @@ void AxisTouchInput::AddHoldHandler(System::Object* handler)
     holdHandler = HoldHandler::Combine(holdHandler, hold);
 }
 
-void AxisTouchInput::RegisterTouchTarget(System::Object* target, int32_t layer, int32_t order, System::Object* handler)
+void AxisTouchInput::RegisterTouchTarget(System::Object*, int32_t, int32_t, System::Object* handler)
 {
-    zelkor::NotNull(touchTracker)->Register(target, layer, order, handler);
+    auto* touch = zelkor::As<TouchHandler>(handler);
+    if (handler && !touch)
+        zelkor::Raise<System::InvalidCastException>("handler");
+    if (touch && AddTouchHandler(touch))
+        touchTargets->Add(touch);
 }
 
-void AxisTouchInput::UnregisterTouchTarget(System::Object* target, int32_t layer, int32_t order,
-                                           System::Object* handler)
+void AxisTouchInput::UnregisterTouchTarget(System::Object*, int32_t, int32_t, System::Object* handler)
 {
-    zelkor::NotNull(touchTracker)->Unregister(target, layer, order, handler);
+    auto* touch = zelkor::As<TouchHandler>(handler);
+    if (handler && !touch)
+        zelkor::Raise<System::InvalidCastException>("handler");
+    if (touch && RemoveTouchHandler(touch))
+        touchTargets->Remove(touch);
 }
 
-bool AxisTouchInput::OnTouch(int32_t fingerId, OrvexEngine::Vector2 position, int32_t phase)
+bool AxisTouchInput::IsHeld(TouchRecord* record, float now) const
 {
-    TouchEntry* entry = GetTouchRecord(fingerId);
-    if (holdHandler && entry && entry->heldTime > holdThreshold)
+    return record && record->isDown && !record->cancelled && now - record->downTime > holdThreshold;
+}
+
+TouchResponse AxisTouchInput::OnTouch(int32_t fingerId, OrvexEngine::Vector2 position, int32_t phase)
+{
+    if (holdHandler && IsHeld(FindTouchRecord(fingerId), OrvexEngine::Time::get_time()))
         holdHandler->Invoke(fingerId, position, phase);
-    return true;
+    // The hold never takes the touch from the gestures.
+    return TouchResponse::Continue;
 }
 
-void AxisTouchInput::Update()
+void AxisTouchInput::OnInputFrame()
 {
-    PreUpdate();
-    if (inputEnabled && axisHandlers)
+    CheckBackKey();
+    if (!initialized)
+        return;
+    if (axisHandlers)
         for (const auto& axis : *axisHandlers)
             if (axis.Value)
                 axis.Value->Invoke(OrvexEngine::Input::GetAxis(axis.Key));
-    ProcessTouches();
-    PostUpdate();
-    if (touchTracker)
-        touchTracker->Update();
+    ProcessInput();
+    TouchInput::OnInputFrame();
+    if (!holdHandler)
+        return;
+    // A finger that stands still reaches no handler: its hold is raised
+    // here, once a frame, where it is.
+    const float now = OrvexEngine::Time::get_time();
+    for (TouchRecord* record : *records)
+        if (IsHeld(record, now) && record->lastUpdateTime < now)
+            holdHandler->Invoke(record->fingerIndex,
+                                record->lastUpdateTime >= record->downTime ? record->currentPosition
+                                                                           : record->startPosition,
+                                TouchPhases::kStationary);
 }
 
 void AxisTouchInput::Clear()
 {
     if (axisHandlers)
         axisHandlers->Clear();
-    if (touchTracker)
-        touchTracker->Reset();
-    DoubleTapped.Set(nullptr);
-    SwipeInput::Clear();
+    for (TouchHandler* target : *touchTargets)
+        RemoveTouchHandler(target);
+    touchTargets->Clear();
+    onDoubleTap.Set(nullptr);
+    ResetAllTouches();
 }
 
 } // namespace Quenmoor

@@ -48,22 +48,24 @@ bool HasObstacle(TrackPiece* piece)
 
 } // namespace
 
-void ChaserFollowState::Initialise()
+void ChaserFollowState::Setup()
 {
-    StateNode::Initialise();
+    StackState::Setup();
     gameController = GameRegistry::gameController.Get();
 }
 
 void ChaserFollowState::Enter(OrvexEngine::Component* newParent)
 {
-    StateNode::Enter(newParent);
     chaser = zelkor::As<Chaser>(newParent);
+    get_gameObject()->SetActive(true);
+    StackState::Enter();
 }
 
 void ChaserFollowState::Exit()
 {
     chaser = nullptr;
-    StateNode::Exit();
+    StackState::Exit();
+    get_gameObject()->SetActive(false);
 }
 
 RunnerController* ChaserFollowState::Runner()

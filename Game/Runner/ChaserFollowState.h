@@ -4,7 +4,7 @@
 // whether it follows at all, and when it grabs the runner. Entered with the
 // chaser as its parent; the game controller updates it once a frame during
 // a run.
-#include "Game/Seams/CharacterSupport.h"
+#include "Game/Settings/Behaviours/StateStack.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 
@@ -15,15 +15,17 @@ class Chaser;
 class QMGameRunner;
 class RunnerController;
 
-class ChaserFollowState : public StateNode
+class ChaserFollowState : public StackState
 {
-    ZELKOR_CLASS(ChaserFollowState, StateNode)
+    ZELKOR_CLASS(ChaserFollowState, StackState)
 
     static constexpr float kNearest = 2.5f;
     static constexpr float kFarthest = 10.0f;
 
-    void Initialise() override;
-    void Enter(OrvexEngine::Component* newParent) override;
+    void Setup() override;
+    using StackState::Enter;
+    // Follows the given chaser: its object active, the state entered.
+    void Enter(OrvexEngine::Component* newParent);
     void Exit() override;
     void UpdateFollow();
     // The distance behind the runner the chaser aims for.

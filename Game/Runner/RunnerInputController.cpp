@@ -40,6 +40,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerInputController, "", "RunnerInputControlle
     ZELKOR_METHOD(StopInput);
     ZELKOR_METHOD(UpdateInput);
     ZELKOR_METHOD(OnSwipe);
+    ZELKOR_METHOD(OnSwipePoints);
     ZELKOR_METHOD(OnDoubleTap);
     ZELKOR_METHOD(SwipeRight);
     ZELKOR_METHOD(SwipeLeft);
@@ -108,16 +109,16 @@ void RunnerInputController::ResetInput()
     slideQueueTimer = 0.0f;
 }
 
-void RunnerInputController::StartInput(SwipeInput* touchInput, bool reset)
+void RunnerInputController::StartInput(TouchInput* touchInput, bool reset)
 {
     if (reset)
         ResetInput();
-    SwipeInput* input = zelkor::NotNull(touchInput);
+    TouchInput* input = zelkor::NotNull(touchInput);
     // Taken off first so that starting again (every resume) holds one of each.
-    input->remove_DoubleTapped(SwipeInput::TapHandler::Bind<&RunnerInputController::OnDoubleTap>(this));
-    input->remove_Swiped(SwipeInput::SwipeHandler::Bind<&RunnerInputController::OnSwipe>(this));
-    input->add_DoubleTapped(SwipeInput::TapHandler::Bind<&RunnerInputController::OnDoubleTap>(this));
-    input->add_Swiped(SwipeInput::SwipeHandler::Bind<&RunnerInputController::OnSwipe>(this));
+    input->remove_onDoubleTap(TouchInput::TapHandler::Bind<&RunnerInputController::OnDoubleTap>(this));
+    input->remove_onSwipe(TouchInput::SwipeHandler::Bind<&RunnerInputController::OnSwipePoints>(this));
+    input->add_onDoubleTap(TouchInput::TapHandler::Bind<&RunnerInputController::OnDoubleTap>(this));
+    input->add_onSwipe(TouchInput::SwipeHandler::Bind<&RunnerInputController::OnSwipePoints>(this));
     inputActive = true;
 }
 
@@ -160,6 +161,11 @@ float RunnerInputController::ReadTilt()
 {
     tilt = OrvexEngine::Input::get_acceleration().get_normalized();
     return -tilt.x;
+}
+
+void RunnerInputController::OnSwipePoints(OrvexEngine::Vector2 start, OrvexEngine::Vector2 end)
+{
+    OnSwipe(start.x, start.y, end.x, end.y);
 }
 
 void RunnerInputController::OnSwipe(float startX, float startY, float endX, float endY)

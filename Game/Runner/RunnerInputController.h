@@ -4,7 +4,7 @@
 // kept for 0.5 s and offered each frame until the runner takes it; a turn is
 // kept for 1 s and taken on the first turning piece, one turn a piece. It is
 // the game level's player slot; the level hands it its runner.
-#include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Input/TouchInput.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Math/Vector2.h"
@@ -46,10 +46,12 @@ class RunnerInputController : public ComponentBase
     RunnerController* GetRunner();
 
     void ResetInput();
-    void StartInput(SwipeInput* touchInput, bool reset);
+    void StartInput(TouchInput* touchInput, bool reset);
     void StopInput(bool reset);
     void UpdateInput();
     void OnSwipe(float startX, float startY, float endX, float endY);
+    // The touch input's swipe: from its start to where it became one.
+    void OnSwipePoints(OrvexEngine::Vector2 start, OrvexEngine::Vector2 end);
     void OnDoubleTap(OrvexEngine::Vector2 position);
     void SwipeRight();
     void SwipeLeft();

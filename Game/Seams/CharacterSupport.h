@@ -1,10 +1,8 @@
 #pragma once
 // Stand-ins for what the chaser and the runner's model use of neighbouring
-// work until it is built: of the settings and helpers, the attachable
-// component with its parent, the hierarchical state it is the base of, and
-// the material switcher of a character's items with the device's material
-// mode (they become AttachableBehaviour and StackState of the state stack,
-// and the helpers' material switcher; the call sites are renamed then); of
+// work until it is built: of the settings and helpers, the material
+// switcher of a character's items with the device's material mode (it
+// becomes the helpers' material switcher; the call site is renamed then); of
 // the catalogue, a character's record with its model, materials and
 // animation table, and the selected one; of the content, an item set's
 // entries with their placements per character, the local player's equipped
@@ -25,37 +23,6 @@ class Material;
 
 namespace Quenmoor
 {
-
-// A component with a parent component.
-class AttachableComponent : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(AttachableComponent, OrvexEngine::ZelkorBehaviour)
-
-    OrvexEngine::Component* GetParent() { return parent.Get(); }
-    // Detaches from the old parent, takes the transform parent and tells
-    // the new parent.
-    void SetParent(OrvexEngine::Component* value);
-    void Unparent();
-    virtual void Initialise() {}
-    virtual void OnChildAdded(AttachableComponent*) {}
-    virtual void OnChildDetached(AttachableComponent*) {}
-
-    zelkor::EngineRef<OrvexEngine::Component> parent;
-};
-
-// A state of the hierarchical state component.
-class StateNode : public AttachableComponent
-{
-    ZELKOR_CLASS(StateNode, AttachableComponent)
-
-    // Sets the parent and activates the state's game object.
-    virtual void Enter(OrvexEngine::Component* newParent);
-    // Deactivates the state's game object.
-    virtual void Exit();
-    bool IsEntered() { return entered; }
-
-    bool entered;
-};
 
 // Switches a character's (or an item's) renderers between its plain,
 // preferred and alternate materials.

@@ -91,7 +91,7 @@ QMGameRunner* MakeLevel()
     game->spawned = Quenmoor::ControllerBase::SpawnedList::New();
     game->registered = Quenmoor::ControllerBase::ComponentList::New();
     game->playerSlots = Quenmoor::ControllerBase::ComponentList::New();
-    game->swipeInput = owner->AddComponent<Quenmoor::SwipeInput>();
+    game->swipeInput = owner->AddComponent<Quenmoor::TouchInput>();
     OrvexEngine::GameObject* ui = fakehierarchy::Make("UI");
     Quenmoor::GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
     Quenmoor::GameRegistry::uiManager->hud = ui->AddComponent<Quenmoor::GameHud>();

@@ -226,7 +226,7 @@ TEST_F(ApplicationRootEngineTest, TheFirstChangeUnloadsNothingAndCollectsNothing
     EXPECT_EQ(controller->setUps, 1);
     // The controller base made its parts from the configured names, the
     // main component's in another letter case.
-    EXPECT_NE(zelkor::As<Quenmoor::SwipeInput>(controller->mainComponent.Get()), nullptr);
+    EXPECT_NE(zelkor::As<Quenmoor::TouchInput>(controller->mainComponent.Get()), nullptr);
     EXPECT_NE(zelkor::As<Quenmoor::RunnerInputController>(controller->GetPlayerSlot(0)), nullptr);
     ASSERT_TRUE(controller->levelPrefabInstance);
     EXPECT_EQ(controller->levelPrefabInstance->get_gameObject()->get_name()->ToUtf8(), "Levels/Decor");

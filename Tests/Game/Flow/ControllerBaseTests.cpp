@@ -3,6 +3,7 @@
 // reported) one after another, spawned objects and the tear-down.
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/ControllerBase.h"
+#include "Game/Runner/AxisTouchInput.h"
 #include "Game/Runner/RunnerInputController.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -76,22 +77,25 @@ protected:
     }
 };
 
-TEST_F(ControllerBaseTest, TheDefaultNamesMakeTheSwipeInputAndARunnerInputSlot)
+TEST_F(ControllerBaseTest, TheDefaultNamesMakeTheTouchInputAndARunnerInputSlot)
 {
     GameObject* owner = fakehierarchy::Make("Level");
     auto* controller = owner->AddComponent<ControllerBase>();
     controller->SetUp();
-    EXPECT_NE(zelkor::As<Quenmoor::SwipeInput>(controller->mainComponent.Get()), nullptr);
+    auto* input = zelkor::As<Quenmoor::AxisTouchInput>(controller->mainComponent.Get());
+    ASSERT_NE(input, nullptr);
     EXPECT_NE(zelkor::As<Quenmoor::RunnerInputController>(controller->GetPlayerSlot(0)), nullptr);
-    EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("SwipeInput.SetUp"));
+    // Set up by the controller: its records made, ready for its frames.
+    EXPECT_EQ(input->records->Count(), input->maxTouches);
+    EXPECT_TRUE(input->initialized);
 }
 
 TEST_F(ControllerBaseTest, TheMainComponentIgnoresLetterCaseAndThePlayerSlotDoesNot)
 {
-    ControllerBase* controller = MakeController("sWIPEiNPUT", "runnerinputcontroller");
+    ControllerBase* controller = MakeController("aXISTOUCHiNPUT", "runnerinputcontroller");
     controller->SetUp();
     ASSERT_TRUE(controller->mainComponent);
-    EXPECT_NE(zelkor::As<Quenmoor::SwipeInput>(controller->mainComponent.Get()), nullptr);
+    EXPECT_NE(zelkor::As<Quenmoor::TouchInput>(controller->mainComponent.Get()), nullptr);
     EXPECT_EQ(fakescene::GameObjectOf(controller->mainComponent.Get()), controller->get_gameObject());
     EXPECT_EQ(controller->playerSlots->get_Count(), 0);
     EXPECT_EQ(controller->GetPlayerSlot(0), nullptr);
@@ -134,7 +138,7 @@ TEST_F(ControllerBaseTest, AMissingMainTypeIsReportedTwiceAndTheRestIsStillMade)
 
 TEST_F(ControllerBaseTest, TheFirstSlotIsNamedAfterItsTypeAndNumberedFromZero)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController");
     controller->SetUp();
     ComponentBase* slot = controller->GetPlayerSlot(0);
     ASSERT_NE(slot, nullptr);
@@ -145,7 +149,7 @@ TEST_F(ControllerBaseTest, TheFirstSlotIsNamedAfterItsTypeAndNumberedFromZero)
 
 TEST_F(ControllerBaseTest, AMissingLevelPrefabLogsOneErrorAfterTheMainComponentAndSlot)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController", "Levels/Missing");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController", "Levels/Missing");
     controller->SetUp();
     EXPECT_FALSE(controller->levelPrefabInstance);
     EXPECT_TRUE(controller->mainComponent);
@@ -160,7 +164,7 @@ TEST_F(ControllerBaseTest, APrefabWithoutTheComponentIsReportedByTheHelperAndByT
     GameObject* prefab = fakehierarchy::Make("Decor");
     prefab->AddComponent<SpawnedObject>();
     fakehierarchy::AddResource("Levels/Decor", prefab);
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController", "Levels/Decor");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController", "Levels/Decor");
     // The stand-in scene's clones carry no components: the instance lacks one.
     controller->SetUp();
     EXPECT_FALSE(controller->levelPrefabInstance);
@@ -171,7 +175,7 @@ TEST_F(ControllerBaseTest, APrefabWithoutTheComponentIsReportedByTheHelperAndByT
 
 TEST_F(ControllerBaseTest, DestroyingASpawnedObjectStopsItsAttachmentEvenWhenItWasNotSpawnedHere)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController");
     controller->SetUp();
     for (bool stopNow : {true, false})
     {
@@ -189,7 +193,7 @@ TEST_F(ControllerBaseTest, DestroyingASpawnedObjectStopsItsAttachmentEvenWhenItW
 
 TEST_F(ControllerBaseTest, SpawnedObjectsAreRecordedAndPrefabsWithoutThemReported)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController");
     controller->SetUp();
     LogLines();
     GameObject* runnerPrefab = fakehierarchy::Make("Runner");
@@ -217,7 +221,7 @@ TEST_F(ControllerBaseTest, SpawnedObjectsAreRecordedAndPrefabsWithoutThemReporte
 
 TEST_F(ControllerBaseTest, TearDownDestroysEverythingAndLeavesNoList)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController");
     controller->SetUp();
     ComponentBase* main = controller->mainComponent.Get();
     ComponentBase* slot = controller->GetPlayerSlot(0);
@@ -242,7 +246,7 @@ TEST_F(ControllerBaseTest, TearDownDestroysEverythingAndLeavesNoList)
 
 TEST_F(ControllerBaseTest, UnregisteringRemovesFromTheSlotsAndTheRegisteredList)
 {
-    ControllerBase* controller = MakeController("SwipeInput", "RunnerInputController");
+    ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController");
     controller->SetUp();
     ComponentBase* slot = controller->GetPlayerSlot(0);
     controller->registered->Add(slot);

@@ -35,7 +35,7 @@ void FlowTest::SetUp()
     game->registered = Quenmoor::ControllerBase::ComponentList::New();
     game->playerSlots = Quenmoor::ControllerBase::ComponentList::New();
     OrvexEngine::GameObject* owner = game->get_gameObject();
-    swipe = owner->AddComponent<Quenmoor::SwipeInput>();
+    swipe = owner->AddComponent<Quenmoor::TouchInput>();
     game->swipeInput = swipe;
     input = fakehierarchy::Make("input")->AddComponent<Quenmoor::RunnerInputController>();
     input->SetUp();

@@ -42,7 +42,7 @@ protected:
 
     Quenmoor::QMGameRunner* game = nullptr;
     Quenmoor::GameHud* hud = nullptr;
-    Quenmoor::SwipeInput* swipe = nullptr;
+    Quenmoor::TouchInput* swipe = nullptr;
     Quenmoor::RunnerInputController* input = nullptr;
     Quenmoor::PlayerProfile* profile = nullptr;
 };

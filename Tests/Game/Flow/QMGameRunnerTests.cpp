@@ -224,7 +224,7 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     EXPECT_EQ(Quenmoor::GameRegistry::gameController.Get(), runner);
     EXPECT_EQ(runner->selectedRegionName->ToUtf8(), "north");
     ASSERT_TRUE(runner->GetSwipeInput());
-    EXPECT_EQ(runner->GetSwipeInput(), zelkor::As<Quenmoor::SwipeInput>(runner->mainComponent.Get()));
+    EXPECT_EQ(runner->GetSwipeInput(), zelkor::As<Quenmoor::TouchInput>(runner->mainComponent.Get()));
     EXPECT_EQ(runner->trackManager.Get(), Quenmoor::RegionManager::GetTrackManager());
     ASSERT_TRUE(runner->menuSceneInstance);
     EXPECT_FALSE(fakehierarchy::NodeOf(runner->menuSceneInstance.Get()).activeSelf);

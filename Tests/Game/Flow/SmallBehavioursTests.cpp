@@ -14,6 +14,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -216,9 +217,9 @@ TEST_F(SmallBehavioursTest, TheTallIPhoneGetsLayoutTwoAndOtherIPhonesLayoutThree
     }
 }
 
-TEST_F(SmallBehavioursTest, TheSwipeInputAddsAHandlerForEachNameThatResolves)
+TEST_F(SmallBehavioursTest, TheTouchInputAddsAHandlerForEachNameThatResolves)
 {
-    auto* input = fakehierarchy::Make("Input")->AddComponent<Quenmoor::SwipeInput>();
+    auto* input = fakehierarchy::Make("Input")->AddComponent<Quenmoor::TouchInput>();
     input->inputMode = 4;
     input->handlerTypeNames = System::Collections::Generic::List<String*>::New();
     input->handlerTypeNames->Add(ZSTR("FlowTests.CountingHandler"));

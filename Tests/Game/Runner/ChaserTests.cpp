@@ -199,7 +199,7 @@ protected:
     {
         ChaserTest::SetUp();
         follow = fakehierarchy::Make("follow")->AddComponent<ChaserFollowState>();
-        follow->Initialise();
+        follow->Setup();
         follow->Enter(chaser);
     }
     void Kill(int32_t cause)

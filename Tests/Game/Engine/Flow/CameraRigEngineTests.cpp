@@ -298,15 +298,16 @@ TEST_F(CameraRigEngineTest, ASwipeUpThroughTheTouchTableBuffersTheRunnersJump)
     touch.Step([&] { touch.touches.Move(0, 161.0f, 200.0f); });
     EXPECT_TRUE(steering->jumpQueued);
     touch.Step([&] { touch.touches.End(0, 161.0f, 220.0f); });
-    // One swipe a finger: the jump is not queued twice, and the record goes.
-    EXPECT_EQ(touch.input->GetTouchRecord(0), nullptr);
+    // One swipe a finger, and its record is up again.
+    EXPECT_FALSE(touch.input->FindTouchRecord(0)->isDown);
+    EXPECT_TRUE(touch.input->FindTouchRecord(0)->HasSwiped());
     EXPECT_FALSE(steering->slideQueued);
 }
 
 TEST_F(CameraRigEngineTest, TwoQuickTapsAreADoubleTapAndAHeldFingerRaisesTheHoldPastItsThreshold)
 {
     TouchInputEngineFixture touch(&Frame);
-    touch.input->AddDoubleTapHandler(Quenmoor::SwipeInput::TapHandler::Create(&CountDoubleTap));
+    touch.input->AddDoubleTapHandler(Quenmoor::TouchInput::TapHandler::Create(&CountDoubleTap));
     touch.input->AddHoldHandler(Quenmoor::AxisTouchInput::HoldHandler::Create(&CountHold));
     for (int32_t tap = 0; tap < 2; ++tap)
     {
@@ -336,7 +337,9 @@ TEST_F(CameraRigEngineTest, AxisHandlersHearTheirAxisEveryFrameAndAHandlerOfAnot
     EXPECT_EQ(g_AxisReads, 3);
     EXPECT_THROW(touch.input->AddHoldHandler(Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
                  zelkor::Thrown<System::InvalidCastException>);
-    EXPECT_GT(touch.input->touchTracker->updates, 0);
+    EXPECT_THROW(
+        touch.input->RegisterTouchTarget(nullptr, 0, 0, Quenmoor::AxisTouchInput::AxisHandler::Create(&CountAxis)),
+        zelkor::Thrown<System::InvalidCastException>);
 }
 
 } // namespace

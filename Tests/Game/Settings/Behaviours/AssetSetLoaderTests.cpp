@@ -1,0 +1,114 @@
+// The asset set loader: the first refresh builds, the same names again do
+// nothing, one changed name rebuilds every slot in kind order, a slot
+// without a prefab keeps its place, and the lookups by index.
+#include "Game/Settings/Behaviours/AssetSetLoader.h"
+
+#include "Game/Seams/AssetSelection.h"
+#include "Game/Services/Pooling/SimplePools.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Quenmoor::AssetSelection;
+using Quenmoor::AssetSetLoader;
+using Quenmoor::AssetSlot;
+
+class AssetSetLoaderTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        loader = fakehierarchy::Make("Loader")->AddComponent<AssetSetLoader>();
+        for (int32_t kind : {2, 0, 1})
+        {
+            auto* slot = zelkor::New<AssetSlot>();
+            slot->kind = kind;
+            loader->slots->Add(slot);
+        }
+        for (const char* name : {"red", "blue", "hat", "cap", "city"})
+            fakehierarchy::AddResource((std::string("AssetSets/") + name).c_str(), fakehierarchy::Make(name));
+    }
+    static void Select(const char* a, const char* b, const char* c)
+    {
+        AssetSelection::SetSelectedName(0, System::String::New(a));
+        AssetSelection::SetSelectedName(1, System::String::New(b));
+        AssetSelection::SetSelectedName(2, System::String::New(c));
+    }
+    AssetSlot* Slot(int32_t index) { return (*loader->slots)[index]; }
+
+    AssetSetLoader* loader = nullptr;
+};
+
+TEST_F(AssetSetLoaderTest, TheFirstRefreshBuildsInKindOrderAndTheSameNamesAgainDoNothing)
+{
+    Select("red", "hat", "city");
+    loader->Refresh();
+    ASSERT_EQ(AssetSetLoader::GetInstance(), loader);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Slot(i)->kind, i);
+        ASSERT_NE(Slot(i)->instance, nullptr);
+        EXPECT_EQ(AssetSetLoader::GetCreated(i), Slot(i)->instance);
+    }
+    EXPECT_EQ(fakehierarchy::NameOf(Slot(1)->prefab.Get()), "hat");
+    EXPECT_EQ(Slot(1)->instance->poolName->ToUtf8(), "AssetSet_Item");
+    EXPECT_EQ(Slot(1)->instance->preloadCount, 2); // the slot's layer
+    EXPECT_EQ(Slot(1)->instance->maxCount, 0);
+    EXPECT_NE(zelkor::As<Dravik::GameObjectPool>(Slot(2)->instance), nullptr);
+
+    Dravik::SimpleGameObjectPool* before = Slot(0)->instance;
+    loader->Refresh();
+    EXPECT_EQ(Slot(0)->instance, before);
+}
+
+TEST_F(AssetSetLoaderTest, OneChangedNameRebuildsEverySlotAndAMissingOneKeepsThePrefab)
+{
+    Select("red", "hat", "city");
+    loader->Refresh();
+    Dravik::SimpleGameObjectPool* firsts[3] = {Slot(0)->instance, Slot(1)->instance, Slot(2)->instance};
+    Select("red", "cap", "city");
+    loader->Refresh();
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_NE(Slot(i)->instance, firsts[i]) << i;
+    EXPECT_EQ(fakehierarchy::NameOf(Slot(1)->prefab.Get()), "cap");
+
+    // A name without a resource, or none: the previous prefab, no rebuild.
+    Dravik::SimpleGameObjectPool* kept = Slot(1)->instance;
+    Select("red", "gone", "");
+    loader->Refresh();
+    EXPECT_EQ(Slot(1)->instance, kept);
+    EXPECT_EQ(fakehierarchy::NameOf(Slot(1)->prefab.Get()), "cap");
+}
+
+TEST_F(AssetSetLoaderTest, ASlotWithoutAPrefabKeepsItsPlaceWithoutAnObject)
+{
+    auto* other = zelkor::New<AssetSlot>();
+    other->kind = 7;
+    other->prefab = fakehierarchy::Make("extra");
+    loader->slots->Add(other);
+    Select("red", "", "city");
+    loader->Refresh();
+    ASSERT_EQ(loader->slots->Count(), 4);
+    EXPECT_EQ(Slot(1)->kind, 1);
+    EXPECT_EQ(Slot(1)->instance, nullptr);
+    EXPECT_EQ(AssetSetLoader::GetCreated(1), nullptr);
+    EXPECT_NE(zelkor::As<Dravik::GameObjectListPool>(Slot(3)->instance), nullptr);
+    EXPECT_EQ(Slot(3)->instance->poolName->ToUtf8(), "AssetSet_7");
+    EXPECT_EQ(loader->created->Count(), 3);
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(AssetSetLoader::GetCreated(4), nullptr);
+    EXPECT_EQ(AssetSetLoader::GetCreated(-1), nullptr);
+    EXPECT_EQ(ErrorLines().size(), 2u);
+}
+
+TEST_F(AssetSetLoaderTest, WithoutABuiltLoaderTheLookupLogsAndAnswersNull)
+{
+    EXPECT_EQ(AssetSetLoader::GetCreated(0), nullptr);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+} // namespace
