@@ -23,6 +23,9 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Seams/QualityNeighbours.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -71,12 +74,14 @@ void ResetGameStatics()
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
+    QualityPresets::ResetForTests();
+    ShaderKeywordController::ResetForTests();
+    QualityNeighboursJournal().Clear();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
     AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
-    QualityProfiles::ResetForTests();
     ChallengeCatalog::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
@@ -84,7 +89,6 @@ void ResetGameStatics()
     RegionLightMode::ResetForTests();
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
-    MaterialSwitcher::ResetForTests();
     CharacterRecord::ResetForTests();
     SetEntry::ResetForTests();
     Chaser::ResetForTests();

@@ -25,16 +25,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StateNode, "", "StateNode", "Game")
     ZELKOR_METHOD(Exit);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::MaterialSwitcher, "", "MaterialSwitcher", "Game")
-{
-    using Quenmoor::MaterialSwitcher;
-    ZELKOR_STATIC_FIELD(materialMode, Public);
-    ZELKOR_FIELD(applyCount, Public).NotSerialized();
-    ZELKOR_FIELD(lastAlternate, Public).NotSerialized();
-    ZELKOR_FIELD(lastForcePlain, Public).NotSerialized();
-    ZELKOR_METHOD(Apply);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
 {
     using Quenmoor::CharacterRecord;
@@ -87,7 +77,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AttachmentPointNames, "", "AttachmentPointNames"
 namespace Quenmoor
 {
 
-int32_t MaterialSwitcher::materialMode = 0;
 CharacterRecord* CharacterRecord::selected = nullptr;
 System::Array<SetEntry*>* SetEntry::equipped = nullptr;
 
@@ -185,15 +174,6 @@ void StateNode::Exit()
     entered = false;
     get_gameObject()->SetActive(false);
     Record("StateNode.Exit");
-}
-
-bool MaterialSwitcher::Apply(bool alternate, bool forcePlain)
-{
-    ++applyCount;
-    lastAlternate = alternate;
-    lastForcePlain = forcePlain;
-    Record(std::string("MaterialSwitcher.Apply") + (alternate ? " alternate" : "") + (forcePlain ? " plain" : ""));
-    return true;
 }
 
 } // namespace Quenmoor

@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for what the chaser and the runner's model use of neighbouring
 // work until it is built: of the settings and helpers, the attachable
-// component with its parent, the hierarchical state it is the base of, and
-// the material switcher of a character's items with the device's material
-// mode (they become AttachableBehaviour and StackState of the state stack,
-// and the helpers' material switcher; the call sites are renamed then); of
+// component with its parent and the hierarchical state it is the base of
+// (they become AttachableBehaviour and StackState of the state stack; the
+// call sites are renamed then); of
 // the catalogue, a character's record with its model, materials and
 // animation table, and the selected one; of the content, an item set's
 // entries with their placements per character, the local player's equipped
@@ -55,24 +54,6 @@ class StateNode : public AttachableComponent
     bool IsEntered() { return entered; }
 
     bool entered;
-};
-
-// Switches a character's (or an item's) renderers between its plain,
-// preferred and alternate materials.
-class MaterialSwitcher : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(MaterialSwitcher, OrvexEngine::ZelkorBehaviour)
-
-    // Whether anything was switched.
-    bool Apply(bool alternate, bool forcePlain);
-
-    // The device's material mode: 1 forces the plain materials.
-    static int32_t materialMode;
-    static void ResetForTests() { materialMode = 0; }
-
-    int32_t applyCount;
-    bool lastAlternate;
-    bool lastForcePlain;
 };
 
 // A character's catalogue record: the component whose game object is its

@@ -3,6 +3,7 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -54,6 +55,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(optionFlag, Public);
     ZELKOR_FIELD(seenPieces, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
+    ZELKOR_FIELD(launchDates, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
@@ -438,6 +440,7 @@ void SaveData::Ctor()
     musicVolume = 1.0f;
     effectsVolume = 1.0f;
     seenPieces = List<int64_t>::New();
+    launchDates = List<System::DateTime>::New();
 }
 
 namespace

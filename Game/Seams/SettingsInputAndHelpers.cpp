@@ -72,16 +72,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SwipeInput, "", "SwipeInput", "Game")
     ZELKOR_METHOD(Clear);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
-{
-    using Quenmoor::DeviceSettings;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(persistentDataPath, Public);
-    ZELKOR_STATIC_FIELD(textureFilter, Public);
-    ZELKOR_STATIC_FIELD(tintMode, Public);
-    ZELKOR_METHOD(GetPersistentDataPath);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
 {
     using Quenmoor::RemoteTuning;
@@ -96,9 +86,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
 namespace Quenmoor
 {
 
-System::String* DeviceSettings::persistentDataPath = nullptr;
-int32_t DeviceSettings::textureFilter = 1;
-int32_t DeviceSettings::tintMode = 0;
 RemoteTuning* RemoteTuning::instance = nullptr;
 
 SeamJournal& SettingsJournal()
@@ -229,12 +216,6 @@ int32_t SwipeInput::AddHandlers()
         }
     }
     return names->Count();
-}
-
-System::String* DeviceSettings::GetPersistentDataPath()
-{
-    SettingsJournal().Record("DeviceSettings.GetPersistentDataPath");
-    return persistentDataPath ? persistentDataPath : OrvexEngine::Application::get_persistentDataPath();
 }
 
 void RemoteTuning::Refresh()

@@ -2,9 +2,8 @@
 // Stand-ins for what the flow and the track use of the game's settings,
 // input and helpers (subsystem 13) until those are built: prefab
 // instantiation, the touch and swipe input (with the set-up of its handler
-// components), the component base with its set-up and tear-down, the device
-// settings' persistent folder, texture filter and tint mode, and the remote
-// tuning singleton. ComponentBase and RemoteTuning stay (nothing later
+// components), the component base with its set-up and tear-down, and the
+// remote tuning singleton. ComponentBase and RemoteTuning stay (nothing later
 // builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -145,27 +144,6 @@ class TouchTracker final : public System::Object
 
     int32_t targets;
     int32_t updates;
-};
-
-// The device's settings: where the game keeps its files, and the texture
-// filter the device uses.
-class DeviceSettings final : public System::Object
-{
-    ZELKOR_CLASS(DeviceSettings, System::Object)
-
-    // persistentDataPath when a test set one, else the application's.
-    static System::String* GetPersistentDataPath();
-
-    static System::String* persistentDataPath;
-    static int32_t textureFilter;
-    // How characters are tinted; 2 tints the model's tint material.
-    static int32_t tintMode;
-    static void ResetForTests()
-    {
-        persistentDataPath = nullptr;
-        textureFilter = 1;
-        tintMode = 0;
-    }
 };
 
 // The remote tuning singleton, whose values a remote line can override.

@@ -1,0 +1,57 @@
+#pragma once
+// What the game's quality, keyword and launch code asks of the engine, over
+// the stand-in scene: the player preferences (a map; saves counted), the
+// quality settings last set, the global shader keywords (the set and every
+// change in order) and global values by name, the device model, variant
+// collections' warm-ups and the objects Resources.FindObjectsOfTypeAll
+// answers. Installed with the game world; every game test starts from none.
+#include "ScriptingAPI/Core/Object.h"
+#include "ScriptingAPI/Math/Color.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qualityfake
+{
+
+struct State
+{
+    std::map<std::string, int32_t> preferences;
+    int32_t preferenceSaves = 0;
+    // Raised by the next preference write when set (a full disk).
+    bool refuseWrites = false;
+
+    int32_t pixelLightCount = -1;
+    int32_t masterTextureLimit = -1;
+    int32_t anisotropicFiltering = -1;
+    float lodBias = -1.0f;
+    int32_t blendWeights = -1;
+    // The engine calls in order, "set_masterTextureLimit 2".
+    std::vector<std::string> qualityCalls;
+
+    std::set<std::string> keywords;
+    // "+NAME" or "-NAME" per call, in order.
+    std::vector<std::string> keywordCalls;
+    // By property ID (PropertyID).
+    std::map<int32_t, float> globalFloats;
+    std::map<int32_t, OrvexEngine::Color> globalColors;
+
+    std::string deviceModel = "iPhone8,1";
+    // Instance IDs of collections warmed up, in order; those already warm.
+    std::vector<int32_t> warmUps;
+    std::set<int32_t> warm;
+    // What FindObjectsOfTypeAll answers, by the type's full name.
+    std::map<std::string, std::vector<OrvexEngine::Object*>> found;
+};
+
+void Install();
+void Reset();
+State& Get();
+int32_t PropertyID(const std::string& name);
+// The global value last set under the name; NaN when none was.
+float GlobalFloat(const std::string& name);
+OrvexEngine::Color GlobalColor(const std::string& name);
+
+} // namespace qualityfake
