@@ -38,11 +38,14 @@ SeamJournal& QualityNeighboursJournal()
     return s_Journal;
 }
 
-void UiFormatUtil::SetShaderAndTint(OrvexEngine::Shader*, OrvexEngine::Color colour, OrvexEngine::Renderer*)
+void UiFormatUtil::SetShaderAndTint(OrvexEngine::Renderer*, OrvexEngine::Color colour, float valueA, float valueB,
+                                    float valueC, float valueD)
 {
     QualityNeighboursJournal().Record("UiFormatUtil.SetShaderAndTint " + JournalNumber(colour.r) + " " +
                                       JournalNumber(colour.g) + " " + JournalNumber(colour.b) + " " +
-                                      JournalNumber(colour.a));
+                                      JournalNumber(colour.a) + " / " + JournalNumber(valueA) + " " +
+                                      JournalNumber(valueB) + " " + JournalNumber(valueC) + " " +
+                                      JournalNumber(valueD));
 }
 
 void PanelClippedRenderer::Setup()

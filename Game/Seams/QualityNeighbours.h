@@ -21,9 +21,10 @@ class UiFormatUtil final : public System::Object
 {
     ZELKOR_CLASS(UiFormatUtil, System::Object)
 
-    // "UiFormatUtil.SetShaderAndTint r g b a".
-    static void SetShaderAndTint(OrvexEngine::Shader* shader, OrvexEngine::Color colour,
-                                 OrvexEngine::Renderer* renderer);
+    // The renderer's material with a tint and four shader values:
+    // "UiFormatUtil.SetShaderAndTint r g b a / v1 v2 v3 v4".
+    static void SetShaderAndTint(OrvexEngine::Renderer* renderer, OrvexEngine::Color colour, float valueA,
+                                 float valueB, float valueC, float valueD);
 };
 
 class PanelClippedRenderer : public OrvexEngine::ZelkorBehaviour

@@ -40,11 +40,16 @@ using System::String;
 namespace
 {
 
-// The renderer's material gets the material's shader and the tint; its
-// panel clipping is set up again (added when missing).
-void TintAndClip(Renderer* renderer, Material* material, const Color& tint, bool clip)
+struct PanelValues
 {
-    UiFormatUtil::SetShaderAndTint(material->get_shader(), tint, renderer);
+    float a, b, c, d;
+};
+
+// The renderer's material takes the tint and the values; its panel clipping
+// is set up again (added when missing).
+void TintAndClip(Renderer* renderer, const Color& tint, const PanelValues& values, bool clip)
+{
+    UiFormatUtil::SetShaderAndTint(renderer, tint, values.a, values.b, values.c, values.d);
     if (!clip)
         return;
     zelkor::EngineRef<PanelClippedRenderer> clipped(renderer->GetComponent<PanelClippedRenderer>());
@@ -108,8 +113,9 @@ bool QualityMaterialSwitcher::ApplyQualityTo(bool useAlternative)
 }
 
 bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color normalTint, Color alternativeTint,
-                                                  float, float, float, float)
+                                                  float valueA, float valueB, float valueC, float valueD)
 {
+    const PanelValues values{valueA, valueB, valueC, valueD};
     if (!GameRegistry::gameController || !entries)
         return false;
     bool any = false;
@@ -127,7 +133,7 @@ bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color nor
         if (useAlternative && entry->panelAlternativeMaterial)
         {
             renderer->set_material(entry->panelAlternativeMaterial.Get());
-            TintAndClip(renderer, entry->panelAlternativeMaterial.Get(), tint, true);
+            TintAndClip(renderer, tint, values, true);
             any = true;
             continue;
         }
@@ -137,7 +143,7 @@ bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color nor
         if (!chosen)
             continue;
         renderer->set_material(chosen);
-        TintAndClip(renderer, chosen, tint, false);
+        TintAndClip(renderer, tint, values, false);
         any = true;
     }
     return any;

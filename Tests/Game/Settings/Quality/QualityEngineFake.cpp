@@ -132,6 +132,18 @@ void WarmUp(OrvexEngine::ShaderVariantCollection* collection)
     Get().warm.insert(collection->m_InstanceID);
 }
 
+void SetMaterial(OrvexEngine::Object* renderer, OrvexEngine::Object* material)
+{
+    Get().materialsSet[renderer->m_InstanceID].push_back(material ? material->m_InstanceID : 0);
+}
+
+String* GetTag(OrvexEngine::Object* material, String* tag, bool, String* fallback)
+{
+    auto& tags = Get().materialTags[material->m_InstanceID];
+    auto found = tags.find(Text(tag));
+    return found == tags.end() ? fallback : String::New(found->second);
+}
+
 System::Array<OrvexEngine::Object*>* FindObjectsOfTypeAll(System::Type* type)
 {
     const std::vector<OrvexEngine::Object*>& objects = Get().found[Text(type->get_FullName())];
@@ -191,6 +203,8 @@ void Install()
     Add("OrvexEngine.ShaderVariantCollection::get_isWarmedUp", &IsWarmedUp);
     Add("OrvexEngine.ShaderVariantCollection::WarmUp", &WarmUp);
     Add("OrvexEngine.Resources::FindObjectsOfTypeAll", &FindObjectsOfTypeAll);
+    Add("OrvexEngine.Renderer::set_material", &SetMaterial);
+    Add("OrvexEngine.Material::GetTag", &GetTag);
 }
 
 void Reset()

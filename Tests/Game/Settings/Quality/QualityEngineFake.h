@@ -42,6 +42,10 @@ struct State
     // Instance IDs of collections warmed up, in order; those already warm.
     std::vector<int32_t> warmUps;
     std::set<int32_t> warm;
+    // Renderer.set_material: the material's instance ID per call, by the
+    // renderer's; a material's shader tag texts by its ID and tag name.
+    std::map<int32_t, std::vector<int32_t>> materialsSet;
+    std::map<int32_t, std::map<std::string, std::string>> materialTags;
     // What FindObjectsOfTypeAll answers, by the type's full name.
     std::map<std::string, std::vector<OrvexEngine::Object*>> found;
 };
