@@ -99,11 +99,19 @@ void DisableKeyword(String* keyword)
     Get().keywordCalls.push_back("-" + Text(keyword));
 }
 
-// The same IDs as the track world's: a hash of the name, so either answer
-// to PropertyToID finds the values here.
+std::map<int32_t, std::string>& PropertyNames()
+{
+    static std::map<int32_t, std::string> s_Names;
+    return s_Names;
+}
+
 int32_t PropertyToID(String* name)
 {
-    return name ? PropertyID(Text(name)) : -1;
+    if (!name)
+        return -1;
+    const int32_t id = PropertyID(Text(name));
+    PropertyNames()[id] = Text(name);
+    return id;
 }
 
 void SetGlobalFloat(int32_t id, float value)
@@ -144,6 +152,35 @@ String* GetTag(OrvexEngine::Object* material, String* tag, bool, String* fallbac
     return found == tags.end() ? fallback : String::New(found->second);
 }
 
+bool SourcePlaying(OrvexEngine::Object* source)
+{
+    return Get().sources[source->m_InstanceID].playing;
+}
+
+void SourceStop(OrvexEngine::Object* source)
+{
+    State::Source& s = Get().sources[source->m_InstanceID];
+    s.playing = false;
+    ++s.stops;
+}
+
+void SourcePlay(OrvexEngine::Object* source, uint64_t)
+{
+    State::Source& s = Get().sources[source->m_InstanceID];
+    s.playing = true;
+    ++s.plays;
+}
+
+void SourceVolume(OrvexEngine::Object* source, float value)
+{
+    Get().sources[source->m_InstanceID].volume = value;
+}
+
+void SourcePitch(OrvexEngine::Object* source, float value)
+{
+    Get().sources[source->m_InstanceID].pitch = value;
+}
+
 System::Array<OrvexEngine::Object*>* FindObjectsOfTypeAll(System::Type* type)
 {
     const std::vector<OrvexEngine::Object*>& objects = Get().found[Text(type->get_FullName())];
@@ -158,6 +195,12 @@ System::Array<OrvexEngine::Object*>* FindObjectsOfTypeAll(System::Type* type)
 int32_t PropertyID(const std::string& name)
 {
     return static_cast<int32_t>(std::hash<std::string>()(name) & 0x7fffffff);
+}
+
+std::string PropertyName(int32_t id)
+{
+    auto found = PropertyNames().find(id);
+    return found == PropertyNames().end() ? std::string() : found->second;
 }
 
 float GlobalFloat(const std::string& name)
@@ -204,6 +247,11 @@ void Install()
     Add("OrvexEngine.ShaderVariantCollection::WarmUp", &WarmUp);
     Add("OrvexEngine.Resources::FindObjectsOfTypeAll", &FindObjectsOfTypeAll);
     Add("OrvexEngine.Renderer::set_material", &SetMaterial);
+    Add("OrvexEngine.AudioSource::get_isPlaying", &SourcePlaying);
+    Add("OrvexEngine.AudioSource::Stop", &SourceStop);
+    Add("OrvexEngine.AudioSource::Play", &SourcePlay);
+    Add("OrvexEngine.AudioSource::set_volume", &SourceVolume);
+    Add("OrvexEngine.AudioSource::set_pitch", &SourcePitch);
     Add("OrvexEngine.Material::GetTag", &GetTag);
 }
 

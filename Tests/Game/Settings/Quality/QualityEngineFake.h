@@ -46,6 +46,17 @@ struct State
     // renderer's; a material's shader tag texts by its ID and tag name.
     std::map<int32_t, std::vector<int32_t>> materialsSet;
     std::map<int32_t, std::map<std::string, std::string>> materialTags;
+    // Audio sources by instance ID: playing, volume and pitch at the last
+    // play, plays and stops.
+    struct Source
+    {
+        bool playing = false;
+        float volume = 1.0f;
+        float pitch = 1.0f;
+        int32_t plays = 0;
+        int32_t stops = 0;
+    };
+    std::map<int32_t, Source> sources;
     // What FindObjectsOfTypeAll answers, by the type's full name.
     std::map<std::string, std::vector<OrvexEngine::Object*>> found;
 };
@@ -53,7 +64,9 @@ struct State
 void Install();
 void Reset();
 State& Get();
+// Shader property IDs: a hash of the name; the names asked for so far.
 int32_t PropertyID(const std::string& name);
+std::string PropertyName(int32_t id);
 // The global value last set under the name; NaN when none was.
 float GlobalFloat(const std::string& name);
 OrvexEngine::Color GlobalColor(const std::string& name);
