@@ -229,7 +229,7 @@ bool QualityProfile::Equals(QualityProfile* other)
 
 String* QualityPresets::SecondTierIPadModel()
 {
-    return ZSTR("iPad6,8");
+    return ZSTR("iPad5,1");
 }
 
 System::Array<QualityProfile*>* QualityPresets::Presets()
