@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
 #include <algorithm>
+#include <limits>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
 {
@@ -73,9 +74,27 @@ void DeviceSettings::WriteGuard(int32_t targetLevel, int32_t previousLevel)
     PlayerPrefs::Save();
 }
 
+namespace
+{
+
+// A key that holds something other than an int counts as absent: no int
+// stored can answer both defaults.
+bool ReadLevelKey(String* key, int32_t& level)
+{
+    if (!PlayerPrefs::HasKey(key))
+        return false;
+    constexpr int32_t kLow = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kHigh = std::numeric_limits<int32_t>::max();
+    level = PlayerPrefs::GetInt(key, kLow);
+    return level != kLow || PlayerPrefs::GetInt(key, kHigh) != kHigh;
+}
+
+} // namespace
+
 bool DeviceSettings::HasGuard()
 {
-    return PlayerPrefs::HasKey(TargetLevelKey());
+    int32_t level = 0;
+    return ReadLevelKey(TargetLevelKey(), level);
 }
 
 void DeviceSettings::ClearGuard()
@@ -147,8 +166,11 @@ void DeviceSettings::ChooseAtStartup(bool hasSavedLevel, int32_t level)
     {
         // The last run died inside an apply: go back to where it started, or
         // to the lowest profile when that is unknown or was the target.
-        const int32_t target = PlayerPrefs::GetInt(TargetLevelKey(), -1);
-        const int32_t previous = PlayerPrefs::GetInt(PreviousLevelKey(), -1);
+        int32_t target = -1;
+        int32_t previous = -1;
+        ReadLevelKey(TargetLevelKey(), target);
+        if (!ReadLevelKey(PreviousLevelKey(), previous))
+            previous = -1;
         chosen = previous < 0 || previous == target ? QualityPresets::ProfileForLevel(0)
                                                     : QualityPresets::ProfileForLevel(previous);
         ClearGuard();

@@ -33,6 +33,7 @@ bool TrySetInt(String* key, int32_t value)
     if (Get().refuseWrites)
         return false;
     Get().preferences[Text(key)] = value;
+    Get().otherKinds.erase(Text(key));
     return true;
 }
 
@@ -44,12 +45,13 @@ int32_t GetInt(String* key, int32_t fallback)
 
 bool HasKey(String* key)
 {
-    return Get().preferences.count(Text(key)) != 0;
+    return Get().preferences.count(Text(key)) != 0 || Get().otherKinds.count(Text(key)) != 0;
 }
 
 void DeleteKey(String* key)
 {
     Get().preferences.erase(Text(key));
+    Get().otherKinds.erase(Text(key));
 }
 
 void Save()

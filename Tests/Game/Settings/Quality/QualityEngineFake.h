@@ -19,6 +19,8 @@ namespace qualityfake
 struct State
 {
     std::map<std::string, int32_t> preferences;
+    // Keys that hold a float or a text: present, but no int.
+    std::set<std::string> otherKinds;
     int32_t preferenceSaves = 0;
     // Raised by the next preference write when set (a full disk).
     bool refuseWrites = false;

@@ -12,6 +12,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -237,6 +238,29 @@ TEST_F(QualityProfileTest, TheStartUpChoiceRevertsAfterACrashElseTakesTheSavedLe
         EXPECT_EQ(DeviceSettings::GetLevel(), c.applied) << c.target << " " << c.previous << " " << c.saved;
         EXPECT_FALSE(Engine().preferences.count(Target())) << c.target;
     }
+}
+
+TEST_F(QualityProfileTest, AGuardKeyOfAnotherKindCountsAsAbsent)
+{
+    fakescene::Get().generation = 12;
+    // A target of another kind: no crash, the saved level applies.
+    Engine().otherKinds.insert(Target());
+    Engine().preferences[Previous()] = 1;
+    DeviceSettings::ChooseAtStartup(true, 2);
+    EXPECT_EQ(DeviceSettings::GetLevel(), 2);
+    EXPECT_FALSE(HasGuardKeys());
+    EXPECT_TRUE(Engine().otherKinds.empty());
+    // A previous level of another kind: unknown, so the lowest.
+    Engine().preferences[Target()] = 3;
+    Engine().otherKinds.insert(Previous());
+    DeviceSettings::ChooseAtStartup(true, 2);
+    EXPECT_EQ(DeviceSettings::GetLevel(), 0);
+    // Stored ints at the ends of the range still read as ints.
+    Engine().preferences[Target()] = std::numeric_limits<int32_t>::min();
+    Engine().preferences[Previous()] = std::numeric_limits<int32_t>::max();
+    DeviceSettings::ChooseAtStartup(false, 0);
+    EXPECT_EQ(DeviceSettings::GetLevel(), 3);
+    EXPECT_FALSE(HasGuardKeys());
 }
 
 TEST_F(QualityProfileTest, TheCrashGuardIsClearedAndSavedBeforeTheRevertedLevelApplies)
