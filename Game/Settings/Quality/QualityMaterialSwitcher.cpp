@@ -101,7 +101,8 @@ bool QualityMaterialSwitcher::ApplyMaterials(bool useAlternative, bool highDetai
             chosen = useAlternative && entry->alternativeMaterial ? entry->alternativeMaterial.Get()
                                                                   : entry->lowMaterial.Get();
         }
-        entry->renderer->set_material(chosen);
+        // Alive, tested above: no second test on the way in.
+        entry->renderer.Get()->set_material(chosen);
         any = true;
     }
     return any;
