@@ -103,8 +103,9 @@ void RunnerShadowRig::PlaceForRegion(RegionRecord* region)
     // The region's light only on the higher quality settings; a downloaded
     // value that is not a number leaves the light as it is.
     const OrvexEngine::Color c = region->LightColor;
-    if (DeviceSettings::GetEffectDetail() == DetailSwitch::On && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) &&
-        std::isfinite(c.a) && std::isfinite(region->LightIntensity) && std::isfinite(region->BounceIntensity))
+    if (DeviceSettings::GetEffectDetail() == DetailSwitch::On && std::isfinite(c.r) && std::isfinite(c.g) &&
+        std::isfinite(c.b) && std::isfinite(c.a) && std::isfinite(region->LightIntensity) &&
+        std::isfinite(region->BounceIntensity))
         SetLight(c, region->LightIntensity, region->BounceIntensity);
 }
 

@@ -25,9 +25,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ImageEffectMode, "", "ImageEffectMode", "Game")
     ZELKOR_METHOD(SetMode);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIEventCamera, "", "UIEventCamera", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::UIEventCamera, "", "UIEventCamera", "Game") {}
 
 namespace Quenmoor
 {
@@ -41,11 +39,10 @@ SeamJournal& QualityNeighboursJournal()
 void UiFormatUtil::SetShaderAndTint(OrvexEngine::Renderer*, OrvexEngine::Color colour, float valueA, float valueB,
                                     float valueC, float valueD)
 {
-    QualityNeighboursJournal().Record("UiFormatUtil.SetShaderAndTint " + JournalNumber(colour.r) + " " +
-                                      JournalNumber(colour.g) + " " + JournalNumber(colour.b) + " " +
-                                      JournalNumber(colour.a) + " / " + JournalNumber(valueA) + " " +
-                                      JournalNumber(valueB) + " " + JournalNumber(valueC) + " " +
-                                      JournalNumber(valueD));
+    QualityNeighboursJournal().Record(
+        "UiFormatUtil.SetShaderAndTint " + JournalNumber(colour.r) + " " + JournalNumber(colour.g) + " " +
+        JournalNumber(colour.b) + " " + JournalNumber(colour.a) + " / " + JournalNumber(valueA) + " " +
+        JournalNumber(valueB) + " " + JournalNumber(valueC) + " " + JournalNumber(valueD));
 }
 
 void PanelClippedRenderer::Setup()

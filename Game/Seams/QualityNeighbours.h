@@ -23,8 +23,8 @@ class UiFormatUtil final : public System::Object
 
     // The renderer's material with a tint and four shader values:
     // "UiFormatUtil.SetShaderAndTint r g b a / v1 v2 v3 v4".
-    static void SetShaderAndTint(OrvexEngine::Renderer* renderer, OrvexEngine::Color colour, float valueA,
-                                 float valueB, float valueC, float valueD);
+    static void SetShaderAndTint(OrvexEngine::Renderer* renderer, OrvexEngine::Color colour, float valueA, float valueB,
+                                 float valueC, float valueD);
 };
 
 class PanelClippedRenderer : public OrvexEngine::ZelkorBehaviour

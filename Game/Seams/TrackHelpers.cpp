@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ConfiguredBehaviour, "", "ConfiguredBehaviour", "Game")
 {
     using Quenmoor::ConfiguredBehaviour;

@@ -58,4 +58,3 @@ class GameSettings final : public System::Object
 };
 
 } // namespace Quenmoor
-

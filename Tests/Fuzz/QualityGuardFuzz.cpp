@@ -133,10 +133,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     gameworld::Reset();
     for (const std::string& seed :
          {Record(R"({"target": 3, "previous": 1})", true, 3, 12, 4),
-          Record(R"({"target": 2, "previous": 2})", true, 2, 25, 30),
-          Record(R"({"target": 2})", false, -1, 12, 0),
-          Record(R"({"target": "2", "previous": 1.5})", true, 7, 9, 31),
-          Record(nullptr, false, -3, 10002, 45), Record(nullptr, true, -3, 0, 1)})
+          Record(R"({"target": 2, "previous": 2})", true, 2, 25, 30), Record(R"({"target": 2})", false, -1, 12, 0),
+          Record(R"({"target": "2", "previous": 1.5})", true, 7, 9, 31), Record(nullptr, false, -3, 10002, 45),
+          Record(nullptr, true, -3, 0, 1)})
         OrvexFuzzAddSeed(corpus, seed.data(), seed.size());
 }
 

@@ -56,8 +56,8 @@ namespace Quenmoor
 
 using OrvexEngine::Animation;
 using OrvexEngine::PlayMode;
-using OrvexEngine::QueueMode;
 using OrvexEngine::Quaternion;
+using OrvexEngine::QueueMode;
 using OrvexEngine::Transform;
 using OrvexEngine::Vector3;
 using System::String;

@@ -196,8 +196,8 @@ QualityProfile* DeviceSettings::GetCurrentCopy()
 int32_t DeviceSettings::CycleRunnerDetailMode()
 {
     QualityProfile* copy = GetCurrentCopy();
-    copy->runnerDetailMode =
-        static_cast<RunnerDetailMode>(QualityPresets::NextRunnerDetailMode(static_cast<int32_t>(copy->runnerDetailMode)));
+    copy->runnerDetailMode = static_cast<RunnerDetailMode>(
+        QualityPresets::NextRunnerDetailMode(static_cast<int32_t>(copy->runnerDetailMode)));
     ApplyQuality(copy);
     return static_cast<int32_t>(Current()->runnerDetailMode);
 }

@@ -138,7 +138,7 @@ bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color nor
             any = true;
             continue;
         }
-        Material* chosen = entry->panelMaterial ? entry->panelMaterial.Get()
+        Material* chosen = entry->panelMaterial    ? entry->panelMaterial.Get()
                            : entry->normalMaterial ? entry->normalMaterial.Get()
                                                    : nullptr;
         if (!chosen)

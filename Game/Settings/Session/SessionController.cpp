@@ -1,7 +1,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

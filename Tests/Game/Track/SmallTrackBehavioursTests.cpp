@@ -23,8 +23,8 @@ using OrvexEngine::Material;
 using OrvexEngine::Renderer;
 using OrvexEngine::Vector3;
 using Quenmoor::ColliderVisualiser;
-using Quenmoor::ShaderKeywordController;
 using Quenmoor::RegionLightMode;
+using Quenmoor::ShaderKeywordController;
 
 struct Box
 {

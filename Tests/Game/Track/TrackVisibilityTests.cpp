@@ -1,8 +1,8 @@
 // Pieces shown and hidden by the visibility walk from the runner's piece,
 // the fade and opaque materials as the camera nears, and the distance
 // triggers as the runner's distance along the track falls.
-#include "Game/Track/TrackPiece.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Track/TrackWorld.h"
 

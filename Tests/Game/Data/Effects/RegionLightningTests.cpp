@@ -69,10 +69,8 @@ protected:
     RegionLightningController* Ready(int32_t boltCount, float chance)
     {
         for (int32_t i = 0; i < boltCount; ++i)
-            bolts.push_back(fakehierarchy::Make(("Sky" + RegionLightningController::BoltMarker()->ToUtf8() +
-                                                 std::to_string(i))
-                                                    .c_str(),
-                                                sky));
+            bolts.push_back(fakehierarchy::Make(
+                ("Sky" + RegionLightningController::BoltMarker()->ToUtf8() + std::to_string(i)).c_str(), sky));
         fakehierarchy::Make("Clouds", sky);
         auto* lightning = fakehierarchy::Make("Lightning")->AddComponent<RegionLightningController>();
         lightning->minInterval = 2.0f;

@@ -49,7 +49,10 @@ protected:
     }
     // Local wall-clock time.
     void SetNow(DateTime local) { g_UtcTicks = local.get_Ticks() - System::TimeSpan::kTicksPerHour; }
-    int32_t LaunchEvents() { return static_cast<int32_t>(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent DailyLaunch").size()); }
+    int32_t LaunchEvents()
+    {
+        return static_cast<int32_t>(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent DailyLaunch").size());
+    }
     static DateList* DaysBefore(DateTime day, int32_t count)
     {
         DateList* days = DateList::New();

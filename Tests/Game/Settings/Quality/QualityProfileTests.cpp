@@ -69,9 +69,11 @@ TEST_F(QualityProfileTest, ThePresetsHoldTheTableOfTheFourLevels)
         DetailSwitch extra;
     } rows[] = {
         {AnisotropicFiltering::Disable, TextureLimit::Quarter, FilterMode::Bilinear, 0, BlendWeights::OneBone, 0.3f,
-         RunnerDetailMode::Simple, DetailSwitch::Off, DetailSwitch::Off, WorldDetailLevel::Low, 0.5f, DetailSwitch::Off},
+         RunnerDetailMode::Simple, DetailSwitch::Off, DetailSwitch::Off, WorldDetailLevel::Low, 0.5f,
+         DetailSwitch::Off},
         {AnisotropicFiltering::Disable, TextureLimit::Full, FilterMode::Bilinear, 1, BlendWeights::TwoBones, 1.0f,
-         RunnerDetailMode::Simple, DetailSwitch::On, DetailSwitch::On, WorldDetailLevel::Medium, 1.0f, DetailSwitch::On},
+         RunnerDetailMode::Simple, DetailSwitch::On, DetailSwitch::On, WorldDetailLevel::Medium, 1.0f,
+         DetailSwitch::On},
         {AnisotropicFiltering::Disable, TextureLimit::Full, FilterMode::Bilinear, 1, BlendWeights::TwoBones, 2.0f,
          RunnerDetailMode::Full, DetailSwitch::On, DetailSwitch::On, WorldDetailLevel::High, 1.0f, DetailSwitch::On},
         {AnisotropicFiltering::ForceEnable, TextureLimit::Full, FilterMode::Trilinear, 1, BlendWeights::TwoBones, 2.0f,
@@ -117,10 +119,27 @@ TEST_F(QualityProfileTest, TheDeviceGenerationPicksThePreset)
         const char* model;
         int32_t level;
     } cases[] = {
-        {1, "", 0},   {5, "", 0},   {9, "", 0},   {12, "", 1},  {10, "", 2},  {11, "", 2},
-        {14, "", 2},  {15, "", 2},  {16, "", 2},  {19, "", 2},  {20, "", 2},  {23, "", 2},
-        {28, "", 2},  {13, "", 3},  {17, "", 3},  {29, "", 3},  {0, "", 3},   {-1, "", 3},
-        {10002, "iPad5,1", 2},      {10002, "iPad5,2", 3},      {10001, "iPad5,1", 3},
+        {1, "", 0},
+        {5, "", 0},
+        {9, "", 0},
+        {12, "", 1},
+        {10, "", 2},
+        {11, "", 2},
+        {14, "", 2},
+        {15, "", 2},
+        {16, "", 2},
+        {19, "", 2},
+        {20, "", 2},
+        {23, "", 2},
+        {28, "", 2},
+        {13, "", 3},
+        {17, "", 3},
+        {29, "", 3},
+        {0, "", 3},
+        {-1, "", 3},
+        {10002, "iPad5,1", 2},
+        {10002, "iPad5,2", 3},
+        {10001, "iPad5,1", 3},
     };
     for (const auto& c : cases)
     {
@@ -141,9 +160,9 @@ TEST_F(QualityProfileTest, ApplyingSetsTheEngineInOrderStoresEveryValueAndClamps
     profile->worldDetailLevel = WorldDetailLevel::Minimal;
     ASSERT_TRUE(DeviceSettings::ApplyQuality(profile));
 
-    EXPECT_EQ(Engine().qualityCalls, (std::vector<std::string>{"set_anisotropicFiltering 2",
-                                                               "set_masterTextureLimit 3", "set_pixelLightCount 4",
-                                                               "set_blendWeights 2", "set_lodBias"}));
+    EXPECT_EQ(Engine().qualityCalls,
+              (std::vector<std::string>{"set_anisotropicFiltering 2", "set_masterTextureLimit 3",
+                                        "set_pixelLightCount 4", "set_blendWeights 2", "set_lodBias"}));
     EXPECT_EQ(Engine().lodBias, 1.5f);
     QualityProfile* current = DeviceSettings::GetCurrent();
     EXPECT_EQ(DeviceSettings::GetLevel(), 3);
@@ -178,8 +197,8 @@ TEST_F(QualityProfileTest, TheGuardHoldsBothLevelsWhileListenersRunAndIsGoneAfte
         {
             std::map<std::string, int32_t>& prefs = qualityfake::Get().preferences;
             s_Seen->push_back(std::to_string(old->level) + ">" + std::to_string(fresh->level) + " guard " +
-                              std::to_string(prefs[Target()]) + "," + std::to_string(prefs[Previous()]) +
-                              " current " + std::to_string(DeviceSettings::GetLevel()));
+                              std::to_string(prefs[Target()]) + "," + std::to_string(prefs[Previous()]) + " current " +
+                              std::to_string(DeviceSettings::GetLevel()));
             // A nested apply is refused.
             s_Seen->push_back(DeviceSettings::ApplyQuality(fresh) ? "nested" : "refused");
         }));
@@ -211,21 +230,19 @@ TEST_F(QualityProfileTest, TheStartUpChoiceRevertsAfterACrashElseTakesTheSavedLe
     fakescene::Get().generation = 12;
     const struct
     {
-        int32_t target;  // -1: no key
+        int32_t target;   // -1: no key
         int32_t previous; // -1: no key
         bool hasSaved;
         int32_t saved;
         int32_t applied;
     } cases[] = {
-        {3, 1, true, 3, 1},   // crashed going up from 1
-        {2, 2, true, 3, 0},   // the same level: the lowest
-        {2, -1, false, 0, 0}, // only the target key
-        {-1, 1, true, 3, 3},  // a stray previous key is no crash
+        {3, 1, true, 3, 1},     // crashed going up from 1
+        {2, 2, true, 3, 0},     // the same level: the lowest
+        {2, -1, false, 0, 0},   // only the target key
+        {-1, 1, true, 3, 3},    // a stray previous key is no crash
         {-1, -1, false, 0, 1},  // the device (generation 12)
         {-1, -1, false, -3, 1}, // a negative level without a saved one: the device
-        {-1, -1, true, 7, 3},
-        {-1, -1, true, -3, 0},
-        {-1, -1, true, 2, 2},
+        {-1, -1, true, 7, 3},   {-1, -1, true, -3, 0}, {-1, -1, true, 2, 2},
     };
     for (const auto& c : cases)
     {

@@ -190,8 +190,7 @@ protected:
     void SetUp() override
     {
         ShaderKeywordTest::SetUp();
-        Quenmoor::GameRegistry::gameController =
-            fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+        Quenmoor::GameRegistry::gameController = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
         switcher = fakehierarchy::Make("Switcher")->AddComponent<QualityMaterialSwitcher>();
     }
     RendererMaterialEntry* Entry(Material* normal, Material* alternative, Material* low)
