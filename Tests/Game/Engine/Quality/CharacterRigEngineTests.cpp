@@ -11,7 +11,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 
-#include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tests/Game/Engine/Quality/QualityEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -44,43 +44,32 @@ void ExpectTurnedAbout(api::Transform* t, const Vector3& pivot, float degrees)
     ExpectNear(t->get_right(), q * Vector3(1, 0, 0), "right");
 }
 
-class CharacterRigEngineTest : public gameengine::Suite
+// A rig with pivots half a unit to each side, attached to a mount at the
+// origin.
+CharacterRig* MakeRig(api::Transform*& mount)
 {
-protected:
-    static void SetUpTestSuite() { StartSuite("character", "test_game_quality_engine"); }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_Started);
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::TakeSystemLogEntries();
-    }
-    // A rig with pivots half a unit to each side, attached to a mount at the
-    // origin.
-    CharacterRig* MakeRig()
-    {
-        mount = zelkor::New<api::GameObject>(ZSTR("Mount"))->get_transform();
-        auto* object = zelkor::New<api::GameObject>(ZSTR("Rig"));
-        auto* pivotA = zelkor::New<api::GameObject>(ZSTR("FootLeft"))->get_transform();
-        auto* pivotB = zelkor::New<api::GameObject>(ZSTR("FootRight"))->get_transform();
-        pivotA->SetParent(object->get_transform(), false);
-        pivotB->SetParent(object->get_transform(), false);
-        pivotA->set_localPosition(Vector3(-0.5f, 0, 0));
-        pivotB->set_localPosition(Vector3(0.5f, 0, 0));
-        object->get_transform()->set_position(Vector3(3, 4, 5));
-        auto* rig = object->AddComponent<CharacterRig>();
-        rig->pivotNameA = ZSTR("FootLeft");
-        rig->pivotNameB = ZSTR("FootRight");
-        rig->AttachTo(mount);
-        return rig;
-    }
-    std::vector<std::string> Logs() { return DravikPlugins::TakeSystemLogEntries(); }
+    mount = zelkor::New<api::GameObject>(ZSTR("Mount"))->get_transform();
+    auto* object = zelkor::New<api::GameObject>(ZSTR("Rig"));
+    auto* pivotA = zelkor::New<api::GameObject>(ZSTR("FootLeft"))->get_transform();
+    auto* pivotB = zelkor::New<api::GameObject>(ZSTR("FootRight"))->get_transform();
+    pivotA->SetParent(object->get_transform(), false);
+    pivotB->SetParent(object->get_transform(), false);
+    pivotA->set_localPosition(Vector3(-0.5f, 0, 0));
+    pivotB->set_localPosition(Vector3(0.5f, 0, 0));
+    object->get_transform()->set_position(Vector3(3, 4, 5));
+    auto* rig = object->AddComponent<CharacterRig>();
+    rig->pivotNameA = ZSTR("FootLeft");
+    rig->pivotNameB = ZSTR("FootRight");
+    rig->AttachTo(mount);
+    return rig;
+}
 
+using qualityengine::QualityEngineTest;
+
+TEST_F(QualityEngineTest, RigAttachingResetsTheModelUnderItsMountAndMeasuresThePivotsOnce)
+{
     api::Transform* mount = nullptr;
-};
-
-TEST_F(CharacterRigEngineTest, AttachingResetsTheModelUnderItsMountAndMeasuresThePivotsOnce)
-{
-    CharacterRig* rig = MakeRig();
+    CharacterRig* rig = MakeRig(mount);
     api::Transform* t = rig->get_transform();
     EXPECT_EQ(t->get_parent(), mount);
     ExpectNear(t->get_position(), Vector3(0, 0, 0), "attached");
@@ -102,9 +91,10 @@ TEST_F(CharacterRigEngineTest, AttachingResetsTheModelUnderItsMountAndMeasuresTh
     EXPECT_EQ(t->get_parent(), nullptr);
 }
 
-TEST_F(CharacterRigEngineTest, LeaningTiltsAboutPivotBAndChangingSideStandsUprightFirst)
+TEST_F(QualityEngineTest, RigLeaningTiltsAboutPivotBAndChangingSideStandsUprightFirst)
 {
-    CharacterRig* rig = MakeRig();
+    api::Transform* mount = nullptr;
+    CharacterRig* rig = MakeRig(mount);
     api::Transform* t = rig->get_transform();
     float current = 0.0f;
     rig->Lean(t, 0.5f, current);
@@ -120,9 +110,10 @@ TEST_F(CharacterRigEngineTest, LeaningTiltsAboutPivotBAndChangingSideStandsUprig
     ExpectTurnedAbout(t, Vector3(-0.5f, 0, 0), 22.0f);
 }
 
-TEST_F(CharacterRigEngineTest, SmallNegativeLeansStayOnPivotBWithoutStandingUpright)
+TEST_F(QualityEngineTest, RigSmallNegativeLeansStayOnPivotBWithoutStandingUpright)
 {
-    CharacterRig* rig = MakeRig();
+    api::Transform* mount = nullptr;
+    CharacterRig* rig = MakeRig(mount);
     api::Transform* t = rig->get_transform();
     float current = 0.0f;
     rig->Lean(t, -0.05f, current);
@@ -132,7 +123,7 @@ TEST_F(CharacterRigEngineTest, SmallNegativeLeansStayOnPivotBWithoutStandingUpri
     ExpectTurnedAbout(t, Vector3(0.5f, 0, 0), -4.4f);
 }
 
-TEST_F(CharacterRigEngineTest, ClipsPlayByKindAndAKindNotInTheTableOrARigWithoutAnimationPlaysNothing)
+TEST_F(QualityEngineTest, RigClipsPlayByKindAndAKindNotInTheTableOrARigWithoutAnimationPlaysNothing)
 {
     auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Characters/Runner")));
     ASSERT_TRUE(api::Object::op_Implicit(prefab));
