@@ -74,10 +74,11 @@ String* KeywordNameText(ShaderKeywordName name)
     return String::Empty();
 }
 
-// The mode component beside the first live object of type T.
+// The mode component beside the first live scene object of type T (not a
+// prefab's or an asset's).
 template <class T> ImageEffectMode* FindModeComponent()
 {
-    System::Array<T*>* found = OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
+    System::Array<T*>* found = OrvexEngine::Object::FindObjectsOfType<T>();
     for (int32_t i = 0; found && i < found->get_Length(); ++i)
     {
         zelkor::EngineRef<T> candidate((*found)[i]);

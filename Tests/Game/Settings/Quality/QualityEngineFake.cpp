@@ -248,6 +248,7 @@ void Install()
     Add("OrvexEngine.ShaderVariantCollection::get_isWarmedUp", &IsWarmedUp);
     Add("OrvexEngine.ShaderVariantCollection::WarmUp", &WarmUp);
     Add("OrvexEngine.Resources::FindObjectsOfTypeAll", &FindObjectsOfTypeAll);
+    Add("OrvexEngine.Object::FindObjectsOfType", &FindObjectsOfTypeAll);
     Add("OrvexEngine.Renderer::set_material", &SetMaterial);
     Add("OrvexEngine.AudioSource::get_isPlaying", &SourcePlaying);
     Add("OrvexEngine.AudioSource::Stop", &SourceStop);

@@ -2,9 +2,10 @@
 // What the game's quality, keyword and launch code asks of the engine, over
 // the stand-in scene: the player preferences (a map; saves counted), the
 // quality settings last set, the global shader keywords (the set and every
-// change in order) and global values by name, the device model, variant
-// collections' warm-ups and the objects Resources.FindObjectsOfTypeAll
-// answers. Installed with the game world; every game test starts from none.
+// change in order) and global values by property ID, the device model,
+// variant collections' warm-ups, the materials set on renderers and their
+// shader tags, audio sources' plays, and the objects the type searches
+// answer. Installed with the game world; every game test starts from none.
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Math/Color.h"
 
@@ -59,7 +60,8 @@ struct State
         int32_t stops = 0;
     };
     std::map<int32_t, Source> sources;
-    // What FindObjectsOfTypeAll answers, by the type's full name.
+    // What Resources.FindObjectsOfTypeAll and Object.FindObjectsOfType
+    // answer, by the type's full name.
     std::map<std::string, std::vector<OrvexEngine::Object*>> found;
 };
 
