@@ -1,5 +1,5 @@
 #pragma once
-// The one suite of this program (one engine a program): the character
+// The one suite of this program (one engine a program): the quality
 // fixture, with the player started as the shell starts it on the OpenGL ES 3
 // device, headless, so a warm-up draws; the game's statics reset and the
 // system log emptied before each test.
@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "character", "test_game_quality_engine", [] { return s_Now; });
+        compiledengine::Start(s_Engine, "quality", "test_game_quality_engine", [] { return s_Now; });
         if (::testing::Test::HasFatalFailure())
             return;
         // The compile's engine goes; the player starts over the folder with
