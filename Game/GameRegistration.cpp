@@ -16,6 +16,7 @@
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
@@ -28,6 +29,8 @@
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -80,12 +83,14 @@ void ResetGameStatics()
     RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
+    QualityPresets::ResetForTests();
+    ShaderKeywordController::ResetForTests();
+    QualityNeighboursJournal().Clear();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
     AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
-    QualityProfiles::ResetForTests();
     ChallengeCatalog::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
@@ -93,7 +98,6 @@ void ResetGameStatics()
     RegionLightMode::ResetForTests();
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
-    MaterialSwitcher::ResetForTests();
     CharacterRecord::ResetForTests();
     SetEntry::ResetForTests();
     Chaser::ResetForTests();

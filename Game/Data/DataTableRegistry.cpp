@@ -9,6 +9,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

@@ -7,6 +7,7 @@
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Graphics/Texture.h"
@@ -91,7 +92,7 @@ void FlowHelpers::ApplyTextureFilter()
 {
     if (OrvexEngine::Application::get_isEditor())
         return;
-    const auto mode = static_cast<OrvexEngine::FilterMode>(DeviceSettings::textureFilter);
+    const auto mode = static_cast<OrvexEngine::FilterMode>(DeviceSettings::GetTextureFilterMode());
     System::Array<OrvexEngine::Texture*>* textures = OrvexEngine::Object::FindObjectsOfType<OrvexEngine::Texture>();
     if (textures)
         for (OrvexEngine::Texture* texture : *textures)

@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Pooling/ObjectRelease.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

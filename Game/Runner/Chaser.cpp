@@ -6,6 +6,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/ObjectRelease.h"
+#include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -142,7 +143,7 @@ void Chaser::Awake()
     bodyCollider = GetComponent<OrvexEngine::SphereCollider>();
     if (bodyCollider)
         colliderCentre = bodyCollider->get_center();
-    materialSwitcher = GetComponentInChildren<MaterialSwitcher>();
+    materialSwitcher = GetComponentInChildren<QualityMaterialSwitcher>();
 }
 
 void Chaser::Start()
@@ -272,7 +273,7 @@ void Chaser::OnRunStarted()
 void Chaser::ApplyMaterials()
 {
     if (materialSwitcher)
-        materialSwitcher->Apply(false, MaterialSwitcher::materialMode == 1);
+        materialSwitcher->ApplyQualityTo(false);
 }
 
 void Chaser::Jump(float delay)

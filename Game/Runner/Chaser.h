@@ -26,7 +26,7 @@ class SphereCollider;
 namespace Quenmoor
 {
 
-class MaterialSwitcher;
+class QualityMaterialSwitcher;
 class RunnerController;
 
 class Chaser : public CharacterBase
@@ -95,7 +95,7 @@ class Chaser : public CharacterBase
     void ResetTint();
 
     zelkor::EngineRef<OrvexEngine::GameObject> modelSource;
-    zelkor::EngineRef<MaterialSwitcher> materialSwitcher;
+    zelkor::EngineRef<QualityMaterialSwitcher> materialSwitcher;
     zelkor::EngineRef<OrvexEngine::Transform> leftHand;
     zelkor::EngineRef<OrvexEngine::Transform> rightHand;
     zelkor::EngineRef<OrvexEngine::SphereCollider> bodyCollider;

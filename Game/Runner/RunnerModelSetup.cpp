@@ -7,6 +7,8 @@
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -358,7 +360,7 @@ bool RunnerModelSetup::HasRideAnimations(RunnerController* runner, int32_t zoneI
 
 void RunnerModelSetup::ApplyMaterials(RunnerController* runner, bool alternate)
 {
-    const bool plain = MaterialSwitcher::materialMode == 1;
+    const bool plain = DeviceSettings::GetEffectDetail() != DetailSwitch::On;
     auto* record = zelkor::As<CharacterRecord>(runner->characterRecord);
     if (record && runner->mainRenderer)
         runner->SetMaterial(runner->mainRenderer.Get(), alternate, record->defaultMaterial.Get(),
@@ -367,8 +369,9 @@ void RunnerModelSetup::ApplyMaterials(RunnerController* runner, bool alternate)
                  [&](RendererGroup* group)
                  {
                      GameObject* item = group->gameObject.Get();
-                     if (MaterialSwitcher* switcher = item ? item->GetComponentInChildren<MaterialSwitcher>() : nullptr)
-                         switcher->Apply(alternate, plain);
+                     if (QualityMaterialSwitcher* switcher =
+                             item ? item->GetComponentInChildren<QualityMaterialSwitcher>() : nullptr)
+                         switcher->ApplyQualityTo(alternate);
                  });
 }
 

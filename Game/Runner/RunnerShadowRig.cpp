@@ -2,6 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -102,8 +103,9 @@ void RunnerShadowRig::PlaceForRegion(RegionRecord* region)
     // The region's light only on the higher quality settings; a downloaded
     // value that is not a number leaves the light as it is.
     const OrvexEngine::Color c = region->LightColor;
-    if (GameSettings::IsHighQuality() && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) &&
-        std::isfinite(c.a) && std::isfinite(region->LightIntensity) && std::isfinite(region->BounceIntensity))
+    if (DeviceSettings::GetEffectDetail() == DetailSwitch::On && std::isfinite(c.r) && std::isfinite(c.g) &&
+        std::isfinite(c.b) && std::isfinite(c.a) && std::isfinite(region->LightIntensity) &&
+        std::isfinite(region->BounceIntensity))
         SetLight(c, region->LightIntensity, region->BounceIntensity);
 }
 
@@ -134,7 +136,7 @@ void RunnerShadowRig::UpdateSunLight()
 
 void RunnerShadowRig::SetShadowsVisible(bool visible)
 {
-    const int32_t quality = GameSettings::GetShadowQuality();
+    const int32_t quality = static_cast<int32_t>(DeviceSettings::GetRunnerDetailMode());
     if (Alive(lightAndShadow.Get()))
         lightAndShadow->get_gameObject()->SetActive(visible && quality == kRealTimeShadowQuality);
     if (Alive(blobShadowProjector.Get()))
@@ -165,7 +167,8 @@ void RunnerShadowRig::PlaceBlobShadow(bool visible, Vector3 groundPoint, Vector3
     Transform* transform = projector->get_transform();
     transform->set_localPosition(Vector3(0.0f, groundPoint.y - runnerPosition.y + kBlobHeight, 0.0f));
     transform->set_rotation(Quaternion::LookRotation(direction));
-    projector->get_gameObject()->SetActive(visible && GameSettings::GetShadowQuality() == kBlobShadowQuality);
+    projector->get_gameObject()->SetActive(visible && static_cast<int32_t>(DeviceSettings::GetRunnerDetailMode()) ==
+                                                          kBlobShadowQuality);
 }
 
 } // namespace Quenmoor

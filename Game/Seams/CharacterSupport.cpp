@@ -7,15 +7,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::MaterialSwitcher, "", "MaterialSwitcher", "Game")
-{
-    using Quenmoor::MaterialSwitcher;
-    ZELKOR_STATIC_FIELD(materialMode, Public);
-    ZELKOR_FIELD(applyCount, Public).NotSerialized();
-    ZELKOR_FIELD(lastAlternate, Public).NotSerialized();
-    ZELKOR_FIELD(lastForcePlain, Public).NotSerialized();
-    ZELKOR_METHOD(Apply);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
 {
@@ -69,7 +60,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AttachmentPointNames, "", "AttachmentPointNames"
 namespace Quenmoor
 {
 
-int32_t MaterialSwitcher::materialMode = 0;
 CharacterRecord* CharacterRecord::selected = nullptr;
 System::Array<SetEntry*>* SetEntry::equipped = nullptr;
 
@@ -136,13 +126,5 @@ void Record(const std::string& entry)
 
 } // namespace
 
-bool MaterialSwitcher::Apply(bool alternate, bool forcePlain)
-{
-    ++applyCount;
-    lastAlternate = alternate;
-    lastForcePlain = forcePlain;
-    Record(std::string("MaterialSwitcher.Apply") + (alternate ? " alternate" : "") + (forcePlain ? " plain" : ""));
-    return true;
-}
 
 } // namespace Quenmoor

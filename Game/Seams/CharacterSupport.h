@@ -1,9 +1,6 @@
 #pragma once
 // Stand-ins for what the chaser and the runner's model use of neighbouring
-// work until it is built: of the settings and helpers, the material
-// switcher of a character's items with the device's material mode (it
-// becomes the helpers' material switcher; the call site is renamed then); of
-// the catalogue, a character's record with its model, materials and
+// work until it is built: of the catalogue, a character's record with its model, materials and
 // animation table, and the selected one; of the content, an item set's
 // entries with their placements per character, the local player's equipped
 // set and the names of the model's four attachment points. Journal:
@@ -23,24 +20,6 @@ class Material;
 
 namespace Quenmoor
 {
-
-// Switches a character's (or an item's) renderers between its plain,
-// preferred and alternate materials.
-class MaterialSwitcher : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(MaterialSwitcher, OrvexEngine::ZelkorBehaviour)
-
-    // Whether anything was switched.
-    bool Apply(bool alternate, bool forcePlain);
-
-    // The device's material mode: 1 forces the plain materials.
-    static int32_t materialMode;
-    static void ResetForTests() { materialMode = 0; }
-
-    int32_t applyCount;
-    bool lastAlternate;
-    bool lastForcePlain;
-};
 
 // A character's catalogue record: the component whose game object is its
 // model, its three materials and its animation table; its level and whether

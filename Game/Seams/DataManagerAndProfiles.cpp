@@ -5,6 +5,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -58,6 +59,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(optionFlag, Public);
     ZELKOR_FIELD(seenPieces, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
+    ZELKOR_FIELD(launchDates, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
@@ -476,6 +478,7 @@ void SaveData::Ctor()
     musicVolume = 1.0f;
     effectsVolume = 1.0f;
     seenPieces = List<int64_t>::New();
+    launchDates = List<System::DateTime>::New();
 }
 
 namespace

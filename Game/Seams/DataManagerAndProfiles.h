@@ -16,6 +16,7 @@
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -92,6 +93,8 @@ class SaveData final : public System::Object
     bool optionFlag;
     System::Collections::Generic::List<int64_t>* seenPieces;
     int32_t seenPiecesCleared;
+    // The launch days, oldest first (local midnights).
+    System::Collections::Generic::List<System::DateTime>* launchDates;
 };
 
 // A challenge of the profile's list: the stat it counts, its report mode,

@@ -6,14 +6,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::QualityProfiles, "", "QualityProfiles", "Game")
-{
-    using Quenmoor::QualityProfiles;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(currentLevel, Public);
-    ZELKOR_METHOD(ChooseAtStartup);
-    ZELKOR_METHOD(ApplyLevel);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game")
 {
@@ -21,13 +13,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game"
     b.Sealed();
     ZELKOR_STATIC_FIELD(challenges, Public);
     ZELKOR_METHOD(Load);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::LaunchDayTracker, "", "LaunchDayTracker", "Game")
-{
-    using Quenmoor::LaunchDayTracker;
-    b.Sealed();
-    ZELKOR_METHOD(RecordLaunch);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
@@ -52,7 +37,6 @@ namespace Quenmoor
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
 
-int32_t QualityProfiles::currentLevel = 0;
 List<System::Object*>* ChallengeCatalog::challenges = nullptr;
 
 SeamJournal& NeighboursJournal()
@@ -61,29 +45,12 @@ SeamJournal& NeighboursJournal()
     return s_Journal;
 }
 
-void QualityProfiles::ChooseAtStartup(bool hasSavedLevel, int32_t savedLevel)
-{
-    NeighboursJournal().Record(std::string("QualityProfiles.ChooseAtStartup ") + (hasSavedLevel ? "true " : "false ") +
-                               std::to_string(savedLevel));
-    ApplyLevel(hasSavedLevel ? savedLevel : kUnsavedChoice);
-}
-
-void QualityProfiles::ApplyLevel(int32_t level)
-{
-    NeighboursJournal().Record("QualityProfiles.ApplyLevel " + std::to_string(level));
-    currentLevel = level;
-}
 
 void ChallengeCatalog::Load()
 {
     NeighboursJournal().Record("ChallengeCatalog.Load");
     challenges = List<System::Object*>::New();
     challenges->Add(zelkor::New<System::Object>());
-}
-
-void LaunchDayTracker::RecordLaunch(SaveData*)
-{
-    NeighboursJournal().Record("LaunchDayTracker.RecordLaunch");
 }
 
 void EventDownloader::Initialize()

@@ -20,15 +20,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ComponentBase, "", "ComponentBase", "Game")
     ZELKOR_METHOD(SetUp);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DeviceSettings, "", "DeviceSettings", "Game")
-{
-    using Quenmoor::DeviceSettings;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(persistentDataPath, Public);
-    ZELKOR_STATIC_FIELD(textureFilter, Public);
-    ZELKOR_STATIC_FIELD(tintMode, Public);
-    ZELKOR_METHOD(GetPersistentDataPath);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
 {
@@ -44,9 +35,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
 namespace Quenmoor
 {
 
-System::String* DeviceSettings::persistentDataPath = nullptr;
-int32_t DeviceSettings::textureFilter = 1;
-int32_t DeviceSettings::tintMode = 0;
 RemoteTuning* RemoteTuning::instance = nullptr;
 
 SeamJournal& SettingsJournal()
@@ -55,11 +43,6 @@ SeamJournal& SettingsJournal()
     return s_Journal;
 }
 
-System::String* DeviceSettings::GetPersistentDataPath()
-{
-    SettingsJournal().Record("DeviceSettings.GetPersistentDataPath");
-    return persistentDataPath ? persistentDataPath : OrvexEngine::Application::get_persistentDataPath();
-}
 
 void RemoteTuning::Refresh()
 {

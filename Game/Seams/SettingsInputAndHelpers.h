@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the flow and the track use of the game's settings,
 // input and helpers (subsystem 13) until those are built: prefab
-// instantiation, the component base with its set-up and tear-down, the device
-// settings' persistent folder, texture filter and tint mode, and the remote
-// tuning singleton. ComponentBase and RemoteTuning stay (nothing later
+// instantiation, the component base with its set-up and tear-down, and the
+// remote tuning singleton. ComponentBase and RemoteTuning stay (nothing later
 // builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -33,27 +32,6 @@ class ComponentBase : public OrvexEngine::ZelkorBehaviour
 
     virtual void TearDown() {}
     virtual void SetUp() {}
-};
-
-// The device's settings: where the game keeps its files, and the texture
-// filter the device uses.
-class DeviceSettings final : public System::Object
-{
-    ZELKOR_CLASS(DeviceSettings, System::Object)
-
-    // persistentDataPath when a test set one, else the application's.
-    static System::String* GetPersistentDataPath();
-
-    static System::String* persistentDataPath;
-    static int32_t textureFilter;
-    // How characters are tinted; 2 tints the model's tint material.
-    static int32_t tintMode;
-    static void ResetForTests()
-    {
-        persistentDataPath = nullptr;
-        textureFilter = 1;
-        tintMode = 0;
-    }
 };
 
 // The remote tuning singleton, whose values a remote line can override.

@@ -4,6 +4,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackPiece.h"

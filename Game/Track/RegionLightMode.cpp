@@ -1,6 +1,7 @@
 #include "Game/Track/RegionLightMode.h"
 
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RegionLightMode, "", "RegionLightMode", "Game")
@@ -33,13 +34,13 @@ int32_t RegionLightMode::ToLightMode(int32_t mode)
 void RegionLightMode::Apply()
 {
     CurrentMode = Mode;
-    GameSettings::SetLightMode(ToLightMode(Mode));
+    ShaderKeywordController::SetMode(ToLightMode(Mode));
 }
 
 void RegionLightMode::Reset()
 {
     CurrentMode = 0;
-    GameSettings::SetLightMode(kDefaultLightMode);
+    ShaderKeywordController::SetMode(kDefaultLightMode);
 }
 
 } // namespace Quenmoor

@@ -7,6 +7,7 @@
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
@@ -120,7 +121,7 @@ RegionManager* LiveInstance()
 void ResetLightMode()
 {
     RegionLightMode::CurrentMode = 0;
-    GameSettings::SetLightMode(RegionLightMode::kDefaultLightMode);
+    ShaderKeywordController::SetMode(RegionLightMode::kDefaultLightMode);
 }
 
 int32_t Classify(String* text)

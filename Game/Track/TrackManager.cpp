@@ -1,4 +1,5 @@
 #include "Game/Track/TrackManager.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -173,8 +174,8 @@ void TrackManager::Init(RegionRecord* region, List<zelkor::EngineRef<ZoneRecord>
     RecentPlacements = List<int32_t>::New();
     RecentPlacementIndex = -1;
     const OrvexEngine::Color& shadow = record->ShadowColor;
-    GameSettings::SetGlobalShaderVector(GlobalShaderVector::ProjectedShadowColor,
-                                        OrvexEngine::Vector4(shadow.r, shadow.g, shadow.b, shadow.a));
+    ShaderKeywordController::SetGlobalVector(ShaderGlobalName::ProjectedShadowColor,
+                                             OrvexEngine::Vector4(shadow.r, shadow.g, shadow.b, shadow.a));
 }
 
 void TrackManager::Reset()

@@ -3,6 +3,7 @@
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
@@ -82,7 +83,7 @@ CoinSetRecord* CoinSetOf(ZoneRecord* zone)
 // The devices that draw shadows at all.
 bool ShadowsAllowed()
 {
-    return GameSettings::IsHighQuality();
+    return DeviceSettings::GetTrackDetail() == DetailSwitch::On;
 }
 
 } // namespace

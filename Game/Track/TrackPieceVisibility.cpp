@@ -3,6 +3,7 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackEffects.h"
@@ -144,7 +145,7 @@ void TrackPiece::ApplyVisibility(bool visible)
     {
         SetGroupActive(Layout->ExtrasA, decorations);
         SetGroupActive(Layout->ExtrasB, decorations);
-        switch (GameSettings::GetQualityLevel())
+        switch (static_cast<int32_t>(DeviceSettings::GetWorldDetailLevel()))
         {
         case 0:
         case 1:

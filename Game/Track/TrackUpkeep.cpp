@@ -5,6 +5,7 @@
 // runner back on the track.
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -402,7 +403,7 @@ bool TrackManager::FindFadeEntry(OrvexEngine::Material* material, OrvexEngine::R
     entry = nullptr;
     if (!Alive(material) || !Region)
         return false;
-    if (!GameSettings::IsHighQuality() && Region->QualitySwapMaterials)
+    if (DeviceSettings::GetTrackDetail() != DetailSwitch::On && Region->QualitySwapMaterials)
         for (FadeMaterialPair* swap : *Region->QualitySwapMaterials)
             if (swap && swap->Opaque.Get() == material && swap->Fade)
             {

@@ -1,6 +1,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -12,6 +13,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
@@ -242,12 +244,12 @@ void SessionController::Start()
 
     SaveData* saveData = zelkor::NotNull(manager->saveData);
     const int32_t savedLevel = saveData->qualityLevel;
-    QualityProfiles::ChooseAtStartup(savedLevel >= 0, savedLevel);
-    saveData->qualityLevel = QualityProfiles::CurrentLevelId();
+    DeviceSettings::ChooseAtStartup(savedLevel >= 0, savedLevel);
+    saveData->qualityLevel = DeviceSettings::GetLevel();
 
     prefab = zelkor::As<OrvexEngine::GameObject>(Dravik::ResourceUtil::Load(prefabPath));
     GameAnalytics::LogEventWithProfileState(SessionStartEvent(), nullptr);
-    LaunchDayTracker::RecordLaunch(saveData);
+    LaunchDayTracker::RecordLaunchDay(saveData->launchDates);
 }
 
 void SessionController::AutoSave()
@@ -340,7 +342,7 @@ void SessionController::SetEffectsVolume(float volume)
 
 void SessionController::SetQualityLevel()
 {
-    QualityProfiles::ApplyLevel(zelkor::NotNull(GameDataManager::GetSaveData())->qualityLevel);
+    DeviceSettings::ApplyLevel(zelkor::NotNull(GameDataManager::GetSaveData())->qualityLevel);
     if (QMGameRunner* controller = GameRegistry::gameController.Get())
         GameControllerOps::RefreshQualityComponents(controller);
 }

@@ -4,6 +4,7 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 

@@ -6,6 +6,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/FileTransferService.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 

@@ -5,6 +5,7 @@
 
 #include "Game/Runner/CharacterBase.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Graphics/Material.h"

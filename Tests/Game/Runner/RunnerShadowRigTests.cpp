@@ -4,6 +4,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionRecord.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -30,6 +31,7 @@ namespace
 namespace api = OrvexEngine;
 using api::Quaternion;
 using api::Vector3;
+using Quenmoor::DeviceSettings;
 using Quenmoor::GameSettings;
 using Quenmoor::RunnerShadowRig;
 
@@ -134,7 +136,7 @@ TEST_F(RunnerShadowRigTest, EachShadowQualityShowsItsOwnObjectAndAnyOtherNone)
     } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, false}, {-1, false, false}};
     for (const auto& c : cases)
     {
-        GameSettings::shadowQuality = c.quality;
+        DeviceSettings::GetCurrent()->runnerDetailMode = static_cast<Quenmoor::RunnerDetailMode>(c.quality);
         rig->SetShadowsVisible(true);
         EXPECT_EQ(Shown(rig->blobShadowProjector.Get()), c.blob) << c.quality;
         EXPECT_EQ(Shown(rig->lightAndShadow.Get()), c.realTime) << c.quality;
@@ -154,7 +156,7 @@ TEST_F(RunnerShadowRigTest, EachShadowQualityShowsItsOwnObjectAndAnyOtherNone)
 
 TEST_F(RunnerShadowRigTest, TheBlobSitsJustAboveTheGroundUnderTheRunnerFacingItsWay)
 {
-    GameSettings::shadowQuality = 1;
+    DeviceSettings::GetCurrent()->runnerDetailMode = Quenmoor::RunnerDetailMode::Simple;
     for (float height : {0.0f, 2.5f, -3.0f, 40.0f})
     {
         rig->PlaceBlobShadow(true, Vector3(3.0f, 1.0f, 9.0f), Vector3(3.0f, 1.0f + height, 9.0f), Vector3(1, 0, 0));
@@ -178,7 +180,7 @@ TEST_F(RunnerShadowRigTest, ARegionPlacesTheFourObjectsOnlyWithARunnerAndItsLigh
     EXPECT_TRUE(g_Lights.empty());
 
     ProvideRunner();
-    GameSettings::highQuality = false;
+    DeviceSettings::GetCurrent()->effectDetail = Quenmoor::DetailSwitch::Off;
     rig->PlaceForRegion(region);
     EXPECT_EQ(NodeOf(rig->sunLight.Get()).localPosition, Vector3(1, 2, 3));
     EXPECT_EQ(NodeOf(rig->shadowCamera.Get()).localPosition, Vector3(4, 5, 6));
@@ -188,7 +190,7 @@ TEST_F(RunnerShadowRigTest, ARegionPlacesTheFourObjectsOnlyWithARunnerAndItsLigh
     EXPECT_NEAR(sunForward.x, 1.0f, 1e-5f);
     EXPECT_TRUE(g_Lights.empty());
 
-    GameSettings::highQuality = true;
+    DeviceSettings::GetCurrent()->effectDetail = Quenmoor::DetailSwitch::On;
     rig->PlaceForRegion(region);
     const LightState& sun = g_Lights[rig->sunLight.Get()];
     EXPECT_EQ(sun.colour, api::Color(1.0f, 0.9f, 0.8f, 1.0f));

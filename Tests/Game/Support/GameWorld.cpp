@@ -1,5 +1,7 @@
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Tests/Game/Settings/Quality/QualityEngineFake.h"
+
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Component.h"
@@ -172,6 +174,7 @@ template <class F> void Add(const char* name, F* function)
 void Install()
 {
     fakehierarchy::Install();
+    qualityfake::Install();
     static bool s_Installed = false;
     if (s_Installed)
         return;
@@ -199,6 +202,7 @@ void Reset()
 {
     Install();
     fakehierarchy::Reset();
+    qualityfake::Reset();
     S() = State();
 }
 

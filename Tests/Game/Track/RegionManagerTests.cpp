@@ -97,7 +97,6 @@ void SetLightmaps(System::Array<OrvexEngine::LightmapData*>* lightmaps)
     ++g_Renderer.lightmapCalls;
     g_Renderer.lightmapCount = lightmaps ? lightmaps->get_Length() : -1;
 }
-void SetGlobalFloat(int32_t, float) {}
 void GetAcceleration(OrvexEngine::Vector3& value)
 {
     value = OrvexEngine::Vector3(0.25f, 0.0f, 0.0f);
@@ -147,7 +146,6 @@ protected:
             Add("OrvexEngine.RenderSettings::set_fogEndDistance", &SetFogEnd);
             Add("OrvexEngine.RenderSettings::INTERNAL_set_ambientLight", &SetAmbient);
             Add("OrvexEngine.LightmapSettings::set_lightmaps", &SetLightmaps);
-            Add("OrvexEngine.Shader::SetGlobalFloat", &SetGlobalFloat);
             Add("OrvexEngine.Input::INTERNAL_get_acceleration", &GetAcceleration);
         }
         routinestepper::Reset();

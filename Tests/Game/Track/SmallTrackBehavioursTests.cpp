@@ -1,6 +1,7 @@
 // The collider visualiser's placement and tint, and the region's lighting
 // preset as the game settings receive it.
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/ColliderVisualiser.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -22,8 +23,8 @@ using OrvexEngine::Material;
 using OrvexEngine::Renderer;
 using OrvexEngine::Vector3;
 using Quenmoor::ColliderVisualiser;
-using Quenmoor::GameSettings;
 using Quenmoor::RegionLightMode;
+using Quenmoor::ShaderKeywordController;
 
 struct Box
 {
@@ -108,10 +109,10 @@ TEST_F(SmallTrackBehavioursTest, OnlyPresetOneSwitchesTheGameLightingAndResetRet
     auto* preset = fakehierarchy::Make("Region")->AddComponent<RegionLightMode>();
     for (const Case& c : {Case{1, 5}, Case{2, 0}, Case{0, 0}, Case{-1, 0}, Case{5, 0}})
     {
-        GameSettings::SetLightMode(-7);
+        ShaderKeywordController::mode = -7;
         preset->Mode = c.mode;
         preset->Apply();
-        EXPECT_EQ(GameSettings::GetLightMode(), c.lightMode) << c.mode;
+        EXPECT_EQ(ShaderKeywordController::GetMode(), c.lightMode) << c.mode;
         EXPECT_EQ(RegionLightMode::GetCurrentMode(), c.mode);
         EXPECT_EQ(RegionLightMode::ToLightMode(c.mode), c.lightMode);
     }
@@ -119,7 +120,7 @@ TEST_F(SmallTrackBehavioursTest, OnlyPresetOneSwitchesTheGameLightingAndResetRet
     preset->Apply();
     preset->Reset();
     EXPECT_EQ(RegionLightMode::GetCurrentMode(), 0);
-    EXPECT_EQ(GameSettings::GetLightMode(), 0);
+    EXPECT_EQ(ShaderKeywordController::GetMode(), 0);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Random.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 
 #include <string>
 #include <vector>
@@ -214,7 +215,7 @@ TEST_F(TrackManagerTest, InitTakesTheRegionsSettingsAndItsPacingAndPublishesTheS
     EXPECT_TRUE(manager->UseRunnerDistanceForEvents);
     ASSERT_NE(manager->RecentPlacements, nullptr);
     EXPECT_EQ(manager->RecentPlacementIndex, -1);
-    EXPECT_EQ(Quenmoor::TrackHelpersJournal().With("GameSettings.SetGlobalShaderVector 0 0.5").size(), 1u);
+    EXPECT_EQ(qualityfake::GlobalColor("ProjectedShadowColor").r, 0.5f);
     EXPECT_TRUE(ErrorLines().empty());
 
     // Without a pacing controller anywhere the set-up says so.

@@ -7,6 +7,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Seams/PacingSupport.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/TrackQueue.h"
@@ -244,6 +245,8 @@ TEST_F(TrackPlacementTest, APlacedCoinIsShownWithItsPieceAndDropsItsShadowOnAMid
               (std::vector<std::string>{"TrackObject.Spawn 1", "TrackObject.StartTimer", "TrackObject.SetShadow false",
                                         "TrackObject.SetVisible true"}));
 
+    // A pick-up drops its shadow only with the track detail on.
+    Quenmoor::DeviceSettings::GetCurrent()->trackDetail = Quenmoor::DetailSwitch::On;
     TrackPiece* plain = Piece(5);
     Quenmoor::PooledObjectsJournal().Clear();
     pickups->QueueRequest(4, Vector3(0, 1, 2), Quaternion::get_identity(), 2.0f, plain, 3.0f);

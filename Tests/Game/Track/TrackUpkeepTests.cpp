@@ -6,6 +6,7 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include "Game/Seams/TrackHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -311,9 +312,10 @@ TEST_F(TrackUpkeepTest, AFadeEntryIsFoundInTheRegionsPairsThenTheZonesAfterTheQu
     EXPECT_EQ(entry, nullptr);
     EXPECT_TRUE(manager->FindFadeEntry(zoneFour, nullptr, -1, entry)); // every zone's
     EXPECT_EQ(entry, zonePair);
-    // With the quality flag the opaque material is looked up as it is.
+    // With the track detail on the opaque material is looked up as it is.
+    Quenmoor::DeviceSettings::GetCurrent()->trackDetail = Quenmoor::DetailSwitch::On;
     EXPECT_FALSE(manager->FindFadeEntry(opaque, nullptr, -1, entry));
-    Quenmoor::GameSettings::highQuality = false;
+    Quenmoor::DeviceSettings::GetCurrent()->trackDetail = Quenmoor::DetailSwitch::Off;
     EXPECT_TRUE(manager->FindFadeEntry(opaque, nullptr, -1, entry));
     EXPECT_EQ(entry, alphaPair);
     EXPECT_FALSE(manager->FindFadeEntry(nullptr, nullptr, -1, entry));

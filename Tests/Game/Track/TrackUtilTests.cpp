@@ -11,6 +11,7 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include <algorithm>
@@ -37,23 +38,11 @@ template <class F> void Add(const char* name, F* function)
 }
 
 std::map<GameObject*, std::string> g_Tags;
-std::map<std::string, int32_t> g_Preferences;
 
 String* GetTag(GameObject* self)
 {
     auto found = g_Tags.find(self);
     return String::New(found == g_Tags.end() ? "Untagged" : found->second);
-}
-
-bool HasKey(String* key)
-{
-    return g_Preferences.count(key->ToUtf8()) != 0;
-}
-
-int32_t GetInt(String* key, int32_t fallback)
-{
-    auto found = g_Preferences.find(key->ToUtf8());
-    return found == g_Preferences.end() ? fallback : found->second;
 }
 
 void InstallCalls()
@@ -63,8 +52,6 @@ void InstallCalls()
         return;
     s_Added = true;
     Add("OrvexEngine.GameObject::get_tag", &GetTag);
-    Add("OrvexEngine.PlayerPrefs::HasKey", &HasKey);
-    Add("OrvexEngine.PlayerPrefs::GetInt", &GetInt);
 }
 
 std::vector<std::string> Names(TrackUtil::ObjectList* list)
@@ -201,7 +188,7 @@ protected:
     {
         trackworld::TrackTest::SetUp();
         InstallCalls();
-        g_Preferences.clear();
+        qualityfake::Get().preferences.clear();
         folder = fs::temp_directory_path() / ("orvex_pacing_log_" + std::to_string(getpid()) + "_" +
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
@@ -256,7 +243,7 @@ TEST_F(PacingLogTest, NothingIsWrittenWhileThePreferenceIsOffOrMissing)
 {
     Quenmoor::TrackPiece* turn = Piece(trackworld::TurnA, nullptr);
     PacingLog::LogPiece(turn);
-    g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 0;
+    qualityfake::Get().preferences[PacingLog::PreferenceKey()->ToUtf8()] = 0;
     PacingLog::LogPiece(turn);
     PacingLog::Enabled = true; // the preference is read again on every piece
     PacingLog::LogPiece(turn);
@@ -268,7 +255,7 @@ TEST_F(PacingLogTest, NothingIsWrittenWhileThePreferenceIsOffOrMissing)
 
 TEST_F(PacingLogTest, ForksTurnsAndBlockersEachWriteALineAndTheLimitWritesTheAverages)
 {
-    g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
+    qualityfake::Get().preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
     Quenmoor::TrackPiece* start = Piece(trackworld::Plain, nullptr);
     runner->currentPiece = start;
     start->DistanceSinceTurn = 30.0f;
@@ -307,7 +294,7 @@ TEST_F(PacingLogTest, ForksTurnsAndBlockersEachWriteALineAndTheLimitWritesTheAve
 
 TEST_F(PacingLogTest, ALinesDistanceIsTheRunsDistanceAndThePiecesSinceTheRunnersOne)
 {
-    g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
+    qualityfake::Get().preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
     controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
     controller->runStats->distance = 100.0f;
     Quenmoor::TrackPiece* start = Piece(trackworld::Plain, nullptr);
@@ -321,7 +308,7 @@ TEST_F(PacingLogTest, ALinesDistanceIsTheRunsDistanceAndThePiecesSinceTheRunners
 
 TEST_F(PacingLogTest, ASecondLogInTheSameFolderIsNumberedBetweenPrefixAndSuffix)
 {
-    g_Preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
+    qualityfake::Get().preferences[PacingLog::PreferenceKey()->ToUtf8()] = 1;
     Quenmoor::TrackPiece* start = Piece(trackworld::Plain, nullptr);
     runner->currentPiece = start;
     PacingLog::LogPiece(Piece(trackworld::ForkB, start));

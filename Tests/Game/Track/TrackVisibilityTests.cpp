@@ -1,6 +1,7 @@
 // Pieces shown and hidden by the visibility walk from the runner's piece,
 // the fade and opaque materials as the camera nears, and the distance
 // triggers as the runner's distance along the track falls.
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Track/TrackWorld.h"
@@ -255,7 +256,7 @@ TEST_F(TrackVisibilityTest, QualityLevelsSwitchTheQualityGroups)
         piece->Layout->QualityGroupLow->Add(low);
         piece->Layout->QualityGroupHigh = Quenmoor::GameObjectRefList::New();
         piece->Layout->QualityGroupHigh->Add(high);
-        Quenmoor::GameSettings::qualityLevel = c.level;
+        Quenmoor::DeviceSettings::GetCurrent()->worldDetailLevel = static_cast<Quenmoor::WorldDetailLevel>(c.level);
         piece->ApplyVisibility(true);
         EXPECT_EQ(fakehierarchy::NodeOf(low).activeSelf, c.low) << c.level;
         EXPECT_EQ(fakehierarchy::NodeOf(high).activeSelf, c.high) << c.level;

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Graphics/Material.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 
 namespace trackworld
 {
@@ -25,35 +26,28 @@ std::map<OrvexEngine::Material*, FakeMaterial>& Materials()
     return s_Materials;
 }
 
-std::map<int32_t, std::string>& PropertyNames()
+// Property names by ID: the game world's shader properties (one ID a name
+// for every game test).
+std::string PropertyName(int32_t id)
 {
-    static std::map<int32_t, std::string> s_Names;
-    return s_Names;
-}
-
-int32_t PropertyToID(System::String* name)
-{
-    const std::string text = name ? name->ToUtf8() : "";
-    const auto id = static_cast<int32_t>(std::hash<std::string>()(text) & 0x7fffffff);
-    PropertyNames()[id] = text;
-    return id;
+    return qualityfake::PropertyName(id);
 }
 
 bool HasProperty(OrvexEngine::Material* self, int32_t id)
 {
     FakeMaterial& material = Materials()[self];
-    return material.properties.count(PropertyNames()[id]) != 0;
+    return material.properties.count(PropertyName(id)) != 0;
 }
 
 float GetFloat(OrvexEngine::Material* self, int32_t id)
 {
-    return Materials()[self].properties[PropertyNames()[id]];
+    return Materials()[self].properties[PropertyName(id)];
 }
 
 void SetFloat(OrvexEngine::Material* self, int32_t id, float value)
 {
     FakeMaterial& material = Materials()[self];
-    material.properties[PropertyNames()[id]] = value;
+    material.properties[PropertyName(id)] = value;
     ++material.writes;
 }
 
@@ -81,7 +75,6 @@ void Install()
     if (s_Installed)
         return;
     s_Installed = true;
-    Add("OrvexEngine.Shader::PropertyToID", &PropertyToID);
     Add("OrvexEngine.Material::HasProperty", &HasProperty);
     Add("OrvexEngine.Material::GetFloat", &GetFloat);
     Add("OrvexEngine.Material::SetFloat", &SetFloat);

@@ -12,6 +12,7 @@
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionLightMode.h"
 #include "Game/Track/RegionManager.h"
@@ -192,7 +193,7 @@ TEST_F(RegionManagerEngineTest, ALocalRegionBringsItsCompiledRecordsAndAppliesIt
     EXPECT_EQ(api::RenderSettings::get_fogStartDistance(), 12.0f);
     EXPECT_EQ(api::RenderSettings::get_fogEndDistance(), 64.0f);
     EXPECT_EQ(Quenmoor::RegionLightMode::GetCurrentMode(), 1);
-    EXPECT_EQ(Quenmoor::GameSettings::GetLightMode(), 5);
+    EXPECT_EQ(Quenmoor::ShaderKeywordController::GetMode(), 5);
     EXPECT_TRUE(g_Events.empty());
     Frame();
     EXPECT_EQ(g_Events, std::vector<std::string>{"loaded 1 1"});

@@ -9,12 +9,14 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -207,15 +209,21 @@ TEST_F(SessionControllerTest, PausingInARunLeavesARunningSaveAlone)
 
 TEST_F(SessionControllerTest, TheStartChoosesTheQualityAndStoresTheChosenLevel)
 {
-    for (int32_t saved : {-1, 1})
+    // No saved level: the device's generation decides, and that level is
+    // saved from then on.
+    const struct
     {
-        manager->saveData->qualityLevel = saved;
-        Quenmoor::NeighboursJournal().Clear();
+        int32_t saved;
+        int32_t generation;
+        int32_t stored;
+    } cases[] = {{-1, 12, 1}, {-1, 3, 0}, {-1, 500, 3}, {1, 3, 1}, {7, 3, 3}};
+    for (const auto& c : cases)
+    {
+        manager->saveData->qualityLevel = c.saved;
+        fakescene::Get().generation = c.generation;
         session->Start();
-        const bool hasSaved = saved >= 0;
-        EXPECT_TRUE(Quenmoor::NeighboursJournal().Contains(std::string("QualityProfiles.ChooseAtStartup ") +
-                                                           (hasSaved ? "true " : "false ") + std::to_string(saved)));
-        EXPECT_EQ(manager->saveData->qualityLevel, hasSaved ? saved : Quenmoor::QualityProfiles::kUnsavedChoice);
+        EXPECT_EQ(manager->saveData->qualityLevel, c.stored) << c.saved << " " << c.generation;
+        EXPECT_EQ(Quenmoor::DeviceSettings::GetLevel(), c.stored);
     }
 }
 
@@ -233,7 +241,8 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.LoadDataList"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.PostLoadStep"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent SessionStart"));
-    EXPECT_TRUE(Quenmoor::NeighboursJournal().Contains("LaunchDayTracker.RecordLaunch"));
+    EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent DailyLaunch"));
+    EXPECT_EQ(manager->saveData->launchDates->get_Count(), 1);
     ASSERT_NE(Quenmoor::LocalNotifications::enabledKinds, nullptr);
     EXPECT_EQ(Quenmoor::LocalNotifications::enabledKinds->Count(), 2);
     EXPECT_EQ(session->prefab.Get(), nullptr);

@@ -1,6 +1,7 @@
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/AsyncOperation.h"

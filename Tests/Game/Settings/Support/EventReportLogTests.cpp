@@ -4,6 +4,7 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"

@@ -4,6 +4,7 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Platform/FileTransferService.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 
