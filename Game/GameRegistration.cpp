@@ -12,7 +12,6 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
-#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -64,7 +63,8 @@ void ResetGameStatics()
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
-    RunResurrection::ResetForTests();
+    GameBalance::ResetForTests();
+    AdMediationManager::ResetForTests();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();

@@ -3,6 +3,8 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -56,6 +58,28 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(seenPiecesCleared, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
+{
+    using Quenmoor::OwnedItemRecord;
+    b.Sealed();
+    b.Implements<Dravik::IJsonSerializable>();
+    ZELKOR_FIELD(itemId, Public);
+    ZELKOR_FIELD(count, Public);
+    ZELKOR_FIELD(level, Public);
+    ZELKOR_FIELD(levelText, Public);
+    ZELKOR_FIELD(upgradeMode, Public);
+    ZELKOR_FIELD(upgradeAmount, Public);
+    ZELKOR_METHOD(FromDictionary);
+    ZELKOR_METHOD(ToDictionary);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemRecord, "", "SelectedItemRecord", "Game")
+{
+    using Quenmoor::SelectedItemRecord;
+    b.Sealed();
+    ZELKOR_FIELD(id, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
 {
     using Quenmoor::PlayerProfile;
@@ -75,6 +99,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(statTotals, Public);
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(selectedItemId, Public);
+    ZELKOR_FIELD(ownedRecords, Public);
+    ZELKOR_FIELD(selectedPowerId, Public);
+    ZELKOR_FIELD(borrowedPowerId, Public);
+    ZELKOR_FIELD(meterMultiplier, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
@@ -110,6 +138,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(selectedItemAsset, Public);
     ZELKOR_FIELD(boostedStats, Public);
     ZELKOR_FIELD(characterIndices, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(dataEvents, Private);
     ZELKOR_FIELD(loadSequence, Private);
     ZELKOR_STATIC_FIELD(dataList, Public);
@@ -176,6 +205,74 @@ void PlayerProfile::Ctor()
     itemRecords = List<System::Object*>::New();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
+    ownedRecords = System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>::New();
+    selectedPowerId = -1;
+    borrowedPowerId = -1;
+    meterMultiplier = 200.0f;
+}
+
+void OwnedItemRecord::Ctor()
+{
+    Object::Ctor();
+    itemId = -1;
+    level = 0;
+    count = 0;
+    levelText = nullptr;
+    upgradeMode = -1;
+    upgradeAmount = 0.0;
+}
+
+bool OwnedItemRecord::FromDictionary(Dravik::JsonObject* dictionary)
+{
+    if (!dictionary)
+        return false;
+    using Dravik::JsonDict;
+    itemId = JsonDict::GetInt(dictionary, ZSTR("id"), -1);
+    count = JsonDict::GetInt(dictionary, ZSTR("count"), 0);
+    level = JsonDict::GetInt(dictionary, ZSTR("level"), 0);
+    levelText = JsonDict::GetString(dictionary, ZSTR("levelText"), nullptr);
+    upgradeMode = JsonDict::GetInt(dictionary, ZSTR("upgradeMode"), -1);
+    upgradeAmount = JsonDict::GetDouble(dictionary, ZSTR("upgradeAmount"), 0.0);
+    return true;
+}
+
+Dravik::JsonObject* OwnedItemRecord::ToDictionary()
+{
+    Dravik::JsonObject* dictionary = Dravik::JsonObject::New();
+    dictionary->Set(ZSTR("id"), zelkor::Box(itemId));
+    dictionary->Set(ZSTR("count"), zelkor::Box(count));
+    dictionary->Set(ZSTR("level"), zelkor::Box(level));
+    if (levelText)
+        dictionary->Set(ZSTR("levelText"), levelText);
+    dictionary->Set(ZSTR("upgradeMode"), zelkor::Box(upgradeMode));
+    dictionary->Set(ZSTR("upgradeAmount"), zelkor::Box(upgradeAmount));
+    return dictionary;
+}
+
+OwnedItemRecord* PlayerProfile::FindOwnedItem(int32_t itemId)
+{
+    OwnedItemRecord* record = nullptr;
+    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
+        return record;
+    return nullptr;
+}
+
+void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));
+    OwnedItemRecord* record = FindOwnedItem(itemId);
+    if (!record)
+        return;
+    if (--record->count <= 0)
+        ownedRecords->Remove(itemId);
+}
+
+void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool analytics)
+{
+    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
+                                " " + Text(reason) + (analytics ? " analytics" : ""));
+    int32_t& balance = kind == 0 ? currency0 : currency1;
+    balance = balance > amount ? balance - amount : 0;
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -236,6 +333,8 @@ void GameDataManager::Ctor()
     saveData = zelkor::New<SaveData>();
     catalogObjects = List<CatalogObject*>::New();
     catalogueEntries = List<CatalogueEntry*>::New();
+    selectedItemRecord = zelkor::New<SelectedItemRecord>();
+    selectedItemRecord->id = -1;
 }
 
 namespace
@@ -617,6 +716,21 @@ void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Diction
 {
     DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
     lastParameters = parameters;
+}
+
+void GameAnalytics::LogEvent(String* name, Parameters* parameters, bool addCommon)
+{
+    std::string line = "GameAnalytics.LogEvent " + Text(name) + (addCommon ? " 1" : " 0");
+    if (parameters)
+        for (const auto& entry : *parameters)
+            line += " " + Text(entry.Key) + "=" + Text(entry.Value);
+    DataManagerJournal().Record(line);
+    lastParameters = parameters;
+}
+
+void GameAnalytics::LogEventSimple(String* name, int32_t mode)
+{
+    DataManagerJournal().Record("GameAnalytics.LogEventSimple " + Text(name) + " " + std::to_string(mode));
 }
 
 void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)

@@ -11,6 +11,7 @@
 // the previous file whole.
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -102,11 +103,36 @@ class ChallengeRecord final : public System::Object
     bool activeInRun;
 };
 
+// An item the profile owns: how many, its level (a text, else the number)
+// and its upgrade (mode 0 raises by a fraction, 1 replaces, 2 adds; -1 none).
+class OwnedItemRecord final : public System::Object, public Dravik::IJsonSerializable
+{
+    ZELKOR_CLASS(OwnedItemRecord, System::Object)
+
+    void Ctor();
+    bool FromDictionary(Dravik::JsonObject* dictionary) override;
+    Dravik::JsonObject* ToDictionary() override;
+
+    int32_t itemId;
+    int32_t count;
+    int32_t level;
+    System::String* levelText;
+    int32_t upgradeMode;
+    double upgradeAmount;
+};
+
 class PlayerProfile final : public System::Object
 {
     ZELKOR_CLASS(PlayerProfile, System::Object)
 
     void Ctor();
+
+    // Null when the profile does not own the item.
+    OwnedItemRecord* FindOwnedItem(int32_t itemId);
+    // One unit of the owned entry used; the entry goes at 0.
+    void ConsumeOwnedItem(int32_t itemId);
+    // Journaled "PlayerProfile.SpendCurrency kind amount reason analytics".
+    void SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool analytics);
 
     // The challenge statistics: recorded with a mode, or added; journaled
     // "PlayerProfile.AddChallengeStat event stat value region zone character".
@@ -151,6 +177,21 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;
     int32_t selectedItemId;
+    System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>* ownedRecords;
+    // The power the store selected for runs (-1 none), and the one a run
+    // may borrow in its place.
+    int32_t selectedPowerId;
+    int32_t borrowedPowerId;
+    // What fills the power meter before the level's scale.
+    float meterMultiplier;
+};
+
+// The local profile's selected item (id -1: none).
+class SelectedItemRecord final : public System::Object
+{
+    ZELKOR_CLASS(SelectedItemRecord, System::Object)
+
+    int32_t id;
 };
 
 class GameDataManager final : public System::Object
@@ -199,6 +240,9 @@ class GameDataManager final : public System::Object
     static PlayerProfile* GetLocalProfile();
     // base plus the local profile's bonus for the stat (none: base).
     static float GetProfileBonus(int32_t statId, float base);
+    static int32_t GetBoostedStat5() { return GetBoostedStat(5); }
+    // Null without a manager.
+    static SelectedItemRecord* GetSelectedItemRecord() { return instance ? instance->selectedItemRecord : nullptr; }
     // Null without a manager.
     static Dravik::VersionNumber* GetDataContext();
     static System::Object* GetSharedResource();
@@ -236,6 +280,7 @@ class GameDataManager final : public System::Object
     System::Object* selectedItemAsset;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* boostedStats;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
+    SelectedItemRecord* selectedItemRecord;
     System::Event<void()> dataEvents;
     System::Event<void()> loadSequence;
 
@@ -252,13 +297,19 @@ private:
 };
 
 // The game's analytics events, journaled as "GameAnalytics.LogEvent name";
-// the parameters of the last LogEvent are kept.
+// the parameters of the last LogEvent are kept. The form with addCommon
+// writes "GameAnalytics.LogEvent name addCommon key=value ..." in the map's
+// order; the simple form "GameAnalytics.LogEventSimple name mode".
 class GameAnalytics final : public System::Object
 {
     ZELKOR_CLASS(GameAnalytics, System::Object)
 
+    using Parameters = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
     static void LogEvent(System::String* name,
                          System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+    static void LogEvent(System::String* name, Parameters* parameters, bool addCommon);
+    static void LogEventSimple(System::String* name, int32_t mode);
     // The analytics start-up and the content-download handlers of the boot.
     static void Initialize();
     static void InstallContentHandlers();

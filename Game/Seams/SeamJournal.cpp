@@ -5,12 +5,11 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunAnalytics.h"
-#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/StatCounting.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreRecords.h"
@@ -57,7 +56,7 @@ void ClearSeamJournals()
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
           &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(),
           &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(), &RunnerSeamJournal(),
-          &RunResurrectionJournal(), &RunAnalyticsJournal()})
+          &StatCountingJournal()})
         journal->Clear();
 }
 

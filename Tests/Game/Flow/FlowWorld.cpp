@@ -89,4 +89,15 @@ void FlowTest::ProvideCharacterPrefabs()
     fakehierarchy::AddResource("Characters/Chaser", chaser);
 }
 
+Quenmoor::TrackPiece* FlowTest::AddPieceAhead()
+{
+    Quenmoor::TrackPiece* next =
+        trackworld::MakePiece("ahead", {{{0, 0, 20}, {0, 0, 30}, {0, 0, 40}}}, trackworld::MakeDefinition(3, 2));
+    next->Owner = manager;
+    piece->AttachNext(0, next);
+    next->SetPrevious(piece);
+    next->PlaceAtExit(piece, 0);
+    return next;
+}
+
 } // namespace flowworld

@@ -37,6 +37,8 @@ protected:
     // profile that start with prefix.
     std::vector<std::string> Seen(const std::string& prefix);
     void MakeTutorial();
+    // A plain piece after the start piece, where a resurrection puts the runner.
+    Quenmoor::TrackPiece* AddPieceAhead();
     // The runner and chaser prefabs the level spawns, as resources.
     void ProvideCharacterPrefabs();
 
