@@ -91,12 +91,15 @@ void FlowTest::ProvideCharacterPrefabs()
 
 Quenmoor::TrackPiece* FlowTest::AddPieceAhead()
 {
-    Quenmoor::TrackPiece* next =
-        trackworld::MakePiece("ahead", {{{0, 0, 20}, {0, 0, 30}, {0, 0, 40}}}, trackworld::MakeDefinition(3, 2));
+    Quenmoor::TrackPiece* previous = lastPiece ? lastPiece : piece;
+    static int32_t s_PieceId = 100;
+    Quenmoor::TrackPiece* next = trackworld::MakePiece("ahead", {{{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}},
+                                                       trackworld::MakeDefinition(3, s_PieceId++));
     next->Owner = manager;
-    piece->AttachNext(0, next);
-    next->SetPrevious(piece);
-    next->PlaceAtExit(piece, 0);
+    previous->AttachNext(0, next);
+    next->SetPrevious(previous);
+    next->PlaceAtExit(previous, 0);
+    lastPiece = next;
     return next;
 }
 
