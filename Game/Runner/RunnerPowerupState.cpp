@@ -600,6 +600,9 @@ void RunnerPowerupState::ClearSelectedPower(int32_t amount)
 
 void RunnerPowerupState::Tick(float step)
 {
+    // Every frame of a run comes here; most have nothing running.
+    if (!AnyPowerupActive() && !protectionActive && !selectedPower)
+        return;
     const float dt = OrvexEngine::Time::get_deltaTime();
     RunTuning* tuning = Tuning();
 
