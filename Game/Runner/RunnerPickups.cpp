@@ -173,8 +173,7 @@ void RunnerController::AddMeter(int32_t amount, float delay)
     ShowMeter(1.0f);
 }
 
-System::Collections::IEnumerator* RunnerController::DelayedMeterAdd(RunnerController* self, int32_t amount,
-                                                                     float delay)
+System::Collections::IEnumerator* RunnerController::DelayedMeterAdd(RunnerController* self, int32_t amount, float delay)
 {
     co_yield zelkor::New<OrvexEngine::WaitForSeconds>(delay);
     self->AddMeter(amount, 0.0f);

@@ -650,7 +650,8 @@ void RunnerPowerupState::TickSelectedPower()
     if (!selectedPower || !selectedPower->active)
         return;
     RunTuning* tuning = Tuning();
-    const int32_t running = (kind3Active ? 1 : 0) + (kind4Active ? 1 : 0) + (kind7Active ? 1 : 0) + (kind8Active ? 1 : 0);
+    const int32_t running =
+        (kind3Active ? 1 : 0) + (kind4Active ? 1 : 0) + (kind7Active ? 1 : 0) + (kind8Active ? 1 : 0);
     const bool lively = running >= 2 || (kind4Active && kind4Distance > tuning->boostAWindDown) ||
                         (kind8Active && kind8Distance > tuning->boostBWindDown) ||
                         (kind7Active && kind7Time > kBlinkTime) || (kind3Active && kind3Time > kBlinkTime);

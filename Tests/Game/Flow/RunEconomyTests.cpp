@@ -84,8 +84,7 @@ TEST_F(RunEconomyTest, PaidResurrectionsThatDoubleTheCostEachTimeCostOneTwoThenF
     EXPECT_EQ(Stats()->resurrections, 3);
     EXPECT_EQ(game->GetResurrectionCost(), 8);
     EXPECT_FALSE(game->doubleResurrectionCost);
-    EXPECT_EQ(Quenmoor::StatCountingJournal().Entries(),
-              (Lines(3, "CountStatEvent 3 2 4 1 false")));
+    EXPECT_EQ(Quenmoor::StatCountingJournal().Entries(), (Lines(3, "CountStatEvent 3 2 4 1 false")));
 }
 
 TEST_F(RunEconomyTest, SpendingMoreGemsThanHeldIsRefusedAndSpendsNothing)
@@ -133,11 +132,13 @@ TEST_F(RunEconomyTest, TheResurrectedRunnerStandsOnThePlainPieceBeforeResurrecte
     static Quenmoor::RunnerState s_State;
     s_Heard = Vector3(-1, -1, -1);
     s_State = Quenmoor::RunnerState::Dead;
-    auto* handler = QMGameRunner::ResurrectedHandler::Create([] {
-        auto* body = Quenmoor::GameRegistry::gameController->GetRunnerController();
-        s_Heard = body->GetTrackPosition();
-        s_State = body->GetState();
-    });
+    auto* handler = QMGameRunner::ResurrectedHandler::Create(
+        []
+        {
+            auto* body = Quenmoor::GameRegistry::gameController->GetRunnerController();
+            s_Heard = body->GetTrackPosition();
+            s_State = body->GetState();
+        });
     game->AddResurrectedListener(handler);
     ASSERT_TRUE(game->Resurrect());
     game->RemoveResurrectedListener(handler);

@@ -77,8 +77,8 @@ TEST_F(RunnerPowerupStateTest, KindsOutsideThreeToTenAndKindNineAndAmountsThatAr
 {
     Quenmoor::QMGameRunner::GameStats* stats = game->GetRunStats();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const std::pair<int32_t, float> ignored[] = {{-1, 5.0f}, {0, 5.0f}, {2, 5.0f}, {9, 5.0f},
-                                                 {11, 5.0f}, {4, nan}, {5, INFINITY}, {10, nan}};
+    const std::pair<int32_t, float> ignored[] = {{-1, 5.0f}, {0, 5.0f}, {2, 5.0f},     {9, 5.0f},
+                                                 {11, 5.0f}, {4, nan},  {5, INFINITY}, {10, nan}};
     for (auto [kind, amount] : ignored)
         powerups->ActivateWithAmount(kind, amount);
     EXPECT_FALSE(powerups->AnyPowerupActive());
@@ -99,8 +99,8 @@ TEST_F(RunnerPowerupStateTest, TheInstantKindsGrantGemsCoinsAndScoreTruncatedWit
     EXPECT_EQ(stats->coins, 40);
     EXPECT_EQ(stats->score, 99);
     const Lines sounds = Sounds();
-    for (const char* sound : {"GameSoundManager.PlaySound 0 1 1", "GameSoundManager.PlaySound 13 1 1",
-                              "GameSoundManager.PlaySound 38 1 1"})
+    for (const char* sound :
+         {"GameSoundManager.PlaySound 0 1 1", "GameSoundManager.PlaySound 13 1 1", "GameSoundManager.PlaySound 38 1 1"})
         EXPECT_NE(std::find(sounds.begin(), sounds.end(), sound), sounds.end()) << sound;
     EXPECT_FALSE(powerups->AnyPowerupActive());
 }
@@ -131,9 +131,8 @@ TEST_F(RunnerPowerupStateTest, TheProtectionStandsStillWithBothBoostsAndCountsWi
         bool counts;
     };
     const Case cases[] = {
-        {true, 1000.0f, true, 1000.0f, false}, {true, 1000.0f, false, 0.0f, false},
-        {false, 0.0f, true, 1000.0f, false},   {true, 50.0f, false, 0.0f, true},
-        {false, 0.0f, true, 50.0f, true},      {false, 0.0f, false, 0.0f, true},
+        {true, 1000.0f, true, 1000.0f, false}, {true, 1000.0f, false, 0.0f, false}, {false, 0.0f, true, 1000.0f, false},
+        {true, 50.0f, false, 0.0f, true},      {false, 0.0f, true, 50.0f, true},    {false, 0.0f, false, 0.0f, true},
     };
     gameworld::SetDeltaTime(0.5f);
     for (const Case& c : cases)
@@ -172,10 +171,10 @@ TEST_F(RunnerPowerupStateTest, TheBoostPhaseWithBothBoostsIsBoostAsAndTheSpeedCh
     powerups->kind4SavedSpeed = 10.0f;
     powerups->kind8SavedSpeed = 10.0f;
     const Case cases[] = {
-        {false, 0.0f, false, 0.0f, 0, 0.0f},         {true, 1000.0f, false, 0.0f, 1, 20.0f},
-        {false, 0.0f, true, 1000.0f, 1, 30.0f},      {true, 1000.0f, true, 1000.0f, 1, 30.0f},
-        {true, 50.0f, true, 1000.0f, 2, 30.0f},      {true, 1000.0f, true, 50.0f, 1, 20.0f},
-        {true, 100.0f, false, 0.0f, 2, -20.0f},      {true, 50.0f, true, 50.0f, 2, -30.0f},
+        {false, 0.0f, false, 0.0f, 0, 0.0f},    {true, 1000.0f, false, 0.0f, 1, 20.0f},
+        {false, 0.0f, true, 1000.0f, 1, 30.0f}, {true, 1000.0f, true, 1000.0f, 1, 30.0f},
+        {true, 50.0f, true, 1000.0f, 2, 30.0f}, {true, 1000.0f, true, 50.0f, 1, 20.0f},
+        {true, 100.0f, false, 0.0f, 2, -20.0f}, {true, 50.0f, true, 50.0f, 2, -30.0f},
     };
     for (const Case& c : cases)
     {

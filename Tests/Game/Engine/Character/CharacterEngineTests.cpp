@@ -5,8 +5,8 @@
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
-#include "Game/Seams/CharacterSupport.h"
 #include "Game/Runner/RunnerPowerupState.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/RunnerSeams.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
