@@ -174,6 +174,8 @@ bool RunnerPowerupState::HasLongTimedPowerup()
 
 int32_t RunnerPowerupState::BoostPhase()
 {
+    if (!kind4Active && !kind8Active)
+        return 0;
     RunTuning* tuning = Tuning();
     int32_t phase = 0;
     if (kind8Active)
