@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in for the game data manager (subsystem 14) until it is built: the
 // local player profile (its selected region, two currencies, owned items and
-// indices, grants and purchase records), the save data's highest applied
+// indices, owned item records with their upgrades, the selected and borrowed
+// power and the meter multiplier, grants and purchase records), the selected
+// item record, the save data's highest applied
 // data row, the data context, the catalogue objects and entries, the content
 // download events and the analytics log. Tests set the instance, the profile
 // and the catalogue; every call is journaled in DataManagerJournal(). The

@@ -3,9 +3,11 @@
 // the game data and rules (subsystem 12): the default region key and the
 // selected region's name; the data tables with their file keys, attach step
 // and row reader, here fifteen recording tables that keep every row they are
-// given; and the begin, finish and notify steps around a load. GameTextKeys,
-// GameRules and the table hooks stay (no later work builds them as classes
-// of their own); their journal is GameDataJournal().
+// given; the begin, finish and notify steps around a load; the head-start
+// prices of the game balance, the coin bag's coins and the store's powers by
+// id, as tests set them. GameTextKeys, GameRules and the table hooks stay
+// (no later work builds them as classes of their own); their journal is
+// GameDataJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
