@@ -17,7 +17,6 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
-#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -76,7 +75,8 @@ void ResetGameStatics()
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
-    RunResurrection::ResetForTests();
+    GameBalance::ResetForTests();
+    AdMediationManager::ResetForTests();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();

@@ -632,7 +632,7 @@ void CameraRig::ChooseYawSpeed()
     RunnerPowerupState* powerups = followed->GetPowerups();
     if (piece && piece->IsTurning() && followed->turnTime < 1.0f)
         yawSpeed = 12.0f;
-    else if (Alive(powerups) && powerups->IsSpeedBoosted())
+    else if (Alive(powerups) && powerups->AnyBoostActive())
         yawSpeed = 8.0f;
     else if (followed->GetState() == RunnerState::PropRide)
         yawSpeed = 6.0f;

@@ -9,8 +9,6 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunAnalytics.h"
-#include "Game/Seams/RunResurrection.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Images/RemoteImageCache.h"
@@ -225,7 +223,7 @@ void QMGameRunner::BeginRun()
         menuSceneInstance->SetActive(false);
     if (TouchInput* input = swipeInput.Get())
         input->ResetAllTouches();
-    RunAnalytics::SendRunStart(this);
+    SendRunStartEvent();
     nextState = runStartState;
     stats->previousBest = profile->GetStatTotal(12);
     if (GameHud* shown = hud.Get())
@@ -430,7 +428,7 @@ void QMGameRunner::StartResurrection()
 
 void QMGameRunner::ResurrectAndContinue()
 {
-    if (!RunResurrection::Resurrect(this))
+    if (!Resurrect())
     {
         EndRun(runEnding);
         return;
@@ -549,7 +547,7 @@ void QMGameRunner::Resume()
     Resumed.Raise();
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->ResumeRunSounds();
-    RunResurrection::ApplyPendingActions(this);
+    ApplyRunnerActions();
     if (TouchInput* input = swipeInput.Get())
     {
         input->remove_onBack(TouchInput::BackHandler::Bind<&QMGameRunner::OnPauseRequested>(this));

@@ -247,7 +247,7 @@ void QMGameRunner::Ctor()
     levelOptions = zelkor::New<RunOptions>();
     defaultSettings = zelkor::New<RunSettings>();
     regionLoadMode = RunOptions::kFirstLoad;
-    pendingRunnerActions = System::Array<System::Object*>::New(kPendingRunnerActions);
+    pendingRunnerActions = System::Array<RunnerAction*>::New(kPendingRunnerActions);
     regionAnchorPosition = OrvexEngine::Vector3(0.0f, 0.0f, 0.0f);
     runStartDelay = 3.75f;
     selectedRegionName = ZSTR("");

@@ -37,6 +37,7 @@ class QMGameRunner : public ControllerBase
 
     class GameState;
     class GameStats;
+    class RunnerAction;
 
     using RunStartedHandler = System::Delegate<void()>;
     using FrameUpdatedHandler = System::Delegate<void()>;
@@ -229,6 +230,40 @@ class QMGameRunner : public ControllerBase
     static System::String* DistanceBoard() { return ZSTR("board.distance"); }
     static System::String* CoinsBoard() { return ZSTR("board.coins"); }
 
+    // ---- The in-run economy and the HUD forwards (RunEconomy.cpp) ----
+    int32_t GetGemBalance();
+    // Never below 1.
+    int32_t GetResurrectionCost();
+    bool CanAffordResurrection();
+    // Refused (false, nothing spent) when the balance is below the amount.
+    bool SpendGems(int32_t amount, System::String* label);
+    // Whether the runner was put back on the track.
+    bool Resurrect();
+    void BuyHeadStart();
+    void BuyMegaHeadStart();
+    // Slots 0 to 2; any other slot is ignored.
+    void QueueRunnerAction(int32_t slot, int32_t kind, int32_t amount);
+    void ApplyRunnerActions();
+    void SaveCheckpointCounts();
+    void RestoreCheckpointCounts();
+    void ShowTutorialMessage(int32_t id, System::String* text);
+    void ShowPowerReady();
+    void NotifyPowerFinished(int32_t amount);
+    void SetPowerMeter(float value);
+    void ChaserJumpWithRunner();
+    void TintChaser(bool immediate, bool regionColour);
+    static System::String* HeadStartReason() { return ZSTR("headstart"); }
+    static System::String* MegaHeadStartReason() { return ZSTR("megaheadstart"); }
+
+    // ---- The run's analytics events and the after-run ad (RunAnalyticsEvents.cpp) ----
+    void SendRunStartEvent();
+    void SendRunEndEvent();
+    void SendGoalEndEvent();
+    void OfferAfterRunInterstitial(System::String* placement);
+    static constexpr int32_t kInterstitialKind = 2;
+    // The placement the results screen shows its interstitial under.
+    static System::String* ResultsAdPlacement() { return ZSTR("results"); }
+
     zelkor::EngineRef<OrvexEngine::Object> uiSetup;
     zelkor::EngineRef<OrvexEngine::GameObject> menuScenePrefab;
     int32_t nextMilestoneDistance;
@@ -262,7 +297,7 @@ class QMGameRunner : public ControllerBase
     int32_t regionLoadMode;
     zelkor::EngineRef<OrvexEngine::Component> introProgressView;
     // The runner's actions to apply when the game resumes (their records come with the runner).
-    System::Array<System::Object*>* pendingRunnerActions;
+    System::Array<RunnerAction*>* pendingRunnerActions;
     GameState* readyState;
     GameState* introState;
     GameState* titleState;
@@ -333,6 +368,18 @@ class QMGameRunner::GameState final : public System::Object
     EnterHandler* enter;
     UpdateHandler* update;
     ExitHandler* exit;
+};
+
+// A runner action granted while the game was paused: a pick-up kind (-1
+// none) and its amount, given to the runner when the game resumes.
+class QMGameRunner::RunnerAction final : public System::Object
+{
+    ZELKOR_CLASS(RunnerAction, System::Object)
+
+    void Ctor();
+
+    int32_t kind;
+    int32_t amount;
 };
 
 // The record of one run.

@@ -6,7 +6,6 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/RunAnalytics.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -275,10 +274,10 @@ void QMGameRunner::RecordRunResults()
     SocialScoreService::ReportScore(stats->score, HighScoreBoard());
     SocialScoreService::ReportScore(Truncate(stats->distance), DistanceBoard());
     SocialScoreService::ReportScore(stats->coins, CoinsBoard());
-    RunAnalytics::OfferInterstitial(this);
-    RunAnalytics::SendRunEnd(this);
+    OfferAfterRunInterstitial(ResultsAdPlacement());
+    SendRunEndEvent();
     CommitRunToProfile();
-    RunAnalytics::SendGoalEvent(this);
+    SendGoalEndEvent();
 }
 
 void QMGameRunner::CommitRunToProfile()

@@ -100,7 +100,7 @@ float ChaserFollowState::TargetDistance(RunnerController* runner)
     const float fraction = runner->stumbleWindow > 0.0f ? runner->timeSinceStumble / runner->stumbleWindow : 1.0f;
     float d = std::clamp(46.0f * fraction - 23.0f, kNearest, kFarthest);
     RunnerPowerupState* powerups = runner->GetPowerups();
-    if (powerups && powerups->IsInvulnerable())
+    if (powerups && powerups->IsProtected())
         d += 1.0f;
     if (runner->IsSpeedBoosted())
         d += 5.0f;

@@ -115,7 +115,7 @@ bool RunnerController::Jump(float delay)
         Emerge(true);
         return true;
     case RunnerState::RollRide:
-        if (powerups && powerups->GetBoostPhase() != 0)
+        if (powerups && powerups->BoostPhase() != 0)
             factor = 0.001f;
         else
             factor = trackDirection.y < 0.0f ? Mathf::Clamp(0.75f - std::fabs(velocity.y / 14.0f), 0.3f, 0.75f) : 0.75f;
@@ -182,7 +182,7 @@ bool RunnerController::Jump(float delay)
 
 void RunnerController::StartTiltRide()
 {
-    const bool invulnerable = powerups && powerups->IsInvulnerable();
+    const bool invulnerable = powerups && powerups->IsProtected();
     if (!airborne && !invulnerable)
     {
         onTrack = false;
@@ -337,14 +337,14 @@ bool RunnerController::Stumble(float delay, bool onlyOnFoot)
         return false;
     if (onlyOnFoot && (airborne || jumpDelay > 0.0f))
         return false;
-    if (powerups && powerups->IsInvulnerable())
+    if (powerups && powerups->IsProtected())
         return false;
     stumbleDelay = delay;
     if (delay > 0.0f)
         return true;
-    if (powerups && powerups->IsShieldUp())
+    if (powerups && powerups->GetKind7Active())
     {
-        powerups->SpendShield();
+        powerups->EndShield(false);
         RunnerAnimationRequests::Flash(this, 1.0f);
         PlayGameSound(kSoundShield, 1.0f, 1.0f);
         return false;
@@ -379,11 +379,6 @@ bool RunnerController::Stumble(float delay, bool onlyOnFoot)
     return true;
 }
 
-void RunnerController::ResetPowerMeterOnStumble()
-{
-    RunnerPickups::ResetMeterOnStumble(this);
-}
-
 void RunnerController::Die(int32_t cause, float shake)
 {
     SetState(RunnerState::Dead);
@@ -401,11 +396,7 @@ void RunnerController::Die(int32_t cause, float shake)
     tintSpeed = 1.0f;
 
     if (powerups)
-    {
-        powerups->EndAll();
-        if (powerups->selectedPowerActive)
-            powerups->StopSelectedPower();
-    }
+        powerups->ResetAll(true);
     if (effects && effects->HasAnyEffect())
         effects->DetachAll();
     if (animationBlender)
@@ -498,7 +489,7 @@ void RunnerController::PlaceForResurrection(TrackPiece* piece, int32_t path, Vec
     acceleration = Vector3::get_zero();
     pathEndGrace = 0.0f;
     meterValue = 0;
-    RunnerPickups::ClearMeterDisplay(this);
+    ShowMeter(0.0f);
     coinStreak = 0;
     streakLevel = 1;
 
@@ -543,7 +534,7 @@ void RunnerController::PlaceForResurrection(TrackPiece* piece, int32_t path, Vec
 
     if (protect && powerups)
     {
-        powerups->Protect(4.0f);
+        powerups->StartProtection(RunnerPowerupState::kBoostProtection, true);
         RunnerModelSetup::ApplyMaterials(this, true);
     }
     if (chaser)

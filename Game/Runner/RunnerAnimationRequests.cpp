@@ -318,7 +318,7 @@ void RunnerAnimationRequests::TintFadeStep(RunnerController* runner)
         return;
     const float alpha = GetBodyAlpha(runner);
     RunnerPowerupState* powerups = runner->GetPowerups();
-    if (!powerups || powerups->GetBoostPhase() == 0)
+    if (!powerups || powerups->BoostPhase() == 0)
         ForEachMaterial(runner,
                         [&](OrvexEngine::Material* material)
                         {

@@ -291,6 +291,9 @@ void RunnerController::Awake()
     jumpSlots->Add(14);
 
     powerups = GetComponent<RunnerPowerupState>();
+    // A power-up state woken before the runner was added found none.
+    if (powerups && !powerups->GetRunner())
+        powerups->Awake();
     voice = GetComponent<RunnerVoice>();
     triggerSphere = GetComponent<OrvexEngine::SphereCollider>();
     effects = GetComponent<RunnerEffectAttachments>();
@@ -470,10 +473,7 @@ void RunnerController::ResetForRun()
     if (shadowRig)
         shadowRig->AttachTo(get_transform());
     if (powerups)
-    {
-        powerups->EndAll();
-        powerups->RecheckSelectedPower();
-    }
+        powerups->ResetAll(true);
     slerpModelRoll = false;
     modelRollTarget = Quaternion::get_identity();
     advanceResult = 0.0f;
@@ -632,7 +632,7 @@ bool RunnerController::CanSteerFreely()
 
 bool RunnerController::IsSpeedBoosted()
 {
-    return powerups && powerups->IsSpeedBoosted();
+    return powerups && powerups->AnyBoostActive();
 }
 
 bool RunnerController::StartTurn(int32_t side)

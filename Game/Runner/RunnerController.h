@@ -12,6 +12,7 @@
 #include "Game/Runner/RunnerAnimationRequests.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Runner/RunnerShadowRig.h"
 #include "Game/Runner/RunnerVoice.h"
 
@@ -421,6 +422,53 @@ private:
     bool TakeTurn(TrackPiece* piece, int32_t path, int32_t pointIndex);
     // Effect kind 4 and its sound a moment after a surface ride starts.
     static System::Collections::IEnumerator* SurfaceRideStartEffect(RunnerController* self);
+
+public:
+    // Pick-ups, the coin streak and the power meter (RunnerPickups.cpp)
+
+    static constexpr int32_t kDefaultMeterMax = 200;
+    static constexpr int32_t kDefaultCoinStreakStep = 100;
+    static constexpr int32_t kStreakBonus = 500;
+    static constexpr int32_t kMeterFullBonus = 500;
+    static constexpr float kSmallHeadStart = 1000.0f;
+    static constexpr float kLargeHeadStart = 2500.0f;
+    static System::String* GemPickupReason() { return ZSTR("pickup"); }
+
+    void CollectPickup(int32_t kind, float amount);
+    void CollectPowerup(int32_t kind);
+    void AddCoins(int32_t amount, bool counted);
+    void AddMeter(int32_t amount, float delay);
+    void FillMeter();
+    void ResetMeter();
+    void UsePowerIfFull();
+    void ResetStreak();
+    void AddScore(int32_t amount);
+    void AddGems(int32_t amount, System::String* reason);
+    void UseBorrowedPower();
+    void RestoreSelectedPower();
+    void ApplyMeterUpgrade();
+    void SetMeterScale(int32_t level, float scale);
+    bool IsKindActive(int32_t kind);
+    void StartSmallHeadStart();
+    void StartLargeHeadStart();
+    void ActivatePowerupAmount(int32_t kind, float amount);
+    void ToggleStandingInvulnerable();
+    bool IsStandingInvulnerable();
+    void ToggleStandingCoversAll();
+    bool IsStandingCoversAll();
+    float GetBoostSpeedChange();
+    bool GetBoostProgress(int32_t kind, float& fraction);
+    bool HasMultiplePowers();
+    bool IsBoostVisible();
+    bool IsImmune();
+    bool IsOnTurnPieceEarly();
+    bool IsOnMidSection();
+    // The bonus a new streak level gives besides the crossing's 500.
+    static int32_t StreakLevelBonus(int32_t level);
+
+private:
+    void ShowMeter(float fill);
+    static System::Collections::IEnumerator* DelayedMeterAdd(RunnerController* self, int32_t amount, float delay);
 };
 
 } // namespace Quenmoor

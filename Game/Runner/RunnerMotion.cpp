@@ -116,7 +116,7 @@ void RunnerController::Update()
     MeasureStep(dt);
     if (trackManager && trackManager->GetUseRunnerDistanceForEvents())
     {
-        const float limit = powerups && powerups->IsSpeedBoosted() ? 2.0f * maxSpeed : maxSpeed;
+        const float limit = powerups && powerups->AnyBoostActive() ? 2.0f * maxSpeed : maxSpeed;
         trackManager->UpdateDistancesAhead(-pieceDistance, speed / 15.0f, speed / limit);
     }
     UpdateShortTimers(dt);
@@ -337,7 +337,7 @@ void RunnerController::UpdateGroundContact()
     if (!contact || (state != RunnerState::Falling && CheckEdgeFall(false)))
         return;
     const bool tilt = state == RunnerState::TiltRide;
-    if ((!airborne && !tilt) || (tilt && !(powerups && powerups->IsInvulnerable())))
+    if ((!airborne && !tilt) || (tilt && !(powerups && powerups->IsProtected())))
     {
         SnapToTrack();
         return;
@@ -396,7 +396,7 @@ bool RunnerController::CheckEdgeFall(bool apply)
     if (state == RunnerState::Dead || state == RunnerState::Falling)
         return true;
     TrackSegment* segment = TrackSegment::Of(currentPiece.Get());
-    if (!segment || (powerups && powerups->IsInvulnerable()) || !segment->AllowsEdgeFall())
+    if (!segment || (powerups && powerups->IsProtected()) || !segment->AllowsEdgeFall())
         return false;
     ZoneRecord* zone = trackManager ? trackManager->GetCurrentZone() : nullptr;
     const float width = zone ? zone->EdgeWidth : 0.0f;

@@ -143,7 +143,7 @@ void RunnerController::OnTriggerEnter(OrvexEngine::Collider* other)
     TrackTrigger* trigger = other->GetComponent<TrackTrigger>();
     if (!Alive(trigger))
         return;
-    const bool invulnerable = powerups && powerups->IsInvulnerable();
+    const bool invulnerable = powerups && powerups->IsProtected();
     const bool dead = state == RunnerState::Dead;
     switch (trigger->type)
     {
@@ -243,10 +243,10 @@ void RunnerController::TakePendingFall(TrackTrigger* trigger)
 
 void RunnerController::HitShieldableObstacle(TrackTrigger* trigger)
 {
-    if (currentPiece->IsObstacle() && powerups && powerups->IsShieldUp())
+    if (currentPiece->IsObstacle() && powerups && powerups->GetKind7Active())
     {
-        powerups->SpendShield();
-        powerups->Protect(kShieldProtection);
+        powerups->EndShield(false);
+        powerups->StartProtection(kShieldProtection, true);
         RunnerAnimationRequests::Flash(this, 1.0f);
         PlayGameSound(kSoundShieldHit, 1.0f, 1.0f);
         return;

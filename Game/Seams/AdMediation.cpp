@@ -9,9 +9,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AdMediationManager, "", "AdMediationManager", "G
     using Quenmoor::AdMediationManager;
     b.Sealed();
     ZELKOR_FIELD(paused, Public);
+    ZELKOR_FIELD(available, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
     ZELKOR_METHOD(get_Instance);
     ZELKOR_METHOD(SetPaused);
+    ZELKOR_METHOD(CanShow);
+    ZELKOR_METHOD(Show);
 }
 
 namespace Quenmoor
@@ -39,6 +42,26 @@ void AdMediationManager::SetPaused(bool value)
 {
     AdJournal().Record(std::string("AdMediationManager.SetPaused ") + (value ? "true" : "false"));
     paused = value;
+}
+
+namespace
+{
+std::string Placement(System::String* placement)
+{
+    return placement ? placement->ToUtf8() : std::string("<null>");
+}
+} // namespace
+
+bool AdMediationManager::CanShow(System::String* placement, int32_t kind)
+{
+    AdJournal().Record("AdMediationManager.CanShow " + Placement(placement) + " " + std::to_string(kind));
+    return available;
+}
+
+void AdMediationManager::Show(bool flag, System::String* placement, int32_t kind)
+{
+    AdJournal().Record(std::string("AdMediationManager.Show ") + (flag ? "true " : "false ") + Placement(placement) +
+                       " " + std::to_string(kind));
 }
 
 } // namespace Quenmoor

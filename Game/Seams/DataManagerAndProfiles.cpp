@@ -5,9 +5,11 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
@@ -62,6 +64,30 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(launchDates, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
+{
+    using Quenmoor::OwnedItemRecord;
+    b.Sealed();
+    b.Implements<Dravik::IJsonSerializable>();
+    ZELKOR_FIELD(itemId, Public);
+    ZELKOR_FIELD(count, Public);
+    ZELKOR_FIELD(level, Public);
+    ZELKOR_FIELD(levelText, Public);
+    ZELKOR_FIELD(upgradeMode, Public);
+    ZELKOR_FIELD(upgradeAmount, Public);
+    ZELKOR_FIELD(slots, Public);
+    ZELKOR_FIELD(currentSetEntry, Public);
+    ZELKOR_METHOD(FromDictionary);
+    ZELKOR_METHOD(ToDictionary);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemRecord, "", "SelectedItemRecord", "Game")
+{
+    using Quenmoor::SelectedItemRecord;
+    b.Sealed();
+    ZELKOR_FIELD(id, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
 {
     using Quenmoor::PlayerProfile;
@@ -87,14 +113,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(tierListSize, Public);
     ZELKOR_FIELD(stats, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
-{
-    using Quenmoor::OwnedItemRecord;
-    b.Sealed();
-    ZELKOR_FIELD(slots, Public);
-    ZELKOR_FIELD(currentSetEntry, Public);
+    ZELKOR_FIELD(ownedRecords, Public);
+    ZELKOR_FIELD(selectedPowerId, Public);
+    ZELKOR_FIELD(borrowedPowerId, Public);
+    ZELKOR_FIELD(meterMultiplier, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
@@ -130,6 +152,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(selectedItemAsset, Public);
     ZELKOR_FIELD(boostedStats, Public);
     ZELKOR_FIELD(characterIndices, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(dataEvents, Private);
     ZELKOR_FIELD(loadSequence, Private);
     ZELKOR_STATIC_FIELD(dataList, Public);
@@ -216,6 +239,68 @@ void PlayerProfile::Ctor()
     tierListSize = 0;
     stats = zelkor::New<StatTotals>();
     selectedItemRecord = nullptr;
+    ownedRecords = System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>::New();
+    selectedPowerId = -1;
+    borrowedPowerId = -1;
+    meterMultiplier = 200.0f;
+}
+
+void OwnedItemRecord::Ctor()
+{
+    Object::Ctor();
+    itemId = -1;
+    level = 0;
+    count = 0;
+    levelText = nullptr;
+    upgradeMode = -1;
+    upgradeAmount = 0.0;
+    slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    currentSetEntry = nullptr;
+}
+
+bool OwnedItemRecord::FromDictionary(Dravik::JsonObject* dictionary)
+{
+    if (!dictionary)
+        return false;
+    using Dravik::JsonDict;
+    itemId = JsonDict::GetInt(dictionary, ZSTR("id"), -1);
+    count = JsonDict::GetInt(dictionary, ZSTR("count"), 0);
+    level = JsonDict::GetInt(dictionary, ZSTR("level"), 0);
+    levelText = JsonDict::GetString(dictionary, ZSTR("levelText"), nullptr);
+    upgradeMode = JsonDict::GetInt(dictionary, ZSTR("upgradeMode"), -1);
+    upgradeAmount = JsonDict::GetDouble(dictionary, ZSTR("upgradeAmount"), 0.0);
+    return true;
+}
+
+Dravik::JsonObject* OwnedItemRecord::ToDictionary()
+{
+    Dravik::JsonObject* dictionary = Dravik::JsonObject::New();
+    dictionary->Set(ZSTR("id"), zelkor::Box(itemId));
+    dictionary->Set(ZSTR("count"), zelkor::Box(count));
+    dictionary->Set(ZSTR("level"), zelkor::Box(level));
+    if (levelText)
+        dictionary->Set(ZSTR("levelText"), levelText);
+    dictionary->Set(ZSTR("upgradeMode"), zelkor::Box(upgradeMode));
+    dictionary->Set(ZSTR("upgradeAmount"), zelkor::Box(upgradeAmount));
+    return dictionary;
+}
+
+OwnedItemRecord* PlayerProfile::FindOwnedItem(int32_t itemId)
+{
+    OwnedItemRecord* record = nullptr;
+    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
+        return record;
+    return nullptr;
+}
+
+void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));
+    OwnedItemRecord* record = FindOwnedItem(itemId);
+    if (!record)
+        return;
+    if (--record->count <= 0)
+        ownedRecords->Remove(itemId);
 }
 
 void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
@@ -276,6 +361,8 @@ void GameDataManager::Ctor()
     saveData = zelkor::New<SaveData>();
     catalogObjects = List<CatalogObject*>::New();
     catalogueEntries = List<CatalogueEntry*>::New();
+    selectedItemRecord = zelkor::New<SelectedItemRecord>();
+    selectedItemRecord->id = -1;
 }
 
 namespace
@@ -660,15 +747,30 @@ void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Diction
     lastParameters = parameters;
 }
 
+void GameAnalytics::LogEvent(String* name, Parameters* parameters, bool addCommon)
+{
+    std::string line = "GameAnalytics.LogEvent " + Text(name) + (addCommon ? " 1" : " 0");
+    if (parameters)
+        for (const auto& entry : *parameters)
+            line += " " + Text(entry.Key) + "=" + Text(entry.Value);
+    DataManagerJournal().Record(line);
+    lastParameters = parameters;
+}
+
+void GameAnalytics::LogEventSimple(String* name, int32_t mode)
+{
+    DataManagerJournal().Record("GameAnalytics.LogEventSimple " + Text(name) + " " + std::to_string(mode));
+}
+
 void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)
 {
     DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
 }
 
-bool PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool notify)
+bool PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool analytics)
 {
     DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
-                                " " + Text(reason) + (notify ? " notify" : ""));
+                                " " + Text(reason) + (analytics ? " analytics" : ""));
     if (kind != 0 && kind != 1)
         return true;
     int32_t& balance = kind == 0 ? currency0 : currency1;
@@ -722,13 +824,6 @@ int32_t PlayerProfile::GetTierFromCount()
 bool GameDataManager::ForbidsCatalogueReplace()
 {
     return instance && ((instance->mergeActive && instance->mergeStage != 1) || instance->mergeFrozen);
-}
-
-void OwnedItemRecord::Ctor()
-{
-    Object::Ctor();
-    slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    currentSetEntry = nullptr;
 }
 
 void OwnedItemRecord::SetSlot(int32_t slot, int32_t id)

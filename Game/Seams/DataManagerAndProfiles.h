@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in for the game data manager (subsystem 14) until it is built: the
 // local player profile (its selected region, two currencies, owned items and
-// indices, grants and purchase records), the save data's highest applied
+// indices, owned item records with their upgrades, the selected and borrowed
+// power and the meter multiplier, grants and purchase records), the selected
+// item record, the save data's highest applied
 // data row, the data context, the catalogue objects and entries, the content
 // download events and the analytics log. Tests set the instance, the profile
 // and the catalogue; every call is journaled in DataManagerJournal(). The
@@ -11,6 +13,7 @@
 // the previous file whole.
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -111,11 +114,44 @@ class ChallengeRecord final : public System::Object
     bool activeInRun;
 };
 
+// An item the profile owns: how many, its level (a text, else the number)
+// and its upgrade (mode 0 raises by a fraction, 1 replaces, 2 adds; -1 none);
+// its slots (slot number to part id) and its current prefab-set entry
+// ("OwnedItemRecord.SetSlot slot id", "...ResetSlot slot").
+class OwnedItemRecord final : public System::Object, public Dravik::IJsonSerializable
+{
+    ZELKOR_CLASS(OwnedItemRecord, System::Object)
+
+    void Ctor();
+    bool FromDictionary(Dravik::JsonObject* dictionary) override;
+    Dravik::JsonObject* ToDictionary() override;
+
+    int32_t itemId;
+    int32_t count;
+    int32_t level;
+    System::String* levelText;
+    int32_t upgradeMode;
+    double upgradeAmount;
+
+    void SetSlot(int32_t slot, int32_t id);
+    // An existing slot to -1.
+    void ResetSlot(int32_t slot);
+    PrefabSetEntry* GetCurrentSetEntry() { return currentSetEntry; }
+
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
+    PrefabSetEntry* currentSetEntry;
+};
+
 class PlayerProfile final : public System::Object
 {
     ZELKOR_CLASS(PlayerProfile, System::Object)
 
     void Ctor();
+
+    // Null when the profile does not own the item.
+    OwnedItemRecord* FindOwnedItem(int32_t itemId);
+    // One unit of the owned entry used; the entry goes at 0.
+    void ConsumeOwnedItem(int32_t itemId);
 
     // The challenge statistics: recorded with a mode, or added; journaled
     // "PlayerProfile.AddChallengeStat event stat value region zone character".
@@ -163,7 +199,9 @@ class PlayerProfile final : public System::Object
 
     // Spends from currency 0 or 1: false, nothing spent, when the balance is
     // short or the amount negative; other kinds spend nothing and succeed.
-    bool SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool notify);
+    // Journaled "PlayerProfile.SpendCurrency kind amount reason", then
+    // " analytics" when the spend is reported.
+    bool SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool analytics);
     // Unlocked items ("PlayerProfile.UnlockItem id"); HasUnlocked also asks
     // the group (groupItems under the group id) for groups other than -1.
     void UnlockItem(int32_t itemId);
@@ -185,6 +223,22 @@ class PlayerProfile final : public System::Object
     int32_t tierListSize;
     StatTotals* stats;
     OwnedItemRecord* selectedItemRecord;
+
+    System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>* ownedRecords;
+    // The power the store selected for runs (-1 none), and the one a run
+    // may borrow in its place.
+    int32_t selectedPowerId;
+    int32_t borrowedPowerId;
+    // What fills the power meter before the level's scale.
+    float meterMultiplier;
+};
+
+// The local profile's selected item (id -1: none).
+class SelectedItemRecord final : public System::Object
+{
+    ZELKOR_CLASS(SelectedItemRecord, System::Object)
+
+    int32_t id;
 };
 
 class GameDataManager final : public System::Object
@@ -233,6 +287,9 @@ class GameDataManager final : public System::Object
     static PlayerProfile* GetLocalProfile();
     // base plus the local profile's bonus for the stat (none: base).
     static float GetProfileBonus(int32_t statId, float base);
+    static int32_t GetBoostedStat5() { return GetBoostedStat(5); }
+    // Null without a manager.
+    static SelectedItemRecord* GetSelectedItemRecord() { return instance ? instance->selectedItemRecord : nullptr; }
     // Null without a manager.
     static Dravik::VersionNumber* GetDataContext();
     static System::Object* GetSharedResource();
@@ -270,6 +327,7 @@ class GameDataManager final : public System::Object
     System::Object* selectedItemAsset;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* boostedStats;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
+    SelectedItemRecord* selectedItemRecord;
     System::Event<void()> dataEvents;
     System::Event<void()> loadSequence;
 
@@ -294,13 +352,19 @@ private:
 };
 
 // The game's analytics events, journaled as "GameAnalytics.LogEvent name";
-// the parameters of the last LogEvent are kept.
+// the parameters of the last LogEvent are kept. The form with addCommon
+// writes "GameAnalytics.LogEvent name addCommon key=value ..." in the map's
+// order; the simple form "GameAnalytics.LogEventSimple name mode".
 class GameAnalytics final : public System::Object
 {
     ZELKOR_CLASS(GameAnalytics, System::Object)
 
+    using Parameters = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
     static void LogEvent(System::String* name,
                          System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+    static void LogEvent(System::String* name, Parameters* parameters, bool addCommon);
+    static void LogEventSimple(System::String* name, int32_t mode);
     // The analytics start-up and the content-download handlers of the boot.
     static void Initialize();
     static void InstallContentHandlers();
@@ -310,21 +374,6 @@ class GameAnalytics final : public System::Object
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
 };
 
-// An owned item's record: its slots (slot number to part id) and its current
-// prefab-set entry ("OwnedItemRecord.SetSlot slot id", "...ResetSlot slot").
-class OwnedItemRecord final : public System::Object
-{
-    ZELKOR_CLASS(OwnedItemRecord, System::Object)
-
-    void Ctor();
-    void SetSlot(int32_t slot, int32_t id);
-    // An existing slot to -1.
-    void ResetSlot(int32_t slot);
-    PrefabSetEntry* GetCurrentSetEntry() { return currentSetEntry; }
-
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
-    PrefabSetEntry* currentSetEntry;
-};
 
 // The profile's currency kinds: 0 and 1 its two currencies, 2 the platform
 // store, 3 free and 4 the store's own action.

@@ -1,6 +1,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Runner/PowerUpItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -57,10 +58,63 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataTables, "", "GameDataTables", "Game")
     ZELKOR_METHOD(DataTablesNotify);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::GameBalance, "", "GameBalance", "Game")
+{
+    using Quenmoor::GameBalance;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(headStartPrice, Public);
+    ZELKOR_STATIC_FIELD(megaHeadStartPrice, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CoinBagSettings, "", "CoinBagSettings", "Game")
+{
+    using Quenmoor::CoinBagSettings;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(value, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PowerCatalogue, "", "PowerCatalogue", "Game")
+{
+    using Quenmoor::PowerCatalogue;
+    b.Sealed();
+    ZELKOR_FIELD(powers, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+}
+
 namespace Quenmoor
 {
 
 using System::String;
+
+int32_t GameBalance::headStartPrice = 1000;
+int32_t GameBalance::megaHeadStartPrice = 3000;
+int32_t CoinBagSettings::value = 50;
+PowerCatalogue* PowerCatalogue::instance = nullptr;
+
+void GameBalance::ResetForTests()
+{
+    headStartPrice = 1000;
+    megaHeadStartPrice = 3000;
+    CoinBagSettings::value = 50;
+    PowerCatalogue::instance = nullptr;
+}
+
+void PowerCatalogue::Ctor()
+{
+    Object::Ctor();
+    powers = System::Collections::Generic::Dictionary<int32_t, PowerUpItem*>::New();
+}
+
+PowerUpItem* PowerCatalogue::Find(int32_t powerId)
+{
+    PowerUpItem* power = nullptr;
+    return powers && powers->TryGetValue(powerId, power) ? power : nullptr;
+}
+
+void PowerCatalogue::Add(int32_t powerId, PowerUpItem* power)
+{
+    powers->Set(powerId, power);
+}
 
 System::Collections::Generic::List<RecordingTable*>* GameDataTables::created = nullptr;
 String* GameDataTables::failingKey = nullptr;

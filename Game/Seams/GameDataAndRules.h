@@ -3,13 +3,16 @@
 // the game data and rules (subsystem 12): the default region key and the
 // selected region's name; the data tables with their file keys, attach step
 // and row reader, here fifteen recording tables that keep every row they are
-// given; and the begin, finish and notify steps around a load. GameTextKeys,
-// GameRules and the table hooks stay (no later work builds them as classes
-// of their own); their journal is GameDataJournal().
+// given; the begin, finish and notify steps around a load; the head-start
+// prices of the game balance, the coin bag's coins and the store's powers by
+// id, as tests set them. GameTextKeys, GameRules and the table hooks stay
+// (no later work builds them as classes of their own); their journal is
+// GameDataJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
@@ -17,6 +20,7 @@ namespace Quenmoor
 {
 
 class DataTableRegistry;
+class PowerUpItem;
 
 SeamJournal& GameDataJournal();
 
@@ -39,6 +43,43 @@ class GameRules final : public System::Object
     // resets of the rules' statics.
     static void RecordRun(System::Object* profile, System::Object* stats, bool resurrected);
     static void ResetForRun();
+};
+
+// The game's balance values the run reads: the head-start prices (boosted
+// stats 8 and 9), as tests set them.
+class GameBalance final : public System::Object
+{
+    ZELKOR_CLASS(GameBalance, System::Object)
+
+    static int32_t GetBoostedStat8() { return headStartPrice; }
+    static int32_t GetBoostedStat9() { return megaHeadStartPrice; }
+
+    static int32_t headStartPrice;
+    static int32_t megaHeadStartPrice;
+    static void ResetForTests();
+};
+
+// The coin bag pick-up's coins.
+class CoinBagSettings final : public System::Object
+{
+    ZELKOR_CLASS(CoinBagSettings, System::Object)
+
+    static int32_t value;
+};
+
+// The store's powers by id. Null instance: no catalogue.
+class PowerCatalogue final : public System::Object
+{
+    ZELKOR_CLASS(PowerCatalogue, System::Object)
+
+    void Ctor();
+    static PowerCatalogue* GetInstance() { return instance; }
+    // Null when no power has the id.
+    PowerUpItem* Find(int32_t powerId);
+    void Add(int32_t powerId, PowerUpItem* power);
+
+    System::Collections::Generic::Dictionary<int32_t, PowerUpItem*>* powers;
+    static PowerCatalogue* instance;
 };
 
 // One table of the game data: the file keys whose rows it reads, its attach

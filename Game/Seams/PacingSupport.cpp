@@ -45,6 +45,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
     ZELKOR_FIELD(GemWeight, Public);
     ZELKOR_FIELD(PackWeightA, Public);
     ZELKOR_FIELD(PackWeightB, Public);
+    ZELKOR_FIELD(boostADistance, Public);
+    ZELKOR_FIELD(boostAWindDown, Public);
+    ZELKOR_FIELD(boostAAcceleration, Public);
+    ZELKOR_FIELD(boostBDistance, Public);
+    ZELKOR_FIELD(boostBWindDown, Public);
+    ZELKOR_FIELD(boostBAcceleration, Public);
+    ZELKOR_FIELD(blinkRateBase, Public);
+    ZELKOR_FIELD(blinkRateBaseBoostB, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
@@ -104,6 +112,14 @@ void RunTuning::Ctor()
     GemWeight = 1;
     PackWeightA = 1;
     PackWeightB = 2;
+    boostADistance = 500.0f;
+    boostAWindDown = 100.0f;
+    boostAAcceleration = 20.0f;
+    boostBDistance = 500.0f;
+    boostBWindDown = 100.0f;
+    boostBAcceleration = 20.0f;
+    blinkRateBase = 4.0f;
+    blinkRateBaseBoostB = 6.0f;
 }
 
 int32_t RunTuning::PickupWeightAt(int32_t index)

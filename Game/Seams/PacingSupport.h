@@ -77,6 +77,16 @@ class RunTuning final : public System::Object
     int32_t PickupWeightAt(int32_t index);
     int32_t PackWeightA;
     int32_t PackWeightB;
+    // The two distance boosts: their amounts, the amount left at which they
+    // wind down, their speed changes; the protection's blink rates.
+    float boostADistance;
+    float boostAWindDown;
+    float boostAAcceleration;
+    float boostBDistance;
+    float boostBWindDown;
+    float boostBAcceleration;
+    float blinkRateBase;
+    float blinkRateBaseBoostB;
     // Brings the values up to date for a run.
     void Refresh();
 

@@ -22,26 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RideProp, "", "RideProp", "Game")
     ZELKOR_FIELD(shown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPowerupState, "", "RunnerPowerupState", "Game")
-{
-    using Quenmoor::RunnerPowerupState;
-    ZELKOR_FIELD(invulnerableA, Public).NotSerialized();
-    ZELKOR_FIELD(invulnerableB, Public).NotSerialized();
-    ZELKOR_FIELD(shieldUp, Public).NotSerialized();
-    ZELKOR_FIELD(speedBoostA, Public).NotSerialized();
-    ZELKOR_FIELD(speedBoostB, Public).NotSerialized();
-    ZELKOR_FIELD(boostPhase, Public).NotSerialized();
-    ZELKOR_FIELD(boostSpeedChange, Public).NotSerialized();
-    ZELKOR_FIELD(protectionTime, Public).NotSerialized();
-    ZELKOR_FIELD(selectedPowerActive, Public).NotSerialized();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RunnerPickups, "", "RunnerPickups", "Game")
-{
-    using Quenmoor::RunnerPickups;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::SpeedDisplay, "", "SpeedDisplay", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunnerNotices, "", "RunnerNotices", "Game")
@@ -119,60 +99,6 @@ void RideProp::PlayClip(int32_t index, bool queued, float fadeTime)
 void RideProp::PlayClipNamed(System::String* name)
 {
     Record("RideProp.PlayClipNamed " + (name ? name->ToUtf8() : std::string()));
-}
-
-void RunnerPowerupState::EndAll()
-{
-    invulnerableA = false;
-    invulnerableB = false;
-    shieldUp = false;
-    speedBoostA = false;
-    speedBoostB = false;
-    boostPhase = 0;
-    protectionTime = 0.0f;
-    Record("RunnerPowerupState.EndAll");
-}
-
-void RunnerPowerupState::RecheckSelectedPower()
-{
-    Record("RunnerPowerupState.RecheckSelectedPower");
-}
-
-void RunnerPowerupState::SpendShield()
-{
-    shieldUp = false;
-    Record("RunnerPowerupState.SpendShield");
-}
-
-void RunnerPowerupState::Tick(float stepEnergy)
-{
-    if (SeamJournal::IsRecording())
-        Record("RunnerPowerupState.Tick " + JournalNumber(stepEnergy));
-}
-
-void RunnerPowerupState::StopSelectedPower()
-{
-    selectedPowerActive = false;
-    Record("RunnerPowerupState.StopSelectedPower");
-}
-
-void RunnerPowerupState::Protect(float seconds)
-{
-    invulnerableA = true;
-    invulnerableB = true;
-    if (protectionTime < seconds)
-        protectionTime = seconds;
-    Record("RunnerPowerupState.Protect " + JournalNumber(seconds));
-}
-
-void RunnerPickups::ResetMeterOnStumble(RunnerController*)
-{
-    Record("RunnerPickups.ResetMeterOnStumble");
-}
-
-void RunnerPickups::ClearMeterDisplay(RunnerController*)
-{
-    Record("RunnerPickups.ClearMeterDisplay");
 }
 
 void SpeedDisplay::ShowValue(float value)

@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for what the runner and the character base use of later work:
 // the game's behaviour base and ride props (settings and helpers), the
-// runner's power-up state and pick-ups, the HUD's speed display and the
-// game controller's runner notices.
-// Every call is journaled in RunnerSeamJournal() ("RunnerPowerupState.
-// Protect 4"), so tests read what the runner asked for.
+// HUD's speed display and the game controller's runner notices.
+// Every call is journaled in RunnerSeamJournal() ("RideProp.Show"), so
+// tests read what the runner asked for.
 #include "Game/Flow/CameraRig.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -61,46 +60,6 @@ class RideProp : public OrvexEngine::ZelkorBehaviour
     bool hasAnimations;
     int32_t variant;
     bool shown;
-};
-
-// The runner's power-up state: two invulnerability flags, the shield, two
-// speed-boost flags, the boost phase (0 none, 1 full, 2 wind-down) with its
-// speed change, and the protection time.
-class RunnerPowerupState : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RunnerPowerupState, OrvexEngine::ZelkorBehaviour)
-
-    bool IsInvulnerable() { return invulnerableA || invulnerableB; }
-    bool IsSpeedBoosted() { return speedBoostA || speedBoostB; }
-    bool IsShieldUp() { return shieldUp; }
-    void EndAll();
-    void RecheckSelectedPower();
-    void SpendShield();
-    void Tick(float stepEnergy);
-    void StopSelectedPower();
-    // Both invulnerability flags on, protection at least seconds.
-    void Protect(float seconds);
-    int32_t GetBoostPhase() { return boostPhase; }
-    float GetBoostSpeedChange() { return boostSpeedChange; }
-
-    bool invulnerableA;
-    bool invulnerableB;
-    bool shieldUp;
-    bool speedBoostA;
-    bool speedBoostB;
-    int32_t boostPhase;
-    float boostSpeedChange;
-    float protectionTime;
-    bool selectedPowerActive;
-};
-
-// The runner's pick-ups and power meter.
-class RunnerPickups final : public System::Object
-{
-    ZELKOR_CLASS(RunnerPickups, System::Object)
-
-    static void ResetMeterOnStumble(RunnerController* runner);
-    static void ClearMeterDisplay(RunnerController* runner);
 };
 
 // A HUD object that shows the runner's speed.

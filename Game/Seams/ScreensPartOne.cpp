@@ -8,6 +8,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     using Quenmoor::GameUIManager;
     ZELKOR_FIELD(hud, Public);
     ZELKOR_FIELD(overlayShown, Public);
+    ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
     ZELKOR_METHOD(SetUpWithScene);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(TearDown);
@@ -131,6 +132,15 @@ void GameUIManager::OpenScreenWithContext(System::String* screenName, System::St
 {
     ScreensOneJournal().Record("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
                                (context ? context->ToUtf8() : std::string()));
+}
+
+void GameUIManager::HudPowerIndicatorSpeed(float speed)
+{
+    if (!hud || !(speed > 0.0f))
+        return;
+    powerIndicatorFrameTime = 0.167f / speed;
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record("GameUIManager.HudPowerIndicatorSpeed " + JournalNumber(speed));
 }
 
 } // namespace Quenmoor

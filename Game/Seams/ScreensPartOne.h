@@ -42,9 +42,13 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     void ResetForLevel();
     void OpenPauseScreen(bool show);
     GameHud* GetHud() { return hud.Get(); }
+    // The HUD power indicator's animation runs at 0.167 s a frame divided by
+    // the speed; nothing without a HUD.
+    void HudPowerIndicatorSpeed(float speed);
 
     zelkor::EngineRef<GameHud> hud;
     bool overlayShown;
+    float powerIndicatorFrameTime;
 };
 
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour

@@ -22,6 +22,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameHud, "", "GameHud", "Game")
     ZELKOR_METHOD(ShowCoinBalance);
     ZELKOR_METHOD(SetPowerupIcon);
     ZELKOR_METHOD(RefreshGoal);
+    ZELKOR_METHOD(SetPowerMeter);
+    ZELKOR_METHOD(PlayPowerReady);
+    ZELKOR_METHOD(ShowPowerFinished);
+    ZELKOR_FIELD(powerMeter, Public).NotSerialized();
 }
 
 namespace Quenmoor
@@ -115,6 +119,23 @@ void GameHud::SetPowerupIcon(int32_t powerId)
 void GameHud::RefreshGoal()
 {
     Note("RefreshGoal");
+}
+
+void GameHud::SetPowerMeter(float value)
+{
+    powerMeter = value;
+    if (SeamJournal::IsRecording())
+        ScreensTwoJournal().Record("GameHud.SetPowerMeter " + JournalNumber(value));
+}
+
+void GameHud::PlayPowerReady()
+{
+    Note("PlayPowerReady");
+}
+
+void GameHud::ShowPowerFinished(int32_t amount)
+{
+    Note("ShowPowerFinished", amount);
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-in for the in-run HUD (subsystem 19) until it is built: it journals
 // (ScreensTwoJournal()) being hidden, its pause button's visibility and what
-// the run shows on it ("GameHud.ShowScore 10", "GameHud.ShowCountdown 3").
+// the run shows on it ("GameHud.ShowScore 10", "GameHud.ShowCountdown 3",
+// "GameHud.SetPowerMeter 0.5").
 #include "Game/Seams/SeamJournal.h"
 
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -33,6 +34,13 @@ class GameHud : public OrvexEngine::ZelkorBehaviour
     void ShowCoinBalance(int32_t coins);
     void SetPowerupIcon(int32_t powerId);
     void RefreshGoal();
+    // The power meter's fill (0 to 1), the power-ready animation and the
+    // power-finished notice with what the power gave.
+    void SetPowerMeter(float value);
+    void PlayPowerReady();
+    void ShowPowerFinished(int32_t amount);
+
+    float powerMeter;
 };
 
 } // namespace Quenmoor

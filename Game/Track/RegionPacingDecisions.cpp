@@ -192,7 +192,7 @@ float RegionPacing::GetSpeedIncrease(OrvexEngine::Component* component, float va
     if (!runner)
         return value;
     RunnerPowerupState* powerups = runner->GetPowerups();
-    const int32_t phase = powerups ? powerups->GetBoostPhase() : 0;
+    const int32_t phase = powerups ? powerups->BoostPhase() : 0;
     const float maxSpeed = runner->GetEffectiveMaxSpeed();
     const bool tilting = runner->state == RunnerState::TiltRide;
     if (phase != 2 && !((tilting || runner->speed < maxSpeed) && !runner->airborne && !runner->sliding))
@@ -210,7 +210,7 @@ float RegionPacing::GetSpeedIncrease(OrvexEngine::Component* component, float va
         value = WalkCurve(RunnerSpeedCurve, ratio, value);
     }
     if (phase != 0)
-        value = powerups->GetBoostSpeedChange();
+        value = powerups->BoostSpeedChange();
     value *= kSpeedIncreaseScale;
     TrackPiece* piece = runner->currentPiece.Get();
     if (tilting && piece && phase == 0 && runner->gameController)

@@ -89,4 +89,18 @@ void FlowTest::ProvideCharacterPrefabs()
     fakehierarchy::AddResource("Characters/Chaser", chaser);
 }
 
+Quenmoor::TrackPiece* FlowTest::AddPieceAhead()
+{
+    Quenmoor::TrackPiece* previous = lastPiece ? lastPiece : piece;
+    static int32_t s_PieceId = 100;
+    Quenmoor::TrackPiece* next = trackworld::MakePiece("ahead", {{{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}},
+                                                       trackworld::MakeDefinition(3, s_PieceId++));
+    next->Owner = manager;
+    previous->AttachNext(0, next);
+    next->SetPrevious(previous);
+    next->PlaceAtExit(previous, 0);
+    lastPiece = next;
+    return next;
+}
+
 } // namespace flowworld

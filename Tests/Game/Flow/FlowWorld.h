@@ -37,6 +37,10 @@ protected:
     // profile that start with prefix.
     std::vector<std::string> Seen(const std::string& prefix);
     void MakeTutorial();
+    // A plain piece after the last one added (the start piece at first),
+    // where a resurrection puts the runner.
+    Quenmoor::TrackPiece* AddPieceAhead();
+    Quenmoor::TrackPiece* lastPiece = nullptr;
     // The runner and chaser prefabs the level spawns, as resources.
     void ProvideCharacterPrefabs();
 

@@ -199,6 +199,7 @@ TEST_F(GameFlowTest, WithTheResurrectionsUsedUpTheDeathGoesToTheResults)
 TEST_F(GameFlowTest, ATutorialDeathNeverOffersAResurrectionAndRestoresTheCheckpoint)
 {
     MakeTutorial();
+    AddPieceAhead();
     game->checkpointStats->score = 40;
     game->GetRunStats()->score = 90;
     game->currentState = game->dyingState;

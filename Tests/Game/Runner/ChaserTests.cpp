@@ -235,7 +235,7 @@ TEST_F(ChaserFollowTest, TheTargetDistanceFollowsTheStumbleTimerAndTheRunnersSta
     }
     // The speed boost puts it five further back.
     runner->state = RunnerState::Running;
-    powerups->speedBoostA = true;
+    powerups->kind4Active = true;
     EXPECT_NEAR(follow->TargetDistance(runner), 15.0f, 1e-4f);
 }
 

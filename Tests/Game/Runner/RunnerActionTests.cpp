@@ -160,17 +160,17 @@ TEST_F(RunnerActionTest, AStumbleInAnyRideIsRefusedAndWhileFallingOnlyReportsSuc
 
 TEST_F(RunnerActionTest, AShieldTakesTheStumbleAndOnFootOnlyStumblesSkipARunnerInTheAir)
 {
-    powerups->shieldUp = true;
+    powerups->kind7Active = true;
     Quenmoor::RunnerAnimationRequests::SetBodyAlpha(runner, 0.25f);
     EXPECT_FALSE(runner->Stumble(0.0f, false));
     EXPECT_FALSE(runner->IsStumbling());
-    EXPECT_FALSE(powerups->IsShieldUp());
+    EXPECT_FALSE(powerups->GetKind7Active());
     // The body flashes fully opaque.
     EXPECT_EQ(Quenmoor::RunnerAnimationRequests::GetBodyAlpha(runner), 1.0f);
 
     runner->airborne = true;
     EXPECT_FALSE(runner->Stumble(0.0f, true));
-    powerups->invulnerableA = true;
+    powerups->standingInvulnerable = true;
     runner->airborne = false;
     EXPECT_FALSE(runner->Stumble(0.0f, false));
     EXPECT_FALSE(runner->IsStumbling());
@@ -183,7 +183,7 @@ TEST_F(RunnerActionTest, DyingStopsEverythingAndKeepsTheSpeedAndCause)
     runner->stumbleDelay = 0.4f;
     runner->turnSide = 1;
     runner->turning = true;
-    powerups->shieldUp = true;
+    powerups->kind7Active = true;
     (*effects->themeEffects)[3] = fakehierarchy::Make("ride effect")->get_transform();
     ASSERT_TRUE(effects->HasAnyEffect());
 
@@ -194,7 +194,7 @@ TEST_F(RunnerActionTest, DyingStopsEverythingAndKeepsTheSpeedAndCause)
     EXPECT_FLOAT_EQ(runner->GetSpeedAtDeath(), 18.0f);
     EXPECT_FALSE(runner->IsJumpPending() || runner->IsStumblePending() || runner->IsTurning());
     EXPECT_EQ(runner->turnSide, 0);
-    EXPECT_FALSE(powerups->IsShieldUp());
+    EXPECT_FALSE(powerups->GetKind7Active());
     EXPECT_FALSE(effects->HasAnyEffect());
     EXPECT_FLOAT_EQ(runner->tintProgress, 0.99f);
     // The cause's shake, then the one asked for, which the rig keeps.
@@ -307,7 +307,7 @@ TEST_F(RunnerActionTest, AResurrectionPlacesTheRunnerProtectedAndTellsTheChaserA
     EXPECT_EQ(runner->coinStreak, 0);
     EXPECT_FLOAT_EQ(runner->pathEndGrace, 0.0f);
     EXPECT_FLOAT_EQ(runner->timeSinceStumble, 20.0f);
-    EXPECT_TRUE(powerups->IsInvulnerable());
+    EXPECT_TRUE(powerups->IsProtected());
     EXPECT_GE(powerups->protectionTime, 4.0f);
     // The chaser lets go, runs again and is back at full speed; the runner
     // stops its clips and runs.

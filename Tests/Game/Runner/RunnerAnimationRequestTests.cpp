@@ -188,10 +188,11 @@ TEST_F(RunnerAnimationRequestTest, TheTintFadesTheBodyAndItemsKeepingTheBodysAlp
 
     // Finished fades and the boost phase leave the colours alone.
     const size_t writes = runnerworld::ColoursSetOn(body).size();
-    powerups->boostPhase = 1;
+    powerups->kind4Active = true;
+    powerups->kind4Distance = 1000.0f;
     Requests::TintFadeStep(runner);
     EXPECT_FLOAT_EQ(runner->tintProgress, 0.7f);
-    powerups->boostPhase = 0;
+    powerups->kind4Active = false;
     runner->tintProgress = 1.0f;
     Requests::TintFadeStep(runner);
     EXPECT_EQ(runnerworld::ColoursSetOn(body).size(), writes);

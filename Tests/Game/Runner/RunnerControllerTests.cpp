@@ -73,7 +73,7 @@ TEST_F(RunnerControllerTest, SpeedLimitsResetTheSpeedAlongTheAbsoluteTrackDirect
     runner->SetSpeed(20.0f, false);
     ExpectVector(runner->velocity, Vector3(12.0f, 0.0f, 16.0f));
     EXPECT_FLOAT_EQ(runner->GetEffectiveMaxSpeed(), 30.0f);
-    powerups->speedBoostB = true;
+    powerups->kind8Active = true;
     EXPECT_FLOAT_EQ(runner->GetEffectiveMaxSpeed(), 60.0f);
 }
 
@@ -156,6 +156,8 @@ TEST_F(RunnerControllerTest, AResetForTheRunPutsADeadRiderBackToRunningWithThePr
     runner->pendingFallType = 2;
     runner->pendingFallCause = 7;
     runner->pendingFallFlag = true;
+    powerups->kind7Active = true;
+    powerups->StartProtection(2.0f, true);
     Quenmoor::ClearSeamJournals();
 
     runner->ResetForRun();
@@ -170,8 +172,8 @@ TEST_F(RunnerControllerTest, AResetForTheRunPutsADeadRiderBackToRunningWithThePr
     EXPECT_EQ(runner->pendingFallType, 0);
     EXPECT_EQ(runner->pendingFallCause, DeathCause::None);
     EXPECT_FALSE(runner->pendingFallFlag);
-    EXPECT_EQ(Calls("RunnerPowerupState."),
-              (std::vector<std::string>{"RunnerPowerupState.EndAll", "RunnerPowerupState.RecheckSelectedPower"}));
+    EXPECT_FALSE(powerups->AnyPowerupActive());
+    EXPECT_FALSE(powerups->IsProtected());
 }
 
 TEST_F(RunnerControllerTest, ADelayedJumpAndStumbleFireWhenTheirCountdownRunsOut)

@@ -117,13 +117,13 @@ TEST_F(RunnerTriggerTest, AShieldTakesTheFirstObstacleAndItsProtectionTheSecondR
     Place(Start(blocker));
     Quenmoor::RunnerPowerupState* powerups = runner->GetPowerups();
     ASSERT_NE(powerups, nullptr);
-    powerups->shieldUp = true;
+    powerups->kind7Active = true;
     Quenmoor::RunnerAnimationRequests::SetBodyAlpha(runner, 0.25f);
     runner->OnTriggerEnter(Marker(4, 5));
     EXPECT_EQ(runner->state, RunnerState::Running);
-    EXPECT_FALSE(powerups->shieldUp);
+    EXPECT_FALSE(powerups->GetKind7Active());
     EXPECT_GE(powerups->protectionTime, 0.2f);
-    EXPECT_TRUE(powerups->IsInvulnerable());
+    EXPECT_TRUE(powerups->IsProtected());
     // The body flashes fully opaque.
     EXPECT_EQ(Quenmoor::RunnerAnimationRequests::GetBodyAlpha(runner), 1.0f);
     runner->OnTriggerEnter(Marker(4, 5));

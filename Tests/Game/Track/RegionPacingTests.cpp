@@ -501,7 +501,17 @@ protected:
         powerups = body->AddComponent<RunnerPowerupState>();
         runner = body->AddComponent<RunnerController>();
         runner->powerups = powerups;
+        powerups->runner = runner;
         runner->maxSpeed = 10.0f;
+        Quenmoor::RunTuning::GetInstance()->boostAAcceleration = 3.0f;
+    }
+
+    // Boost A above its wind-down amount (phase 1), in it (phase 2) or off.
+    void Boost(int32_t phase)
+    {
+        powerups->kind4Active = phase != 0;
+        powerups->kind4Distance = phase == 1 ? 1000.0f : 50.0f;
+        powerups->kind4SavedSpeed = 0.0f;
     }
 
     RunnerController* runner = nullptr;
@@ -518,11 +528,10 @@ TEST_F(RegionSpeedTest, TheFirstCurvePointAboveTheRatioGivesATenthOfItsIncrease)
         float expected;
     };
     for (const Case& c : {Case{4.0f, 0, false, 0.2f}, Case{6.0f, 0, false, 0.1f}, Case{10.0f, 0, false, 7.0f},
-                          Case{4.0f, 0, true, 7.0f}, Case{10.0f, 2, true, 0.3f}, Case{4.0f, 1, false, 0.3f}})
+                          Case{4.0f, 0, true, 7.0f}, Case{10.0f, 2, true, -0.3f}, Case{4.0f, 1, false, 0.3f}})
     {
         runner->speed = c.speed;
-        powerups->boostPhase = c.phase;
-        powerups->boostSpeedChange = 3.0f;
+        Boost(c.phase);
         runner->airborne = c.airborne;
         EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 7.0f), c.expected) << c.speed << " " << c.phase;
     }
@@ -559,8 +568,7 @@ TEST_F(RegionSpeedTest, ATiltRideOnAPieceTakesTheGameControllersPacingValue)
         runner->pathIndex = index;
         EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), expected) << index;
     }
-    powerups->boostPhase = 1; // a boost keeps its own change
-    powerups->boostSpeedChange = 3.0f;
+    Boost(1); // a boost keeps its own change
     EXPECT_FLOAT_EQ(pacing->GetSpeedIncrease(runner, 0.0f), 0.3f);
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/RunnerSeams.h"
 
@@ -66,10 +67,11 @@ protected:
             System::String* name = System::String::New("slot" + std::to_string(slot));
             source->entries->Add(AnimationEntry::New(slot, name, slot == 0 ? name : nullptr));
         }
-        object->AddComponent<Quenmoor::RunnerPowerupState>();
         object->AddComponent<Quenmoor::RunnerEffectAttachments>();
         auto* runner = object->AddComponent<RunnerController>();
         runner->set_enabled(false);
+        // Woken after the runner it looks for.
+        runner->powerups = object->AddComponent<Quenmoor::RunnerPowerupState>();
         return runner;
     }
     static api::Transform* Attachment(RunnerController* runner, int32_t index)

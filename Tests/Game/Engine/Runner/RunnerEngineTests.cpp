@@ -87,12 +87,13 @@ protected:
     RunnerController* MakeRunner(TrackPiece* start)
     {
         auto* object = zelkor::New<api::GameObject>(ZSTR("Runner"));
-        object->AddComponent<Quenmoor::RunnerPowerupState>();
         object->AddComponent<Quenmoor::RunnerVoice>();
         object->AddComponent<Quenmoor::RunnerEffectAttachments>();
         object->AddComponent<Quenmoor::RunnerShadowRig>();
         RunnerController* made = object->AddComponent<RunnerController>();
         made->set_enabled(false);
+        // Woken after the runner it looks for.
+        made->powerups = object->AddComponent<Quenmoor::RunnerPowerupState>();
         made->trackManager = manager;
         made->currentPiece = start;
         Vector3 first(0, 0, 0);

@@ -1,0 +1,163 @@
+// The run's analytics events (start, end, and the goal's end when a goal was
+// active) and the interstitial offered after a run with results.
+#include "Game/Flow/QMGameRunner.h"
+
+#include "Game/Seams/AdMediation.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/RunGoals.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/System/Number.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Quenmoor
+{
+
+using System::String;
+using Parameters = GameAnalytics::Parameters;
+
+namespace
+{
+
+String* RunStartEvent()
+{
+    return ZSTR("run_start");
+}
+String* RunEndEvent()
+{
+    return ZSTR("run_end");
+}
+String* GoalEndEvent()
+{
+    return ZSTR("goal_end");
+}
+String* InterstitialMissingEvent()
+{
+    return ZSTR("interstitial_not_available");
+}
+String* Placeholder()
+{
+    return ZSTR("none");
+}
+// The selected item's level goes under this prefix and the item slot's name.
+String* ItemLevelKey()
+{
+    return ZSTR("level_item");
+}
+String* InterstitialSource()
+{
+    return ZSTR("after_run");
+}
+
+String* Decimal(int32_t value)
+{
+    return System::Int32::ToString(value);
+}
+
+String* Text(bool value)
+{
+    return System::Boolean::ToString(value);
+}
+
+GoalService* Goals()
+{
+    return zelkor::As<GoalService>(GameRegistry::goalService);
+}
+
+int32_t Whole(float value)
+{
+    if (!(value > static_cast<float>(INT_MIN)))
+        return value != value ? 0 : INT_MIN;
+    if (value >= static_cast<float>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int32_t>(value);
+}
+
+// The figures the run-end and goal-end events share.
+void AddRunFigures(Parameters* parameters, QMGameRunner::GameStats* stats)
+{
+    parameters->Add(ZSTR("score"), Decimal(stats->score));
+    parameters->Add(ZSTR("coins"), Decimal(stats->coins));
+    parameters->Add(ZSTR("gems"), Decimal(stats->gems));
+    parameters->Add(ZSTR("distance"), Decimal(Whole(stats->distance)));
+    parameters->Add(ZSTR("scoreMultiplier"), Decimal(stats->scoreMultiplier));
+    parameters->Add(ZSTR("resurrections"), Decimal(stats->resurrections));
+}
+
+} // namespace
+
+void QMGameRunner::SendRunStartEvent()
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord();
+    GoalService* goals = Goals();
+    if (!profile || !item || !GameRegistry::regionCatalogue || !goals)
+        return;
+    Parameters* parameters = Parameters::New();
+    parameters->Add(ZSTR("character"), Decimal(profile->selectedCharacterId));
+    String* itemName = Placeholder();
+    if (item->id != -1)
+        if (CatalogObject* entry = GameDataManager::FindCatalogObject(item->id); entry && entry->name)
+            itemName = entry->name;
+    parameters->Add(ZSTR("item"), itemName);
+    String* level = Placeholder();
+    if (OwnedItemRecord* owned = profile->FindOwnedItem(item->id))
+        level = owned->levelText ? owned->levelText : Decimal(owned->level);
+    parameters->Add(ItemLevelKey(), level);
+    parameters->Add(ZSTR("region"), GameRules::GetSelectedRegionName());
+    parameters->Add(ZSTR("goalActive"), Text(goals->IsActive()));
+    GameAnalytics::LogEvent(RunStartEvent(), parameters, true);
+}
+
+void QMGameRunner::SendRunEndEvent()
+{
+    GameStats* stats = zelkor::NotNull(runStats);
+    Parameters* parameters = Parameters::New();
+    AddRunFigures(parameters, stats);
+    CharacterRecord* character = GameDataManager::GetSelectedCharacterRecord();
+    parameters->Add(ZSTR("characterLevel"), character ? Decimal(character->level) : Placeholder());
+    parameters->Add(ZSTR("region"), GameRules::GetSelectedRegionName());
+    GoalService* goals = Goals();
+    parameters->Add(ZSTR("goalActive"), Text(goals && goals->IsActive()));
+    parameters->Add(ZSTR("time"), System::Single::ToString(stats->time));
+    GameAnalytics::LogEvent(RunEndEvent(), parameters, false);
+}
+
+void QMGameRunner::SendGoalEndEvent()
+{
+    GoalService* goals = Goals();
+    GoalRecord* goal = goals ? goals->GetActiveGoal() : nullptr;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!goal || !profile)
+        return;
+    Parameters* parameters = Parameters::New();
+    AddRunFigures(parameters, zelkor::NotNull(runStats));
+    parameters->Add(ZSTR("goalKind"), goal->kindName ? goal->kindName : Placeholder());
+    OwnedItemRecord* owned = profile->FindOwnedItem(goal->itemId);
+    parameters->Add(ZSTR("goalItemCount"), Decimal(owned ? owned->count : 0));
+    parameters->Add(ZSTR("goalKey"), System::Int64::ToString(goal->key));
+    if (SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord(); item && item->id != -1)
+        if (CatalogObject* entry = GameDataManager::FindCatalogObject(item->id))
+            parameters->Add(ZSTR("selectedItemValue"),
+                            System::Single::ToString(static_cast<float>(entry->analyticsValue)));
+    GameAnalytics::LogEvent(GoalEndEvent(), parameters, false);
+}
+
+void QMGameRunner::OfferAfterRunInterstitial(String* placement)
+{
+    AdMediationManager* ads = AdMediationManager::instance;
+    if (!ads)
+        return;
+    Parameters* parameters = Parameters::New();
+    parameters->Add(ZSTR("placement"), placement ? placement : Placeholder());
+    parameters->Add(ZSTR("source"), InterstitialSource());
+    if (!ads->CanShow(placement, kInterstitialKind))
+        GameAnalytics::LogEvent(InterstitialMissingEvent(), parameters, false);
+    ads->Show(true, placement, kInterstitialKind);
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,150 @@
+// The run's analytics events over the stand-in scene: the run start sent by
+// the begin of a run only when what it reports exists, the run end and the
+// goal end with their figures, and the interstitial after a run.
+#include "Game/Seams/AdMediation.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/RunGoals.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
+#include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::GameRegistry;
+using Lines = std::vector<std::string>;
+
+class RunAnalyticsEventTest : public flowworld::FlowTest
+{
+protected:
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        goals = zelkor::New<Quenmoor::GoalService>();
+        GameRegistry::goalService = goals;
+        GameRegistry::regionCatalogue = zelkor::New<System::Object>();
+        profile->selectedCharacterId = 4;
+        profile->selectedRegionName = ZSTR("harbour");
+        auto* item = zelkor::New<Quenmoor::CatalogObject>(9, ZSTR("item.nine"));
+        item->name = ZSTR("Lantern");
+        item->analyticsValue = 3;
+        Quenmoor::GameDataManager::instance->catalogObjects->Add(item);
+    }
+    Lines Events() { return Seen("GameAnalytics.LogEvent "); }
+    void SelectItem(int32_t id) { Quenmoor::GameDataManager::instance->selectedItemRecord->id = id; }
+
+    Quenmoor::GoalService* goals = nullptr;
+};
+
+TEST_F(RunAnalyticsEventTest, TheRunStartIsSentByTheBeginOfARunWithItsParametersInOrder)
+{
+    auto* regions = fakehierarchy::Make("Regions")->AddComponent<Quenmoor::RegionManager>();
+    regions->Awake();
+    regions->Ready = true;
+    Quenmoor::RegionManager::Instance = regions;
+    SelectItem(9);
+    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    owned->level = 3;
+    profile->ownedRecords->Set(9, owned);
+    goals->active = true;
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_EQ(Events(), (Lines{"GameAnalytics.LogEvent run_start 1 character=4 item=Lantern level_item=3 "
+                               "region=harbour goalActive=True"}));
+}
+
+TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEverythingItReportsExists)
+{
+    SelectItem(-1);
+    game->SendRunStartEvent();
+    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    owned->levelText = ZSTR("gold");
+    profile->ownedRecords->Set(9, owned);
+    SelectItem(9);
+    game->SendRunStartEvent();
+    EXPECT_EQ(Events(),
+              (Lines{"GameAnalytics.LogEvent run_start 1 character=4 item=none level_item=none region=harbour "
+                     "goalActive=False",
+                     "GameAnalytics.LogEvent run_start 1 character=4 item=Lantern level_item=gold region=harbour "
+                     "goalActive=False"}));
+
+    for (int32_t missing = 0; missing < 4; ++missing)
+    {
+        Quenmoor::ClearSeamJournals();
+        Quenmoor::GameDataManager::localProfile = missing == 0 ? nullptr : profile;
+        Quenmoor::GameDataManager::instance->selectedItemRecord =
+            missing == 1 ? nullptr : zelkor::New<Quenmoor::SelectedItemRecord>();
+        GameRegistry::regionCatalogue = missing == 2 ? nullptr : zelkor::New<System::Object>();
+        GameRegistry::goalService = missing == 3 ? nullptr : goals;
+        game->SendRunStartEvent();
+        EXPECT_TRUE(Events().empty()) << missing;
+    }
+}
+
+TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoalEndNeedsAGoal)
+{
+    Quenmoor::QMGameRunner::GameStats* stats = game->GetRunStats();
+    stats->score = 1200;
+    stats->coins = 35;
+    stats->gems = 2;
+    stats->distance = 456.9f;
+    stats->scoreMultiplier = 3;
+    stats->resurrections = 1;
+    stats->time = 61.5f;
+    Quenmoor::CharacterRecord::selected->level = 7;
+    game->SendRunEndEvent();
+    game->SendGoalEndEvent(); // no goal: nothing
+    auto* goal = zelkor::New<Quenmoor::GoalRecord>();
+    goal->kindName = ZSTR("Collect");
+    goal->itemId = 9;
+    goal->key = 9000000000LL;
+    goals->active = true;
+    goals->activeGoal = goal;
+    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    owned->count = 4;
+    profile->ownedRecords->Set(9, owned);
+    SelectItem(9);
+    game->SendGoalEndEvent();
+    EXPECT_EQ(Events(), (Lines{"GameAnalytics.LogEvent run_end 0 score=1200 coins=35 gems=2 distance=456 "
+                               "scoreMultiplier=3 resurrections=1 characterLevel=7 region=harbour goalActive=False "
+                               "time=61.5",
+                               "GameAnalytics.LogEvent goal_end 0 score=1200 coins=35 gems=2 distance=456 "
+                               "scoreMultiplier=3 resurrections=1 goalKind=Collect goalItemCount=4 goalKey=9000000000 "
+                               "selectedItemValue=3"}));
+}
+
+TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReported)
+{
+    game->OfferAfterRunInterstitial(ZSTR("results")); // no manager: nothing
+    EXPECT_TRUE(Quenmoor::AdJournal().Entries().empty());
+    Quenmoor::AdMediationManager* ads = Quenmoor::AdMediationManager::get_Instance();
+    Quenmoor::ClearSeamJournals();
+    for (bool available : {false, true})
+    {
+        ads->available = available;
+        game->OfferAfterRunInterstitial(ZSTR("results"));
+    }
+    EXPECT_EQ(Events(), (Lines{"GameAnalytics.LogEvent interstitial_not_available 0 placement=results "
+                               "source=after_run"}));
+    EXPECT_EQ(Quenmoor::AdJournal().Entries(),
+              (Lines{"AdMediationManager.CanShow results 2", "AdMediationManager.Show true results 2",
+                     "AdMediationManager.CanShow results 2", "AdMediationManager.Show true results 2"}));
+}
+
+TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitialUnderTheResultsPlacement)
+{
+    Quenmoor::AdMediationManager::get_Instance()->available = true;
+    Quenmoor::ClearSeamJournals();
+    game->RecordRunResults();
+    const Lines events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[0];
+    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.Show true results 2"));
+}
+
+} // namespace

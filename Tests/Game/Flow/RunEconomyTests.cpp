@@ -1,0 +1,261 @@
+// The run's economy over the stand-in scene: the resurrection's price and
+// payment, the resurrection in a run and in a tutorial, the head starts,
+// the runner actions kept for the resume and the HUD forwards.
+#include "Game/Runner/RunnerController.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Data/Stats/StatTotals.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexEngine::Vector3;
+using Quenmoor::QMGameRunner;
+using Lines = std::vector<std::string>;
+
+class RunEconomyTest : public flowworld::FlowTest
+{
+protected:
+    // The track grows ahead as the resurrection looks for its piece: a
+    // pacing to ask.
+    void SetUp() override
+    {
+        FlowTest::SetUp();
+        manager->PushPacing(fakehierarchy::Make("pacing")->AddComponent<Quenmoor::PacingController>());
+    }
+    QMGameRunner::GameStats* Stats() { return game->GetRunStats(); }
+    void Bonus(int32_t stat, float value)
+    {
+        if (!profile->statBonuses)
+            profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
+        profile->statBonuses->Set(stat, value);
+    }
+    // A death the offer screen pays for with doubling.
+    bool PaidResurrection()
+    {
+        const int32_t cost = game->GetResurrectionCost();
+        prices.push_back(cost);
+        if (!game->SpendGems(cost, ZSTR("resurrection")))
+            return false;
+        game->SetDoubleResurrectionCost();
+        runner->Die(9, 0.0f);
+        return game->Resurrect();
+    }
+    std::vector<int32_t> prices;
+};
+
+TEST_F(RunEconomyTest, TheResurrectionCostIsNeverBelowOne)
+{
+    const std::pair<float, int32_t> cases[] = {{0.0f, 1}, {-1e9f, 1}, {-3.0f, 1}, {2.7f, 3}, {1e12f, INT32_MAX}};
+    for (auto [bonus, cost] : cases)
+    {
+        Bonus(7, bonus);
+        EXPECT_EQ(game->GetResurrectionCost(), cost) << bonus;
+    }
+    Stats()->resurrectionCost = 4;
+    Bonus(7, -2.0f);
+    EXPECT_EQ(game->GetResurrectionCost(), 2);
+    profile->currency1 = 1;
+    EXPECT_FALSE(game->CanAffordResurrection());
+    profile->currency1 = 2;
+    EXPECT_TRUE(game->CanAffordResurrection());
+}
+
+TEST_F(RunEconomyTest, PaidResurrectionsThatDoubleTheCostEachTimeCostOneTwoThenFour)
+{
+    profile->currency1 = 10;
+    profile->selectedCharacterId = 3;
+    game->regionIndex = 2;
+    for (int32_t i = 0; i < 3; ++i)
+        AddPieceAhead();
+    for (int32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(PaidResurrection()) << i;
+    EXPECT_EQ(prices, (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(profile->GetCurrencyKind1(), 3);
+    EXPECT_EQ(Stats()->resurrections, 3);
+    EXPECT_EQ(game->GetResurrectionCost(), 8);
+    EXPECT_FALSE(game->doubleResurrectionCost);
+    EXPECT_EQ(profile->GetStatTotals()->GetValue(3, 2, 4), 3);
+}
+
+TEST_F(RunEconomyTest, SpendingMoreGemsThanHeldIsRefusedAndSpendsNothing)
+{
+    profile->currency1 = 3;
+    EXPECT_FALSE(game->SpendGems(5, ZSTR("resurrection")));
+    EXPECT_EQ(profile->GetCurrencyKind1(), 3);
+    EXPECT_TRUE(Seen("PlayerProfile.SpendCurrency").empty());
+    EXPECT_TRUE(game->SpendGems(3, ZSTR("resurrection")));
+    EXPECT_EQ(profile->GetCurrencyKind1(), 0);
+    EXPECT_EQ(Seen("PlayerProfile.SpendCurrency"), (Lines{"PlayerProfile.SpendCurrency 1 3 gems: resurrection"}));
+}
+
+TEST_F(RunEconomyTest, ATutorialResurrectionIsFreeAndRestoresTheCheckpoint)
+{
+    MakeTutorial();
+    AddPieceAhead();
+    QMGameRunner::GameStats* checkpoint = game->checkpointStats;
+    checkpoint->distance = 120.0f;
+    checkpoint->score = 40;
+    checkpoint->coins = 7;
+    checkpoint->gems = 1;
+    checkpoint->powerUses = 2;
+    Stats()->distance = 300.0f;
+    Stats()->score = 90;
+    game->SetDoubleResurrectionCost();
+    runner->Die(9, 0.0f);
+    ASSERT_TRUE(game->Resurrect());
+    EXPECT_EQ(Stats()->resurrections, 0);
+    EXPECT_EQ(Stats()->resurrectionCost, 1);
+    EXPECT_FLOAT_EQ(Stats()->distance, 120.0f);
+    EXPECT_EQ(Stats()->score, 40);
+    EXPECT_EQ(Stats()->coins, 7);
+    EXPECT_EQ(Stats()->powerUses, 2);
+    EXPECT_EQ(profile->GetStatTotals()->GetKeyedTotal(profile->selectedCharacterId, 4), 0);
+    // A free one does not protect the runner.
+    EXPECT_FALSE(runner->GetPowerups()->IsProtected());
+}
+
+TEST_F(RunEconomyTest, TheResurrectedRunnerStandsOnThePlainPieceBeforeResurrectedIsRaised)
+{
+    Quenmoor::TrackPiece* ahead = AddPieceAhead();
+    runner->Die(9, 0.0f);
+    static Vector3 s_Heard;
+    static Quenmoor::RunnerState s_State;
+    s_Heard = Vector3(-1, -1, -1);
+    s_State = Quenmoor::RunnerState::Dead;
+    auto* handler = QMGameRunner::ResurrectedHandler::Create(
+        []
+        {
+            auto* body = Quenmoor::GameRegistry::gameController->GetRunnerController();
+            s_Heard = body->GetTrackPosition();
+            s_State = body->GetState();
+        });
+    game->AddResurrectedListener(handler);
+    ASSERT_TRUE(game->Resurrect());
+    game->RemoveResurrectedListener(handler);
+    Vector3 middle(0, 0, 0);
+    ahead->GetWorldPoint(0, 1, middle);
+    EXPECT_EQ(s_Heard, middle);
+    EXPECT_EQ(s_State, Quenmoor::RunnerState::Running);
+    EXPECT_EQ(runner->GetCurrentPiece(), ahead);
+    EXPECT_EQ(manager->CurrentPiece.Get(), ahead);
+    EXPECT_TRUE(runner->GetPowerups()->IsProtected()); // a paid one protects
+}
+
+TEST_F(RunEconomyTest, WithoutAPlainPieceAheadNoResurrectionHappensAndNothingIsCounted)
+{
+    runner->Die(9, 0.0f);
+    EXPECT_FALSE(game->Resurrect());
+    EXPECT_EQ(Stats()->resurrections, 0);
+    EXPECT_EQ(runner->GetState(), Quenmoor::RunnerState::Dead);
+}
+
+TEST_F(RunEconomyTest, AHeadStartSpendsItsPriceInCoinsAndGivesTheDistanceBoost)
+{
+    Quenmoor::GameBalance::headStartPrice = 1000;
+    profile->currency0 = 1500;
+    game->BuyHeadStart();
+    EXPECT_EQ(profile->GetCurrencyKind0(), 500);
+    EXPECT_EQ(Stats()->headStarts, 1);
+    EXPECT_TRUE(runner->GetPowerups()->kind4Active);
+    EXPECT_FLOAT_EQ(runner->GetPowerups()->kind4Distance, 1000.0f);
+    EXPECT_EQ(Seen("GameSoundManager.PlaySound 6"), (Lines{"GameSoundManager.PlaySound 6 1 1"}));
+    EXPECT_EQ(Seen("PlayerProfile.SpendCurrency"), (Lines{"PlayerProfile.SpendCurrency 0 1000 headstart analytics"}));
+    EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple headstart 2"}));
+    game->BuyHeadStart(); // 500 left: refused
+    EXPECT_EQ(profile->GetCurrencyKind0(), 500);
+    EXPECT_EQ(Stats()->headStarts, 1);
+}
+
+TEST_F(RunEconomyTest, AMegaHeadStartWithFewerCoinsThanItsPriceDoesNothingWhateverTheHeadStartPrice)
+{
+    Quenmoor::GameBalance::megaHeadStartPrice = 3000;
+    profile->currency0 = 2999;
+    for (int32_t price : {10, 2999, 5000})
+    {
+        Quenmoor::GameBalance::headStartPrice = price;
+        game->BuyMegaHeadStart();
+        EXPECT_EQ(profile->GetCurrencyKind0(), 2999) << price;
+        EXPECT_EQ(Stats()->megaHeadStarts, 0) << price;
+        EXPECT_FALSE(runner->GetPowerups()->kind4Active) << price;
+    }
+    profile->currency0 = 3000;
+    game->BuyMegaHeadStart();
+    EXPECT_EQ(profile->GetCurrencyKind0(), 0);
+    EXPECT_EQ(Stats()->megaHeadStarts, 1);
+    EXPECT_FLOAT_EQ(runner->GetPowerups()->kind4Distance, 2500.0f);
+    EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple megaheadstart 2"}));
+}
+
+TEST_F(RunEconomyTest, RunnerActionsWaitInTheirSlotsForTheResumeAndASlotOutsideThreeIsIgnored)
+{
+    Stats()->coinMultiplier = 1;
+    game->QueueRunnerAction(3, 0, 50);
+    game->QueueRunnerAction(-1, 0, 50);
+    for (int32_t slot = 0; slot < QMGameRunner::kPendingRunnerActions; ++slot)
+        EXPECT_EQ((*game->pendingRunnerActions)[slot], nullptr) << slot;
+    game->QueueRunnerAction(0, 0, 5);
+    game->QueueRunnerAction(2, 5, 3);
+    EXPECT_EQ(Stats()->coins, 0);
+
+    // Without a runner they wait.
+    game->runner = nullptr;
+    game->ApplyRunnerActions();
+    EXPECT_EQ((*game->pendingRunnerActions)[0]->kind, 0);
+    game->runner = runner;
+    game->Resume();
+    EXPECT_EQ(Stats()->coins, 5);
+    EXPECT_EQ(Stats()->gems, 3);
+    for (int32_t slot : {0, 2})
+    {
+        EXPECT_EQ((*game->pendingRunnerActions)[slot]->kind, -1) << slot;
+        EXPECT_EQ((*game->pendingRunnerActions)[slot]->amount, 0) << slot;
+    }
+    game->Resume(); // nothing twice
+    EXPECT_EQ(Stats()->coins, 5);
+}
+
+TEST_F(RunEconomyTest, TheCheckpointCountsAreSavedAndRestoredToTheHud)
+{
+    Stats()->score = 70;
+    Stats()->coins = 8;
+    Stats()->gems = 2;
+    Stats()->distance = 55.0f;
+    game->SaveCheckpointCounts();
+    Stats()->score = 0;
+    Stats()->coins = 0;
+    Stats()->gems = 0;
+    EXPECT_FLOAT_EQ(game->checkpointStats->distance, 0.0f); // only the three counts
+    Quenmoor::ClearSeamJournals();
+    game->RestoreCheckpointCounts();
+    EXPECT_EQ(Stats()->score, 70);
+    EXPECT_EQ(Seen("GameHud.Show"), (Lines{"GameHud.ShowScore 70", "GameHud.ShowCoins 8", "GameHud.ShowGems 2"}));
+}
+
+TEST_F(RunEconomyTest, TheHudForwardsReachTheHudWhenThereIsOne)
+{
+    game->SetPowerMeter(0.5f);
+    game->ShowPowerReady();
+    game->NotifyPowerFinished(30);
+    game->ShowTutorialMessage(4, ZSTR("Swipe up"));
+    game->ShowTutorialMessage(5, nullptr);
+    EXPECT_EQ(Seen("GameHud."), (Lines{"GameHud.SetPowerMeter 0.5", "GameHud.PlayPowerReady",
+                                       "GameHud.ShowPowerFinished 30", "GameHud.ShowTutorialMessage 4"}));
+    game->hud = nullptr;
+    Quenmoor::ClearSeamJournals();
+    game->SetPowerMeter(1.0f);
+    game->ShowPowerReady();
+    game->NotifyPowerFinished(1);
+    EXPECT_TRUE(Seen("GameHud.").empty());
+}
+
+} // namespace
