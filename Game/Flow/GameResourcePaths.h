@@ -25,8 +25,8 @@ inline constexpr std::array<GameResourcePath, 8> kGameResourcePaths = {{
     {"Levels/CameraRig", "GameObject"},
     {"Characters/Runner", "GameObject"},
     {"Characters/Chaser", "GameObject"},
-    {"Regions/default/Region", "GameObject"},
-    {"Regions/default/Zone0", "GameObject"},
+    {"Regions/region.default", "GameObject"},
+    {"Regions/Zone0", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -1,6 +1,8 @@
 #include "Game/Seams/ContentAndSound.h"
 
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -11,6 +13,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
 {
     using Quenmoor::GameSoundManager;
     ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(SubscribeToPause);
     ZELKOR_METHOD(UnsubscribeFromPause);
     ZELKOR_METHOD(PlaySound);
@@ -95,6 +98,12 @@ SeamJournal& SoundJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
+}
+
+void GameSoundManager::Awake()
+{
+    if (!OrvexEngine::Object::op_Implicit(instance.Get()))
+        instance = this;
 }
 
 void GameSoundManager::SubscribeToPause(QMGameRunner* controller)
@@ -299,6 +308,39 @@ void ContentCatalog::RemoveContentListeners(StartedHandler* onStarted, ProgressH
     started -= onStarted;
     progress -= onProgress;
     finished -= onFinished;
+}
+
+int32_t ContentCatalog::ReadEntries(DataTableRegistry* registry)
+{
+    auto* read = System::Collections::Generic::List<ContentCatalogEntry*>::New();
+    if (registry && registry->tables)
+        for (DataTable* table : *registry->tables)
+        {
+            auto* recording = zelkor::As<RecordingTable>(table);
+            if (!recording || !System::String::Equals(recording->name, ZSTR("CatalogueEntries")))
+                continue;
+            for (System::Array<System::String*>* fields : *recording->rows)
+            {
+                System::String* text = fields && fields->Length() > 2 ? (*fields)[2] : nullptr;
+                auto* descriptor = zelkor::New<RegionContentDescriptor>();
+                if (!descriptor->LoadJson(text))
+                {
+                    Dravik::DravikLog::LogError(ZSTR("Content"), ZSTR("A catalogue row holds no region; skipped"));
+                    continue;
+                }
+                auto* entry = zelkor::New<ContentCatalogEntry>();
+                entry->name = descriptor->Name;
+                entry->regionName = descriptor->Name;
+                entry->available = true;
+                entry->descriptor = descriptor;
+                read->Add(entry);
+            }
+        }
+    entries = read;
+    if (!defaultEntryName)
+        defaultEntryName = GameTextKeys::GetDefaultKey();
+    SoundJournal().Record("ContentCatalog.ReadEntries " + std::to_string(read->get_Count()));
+    return read->get_Count();
 }
 
 void ContentCatalog::ResetForTests()

@@ -23,6 +23,7 @@ class GameObject;
 namespace Quenmoor
 {
 
+class DataTableRegistry;
 class QMGameRunner;
 class RegionContentDescriptor;
 
@@ -33,6 +34,8 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(GameSoundManager, OrvexEngine::ZelkorBehaviour)
 
     static GameSoundManager* GetInstance() { return instance.Get(); }
+    // The first manager to wake is the instance.
+    void Awake();
     // Listens to the controller's Paused and Resumed.
     void SubscribeToPause(QMGameRunner* controller);
     void UnsubscribeFromPause(QMGameRunner* controller);
@@ -156,6 +159,11 @@ class ContentCatalog final : public System::Object
     static System::String* GetDefaultEntryName() { return defaultEntryName; }
     // Selects the entry's item.
     static void SelectItem(ContentCatalogEntry* entry);
+    // The entries from the data text's catalogue rows (key "entry", the
+    // region's descriptor as JSON in the third field); a row whose
+    // descriptor does not read is logged and left out. The default entry's
+    // name becomes the default region key. Returns the entries read.
+    static int32_t ReadEntries(DataTableRegistry* registry);
     // Both usability checks of an entry.
     static bool IsUsable(ContentCatalogEntry* entry) { return entry && !entry->unusable; }
 

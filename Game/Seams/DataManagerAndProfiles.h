@@ -9,8 +9,16 @@
 // calls write the save data's text to the save file: a completed write
 // replaces the file (a temporary file, then a move), a cancelled save leaves
 // the previous file whole.
+// The headless boot of the data: GameDataService (on the services prefab)
+// makes the manager and the profile when it wakes, starts the data table
+// registry on its object with no data address (so the saved or the shipped
+// copy loads), reads the catalogue from it and loads character 0's bundle
+// (the "content" row with item 0: its table as JSON) from its built-in
+// copy; its main asset becomes the selected item asset. Then the first
+// content download is done: the pack catalogue's waiting handler runs.
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Services/Content/RemoteDataTable.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -24,6 +32,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class DataTableRegistry;
 
 SeamJournal& DataManagerJournal();
 
@@ -266,6 +275,45 @@ class GameAnalytics final : public System::Object
     static void
     LogEventWithProfileState(System::String* name,
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+};
+
+// The table of a character's content item: type folder "characters",
+// format 1, minimum version 1.0.
+class CharacterItemTable final : public Dravik::RemoteDataTable
+{
+    ZELKOR_CLASS(CharacterItemTable, Dravik::RemoteDataTable)
+
+    void Ctor() { RemoteDataTable::Ctor(); }
+    System::String* GetTypeFolder() override { return ZSTR("characters"); }
+    int32_t GetFormatVersion() override { return 1; }
+    Dravik::VersionNumber* GetMinimumVersion() override
+    {
+        return zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    }
+};
+
+class GameDataService : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(GameDataService, OrvexEngine::ZelkorBehaviour)
+
+    static constexpr int32_t kSelectedItemId = 0;
+    static constexpr int32_t kNoItemCode = 1102;
+
+    void Awake();
+    void Start();
+    void OnTablesLoaded();
+    void OnItemReady(System::String* bundle);
+    void OnItemFailed(System::String* bundle, System::String* reason);
+    // The table of the "content" row for itemId in the registry's tables
+    // (null, logged, when there is none or it does not read).
+    static CharacterItemTable* FindItemTable(DataTableRegistry* registry, int32_t itemId);
+    // The record the runner takes for a character's model prefab.
+    static CharacterRecord* RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId);
+    // The first content download is over: the waiting handler runs once.
+    static void FinishFirstDownload();
+
+    zelkor::EngineRef<DataTableRegistry> registry;
+    CharacterItemTable* itemTable;
 };
 
 } // namespace Quenmoor
