@@ -194,14 +194,17 @@ void GameSoundManager::OnRunResumed()
     SoundJournal().Record("GameSoundManager.OnRunResumed");
 }
 
+// Headless, the popups are their log lines (tag "UI", beside the UI manager's).
 void ErrorPopup::ReportCode(int32_t code)
 {
     SoundJournal().Record("ErrorPopup.ReportCode " + std::to_string(code));
+    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ReportCode {0}"), zelkor::Box(code));
 }
 
 void ErrorPopup::ShowForCode(int32_t code)
 {
     SoundJournal().Record("ErrorPopup.ShowForCode " + std::to_string(code));
+    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ShowForCode {0}"), zelkor::Box(code));
 }
 
 void ErrorPopup::LoadMessageTable()

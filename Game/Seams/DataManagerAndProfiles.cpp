@@ -17,6 +17,7 @@
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <cstdio>
@@ -143,8 +144,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataService, "", "GameDataService", "Game")
     using Quenmoor::GameDataService;
     ZELKOR_FIELD(registry, Private).NotSerialized();
     ZELKOR_FIELD(itemTable, Private).NotSerialized();
+    ZELKOR_FIELD(contentSettled, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(Update);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
@@ -688,7 +691,7 @@ void GameDataService::OnTablesLoaded()
     itemTable = FindItemTable(tables, kSelectedItemId);
     if (!itemTable)
     {
-        FinishFirstDownload();
+        contentSettled = true;
         return;
     }
     Dravik::RemoteDataTable::Initialize(itemTable, GameDataManager::GetDataContext());
@@ -704,12 +707,20 @@ void GameDataService::OnItemReady(String* bundle)
 {
     if (GameDataManager* manager = GameDataManager::instance)
         manager->selectedItemAsset = RecordFor(Dravik::ContentManager::GetMainAsset(bundle), kSelectedItemId);
-    FinishFirstDownload();
+    contentSettled = true;
 }
 
 void GameDataService::OnItemFailed(String* bundle, String* reason)
 {
     Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The character bundle {0} did not load: {1}"), bundle, reason);
+    contentSettled = true;
+}
+
+void GameDataService::Update()
+{
+    if (!contentSettled || OrvexEngine::Time::get_frameCount() < kFirstRegionFrame)
+        return;
+    contentSettled = false;
     FinishFirstDownload();
 }
 

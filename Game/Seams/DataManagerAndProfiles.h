@@ -15,7 +15,8 @@
 // copy loads), reads the catalogue from it and loads character 0's bundle
 // (the "content" row with item 0: its table as JSON) from its built-in
 // copy; its main asset becomes the selected item asset. Then the first
-// content download is done: the pack catalogue's waiting handler runs.
+// content download is done (no earlier than frame 45): the pack
+// catalogue's waiting handler runs.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Content/RemoteDataTable.h"
@@ -297,10 +298,15 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(GameDataService, OrvexEngine::ZelkorBehaviour)
 
     static constexpr int32_t kSelectedItemId = 0;
-    static constexpr int32_t kNoItemCode = 1102;
+    // The first region is chosen no earlier than this frame: the bundle
+    // reads on the engine's threads (and the first frames' clock follows the
+    // start-up's), and a level built on a fixed frame looks the same from
+    // run to run.
+    static constexpr int32_t kFirstRegionFrame = 45;
 
     void Awake();
     void Start();
+    void Update();
     void OnTablesLoaded();
     void OnItemReady(System::String* bundle);
     void OnItemFailed(System::String* bundle, System::String* reason);
@@ -314,6 +320,9 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
 
     zelkor::EngineRef<DataTableRegistry> registry;
     CharacterItemTable* itemTable;
+    // The data and the character are in (or failed): the first region waits
+    // for kFirstRegionFrame.
+    bool contentSettled;
 };
 
 } // namespace Quenmoor
