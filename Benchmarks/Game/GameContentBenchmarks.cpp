@@ -5,11 +5,14 @@
 // engine's own frame). The engine starts once, on the null device, at 1/60 s
 // a frame; the level is built before the timing starts. Target: the level
 // within 2x of the engine's frame.
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
+#include "Game/Settings/Session/GameRegistry.h"
 
 #include "Classes/EngineRegistration.h"
 #include "Platform/OS/DataRoot.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -97,6 +100,8 @@ api::GameObject* StartGame()
         return nullptr;
     }
     SetCurrentDirectory(data.string());
+    // The game reads its shipped files under the Data folder's Raw/.
+    SetLocalDataPathOverride(data.string());
     SetTimeSinceStartupSource(&Now);
     if (!PlayerInitEngineGraphics())
         return nullptr;
@@ -104,7 +109,8 @@ api::GameObject* StartGame()
     LoadFirstScene();
     for (int i = 0; i < kSettleFrames; ++i)
         Frame();
-    g_Level = api::GameObject::Find(ZSTR("Levels/Game"));
+    if (Quenmoor::QMGameRunner* game = Quenmoor::GameRegistry::gameController.Get())
+        g_Level = game->get_gameObject();
     if (!g_Level)
         std::fprintf(stderr, "bench_game: the game level was not built\n");
     return g_Level;
