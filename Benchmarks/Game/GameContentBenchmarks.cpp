@@ -3,8 +3,11 @@
 // controller, track, runner, chaser and camera rig updating), beside 600
 // frames of the same engine with the level's root object deactivated (the
 // engine's own frame). The engine starts once, on the null device, at 1/60 s
-// a frame; the level is built before the timing starts. Target: the level
-// within 2x of the engine's frame.
+// a frame, in a child process (the program's other game benchmarks run the
+// track fixture's engine, and one engine runs per process): the child times
+// each pass and the benchmark takes its wall time. The level is built
+// before the timing starts. Target: the level within 2x of the engine's
+// frame.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -27,17 +30,13 @@
 #include <gc/gc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-
-namespace gamebench
-{
-// One engine runs per program: the first starter to ask gets it.
-bool ClaimEngine(const char* who);
-} // namespace gamebench
 
 namespace
 {
@@ -72,8 +71,6 @@ api::GameObject* g_Level = nullptr;
 api::GameObject* StartGame()
 {
     namespace fs = std::filesystem;
-    if (!gamebench::ClaimEngine("the game content benchmarks"))
-        return nullptr;
     GC_INIT();
     GC_allow_register_threads();
     char pattern[] = "/tmp/bench_game_content-XXXXXX";
@@ -116,25 +113,87 @@ api::GameObject* StartGame()
     return g_Level;
 }
 
-api::GameObject* EnsureGame()
+// The child: starts the game, says whether it did ('1' or '0'), then runs a
+// pass per command byte ('a': the level active, 'd': deactivated) and writes
+// each pass's nanoseconds back; the end of its input ends it.
+void ServeGame(int commands, int answers)
 {
-    static api::GameObject* s_Level = StartGame();
-    return s_Level;
+    api::GameObject* level = StartGame();
+    const char ready = level ? '1' : '0';
+    if (::write(answers, &ready, 1) != 1 || !level)
+        return;
+    char command = 0;
+    while (::read(commands, &command, 1) == 1)
+    {
+        level->SetActive(command == 'a');
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            Frame();
+        const int64_t nanoseconds =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
+            return;
+    }
+}
+
+struct GameProcess
+{
+    int commands = -1;
+    int answers = -1;
+    bool ready = false;
+};
+
+GameProcess& EnsureGame()
+{
+    static GameProcess s_Process = []
+    {
+        GameProcess process;
+        int down[2], up[2];
+        if (::pipe(down) != 0 || ::pipe(up) != 0)
+            return process;
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child < 0)
+            return process;
+        if (child == 0)
+        {
+            ::close(down[1]);
+            ::close(up[0]);
+            ServeGame(down[0], up[1]);
+            std::fflush(nullptr);
+            ::_exit(0);
+        }
+        ::close(down[0]);
+        ::close(up[1]);
+        process.commands = down[1];
+        process.answers = up[0];
+        char ready = 0;
+        process.ready = ::read(process.answers, &ready, 1) == 1 && ready == '1';
+        return process;
+    }();
+    return s_Process;
 }
 
 void Run(benchmark::State& state, bool levelActive)
 {
-    api::GameObject* level = EnsureGame();
-    if (!level)
+    GameProcess& game = EnsureGame();
+    if (!game.ready)
     {
         state.SkipWithError("no game level");
         return;
     }
-    level->SetActive(levelActive);
+    const char command = levelActive ? 'a' : 'd';
     for (auto _ : state)
-        for (int i = 0; i < kFrames; ++i)
-            Frame();
-    level->SetActive(true);
+    {
+        int64_t nanoseconds = 0;
+        if (::write(game.commands, &command, 1) != 1 ||
+            ::read(game.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
+        {
+            state.SkipWithError("the game process stopped");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
+    }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
@@ -142,28 +201,12 @@ void GameContent_600FramesLevelRunning(benchmark::State& state)
 {
     Run(state, true);
 }
-BENCHMARK(GameContent_600FramesLevelRunning)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameContent_600FramesLevelRunning)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void GameContent_600FramesLevelDeactivated(benchmark::State& state)
 {
     Run(state, false);
 }
-BENCHMARK(GameContent_600FramesLevelDeactivated)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameContent_600FramesLevelDeactivated)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-namespace gamebench
-{
-bool ClaimEngine(const char* who)
-{
-    static const char* s_Owner = nullptr;
-    if (s_Owner == nullptr)
-    {
-        s_Owner = who;
-        return true;
-    }
-    std::fprintf(stderr, "bench_game: %s cannot start an engine: %s run one (filter one set per run)\n", who,
-                 s_Owner);
-    return false;
-}
-} // namespace gamebench

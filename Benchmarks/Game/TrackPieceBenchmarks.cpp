@@ -42,12 +42,6 @@
 #include <string>
 #include <vector>
 
-namespace gamebench
-{
-// One engine runs per program (GameContentBenchmarks.cpp).
-bool ClaimEngine(const char* who);
-} // namespace gamebench
-
 namespace
 {
 
@@ -90,8 +84,6 @@ api::GameObject* MakePool(const char* name)
 Rig* StartRig()
 {
     namespace fs = std::filesystem;
-    if (!gamebench::ClaimEngine("the track benchmarks"))
-        return nullptr;
     GC_INIT();
     GC_allow_register_threads();
     char pattern[] = "/tmp/bench_game-XXXXXX";
