@@ -93,10 +93,9 @@ void RunTrace::Update()
         return;
     QMGameRunner::GameStats* stats = game ? game->GetRunStats() : nullptr;
     const std::string pieceName = piece ? PieceName(piece->get_gameObject()->get_name()->ToUtf8()) : std::string();
-    const std::string line =
-        FormatLine(frame / kFramesPerSecond, StateName(game), stats ? stats->distance : 0.0f,
-                   runner ? runner->GetSpeed() : 0.0f, piecesEntered, pieceName,
-                   runner ? RunnerStateName(static_cast<int32_t>(runner->state)) : "None");
+    const std::string line = FormatLine(frame / kFramesPerSecond, StateName(game), stats ? stats->distance : 0.0f,
+                                        runner ? runner->GetSpeed() : 0.0f, piecesEntered, pieceName,
+                                        runner ? RunnerStateName(static_cast<int32_t>(runner->state)) : "None");
     OrvexEngine::Debug::Log(System::String::New(line));
 }
 

@@ -32,8 +32,8 @@ class RunTrace : public OrvexEngine::ZelkorBehaviour
     static const char* RunnerStateName(int32_t state);
     // A piece's object name without the copy suffix the engine gives it.
     static std::string PieceName(std::string_view objectName);
-    static std::string FormatLine(int32_t second, std::string_view state, float distance, float speed,
-                                  int32_t piece, std::string_view pieceName, std::string_view runner);
+    static std::string FormatLine(int32_t second, std::string_view state, float distance, float speed, int32_t piece,
+                                  std::string_view pieceName, std::string_view runner);
 
     zelkor::EngineRef<TrackPiece> lastPiece;
     int32_t piecesEntered;

@@ -4,11 +4,11 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/Json.h"
-#include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Game/Track/RegionManager.h"
@@ -734,7 +734,8 @@ CharacterItemTable* GameDataService::FindItemTable(DataTableRegistry* tables, in
                 continue;
             for (System::Array<String*>* fields : *recording->rows)
             {
-                if (!fields || fields->Length() < 4 || !String::Equals((*fields)[2], String::New(std::to_string(itemId))))
+                if (!fields || fields->Length() < 4 ||
+                    !String::Equals((*fields)[2], String::New(std::to_string(itemId))))
                     continue;
                 auto* table = zelkor::New<CharacterItemTable>();
                 if (Dravik::Json::DeserializeInto(table, (*fields)[3]) && !String::IsNullOrEmpty(table->name))

@@ -287,10 +287,7 @@ class CharacterItemTable final : public Dravik::RemoteDataTable
     void Ctor() { RemoteDataTable::Ctor(); }
     System::String* GetTypeFolder() override { return ZSTR("characters"); }
     int32_t GetFormatVersion() override { return 1; }
-    Dravik::VersionNumber* GetMinimumVersion() override
-    {
-        return zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
-    }
+    Dravik::VersionNumber* GetMinimumVersion() override { return zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0")); }
 };
 
 class GameDataService : public OrvexEngine::ZelkorBehaviour

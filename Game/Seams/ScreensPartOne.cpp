@@ -150,8 +150,7 @@ void GameUIManager::OpenScreen(System::String* screenName)
 
 void GameUIManager::ShowPopup(System::String* popupName, int32_t value)
 {
-    Note("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " +
-                               std::to_string(value));
+    Note("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " + std::to_string(value));
 }
 
 void GameUIManager::ShowModalOverlay()
@@ -170,13 +169,13 @@ void GameUIManager::ShowMessagePopup(System::String* title, System::String* text
                                      bool)
 {
     Note("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
-                               (text ? text->ToUtf8() : std::string()));
+         (text ? text->ToUtf8() : std::string()));
 }
 
 void GameUIManager::OpenScreenWithContext(System::String* screenName, System::String* context, System::Object*)
 {
     Note("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
-                               (context ? context->ToUtf8() : std::string()));
+         (context ? context->ToUtf8() : std::string()));
 }
 
 } // namespace Quenmoor

@@ -102,8 +102,7 @@ protected:
     void Start(bool useShipped, bool skipSaved, bool withAddress = true)
     {
         registry->StartUpdate(withAddress ? String::New(server.Url("/data.txt")) : String::Empty(), useShipped,
-                              skipSaved,
-                              DataTableRegistry::StartHandler::Create([] { ++g_Starts; }),
+                              skipSaved, DataTableRegistry::StartHandler::Create([] { ++g_Starts; }),
                               DataTableRegistry::ProgressHandler::Create(
                                   [](float p)
                                   {
