@@ -738,7 +738,17 @@ CharacterItemTable* GameDataService::FindItemTable(DataTableRegistry* tables, in
                     !String::Equals((*fields)[2], String::New(std::to_string(itemId))))
                     continue;
                 auto* table = zelkor::New<CharacterItemTable>();
-                if (Dravik::Json::DeserializeInto(table, (*fields)[3]) && !String::IsNullOrEmpty(table->name))
+                // The text may come from a download: a row that is no table is no item.
+                bool read = false;
+                try
+                {
+                    read = Dravik::Json::DeserializeInto(table, (*fields)[3]);
+                }
+                catch (const zelkor::Thrown<System::Exception>&)
+                {
+                    read = false;
+                }
+                if (read && !String::IsNullOrEmpty(table->name))
                     return table;
                 Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row of item {0} does not read"),
                                             zelkor::Box(itemId));
