@@ -205,7 +205,9 @@ void DataTableRegistry::StartUpdate(String* url, bool useShippedCopy, bool skipS
         StartCoroutine(ShippedCopyRoutine(this));
     else if (!skipSavedCopy && savedCopyExists)
         StartCoroutine(SavedCopyRoutine(this));
-    else if (Dravik::ReachabilityMonitor::IsInternetReachable() && !GameDataManager::IsOptionalFeatureEnabled())
+    // No address is no download (a start that names no server).
+    else if (dataUrl->Length() > 0 && Dravik::ReachabilityMonitor::IsInternetReachable() &&
+             !GameDataManager::IsOptionalFeatureEnabled())
         StartCoroutine(DownloadRoutine(this, false));
     else if (savedCopyExists)
         StartCoroutine(SavedCopyRoutine(this));

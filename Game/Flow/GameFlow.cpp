@@ -205,6 +205,12 @@ void QMGameRunner::BeginRun()
     }
     if (!RegionManager::IsReady())
         return;
+    // A level whose character did not load has nobody to run.
+    if (!Alive(GetRunnerController()))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The run cannot begin: the level has no runner"));
+        return;
+    }
     OrvexEngine::Screen::set_sleepTimeout(kNeverSleep);
     zelkor::NotNull(GameRegistry::uiManager.Get())->HideMenus();
     runTime = 0.0f;

@@ -8,6 +8,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AnimationEntry, "", "AnimationEntry", "Game")
 {
     using Quenmoor::AnimationEntry;
     b.Sealed();
+    // The runner prefab's table comes from content.
+    b.Serializable();
     ZELKOR_FIELD(clipName, Public);
     ZELKOR_FIELD(itemClipName, Public);
     ZELKOR_FIELD(slot, Public);

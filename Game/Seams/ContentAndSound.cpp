@@ -1,6 +1,8 @@
 #include "Game/Seams/ContentAndSound.h"
 
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -10,6 +12,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game"
 {
     using Quenmoor::GameSoundManager;
     ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(SubscribeToPause);
     ZELKOR_METHOD(UnsubscribeFromPause);
     ZELKOR_METHOD(PlaySound);
@@ -113,6 +116,12 @@ SeamJournal& SoundJournal()
     return s_Journal;
 }
 
+void GameSoundManager::Awake()
+{
+    if (!OrvexEngine::Object::op_Implicit(instance.Get()))
+        instance = this;
+}
+
 void GameSoundManager::SubscribeToPause(QMGameRunner* controller)
 {
     SoundJournal().Record("GameSoundManager.SubscribeToPause");
@@ -201,14 +210,17 @@ void GameSoundManager::OnRunResumed()
     SoundJournal().Record("GameSoundManager.OnRunResumed");
 }
 
+// Headless, the popups are their log lines (tag "UI", beside the UI manager's).
 void ErrorPopup::ReportCode(int32_t code)
 {
     SoundJournal().Record("ErrorPopup.ReportCode " + std::to_string(code));
+    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ReportCode {0}"), zelkor::Box(code));
 }
 
 void ErrorPopup::ShowForCode(int32_t code)
 {
     SoundJournal().Record("ErrorPopup.ShowForCode " + std::to_string(code));
+    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ShowForCode {0}"), zelkor::Box(code));
 }
 
 void ErrorPopup::LoadMessageTable()

@@ -21,6 +21,7 @@ class GameObject;
 namespace Quenmoor
 {
 
+class DataTableRegistry;
 class QMGameRunner;
 
 SeamJournal& SoundJournal();
@@ -30,6 +31,8 @@ class GameSoundManager : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(GameSoundManager, OrvexEngine::ZelkorBehaviour)
 
     static GameSoundManager* GetInstance() { return instance.Get(); }
+    // The first manager to wake is the instance.
+    void Awake();
     // Listens to the controller's Paused and Resumed.
     void SubscribeToPause(QMGameRunner* controller);
     void UnsubscribeFromPause(QMGameRunner* controller);

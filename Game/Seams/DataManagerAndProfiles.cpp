@@ -1,17 +1,29 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
+#include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 #include <cstdio>
 #include <string>
@@ -175,6 +187,22 @@ ZELKOR_REGISTER_ENUM(Quenmoor::CurrencyKind, "", "CurrencyKind", "Game")
     b.Value("Store", Quenmoor::CurrencyKind::Store);
     b.Value("Free", Quenmoor::CurrencyKind::Free);
     b.Value("Action", Quenmoor::CurrencyKind::Action);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CharacterItemTable, "", "CharacterItemTable", "Game")
+{
+    b.Sealed();
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameDataService, "", "GameDataService", "Game")
+{
+    using Quenmoor::GameDataService;
+    ZELKOR_FIELD(registry, Private).NotSerialized();
+    ZELKOR_FIELD(itemTable, Private).NotSerialized();
+    ZELKOR_FIELD(contentSettled, Private).NotSerialized();
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(Update);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
@@ -837,6 +865,138 @@ void OwnedItemRecord::ResetSlot(int32_t slot)
     DataManagerJournal().Record("OwnedItemRecord.ResetSlot " + std::to_string(slot));
     if (slots->ContainsKey(slot))
         slots->Set(slot, -1);
+}
+
+// ---- The headless boot of the data ------------------------------------------------------
+
+void GameDataService::Awake()
+{
+    if (!GameDataManager::instance)
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+    if (!GameDataManager::localProfile)
+        GameDataManager::localProfile = zelkor::New<PlayerProfile>();
+    if (!ContentPackCatalog::instance)
+        ContentPackCatalog::instance = zelkor::New<ContentPackCatalog>();
+    registry = GetComponent<DataTableRegistry>();
+}
+
+void GameDataService::Start()
+{
+    DataManagerJournal().Record("GameDataService.Start");
+    DataTableRegistry* tables = registry.Get();
+    if (!OrvexEngine::Object::op_Implicit(tables))
+    {
+        Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The data service has no data table registry"));
+        return;
+    }
+    tables->StartUpdate(String::Empty(), false, false, nullptr, nullptr,
+                        DataTableRegistry::LoadedHandler::Bind<&GameDataService::OnTablesLoaded>(this));
+}
+
+void GameDataService::OnTablesLoaded()
+{
+    DataTableRegistry* tables = registry.Get();
+    // The region manager took the catalogue at the registry's start, before
+    // the data text had loaded (and before the registry's class-wide values
+    // were made): it lists the regions read now.
+    if (!GameRegistry::contentCatalog)
+        GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
+    GameRegistry::contentCatalog->ReadEntries(tables);
+    RegionManager::SetCatalog(GameRegistry::contentCatalog);
+    itemTable = FindItemTable(tables, kSelectedItemId);
+    if (!itemTable)
+    {
+        contentSettled = true;
+        return;
+    }
+    Dravik::RemoteDataTable::Initialize(itemTable, GameDataManager::GetDataContext());
+    if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
+        Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
+    Dravik::ContentManager::RequestBundle(
+        String::Concat(itemTable->name, Dravik::ContentManager::GetBundleFileSuffix()), itemTable, 0, false, nullptr,
+        Dravik::ContentManager::BundleReadyHandler::Bind<&GameDataService::OnItemReady>(this),
+        Dravik::ContentManager::BundleFailedHandler::Bind<&GameDataService::OnItemFailed>(this));
+}
+
+void GameDataService::OnItemReady(String* bundle)
+{
+    if (GameDataManager* manager = GameDataManager::instance)
+        manager->selectedItemAsset = RecordFor(Dravik::ContentManager::GetMainAsset(bundle), kSelectedItemId);
+    contentSettled = true;
+}
+
+void GameDataService::OnItemFailed(String* bundle, String* reason)
+{
+    Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The character bundle {0} did not load: {1}"), bundle, reason);
+    contentSettled = true;
+}
+
+void GameDataService::Update()
+{
+    if (!contentSettled || OrvexEngine::Time::get_frameCount() < kFirstRegionFrame)
+        return;
+    contentSettled = false;
+    FinishFirstDownload();
+}
+
+CharacterItemTable* GameDataService::FindItemTable(DataTableRegistry* tables, int32_t itemId)
+{
+    if (tables && tables->tables)
+        for (DataTable* table : *tables->tables)
+        {
+            auto* recording = zelkor::As<RecordingTable>(table);
+            if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
+                continue;
+            for (System::Array<String*>* fields : *recording->rows)
+            {
+                if (!fields || fields->Length() < 4 ||
+                    !String::Equals((*fields)[2], String::New(std::to_string(itemId))))
+                    continue;
+                auto* table = zelkor::New<CharacterItemTable>();
+                // The text may come from a download: a row that is no table is no item.
+                bool read = false;
+                try
+                {
+                    read = Dravik::Json::DeserializeInto(table, (*fields)[3]);
+                }
+                catch (const zelkor::Thrown<System::Exception>&)
+                {
+                    read = false;
+                }
+                if (read && !String::IsNullOrEmpty(table->name))
+                    return table;
+                Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row of item {0} does not read"),
+                                            zelkor::Box(itemId));
+                return nullptr;
+            }
+        }
+    Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("No content row names item {0}"), zelkor::Box(itemId));
+    return nullptr;
+}
+
+CharacterRecord* GameDataService::RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId)
+{
+    auto* model = zelkor::As<OrvexEngine::GameObject>(mainAsset);
+    if (!OrvexEngine::Object::op_Implicit(model))
+    {
+        Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The character bundle of item {0} has no model"),
+                                    zelkor::Box(itemId));
+        return nullptr;
+    }
+    auto* record = zelkor::New<CharacterRecord>();
+    record->id = itemId;
+    record->modelPrefab = model->get_transform();
+    return record;
+}
+
+void GameDataService::FinishFirstDownload()
+{
+    ContentPackCatalog* packs = ContentPackCatalog::instance;
+    if (!packs || !packs->lastDoneHandler)
+        return;
+    ContentPackCatalog::DoneHandler* handler = packs->lastDoneHandler;
+    packs->lastDoneHandler = nullptr;
+    handler->Invoke();
 }
 
 } // namespace Quenmoor

@@ -11,8 +11,17 @@
 // calls write the save data's text to the save file: a completed write
 // replaces the file (a temporary file, then a move), a cancelled save leaves
 // the previous file whole.
+// The headless boot of the data: GameDataService (on the services prefab)
+// makes the manager and the profile when it wakes, starts the data table
+// registry on its object with no data address (so the saved or the shipped
+// copy loads), reads the catalogue from it and loads character 0's bundle
+// (the "content" row with item 0: its table as JSON) from its built-in
+// copy; its main asset becomes the selected item asset. Then the first
+// content download is done (no earlier than frame 45): the pack
+// catalogue's waiting handler runs.
 #include "Game/Seams/SeamJournal.h"
 
+#include "Game/Services/Content/RemoteDataTable.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -28,6 +37,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class DataTableRegistry;
 class OwnedItemRecord;
 class PrefabSetEntry;
 class StatTotals;
@@ -384,6 +394,50 @@ enum class CurrencyKind : int32_t
     Store = 2,
     Free = 3,
     Action = 4,
+};
+
+// The table of a character's content item: type folder "characters",
+// format 1, minimum version 1.0.
+class CharacterItemTable final : public Dravik::RemoteDataTable
+{
+    ZELKOR_CLASS(CharacterItemTable, Dravik::RemoteDataTable)
+
+    void Ctor() { RemoteDataTable::Ctor(); }
+    System::String* GetTypeFolder() override { return ZSTR("characters"); }
+    int32_t GetFormatVersion() override { return 1; }
+    Dravik::VersionNumber* GetMinimumVersion() override { return zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0")); }
+};
+
+class GameDataService : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(GameDataService, OrvexEngine::ZelkorBehaviour)
+
+    static constexpr int32_t kSelectedItemId = 0;
+    // The first region is chosen no earlier than this frame: the bundle
+    // reads on the engine's threads (and the first frames' clock follows the
+    // start-up's), and a level built on a fixed frame looks the same from
+    // run to run.
+    static constexpr int32_t kFirstRegionFrame = 45;
+
+    void Awake();
+    void Start();
+    void Update();
+    void OnTablesLoaded();
+    void OnItemReady(System::String* bundle);
+    void OnItemFailed(System::String* bundle, System::String* reason);
+    // The table of the "content" row for itemId in the registry's tables
+    // (null, logged, when there is none or it does not read).
+    static CharacterItemTable* FindItemTable(DataTableRegistry* registry, int32_t itemId);
+    // The record the runner takes for a character's model prefab.
+    static CharacterRecord* RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId);
+    // The first content download is over: the waiting handler runs once.
+    static void FinishFirstDownload();
+
+    zelkor::EngineRef<DataTableRegistry> registry;
+    CharacterItemTable* itemTable;
+    // The data and the character are in (or failed): the first region waits
+    // for kFirstRegionFrame.
+    bool contentSettled;
 };
 
 } // namespace Quenmoor

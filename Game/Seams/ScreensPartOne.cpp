@@ -1,7 +1,11 @@
 #include "Game/Seams/ScreensPartOne.h"
 
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/Input.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
 {
@@ -9,6 +13,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(hud, Public);
     ZELKOR_FIELD(overlayShown, Public);
     ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
+    ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Update);
     ZELKOR_METHOD(SetUpWithScene);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(TearDown);
@@ -48,90 +55,128 @@ SeamJournal& ScreensOneJournal()
     return s_Journal;
 }
 
+namespace
+{
+constexpr int32_t kTouchEnded = 3;
+
+// Journaled, and logged (tag "UI"): headless, the log is what shows.
+void Note(const std::string& line)
+{
+    ScreensOneJournal().Record(line);
+    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("{0}"), System::String::New(line));
+}
+} // namespace
+
+void GameUIManager::Awake()
+{
+    if (!GameRegistry::uiManager)
+        GameRegistry::uiManager = this;
+    if (!hud)
+        hud = GetComponent<GameHud>();
+}
+
+void GameUIManager::Update()
+{
+    // A tap while the main menu shows is the play button's.
+    if (!mainMenuShown)
+        return;
+    for (int32_t i = 0; i < OrvexEngine::Input::get_touchCount(); ++i)
+        if (OrvexEngine::Input::GetTouch(i).get_phase() == kTouchEnded)
+        {
+            QMGameRunner* game = GameRegistry::gameController.Get();
+            if (!OrvexEngine::Object::op_Implicit(game))
+                return;
+            Note("GameUIManager.Play");
+            game->BeginRun();
+            return;
+        }
+}
+
 void GameUIManager::OnGameControllerReady(System::Object*)
 {
-    ScreensOneJournal().Record("GameUIManager.OnGameControllerReady");
+    Note("GameUIManager.OnGameControllerReady");
 }
 
 void GameUIManager::ShowMainMenu(int32_t menu)
 {
-    ScreensOneJournal().Record("GameUIManager.ShowMainMenu " + std::to_string(menu));
+    Note("GameUIManager.ShowMainMenu " + std::to_string(menu));
+    mainMenuShown = true;
 }
 
 void GameUIManager::HideMenus()
 {
-    ScreensOneJournal().Record("GameUIManager.HideMenus");
+    Note("GameUIManager.HideMenus");
+    mainMenuShown = false;
 }
 
 void GameUIManager::SetUpForRun()
 {
-    ScreensOneJournal().Record("GameUIManager.SetUpForRun");
+    Note("GameUIManager.SetUpForRun");
 }
 
 void GameUIManager::RefreshHud()
 {
-    ScreensOneJournal().Record("GameUIManager.RefreshHud");
+    Note("GameUIManager.RefreshHud");
 }
 
 void GameUIManager::ResetForLevel()
 {
-    ScreensOneJournal().Record("GameUIManager.ResetForLevel");
+    Note("GameUIManager.ResetForLevel");
 }
 
 void GameUIManager::OpenPauseScreen(bool show)
 {
-    ScreensOneJournal().Record(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
+    Note(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
 }
 
 void GameUIManager::SetUpWithScene(System::Object*)
 {
-    ScreensOneJournal().Record("GameUIManager.SetUpWithScene");
+    Note("GameUIManager.SetUpWithScene");
 }
 
 void GameUIManager::Refresh()
 {
-    ScreensOneJournal().Record("GameUIManager.Refresh");
+    Note("GameUIManager.Refresh");
 }
 
 void GameUIManager::TearDown()
 {
-    ScreensOneJournal().Record("GameUIManager.TearDown");
+    Note("GameUIManager.TearDown");
 }
 
 void GameUIManager::OpenScreen(System::String* screenName)
 {
-    ScreensOneJournal().Record("GameUIManager.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string()));
+    Note("GameUIManager.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string()));
 }
 
 void GameUIManager::ShowPopup(System::String* popupName, int32_t value)
 {
-    ScreensOneJournal().Record("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " +
-                               std::to_string(value));
+    Note("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " + std::to_string(value));
 }
 
 void GameUIManager::ShowModalOverlay()
 {
-    ScreensOneJournal().Record("GameUIManager.ShowModalOverlay");
+    Note("GameUIManager.ShowModalOverlay");
     overlayShown = true;
 }
 
 void GameUIManager::HideModalOverlay()
 {
-    ScreensOneJournal().Record("GameUIManager.HideModalOverlay");
+    Note("GameUIManager.HideModalOverlay");
     overlayShown = false;
 }
 
 void GameUIManager::ShowMessagePopup(System::String* title, System::String* text, System::String*, System::Object*,
                                      bool)
 {
-    ScreensOneJournal().Record("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
-                               (text ? text->ToUtf8() : std::string()));
+    Note("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
+         (text ? text->ToUtf8() : std::string()));
 }
 
 void GameUIManager::OpenScreenWithContext(System::String* screenName, System::String* context, System::Object*)
 {
-    ScreensOneJournal().Record("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
-                               (context ? context->ToUtf8() : std::string()));
+    Note("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
+         (context ? context->ToUtf8() : std::string()));
 }
 
 void GameUIManager::HudPowerIndicatorSpeed(float speed)

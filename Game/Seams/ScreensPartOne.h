@@ -4,7 +4,9 @@
 // scene's object, refresh, tear-down and the screens and popups asked for
 // by name, the modal overlay behind popups and the message popup, and holds
 // the HUD; the screen manager's start once the game controller is ready;
-// the store-items component (the inbox) the registry adds at boot.
+// the store-items component (the inbox) the registry adds at boot. Every
+// call is also logged (tag "UI"); a tap while the main menu shows begins the
+// run.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -21,6 +23,10 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(GameUIManager, OrvexEngine::ZelkorBehaviour)
 
+    // The first manager to wake is the registry's, with the HUD on its object.
+    void Awake();
+    // A tap while the main menu shows begins the run, as the play button does.
+    void Update();
     virtual void SetUpWithScene(System::Object* uiSetup);
     virtual void Refresh();
     virtual void TearDown();
@@ -49,6 +55,7 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<GameHud> hud;
     bool overlayShown;
     float powerIndicatorFrameTime;
+    bool mainMenuShown;
 };
 
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour

@@ -8,6 +8,7 @@
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
@@ -43,6 +44,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionManager, "", "RegionManager", "Game")
     ZELKOR_FIELD(RequestedBundles, Private).NotSerialized();
     ZELKOR_FIELD(Ready, Private).NotSerialized();
     ZELKOR_FIELD(AbortOnFailure, Public);
+    ZELKOR_FIELD(Source, Public);
     ZELKOR_FIELD(LastFailure, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(LocalContentRoot, Public);
     ZELKOR_STATIC_FIELD(ContentSource, Public);
@@ -145,6 +147,7 @@ void RegionManager::Ctor()
     ZoneRecords = ZoneList::New();
     RequestedBundles = List<String*>::New();
     AbortOnFailure = true;
+    Source = -1;
     LastFailure = ZSTR("");
 }
 
@@ -158,6 +161,10 @@ void RegionManager::Awake()
     }
     Instance = this;
     trackManager = GetComponent<TrackManager>();
+    if (Source == kSourceBundles || Source == kSourceLocal)
+        ContentSource = Source;
+    if (!Alive(GameRegistry::regionManager.Get()))
+        GameRegistry::regionManager = this;
 }
 
 void RegionManager::OnDestroy()

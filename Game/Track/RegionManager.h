@@ -128,6 +128,9 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     List<System::String*>* RequestedBundles;
     bool Ready;
     bool AbortOnFailure;
+    // Where regions load from, as the scene sets it (kSourceBundles or
+    // kSourceLocal; -1 keeps the class-wide ContentSource as it is).
+    int32_t Source;
     System::String* LastFailure;
 
     static System::String* LocalContentRoot;

@@ -11,6 +11,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Runner/AnimationTable.h"
 #include "Game/Runner/CharacterAnimationController.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
@@ -194,6 +195,30 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         }
         w.Float(NAN);
         w.Byte(13);
+        OrvexFuzzAddSeed(corpus, w.bytes);
+    }
+    // The slot clips a compiled character bundle holds ("slot<N>"), each
+    // slot naming its own clip.
+    for (const std::vector<uint8_t>& archive : fuzzcontent::BundleArchives())
+    {
+        const std::string bytes(archive.begin(), archive.end());
+        std::vector<uint8_t> slots;
+        for (uint8_t slot = 0; slot < 20; ++slot)
+            if (bytes.find("slot" + std::to_string(slot) + std::string(1, '\0')) != std::string::npos ||
+                bytes.find("slot" + std::to_string(slot) + "\"") != std::string::npos)
+                slots.push_back(slot);
+        if (slots.empty())
+            continue;
+        Writer w;
+        w.Byte(0);
+        w.Byte(static_cast<uint8_t>(slots.size()));
+        for (uint8_t slot : slots)
+        {
+            w.Byte(slot);
+            w.Byte(slot);
+        }
+        w.Float(0.0f);
+        w.Byte(8);
         OrvexFuzzAddSeed(corpus, w.bytes);
     }
     OrvexFuzzAddSeed(corpus, "", 0);

@@ -5,6 +5,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -34,6 +35,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
              "no separator\nx;unknown;1\n-4;tuning;;;\n",
          })
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+    // The shipped data texts of the compiled content.
+    for (const std::string& text : fuzzcontent::DataTexts())
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -5,6 +5,7 @@
 // crash, no failure out of the reader.
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionContentDescriptor.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -75,6 +76,10 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
           R"({"regionName":"../up","folder":"/abs","zones":[{"zoneName":"a/b","prefix":"..","key":-4}]})",
           R"({"manifests":"{\"count\":1,\"item0\":{\"version\":\"2.0\"}}","loadMode":9})"})
         Seed(corpus, text);
+    // The catalogue rows' descriptors of the compiled content's data texts.
+    for (const std::vector<std::string>& fields : fuzzcontent::DataTextRows())
+        if (fields.size() > 2 && fields[1] == "entry")
+            Seed(corpus, fields[2]);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

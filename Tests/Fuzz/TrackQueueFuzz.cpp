@@ -6,6 +6,7 @@
 #include "Game/Flow/RunSettings.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/TrackQueue.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -103,6 +104,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
          {R"({"queueVersion1":1,"Flag":true,"Entries":[{"RegionId":1,"ZoneId":2,"PieceId":3,"VariantName":"<none>"}]})",
           R"({"trackQueue":[{"RegionId":4,"ZoneId":5},7]})", R"({"region":1,"zone":"2"})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+    // The JSON dictionaries in the rows of the compiled content's data texts.
+    for (const std::vector<std::string>& fields : fuzzcontent::DataTextRows())
+        for (size_t i = 2; i < fields.size(); ++i)
+            if (!fields[i].empty() && fields[i][0] == '{')
+                OrvexFuzzAddSeed(corpus, fields[i].data(), fields[i].size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -1,4 +1,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/DataTableRegistry.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Track/RegionContentDescriptor.h"
 
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -449,6 +452,37 @@ void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
     SoundJournal().Record("ContentCatalog.SelectItem " +
                           (entry && entry->name ? entry->name->ToUtf8() : std::string()));
     selectedEntry = entry;
+}
+
+int32_t ContentCatalog::ReadEntries(DataTableRegistry* registry)
+{
+    EntryList* read = EntryList::New();
+    if (registry && registry->tables)
+        for (DataTable* table : *registry->tables)
+        {
+            auto* recording = zelkor::As<RecordingTable>(table);
+            if (!recording || !String::Equals(recording->name, ZSTR("CatalogueEntries")))
+                continue;
+            for (System::Array<String*>* fields : *recording->rows)
+            {
+                String* text = fields && fields->Length() > 2 ? (*fields)[2] : nullptr;
+                auto* descriptor = zelkor::New<RegionContentDescriptor>();
+                if (!descriptor->LoadJson(text))
+                {
+                    Dravik::DravikLog::LogError(LogTag(), ZSTR("A catalogue row holds no region; skipped"));
+                    continue;
+                }
+                auto* entry = zelkor::New<ContentCatalogEntry>();
+                entry->name = descriptor->Name;
+                entry->regionName = descriptor->Name;
+                entry->descriptor = descriptor;
+                read->Add(entry);
+            }
+        }
+    entries = read;
+    if (!defaultEntryName)
+        defaultEntryName = GameTextKeys::GetDefaultKey();
+    return read->get_Count();
 }
 
 void ContentCatalog::ResetForTests()

@@ -13,6 +13,8 @@
 namespace Quenmoor
 {
 
+class DataTableRegistry;
+
 class CatalogDataItem;
 
 class ContentCatalog final : public System::Object
@@ -66,6 +68,12 @@ class ContentCatalog final : public System::Object
     bool OnEntryDownloaded(System::Array<System::String*>* response);
     bool OnOrderDownloaded(System::Array<System::String*>* response);
     void ApplyDisplayOrder();
+    // The entries of the shipped data text's catalogue rows (key "entry", the
+    // region's descriptor as JSON in the third field) replace the known
+    // ones; a row whose descriptor does not read is logged and left out.
+    // Without a default entry name, the default region key becomes it.
+    // Returns the entries read.
+    int32_t ReadEntries(DataTableRegistry* registry);
 
     static System::String* LogTag() { return ZSTR("ContentCatalog"); }
     static System::String* DefaultTitle() { return ContentAvailability::DefaultTitle(); }

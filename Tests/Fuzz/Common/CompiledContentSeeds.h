@@ -46,6 +46,46 @@ inline Files CompiledFiles()
     return files;
 }
 
+// The shipped data texts of the compiled folders ("Raw/GameData/iOS/data.txt").
+inline std::vector<std::string> DataTexts()
+{
+    std::vector<std::string> out;
+    const std::string file = "/Raw/GameData/iOS/data.txt";
+    for (const auto& [name, bytes] : CompiledFiles())
+        if (name.size() > file.size() && name.compare(name.size() - file.size(), file.size(), file) == 0)
+            out.emplace_back(bytes.begin(), bytes.end());
+    return out;
+}
+
+// The fields of every row of those texts (split at ';', comments and empty
+// lines left out).
+inline std::vector<std::vector<std::string>> DataTextRows()
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& text : DataTexts())
+        for (size_t start = 0; start < text.size();)
+        {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (line.empty() || line.rfind("//", 0) == 0)
+                continue;
+            std::vector<std::string> fields;
+            for (size_t from = 0;;)
+            {
+                const size_t to = line.find(';', from);
+                fields.push_back(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+                if (to == std::string::npos)
+                    break;
+                from = to + 1;
+            }
+            rows.push_back(fields);
+        }
+    return rows;
+}
+
 inline uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at)
 {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |

@@ -100,10 +100,10 @@ protected:
         registry->dataText = String::New(text);
         return registry->LoadTextIntoTables();
     }
-    void Start(bool useShipped, bool skipSaved)
+    void Start(bool useShipped, bool skipSaved, bool withAddress = true)
     {
-        registry->StartUpdate(String::New(server.Url("/data.txt")), useShipped, skipSaved,
-                              DataTableRegistry::StartHandler::Create([] { ++g_Starts; }),
+        registry->StartUpdate(withAddress ? String::New(server.Url("/data.txt")) : String::Empty(), useShipped,
+                              skipSaved, DataTableRegistry::StartHandler::Create([] { ++g_Starts; }),
                               DataTableRegistry::ProgressHandler::Create(
                                   [](float p)
                                   {
@@ -258,6 +258,7 @@ TEST_F(DataTableRegistryTest, StartUpdateChoosesItsSource)
         bool savedExists;
         bool reachable;
         const char* expected;
+        bool withAddress = true;
     };
     const Case cases[] = {
         {"shipped when asked", true, false, true, true, "shipped"},
@@ -266,6 +267,9 @@ TEST_F(DataTableRegistryTest, StartUpdateChoosesItsSource)
         {"download without a saved copy", false, false, false, true, "downloaded"},
         {"saved when offline", false, true, true, false, "saved"},
         {"shipped when offline without a saved copy", false, false, false, false, "shipped"},
+        // No address is no download, online or not.
+        {"shipped without an address", false, false, false, true, "shipped", false},
+        {"saved without an address when the saved copy is skipped", false, true, true, true, "saved", false},
     };
     server.Route("/data.txt", LoopbackRoute::Body("1;text;downloaded\n"));
     for (const Case& c : cases)
@@ -277,8 +281,8 @@ TEST_F(DataTableRegistryTest, StartUpdateChoosesItsSource)
         Put(ShippedCopy(), "1;text;shipped\n");
         fakescene::Get().reachability = c.reachable ? 1 : 0;
         GameDataTables::ResetForTests();
-        g_Loaded = 0;
-        Start(c.useShipped, c.skipSaved);
+        g_Loaded = g_Starts = 0;
+        Start(c.useShipped, c.skipSaved, c.withAddress);
         ASSERT_TRUE(Settle());
         ASSERT_EQ(g_Loaded, 1);
         ASSERT_EQ(GameDataTables::created->Count(), GameDataTables::kTableCount);
@@ -286,6 +290,8 @@ TEST_F(DataTableRegistryTest, StartUpdateChoosesItsSource)
         ASSERT_EQ(texts->rows->Count(), 1);
         EXPECT_EQ((*(*texts->rows)[0])[2]->ToUtf8(), c.expected);
         EXPECT_EQ(registry->LoadedFromServer(), std::string(c.expected) == "downloaded");
+        // Only a download announces its start.
+        EXPECT_EQ(g_Starts, std::string(c.expected) == "downloaded" ? 1 : 0);
     }
 }
 

@@ -62,6 +62,18 @@ TEST_F(GameFlowTest, BeginRunWhileTheRegionIsNotReadyKeepsTheTitle)
     EXPECT_TRUE(Seen("GameUIManager.HideMenus").empty());
 }
 
+TEST_F(GameFlowTest, BeginRunWithoutARunnerKeepsTheTitle)
+{
+    // A character whose bundle did not load leaves the level without a runner.
+    MakeRegionReady();
+    game->runner = nullptr;
+    game->currentState = game->titleState;
+    game->BeginRun();
+    EXPECT_EQ(game->nextState, nullptr);
+    EXPECT_FALSE(game->runActive);
+    EXPECT_TRUE(Seen("GameUIManager.HideMenus").empty());
+}
+
 TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile)
 {
     MakeRegionReady();

@@ -1,10 +1,21 @@
 // The stand-ins that do more than record: the selected region falls back to
 // the default key, and the prefab helper answers null for a missing prefab
-// without a line of its own (the caller reports it).
+// without a line of its own (the caller reports it); the headless boot reads
+// the catalogue and the character's content row from the data text, and the
+// UI manager logs its calls and keeps whether the main menu shows.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Flow/RunSettings.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 namespace
@@ -34,6 +45,98 @@ TEST_F(SeamsTest, AMissingPrefabIsNullWithoutALineOfItsOwn)
     EXPECT_EQ(Quenmoor::InstantiatePrefab<Quenmoor::ComponentBase>(ZSTR("Nowhere/Prefab")), nullptr);
     EXPECT_TRUE(LogLines().empty());
     EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("InstantiatePrefab Nowhere/Prefab"));
+}
+
+// The registry's tables filled from text, as the shipped copy fills them.
+Quenmoor::DataTableRegistry* TablesOf(const char* text)
+{
+    GameDataManager::instance = zelkor::New<GameDataManager>();
+    Quenmoor::GameDataTables::ResetForTests();
+    auto* registry = fakehierarchy::Make("Tables")->AddComponent<Quenmoor::DataTableRegistry>();
+    registry->dataText = System::String::New(text);
+    EXPECT_TRUE(registry->LoadTextIntoTables());
+    return registry;
+}
+
+TEST_F(SeamsTest, TheCatalogueIsTheDataTextsEntryRowsThatHoldARegion)
+{
+    Quenmoor::ContentCatalog::ResetForTests();
+    auto* catalog = zelkor::New<Quenmoor::ContentCatalog>();
+    Quenmoor::DataTableRegistry* registry =
+        TablesOf("1;entry;{\"regionName\": \"region.default\", \"folder\": \"Regions\", \"zones\": [{\"zoneName\": "
+                 "\"Zone0\", \"key\": 0}]}\n"
+                 "2;entry;not a region\n"
+                 "3;content;0;{\"name\": \"character0\"}\n");
+    EXPECT_EQ(catalog->ReadEntries(registry), 1);
+    auto* entries = catalog->GetEntries();
+    ASSERT_EQ(entries->get_Count(), 1);
+    Quenmoor::ContentCatalogEntry* entry = (*entries)[0];
+    EXPECT_EQ(entry->name->ToUtf8(), "region.default");
+    EXPECT_EQ(entry->regionName->ToUtf8(), "region.default");
+    ASSERT_NE(entry->descriptor, nullptr);
+    EXPECT_EQ(entry->descriptor->Folder->ToUtf8(), "Regions");
+    ASSERT_EQ(entry->descriptor->Zones->get_Length(), 1);
+    EXPECT_EQ(Quenmoor::ContentCatalog::GetDefaultEntryName()->ToUtf8(), GameTextKeys::GetDefaultKey()->ToUtf8());
+    EXPECT_EQ(ErrorLines().size(), 2u); // the descriptor's own line and the skipped row's
+
+    // Read again from a text without catalogue rows: none is left over.
+    EXPECT_EQ(catalog->ReadEntries(TablesOf("3;content;0;{}\n")), 0);
+    EXPECT_EQ(catalog->GetEntries()->get_Count(), 0);
+    Quenmoor::ContentCatalog::ResetForTests();
+}
+
+TEST_F(SeamsTest, TheCharactersTableIsItsContentRowsJson)
+{
+    Quenmoor::DataTableRegistry* registry = TablesOf("1;content;1;{\"name\": \"character1\"}\n"
+                                                     "2;content;0;{\"name\": \"character0\", \"kind\": 0}\n"
+                                                     "3;content;2;[1, 2]\n");
+    Quenmoor::CharacterItemTable* table = Quenmoor::GameDataService::FindItemTable(registry, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->name->ToUtf8(), "character0");
+    EXPECT_TRUE(ErrorLines().empty());
+    struct Case
+    {
+        const char* name;
+        int32_t item;
+    };
+    for (const Case& c : {Case{"a row that is no table", 2}, Case{"no row for the item", 5}})
+    {
+        SCOPED_TRACE(c.name);
+        LogLines();
+        EXPECT_EQ(Quenmoor::GameDataService::FindItemTable(registry, c.item), nullptr);
+        EXPECT_EQ(ErrorLines().size(), 1u);
+    }
+    EXPECT_EQ(Quenmoor::GameDataService::FindItemTable(nullptr, 0), nullptr);
+}
+
+TEST_F(SeamsTest, TheCharactersRecordTakesTheBundlesModelAndNothingElse)
+{
+    OrvexEngine::GameObject* model = fakehierarchy::Make("Character0");
+    Quenmoor::CharacterRecord* record = Quenmoor::GameDataService::RecordFor(model, 0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->id, 0);
+    EXPECT_EQ(record->modelPrefab.Get(), static_cast<OrvexEngine::Component*>(model->get_transform()));
+    EXPECT_EQ(Quenmoor::GameDataService::RecordFor(nullptr, 0), nullptr);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+TEST_F(SeamsTest, TheUIManagerLogsItsCallsAndKnowsWhetherTheMainMenuShows)
+{
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    LogLines();
+    ui->ShowMainMenu(0);
+    EXPECT_TRUE(ui->mainMenuShown);
+    ui->ShowPopup(ZSTR("ResurrectionOffer"), 0);
+    ui->HideMenus();
+    EXPECT_FALSE(ui->mainMenuShown);
+    std::vector<std::string> ui_lines;
+    for (const std::string& line : LogLines())
+        if (line.find("UI") != std::string::npos)
+            ui_lines.push_back(line);
+    ASSERT_EQ(ui_lines.size(), 3u);
+    EXPECT_NE(ui_lines[0].find("GameUIManager.ShowMainMenu 0"), std::string::npos);
+    EXPECT_NE(ui_lines[1].find("GameUIManager.ShowPopup ResurrectionOffer 0"), std::string::npos);
+    EXPECT_NE(ui_lines[2].find("GameUIManager.HideMenus"), std::string::npos);
 }
 
 } // namespace

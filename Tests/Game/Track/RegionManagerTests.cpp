@@ -498,4 +498,33 @@ TEST_F(RegionManagerTest, ASecondInstanceIsRefusedAndTheFirstStays)
     EXPECT_TRUE(Said("A second region manager woke up; World is the region manager"));
 }
 
+TEST_F(RegionManagerTest, TheWakingManagerTakesItsContentSourceFromTheSceneAndIsTheRegistrys)
+{
+    EXPECT_EQ(Quenmoor::GameRegistry::regionManager.Get(), regions);
+    struct Case
+    {
+        int32_t source;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {RegionManager::kSourceLocal, RegionManager::kSourceBundles, RegionManager::kSourceLocal},
+        {RegionManager::kSourceBundles, RegionManager::kSourceLocal, RegionManager::kSourceBundles},
+        {-1, RegionManager::kSourceLocal, RegionManager::kSourceLocal},    // not set: kept
+        {7, RegionManager::kSourceBundles, RegionManager::kSourceBundles}, // no source: kept
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.source);
+        RegionManager::Instance = nullptr;
+        RegionManager::ContentSource = c.before;
+        auto* woken = fakehierarchy::Make("Scene")->AddComponent<RegionManager>();
+        woken->Source = c.source;
+        woken->Awake();
+        EXPECT_EQ(RegionManager::ContentSource, c.after);
+        // The registry keeps the first live manager.
+        EXPECT_EQ(Quenmoor::GameRegistry::regionManager.Get(), regions);
+    }
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The resources the game loads by path, with the class each must be: one
+// table, which the shipped content's contract file (Content/game/contract.txt)
+// repeats and the content compiler checks, so a renamed resource fails the
+// compile instead of the run.
+#include <array>
+#include <string_view>
+
+namespace Quenmoor
+{
+
+struct GameResourcePath
+{
+    std::string_view path;
+    std::string_view className;
+};
+
+// The scene's application root names the first four (its persistent paths
+// and its game level); the level controller loads the runner and the
+// chaser; the shipped data text names the region's and its zone's prefabs.
+inline constexpr std::array<GameResourcePath, 8> kGameResourcePaths = {{
+    {"Services/Main", "GameObject"},
+    {"Services/Interface", "GameObject"},
+    {"Levels/Game", "GameObject"},
+    {"Levels/CameraRig", "GameObject"},
+    {"Characters/Runner", "GameObject"},
+    {"Characters/Chaser", "GameObject"},
+    {"Regions/region.default", "GameObject"},
+    {"Regions/Zone0", "GameObject"},
+}};
+
+} // namespace Quenmoor

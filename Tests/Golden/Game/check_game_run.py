@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The game on its shipped content, headless: from the title to the runner's death.
+
+usage: check_game_run.py --player P --compiler C --source Content/game --golden-dir D --work DIR
+
+Compiles the source tree with C (against its contract) into DIR/Data and runs
+P on it for 720 frames on the OpenGL ES 3 device at 320 x 180, capturing every
+frame, with standard output to a file (so the script log goes there, each
+line followed by its stack lines). Checks:
+  - exit status 0;
+  - the player's "Second N:" lines and the game's "Game second N:" lines (stack
+    lines dropped) equal D/game_run.txt;
+  - second 1 shows the title, seconds 2 and 3 the run, a later second the
+    dying state with the runner dead; the UI log shows the main menu, then
+    the resurrection offer's popup with 0;
+  - frames 60 (title), 180 (running) and 720 (after the death) equal
+    D/frame-NNNN.png within 2/255 per channel (ORVEX_UPDATE_GOLDEN=1 rewrites
+    the trace and the frames; look at them before committing);
+  - a second run gives the same trace and the same frames;
+  - copies of the tree less one source each run without a crash: no data
+    text (popup 1004, no region), no character bundle (popup 1102, no runner,
+    the tap keeps the title), no region prefab (no region, no run).
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "Player"))
+import check_frames  # noqa: E402  (the PNG reader and the comparison)
+
+FRAMES = 720
+COMPARED = (60, 180, 720)
+WIDTH, HEIGHT = 320, 180
+TOLERANCE = 2
+TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
+SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def compile_tree(args, source, data, contract=True):
+    shutil.rmtree(data, ignore_errors=True)
+    command = [args.compiler, source, data]
+    if contract:
+        command += ["--contract", os.path.join(source, "contract.txt")]
+    result = subprocess.run(command, capture_output=True, text=True, env=check_frames.environment())
+    return check(result.returncode == 0, f"{' '.join(command)}: exit status {result.returncode}\n"
+                 f"{result.stderr[-2000:]}")
+
+
+def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
+    """Runs the player with standard output to a file; (status, stdout, stderr, frames folder)."""
+    folder = os.path.join(args.work, f"{name}-frames")
+    shutil.rmtree(folder, ignore_errors=True)
+    out_path = os.path.join(args.work, f"{name}.out")
+    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer]
+    if capture:
+        command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
+    with open(out_path, "w") as out:
+        result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True,
+                                env=check_frames.environment())
+    with open(out_path) as f:
+        stdout = f.read()
+    return result.returncode, stdout, result.stderr, folder
+
+
+def trace_of(stdout):
+    return [line for line in stdout.splitlines() if TRACE.match(line)]
+
+
+def game_second(trace, n):
+    for line in trace:
+        if line.startswith(f"Game second {n}:"):
+            return line
+    return ""
+
+
+def ui_lines(text):
+    return [line for line in text.splitlines() if "[UI]-" in line]
+
+
+def check_run(trace, log):
+    check("state Title" in game_second(trace, 1), f"game second 1 is no title: {game_second(trace, 1)!r}")
+    for n in (2, 3):
+        check("state Running" in game_second(trace, n), f"game second {n} is no run: {game_second(trace, n)!r}")
+    seconds = [line for line in trace if line.startswith("Game second ")]
+    check(any("state Dying" in line and "runner Dead" in line for line in seconds[3:]),
+          "no later game second shows the dying state with the runner dead")
+    ui = ui_lines(log)
+    menu = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowMainMenu 0")]
+    offer = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowPopup ResurrectionOffer 0")]
+    check(bool(menu), "the UI log shows no main menu")
+    check(bool(offer), "the UI log shows no resurrection offer")
+    if menu and offer:
+        check(menu[0] < offer[0], "the resurrection offer came before the main menu")
+    check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
+          "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
+
+
+def compare_frames(args, folder, reference_folder=None):
+    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1" and reference_folder is None
+    for frame in COMPARED:
+        name = f"frame-{frame:04d}.png"
+        path = os.path.join(folder, name)
+        if not check(os.path.exists(path), f"frame {frame} was not captured in {folder}"):
+            continue
+        actual = check_frames.read_png(path)
+        check(actual[:2] == (WIDTH, HEIGHT), f"frame {frame} is {actual[0]} x {actual[1]}")
+        golden_path = os.path.join(reference_folder, name) if reference_folder else os.path.join(args.golden_dir, name)
+        if update:
+            shutil.copyfile(path, golden_path)
+            print(f"updated the golden of frame {frame}")
+            continue
+        if not check(os.path.exists(golden_path), f"no golden frame {golden_path} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+            continue
+        golden = check_frames.read_png(golden_path)
+        tolerance = 0 if reference_folder else TOLERANCE
+        worst, x, y, pa, pg = check_frames.worst_difference(actual, golden)
+        if not check(worst <= tolerance, f"frame {frame} differs from {golden_path} by {worst} at ({x}, {y}): "
+                     f"{pa} against {pg}"):
+            diff = os.path.join(args.work, f"diff-{frame:04d}.png")
+            check_frames.write_png(diff, WIDTH, HEIGHT, check_frames.difference_image(actual, golden))
+
+
+def check_failure_paths(args):
+    """Trees less one source each: each runs its 360 frames without a crash."""
+    def tree_without(name, remove):
+        source = os.path.join(args.work, f"source-{name}")
+        shutil.rmtree(source, ignore_errors=True)
+        shutil.copytree(args.source, source)
+        remove(source)
+        return source
+
+    def expect(name, data, ui_has, seconds_say, seconds_never):
+        status, stdout, stderr, _ = play(args, data, name, renderer="null", frames=360, capture=False)
+        log = stdout + stderr
+        check(status == 0, f"{name}: exit status {status}\n{log[-2000:]}")
+        check(not any("Unhandled exception" in line for line in log.splitlines()), f"{name}: the run raised")
+        ui = ui_lines(log)
+        for text in ui_has:
+            check(any(line.endswith(text) for line in ui), f"{name}: the UI log shows no {text!r}")
+        seconds = [line for line in trace_of(stdout) if line.startswith("Game second ")]
+        check(len(seconds) == 6, f"{name}: {len(seconds)} game seconds, 6 expected")
+        for text in seconds_say:
+            check(all(text in line for line in seconds), f"{name}: not every game second says {text!r}")
+        for text in seconds_never:
+            check(not any(text in line for line in seconds), f"{name}: a game second says {text!r}")
+
+    # The data text: the catalogue and the character's item go with it.
+    source = tree_without("nodata", lambda s: shutil.rmtree(os.path.join(s, "datatext")))
+    data = os.path.join(args.work, "Data-nodata")
+    if compile_tree(args, source, data):
+        expect("nodata", data, ["ErrorPopup.ReportCode 1004"], ["state None"], ["state Title"])
+
+    # The character's shipped bundle: the level builds without a runner.
+    data = os.path.join(args.work, "Data-nobundle")
+    if compile_tree(args, args.source, data):
+        os.remove(os.path.join(data, SHIPPED_BUNDLE))
+        expect("nobundle", data, ["ErrorPopup.ShowForCode 1102", "GameUIManager.ShowMainMenu 0"],
+               ["state Title", "runner None"], ["state Running"])
+
+    # The region's prefab (the contract names it, so this copy is compiled without it).
+    source = tree_without("noregion",
+                          lambda s: os.remove(os.path.join(s, "resources", "Regions", "region.default.json")))
+    data = os.path.join(args.work, "Data-noregion")
+    if compile_tree(args, source, data, contract=False):
+        expect("noregion", data, [], ["state None", "runner None"], ["state Title", "state Running"])
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--compiler", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--golden-dir", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.work, exist_ok=True)
+    data = os.path.join(args.work, "Data")
+    if not compile_tree(args, args.source, data):
+        print("FAIL:", failures[0])
+        return 1
+
+    status, stdout, stderr, folder = play(args, data, "first")
+    check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
+    trace = trace_of(stdout)
+    golden_trace = os.path.join(args.golden_dir, "game_run.txt")
+    if os.environ.get("ORVEX_UPDATE_GOLDEN") == "1":
+        with open(golden_trace, "w") as f:
+            f.write("\n".join(trace) + "\n")
+        print(f"updated {golden_trace}")
+    elif check(os.path.exists(golden_trace), f"no golden trace {golden_trace} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+        with open(golden_trace) as f:
+            expected = f.read().splitlines()
+        if trace != expected:
+            first = next((i for i, (a, b) in enumerate(zip(trace, expected)) if a != b), min(len(trace), len(expected)))
+            check(False, f"the trace differs from {golden_trace} at line {first + 1}:\n"
+                  f"  got      {trace[first] if first < len(trace) else '<end>'}\n"
+                  f"  expected {expected[first] if first < len(expected) else '<end>'}")
+    check_run(trace, stdout + stderr)
+    compare_frames(args, folder)
+
+    status, stdout_again, _, folder_again = play(args, data, "second")
+    check(status == 0, f"the second run's exit status is {status}")
+    check(trace_of(stdout_again) == trace, "the second run's trace differs from the first's")
+    compare_frames(args, folder_again, reference_folder=folder)
+
+    check_failure_paths(args)
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(f"the game ran from the title to the runner's death; frames {', '.join(map(str, COMPARED))} match")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
