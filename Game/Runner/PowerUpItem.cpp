@@ -12,13 +12,6 @@
 
 #include <cmath>
 
-ZELKOR_REGISTER_ENUM(Quenmoor::CurrencyKind, "", "CurrencyKind", "Game")
-{
-    using Quenmoor::CurrencyKind;
-    b.Value("Coins", CurrencyKind::Coins);
-    b.Value("Gems", CurrencyKind::Gems);
-}
-
 ZELKOR_REGISTER_ENUM(Quenmoor::RequirementKind, "", "RequirementKind", "Game")
 {
     using Quenmoor::RequirementKind;

@@ -7,6 +7,7 @@
 // JSON form carries the subclass's type name so the data manager can make
 // the right one again.
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Data/CurrencyKind.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -14,13 +15,6 @@
 
 namespace Quenmoor
 {
-
-// What a price is paid in.
-enum class CurrencyKind : int32_t
-{
-    Coins = 0,
-    Gems = 1,
-};
 
 // What an item needs before it can be bought: 1 a catalogue object, 2 a
 // level or count of at least the requirement value.
@@ -205,5 +199,4 @@ class PowerUpItem7 final : public PowerUpItem
 
 } // namespace Quenmoor
 
-ZELKOR_ENUM(Quenmoor::CurrencyKind);
 ZELKOR_ENUM(Quenmoor::RequirementKind);

@@ -115,16 +115,4 @@ System::String* AttachmentPointNames::Get(int32_t index)
     }
 }
 
-namespace
-{
-
-void Record(const std::string& entry)
-{
-    if (SeamJournal::IsRecording())
-        SettingsJournal().Record(entry);
-}
-
-} // namespace
-
-
 } // namespace Quenmoor

@@ -180,15 +180,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(mergeFrozen, Public);
 }
 
-ZELKOR_REGISTER_ENUM(Quenmoor::CurrencyKind, "", "CurrencyKind", "Game")
-{
-    b.Value("Coins", Quenmoor::CurrencyKind::Coins);
-    b.Value("Premium", Quenmoor::CurrencyKind::Premium);
-    b.Value("Store", Quenmoor::CurrencyKind::Store);
-    b.Value("Free", Quenmoor::CurrencyKind::Free);
-    b.Value("Action", Quenmoor::CurrencyKind::Action);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CharacterItemTable, "", "CharacterItemTable", "Game")
 {
     b.Sealed();

@@ -19,6 +19,7 @@
 // copy; its main asset becomes the selected item asset. Then the first
 // content download is done (no earlier than frame 45): the pack
 // catalogue's waiting handler runs.
+#include "Game/Data/CurrencyKind.h"
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Content/RemoteDataTable.h"
@@ -385,17 +386,6 @@ class GameAnalytics final : public System::Object
 };
 
 
-// The profile's currency kinds: 0 and 1 its two currencies, 2 the platform
-// store, 3 free and 4 the store's own action.
-enum class CurrencyKind : int32_t
-{
-    Coins = 0,
-    Premium = 1,
-    Store = 2,
-    Free = 3,
-    Action = 4,
-};
-
 // The table of a character's content item: type folder "characters",
 // format 1, minimum version 1.0.
 class CharacterItemTable final : public Dravik::RemoteDataTable
@@ -442,4 +432,3 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
 
 } // namespace Quenmoor
 
-ZELKOR_ENUM(Quenmoor::CurrencyKind);

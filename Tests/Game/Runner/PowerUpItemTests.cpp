@@ -84,7 +84,7 @@ TEST_F(PowerUpItemTest, ValuesOfTheWrongKindTakeTheDefaultsAndAValueThatIsNotFin
     const Case cases[] = {
         {R"({"baseValue":"fast","price":2.5,"priceCurrency":7,"linkedId":"x"})", 1.0, 1, CurrencyKind::Coins, -1,
          false},
-        {R"({"baseValue":5,"price":40,"priceCurrency":"Gems","linkedId":9})", 5.0, 40, CurrencyKind::Gems, 9, false},
+        {R"({"baseValue":5,"price":40,"priceCurrency":"Premium","linkedId":9})", 5.0, 40, CurrencyKind::Premium, 9, false},
         // The text's reader makes an overflowing number 0 (and says so itself).
         {R"({"baseValue":1.5e999,"price":4294967296,"priceCurrency":"gems"})", 0.0, 1, CurrencyKind::Coins, -1, false},
         {R"({"baseValue":null,"upgrades":[1],"requirementKind":"LevelOrCount"})", 1.0, 1, CurrencyKind::Coins, -1,
@@ -119,7 +119,7 @@ TEST_F(PowerUpItemTest, ValuesOfTheWrongKindTakeTheDefaultsAndAValueThatIsNotFin
 TEST_F(PowerUpItemTest, EachPowerWritesItsTypeNameAndIsMadeAgainFromItsText)
 {
     auto* shield = zelkor::New<Quenmoor::PowerUpItem7>();
-    shield->priceCurrency = CurrencyKind::Gems;
+    shield->priceCurrency = CurrencyKind::Premium;
     shield->requirementKind = RequirementKind::CatalogueObject;
     shield->requirementValue = 12;
     shield->linkedId = 3;
@@ -134,7 +134,7 @@ TEST_F(PowerUpItemTest, EachPowerWritesItsTypeNameAndIsMadeAgainFromItsText)
     System::String* text = shield->ToJson();
     const std::string written = text->ToUtf8();
     EXPECT_NE(written.find(R"("type":"PowerUpItem7")"), std::string::npos) << written;
-    EXPECT_NE(written.find(R"("priceCurrency":"Gems")"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("priceCurrency":"Premium")"), std::string::npos) << written;
 
     PowerUpItem* again = PowerUpItem::CreateFromJson(Dravik::Json::DeserializeDictionary(text));
     ASSERT_NE(zelkor::As<Quenmoor::PowerUpItem7>(again), nullptr);

@@ -89,6 +89,10 @@ void SetVolume(AudioSource* self, float value)
 {
     S().sources[self].volume = value;
 }
+void SetPitch(AudioSource* self, float value)
+{
+    S().sources[self].pitch = value;
+}
 AudioClip* GetClip(AudioSource* self)
 {
     return S().sources[self].clip;
@@ -165,6 +169,7 @@ void Install()
     Add("OrvexEngine.Screen::get_dpi", &Dpi);
     Add("OrvexEngine.AudioSource::get_volume", &GetVolume);
     Add("OrvexEngine.AudioSource::set_volume", &SetVolume);
+    Add("OrvexEngine.AudioSource::set_pitch", &SetPitch);
     Add("OrvexEngine.AudioSource::get_clip", &GetClip);
     Add("OrvexEngine.AudioSource::Play", &Play);
     Add("OrvexEngine.AudioSource::Stop", &Stop);

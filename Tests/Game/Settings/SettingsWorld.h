@@ -29,6 +29,7 @@ struct ClipState
 struct SourceState
 {
     float volume = 1.0f;
+    float pitch = 1.0f;
     bool loop = false;
     bool playing = false;
     int32_t plays = 0;

@@ -11,6 +11,7 @@
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
+#include "Tests/Game/Settings/SettingsWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -58,6 +59,7 @@ protected:
         regions->SceneryRoot = scenery->get_transform();
         sky = fakehierarchy::Make("Sky", scenery);
         DeviceSettings::ApplyLevel(2);
+        settingsworld::Reset();
     }
     void TearDown() override
     {
@@ -86,10 +88,7 @@ protected:
     void Advance(double seconds) { g_Ticks += static_cast<int64_t>(seconds * TimeSpan::kTicksPerSecond); }
     float Flash() { return qualityfake::GlobalFloat("LightningFlash"); }
     bool KeywordOn() { return qualityfake::Get().keywords.count("QM_LIGHTNING_ON") != 0; }
-    qualityfake::State::Source& Source(OrvexEngine::AudioSource* source)
-    {
-        return qualityfake::Get().sources[source->m_InstanceID];
-    }
+    settingsworld::SourceState& Source(OrvexEngine::AudioSource* source) { return settingsworld::Get().sources[source]; }
     std::vector<int32_t> Shown()
     {
         std::vector<int32_t> shown;

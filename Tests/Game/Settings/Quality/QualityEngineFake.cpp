@@ -154,35 +154,6 @@ String* GetTag(OrvexEngine::Object* material, String* tag, bool, String* fallbac
     return found == tags.end() ? fallback : String::New(found->second);
 }
 
-bool SourcePlaying(OrvexEngine::Object* source)
-{
-    return Get().sources[source->m_InstanceID].playing;
-}
-
-void SourceStop(OrvexEngine::Object* source)
-{
-    State::Source& s = Get().sources[source->m_InstanceID];
-    s.playing = false;
-    ++s.stops;
-}
-
-void SourcePlay(OrvexEngine::Object* source, uint64_t)
-{
-    State::Source& s = Get().sources[source->m_InstanceID];
-    s.playing = true;
-    ++s.plays;
-}
-
-void SourceVolume(OrvexEngine::Object* source, float value)
-{
-    Get().sources[source->m_InstanceID].volume = value;
-}
-
-void SourcePitch(OrvexEngine::Object* source, float value)
-{
-    Get().sources[source->m_InstanceID].pitch = value;
-}
-
 System::Array<OrvexEngine::Object*>* FindObjectsOfTypeAll(System::Type* type)
 {
     const std::vector<OrvexEngine::Object*>& objects = Get().found[Text(type->get_FullName())];
@@ -250,11 +221,6 @@ void Install()
     Add("OrvexEngine.Resources::FindObjectsOfTypeAll", &FindObjectsOfTypeAll);
     Add("OrvexEngine.Object::FindObjectsOfType", &FindObjectsOfTypeAll);
     Add("OrvexEngine.Renderer::set_material", &SetMaterial);
-    Add("OrvexEngine.AudioSource::get_isPlaying", &SourcePlaying);
-    Add("OrvexEngine.AudioSource::Stop", &SourceStop);
-    Add("OrvexEngine.AudioSource::Play", &SourcePlay);
-    Add("OrvexEngine.AudioSource::set_volume", &SourceVolume);
-    Add("OrvexEngine.AudioSource::set_pitch", &SourcePitch);
     Add("OrvexEngine.Material::GetTag", &GetTag);
 }
 

@@ -49,17 +49,6 @@ struct State
     // renderer's; a material's shader tag texts by its ID and tag name.
     std::map<int32_t, std::vector<int32_t>> materialsSet;
     std::map<int32_t, std::map<std::string, std::string>> materialTags;
-    // Audio sources by instance ID: playing, volume and pitch at the last
-    // play, plays and stops.
-    struct Source
-    {
-        bool playing = false;
-        float volume = 1.0f;
-        float pitch = 1.0f;
-        int32_t plays = 0;
-        int32_t stops = 0;
-    };
-    std::map<int32_t, Source> sources;
     // What Resources.FindObjectsOfTypeAll and Object.FindObjectsOfType
     // answer, by the type's full name.
     std::map<std::string, std::vector<OrvexEngine::Object*>> found;
