@@ -6,8 +6,8 @@
 // bonus that scales the value and the runner power-up kind they start; the
 // JSON form carries the subclass's type name so the data manager can make
 // the right one again.
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Data/CurrencyKind.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"

@@ -7,7 +7,6 @@
 
 #include <string>
 
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
 {
     using Quenmoor::CharacterRecord;

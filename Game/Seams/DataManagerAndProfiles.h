@@ -385,7 +385,6 @@ class GameAnalytics final : public System::Object
                              System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
 };
 
-
 // The table of a character's content item: type folder "characters",
 // format 1, minimum version 1.0.
 class CharacterItemTable final : public Dravik::RemoteDataTable
@@ -431,4 +430,3 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
 };
 
 } // namespace Quenmoor
-

@@ -6,7 +6,6 @@
 
 #include <string>
 
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game")
 {
     using Quenmoor::ChallengeCatalog;
@@ -44,7 +43,6 @@ SeamJournal& NeighboursJournal()
     static SeamJournal s_Journal;
     return s_Journal;
 }
-
 
 void ChallengeCatalog::Load()
 {

@@ -20,7 +20,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ComponentBase, "", "ComponentBase", "Game")
     ZELKOR_METHOD(SetUp);
 }
 
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RemoteTuning, "", "RemoteTuning", "Game")
 {
     using Quenmoor::RemoteTuning;
@@ -42,7 +41,6 @@ SeamJournal& SettingsJournal()
     static SeamJournal s_Journal;
     return s_Journal;
 }
-
 
 void RemoteTuning::Refresh()
 {

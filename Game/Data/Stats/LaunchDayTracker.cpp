@@ -167,7 +167,8 @@ LaunchDayTracker::DateList* LaunchDayTracker::FromJsonList(Dravik::JsonList* lis
                                       value->GetClass() == zelkor::ClassOf<int32_t>());
         const double seconds = number ? Dravik::JsonDict::ToDouble(value) : NAN;
         const double ticks = seconds * TimeSpan::kTicksPerSecond + static_cast<double>(DateTime::kUnixEpochTicks);
-        if (!std::isfinite(ticks) || ticks < kFirstTicks || ticks > kLastTicks)
+        if (!std::isfinite(ticks) || ticks < static_cast<double>(kFirstTicks) ||
+            ticks > static_cast<double>(kLastTicks))
         {
             ++dropped;
             continue;

@@ -56,6 +56,7 @@ class StatVector final : public System::Object
     void Add(int32_t stat, int32_t amount);
     void MaxWith(StatVector* other);
     void Clear();
+    using System::Object::Equals;
     bool Equals(StatVector* other);
     // No value above 0.
     bool IsEmpty();

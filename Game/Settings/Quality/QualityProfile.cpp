@@ -63,7 +63,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::QualityProfile, "", "QualityProfile", "Game")
     ZELKOR_METHOD(ToJson);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
-    ZELKOR_METHOD(Equals);
+    ZELKOR_METHOD_OVERLOAD(Equals, bool(Quenmoor::QualityProfile*));
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::QualityPresets, "", "QualityPresets", "Game")

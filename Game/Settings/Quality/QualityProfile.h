@@ -59,6 +59,7 @@ class QualityProfile final : public System::Object, public Dravik::IJsonSerializ
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
     // Every field but name and level; floats compared exactly.
+    using System::Object::Equals;
     bool Equals(QualityProfile* other);
     void CopyFrom(QualityProfile* source);
 

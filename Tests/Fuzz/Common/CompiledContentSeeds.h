@@ -37,8 +37,7 @@ inline Files CompiledFiles()
             if (!it->is_regular_file())
                 continue;
             std::ifstream in(it->path(), std::ios::binary);
-            files[folder.filename().string() + "/" +
-                  std::filesystem::relative(it->path(), folder).generic_string()] =
+            files[folder.filename().string() + "/" + std::filesystem::relative(it->path(), folder).generic_string()] =
                 std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     }

@@ -1,10 +1,10 @@
 // The run's economy over the stand-in scene: the resurrection's price and
 // payment, the resurrection in a run and in a tutorial, the head starts,
 // the runner actions kept for the resume and the HUD forwards.
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TrackManager.h"

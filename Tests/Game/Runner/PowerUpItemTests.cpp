@@ -84,7 +84,8 @@ TEST_F(PowerUpItemTest, ValuesOfTheWrongKindTakeTheDefaultsAndAValueThatIsNotFin
     const Case cases[] = {
         {R"({"baseValue":"fast","price":2.5,"priceCurrency":7,"linkedId":"x"})", 1.0, 1, CurrencyKind::Coins, -1,
          false},
-        {R"({"baseValue":5,"price":40,"priceCurrency":"Premium","linkedId":9})", 5.0, 40, CurrencyKind::Premium, 9, false},
+        {R"({"baseValue":5,"price":40,"priceCurrency":"Premium","linkedId":9})", 5.0, 40, CurrencyKind::Premium, 9,
+         false},
         // The text's reader makes an overflowing number 0 (and says so itself).
         {R"({"baseValue":1.5e999,"price":4294967296,"priceCurrency":"gems"})", 0.0, 1, CurrencyKind::Coins, -1, false},
         {R"({"baseValue":null,"upgrades":[1],"requirementKind":"LevelOrCount"})", 1.0, 1, CurrencyKind::Coins, -1,

@@ -40,10 +40,10 @@
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
-#include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
-#include "Runtime/Zelkor/SendMessageQueue.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
+#include "Runtime/Zelkor/SendMessageQueue.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
 

@@ -88,7 +88,10 @@ protected:
     void Advance(double seconds) { g_Ticks += static_cast<int64_t>(seconds * TimeSpan::kTicksPerSecond); }
     float Flash() { return qualityfake::GlobalFloat("LightningFlash"); }
     bool KeywordOn() { return qualityfake::Get().keywords.count("QM_LIGHTNING_ON") != 0; }
-    settingsworld::SourceState& Source(OrvexEngine::AudioSource* source) { return settingsworld::Get().sources[source]; }
+    settingsworld::SourceState& Source(OrvexEngine::AudioSource* source)
+    {
+        return settingsworld::Get().sources[source];
+    }
     std::vector<int32_t> Shown()
     {
         std::vector<int32_t> shown;
