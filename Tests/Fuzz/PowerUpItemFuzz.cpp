@@ -26,6 +26,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -119,13 +120,7 @@ void Run(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (zelkor_domain_get() == nullptr)
-    {
-        RegisterAllInternalCalls();
-        zelkor_init("PowerUpItemFuzz");
-    }
-    DravikPlugins::SetSystemLogCapture(true);
-    DravikPlugins::SetSystemLogEcho(false);
+    fuzzgame::StartGameRuntime("PowerUpItemFuzz");
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
 #include <cstdlib>
 #include <string>
@@ -116,13 +117,7 @@ void Run(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (zelkor_domain_get() == nullptr)
-    {
-        RegisterAllInternalCalls();
-        zelkor_init("QualityGuardFuzz");
-    }
-    DravikPlugins::SetSystemLogCapture(true);
-    DravikPlugins::SetSystemLogEcho(false);
+    fuzzgame::StartGameRuntime("QualityGuardFuzz");
     return 0;
 }
 

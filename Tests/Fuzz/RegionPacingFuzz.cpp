@@ -19,6 +19,7 @@
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
 #include <cstdlib>
 #include <string>
@@ -97,14 +98,8 @@ void Run(String* text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (zelkor_domain_get() == nullptr)
-    {
-        // The engine's clock and random generator answer as in the player.
-        RegisterAllInternalCalls();
-        zelkor_init("RegionPacingFuzz");
-    }
-    DravikPlugins::SetSystemLogCapture(true);
-    DravikPlugins::SetSystemLogEcho(false);
+    // The engine's clock and random generator answer as in the player.
+    fuzzgame::StartGameRuntime("RegionPacingFuzz");
     return 0;
 }
 

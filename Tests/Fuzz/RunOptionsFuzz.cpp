@@ -33,6 +33,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
 #include <cstdlib>
 #include <string>
@@ -161,13 +162,7 @@ void Run(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (zelkor_domain_get() == nullptr)
-    {
-        RegisterAllInternalCalls();
-        zelkor_init("RunOptionsFuzz");
-    }
-    DravikPlugins::SetSystemLogCapture(true);
-    DravikPlugins::SetSystemLogEcho(false);
+    fuzzgame::StartGameRuntime("RunOptionsFuzz");
     return 0;
 }
 

@@ -27,6 +27,7 @@
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -221,13 +222,7 @@ struct Writer
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (zelkor_domain_get() == nullptr)
-    {
-        RegisterAllInternalCalls();
-        zelkor_init("RunnerTrackFuzz");
-    }
-    DravikPlugins::SetSystemLogCapture(true);
-    DravikPlugins::SetSystemLogEcho(false);
+    fuzzgame::StartGameRuntime("RunnerTrackFuzz");
     return 0;
 }
 
