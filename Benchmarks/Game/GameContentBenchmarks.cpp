@@ -8,26 +8,20 @@
 // each pass and the benchmark takes its wall time. The level is built
 // before the timing starts. Target: the level within 2x of the engine's
 // frame.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
-#include "Classes/EngineRegistration.h"
-#include "Platform/OS/DataRoot.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Player/RuntimeInitialize.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <benchmark/benchmark.h>
-#include <gc/gc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,11 +39,6 @@ namespace api = OrvexEngine;
 
 constexpr int kFrames = 600;
 constexpr int kSettleFrames = 120;
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
 
 double g_Clock = 0.0;
 
@@ -70,38 +59,11 @@ api::GameObject* g_Level = nullptr;
 
 api::GameObject* StartGame()
 {
-    namespace fs = std::filesystem;
-    GC_INIT();
-    GC_allow_register_threads();
-    char pattern[] = "/tmp/bench_game_content-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr)
+    const std::string data = gamebench::BootEngineOnContent(ORVEX_GAME_CONTENT, "the game content", &Now);
+    if (data.empty())
         return nullptr;
-    const fs::path root = made;
-    PlatformSetDataRoot((root / "root").string());
-    static const char* argv[] = {"bench_game"};
-    SetConsoleHandler(&Quiet);
-    RuntimeInitialize();
-    RegisterEngineSubsystems(root.c_str(), 1, argv);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    CreatePersistentManager();
-    InitializeEngine();
-    ContentFiles sources;
-    std::map<std::string, std::string> output;
-    std::string error;
-    const fs::path data = root / "Data";
-    if (!ReadContentTree(ORVEX_GAME_CONTENT, sources, &error) || !CompileContent(sources, {}, output, &error) ||
-        !WriteContentFolder(output, data.string(), &error))
-    {
-        std::fprintf(stderr, "bench_game: the game content did not compile: %s\n", error.c_str());
-        return nullptr;
-    }
-    SetCurrentDirectory(data.string());
     // The game reads its shipped files under the Data folder's Raw/.
-    SetLocalDataPathOverride(data.string());
-    SetTimeSinceStartupSource(&Now);
-    if (!PlayerInitEngineGraphics())
-        return nullptr;
+    SetLocalDataPathOverride(data);
     Quenmoor::ResetGameStatics();
     LoadFirstScene();
     for (int i = 0; i < kSettleFrames; ++i)

@@ -4,6 +4,7 @@
 // on the track_pieces fixture, compiled at start into a temporary folder;
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
@@ -16,23 +17,16 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
-#include "Classes/EngineRegistration.h"
-#include "Platform/OS/DataRoot.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Player/RuntimeInitialize.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <benchmark/benchmark.h>
-#include <gc/gc.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -51,11 +45,6 @@ using Quenmoor::TrackPiece;
 constexpr int32_t kPieces = 10000;
 constexpr float kTrackUnits = 100000.0f;
 constexpr int32_t kBareWindow = 10; // pieces kept behind the newest in the bare run
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
 
 double Now()
 {
@@ -84,34 +73,9 @@ api::GameObject* MakePool(const char* name)
 Rig* StartRig()
 {
     namespace fs = std::filesystem;
-    GC_INIT();
-    GC_allow_register_threads();
-    char pattern[] = "/tmp/bench_game-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr)
-        return nullptr;
-    const fs::path root = made;
-    PlatformSetDataRoot((root / "root").string());
-    static const char* argv[] = {"bench_game"};
-    SetConsoleHandler(&Quiet);
-    RuntimeInitialize();
-    RegisterEngineSubsystems(root.c_str(), 1, argv);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    CreatePersistentManager();
-    InitializeEngine();
-    ContentFiles sources;
-    std::map<std::string, std::string> output;
-    std::string error;
-    const fs::path data = root / "Data";
-    if (!ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "track_pieces").string(), sources, &error) ||
-        !CompileContent(sources, {}, output, &error) || !WriteContentFolder(output, data.string(), &error))
-    {
-        std::fprintf(stderr, "bench_game: the track fixture did not compile: %s\n", error.c_str());
-        return nullptr;
-    }
-    SetCurrentDirectory(data.string());
-    SetTimeSinceStartupSource(&Now);
-    if (!PlayerInitEngineGraphics())
+    if (gamebench::BootEngineOnContent((fs::path(ORVEX_CONTENT_FIXTURES) / "track_pieces").string(), "the track fixture",
+                                       &Now)
+            .empty())
         return nullptr;
     Quenmoor::ResetGameStatics();
     LoadFirstScene();

@@ -1,0 +1,67 @@
+#include "Benchmarks/Game/EngineBoot.h"
+
+#include "Classes/EngineRegistration.h"
+#include "Platform/OS/DataRoot.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include <gc/gc.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace gamebench
+{
+namespace
+{
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+} // namespace
+
+std::string BootEngineOnContent(const std::string& tree, const char* what, double (*clock)())
+{
+    namespace fs = std::filesystem;
+    GC_INIT();
+    GC_allow_register_threads();
+    char pattern[] = "/tmp/bench_game-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (made == nullptr)
+        return {};
+    const fs::path root = made;
+    PlatformSetDataRoot((root / "root").string());
+    static const char* argv[] = {"bench_game"};
+    SetConsoleHandler(&Quiet);
+    RuntimeInitialize();
+    RegisterEngineSubsystems(root.c_str(), 1, argv);
+    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+    CreatePersistentManager();
+    InitializeEngine();
+    ContentFiles sources;
+    std::map<std::string, std::string> output;
+    std::string error;
+    const fs::path data = root / "Data";
+    if (!ReadContentTree(tree, sources, &error) || !CompileContent(sources, {}, output, &error) ||
+        !WriteContentFolder(output, data.string(), &error))
+    {
+        std::fprintf(stderr, "bench_game: %s did not compile: %s\n", what, error.c_str());
+        return {};
+    }
+    SetCurrentDirectory(data.string());
+    SetTimeSinceStartupSource(clock);
+    if (!PlayerInitEngineGraphics())
+        return {};
+    return data.string();
+}
+
+} // namespace gamebench
