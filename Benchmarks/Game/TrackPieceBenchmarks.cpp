@@ -73,8 +73,8 @@ api::GameObject* MakePool(const char* name)
 Rig* StartRig()
 {
     namespace fs = std::filesystem;
-    if (gamebench::BootEngineOnContent((fs::path(ORVEX_CONTENT_FIXTURES) / "track_pieces").string(), "the track fixture",
-                                       &Now)
+    if (gamebench::BootEngineOnContent((fs::path(ORVEX_CONTENT_FIXTURES) / "track_pieces").string(),
+                                       "the track fixture", &Now)
             .empty())
         return nullptr;
     Quenmoor::ResetGameStatics();

@@ -4,17 +4,53 @@
 // statics reset, the first scene loaded and one frame run, the system log
 // captured and kept quiet) and stopped after its last. Frame() runs one
 // player frame of a virtual clock at 60 frames a second.
+#include "Classes/EngineRegistration.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Game/GameRegistration.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Platform/OS/Screen.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace gameengine
 {
+
+// For a program that draws: the compile's engine goes and the player starts
+// over the compiled folder as the shell starts it, on the OpenGL ES 3 device,
+// headless, its main screen (the display framebuffer) width x height; the
+// system log captured and kept quiet, the graphics started. The scene is the
+// caller's to load.
+inline ::testing::AssertionResult StartPlayerOnGles3(const compiledengine::Engine& engine, int width, int height)
+{
+    CleanupEngine();
+    DestroyPersistentManager();
+    SetSelectedRenderingAPIOverride(3);
+    PlayerDisplayOptions display;
+    display.width = width;
+    display.height = height;
+    const std::string data = engine.data.string();
+    if (!PlayerInitEngineNoGraphics(data, data))
+        return ::testing::AssertionFailure() << "the player did not start over " << data;
+    Screen::MainScreen()->SetBounds(float(width), float(height));
+    if (!CreatePlayerGraphicsDevice(display))
+        return ::testing::AssertionFailure() << "no OpenGL ES 3 device";
+    RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
+    DravikPlugins::SetSystemLogCapture(true);
+    DravikPlugins::SetSystemLogEcho(false);
+    if (!PlayerInitEngineGraphics())
+        return ::testing::AssertionFailure() << "the graphics did not start";
+    return ::testing::AssertionSuccess();
+}
 
 class Suite : public ::testing::Test
 {

@@ -28,6 +28,7 @@
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -90,24 +91,7 @@ protected:
         compiledengine::Start(s_Engine, "fog", "test_game_fog_engine", [] { return s_Now; });
         if (::testing::Test::HasFatalFailure())
             return;
-        // The compile's engine goes; the player starts over the folder as
-        // the shell starts it, its settings read before the device is made.
-        CleanupEngine();
-        DestroyPersistentManager();
-        SetSelectedRenderingAPIOverride(3);
-        PlayerDisplayOptions display;
-        display.width = kWidth;
-        display.height = kHeight;
-        const std::string data = s_Engine.data.string();
-        ASSERT_TRUE(PlayerInitEngineNoGraphics(data, data)) << quiet.Text();
-        // The main screen is the display framebuffer, built as the shell's
-        // view builds it.
-        Screen::MainScreen()->SetBounds(float(kWidth), float(kHeight));
-        ASSERT_TRUE(CreatePlayerGraphicsDevice(display)) << quiet.Text();
-        RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
+        ASSERT_TRUE(gameengine::StartPlayerOnGles3(s_Engine, kWidth, kHeight)) << quiet.Text();
         // The software device multisamples without resolving into textures:
         // a camera there runs no image filters unless anti-aliasing is off.
         if (QualitySettings* quality = GetQualitySettingsIfExists())

@@ -3,19 +3,13 @@
 // fixture, with the player started as the shell starts it on the OpenGL ES 3
 // device, headless, so a warm-up draws; the game's statics reset and the
 // system log emptied before each test.
-#include "Classes/EngineRegistration.h"
-#include "Classes/Orvex/MainDisplay.h"
 #include "Game/GameRegistration.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
-#include "Platform/OS/Screen.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
-#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +28,7 @@ protected:
         compiledengine::Start(s_Engine, "quality", "test_game_quality_engine", [] { return s_Now; });
         if (::testing::Test::HasFatalFailure())
             return;
-        // The compile's engine goes; the player starts over the folder with
-        // the OpenGL ES 3 device.
-        CleanupEngine();
-        DestroyPersistentManager();
-        SetSelectedRenderingAPIOverride(3);
-        PlayerDisplayOptions display;
-        display.width = 64;
-        display.height = 64;
-        const std::string data = s_Engine.data.string();
-        ASSERT_TRUE(PlayerInitEngineNoGraphics(data, data)) << quiet.Text();
-        Screen::MainScreen()->SetBounds(64.0f, 64.0f);
-        ASSERT_TRUE(CreatePlayerGraphicsDevice(display)) << quiet.Text();
-        RecreateMainDisplaySurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
+        ASSERT_TRUE(gameengine::StartPlayerOnGles3(s_Engine, 64, 64)) << quiet.Text();
         Quenmoor::ResetGameStatics();
         LoadFirstScene();
         Frame();
