@@ -2,6 +2,7 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
@@ -191,8 +192,13 @@ void RunnerInputController::OnSwipe(float startX, float startY, float endX, floa
 
 void RunnerInputController::OnDoubleTap(OrvexEngine::Vector2)
 {
-    // The stored power-up belongs to the runner's power-up state, which
-    // decides; nothing here until that state offers its activation.
+    // The stored power-up is the power-up state's: a living runner's is
+    // started there (an active one left running) and its use counted.
+    RunnerController* body = GetRunner();
+    if (!body || body->state == RunnerState::Dead || body->state == RunnerState::Falling)
+        return;
+    if (RunnerPowerupState* powerups = body->GetPowerups())
+        powerups->UpdateSelectedPower();
 }
 
 void RunnerInputController::QueueTurn(bool right)

@@ -11,15 +11,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TutorialSupport, "", "TutorialSupport", "Game")
 {
     using Quenmoor::TutorialSupport;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(hasProfile, Public);
-    ZELKOR_STATIC_FIELD(statTotal, Public);
 }
 
 namespace Quenmoor
 {
-
-bool TutorialSupport::hasProfile = true;
-int32_t TutorialSupport::statTotal = 0;
 
 namespace
 {
@@ -48,17 +43,6 @@ bool TutorialSupport::IsTutorialFinished(int32_t regionId, int32_t zoneId)
     return Finished().count({regionId, zoneId}) != 0;
 }
 
-System::String* TutorialSupport::StatTotalText(int32_t stat)
-{
-    TutorialJournal().Record("TutorialSupport.StatTotalText " + std::to_string(stat));
-    return hasProfile ? System::String::New(std::to_string(statTotal).c_str()) : nullptr;
-}
-
-void TutorialSupport::FinishBoosts(OrvexEngine::Component*)
-{
-    TutorialJournal().Record("TutorialSupport.FinishBoosts");
-}
-
 void TutorialSupport::TutorialCleanUp(OrvexEngine::Component*)
 {
     TutorialJournal().Record("TutorialSupport.TutorialCleanUp");
@@ -66,8 +50,6 @@ void TutorialSupport::TutorialCleanUp(OrvexEngine::Component*)
 
 void TutorialSupport::ResetForTests()
 {
-    hasProfile = true;
-    statTotal = 0;
     Finished().clear();
 }
 

@@ -1,7 +1,9 @@
 #include "Game/Track/TutorialPacing.h"
 
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TutorialSupport.h"
@@ -303,7 +305,9 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
         if (controller)
             controller->SaveCheckpoint();
         Attempts = 0;
-        TutorialSupport::FinishBoosts(GetRunner());
+        if (RunnerController* body = GetRunner())
+            if (RunnerPowerupState* powerups = body->GetPowerups())
+                powerups->FinishBoosts();
         ReportStart();
     }
     else
@@ -315,7 +319,9 @@ void TutorialPacing::OnRunnerPieceChanged(TrackPiece* piece, OrvexEngine::Compon
 
 String* TutorialPacing::StatTotalText()
 {
-    return TutorialSupport::StatTotalText(kReportedStat);
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    StatTotals* totals = profile ? profile->GetStatTotals() : nullptr;
+    return totals ? String::New(std::to_string(totals->GetTotal(kReportedStat)).c_str()) : nullptr;
 }
 
 void TutorialPacing::ReportStart()

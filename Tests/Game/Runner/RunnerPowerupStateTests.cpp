@@ -7,6 +7,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerInputController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
@@ -292,6 +293,26 @@ TEST_F(RunnerPowerupStateTest, WithoutARunnerTheWakeUpLogsTheObjectsNameAndStops
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("lonely"), std::string::npos) << errors[0];
     EXPECT_EQ(lone->GetRunner(), nullptr);
+}
+
+TEST_F(RunnerPowerupStateTest, ADoubleTapStartsTheStoredPowerOfALivingRunnerOnce)
+{
+    input->OnDoubleTap(OrvexEngine::Vector2(0, 0)); // nothing stored: nothing happens
+    EXPECT_EQ(game->GetRunStats()->powerUses, 0);
+    Quenmoor::PowerCatalogue::instance = zelkor::New<Quenmoor::PowerCatalogue>();
+    auto* timed = zelkor::New<Quenmoor::PowerUpItem3>();
+    Quenmoor::PowerCatalogue::instance->Add(21, timed);
+    powerups->SetSelectedPowerId(21);
+    ASSERT_TRUE(powerups->ActivateSelectedPower());
+    runner->state = Quenmoor::RunnerState::Dead;
+    input->OnDoubleTap(OrvexEngine::Vector2(0, 0));
+    EXPECT_FALSE(powerups->SelectedPowerActive());
+    runner->state = Quenmoor::RunnerState::Running;
+    input->OnDoubleTap(OrvexEngine::Vector2(0, 0));
+    input->OnDoubleTap(OrvexEngine::Vector2(0, 0)); // running already: counted once
+    EXPECT_TRUE(powerups->SelectedPowerActive());
+    EXPECT_TRUE(powerups->kind3Active);
+    EXPECT_EQ(game->GetRunStats()->powerUses, 1);
 }
 
 TEST_F(RunnerPowerupStateTest, TheSelectedPowerComesFromTheCatalogueStartsOnceAndEndsWhenItsCheckFails)

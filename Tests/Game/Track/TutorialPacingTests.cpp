@@ -3,6 +3,8 @@
 // failure, the reports of milestones reached and left, and the runner's
 // speed kept over the tutorial.
 #include "Game/Track/TutorialPacing.h"
+
+#include "Game/Runner/RunnerPowerupState.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
@@ -156,12 +158,15 @@ TEST_F(TutorialPacingTest, FailingTwiceRebuildsTheMilestoneAndReachingTheNextRep
     Milestone({3});
     tutorial->OnPushed(manager, covered);
     controller->runStats->score = 40;
+    powerups->kind4Active = true;
+    powerups->kind4Distance = 300.0f;
     tutorial->OnRunnerPieceChanged(PieceOf(0, -1), runner, 0); // the tutorial's first piece
     EXPECT_EQ(tutorial->CurrentMilestone, 0);
     // Each milestone reached is a checkpoint of the run's record.
     EXPECT_EQ(controller->checkpointStats->score, 40);
     controller->runStats->score = 90;
-    EXPECT_TRUE(Quenmoor::TutorialJournal().Contains("TutorialSupport.FinishBoosts"));
+    // The runner's boost is brought to its end there.
+    EXPECT_EQ(powerups->kind4Distance, 0.0f);
 
     for (int32_t failure = 1; failure <= 2; ++failure)
     {
