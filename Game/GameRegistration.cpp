@@ -10,6 +10,8 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -92,6 +94,7 @@ void ResetGameStatics()
     AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
+    ChallengeProfileSeam::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
     DataManagerSupport::ResetForTests();

@@ -6,14 +6,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game")
-{
-    using Quenmoor::ChallengeCatalog;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(challenges, Public);
-    ZELKOR_METHOD(Load);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
 {
     using Quenmoor::EventDownloader;
@@ -36,19 +28,10 @@ namespace Quenmoor
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
 
-List<System::Object*>* ChallengeCatalog::challenges = nullptr;
-
 SeamJournal& NeighboursJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void ChallengeCatalog::Load()
-{
-    NeighboursJournal().Record("ChallengeCatalog.Load");
-    challenges = List<System::Object*>::New();
-    challenges->Add(zelkor::New<System::Object>());
 }
 
 void EventDownloader::Initialize()

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the game registry and the session controller use of
-// game parts that later work builds: the challenge catalogue, the
-// event-definition downloader and the event service's refreshes, and the
+// game parts that later work builds: the event-definition downloader and
+// the event service's refreshes, and the
 // region manager's operations its stand-in does not offer (the regions'
 // preparation from the catalogue, the switch by name, the cached-content
 // test, the content check of an entry and the track's active pieces).
@@ -19,16 +19,6 @@ namespace Quenmoor
 class SaveData;
 
 SeamJournal& NeighboursJournal();
-
-class ChallengeCatalog final : public System::Object
-{
-    ZELKOR_CLASS(ChallengeCatalog, System::Object)
-
-    static void Load();
-
-    static System::Collections::Generic::List<System::Object*>* challenges;
-    static void ResetForTests() { challenges = nullptr; }
-};
 
 class EventDownloader : public OrvexEngine::ZelkorBehaviour
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -228,8 +229,8 @@ void SessionController::Start()
     ContentPackCatalog::LoadDataTables();
     if (!ContentPackCatalog::dataList || ContentPackCatalog::dataList->Count() == 0)
         ContentPackCatalog::LoadDataList();
-    if (!ChallengeCatalog::challenges || ChallengeCatalog::challenges->Count() == 0)
-        ChallengeCatalog::Load();
+    if (!ChallengeCatalog::HasDefinitions())
+        ChallengeCatalog::LoadCatalog();
     if (!GameDataManager::dataList || GameDataManager::dataList->Count() == 0)
         GameDataManager::LoadDataList();
     // After an authentication the profile may have changed: save it.

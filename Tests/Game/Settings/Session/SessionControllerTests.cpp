@@ -5,6 +5,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -230,13 +231,14 @@ TEST_F(SessionControllerTest, TheStartChoosesTheQualityAndStoresTheChosenLevel)
 TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalogues)
 {
     GameRegistry::sessionController = nullptr;
-    Quenmoor::ChallengeCatalog::Load();
+    ASSERT_TRUE(Quenmoor::ChallengeCatalog::LoadFromText(ZSTR("{\"challenges\":[{\"key\":4}]}")));
+    auto* loaded = Quenmoor::ChallengeCatalog::definitions;
     Quenmoor::NeighboursJournal().Clear();
 
     session->Start();
 
     EXPECT_EQ(GameRegistry::sessionController.Get(), session);
-    EXPECT_FALSE(Quenmoor::NeighboursJournal().Contains("ChallengeCatalog.Load"));
+    EXPECT_EQ(Quenmoor::ChallengeCatalog::definitions, loaded);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ContentPackCatalog.LoadDataList"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.LoadDataList"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.PostLoadStep"));
