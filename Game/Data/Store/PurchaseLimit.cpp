@@ -34,7 +34,7 @@ void PurchaseLimit::Ctor()
     localClock = false;
     cooldownSeconds = maxPurchases = count = 0;
     message = String::Empty();
-    resetTime = DateTime();
+    resetTime = DateTime::MinValue();
 }
 
 bool PurchaseLimit::FromDictionary(JsonObject* dictionary)
@@ -73,8 +73,13 @@ bool PurchaseLimit::IsAvailable()
     DateTime latest = now.AddSeconds(cooldownSeconds);
     if (resetTime.get_Ticks() > latest.get_Ticks())
         resetTime = latest;
-    if (now.get_Ticks() > resetTime.get_Ticks())
+    // The window ends once the lock has passed; an unset reset time is no
+    // lock, so the count of the open window stays.
+    if (Dravik::DateTimeUtil::IsSet(resetTime) && now.get_Ticks() > resetTime.get_Ticks())
+    {
         count = 0;
+        resetTime = DateTime::MinValue();
+    }
     return count < maxPurchases;
 }
 
