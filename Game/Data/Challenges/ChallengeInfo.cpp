@@ -285,8 +285,10 @@ void ChallengeCatalog::UpdateProgress(ChallengeKind kind, ChallengeMode mode, Ch
                                       int32_t entryId, int32_t counterId, bool provisional)
 {
     int32_t selected = SelectedItemId();
-    for (ChallengeInfo* c : *ChallengeProfileSeam::GetChallenges())
+    ChallengeList* challenges = ChallengeProfileSeam::GetChallenges();
+    for (int32_t i = 0, count = challenges->get_Count(); i < count; ++i)
     {
+        ChallengeInfo* c = (*challenges)[i];
         if (c->entryFilter != -1 && c->entryFilter != entryId)
         {
             if (provisional)

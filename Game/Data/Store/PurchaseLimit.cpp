@@ -28,6 +28,19 @@ using Dravik::JsonObject;
 using System::DateTime;
 using System::String;
 
+bool ReadStoreDate(JsonObject* dictionary, String* key, DateTime& date, bool keepAsIs)
+{
+    if (!dictionary->ContainsKey(key))
+        return false;
+    // Two days inside both ends: the local time conversion stays in range.
+    constexpr double kFirst = -62135596800.0 + 2 * 86400.0;
+    constexpr double kLast = 253402300799.0 - 2 * 86400.0;
+    double seconds = JsonDict::GetDouble(dictionary, key, 0.0);
+    if (!(seconds >= kFirst && seconds <= kLast))
+        return false;
+    return JsonDict::TryGetDateTime(dictionary, key, date, keepAsIs);
+}
+
 void PurchaseLimit::Ctor()
 {
     Object::Ctor();
@@ -44,7 +57,7 @@ bool PurchaseLimit::FromDictionary(JsonObject* dictionary)
     localClock = JsonDict::GetBool(dictionary, LocalClockKey(), false);
     message = JsonDict::GetString(dictionary, MessageKey(), Marker());
     count = JsonDict::GetInt(dictionary, CountKey(), 0);
-    JsonDict::TryGetDateTime(dictionary, ResetTimeKey(), resetTime, false);
+    ReadStoreDate(dictionary, ResetTimeKey(), resetTime, false);
     IsAvailable();
     return true;
 }

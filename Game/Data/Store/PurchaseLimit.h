@@ -12,6 +12,12 @@
 namespace Quenmoor
 {
 
+// A date of the store's records in seconds since the epoch (universal,
+// converted to local time unless keepAsIs): false, the date unchanged, when
+// the key is absent or the seconds fall outside the date range, so a damaged
+// download never raises out of a reader.
+bool ReadStoreDate(Dravik::JsonObject* dictionary, System::String* key, System::DateTime& date, bool keepAsIs);
+
 class PurchaseLimit final : public System::Object, public Dravik::IJsonSerializable
 {
     ZELKOR_CLASS(PurchaseLimit, System::Object)

@@ -131,7 +131,7 @@ void StoreItemEvent::WritePrices(JsonObject* dictionary, String* key, PriceMap* 
 
 void StoreItemEvent::ReadDate(JsonObject* dictionary, String* key, DateTime& date, bool local)
 {
-    JsonDict::TryGetDateTime(dictionary, key, date, local);
+    ReadStoreDate(dictionary, key, date, local);
 }
 
 void StoreItemEvent::WriteDate(JsonObject* dictionary, String* key, DateTime date, bool local)

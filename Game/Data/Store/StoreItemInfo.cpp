@@ -48,12 +48,18 @@ StoreItemEvent* StoreItemInfo::GetCurrentEvent()
     if (!product)
         return nullptr;
     StoreItemEvent* chosen = nullptr;
+    // One clock read for the whole list; the cheap tests first (all must
+    // pass, so their order changes nothing but the cost).
+    DateTime now = DateTime::get_Now();
     for (StoreItemEvent* event : *events)
     {
-        if (!event || (chosen && event->eventId <= chosen->eventId))
+        if (!event || !event->enabled || (chosen && event->eventId <= chosen->eventId))
             continue;
-        if (event->GetRequirementStatus() != 0 || !event->enabled || !event->IsVersionSupported() ||
-            !IsEventActive(event, static_cast<int32_t>(event->slot)))
+        int32_t slot = static_cast<int32_t>(event->slot);
+        if (slot < 0 || slot > 2 || now < event->start ||
+            (Dravik::DateTimeUtil::IsSet(event->end) && now > event->end))
+            continue;
+        if (event->GetRequirementStatus() != 0 || !event->IsVersionSupported())
             continue;
         chosen = event;
     }

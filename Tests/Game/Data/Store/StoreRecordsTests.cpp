@@ -300,6 +300,20 @@ TEST_F(StoreRecordsTest, AnEventRoundTripsItsFieldsDatesLimitsAndRequirements)
     EXPECT_FALSE(read->IsVersionSupported());
 }
 
+TEST_F(StoreRecordsTest, DatesOutsideTheDateRangeReadAsUnset)
+{
+    auto* event = zelkor::New<StoreItemEvent>(
+        ZSTR("{\"start\":100000000000000,\"end\":-100000000000000,\"showFrom\":1700000000,"
+             "\"limits\":[{\"maxPurchases\":1,\"resetTime\":900000000000000}]}"));
+    EXPECT_FALSE(Dravik::DateTimeUtil::IsSet(event->start));
+    EXPECT_FALSE(Dravik::DateTimeUtil::IsSet(event->end));
+    EXPECT_TRUE(Dravik::DateTimeUtil::IsSet(event->showFrom));
+    ASSERT_EQ(event->limits->get_Count(), 1);
+    EXPECT_TRUE(event->limits->get_Item(0)->IsAvailable());
+    auto* product = zelkor::New<StoreProduct>(ZSTR("{\"end\":100000000000000}"));
+    EXPECT_FALSE(Dravik::DateTimeUtil::IsSet(product->end));
+}
+
 TEST_F(StoreRecordsTest, PricesKeepOnlyKeysThatNameAPaymentKind)
 {
     PriceMap* prices = StoreItemEvent::ReadPrices(
