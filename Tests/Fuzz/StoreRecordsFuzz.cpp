@@ -75,16 +75,17 @@ std::string Written(StoreItemInfo* item)
 
 StoreItemInfo* Read(JsonObject* root)
 {
+    // A product is always read (a new one holds other values than a read one).
     auto* product = zelkor::New<StoreProduct>();
-    if (JsonObject* nested = JsonDict::GetDictionary(root, ZSTR("product")))
-        product->FromDictionary(nested);
+    JsonObject* nested = JsonDict::GetDictionary(root, ZSTR("product"));
+    product->FromDictionary(nested ? nested : JsonObject::New());
     auto* item = zelkor::New<StoreItemInfo>(product);
     if (Dravik::JsonList* events = JsonDict::GetList(root, ZSTR("events")))
         for (System::Object* element : *events)
-            if (auto* nested = zelkor::As<JsonObject>(element))
+            if (auto* dictionary = zelkor::As<JsonObject>(element))
             {
                 auto* event = zelkor::New<StoreItemEvent>();
-                event->FromDictionary(nested);
+                event->FromDictionary(dictionary);
                 item->events->Add(event);
             }
     return item;
@@ -150,7 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (ItemRequirement* requirement : *event->requirements)
             requirement->ToString();
     }
-    std::string written = Written(item);
+    // Dates keep whole milliseconds once written: from the first text read
+    // back on, the texts are the same.
+    JsonObject* first = JsonDict::ParseObject(String::New(Written(item)));
+    if (!first)
+        std::abort();
+    std::string written = Written(Read(first));
     JsonObject* again = JsonDict::ParseObject(String::New(written));
     if (!again || Written(Read(again)) != written)
         std::abort();

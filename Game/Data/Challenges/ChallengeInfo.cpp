@@ -57,9 +57,28 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeInfo, "", "ChallengeInfo", "Game")
     ZELKOR_FIELD(text5, Public);
     ZELKOR_FIELD(text6, Public);
     ZELKOR_FIELD(text7, Public);
+    ZELKOR_FIELD(number1, Public);
+    ZELKOR_FIELD(flag1, Public);
+    ZELKOR_FIELD(flag2, Public);
+    ZELKOR_FIELD(sortOrder, Public);
+    ZELKOR_FIELD(key, Public);
+    ZELKOR_FIELD(number2, Public);
+    ZELKOR_FIELD(number3, Public);
+    ZELKOR_FIELD(entryFilter, Public);
+    ZELKOR_FIELD(counterFilter, Public);
+    ZELKOR_FIELD(itemFilter, Public);
     ZELKOR_FIELD(kind, Public);
+    ZELKOR_FIELD(mode, Public);
+    ZELKOR_FIELD(subject, Public);
     ZELKOR_FIELD(target, Public);
     ZELKOR_FIELD(progress, Public);
+    ZELKOR_FIELD(shownProgress, Public);
+    ZELKOR_FIELD(active, Public);
+    ZELKOR_FIELD(progressAtRunStart, Public);
+    ZELKOR_FIELD(enabled, Public);
+    ZELKOR_FIELD(rewardType, Public);
+    ZELKOR_FIELD(rewardAmount, Public);
+    ZELKOR_FIELD(loaded, Public);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }

@@ -15,6 +15,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemInfo, "", "StoreItemInfo", "Game")
     ZELKOR_FIELD(tag, Public);
     ZELKOR_FIELD(product, Public);
     ZELKOR_FIELD(events, Public);
+    ZELKOR_FIELD(storeFlag, Public);
+    ZELKOR_FIELD(priceLevel, Public);
     ZELKOR_FIELD(handler, Public);
 }
 
