@@ -42,8 +42,8 @@ List<System::String*>* ChallengeProfileSeam::GetCompletedIds()
 
 bool ChallengeProfileSeam::IsKnownFormat(Dravik::JsonObject* dictionary)
 {
-    return dictionary && (!dictionary->ContainsKey(ZSTR("format")) ||
-                          Dravik::JsonDict::GetInt(dictionary, ZSTR("format"), 0) == 1);
+    return dictionary &&
+           (!dictionary->ContainsKey(ZSTR("format")) || Dravik::JsonDict::GetInt(dictionary, ZSTR("format"), 0) == 1);
 }
 
 void ChallengeProfileSeam::ResetForTests()

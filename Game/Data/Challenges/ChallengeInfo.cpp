@@ -373,17 +373,28 @@ int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)
     int32_t baseItem = GameDataManager::GetEntryIntOrDefault(profile->selectedItemId, 0);
     switch (kind)
     {
-    case 0: return totals->GetTotal(6);
-    case 1: return totals->GetTotal(5);
-    case 2: return totals->GetTotal(3);
-    case 5: return totals->GetTotal(7);
-    case 11: return ChallengeProfileSeam::itemsWithSetEntry;
-    case 46: return ChallengeProfileSeam::baseItemCount;
-    case 48: return challenge->itemFilter == profile->selectedItemId ? totals->GetKeyedTotal(profile->selectedItemId, 5) : 0;
-    case 49: return ChallengeProfileSeam::counterA;
-    case 52: return ChallengeProfileSeam::counterB;
-    case 51: return ChallengeProfileSeam::catalogueCount;
-    default: break;
+    case 0:
+        return totals->GetTotal(6);
+    case 1:
+        return totals->GetTotal(5);
+    case 2:
+        return totals->GetTotal(3);
+    case 5:
+        return totals->GetTotal(7);
+    case 11:
+        return ChallengeProfileSeam::itemsWithSetEntry;
+    case 46:
+        return ChallengeProfileSeam::baseItemCount;
+    case 48:
+        return challenge->itemFilter == profile->selectedItemId ? totals->GetKeyedTotal(profile->selectedItemId, 5) : 0;
+    case 49:
+        return ChallengeProfileSeam::counterA;
+    case 52:
+        return ChallengeProfileSeam::counterB;
+    case 51:
+        return ChallengeProfileSeam::catalogueCount;
+    default:
+        break;
     }
     if ((kind >= 37 && kind <= 45) || kind == 47)
     {

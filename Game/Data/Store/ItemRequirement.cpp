@@ -70,15 +70,24 @@ ItemRequirement* ItemRequirement::Create(ItemRequirementKind kind, int32_t minim
 {
     switch (kind)
     {
-    case ItemRequirementKind::Tier: return zelkor::New<TierRequirement>(minimum, maximum);
-    case ItemRequirementKind::Stat3: return zelkor::New<Stat3Requirement>(minimum, maximum);
-    case ItemRequirementKind::ProfileCounter: return zelkor::New<ProfileCounterRequirement>(minimum, maximum);
-    case ItemRequirementKind::Stat5: return zelkor::New<Stat5Requirement>(minimum, maximum);
-    case ItemRequirementKind::Stat12: return zelkor::New<Stat12Requirement>(minimum, maximum);
-    case ItemRequirementKind::Stat13: return zelkor::New<Stat13Requirement>(minimum, maximum);
-    case ItemRequirementKind::Stat6: return zelkor::New<Stat6Requirement>(minimum, maximum);
-    case ItemRequirementKind::Stat7: return zelkor::New<Stat7Requirement>(minimum, maximum);
-    default: return zelkor::New<ItemRequirement>(minimum, maximum);
+    case ItemRequirementKind::Tier:
+        return zelkor::New<TierRequirement>(minimum, maximum);
+    case ItemRequirementKind::Stat3:
+        return zelkor::New<Stat3Requirement>(minimum, maximum);
+    case ItemRequirementKind::ProfileCounter:
+        return zelkor::New<ProfileCounterRequirement>(minimum, maximum);
+    case ItemRequirementKind::Stat5:
+        return zelkor::New<Stat5Requirement>(minimum, maximum);
+    case ItemRequirementKind::Stat12:
+        return zelkor::New<Stat12Requirement>(minimum, maximum);
+    case ItemRequirementKind::Stat13:
+        return zelkor::New<Stat13Requirement>(minimum, maximum);
+    case ItemRequirementKind::Stat6:
+        return zelkor::New<Stat6Requirement>(minimum, maximum);
+    case ItemRequirementKind::Stat7:
+        return zelkor::New<Stat7Requirement>(minimum, maximum);
+    default:
+        return zelkor::New<ItemRequirement>(minimum, maximum);
     }
 }
 

@@ -40,7 +40,10 @@ class PurchaseLimit final : public System::Object, public Dravik::IJsonSerializa
     int32_t get_count() { return count; }
     void set_count(int32_t value) { count = value; }
     System::DateTime get_resetTime() { return resetTime; }
-    void set_resetTime(int64_t ticks, System::DateTimeKind kind) { resetTime = System::DateTime::FromTicks(ticks, kind); }
+    void set_resetTime(int64_t ticks, System::DateTimeKind kind)
+    {
+        resetTime = System::DateTime::FromTicks(ticks, kind);
+    }
 
     static System::String* Marker() { return ZSTR("{0}"); }
     static System::String* MaxPurchasesKey() { return ZSTR("maxPurchases"); }

@@ -213,8 +213,8 @@ bool StoreItemEvent::FromDictionary(JsonObject* dictionary)
     oneTime = JsonDict::GetBool(dictionary, StoreKeys::OneTime(), false);
     doneText = JsonDict::GetString(dictionary, StoreKeys::DoneText(), StoreKeys::DefaultDoneText());
     JsonList* list = nullptr;
-    requirements = ItemRequirement::ListFromJson(JsonDict::TryGetList(dictionary, RequirementsKey(), list) ? list
-                                                                                                          : nullptr);
+    requirements =
+        ItemRequirement::ListFromJson(JsonDict::TryGetList(dictionary, RequirementsKey(), list) ? list : nullptr);
     durationMinutes = JsonDict::GetInt(dictionary, DurationKey(), 0);
     started = JsonDict::GetBool(dictionary, StartedKey(), false);
     announce = JsonDict::GetBool(dictionary, AnnounceKey(), false);

@@ -58,8 +58,7 @@ StoreItemEvent* StoreItemInfo::GetCurrentEvent()
         if (!event || !event->enabled || (chosen && event->eventId <= chosen->eventId))
             continue;
         int32_t slot = static_cast<int32_t>(event->slot);
-        if (slot < 0 || slot > 2 || now < event->start ||
-            (Dravik::DateTimeUtil::IsSet(event->end) && now > event->end))
+        if (slot < 0 || slot > 2 || now < event->start || (Dravik::DateTimeUtil::IsSet(event->end) && now > event->end))
             continue;
         if (event->GetRequirementStatus() != 0 || !event->IsVersionSupported())
             continue;

@@ -97,11 +97,13 @@ bool StoreProduct::FromDictionary(JsonObject* dictionary)
 JsonObject* StoreProduct::ToDictionary()
 {
     JsonObject* d = zelkor::New<JsonObject>();
-    auto putText = [d](String* key, String* value) {
+    auto putText = [d](String* key, String* value)
+    {
         if (!String::IsNullOrEmpty(value))
             d->Add(key, value);
     };
-    auto putFlag = [d](String* key, bool value) {
+    auto putFlag = [d](String* key, bool value)
+    {
         if (value)
             d->Add(key, zelkor::Box(true));
     };

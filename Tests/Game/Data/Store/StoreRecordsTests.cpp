@@ -64,8 +64,8 @@ protected:
     }
     static StoreItemEvent* Event(int32_t id)
     {
-        auto* event = zelkor::New<StoreItemEvent>(String::New("{\"eventId\":" + std::to_string(id) +
-                                                              ",\"enabled\":true}"));
+        auto* event =
+            zelkor::New<StoreItemEvent>(String::New("{\"eventId\":" + std::to_string(id) + ",\"enabled\":true}"));
         event->start = Now().AddMinutes(-5);
         return event;
     }
@@ -108,8 +108,10 @@ TEST_F(StoreRecordsTest, BoundsAreInclusiveOnBothSides)
         int32_t min, max;
         bool minMet, maxMet;
     } cases[] = {
-        {ItemRequirementKind::Stat3, 3, -1, true, true},  {ItemRequirementKind::Stat3, -1, 3, true, true},
-        {ItemRequirementKind::Stat3, 4, -1, false, true}, {ItemRequirementKind::Stat3, -1, 2, true, false},
+        {ItemRequirementKind::Stat3, 3, -1, true, true},
+        {ItemRequirementKind::Stat3, -1, 3, true, true},
+        {ItemRequirementKind::Stat3, 4, -1, false, true},
+        {ItemRequirementKind::Stat3, -1, 2, true, false},
         {ItemRequirementKind::ProfileCounter, 3, 3, true, true},
         {ItemRequirementKind::ProfileCounter, 4, 2, false, false},
     };
@@ -152,8 +154,8 @@ TEST_F(StoreRecordsTest, RequirementJsonKeepsKindAndBoundsAndSkipsNonObjects)
         EXPECT_EQ(read->max, kind + 10);
     }
 
-    auto* list = Json::DeserializeList(
-        ZSTR("[{\"title\":\"Tier\",\"min\":1},7,{\"title\":\"Stat6\",\"max\":2},\"x\"]"));
+    auto* list =
+        Json::DeserializeList(ZSTR("[{\"title\":\"Tier\",\"min\":1},7,{\"title\":\"Stat6\",\"max\":2},\"x\"]"));
     ItemRequirementList* read = ItemRequirement::ListFromJson(list);
     ASSERT_EQ(read->get_Count(), 2);
     EXPECT_EQ(read->get_Item(0)->kind, ItemRequirementKind::Tier);
@@ -204,8 +206,8 @@ TEST_F(StoreRecordsTest, ASavedLimitWhoseWindowHasPassedReadsWithNoCount)
     limit->count = 2;
     limit->StartCooldown();
     JsonObject* saved = limit->ToDictionary();
-    EXPECT_EQ(Keys(saved), (std::set<std::string>{"maxPurchases", "cooldownSeconds", "localClock", "message",
-                                                  "count", "resetTime"}));
+    EXPECT_EQ(Keys(saved), (std::set<std::string>{"maxPurchases", "cooldownSeconds", "localClock", "message", "count",
+                                                  "resetTime"}));
     auto* early = zelkor::New<PurchaseLimit>();
     early->FromDictionary(saved);
     EXPECT_EQ(early->count, 2);
@@ -302,9 +304,9 @@ TEST_F(StoreRecordsTest, AnEventRoundTripsItsFieldsDatesLimitsAndRequirements)
 
 TEST_F(StoreRecordsTest, DatesOutsideTheDateRangeReadAsUnset)
 {
-    auto* event = zelkor::New<StoreItemEvent>(
-        ZSTR("{\"start\":100000000000000,\"end\":-100000000000000,\"showFrom\":1700000000,"
-             "\"limits\":[{\"maxPurchases\":1,\"resetTime\":900000000000000}]}"));
+    auto* event =
+        zelkor::New<StoreItemEvent>(ZSTR("{\"start\":100000000000000,\"end\":-100000000000000,\"showFrom\":1700000000,"
+                                         "\"limits\":[{\"maxPurchases\":1,\"resetTime\":900000000000000}]}"));
     EXPECT_FALSE(Dravik::DateTimeUtil::IsSet(event->start));
     EXPECT_FALSE(Dravik::DateTimeUtil::IsSet(event->end));
     EXPECT_TRUE(Dravik::DateTimeUtil::IsSet(event->showFrom));

@@ -4,8 +4,8 @@
 // and the session configuration's records.
 #include "Game/Settings/Session/SessionController.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SessionNeighbours.h"
