@@ -3,6 +3,7 @@
 // figure is what the registry's line reader (escapes, comments, the row id,
 // key guards, the table lookup, the row record and the highest row id) costs
 // over the bare split.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -64,15 +65,7 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        if (!zelkor_domain_get())
-        {
-            GC_INIT();
-            GC_allow_register_threads();
-            RegisterAllInternalCalls();
-            zelkor_init("GameBenchmarks");
-        }
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(false);
+        gamebench::StartScriptRuntime();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         auto* rig = new Rig();
         const std::string text = MakeText();

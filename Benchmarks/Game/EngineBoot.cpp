@@ -1,7 +1,9 @@
 #include "Benchmarks/Game/EngineBoot.h"
 
 #include "Classes/EngineRegistration.h"
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <gc/gc.h>
@@ -28,6 +31,19 @@ int Quiet(int, const char*, va_list)
     return 0;
 }
 } // namespace
+
+void StartScriptRuntime()
+{
+    if (!zelkor_domain_get())
+    {
+        GC_INIT();
+        GC_allow_register_threads();
+        RegisterAllInternalCalls();
+        zelkor_init("GameBenchmarks");
+    }
+    DravikPlugins::SetSystemLogCapture(false);
+    DravikPlugins::SetSystemLogEcho(false);
+}
 
 std::string BootEngineOnContent(const std::string& tree, const char* what, double (*clock)())
 {

@@ -1,11 +1,17 @@
 #pragma once
-// The engine of a game benchmark: started once a process, headless on the
-// null device, on a content tree compiled into a fresh temporary folder, its
-// clock the benchmark's own and its console quiet.
+// What a game benchmark runs on: the script runtime alone, or the engine,
+// started once a process, headless on the null device, on a content tree
+// compiled into a fresh temporary folder, its clock the benchmark's own and
+// its console quiet.
 #include <string>
 
 namespace gamebench
 {
+
+// The script runtime alone, for benchmarks of the game's records: the
+// collector and every engine call as in the player, started once a
+// process; the services' log neither kept nor shown.
+void StartScriptRuntime();
 
 // The compiled Data folder, the working directory from now on; empty, with
 // the reason on standard error (what names the tree), when a step failed.

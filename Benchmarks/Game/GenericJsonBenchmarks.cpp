@@ -3,6 +3,7 @@
 // beside the same fields through JsonDict's typed getters and putters and
 // the runtime's enumeration parsing written out by hand. The ratio of the
 // two is what the generic rules cost a save or a download.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
@@ -100,15 +101,7 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        if (!zelkor_domain_get())
-        {
-            GC_INIT();
-            GC_allow_register_threads();
-            RegisterAllInternalCalls();
-            zelkor_init("GameBenchmarks");
-        }
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(false);
+        gamebench::StartScriptRuntime();
         auto* rig = new Rig();
         JsonList* records = JsonList::New();
         for (int32_t i = 0; i < kRecords; ++i)

@@ -3,6 +3,7 @@
 // target within 3x. RollTable over a table of 100 entries, beside the
 // engine's integer random range alone plus a linear walk over an int32_t
 // array of the same weights; target within 2x.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
@@ -50,15 +51,7 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        if (!zelkor_domain_get())
-        {
-            GC_INIT();
-            GC_allow_register_threads();
-            RegisterAllInternalCalls();
-            zelkor_init("GameBenchmarks");
-        }
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(false);
+        gamebench::StartScriptRuntime();
         auto* rig = new Rig();
         auto* stats = zelkor::New<StatTotals>();
         for (int32_t item = 0; item < kItems; ++item)

@@ -3,6 +3,7 @@
 // progress events over 50 active challenges, beside a loop adding the same
 // values into an int32_t array. The ratios are what the records' rules (the
 // requirement, version and window tests; the filters and modes) cost.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
@@ -41,15 +42,7 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        if (!zelkor_domain_get())
-        {
-            GC_INIT();
-            GC_allow_register_threads();
-            RegisterAllInternalCalls();
-            zelkor_init("GameBenchmarks");
-        }
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(false);
+        gamebench::StartScriptRuntime();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));
         auto* profile = zelkor::New<PlayerProfile>();
