@@ -1,6 +1,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
@@ -249,7 +250,7 @@ void PlayerProfile::Ctor()
     selectedRegionName = ZSTR("");
     ownedItems = List<int32_t>::New();
     indices = List<int32_t>::New();
-    itemRecords = List<System::Object*>::New();
+    itemRecords = zelkor::New<ItemRecordList>();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     unlockedItems = List<int32_t>::New();

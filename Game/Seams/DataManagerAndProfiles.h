@@ -39,6 +39,7 @@ namespace Quenmoor
 
 class CharacterRecord;
 class DataTableRegistry;
+class ItemRecordList;
 class OwnedItemRecord;
 class PrefabSetEntry;
 class StatTotals;
@@ -201,8 +202,8 @@ class PlayerProfile final : public System::Object
     int32_t purchaseTotal;
     int32_t specialValueA;
     int32_t specialValueB;
-    // The event records the definition downloader scans.
-    System::Collections::Generic::List<System::Object*>* itemRecords;
+    // The profile's per-event records.
+    ItemRecordList* itemRecords;
     System::Collections::Generic::List<ChallengeRecord*>* challenges;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;

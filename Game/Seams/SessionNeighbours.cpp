@@ -1,5 +1,6 @@
 #include "Game/Seams/SessionNeighbours.h"
 
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -56,7 +57,7 @@ void EventDownloader::Initialize()
     NeighboursJournal().Record("EventDownloader.Initialize");
 }
 
-void EventDownloader::ScanProfileRecords(List<System::Object*>*)
+void EventDownloader::ScanProfileRecords(ItemRecordList*)
 {
     NeighboursJournal().Record("EventDownloader.ScanProfileRecords");
 }

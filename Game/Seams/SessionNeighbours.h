@@ -16,6 +16,7 @@
 namespace Quenmoor
 {
 
+class ItemRecordList;
 class SaveData;
 
 SeamJournal& NeighboursJournal();
@@ -35,7 +36,7 @@ class EventDownloader : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(EventDownloader, OrvexEngine::ZelkorBehaviour)
 
     void Initialize();
-    void ScanProfileRecords(System::Collections::Generic::List<System::Object*>* records);
+    void ScanProfileRecords(ItemRecordList* records);
 };
 
 class EventManager final : public System::Object
