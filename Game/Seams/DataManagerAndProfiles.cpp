@@ -75,6 +75,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(seenPieces, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
     ZELKOR_FIELD(launchDates, Public);
+    ZELKOR_FIELD(profiles, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
@@ -586,6 +587,7 @@ void SaveData::Ctor()
     effectsVolume = 1.0f;
     seenPieces = List<int64_t>::New();
     launchDates = List<System::DateTime>::New();
+    profiles = List<PlayerProfile*>::New();
 }
 
 namespace

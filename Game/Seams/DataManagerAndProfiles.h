@@ -41,6 +41,7 @@ class CharacterRecord;
 class DataTableRegistry;
 class ItemRecordList;
 class OwnedItemRecord;
+class PlayerProfile;
 class PrefabSetEntry;
 class StatTotals;
 
@@ -110,6 +111,8 @@ class SaveData final : public System::Object
     int32_t seenPiecesCleared;
     // The launch days, oldest first (local midnights).
     System::Collections::Generic::List<System::DateTime>* launchDates;
+    // Every player profile of the save.
+    System::Collections::Generic::List<PlayerProfile*>* profiles;
 };
 
 // A challenge of the profile's list: the stat it counts, its report mode,

@@ -22,15 +22,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
     ZELKOR_METHOD(ScanProfileRecords);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventManager, "", "EventManager", "Game")
-{
-    using Quenmoor::EventManager;
-    b.Sealed();
-    ZELKOR_METHOD(RefreshDefinitions);
-    ZELKOR_METHOD(RefreshTiers);
-    ZELKOR_METHOD(RefreshReminders);
-}
-
 namespace Quenmoor
 {
 
@@ -60,21 +51,6 @@ void EventDownloader::Initialize()
 void EventDownloader::ScanProfileRecords(ItemRecordList*)
 {
     NeighboursJournal().Record("EventDownloader.ScanProfileRecords");
-}
-
-void EventManager::RefreshDefinitions()
-{
-    NeighboursJournal().Record("EventManager.RefreshDefinitions");
-}
-
-void EventManager::RefreshTiers()
-{
-    NeighboursJournal().Record("EventManager.RefreshTiers");
-}
-
-void EventManager::RefreshReminders()
-{
-    NeighboursJournal().Record("EventManager.RefreshReminders");
 }
 
 } // namespace Quenmoor

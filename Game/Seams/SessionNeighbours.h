@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the game registry and the session controller use of
 // game parts that later work builds: the challenge catalogue, the
-// event-definition downloader and the event service's refreshes, and the
+// event-definition downloader, and the
 // region manager's operations its stand-in does not offer (the regions'
 // preparation from the catalogue, the switch by name, the cached-content
 // test, the content check of an entry and the track's active pieces).
@@ -37,15 +37,6 @@ class EventDownloader : public OrvexEngine::ZelkorBehaviour
 
     void Initialize();
     void ScanProfileRecords(ItemRecordList* records);
-};
-
-class EventManager final : public System::Object
-{
-    ZELKOR_CLASS(EventManager, System::Object)
-
-    void RefreshDefinitions();
-    void RefreshTiers();
-    void RefreshReminders();
 };
 
 } // namespace Quenmoor

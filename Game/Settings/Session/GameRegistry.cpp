@@ -1,6 +1,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -9,6 +9,7 @@
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SessionNeighbours.h"
@@ -489,7 +490,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused false"));
     EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
-    EXPECT_EQ(NeighboursJournal().With("EventManager.").size(), 3u);
+    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventReminders.Schedule"));
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.
     EXPECT_FALSE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));
