@@ -3,6 +3,7 @@
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
@@ -54,7 +55,8 @@ void ClearSeamJournals()
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
           &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(),
-          &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(), &RunnerSeamJournal()})
+          &UIKitJournal(), &FlowJournal(), &AdJournal(), &NeighboursJournal(), &SupportJournal(), &RunnerSeamJournal(),
+          &EventNeighboursJournal()})
         journal->Clear();
 }
 

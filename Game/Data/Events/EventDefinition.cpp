@@ -6,11 +6,13 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Application.h"
 
 #include <algorithm>
@@ -327,9 +329,19 @@ Dravik::VersionNumber* EventDefinition::MinimumVersion()
 
 bool EventDefinition::LoadFromJson(String* text)
 {
-    if (!text)
+    if (String::IsNullOrEmpty(text))
         return false;
-    JsonObject* dictionary = Dravik::Json::DeserializeDictionary(text);
+    JsonObject* dictionary = nullptr;
+    try
+    {
+        dictionary = Dravik::Json::DeserializeDictionary(text);
+    }
+    catch (const zelkor::Thrown<System::Exception>& failure)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("An event definition does not parse: {0}"),
+                                    failure.Exception()->get_Message());
+        return false;
+    }
     if (!dictionary)
         return false;
     FromDictionary(dictionary);
