@@ -14,6 +14,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventGoal, "", "EventGoal", "Game")
     ZELKOR_FIELD(kind, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Game")
+{
+    using Quenmoor::EventContentLinks;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(contentUrl, Public);
+    ZELKOR_STATIC_FIELD(cached, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::EventReminders, "", "EventReminders", "Game")
 {
     using Quenmoor::EventReminders;
@@ -42,6 +50,28 @@ void EventGoal::Ctor(System::String* goalName)
     mode = 1;
     subject = 0;
     kind = 3;
+}
+
+System::String* EventContentLinks::contentUrl = nullptr;
+System::Collections::Generic::List<int32_t>* EventContentLinks::cached = nullptr;
+
+System::String* EventContentLinks::GetContentUrl()
+{
+    return contentUrl ? contentUrl : ZSTR("http://127.0.0.1:1/content");
+}
+
+void EventContentLinks::RequestPack(int32_t id)
+{
+    EventNeighboursJournal().Record("EventContentLinks.RequestPack " + std::to_string(id));
+}
+
+bool EventContentLinks::ArePacksCached(System::Collections::Generic::List<int32_t>* ids)
+{
+    if (ids)
+        for (int32_t id : *ids)
+            if (!cached || !cached->Contains(id))
+                return false;
+    return true;
 }
 
 void EventReminders::Schedule(System::Object*)

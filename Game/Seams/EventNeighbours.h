@@ -2,12 +2,14 @@
 // Stand-ins for what the event definitions and their tier schedule use of
 // game parts built elsewhere: the goal record (mode, subject, statistic kind
 // and name; numbers here, member names once the challenge records exist)
-// the reminders the service schedules, and the inbox's tier-lost notice
+// the content URL and packs of the downloader, the reminders the service
+// schedules, and the inbox's tier-lost notice
 // ("TierLostNotice.Post id").
 // Journal: EventNeighboursJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
@@ -25,6 +27,26 @@ class EventGoal final : public System::Object
     int32_t mode;
     int32_t subject;
     int32_t kind;
+};
+
+// The content the downloader needs: the folder URL of the game's content,
+// the packs an event needs ("EventContentLinks.RequestPack id", cached when
+// listed in `cached`).
+class EventContentLinks final : public System::Object
+{
+    ZELKOR_CLASS(EventContentLinks, System::Object)
+
+    static System::String* GetContentUrl();
+    static void RequestPack(int32_t id);
+    static bool ArePacksCached(System::Collections::Generic::List<int32_t>* ids);
+
+    static System::String* contentUrl;
+    static System::Collections::Generic::List<int32_t>* cached;
+    static void ResetForTests()
+    {
+        contentUrl = nullptr;
+        cached = nullptr;
+    }
 };
 
 // The event reminders of the background ("EventReminders.Schedule").

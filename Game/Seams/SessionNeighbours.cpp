@@ -1,6 +1,5 @@
 #include "Game/Seams/SessionNeighbours.h"
 
-#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -13,13 +12,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeCatalog, "", "ChallengeCatalog", "Game"
     b.Sealed();
     ZELKOR_STATIC_FIELD(challenges, Public);
     ZELKOR_METHOD(Load);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
-{
-    using Quenmoor::EventDownloader;
-    ZELKOR_METHOD(Initialize);
-    ZELKOR_METHOD(ScanProfileRecords);
 }
 
 namespace Quenmoor
@@ -41,16 +33,6 @@ void ChallengeCatalog::Load()
     NeighboursJournal().Record("ChallengeCatalog.Load");
     challenges = List<System::Object*>::New();
     challenges->Add(zelkor::New<System::Object>());
-}
-
-void EventDownloader::Initialize()
-{
-    NeighboursJournal().Record("EventDownloader.Initialize");
-}
-
-void EventDownloader::ScanProfileRecords(ItemRecordList*)
-{
-    NeighboursJournal().Record("EventDownloader.ScanProfileRecords");
 }
 
 } // namespace Quenmoor

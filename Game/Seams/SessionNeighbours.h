@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the game registry and the session controller use of
 // game parts that later work builds: the challenge catalogue, the
-// event-definition downloader, and the
+// the
 // region manager's operations its stand-in does not offer (the regions'
 // preparation from the catalogue, the switch by name, the cached-content
 // test, the content check of an entry and the track's active pieces).
@@ -16,7 +16,6 @@
 namespace Quenmoor
 {
 
-class ItemRecordList;
 class SaveData;
 
 SeamJournal& NeighboursJournal();
@@ -29,14 +28,6 @@ class ChallengeCatalog final : public System::Object
 
     static System::Collections::Generic::List<System::Object*>* challenges;
     static void ResetForTests() { challenges = nullptr; }
-};
-
-class EventDownloader : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(EventDownloader, OrvexEngine::ZelkorBehaviour)
-
-    void Initialize();
-    void ScanProfileRecords(ItemRecordList* records);
 };
 
 } // namespace Quenmoor

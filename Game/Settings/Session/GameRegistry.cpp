@@ -1,7 +1,9 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -5,6 +5,8 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/EventDownloader.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -146,7 +148,6 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
     EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
     EXPECT_TRUE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
-    EXPECT_TRUE(NeighboursJournal().Contains("EventDownloader.Initialize"));
     EXPECT_EQ(
         FlowJournal().Entries(),
         (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
@@ -220,7 +221,6 @@ TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisation
     EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_FALSE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
-    EXPECT_FALSE(NeighboursJournal().Contains("EventDownloader.Initialize"));
     EXPECT_EQ(ErrorLines().size(), 3u);
     // The boot goes on past them.
     EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
@@ -244,6 +244,8 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     registry->Awake();
     SoundJournal().Clear();
     FlowJournal().Clear();
+    // An event the profile played whose definition is not on the device.
+    Quenmoor::GameDataManager::GetLocalProfile()->itemRecords->GetOrAdd(77, System::DateTime::MaxValue(), nullptr);
 
     registry->Start();
 
@@ -251,7 +253,7 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     EXPECT_EQ(SoundJournal().Entries(),
               (std::vector<std::string>{"ContentPackCatalog.BeginRefresh", "ContentPackCatalog.StartFirstDownload",
                                         "ContentPackCatalog.FollowUp"}));
-    EXPECT_EQ(NeighboursJournal().With("EventDownloader.ScanProfileRecords").size(), 1u);
+    EXPECT_NE(GameRegistry::eventDownloaderComponent.Get()->FindRequest(77), nullptr);
     // The region manager's list follows the content catalogue.
     ASSERT_NE(Quenmoor::RegionManager::GetRegionEntries(), nullptr);
     EXPECT_EQ(Quenmoor::RegionManager::GetRegionEntries()->get_Count(), 1);
