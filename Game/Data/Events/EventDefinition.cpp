@@ -31,6 +31,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventTheme, "", "EventTheme", "Game")
     using Quenmoor::EventTheme;
     b.Sealed();
     b.Implements<Dravik::IJsonSerializable>();
+    ZELKOR_FIELD(colour1, Public);
+    ZELKOR_FIELD(colour2, Public);
+    ZELKOR_FIELD(colour3, Public);
+    ZELKOR_FIELD(colour4, Public);
+    ZELKOR_FIELD(colour5, Public);
+    ZELKOR_FIELD(colour6, Public);
+    ZELKOR_FIELD(colour7, Public);
+    ZELKOR_FIELD(colour8, Public);
+    ZELKOR_FIELD(colour9, Public);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -109,18 +118,27 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 // Theme -------------------------------------------------------------------
 
+Color& EventTheme::Colour(int32_t index)
+{
+    static constexpr Color EventTheme::*kSlots[kColourCount] = {
+        &EventTheme::colour1, &EventTheme::colour2, &EventTheme::colour3, &EventTheme::colour4, &EventTheme::colour5,
+        &EventTheme::colour6, &EventTheme::colour7, &EventTheme::colour8, &EventTheme::colour9};
+    return this->*kSlots[std::clamp(index, 0, kColourCount - 1)];
+}
+
 void EventTheme::Ctor()
 {
     Object::Ctor();
-    for (Color& colour : colours)
-        colour = Color(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i < kColourCount; ++i)
+        Colour(i) = Color(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 void EventTheme::Ctor(EventTheme* other)
 {
     Ctor();
     if (other)
-        std::copy(std::begin(other->colours), std::end(other->colours), std::begin(colours));
+        for (int32_t i = 0; i < kColourCount; ++i)
+            Colour(i) = other->Colour(i);
 }
 
 String* EventTheme::ColourKey(int32_t index)
@@ -136,7 +154,7 @@ bool EventTheme::FromDictionary(JsonObject* dictionary)
     for (int32_t i = 0; i < kColourCount; ++i)
     {
         bool found = false;
-        colours[i] = JsonDict::TryGetHtmlColor(dictionary, ColourKey(i), found, Color(0.0f, 0.0f, 0.0f, 1.0f));
+        Colour(i) = JsonDict::TryGetHtmlColor(dictionary, ColourKey(i), found, Color(0.0f, 0.0f, 0.0f, 1.0f));
     }
     return true;
 }
@@ -145,7 +163,7 @@ JsonObject* EventTheme::ToDictionary()
 {
     JsonObject* dictionary = JsonObject::New();
     for (int32_t i = 0; i < kColourCount; ++i)
-        JsonDict::PutColor(dictionary, ColourKey(i), colours[i]);
+        JsonDict::PutColor(dictionary, ColourKey(i), Colour(i));
     return dictionary;
 }
 

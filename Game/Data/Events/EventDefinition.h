@@ -40,7 +40,18 @@ class EventTheme final : public System::Object, public Dravik::IJsonSerializable
 
     static System::String* ColourKey(int32_t index);
 
-    OrvexEngine::Color colours[kColourCount];
+    // Colours 1 to 9 at 0 to 8.
+    OrvexEngine::Color& Colour(int32_t index);
+
+    OrvexEngine::Color colour1;
+    OrvexEngine::Color colour2;
+    OrvexEngine::Color colour3;
+    OrvexEngine::Color colour4;
+    OrvexEngine::Color colour5;
+    OrvexEngine::Color colour6;
+    OrvexEngine::Color colour7;
+    OrvexEngine::Color colour8;
+    OrvexEngine::Color colour9;
 };
 
 class EventRewardTier final : public System::Object, public Dravik::IJsonSerializable

@@ -44,6 +44,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloadRequest, "", "EventDownloadRequest"
 ZELKOR_REGISTER_CLASS(Quenmoor::EventDownloader, "", "EventDownloader", "Game")
 {
     using Quenmoor::EventDownloader;
+    ZELKOR_FIELD(OnDownloadFinished, Public);
     ZELKOR_FIELD(contentIdsByEvent, Private);
     ZELKOR_FIELD(baseUrl, Public);
     ZELKOR_FIELD(requests, Private);

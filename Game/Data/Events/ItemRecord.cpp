@@ -311,6 +311,9 @@ bool ItemRecordList::Merge(ItemRecordList* into, ItemRecordList* from)
 {
     if (!into || !from)
         return false;
+    // A list merged with itself stays as it is, repeated ids included.
+    if (into == from)
+        return true;
     constexpr int32_t kOrMask = (1 << ItemRecord::kSeen) | (1 << ItemRecord::kUiMark) |
                                 (1 << ItemRecord::kTierLost) | (1 << ItemRecord::kClaimed);
     for (ItemRecord* a : *into->records)
@@ -318,7 +321,7 @@ bool ItemRecordList::Merge(ItemRecordList* into, ItemRecordList* from)
         if (!a)
             continue;
         ItemRecord* b = from->Find(a->id);
-        if (!b || b == a)
+        if (!b)
             continue;
         a->value = std::max(a->value, b->value);
         a->tierIndex = std::max(a->tierIndex, b->tierIndex);
@@ -331,11 +334,7 @@ bool ItemRecordList::Merge(ItemRecordList* into, ItemRecordList* from)
         if (!KeepsOwnRequirement(a->requirement, b->requirement))
             a->requirement = b->requirement;
     }
-    // Snapshot: `from` may be `into` itself.
-    auto* incoming = List<ItemRecord*>::New();
     for (ItemRecord* b : *from->records)
-        incoming->Add(b);
-    for (ItemRecord* b : *incoming)
         if (b && !b->IsClaimed() && !into->Contains(b->id))
             into->records->Add(zelkor::New<ItemRecord>(b));
     return true;

@@ -90,12 +90,12 @@ TEST_F(EventDefinitionTest, DefaultTimingValuesAreNotWrittenAndOthersRoundTrip)
 
     definition->endingSoonSeconds = 7200;
     (*definition->noticeTexts)[0] = String::New("Welcome");
-    definition->theme->colours[2] = OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f);
+    definition->theme->Colour(2) = OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f);
     auto* read = zelkor::New<EventDefinition>(Parsed(Text(definition->ToDictionary())));
     EXPECT_EQ(read->endingSoonSeconds, 7200);
     EXPECT_EQ(read->noticeDelaySeconds, 86400);
     EXPECT_EQ(read->GetNoticeText1()->ToUtf8(), "Welcome");
-    EXPECT_EQ(read->theme->colours[2], OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(read->theme->Colour(2), OrvexEngine::Color(1.0f, 0.0f, 0.0f, 1.0f));
     // A second pass changes nothing (the first fills the minimum version).
     auto* again = zelkor::New<EventDefinition>(Parsed(Text(read->ToDictionary())));
     EXPECT_EQ(Text(again->ToDictionary()), Text(read->ToDictionary()));

@@ -186,7 +186,8 @@ TEST_F(ItemRecordTest, MergeCopiesUnknownRecordsExceptClaimedOnes)
 
 TEST_F(ItemRecordTest, MergeOfAListWithItselfChangesNothing)
 {
-    auto* list = ListOf({Record(1, 3, 2), Record(int64_t{1} << 33, 4, 32)});
+    // A repeated id too: the second record must not take the first's values.
+    auto* list = ListOf({Record(1, 3, 2), Record(int64_t{1} << 33, 4, 32), Record(1, 9, 16)});
     const std::string before = Text(list->ToDictionary());
     ASSERT_TRUE(ItemRecordList::Merge(list, list));
     EXPECT_EQ(Text(list->ToDictionary()), before);
