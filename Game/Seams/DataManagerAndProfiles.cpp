@@ -1,8 +1,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
-#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -144,9 +144,27 @@ void EventTheme::Ctor(EventTheme* other)
 String* EventTheme::ColourKey(int32_t index)
 {
     // The fifth colour shares the goal's and the tiers' colour key.
-    if (index == 4)
+    switch (index)
+    {
+    case 0:
+        return ZSTR("colour1");
+    case 1:
+        return ZSTR("colour2");
+    case 2:
+        return ZSTR("colour3");
+    case 3:
+        return ZSTR("colour4");
+    case 4:
         return ZSTR("colour");
-    return String::Format(ZSTR("colour{0}"), index + 1);
+    case 5:
+        return ZSTR("colour6");
+    case 6:
+        return ZSTR("colour7");
+    case 7:
+        return ZSTR("colour8");
+    default:
+        return ZSTR("colour9");
+    }
 }
 
 bool EventTheme::FromDictionary(JsonObject* dictionary)
@@ -240,11 +258,13 @@ bool EventTimeTier::FromDictionary(JsonObject* dictionary)
     std::vector<EventRewardTier*> sorted;
     for (EventRewardTier* tier : *rewardTiers)
         sorted.push_back(tier);
-    std::stable_sort(sorted.begin(), sorted.end(), [](EventRewardTier* a, EventRewardTier* b) {
-        if (!a || !b)
-            return a && !b;
-        return a->threshold < b->threshold;
-    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](EventRewardTier* a, EventRewardTier* b)
+                     {
+                         if (!a || !b)
+                             return a && !b;
+                         return a->threshold < b->threshold;
+                     });
     rewardTiers->Clear();
     for (size_t i = 0; i < sorted.size(); ++i)
     {
@@ -368,19 +388,41 @@ bool EventDefinition::LoadFromJson(String* text)
 
 String* EventDefinition::NoticeKey(int32_t index)
 {
-    return String::Format(ZSTR("notice{0}"), index + 1);
+    switch (index)
+    {
+    case 0:
+        return ZSTR("notice1");
+    case 1:
+        return ZSTR("notice2");
+    case 2:
+        return ZSTR("notice3");
+    case 3:
+        return ZSTR("notice4");
+    case 4:
+        return ZSTR("notice5");
+    case 5:
+        return ZSTR("notice6");
+    default:
+        return ZSTR("notice7");
+    }
 }
 
 String* EventDefinition::DefaultNoticeText(int32_t index)
 {
     switch (index)
     {
-    case 0: return ZSTR("You can climb to the next reward in {0}!");
-    case 1: return ZSTR("Only {0} left in {1}!");
-    case 2: return ZSTR("Your reward in {0} is slipping away: play now to keep it!");
-    case 3: return ZSTR("{0} has ended: claim your rewards!");
-    case 4: return ZSTR("{0} starts soon!");
-    default: return ZSTR("{0} left: play the event now!");
+    case 0:
+        return ZSTR("You can climb to the next reward in {0}!");
+    case 1:
+        return ZSTR("Only {0} left in {1}!");
+    case 2:
+        return ZSTR("Your reward in {0} is slipping away: play now to keep it!");
+    case 3:
+        return ZSTR("{0} has ended: claim your rewards!");
+    case 4:
+        return ZSTR("{0} starts soon!");
+    default:
+        return ZSTR("{0} left: play the event now!");
     }
 }
 
@@ -480,7 +522,8 @@ JsonObject* EventDefinition::ToDictionary()
     dictionary->Add(GoalSubjectKey(), zelkor::Box(goal ? goal->subject : 0));
     dictionary->Add(GoalKindKey(), zelkor::Box(goal ? goal->kind : 3));
     GenericJson::PutList(BundlesKey(), rewardBundles, dictionary);
-    dictionary->Add(ParticipationRewardKey(), participationTier->rewardId ? participationTier->rewardId : String::Empty());
+    dictionary->Add(ParticipationRewardKey(),
+                    participationTier->rewardId ? participationTier->rewardId : String::Empty());
     dictionary->Add(ParticipationTextKey(),
                     participationTier->thresholdText ? participationTier->thresholdText : String::Empty());
     GenericJson::PutList(TimeTiersKey(), timeTiers, dictionary);
@@ -494,11 +537,10 @@ JsonObject* EventDefinition::ToDictionary()
         if (!String::IsNullOrEmpty(text) && !String::Equals(text, DefaultNoticeText(i)))
             dictionary->Add(NoticeKey(i), text);
     }
-    for (auto [key, value, fallback] :
-         {std::tuple{NoticeDelayKey(), noticeDelaySeconds, kDefaultNoticeDelay},
-          std::tuple{EndingSoonKey(), endingSoonSeconds, kDefaultEndingSoon},
-          std::tuple{NoticeMinKey(), noticeMinSeconds, kDefaultNoticeMin},
-          std::tuple{ReminderKey(), reminderSeconds, kDefaultReminder}})
+    for (auto [key, value, fallback] : {std::tuple{NoticeDelayKey(), noticeDelaySeconds, kDefaultNoticeDelay},
+                                        std::tuple{EndingSoonKey(), endingSoonSeconds, kDefaultEndingSoon},
+                                        std::tuple{NoticeMinKey(), noticeMinSeconds, kDefaultNoticeMin},
+                                        std::tuple{ReminderKey(), reminderSeconds, kDefaultReminder}})
         if (value != fallback)
             dictionary->Add(key, zelkor::Box(value));
     String* seventh = (*noticeTexts)[kNoticeCount - 1];

@@ -127,7 +127,7 @@ bool EventDownloadRequest::FromDictionary(JsonObject* dictionary)
         DravikLog::LogError(EventDownloader::LogTag(), ZSTR("The download request of event {0} has no end"), eventId);
     timeKind = GenericJson::GetEnum(dictionary, TimeKindKey(), TimeKind::Utc);
     // Same clock value, now labelled with the request's kind.
-    const System::DateTimeKind label = timeKind == TimeKind::Local  ? System::DateTimeKind::Local
+    const System::DateTimeKind label = timeKind == TimeKind::Local ? System::DateTimeKind::Local
                                        : timeKind == TimeKind::Utc ? System::DateTimeKind::Utc
                                                                    : System::DateTimeKind::Unspecified;
     endTime = DateTime::FromTicks(endTime.get_Ticks(), label);
@@ -182,10 +182,12 @@ void EventDownloader::Ctor()
 void EventDownloader::Initialize()
 {
     if (GameDataManager* manager = GameDataManager::GetInstance())
-        manager->AddDataEventListener(GameDataManager::DataHandler::Create([this] {
-            GameDataManager* loaded = GameDataManager::GetInstance();
-            OnDataLoaded(loaded && loaded->IsLoaded());
-        }));
+        manager->AddDataEventListener(GameDataManager::DataHandler::Create(
+            [this]
+            {
+                GameDataManager* loaded = GameDataManager::GetInstance();
+                OnDataLoaded(loaded && loaded->IsLoaded());
+            }));
 }
 
 void EventDownloader::OnDataLoaded(bool ok)

@@ -195,8 +195,7 @@ void EventManager::LoadDefinitions()
         const FileResult read = FileUtil::ReadFile(path, text);
         if (read != FileResult::Ok)
         {
-            DravikLog::LogError(LogTag(), ZSTR("The event file {0} could not be read: {1}"), path,
-                                zelkor::Box(read));
+            DravikLog::LogError(LogTag(), ZSTR("The event file {0} could not be read: {1}"), path, zelkor::Box(read));
             continue;
         }
         if (String::IsNullOrEmpty(text))
@@ -275,8 +274,10 @@ DateTime EventManager::GetNow(TimeKind kind)
     switch (kind)
     {
     case TimeKind::Unspecified:
-    case TimeKind::Utc: return DateTime::get_Now().ToUniversalTime();
-    case TimeKind::Local: return DateTime::get_Now();
+    case TimeKind::Utc:
+        return DateTime::get_Now().ToUniversalTime();
+    case TimeKind::Local:
+        return DateTime::get_Now();
     }
     DravikLog::LogError(LogTag(), ZSTR("Unknown event clock {0}"), static_cast<int32_t>(kind));
     return DateTime::get_Now();
@@ -392,9 +393,9 @@ void EventManager::PruneFinished(SaveData* saveData)
     {
         List<ItemRecord*>* records = profile->itemRecords->records;
         for (int32_t i = records->get_Count() - 1; i >= 0; --i)
-            if (ItemRecord* record = (*records)[i]; record && record->IsDiscarded() &&
-                                                    std::find(discarded.begin(), discarded.end(), record->id) ==
-                                                        discarded.end())
+            if (ItemRecord* record = (*records)[i];
+                record && record->IsDiscarded() &&
+                std::find(discarded.begin(), discarded.end(), record->id) == discarded.end())
                 discarded.push_back(record->id);
     }
     for (int64_t id : discarded)

@@ -54,8 +54,8 @@ TimeSpan EventTierSchedule::Refresh(EventManager* service, EventDefinition* defi
     return Interval();
 }
 
-void EventTierSchedule::GetTimeTier(DateTime now, EventDefinition* definition, double& elapsedSeconds,
-                                    int32_t& index, float& fraction)
+void EventTierSchedule::GetTimeTier(DateTime now, EventDefinition* definition, double& elapsedSeconds, int32_t& index,
+                                    float& fraction)
 {
     elapsedSeconds = 0.0;
     index = 0;
@@ -87,7 +87,8 @@ void EventTierSchedule::GetTimeTier(DateTime now, EventDefinition* definition, d
         if (a && b && a->seconds <= elapsedSeconds && b->seconds > elapsedSeconds)
         {
             index = j;
-            fraction = static_cast<float>((elapsedSeconds - a->seconds) / (static_cast<double>(b->seconds) - a->seconds));
+            fraction =
+                static_cast<float>((elapsedSeconds - a->seconds) / (static_cast<double>(b->seconds) - a->seconds));
             return;
         }
     }
@@ -148,8 +149,7 @@ int32_t EventTierSchedule::RoundReadable(int32_t value, bool up)
     return static_cast<int32_t>(std::min<int64_t>(result, INT32_MAX));
 }
 
-int32_t EventTierSchedule::TryGetRewardTier(EventDefinition* definition, List<EventRewardTier*>* tiers,
-                                            int32_t value)
+int32_t EventTierSchedule::TryGetRewardTier(EventDefinition* definition, List<EventRewardTier*>* tiers, int32_t value)
 {
     int32_t reached = -1;
     if (tiers)

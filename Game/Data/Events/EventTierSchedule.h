@@ -20,8 +20,8 @@ public:
 
     // The time until the next rebuild is due.
     static System::TimeSpan Refresh(EventManager* service, EventDefinition* definition);
-    static void GetTimeTier(System::DateTime now, EventDefinition* definition, double& elapsedSeconds,
-                            int32_t& index, float& fraction);
+    static void GetTimeTier(System::DateTime now, EventDefinition* definition, double& elapsedSeconds, int32_t& index,
+                            float& fraction);
     static void BuildCurrentTiers(System::DateTime now, EventDefinition* definition,
                                   System::Collections::Generic::List<EventRewardTier*>* tiers);
     static int32_t RoundReadable(int32_t value, bool up);

@@ -314,8 +314,8 @@ bool ItemRecordList::Merge(ItemRecordList* into, ItemRecordList* from)
     // A list merged with itself stays as it is, repeated ids included.
     if (into == from)
         return true;
-    constexpr int32_t kOrMask = (1 << ItemRecord::kSeen) | (1 << ItemRecord::kUiMark) |
-                                (1 << ItemRecord::kTierLost) | (1 << ItemRecord::kClaimed);
+    constexpr int32_t kOrMask = (1 << ItemRecord::kSeen) | (1 << ItemRecord::kUiMark) | (1 << ItemRecord::kTierLost) |
+                                (1 << ItemRecord::kClaimed);
     for (ItemRecord* a : *into->records)
     {
         if (!a)

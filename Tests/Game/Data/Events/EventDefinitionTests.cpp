@@ -66,9 +66,9 @@ TEST_F(EventDefinitionTest, TextsThatAreNoObjectLeaveTheConstructorDefaults)
 TEST_F(EventDefinitionTest, ALocalDefinitionHoldsLocalTimesAndWritesTheSameInstants)
 {
     const int64_t startSeconds = Dravik::JsonDict::ToEpochSeconds(Start());
-    auto* definition = zelkor::New<EventDefinition>(Parsed("{\"id\":5,\"timeKind\":\"Local\",\"start\":" +
-                                                           std::to_string(startSeconds) + ",\"end\":" +
-                                                           std::to_string(startSeconds + 3600) + "}"));
+    auto* definition = zelkor::New<EventDefinition>(
+        Parsed("{\"id\":5,\"timeKind\":\"Local\",\"start\":" + std::to_string(startSeconds) +
+               ",\"end\":" + std::to_string(startSeconds + 3600) + "}"));
     EXPECT_EQ(definition->startTime.get_Kind(), System::DateTimeKind::Local);
     EXPECT_EQ(definition->startTime.get_Ticks(), Start().get_Ticks() + 2 * System::TimeSpan::kTicksPerHour);
     JsonObject* written = definition->ToDictionary();
@@ -83,9 +83,9 @@ TEST_F(EventDefinitionTest, DefaultTimingValuesAreNotWrittenAndOthersRoundTrip)
 {
     auto* definition = Definition(3, 2, 48.0, {{0, {300, 100}}, {86400, {900, 200}}});
     JsonObject* written = definition->ToDictionary();
-    for (String* key : {EventDefinition::NoticeDelayKey(), EventDefinition::EndingSoonKey(),
-                        EventDefinition::NoticeMinKey(), EventDefinition::ReminderKey(),
-                        EventDefinition::OfferIntervalKey(), EventDefinition::NoticeKey(0)})
+    for (String* key :
+         {EventDefinition::NoticeDelayKey(), EventDefinition::EndingSoonKey(), EventDefinition::NoticeMinKey(),
+          EventDefinition::ReminderKey(), EventDefinition::OfferIntervalKey(), EventDefinition::NoticeKey(0)})
         EXPECT_FALSE(written->ContainsKey(key)) << key->ToUtf8();
 
     definition->endingSoonSeconds = 7200;
@@ -152,9 +152,9 @@ TEST_F(EventDefinitionTest, CurrentTiersInterpolateRoundAndStopAtTheLastTimeTier
     // 1234 -> 3234 at 12 h: 2234, rounded down to 2200; the first time tier
     // is interpolated too (1234 rounds to 1200); the last tier and the end
     // apply unrounded.
-    for (const Case& c : {Case{12.0, 72.0, {1, 2000, 2200}}, Case{24.0, 72.0, {1, 3000, 3234}},
-                          Case{30.0, 72.0, {1, 3000, 3234}}, Case{12.0, 12.0, {1, 3000, 3234}},
-                          Case{0.0, 72.0, {1, 1000, 1200}}})
+    for (const Case& c :
+         {Case{12.0, 72.0, {1, 2000, 2200}}, Case{24.0, 72.0, {1, 3000, 3234}}, Case{30.0, 72.0, {1, 3000, 3234}},
+          Case{12.0, 12.0, {1, 3000, 3234}}, Case{0.0, 72.0, {1, 1000, 1200}}})
     {
         auto* definition = Definition(1, 1, c.endHours, {{0, {1000, 1234}}, {86400, {3000, 3234}}});
         auto* tiers = System::Collections::Generic::List<EventRewardTier*>::New();
@@ -180,9 +180,9 @@ TEST_F(EventDefinitionTest, ReadableRoundingUsesHalfTheDigitsAsStep)
         bool up;
         int32_t result;
     };
-    for (const Case& c : {Case{12345, false, 12000}, Case{12345, true, 13000}, Case{4321, false, 4300},
-                          Case{4321, true, 4400}, Case{4300, true, 4400}, Case{100, true, 100}, Case{101, false, 100},
-                          Case{2147483647, true, 2147483647}})
+    for (const Case& c :
+         {Case{12345, false, 12000}, Case{12345, true, 13000}, Case{4321, false, 4300}, Case{4321, true, 4400},
+          Case{4300, true, 4400}, Case{100, true, 100}, Case{101, false, 100}, Case{2147483647, true, 2147483647}})
         EXPECT_EQ(EventTierSchedule::RoundReadable(c.value, c.up), c.result) << c.value;
 }
 

@@ -21,7 +21,10 @@ class EventTest : public sessionworld::SessionTest
 {
 protected:
     // 2026-03-01 00:00 UTC.
-    static System::DateTime Start() { return System::DateTime::Make(2026, 3, 1, 0, 0, 0, 0, System::DateTimeKind::Utc); }
+    static System::DateTime Start()
+    {
+        return System::DateTime::Make(2026, 3, 1, 0, 0, 0, 0, System::DateTimeKind::Utc);
+    }
     static System::DateTime At(double hours) { return Start().AddSeconds(hours * 3600.0); }
 
     void SetUp() override
@@ -49,9 +52,9 @@ protected:
     static void SetNow(System::DateTime now) { NowTicks() = now.ToUniversalTime().get_Ticks(); }
 
     // Starts at Start(), ends `hours` later; time tiers of (seconds, thresholds).
-    static Quenmoor::EventDefinition* Definition(int64_t id, int32_t version, double hours,
-                                                 std::initializer_list<std::pair<int32_t, std::vector<int32_t>>> tiers = {
-                                                     {0, {100}}})
+    static Quenmoor::EventDefinition*
+    Definition(int64_t id, int32_t version, double hours,
+               std::initializer_list<std::pair<int32_t, std::vector<int32_t>>> tiers = {{0, {100}}})
     {
         auto* definition = zelkor::New<Quenmoor::EventDefinition>(id);
         definition->version = version;

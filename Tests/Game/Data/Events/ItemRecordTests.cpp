@@ -209,8 +209,9 @@ TEST_F(ItemRecordTest, MergeTakesTheOtherRequirementOnlyWhenItsMinimumVersionIsN
         const char* theirs;
         bool takesTheirs;
     };
-    for (const Case& c : {Case{"2.0.0.0:9.0.0.0", "1.0.0.0:9.0.0.0", false}, Case{"1.0.0.0:9.0.0.0", "2.0.0.0:9.0.0.0", true},
-                          Case{"1.0.0.0:9.0.0.0", "1.0.0.0:9.0.0.0", true}, Case{"", "2.0.0.0:9.0.0.0", false}})
+    for (const Case& c :
+         {Case{"2.0.0.0:9.0.0.0", "1.0.0.0:9.0.0.0", false}, Case{"1.0.0.0:9.0.0.0", "2.0.0.0:9.0.0.0", true},
+          Case{"1.0.0.0:9.0.0.0", "1.0.0.0:9.0.0.0", true}, Case{"", "2.0.0.0:9.0.0.0", false}})
     {
         ItemRecord* a = Record(1, 0, 0);
         ItemRecord* b = Record(1, 0, 0);
