@@ -21,7 +21,6 @@
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"

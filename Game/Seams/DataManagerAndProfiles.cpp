@@ -2,6 +2,7 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -74,6 +75,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(seenPieces, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
     ZELKOR_FIELD(launchDates, Public);
+    ZELKOR_FIELD(profiles, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
@@ -249,7 +251,7 @@ void PlayerProfile::Ctor()
     selectedRegionName = ZSTR("");
     ownedItems = List<int32_t>::New();
     indices = List<int32_t>::New();
-    itemRecords = List<System::Object*>::New();
+    itemRecords = zelkor::New<ItemRecordList>();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     unlockedItems = List<int32_t>::New();
@@ -585,6 +587,7 @@ void SaveData::Ctor()
     effectsVolume = 1.0f;
     seenPieces = List<int64_t>::New();
     launchDates = List<System::DateTime>::New();
+    profiles = List<PlayerProfile*>::New();
 }
 
 namespace

@@ -39,7 +39,9 @@ namespace Quenmoor
 
 class CharacterRecord;
 class DataTableRegistry;
+class ItemRecordList;
 class OwnedItemRecord;
+class PlayerProfile;
 class PrefabSetEntry;
 class StatTotals;
 
@@ -109,6 +111,8 @@ class SaveData final : public System::Object
     int32_t seenPiecesCleared;
     // The launch days, oldest first (local midnights).
     System::Collections::Generic::List<System::DateTime>* launchDates;
+    // Every player profile of the save.
+    System::Collections::Generic::List<PlayerProfile*>* profiles;
 };
 
 // A challenge of the profile's list: the stat it counts, its report mode,
@@ -201,8 +205,8 @@ class PlayerProfile final : public System::Object
     int32_t purchaseTotal;
     int32_t specialValueA;
     int32_t specialValueB;
-    // The event records the definition downloader scans.
-    System::Collections::Generic::List<System::Object*>* itemRecords;
+    // The profile's per-event records.
+    ItemRecordList* itemRecords;
     System::Collections::Generic::List<ChallengeRecord*>* challenges;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;

@@ -2,6 +2,7 @@
 
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RowCondition, "", "RowCondition", "Game")
@@ -16,7 +17,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeviceRequirement, "", "DeviceRequirement", "Gam
 {
     using Quenmoor::DeviceRequirement;
     b.Sealed();
+    b.Implements<Dravik::IJsonSerializable>();
     ZELKOR_FIELD(met, Public);
+    ZELKOR_FIELD(versionRange, Public);
+    ZELKOR_METHOD(FromDictionary);
+    ZELKOR_METHOD(ToDictionary);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DateWindow, "", "DateWindow", "Game")
@@ -94,6 +99,29 @@ bool RowCondition::Evaluate(System::Object*, System::Object*, int64_t, System::O
 {
     TargetingJournal().Record(std::string("RowCondition.Evaluate ") + (pass ? "true" : "false"));
     return pass;
+}
+
+void DeviceRequirement::Ctor()
+{
+    Object::Ctor();
+    met = true;
+    versionRange = zelkor::New<Dravik::VersionRange>();
+}
+
+bool DeviceRequirement::FromDictionary(JsonObject* dictionary)
+{
+    met = JsonDict::GetBool(dictionary, ZSTR("met"), true);
+    if (String* text = JsonDict::GetString(dictionary, ZSTR("version"), nullptr))
+        versionRange->Parse(text);
+    return true;
+}
+
+JsonObject* DeviceRequirement::ToDictionary()
+{
+    JsonObject* dictionary = JsonObject::New();
+    dictionary->Add(ZSTR("met"), zelkor::Box(met));
+    dictionary->Add(ZSTR("version"), versionRange->ToString());
+    return dictionary;
 }
 
 DeviceRequirement* DeviceRequirement::FromJson(String* json)

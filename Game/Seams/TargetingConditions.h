@@ -9,6 +9,7 @@
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
@@ -30,14 +31,19 @@ class RowCondition final : public System::Object
     bool pass;
 };
 
-class DeviceRequirement final : public System::Object
+// Its dictionary: {"met": bool (true when absent), "version": "min:max"}.
+class DeviceRequirement final : public System::Object, public Dravik::IJsonSerializable
 {
     ZELKOR_CLASS(DeviceRequirement, System::Object)
 
+    void Ctor();
     static DeviceRequirement* FromJson(System::String* json);
     bool IsMet(System::Object* context);
+    bool FromDictionary(Dravik::JsonObject* dictionary) override;
+    Dravik::JsonObject* ToDictionary() override;
 
     bool met;
+    Dravik::VersionRange* versionRange;
 };
 
 class DateWindow final : public System::Object

@@ -5,13 +5,15 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/EventDownloader.h"
+#include "Game/Data/Events/ItemRecord.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Platform/DeviceState.h"
@@ -38,7 +40,6 @@ using Quenmoor::ContentCatalog;
 using Quenmoor::ContentCatalogEntry;
 using Quenmoor::FlowJournal;
 using Quenmoor::GameRegistry;
-using Quenmoor::NeighboursJournal;
 using Quenmoor::ScreensOneJournal;
 using Quenmoor::SoundJournal;
 using System::String;
@@ -145,7 +146,6 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
     EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
     EXPECT_TRUE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
-    EXPECT_TRUE(NeighboursJournal().Contains("EventDownloader.Initialize"));
     EXPECT_EQ(
         FlowJournal().Entries(),
         (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
@@ -219,7 +219,6 @@ TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisation
     EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_FALSE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
-    EXPECT_FALSE(NeighboursJournal().Contains("EventDownloader.Initialize"));
     EXPECT_EQ(ErrorLines().size(), 3u);
     // The boot goes on past them.
     EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
@@ -243,6 +242,8 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     registry->Awake();
     SoundJournal().Clear();
     FlowJournal().Clear();
+    // An event the profile played whose definition is not on the device.
+    Quenmoor::GameDataManager::GetLocalProfile()->itemRecords->GetOrAdd(77, System::DateTime::MaxValue(), nullptr);
 
     registry->Start();
 
@@ -250,7 +251,7 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     EXPECT_EQ(SoundJournal().Entries(),
               (std::vector<std::string>{"ContentPackCatalog.BeginRefresh", "ContentPackCatalog.StartFirstDownload",
                                         "ContentPackCatalog.FollowUp"}));
-    EXPECT_EQ(NeighboursJournal().With("EventDownloader.ScanProfileRecords").size(), 1u);
+    EXPECT_NE(GameRegistry::eventDownloaderComponent.Get()->FindRequest(77), nullptr);
     // The region manager's list follows the content catalogue.
     ASSERT_NE(Quenmoor::RegionManager::GetRegionEntries(), nullptr);
     EXPECT_EQ(Quenmoor::RegionManager::GetRegionEntries()->get_Count(), 1);
@@ -489,7 +490,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused false"));
     EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
-    EXPECT_EQ(NeighboursJournal().With("EventManager.").size(), 3u);
+    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventReminders.Schedule"));
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.
     EXPECT_FALSE(Quenmoor::DataManagerJournal().Contains("GameDataManager.SaveAsync true"));

@@ -8,7 +8,6 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
-#include "Game/Seams/SessionNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -233,7 +232,6 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     GameRegistry::sessionController = nullptr;
     ASSERT_TRUE(Quenmoor::ChallengeCatalog::LoadFromText(ZSTR("{\"challenges\":[{\"key\":4}]}")));
     auto* loaded = Quenmoor::ChallengeCatalog::definitions;
-    Quenmoor::NeighboursJournal().Clear();
 
     session->Start();
 

@@ -1,0 +1,87 @@
+#include "Game/Seams/EventNeighbours.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventGoal, "", "EventGoal", "Game")
+{
+    using Quenmoor::EventGoal;
+    b.Sealed();
+    ZELKOR_FIELD(name, Public);
+    ZELKOR_FIELD(mode, Public);
+    ZELKOR_FIELD(subject, Public);
+    ZELKOR_FIELD(kind, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Game")
+{
+    using Quenmoor::EventContentLinks;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(contentUrl, Public);
+    ZELKOR_STATIC_FIELD(cached, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventReminders, "", "EventReminders", "Game")
+{
+    using Quenmoor::EventReminders;
+    b.Sealed();
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::TierLostNotice, "", "TierLostNotice", "Game")
+{
+    using Quenmoor::TierLostNotice;
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+SeamJournal& EventNeighboursJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void EventGoal::Ctor(System::String* goalName)
+{
+    Object::Ctor();
+    name = goalName;
+    mode = 1;
+    subject = 0;
+    kind = 3;
+}
+
+System::String* EventContentLinks::contentUrl = nullptr;
+System::Collections::Generic::List<int32_t>* EventContentLinks::cached = nullptr;
+
+System::String* EventContentLinks::GetContentUrl()
+{
+    return contentUrl ? contentUrl : ZSTR("http://127.0.0.1:1/content");
+}
+
+void EventContentLinks::RequestPack(int32_t id)
+{
+    EventNeighboursJournal().Record("EventContentLinks.RequestPack " + std::to_string(id));
+}
+
+bool EventContentLinks::ArePacksCached(System::Collections::Generic::List<int32_t>* ids)
+{
+    if (ids)
+        for (int32_t id : *ids)
+            if (!cached || !cached->Contains(id))
+                return false;
+    return true;
+}
+
+void EventReminders::Schedule(System::Object*)
+{
+    EventNeighboursJournal().Record("EventReminders.Schedule");
+}
+
+void TierLostNotice::Post(int64_t eventId)
+{
+    EventNeighboursJournal().Record("TierLostNotice.Post " + std::to_string(eventId));
+}
+
+} // namespace Quenmoor
