@@ -4,16 +4,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventGoal, "", "EventGoal", "Game")
-{
-    using Quenmoor::EventGoal;
-    b.Sealed();
-    ZELKOR_FIELD(name, Public);
-    ZELKOR_FIELD(mode, Public);
-    ZELKOR_FIELD(subject, Public);
-    ZELKOR_FIELD(kind, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Game")
 {
     using Quenmoor::EventContentLinks;
@@ -41,15 +31,6 @@ SeamJournal& EventNeighboursJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void EventGoal::Ctor(System::String* goalName)
-{
-    Object::Ctor();
-    name = goalName;
-    mode = 1;
-    subject = 0;
-    kind = 3;
 }
 
 System::String* EventContentLinks::contentUrl = nullptr;

@@ -1,9 +1,7 @@
 #pragma once
 // Stand-ins for what the event definitions and their tier schedule use of
-// game parts built elsewhere: the goal record (mode, subject, statistic kind
-// and name; numbers here, member names once the challenge records exist)
-// the content URL and packs of the downloader, the reminders the service
-// schedules, and the inbox's tier-lost notice
+// game parts built elsewhere: the content URL and packs of the downloader,
+// the reminders the service schedules, and the inbox's tier-lost notice
 // ("TierLostNotice.Post id").
 // Journal: EventNeighboursJournal().
 #include "Game/Seams/SeamJournal.h"
@@ -16,18 +14,6 @@ namespace Quenmoor
 {
 
 SeamJournal& EventNeighboursJournal();
-
-class EventGoal final : public System::Object
-{
-    ZELKOR_CLASS(EventGoal, System::Object)
-
-    void Ctor(System::String* goalName);
-
-    System::String* name;
-    int32_t mode;
-    int32_t subject;
-    int32_t kind;
-};
 
 // The content the downloader needs: the folder URL of the game's content,
 // the packs an event needs ("EventContentLinks.RequestPack id", cached when

@@ -51,11 +51,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal :
-         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(), &TargetingJournal(), &ScoreServiceJournal(),
-          &UIKitJournal(), &FlowJournal(), &AdJournal(), &SupportJournal(), &RunnerSeamJournal(),
-          &EventNeighboursJournal()})
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(),
+                                 &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(),
+                                 &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -1,5 +1,7 @@
 #include "Game/Data/Events/EventDefinition.h"
 
+#include "Game/Data/Challenges/ChallengeInfo.h"
+
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Flow/RunSettings.h"
@@ -328,7 +330,7 @@ void EventDefinition::Ctor()
     rewardBundles = List<RewardBundle*>::New();
     participationTier = zelkor::New<EventRewardTier>();
     timeTiers = List<EventTimeTier*>::New();
-    goal = zelkor::New<EventGoal>(String::Empty());
+    goal = zelkor::New<ChallengeInfo>(String::Empty());
     runSettings = zelkor::New<RunSettings>();
     requirement = zelkor::New<DeviceRequirement>();
     requirementMet = false;
@@ -465,10 +467,10 @@ bool EventDefinition::FromDictionary(JsonObject* dictionary)
         endTime = endTime.ToLocalTime();
     }
 
-    goal = zelkor::New<EventGoal>(displayName);
-    goal->mode = JsonDict::GetInt(dictionary, GoalModeKey(), 1);
-    goal->subject = JsonDict::GetInt(dictionary, GoalSubjectKey(), 0);
-    goal->kind = JsonDict::GetInt(dictionary, GoalKindKey(), 3);
+    goal = zelkor::New<ChallengeInfo>(displayName);
+    goal->mode = static_cast<ChallengeMode>(JsonDict::GetInt(dictionary, GoalModeKey(), 1));
+    goal->subject = static_cast<ChallengeSubject>(JsonDict::GetInt(dictionary, GoalSubjectKey(), 0));
+    goal->kind = static_cast<ChallengeKind>(JsonDict::GetInt(dictionary, GoalKindKey(), 3));
 
     JsonList* bundles = nullptr;
     if (JsonDict::TryGetList(dictionary, BundlesKey(), bundles) && bundles)
@@ -518,9 +520,9 @@ JsonObject* EventDefinition::ToDictionary()
     PutTime(dictionary, StartKey(), startTime);
     PutTime(dictionary, AnnounceKey(), announceTime);
     PutTime(dictionary, EndKey(), endTime);
-    dictionary->Add(GoalModeKey(), zelkor::Box(goal ? goal->mode : 1));
-    dictionary->Add(GoalSubjectKey(), zelkor::Box(goal ? goal->subject : 0));
-    dictionary->Add(GoalKindKey(), zelkor::Box(goal ? goal->kind : 3));
+    dictionary->Add(GoalModeKey(), zelkor::Box(goal ? static_cast<int32_t>(goal->mode) : 1));
+    dictionary->Add(GoalSubjectKey(), zelkor::Box(goal ? static_cast<int32_t>(goal->subject) : 0));
+    dictionary->Add(GoalKindKey(), zelkor::Box(goal ? static_cast<int32_t>(goal->kind) : 3));
     GenericJson::PutList(BundlesKey(), rewardBundles, dictionary);
     dictionary->Add(ParticipationRewardKey(),
                     participationTier->rewardId ? participationTier->rewardId : String::Empty());

@@ -15,7 +15,7 @@ namespace Quenmoor
 {
 
 class DeviceRequirement;
-class EventGoal;
+class ChallengeInfo;
 class RewardBundle;
 class RunSettings;
 
@@ -188,7 +188,7 @@ class EventDefinition final : public System::Object, public Dravik::IJsonSeriali
     System::Collections::Generic::List<RewardBundle*>* rewardBundles;
     EventRewardTier* participationTier;
     System::Collections::Generic::List<EventTimeTier*>* timeTiers;
-    EventGoal* goal;
+    ChallengeInfo* goal;
     RunSettings* runSettings;
     DeviceRequirement* requirement;
     bool requirementMet;

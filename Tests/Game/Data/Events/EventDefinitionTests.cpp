@@ -1,6 +1,7 @@
 // Event definitions through JSON (defaults, clocks, optional values, notice
 // texts, activity tests) and the time-scaled reward tiers with the tier-lost
 // flag.
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
@@ -40,9 +41,9 @@ TEST_F(EventDefinitionTest, AnEmptyObjectGivesTheReaderDefaults)
     EXPECT_EQ(definition->entryName->ToUtf8(), "");
     EXPECT_EQ(definition->displayName->ToUtf8(), "");
     EXPECT_EQ(definition->timeKind, TimeKind::Utc);
-    EXPECT_EQ(definition->goal->mode, 1);
-    EXPECT_EQ(definition->goal->subject, 0);
-    EXPECT_EQ(definition->goal->kind, 3);
+    EXPECT_EQ(static_cast<int32_t>(definition->goal->mode), 1);
+    EXPECT_EQ(static_cast<int32_t>(definition->goal->subject), 0);
+    EXPECT_EQ(static_cast<int32_t>(definition->goal->kind), 3);
     EXPECT_EQ(definition->noticeDelaySeconds, 86400);
     EXPECT_EQ(definition->endingSoonSeconds, 172800);
     EXPECT_EQ(definition->noticeMinSeconds, 60);

@@ -27,6 +27,7 @@ protected:
         EventTest::SetUp();
         GameRegistry::eventService = service;
         downloader = zelkor::New<EventDownloader>();
+        keepDownloader = zelkor::Handle<EventDownloader>(downloader);
     }
     static int64_t Seconds(System::DateTime date) { return Dravik::JsonDict::ToEpochSeconds(date); }
     static List<String*>* Row(int64_t id, int32_t minVersion, double startHours, double endHours,
@@ -41,6 +42,7 @@ protected:
         return fields;
     }
     EventDownloader* downloader = nullptr;
+    zelkor::Handle<EventDownloader> keepDownloader;
 };
 
 TEST_F(EventDownloaderTest, RowsForOneEventKeepOneRequestByTheirVersions)

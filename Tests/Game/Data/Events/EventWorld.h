@@ -6,6 +6,7 @@
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 namespace eventworld
@@ -42,6 +43,7 @@ protected:
         Quenmoor::GameDataManager::localProfile = profile;
         save->profiles->Add(profile);
         service = zelkor::New<Quenmoor::EventManager>();
+        keepService = zelkor::Handle<Quenmoor::EventManager>(service);
     }
     void TearDown() override
     {
@@ -81,6 +83,9 @@ protected:
     Quenmoor::SaveData* save = nullptr;
     Quenmoor::PlayerProfile* profile = nullptr;
     Quenmoor::EventManager* service = nullptr;
+    // The fixture lives on the ordinary heap, where the collector does not
+    // look: the handles keep what its pointers name.
+    zelkor::Handle<Quenmoor::EventManager> keepService;
 };
 
 } // namespace eventworld
