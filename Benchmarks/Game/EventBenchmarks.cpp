@@ -3,6 +3,7 @@
 // and reading an item record list of 1,000 records, beside the same twelve
 // fields put and read through the dictionary helpers directly; target
 // within 1.5x.
+#include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -60,15 +61,7 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        if (!zelkor_domain_get())
-        {
-            GC_INIT();
-            GC_allow_register_threads();
-            RegisterAllInternalCalls();
-            zelkor_init("GameBenchmarks");
-        }
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(false);
+        gamebench::StartScriptRuntime();
         Quenmoor::SeamJournal::SetRecording(false);
         auto* rig = new Rig();
         rig->root = std::filesystem::temp_directory_path() / ("orvex_event_bench_" + std::to_string(getpid()));

@@ -152,9 +152,10 @@ Faders* MakeFaders(bool fading)
     return made;
 }
 
-void SoundFader_Step200FadingFaders(benchmark::State& state)
+// The 200 faders stepped once an iteration, mid-fade or holding their volume.
+void StepFaders(benchmark::State& state, bool fading)
 {
-    Faders* made = MakeFaders(true);
+    Faders* made = MakeFaders(fading);
     if (!made)
     {
         state.SkipWithError("no engine");
@@ -165,20 +166,16 @@ void SoundFader_Step200FadingFaders(benchmark::State& state)
             fader->Update();
     state.SetItemsProcessed(state.iterations() * kFaders);
 }
+
+void SoundFader_Step200FadingFaders(benchmark::State& state)
+{
+    StepFaders(state, true);
+}
 BENCHMARK(SoundFader_Step200FadingFaders);
 
 void SoundFader_Step200HoldingFaders(benchmark::State& state)
 {
-    Faders* made = MakeFaders(false);
-    if (!made)
-    {
-        state.SkipWithError("no engine");
-        return;
-    }
-    for (auto _ : state)
-        for (Quenmoor::SoundFader* fader : made->faders)
-            fader->Update();
-    state.SetItemsProcessed(state.iterations() * kFaders);
+    StepFaders(state, false);
 }
 BENCHMARK(SoundFader_Step200HoldingFaders);
 
