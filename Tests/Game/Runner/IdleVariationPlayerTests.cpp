@@ -4,6 +4,7 @@
 // frame.
 #include "Game/Runner/IdleVariationPlayer.h"
 #include "Game/Seams/RunnerSeams.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "Tests/Game/Data/RoutineStepper.h"
@@ -126,9 +127,18 @@ template <class F> void Add(const char* name, F* function)
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
 }
 
+// Entries wait in a plain vector until the fixture adds them to its list, so
+// each is rooted from the moment it is made.
+std::vector<zelkor::Handle<AnimationEntry>>& KeptEntries()
+{
+    static std::vector<zelkor::Handle<AnimationEntry>> s_Kept;
+    return s_Kept;
+}
+
 AnimationEntry* Entry(const char* clip, int32_t slot)
 {
     auto* entry = zelkor::New<AnimationEntry>();
+    KeptEntries().emplace_back(entry);
     entry->clipName = System::String::New(clip);
     entry->slot = slot;
     return entry;
@@ -172,6 +182,8 @@ protected:
     void TearDown() override
     {
         animationworld::SetOverrides(nullptr);
+        KeptEntries().clear();
+        keepSlots = {};
         trackworld::TrackTest::TearDown();
     }
     // A character of its own, nothing heard yet and no routine running.
@@ -184,6 +196,7 @@ protected:
         gate = character->AddComponent<Quenmoor::GameBehaviour>();
         player = character->AddComponent<IdleVariationPlayer>();
         slots = zelkor::New<IdleVariationPlayer::EntryList>();
+        keepSlots = zelkor::Handle<IdleVariationPlayer::EntryList>(slots);
     }
     // The clips of the entries on the animation, then the player set up
     // over them and started with the idle clip playing.
@@ -233,6 +246,7 @@ protected:
     Quenmoor::GameBehaviour* gate = nullptr;
     IdleVariationPlayer* player = nullptr;
     IdleVariationPlayer::EntryList* slots = nullptr;
+    zelkor::Handle<IdleVariationPlayer::EntryList> keepSlots;
 };
 
 TEST_F(IdleVariationPlayerTest, ACharacterWithoutVariationSlotsNeverLeavesItsIdleClip)
