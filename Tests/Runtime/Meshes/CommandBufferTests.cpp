@@ -356,8 +356,7 @@ TEST_F(CommandBufferBlockTest, ARecordCutOrDamagedInsideItsBlockEndsTheReplay)
         if (c.words != -2)
             std::memcpy(bytes.data() + blockStart + 4, &c.words, 4);
         if (c.valueOffset != -2)
-            std::memcpy(bytes.data() + blockStart + 8 + offsetof(ShaderPropertyEntry, valueOffset), &c.valueOffset,
-                        4);
+            std::memcpy(bytes.data() + blockStart + 8 + offsetof(ShaderPropertyEntry, valueOffset), &c.valueOffset, 4);
         auto* damaged = new RenderingCommandBuffer(c.what);
         damaged->AppendRaw(bytes.data(), bytes.size());
         // A record cut short is the stream's end; a damaged whole one is
