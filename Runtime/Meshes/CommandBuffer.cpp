@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -79,19 +80,49 @@ struct StreamReader
             matrix.m_Data[i] = Get<float>();
         return matrix;
     }
-    // Entries of 16 bytes, then the value words.
-    void SkipPropertyBlock()
+    // Entries of 16 bytes, then the value words. A block whose counts or
+    // value ranges do not fit the record is refused as a short record is.
+    void ReadPropertyBlock(std::vector<ShaderPropertyEntry>& entries, std::vector<uint32_t>& words)
     {
-        const int32_t entries = Get<int32_t>();
-        const int32_t words = Get<int32_t>();
-        if (entries < 0 || words < 0)
+        entries.clear();
+        words.clear();
+        const int32_t entryCount = Get<int32_t>();
+        const int32_t wordCount = Get<int32_t>();
+        if (!ok || entryCount < 0 || wordCount < 0 ||
+            uint64_t(entryCount) * sizeof(ShaderPropertyEntry) + uint64_t(wordCount) * 4 > size - offset)
         {
             ok = false;
+            offset = size;
             return;
         }
-        Skip(size_t(entries) * 16 + size_t(words) * 4);
+        entries.resize(size_t(entryCount));
+        std::memcpy(entries.data(), data + offset, entries.size() * sizeof(ShaderPropertyEntry));
+        offset += entries.size() * sizeof(ShaderPropertyEntry);
+        words.resize(size_t(wordCount));
+        std::memcpy(words.data(), data + offset, words.size() * 4);
+        offset += words.size() * 4;
+        for (const ShaderPropertyEntry& entry : entries)
+        {
+            const int64_t count =
+                int64_t(entry.rows) * int64_t(entry.columns) * int64_t(std::max<int32_t>(entry.arraySize, 1));
+            if (entry.valueOffset < 0 || count <= 0 || int64_t(entry.valueOffset) + count > int64_t(wordCount))
+            {
+                ok = false;
+                offset = size;
+                return;
+            }
+        }
     }
 };
+static_assert(sizeof(ShaderPropertyEntry) == 16, "a recorded block entry is 16 bytes");
+
+// The draw's overrides on top of the pass just applied; names the program
+// does not use are left alone by the device.
+void ApplyOverrides(GfxDevice& device, const ShaderPropertyBlock& overrides)
+{
+    if (overrides.GetEntryCount() > 0)
+        device.SetShaderProperties(&overrides);
+}
 
 void LogOnce(int mode, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogOnce(int mode, const char* format, ...)
@@ -183,10 +214,19 @@ void RenderingCommandBuffer::PutIdentifier(const RenderTargetIdentifier& target)
     Put<int32_t>(target.nameID);
 }
 
-void RenderingCommandBuffer::PutEmptyPropertyBlock()
+void RenderingCommandBuffer::PutPropertyBlock(const ShaderPropertyBlock* properties)
 {
-    Put<int32_t>(0);
-    Put<int32_t>(0);
+    if (properties == nullptr)
+    {
+        Put<int32_t>(0);
+        Put<int32_t>(0);
+        return;
+    }
+    Put<int32_t>(properties->GetEntryCount());
+    Put<int32_t>(properties->GetWordCount());
+    for (int i = 0; i < properties->GetEntryCount(); ++i)
+        Put(properties->GetEntry(i));
+    AppendRaw(properties->GetWords(), size_t(properties->GetWordCount()) * 4);
 }
 
 void RenderingCommandBuffer::AddDrawRenderer(int rendererID, int materialID, int subMesh, int pass)
@@ -198,7 +238,8 @@ void RenderingCommandBuffer::AddDrawRenderer(int rendererID, int materialID, int
     Put<int16_t>(int16_t(pass));
 }
 
-void RenderingCommandBuffer::AddDrawMesh(const Matrix4x4f& matrix, int meshID, int materialID, int subMesh, int pass)
+void RenderingCommandBuffer::AddDrawMesh(const Matrix4x4f& matrix, int meshID, int materialID, int subMesh, int pass,
+                                         const ShaderPropertyBlock* properties)
 {
     Put<int32_t>(kRenderCommandDrawMesh);
     for (int i = 0; i < 16; ++i)
@@ -207,11 +248,12 @@ void RenderingCommandBuffer::AddDrawMesh(const Matrix4x4f& matrix, int meshID, i
     Put<int32_t>(materialID);
     Put<int16_t>(int16_t(subMesh));
     Put<int16_t>(int16_t(pass));
-    PutEmptyPropertyBlock();
+    PutPropertyBlock(properties);
 }
 
 void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, int materialID, int pass, int topology,
-                                               int vertexCount, int instanceCount)
+                                               int vertexCount, int instanceCount,
+                                               const ShaderPropertyBlock* properties)
 {
     Put<int32_t>(kRenderCommandDrawProcedural);
     for (int i = 0; i < 16; ++i)
@@ -221,7 +263,7 @@ void RenderingCommandBuffer::AddDrawProcedural(const Matrix4x4f& matrix, int mat
     Put<int32_t>(topology);
     Put<int32_t>(vertexCount);
     Put<int32_t>(instanceCount);
-    PutEmptyPropertyBlock();
+    PutPropertyBlock(properties);
 }
 
 void RenderingCommandBuffer::AddSetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace)
@@ -365,6 +407,8 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
     bool targetsChanged = false;
 
     StreamReader reader{m_Stream.data(), m_Stream.size()};
+    std::vector<ShaderPropertyEntry> blockEntries;
+    std::vector<uint32_t> blockWords;
     int32_t previous = -1;
     while (reader.ok && reader.offset < reader.size)
     {
@@ -405,9 +449,11 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
             Material* material = Resolve<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
-            reader.SkipPropertyBlock();
+            reader.ReadPropertyBlock(blockEntries, blockWords);
             if (!reader.ok || mesh == nullptr || material == nullptr)
                 break;
+            const ShaderPropertyBlock overrides(blockEntries.data(), int(blockEntries.size()), blockWords.data(),
+                                                int(blockWords.size()));
             int first = 0;
             int last = 0;
             if (!PassRange(*material, pass, "DrawMesh", first, last))
@@ -416,7 +462,10 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
             for (int i = first; i < last; ++i)
                 if (const VertexChannelBindings* channels = material->SetPass(i, context);
                     channels != nullptr && Hooks().drawMesh != nullptr)
+                {
+                    ApplyOverrides(*device, overrides);
                     Hooks().drawMesh(*channels, *mesh, subMesh);
+                }
             break;
         }
         case kRenderCommandDrawProcedural:
@@ -428,9 +477,11 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
             const int topology = reader.Get<int32_t>();
             const int32_t countOrBuffer = reader.Get<int32_t>();
             const int32_t instancesOrOffset = reader.Get<int32_t>();
-            reader.SkipPropertyBlock();
+            reader.ReadPropertyBlock(blockEntries, blockWords);
             if (!reader.ok || material == nullptr)
                 break;
+            const ShaderPropertyBlock overrides(blockEntries.data(), int(blockEntries.size()), blockWords.data(),
+                                                int(blockWords.size()));
             const bool indirect = type == kRenderCommandDrawProceduralIndirect;
             int first = 0;
             int last = 0;
@@ -440,6 +491,7 @@ void RenderingCommandBuffer::Execute(ShaderPassContext& context)
             for (int i = first; i < last; ++i)
             {
                 material->SetPass(i, context);
+                ApplyOverrides(*device, overrides);
                 if (indirect)
                     device->DrawNullGeometryIndirect(topology, countOrBuffer, uint32_t(instancesOrOffset));
                 else

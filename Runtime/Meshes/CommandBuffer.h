@@ -14,6 +14,7 @@ class Material;
 class Matrix4x4f;
 class Mesh;
 class RenderTexture;
+class ShaderPropertyBlock;
 class Texture;
 struct ShaderPassContext;
 struct VertexChannelBindings;
@@ -64,9 +65,12 @@ public:
     const dynamic_array<uint8_t>& GetStream() const { return m_Stream; }
 
     void AddDrawRenderer(int rendererID, int materialID, int subMesh, int pass);
-    void AddDrawMesh(const Matrix4x4f& matrix, int meshID, int materialID, int subMesh, int pass);
+    // The block's values override the material's for this draw only (none:
+    // the material's values alone).
+    void AddDrawMesh(const Matrix4x4f& matrix, int meshID, int materialID, int subMesh, int pass,
+                     const ShaderPropertyBlock* properties = nullptr);
     void AddDrawProcedural(const Matrix4x4f& matrix, int materialID, int pass, int topology, int vertexCount,
-                           int instanceCount);
+                           int instanceCount, const ShaderPropertyBlock* properties = nullptr);
     void AddSetRenderTarget(const RenderTargetIdentifier& target, int mipLevel = 0, int cubeFace = -1);
     void AddBlit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int materialID,
                  int pass);
@@ -96,7 +100,7 @@ private:
     ~RenderingCommandBuffer();
     template <class T> void Put(const T& value);
     void PutIdentifier(const RenderTargetIdentifier& target);
-    void PutEmptyPropertyBlock();
+    void PutPropertyBlock(const ShaderPropertyBlock* properties);
 
     struct Temporary
     {

@@ -1,9 +1,10 @@
 // The threaded client's display lists and dynamic buffer beside their
 // references, in one run:
 //   DisplayListReplay  a list of 1,000 draws, each after a shader set whose
-//                      colour is patched from the sheet, replayed and run,
-//                      beside recording and running the same commands each
-//                      time. replay_vs_record is the ratio of the times.
+//                      colour the parameter set prepared from the sheet
+//                      (noting its patch), replayed and run, beside
+//                      preparing, recording and running the same commands
+//                      each time. replay_vs_record is the ratio of the times.
 //   DynamicChunks      10,000 chunks (4 vertices, 6 indices) taken, written,
 //                      released and drawn through a threaded client whose
 //                      render thread consumes them, beside the same chunks
@@ -27,6 +28,7 @@
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shading/PropertyLookup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,21 +107,21 @@ GfxDeviceClient* MakeClient(uint32_t flags)
 
 constexpr int kDraws = 1000;
 
-// The list's commands: per draw a shader set with the draw's colour, and
-// the draw itself.
-void IssueDraws(GfxDeviceClient& client, const GpuProgramParameters& parameters, int colorName, int colorOffset,
+// The list's commands: per draw a shader set with the draw's colour,
+// prepared from the sheet as a pass does, and the draw itself.
+void IssueDraws(GfxDeviceClient& client, const GpuProgramParameters& parameters, const Shading::PropertySheet& sheet,
                 VertexBuffer* vertices, VertexDeclaration* declaration)
 {
     GpuProgram* programs[kShaderStageCount] = {};
     const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &parameters};
-    const float color[4] = {1.0f, 0.5f, 0.25f, 1.0f};
-    const uint8_t* values[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(color)};
+    uint8_t color[16];
+    const uint8_t* values[kShaderStageCount] = {nullptr, color};
     const VertexStreamSource stream{vertices, 8};
     const DrawBuffersRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
     for (int i = 0; i < kDraws; ++i)
     {
+        parameters.PrepareValues(&sheet, nullptr, color, color, nullptr, nullptr, client.GetDisplayListPatchNotes(1));
         client.SetShadersThreadable(programs, params, values);
-        client.AddDisplayListPatch(1, kPatchVector, DisplayListPatch{colorOffset, colorName, 0, 0, 0});
         client.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, ShaderInputMap{});
     }
 }
@@ -130,6 +132,7 @@ void DisplayListReplay(benchmark::State& state)
     if (client == nullptr)
         return state.SkipWithError("no client");
     SetGfxDevice(client);
+    Shading::InstallPropertyLookups();
     GfxDeviceWorker& worker = *client->GetWorker();
     CommandStreamBuffer& stream = client->GetCommandStream();
     GpuProgramParameters parameters;
@@ -138,7 +141,6 @@ void DisplayListReplay(benchmark::State& state)
     color.index = GetFastPropertyNameID("_BenchColor");
     Shading::PropertySheet sheet;
     sheet.SetVector(color, Vector4f(0.1f, 0.2f, 0.3f, 1.0f));
-    const int colorOffset = sheet.FindOffset(color, Shading::kPropertyVector);
     VertexBuffer* vertices = client->CreateVertexBuffer();
     ChannelInfoLayout layout{};
     layout.channels[0] = ChannelInfo{0, 0, 0, 2};
@@ -159,7 +161,7 @@ void DisplayListReplay(benchmark::State& state)
         stream.ReadReleaseData();
     };
     client->BeginRecording();
-    IssueDraws(*client, parameters, color.index, colorOffset, vertices, declaration);
+    IssueDraws(*client, parameters, sheet, vertices, declaration);
     GfxDisplayList* list = nullptr;
     client->EndRecording(&list, &sheet);
     runAll(1);
@@ -172,7 +174,7 @@ void DisplayListReplay(benchmark::State& state)
         runAll(1);
         const Clock::time_point b = Clock::now();
         client->BeginRecording();
-        IssueDraws(*client, parameters, color.index, colorOffset, vertices, declaration);
+        IssueDraws(*client, parameters, sheet, vertices, declaration);
         GfxDisplayList* again = nullptr;
         client->EndRecording(&again, &sheet);
         runAll(1);

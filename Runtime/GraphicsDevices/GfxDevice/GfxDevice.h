@@ -15,6 +15,7 @@
 
 class GpuProgram;
 class GpuProgramParameters;
+struct DisplayListPatchNotes;
 class ShaderPropertyBlock;
 class ThreadSharedObject;
 class VertexBuffer;
@@ -472,6 +473,9 @@ public:
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
                               const void* passContext) override;
     virtual void BeginRecording() {}
+    // Where the patches of the stage's values for the next
+    // SetShadersThreadable go while a display list is recorded; null else.
+    virtual DisplayListPatchNotes* GetDisplayListPatchNotes(int /*stage*/) { return nullptr; }
     virtual void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                       const GpuProgramParameters* const parameters[kShaderStageCount],
                                       const uint8_t* const values[kShaderStageCount]) = 0;

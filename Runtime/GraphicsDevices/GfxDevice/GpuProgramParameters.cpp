@@ -52,7 +52,31 @@ void WriteWords(uint8_t*& out, const void* data, size_t bytes)
     std::memcpy(out, data, bytes);
     out += bytes;
 }
+
+// A value taken from the material's sheet keeps its offset there; a built-in
+// one its tagged ID; one found nowhere is searched for by name at replay. A
+// global value cannot be given again by a replay, which knows one sheet.
+void NotePatch(DisplayListPatchNotes* notes, int kind, const PropertyLookupResult& result, int nameID,
+               int32_t destination, int32_t wordA = 0, int32_t wordB = 0)
+{
+    if (notes == nullptr || result.source == kLookupNoName)
+        return;
+    if (result.source == kLookupGlobal)
+    {
+        notes->invalid = true;
+        return;
+    }
+    const int32_t sheetOffset = result.source == kLookupMaterial ? result.position : -1;
+    notes->patches[kind].push_back(DisplayListPatch{sheetOffset, nameID, destination, wordA, wordB});
+}
 } // namespace
+
+void DisplayListPatchNotes::Clear()
+{
+    for (auto& list : patches)
+        list.clear();
+    invalid = false;
+}
 
 const char* GetBuiltinMatrixBindingName(int index)
 {
@@ -237,7 +261,8 @@ const TextureParameter* GpuProgramParameters::FindTextureParam(int nameID, int d
 
 uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet, const ShaderPassContext* context,
                                              uint8_t* buffer, const uint8_t* bufferStart,
-                                             GpuProgramDynamicValues* dynamicValues, bool* missingTexture) const
+                                             GpuProgramDynamicValues* dynamicValues, bool* missingTexture,
+                                             DisplayListPatchNotes* patches) const
 {
     if (m_Status == kStatusChanged)
         const_cast<GpuProgramParameters*>(this)->Prepare();
@@ -253,6 +278,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
                 lookups != nullptr ? lookups->matrixValue(sheet, context, param.nameID, result) : kIdentity;
             const uint32_t count = 16;
             WriteWords(out, &count, 4);
+            NotePatch(patches, kPatchMatrix, result, param.nameID, offsetOf(out));
             if (dynamicValues != nullptr && result.source >= kLookupGlobal && result.source != kLookupNoName)
                 dynamicValues->matrices.push_back(DynamicValueEntry{
                     result.source == kLookupNotFound ? -1 : result.position, param.nameID, offsetOf(out), 0, 0});
@@ -265,6 +291,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
             const float value[4] = {
                 lookups != nullptr ? lookups->floatValue(sheet, context, param.nameID, result) : 0.0f, 0, 0, 0};
             WriteWords(out, value, 16);
+            NotePatch(patches, kPatchFloat, result, param.nameID, offsetOf(at));
             if (dynamicValues != nullptr && result.source >= kLookupGlobal && result.source != kLookupNoName)
                 dynamicValues->floats.push_back(DynamicValueEntry{
                     result.source == kLookupNotFound ? -1 : result.position, param.nameID, offsetOf(at), 0, 0});
@@ -273,6 +300,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
         const float* vector =
             lookups != nullptr ? lookups->vectorValue(sheet, context, param.nameID, result) : kZeroVector;
         WriteWords(out, vector, 16);
+        NotePatch(patches, kPatchVector, result, param.nameID, offsetOf(at));
         if (dynamicValues != nullptr && result.source >= kLookupGlobal && result.source != kLookupNoName)
             dynamicValues->vectors.push_back(DynamicValueEntry{result.source == kLookupNotFound ? -1 : result.position,
                                                                param.nameID, offsetOf(at), 0, 0});
@@ -301,6 +329,13 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
         }
         if (result.source == kLookupNotFound && missingTexture != nullptr)
             *missingTexture = true;
+        // A texture found nowhere keeps the default binding it was given:
+        // textures are never searched for by name at replay.
+        if (result.source == kLookupBuiltin)
+            NotePatch(patches, kPatchTexture, result, result.position | FastPropertyName::kBuiltinTextureBase,
+                      offsetOf(out), texture.unit, texture.sampler);
+        else if (result.source != kLookupNotFound)
+            NotePatch(patches, kPatchTexture, result, texture.nameID, offsetOf(out), texture.unit, texture.sampler);
         WriteWords(out, &binding, sizeof(binding));
     }
     for (const BufferParameter& param : buffers)
@@ -309,6 +344,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
         uint32_t handle = 0;
         if (lookups != nullptr)
             handle = *lookups->bufferValue(sheet, context, param.nameID, result);
+        NotePatch(patches, kPatchBuffer, result, param.nameID, offsetOf(out));
         if (dynamicValues != nullptr && result.source >= kLookupGlobal && result.source != kLookupNoName)
             dynamicValues->buffers.push_back(DynamicValueEntry{result.source == kLookupNotFound ? -1 : result.position,
                                                                param.nameID, offsetOf(out), 0, 0});

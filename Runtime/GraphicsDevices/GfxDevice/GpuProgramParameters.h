@@ -133,6 +133,43 @@ struct GpuProgramDynamicValues
     void Clear();
 };
 
+// Where the values of a parameter block came from, noted while a display
+// list is recorded so that each replay can write fresh ones over them.
+// Kinds in the order of the patch lists and of the values a replay sends.
+enum DisplayListPatchKind
+{
+    kPatchFloat = 0,
+    kPatchVector = 1,
+    kPatchMatrix = 2,
+    kPatchTexture = 3,
+    kPatchBuffer = 4,
+    kPatchKindCount = 5,
+};
+constexpr size_t kPatchValueSize[kPatchKindCount] = {4, 16, 64, 12, 4};
+
+// sheetOffset: the value's offset in the sheet's value buffer when
+// recorded, negative when unknown; destination: its offset in the
+// recorded bytes; wordA, wordB: a texture binding's first two words.
+struct DisplayListPatch
+{
+    int32_t sheetOffset;
+    int32_t property;
+    int32_t destination;
+    int32_t wordA;
+    int32_t wordB;
+};
+static_assert(sizeof(DisplayListPatch) == 20);
+
+// The patches of one stage's parameter block (destinations from the
+// block's start). invalid: a value came from where a replay cannot look
+// (the global properties), so the recording must not be replayed.
+struct DisplayListPatchNotes
+{
+    std::vector<DisplayListPatch> patches[kPatchKindCount];
+    bool invalid = false;
+    void Clear();
+};
+
 class GpuProgramParameters
 {
 public:
@@ -171,10 +208,12 @@ public:
 
     // Writes the values for a draw into buffer (GetValuesSize() bytes from
     // buffer) and returns the end of what it wrote. missingTexture is set
-    // when a texture was found nowhere.
+    // when a texture was found nowhere. With patches, every value taken
+    // from the sheet or a built-in table (or found nowhere) is noted there,
+    // its destination counted from bufferStart.
     uint8_t* PrepareValues(const Shading::PropertySheet* sheet, const ShaderPassContext* context, uint8_t* buffer,
-                           const uint8_t* bufferStart, GpuProgramDynamicValues* dynamicValues,
-                           bool* missingTexture) const;
+                           const uint8_t* bufferStart, GpuProgramDynamicValues* dynamicValues, bool* missingTexture,
+                           DisplayListPatchNotes* patches = nullptr) const;
 
     int GetValuesSize() const { return m_ValuesSize; }
     int GetStatus() const { return m_Status; }

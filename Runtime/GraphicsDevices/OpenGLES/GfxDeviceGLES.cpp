@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1247,6 +1248,11 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 
 void GfxDeviceGLES::InitializeDeviceState()
 {
+    // The render textures' surfaces go with the rest of the device's
+    // resources; each is made again on its next use, keeping its settings.
+    // This runs first, while the current context's framebuffer is still
+    // known, so the back buffer becomes the active target.
+    RenderTexture::ReleaseAll();
     // Deformed-mesh writes end before the buffers they map are dropped.
     DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();

@@ -721,12 +721,38 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderSta
             std::memcpy(at, values[i], size_t(sizes[i]));
             m_ShaderBlockOffsets[i] = int32_t(at - static_cast<uint8_t*>(m_CurrentStream->GetBuffer()));
         }
+        TakePatchNotes();
         return;
     }
     if (m_RealDevice == nullptr || !m_RealDevice->IsThreadable())
         return;
     OwnedCall owned(*this);
     static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, parameters, values);
+}
+DisplayListPatchNotes* GfxDeviceClient::GetDisplayListPatchNotes(int stage)
+{
+    if (m_RecordingDepth == 0 || stage < 0 || stage >= kShaderStageCount)
+        return nullptr;
+    m_PatchNotes[stage].Clear();
+    return &m_PatchNotes[stage];
+}
+// The notes made while the values of the set just recorded were prepared
+// become the list's patches, placed at their stage's block.
+void GfxDeviceClient::TakePatchNotes()
+{
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        DisplayListPatchNotes& notes = m_PatchNotes[stage];
+        if (m_RecordingDepth > 0)
+        {
+            if (notes.invalid)
+                m_CurrentContext->recordingInvalid = true;
+            for (int kind = 0; kind < kPatchKindCount; ++kind)
+                for (const DisplayListPatch& patch : notes.patches[kind])
+                    AddDisplayListPatch(stage, kind, patch);
+        }
+        notes.Clear();
+    }
 }
 bool GfxDeviceClient::AddDisplayListPatch(int stage, int kind, const DisplayListPatch& patch)
 {

@@ -112,6 +112,7 @@ public:
     GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
                               const void* passContext) override;
+    DisplayListPatchNotes* GetDisplayListPatchNotes(int stage) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                               const GpuProgramParameters* const parameters[kShaderStageCount],
                               const uint8_t* const values[kShaderStageCount]) override;
@@ -367,12 +368,15 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
+    void TakePatchNotes();
     RecordingContext m_Contexts[2];
     RecordingContext* m_CurrentContext = &m_Contexts[0];
     // Where each stage's values of the last recorded shader set start in
     // the recording, -1 none.
     int32_t m_ShaderBlockOffsets[kShaderStageCount] = {-1, -1, -1, -1, -1, -1};
     int32_t m_ShaderBlockSizes[kShaderStageCount] = {};
+    // What the values of the next recorded shader set noted, per stage.
+    DisplayListPatchNotes m_PatchNotes[kShaderStageCount];
     // Whether the client wrote commands before the list's recording began.
     bool m_RecordingBeforeList = false;
     // The open batch's layout as the geometry is laid out here, and the

@@ -4,6 +4,7 @@
 // places (patches) over them and runs them through the worker.
 #include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,31 +15,6 @@ namespace Shading
 {
 class PropertySheet;
 }
-
-// Kinds in the order of the patch lists and of the values a replay sends.
-enum DisplayListPatchKind
-{
-    kPatchFloat = 0,
-    kPatchVector = 1,
-    kPatchMatrix = 2,
-    kPatchTexture = 3,
-    kPatchBuffer = 4,
-    kPatchKindCount = 5,
-};
-constexpr size_t kPatchValueSize[kPatchKindCount] = {4, 16, 64, 12, 4};
-
-// sheetOffset: the value's offset in the sheet's value buffer when
-// recorded, negative when unknown; destination: its offset in the
-// recorded bytes; wordA, wordB: a texture binding's first two words.
-struct DisplayListPatch
-{
-    int32_t sheetOffset;
-    int32_t property;
-    int32_t destination;
-    int32_t wordA;
-    int32_t wordB;
-};
-static_assert(sizeof(DisplayListPatch) == 20);
 
 struct DisplayListPatchSet
 {

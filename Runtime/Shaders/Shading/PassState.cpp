@@ -925,7 +925,10 @@ const VertexChannelBindings* PassState::Apply(int key, const PropertySheet* shee
                 continue;
             const GpuProgramParameters& params = selected[slot]->GetParameters();
             uint8_t* start = scratch.data() + offsets[slot];
-            params.PrepareValues(sheet, context, start, start, nullptr, nullptr);
+            // While a display list is recorded the values' sources are noted,
+            // so its replays can write fresh ones.
+            DisplayListPatchNotes* patches = static_cast<GfxThreadableDevice*>(device)->GetDisplayListPatchNotes(slot);
+            params.PrepareValues(sheet, context, start, start, nullptr, nullptr, patches);
             parameters[slot] = &params;
             values[slot] = start;
         }

@@ -1,6 +1,14 @@
 // Command buffers replayed on a real context: skipped draws, targets that
-// cannot be found, bad commands and the targets put back afterwards.
+// cannot be found, bad commands and the targets put back afterwards, and
+// the property blocks of the draws.
 #include "Runtime/Meshes/CommandBuffer.h"
+
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Objects/TextAsset.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
@@ -12,7 +20,9 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -23,8 +33,9 @@ protected:
     {
         GLESDeviceTest::SetUp();
         SetGfxDevice(device);
-        BringUpObjectModel(
-            {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>()});
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+                            ClassOf<RenderTexture>(), ClassOf<TextAsset>(), ClassOf<Shader>(), ClassOf<Material>(),
+                            ClassOf<Mesh>()});
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);
         CreateShaderPassContext();
@@ -33,6 +44,7 @@ protected:
     }
     void TearDown() override
     {
+        SetCommandBufferHooks(CommandBufferHooks{});
         RenderTexture::SetActive(nullptr);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->ReleaseAll();
@@ -172,5 +184,196 @@ TEST_F(CommandBufferTest, AnUnknownCommandStopsItsBufferAndLaterBuffersStillRun)
     EXPECT_EQ(GlobalFloat("_First"), 1.0f);
     EXPECT_EQ(GlobalFloat("_Skipped"), 0.0f);
     EXPECT_EQ(GlobalFloat("_Later"), 3.0f);
+}
+
+// Positions as they stand, in the colour of "_Color".
+constexpr char kProceduralColorShader[] = R"(Shader "Test/ProceduralColor" {
+Properties {
+ _Color ("Color", Color) = (1,0,0,1)
+}
+SubShader {
+ Pass {
+  ZTest Always
+  ZWrite Off
+  Cull Off
+  Program "vp" {
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+void main() { gl_Position = in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+uniform highp vec4 _Color;
+out highp vec4 color;
+void main() { color = _Color; }
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+}
+Fallback Off
+})";
+
+class CommandBufferBlockTest : public CommandBufferTest
+{
+protected:
+    void SetUp() override
+    {
+        CommandBufferTest::SetUp();
+        auto* shader = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        shader->Reset();
+        shader->SetScriptText(kProceduralColorShader, sizeof(kProceduralColorShader) - 1);
+        material = Material::CreateMaterial(shader, 61);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+        target = MakeTarget(kSide);
+        target->SetDepthFormat(0);
+        RenderTexture::SetActive(target);
+        ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        // The mesh's own geometry does not matter here: the draw is a quad
+        // over the target, after the overrides went to the device.
+        CommandBufferHooks hooks;
+        hooks.drawMesh = [](const VertexChannelBindings&, Mesh&, int) { WholeTargetQuad(); };
+        SetCommandBufferHooks(hooks);
+    }
+    // With the program the last pass left bound.
+    static void WholeTargetQuad()
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.ImmediateBegin(kPrimitiveQuads);
+        device.ImmediateVertex(-1.0f, -1.0f, 0.0f);
+        device.ImmediateVertex(1.0f, -1.0f, 0.0f);
+        device.ImmediateVertex(1.0f, 1.0f, 0.0f);
+        device.ImmediateVertex(-1.0f, 1.0f, 0.0f);
+        device.ImmediateEnd();
+    }
+    static ShaderPropertyBlock GreenBlock()
+    {
+        ShaderPropertyBlock block;
+        const float green[4] = {0, 1, 0, 1};
+        block.AddPropertyVector(FastPropertyName("_Color").index, green);
+        // A name the shader lacks is left alone.
+        block.AppendPropertyFloat(FastPropertyName("_NotInTheShader").index, 0.5f);
+        return block;
+    }
+    // Replays the buffer where a camera runs its "after everything" buffers.
+    void ReplayAfterEverything(RenderingCommandBuffer* buffer)
+    {
+        CommandBufferLists lists(kCameraCommandBufferEventCount);
+        ASSERT_TRUE(lists.Add(20, buffer));
+        ExecuteCommandBufferList(&lists, 20, Context());
+        lists.Clear();
+    }
+    std::vector<uint8_t> Pixels() { return Read(kSide, kSide); }
+
+    static constexpr int kSide = 4;
+    Material* material = nullptr;
+    RenderTexture* target = nullptr;
+};
+
+TEST_F(CommandBufferBlockTest, ADrawWithAPropertyBlockDrawsItsValuesAndLeavesTheMaterialAlone)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const ShaderPropertyBlock block = GreenBlock();
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    struct Case
+    {
+        const char* what;
+        bool procedural;
+        bool withBlock;
+        uint8_t red, green;
+    };
+    for (const Case& c : {Case{"DrawMesh", false, true, 0, 255}, Case{"DrawProcedural", true, true, 0, 255},
+                          Case{"DrawMesh without a block", false, false, 255, 0},
+                          Case{"DrawProcedural without a block", true, false, 255, 0}})
+    {
+        ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        auto* buffer = new RenderingCommandBuffer(c.what);
+        const ShaderPropertyBlock* properties = c.withBlock ? &block : nullptr;
+        if (c.procedural)
+            buffer->AddDrawProcedural(identity, material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, properties);
+        else
+            buffer->AddDrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, 0, properties);
+        ConsoleCapture console;
+        ReplayAfterEverything(buffer);
+        buffer->Release();
+        // This device draws no vertex-less geometry; the values the
+        // procedural draw left on the program show in a quad drawn with it.
+        if (c.procedural)
+            WholeTargetQuad();
+        EXPECT_EQ(console.Entries().size(), 0u) << c.what;
+        EXPECT_TRUE(AllPixels(Pixels(), c.red, c.green, 0, 255)) << c.what;
+        const ColorRGBAf kept = material->GetColor(FastPropertyName("_Color"));
+        EXPECT_TRUE(kept.r == 1.0f && kept.g == 0.0f && kept.b == 0.0f && kept.a == 1.0f) << c.what;
+        ASSERT_NE(material->SetPass(0, Context()), nullptr);
+        WholeTargetQuad();
+        EXPECT_TRUE(AllPixels(Pixels(), 255, 0, 0, 255)) << c.what << ": the material draws red again";
+    }
+}
+
+TEST_F(CommandBufferBlockTest, ARecordCutOrDamagedInsideItsBlockEndsTheReplay)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const ShaderPropertyBlock block = GreenBlock();
+    auto* whole = new RenderingCommandBuffer("whole");
+    whole->AddDrawProcedural(identity, material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, &block);
+    const dynamic_array<uint8_t>& record = whole->GetStream();
+    // The block starts after the command word, 16 matrix floats and 5 words.
+    const size_t blockStart = 4 + 64 + 20;
+    ASSERT_GT(record.size(), blockStart + 8);
+
+    struct Case
+    {
+        const char* what;
+        size_t keep;
+        int32_t entries = -2, words = -2, valueOffset = -2;
+    };
+    const Case cases[] = {
+        {"cut inside the counts", blockStart + 4},
+        {"cut inside the entries", blockStart + 8 + 10},
+        {"cut inside the value words", record.size() - 4},
+        {"a negative entry count", record.size(), -1},
+        {"more words than the record holds", record.size(), -2, 1 << 28},
+        {"a value past the words", record.size(), -2, -2, 4},
+        {"a negative value offset", record.size(), -2, -2, -1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes(record.begin(), record.begin() + ptrdiff_t(c.keep));
+        if (c.entries != -2)
+            std::memcpy(bytes.data() + blockStart, &c.entries, 4);
+        if (c.words != -2)
+            std::memcpy(bytes.data() + blockStart + 4, &c.words, 4);
+        if (c.valueOffset != -2)
+            std::memcpy(bytes.data() + blockStart + 8 + offsetof(ShaderPropertyEntry, valueOffset), &c.valueOffset, 4);
+        auto* damaged = new RenderingCommandBuffer(c.what);
+        damaged->AppendRaw(bytes.data(), bytes.size());
+        // A record cut short is the stream's end; a damaged whole one is
+        // followed by a command it must not reach.
+        const bool cut = c.keep < record.size();
+        if (!cut)
+            damaged->AddSetGlobalFloat(FastPropertyName("_AfterDamage").index, 1.0f);
+        ConsoleCapture console;
+        ReplayAfterEverything(damaged);
+        damaged->Release();
+        EXPECT_EQ(console.Entries().size(), 0u) << c.what;
+        EXPECT_EQ(GlobalFloat("_AfterDamage"), 0.0f) << c.what;
+    }
+    ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    ReplayAfterEverything(whole);
+    whole->Release();
+    WholeTargetQuad();
+    EXPECT_TRUE(AllPixels(Pixels(), 0, 255, 0, 255)) << "the whole record's block reaches the program";
 }
 } // namespace

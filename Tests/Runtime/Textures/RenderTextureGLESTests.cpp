@@ -91,3 +91,47 @@ TEST_F(RenderTextureGLESTest, ARenderedTextureIsSampledWithItsExactColours)
     Quad(-1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_EQ(Read(16, 8), rendered);
 }
+
+TEST_F(RenderTextureGLESTest, ADeviceResourceReleaseLeavesEveryRenderTextureUncreatedAndReadyToDrawAgain)
+{
+    RenderTexture* textures[2] = {};
+    for (RenderTexture*& texture : textures)
+    {
+        texture =
+            static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemTexture, kCreateObjectInsertLocked));
+        texture->Reset();
+        texture->WakeAfterLoad(kAwakeMadeInCode);
+        texture->SetWidth(16);
+        texture->SetHeight(8);
+        texture->SetDepthFormat(0);
+        ASSERT_TRUE(texture->Create());
+    }
+    ASSERT_TRUE(RenderTexture::SetActive(textures[1]));
+
+    device->InitializeDeviceState();
+    // The shell makes the context current again once it has been made anew.
+    device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+
+    for (RenderTexture* texture : textures)
+    {
+        EXPECT_FALSE(texture->IsCreated());
+        EXPECT_EQ(texture->GetWidth(), 16);
+        EXPECT_EQ(texture->GetHeight(), 8);
+        EXPECT_EQ(texture->GetDepthFormat(), 0);
+    }
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+
+    // Made again on use, and drawn into.
+    device->SetRasterState(device->CreateRasterState(RasterStateDesc{kCullOff, 0, 0.0f}));
+    ASSERT_TRUE(RenderTexture::SetActive(textures[0]));
+    ASSERT_TRUE(textures[0]->IsCreated());
+    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    UseProgram(kVertexColor);
+    Quad(-1.0f, -1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f);
+    const std::vector<uint8_t> rendered = Read(16, 8);
+    const uint8_t green[4] = {0, 255, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    EXPECT_EQ(std::memcmp(Pixel(rendered, 16, 0, 0), green, 4), 0);
+    EXPECT_EQ(std::memcmp(Pixel(rendered, 16, 15, 7), blue, 4), 0);
+}

@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "ScriptingAPI/Graphics/ImageEffectAttributes.h"
 
 ZELKOR_REGISTER_CLASS(BridgeTests::Lifecycle, "BridgeTests", "Lifecycle", "ZelkorBridgeTests")
 {
@@ -10,6 +11,14 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Lifecycle, "BridgeTests", "Lifecycle", "Zelko
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DerivedLifecycle, "BridgeTests", "DerivedLifecycle", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::RenderImageFilter, "BridgeTests", "RenderImageFilter", "ZelkorBridgeTests") {}
+ZELKOR_REGISTER_CLASS(BridgeTests::OpaqueImageFilter, "BridgeTests", "OpaqueImageFilter", "ZelkorBridgeTests")
+{
+    b.Attribute<OrvexEngine::ImageEffectOpaque>();
+}
+ZELKOR_REGISTER_CLASS(BridgeTests::LDRImageFilter, "BridgeTests", "LDRImageFilter", "ZelkorBridgeTests")
+{
+    b.Attribute<OrvexEngine::ImageEffectTransformsToLDR>();
+}
 ZELKOR_REGISTER_CLASS(BridgeTests::FailingUpdate, "BridgeTests", "FailingUpdate", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::Deactivator, "BridgeTests", "Deactivator", "ZelkorBridgeTests")
 {

@@ -146,4 +146,16 @@ class RenderImageFilter : public OrvexEngine::ZelkorBehaviour
     }
 };
 
+// The same filter, its class marked to run after the opaque geometry.
+class OpaqueImageFilter : public RenderImageFilter
+{
+    ZELKOR_CLASS(OpaqueImageFilter, RenderImageFilter)
+};
+
+// The same filter, its class marked to leave an LDR image.
+class LDRImageFilter : public RenderImageFilter
+{
+    ZELKOR_CLASS(LDRImageFilter, RenderImageFilter)
+};
+
 } // namespace BridgeTests

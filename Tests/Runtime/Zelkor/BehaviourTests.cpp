@@ -813,6 +813,42 @@ ImageEffectChain* FiltersWhileTheLoopLives(CameraRenderLoop&)
 }
 } // namespace
 
+TEST_F(ImageFilterScriptTest, TheFilterAttributesOfAScriptClassChooseItsChainAndItsRange)
+{
+    ImageEffectChain filters;
+    g_Filters = &filters;
+    CameraRenderLoopHooks hooks;
+    hooks.createRenderLoop = &FilterOnlyLoop;
+    hooks.deleteRenderLoop = &KeepLoop;
+    hooks.getImageFilters = &FiltersOf;
+    SetCameraRenderLoopHooks(hooks);
+
+    GameObject* gameObject = objecttest::NewGameObject("Main Camera");
+    AddComponentToGameObject(*gameObject, kClassIDCamera);
+    ZelkorBehaviour* plain = AddScript(*gameObject, "RenderImageFilter");
+    ZelkorBehaviour* opaque = AddScript(*gameObject, "OpaqueImageFilter");
+    ZelkorBehaviour* toLDR = AddScript(*gameObject, "LDRImageFilter");
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_NE(toLDR, nullptr);
+
+    ASSERT_EQ(filters.GetOpaqueFilters().size(), 1u);
+    EXPECT_EQ(filters.GetOpaqueFilters()[0].behaviour, opaque);
+    EXPECT_EQ(filters.GetOpaqueFilters()[0].afterOpaque, 1);
+    EXPECT_EQ(filters.GetOpaqueFilters()[0].transformsToLDR, 0);
+    ASSERT_EQ(filters.GetFinalFilters().size(), 2u);
+    EXPECT_EQ(filters.GetFinalFilters()[0].behaviour, plain);
+    EXPECT_EQ(filters.GetFinalFilters()[0].transformsToLDR, 0);
+    EXPECT_EQ(filters.GetFinalFilters()[1].behaviour, toLDR);
+    EXPECT_EQ(filters.GetFinalFilters()[1].transformsToLDR, 1);
+    EXPECT_EQ(filters.GetFinalFilters()[1].afterOpaque, 0);
+
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_TRUE(filters.IsEmpty());
+    SetCameraRenderLoopHooks(CameraRenderLoopHooks());
+    g_Filters = nullptr;
+}
+
 TEST_F(ImageFilterScriptTest, AFilterDestroyedWithItsCameraLeavesTheChainBeforeEitherIsFreed)
 {
     ImageEffectChain filters;

@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
@@ -182,6 +183,74 @@ TEST_F(GpuProgramParametersTest, TexturesAndDynamicValues)
     EXPECT_TRUE(dynamic.textures.empty()); // not found: a default, no source to refresh from
     dynamic.Clear();
     EXPECT_TRUE(dynamic.vectors.empty());
+}
+
+// With patch notes every value says where it came from and where it went.
+TEST_F(GpuProgramParametersTest, PatchNotesTellEachValuesSourceAndPlace)
+{
+    GpuProgramParameters params;
+    params.AddVectorParam(0, kShaderParamFloat, 4, "_NoteColor", -1, nullptr);
+    params.AddVectorParam(1, kShaderParamFloat, 1, "_NoteScale", -1, nullptr);
+    params.AddVectorParam(2, kShaderParamFloat, 4, "_NoteAbsent", -1, nullptr);
+    params.AddVectorParam(3, kShaderParamFloat, 4, "_Time", -1, nullptr);
+    params.AddMatrixParam(4, kShaderParamFloat, "_NoteMatrix", 4, 4, -1, nullptr);
+    params.AddTextureParam(5, 2, "_NoteTexture", 2, nullptr);
+    params.AddTextureParam(6, 3, "_NoteNoTexture", 2, nullptr);
+    Shading::PropertySheet sheet;
+    sheet.SetVector(FastPropertyName("_NoteColor"), Vector4f(1, 2, 3, 4));
+    sheet.SetFloat(FastPropertyName("_NoteScale"), 9.0f);
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix.m_Data[12] = 7.0f;
+    sheet.SetMatrix(FastPropertyName("_NoteMatrix"), matrix.m_Data);
+    sheet.SetTextureByID(FastPropertyName("_NoteTexture"), 2, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    std::vector<uint8_t> bytes(size_t(params.GetValuesSize()));
+    DisplayListPatchNotes notes;
+    params.PrepareValues(&sheet, GetShaderPassContext(), bytes.data(), bytes.data(), nullptr, nullptr, &notes);
+    EXPECT_FALSE(notes.invalid);
+
+    const auto find = [&](int kind, const char* name) -> const DisplayListPatch*
+    {
+        const int id = GetFastPropertyNameID(name);
+        for (const DisplayListPatch& patch : notes.patches[kind])
+            if (patch.property == id)
+                return &patch;
+        return nullptr;
+    };
+    const DisplayListPatch* color = find(kPatchVector, "_NoteColor");
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->sheetOffset, sheet.FindOffset(FastPropertyName("_NoteColor"), Shading::kPropertyVector));
+    EXPECT_EQ(Floats(bytes, size_t(color->destination), 4), (std::vector<float>{1, 2, 3, 4}));
+    const DisplayListPatch* scale = find(kPatchFloat, "_NoteScale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(Floats(bytes, size_t(scale->destination), 1), (std::vector<float>{9}));
+    const DisplayListPatch* absent = find(kPatchVector, "_NoteAbsent");
+    ASSERT_NE(absent, nullptr);
+    EXPECT_EQ(absent->sheetOffset, -1) << "searched for by name at replay";
+    const DisplayListPatch* time = find(kPatchVector, "_Time");
+    ASSERT_NE(time, nullptr);
+    EXPECT_GE(uint32_t(time->property), uint32_t(FastPropertyName::kBuiltinVectorBase)) << "the built-in ID";
+    const DisplayListPatch* noted = find(kPatchMatrix, "_NoteMatrix");
+    ASSERT_NE(noted, nullptr);
+    EXPECT_EQ(Floats(bytes, size_t(noted->destination) + 48, 1), (std::vector<float>{7}))
+        << "the matrix, after its count word";
+    const DisplayListPatch* texture = find(kPatchTexture, "_NoteTexture");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->wordA, 5);
+    EXPECT_EQ(texture->wordB, 2);
+    EXPECT_EQ(find(kPatchTexture, "_NoteNoTexture"), nullptr) << "a default binding stays as recorded";
+    EXPECT_EQ(notes.patches[kPatchFloat].size() + notes.patches[kPatchVector].size() +
+                  notes.patches[kPatchMatrix].size() + notes.patches[kPatchTexture].size(),
+              6u);
+
+    // A value only the global properties hold cannot be given again.
+    GpuProgramParameters global;
+    global.AddVectorParam(0, kShaderParamFloat, 4, "_NoteGlobal", -1, nullptr);
+    GetShaderPassContext()->properties.SetVector(FastPropertyName("_NoteGlobal"), Vector4f(1, 1, 1, 1));
+    notes.Clear();
+    std::vector<uint8_t> more(size_t(global.GetValuesSize()));
+    global.PrepareValues(&sheet, GetShaderPassContext(), more.data(), more.data(), nullptr, nullptr, &notes);
+    EXPECT_TRUE(notes.invalid);
 }
 
 TEST_F(GpuProgramParametersTest, GLESBufferBindingsIndexTheListWithinTheLimit)

@@ -8,6 +8,8 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Tests/Runtime/GraphicsDevices/Threaded/ThreadedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -250,5 +252,74 @@ TEST_F(DisplayListTest, ListsReplayAlikeThreadedOrNot)
         EXPECT_EQ(DeviceOf(replayer).calls[0].rfind("SetShaders 9 9 9 9 4 3 2 1", 0), 0u);
         list->Release();
         Use(recorder);
+    }
+}
+
+// The parameter set notes where its values came from while a list is
+// recorded; a replay then draws the sheet's and the table's values of the
+// moment, and a value only the global properties had spoils the list.
+TEST_F(DisplayListTest, TheValuesPreparedWhileRecordingArePatchedAtEachReplay)
+{
+    Shading::InstallPropertyLookups();
+    if (GetShaderPassContext() == nullptr)
+        CreateShaderPassContext();
+    // A built-in vector (the table's slot 9) and a material colour, sorted
+    // by name ID in the block.
+    FastPropertyName builtin;
+    builtin.index = FastPropertyName::kBuiltinVectorBase | 9;
+    const FastPropertyName color = Name("_DLNotedColor");
+    const FastPropertyName global = Name("_DLNotedGlobal");
+    for (bool threaded : {false, true})
+    {
+        GfxDeviceClient* client = Make(threaded);
+        EXPECT_EQ(client->GetDisplayListPatchNotes(1), nullptr) << "nothing is noted outside a recording";
+        GpuProgramParameters params;
+        params.AddVectorParam(0, kShaderParamFloat, 4, "_DLNotedColor", -1, nullptr);
+        params.AddVectorParam(1, kShaderParamFloat, 4, builtin.GetName(), -1, nullptr);
+        params.Prepare();
+        Shading::PropertySheet sheet;
+        sheet.SetVector(color, Vector4f(1, 0, 0, 1));
+        client->GetBuiltinParamValues().vectors[9] = Vector4f(5, 5, 5, 5);
+
+        const auto record = [&](const GpuProgramParameters& set, GfxDisplayList** list)
+        {
+            client->BeginRecording();
+            std::vector<uint8_t> values(size_t(set.GetValuesSize()));
+            set.PrepareValues(&sheet, GetShaderPassContext(), values.data(), values.data(), nullptr, nullptr,
+                              client->GetDisplayListPatchNotes(1));
+            GpuProgram* programs[kShaderStageCount] = {};
+            const GpuProgramParameters* sets[kShaderStageCount] = {nullptr, &set};
+            const uint8_t* blocks[kShaderStageCount] = {nullptr, values.data()};
+            client->SetShadersThreadable(programs, sets, blocks);
+            return client->EndRecording(list, &sheet);
+        };
+        GfxDisplayList* list = nullptr;
+        ASSERT_TRUE(record(params, &list)) << threaded;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(static_cast<ThreadedDisplayList*>(list)->GetPatchCount(kPatchVector), 2u);
+
+        sheet.SetVector(color, Vector4f(0, 1, 0, 1));
+        client->GetBuiltinParamValues().vectors[9] = Vector4f(6, 6, 6, 6);
+        list->Call(&sheet);
+        if (threaded)
+            RunRecorded(client, 6);
+        const bool colorFirst = color.index < builtin.index;
+        const std::string red = colorFirst ? "SetShaders 1 0 0 1 5 5 5 5" : "SetShaders 5 5 5 5 1 0 0 1";
+        const std::string green = colorFirst ? "SetShaders 0 1 0 1 6 6 6 6" : "SetShaders 6 6 6 6 0 1 0 1";
+        EXPECT_EQ(DeviceOf(client).calls, (std::vector<std::string>{red, green})) << threaded;
+        list->Release();
+
+        // A value from the global properties: run once, no list.
+        GpuProgramParameters withGlobal;
+        withGlobal.AddVectorParam(0, kShaderParamFloat, 4, "_DLNotedGlobal", -1, nullptr);
+        withGlobal.Prepare();
+        GetShaderPassContext()->properties.SetVector(global, Vector4f(3, 3, 3, 3));
+        DeviceOf(client).calls.clear();
+        GfxDisplayList* spoiled = nullptr;
+        EXPECT_FALSE(record(withGlobal, &spoiled)) << threaded;
+        EXPECT_EQ(spoiled, nullptr);
+        if (threaded)
+            RunRecorded(client, 3);
+        EXPECT_EQ(DeviceOf(client).calls, (std::vector<std::string>{"SetShaders 3 3 3 3"})) << threaded;
     }
 }
