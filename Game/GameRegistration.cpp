@@ -12,6 +12,7 @@
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"

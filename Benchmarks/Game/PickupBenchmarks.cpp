@@ -6,6 +6,7 @@
 // within 3x of the bare adds.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SeamJournal.h"

@@ -8,6 +8,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Seams/ChallengeSupport.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

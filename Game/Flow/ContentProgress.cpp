@@ -2,6 +2,7 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"

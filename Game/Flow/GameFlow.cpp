@@ -7,6 +7,7 @@
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -4,6 +4,7 @@
 
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunGoals.h"

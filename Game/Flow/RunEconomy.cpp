@@ -9,6 +9,7 @@
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -4,6 +4,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScoreService.h"

@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"

@@ -4,6 +4,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerPowerupState.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TutorialSupport.h"

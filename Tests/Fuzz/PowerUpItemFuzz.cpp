@@ -9,6 +9,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"

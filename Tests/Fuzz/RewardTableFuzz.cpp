@@ -4,6 +4,7 @@
 // valid and writes a text that reads back to itself. No crash, no failure out
 // of the handlers.
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"

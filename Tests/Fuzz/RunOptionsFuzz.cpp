@@ -12,6 +12,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"

@@ -6,6 +6,7 @@
 // reader.
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -7,6 +7,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"

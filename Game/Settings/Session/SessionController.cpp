@@ -5,6 +5,7 @@
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/TargetingConditions.h"

@@ -3,6 +3,7 @@
 // order; the availability windows and their JSON form.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Seams/CatalogDataItem.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -3,6 +3,7 @@
 // goal end with their figures, and the interstitial after a run.
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunGoals.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -3,6 +3,7 @@
 // the runner actions kept for the resume and the HUD forwards.
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Settings/Session/GameRegistry.h"

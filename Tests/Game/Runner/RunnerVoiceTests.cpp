@@ -3,6 +3,7 @@
 #include "Game/Runner/RunnerVoice.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

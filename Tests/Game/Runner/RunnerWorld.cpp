@@ -4,6 +4,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"

@@ -3,6 +3,7 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Support/GameWorld.h"

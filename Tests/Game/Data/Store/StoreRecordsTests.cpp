@@ -3,6 +3,7 @@
 // indexed list, and the item's choice of its current event.
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/JsonDict.h"

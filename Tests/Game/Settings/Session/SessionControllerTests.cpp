@@ -6,6 +6,7 @@
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/TargetingConditions.h"
