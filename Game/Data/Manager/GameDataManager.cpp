@@ -6,6 +6,7 @@
 #include "Game/Seams/SaveStartupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Platform/SharedResourceProvider.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -163,7 +164,6 @@ void GameDataManager::Ctor()
 {
     Object::Ctor();
     dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
-    sharedResource = zelkor::New<System::Object>();
     saveData = zelkor::New<SaveData>();
     catalogObjects = List<CatalogObject*>::New();
     catalogueEntries = List<CatalogueEntry*>::New();
@@ -241,7 +241,12 @@ Dravik::VersionNumber* GameDataManager::GetDataContext()
 
 System::Object* GameDataManager::GetSharedResource()
 {
-    return instance ? instance->sharedResource : nullptr;
+    if (!instance)
+        return nullptr;
+    // Made on first use; an unavailable provider is asked again next time.
+    if (!instance->sharedResource)
+        instance->sharedResource = Dravik::SharedResourceProvider::Create(0);
+    return instance->sharedResource;
 }
 
 SaveData* GameDataManager::GetSaveData()

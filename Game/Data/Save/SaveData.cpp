@@ -313,7 +313,7 @@ JsonObject* SaveData::ToDictionary()
     d->Set(ZSTR("engineVersionKey"), OrvexEngine::Application::get_orvexVersion());
     Dravik::VersionNumber* dataVersion = manager ? manager->dataContext : nullptr;
     d->Set(ZSTR("dataVersion"), dataVersion ? dataVersion->ToString() : String::Empty());
-    if (System::Object* shared = manager ? manager->sharedResource : nullptr)
+    if (System::Object* shared = manager ? GameDataManager::GetSharedResource() : nullptr)
         d->Set(ZSTR("sharedValue"), shared->ToString());
     JsonList* profileList = JsonList::New();
     for (PlayerProfile* profile : *profiles)

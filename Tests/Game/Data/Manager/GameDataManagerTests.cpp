@@ -109,4 +109,14 @@ TEST_F(GameDataManagerTest, TheOptionalFeatureIsNeverOnAndTheTrustedClockAnswers
     EXPECT_GT(GameDataManager::GetTrustedNow().get_Ticks(), 0);
 }
 
+TEST_F(GameDataManagerTest, TheSharedResourceIsMadeOnFirstUseAndKept)
+{
+    EXPECT_EQ(manager->sharedResource, nullptr);
+    System::Object* shared = GameDataManager::GetSharedResource();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(GameDataManager::GetSharedResource(), shared);
+    GameDataManager::instance = nullptr;
+    EXPECT_EQ(GameDataManager::GetSharedResource(), nullptr);
+}
+
 } // namespace
