@@ -1,7 +1,7 @@
 #include "Game/Flow/FlowHelpers.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"

@@ -2,9 +2,9 @@
 // active) and the interstitial offered after a run with results.
 #include "Game/Flow/QMGameRunner.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunGoals.h"

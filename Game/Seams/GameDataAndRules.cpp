@@ -1,8 +1,8 @@
 #include "Game/Seams/GameDataAndRules.h"
 
 #include "Game/Data/DataTableRegistry.h"
-#include "Game/Runner/PowerUpItem.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Runner/PowerUpItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -5,8 +5,8 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/TargetingConditions.h"

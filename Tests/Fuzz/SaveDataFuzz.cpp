@@ -75,11 +75,12 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     save->launchDates->Add(System::DateTime::Make(2026, 1, 2));
     const std::string full = Written(save);
     OrvexFuzzAddSeed(corpus, full.data(), full.size());
-    for (const char* text :
-         {R"({"hash":"0","data":{"saveVersion":7,"characters":[{"oldItemId":2,"stackCount":true,"profileId":4}],)"
-          R"("profiles":[{"profileId":1},{"formatVersion":1,"firstCurrency":-3}],"legacyStreakDate":5,"legacyDailyStreak":2}})",
-          R"({"hash":"0","data":{"saveVersion":7,"profiles":[],"priceLists":{"5":[1],"05":2,"x":[]},"playDates":[1.5,null]}})",
-          R"({"hash":"0","data":{"saveVersion":6}})"})
+    for (
+        const char* text :
+        {R"({"hash":"0","data":{"saveVersion":7,"characters":[{"oldItemId":2,"stackCount":true,"profileId":4}],)"
+         R"("profiles":[{"profileId":1},{"formatVersion":1,"firstCurrency":-3}],"legacyStreakDate":5,"legacyDailyStreak":2}})",
+         R"({"hash":"0","data":{"saveVersion":7,"profiles":[],"priceLists":{"5":[1],"05":2,"x":[]},"playDates":[1.5,null]}})",
+         R"({"hash":"0","data":{"saveVersion":6}})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
 }
 
@@ -124,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         std::abort();
     // The live save is never the target: reading into a fresh one leaves it as it was.
     const std::string after = Json::Serialize(live->ToDictionary(), false)->ToUtf8();
-    auto stripped = [](std::string written) {
+    auto stripped = [](std::string written)
+    {
         const size_t at = written.find("\"savedAt\":");
         const size_t end = written.find(',', at);
         return at == std::string::npos ? written : written.erase(at, end - at);

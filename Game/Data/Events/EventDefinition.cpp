@@ -3,9 +3,9 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
 #include "Game/Data/Events/EventTierSchedule.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Flow/RunSettings.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"

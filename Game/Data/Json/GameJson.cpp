@@ -336,8 +336,7 @@ public:
         }
         if (WriteNumber(value))
             return;
-        const bool container = IsKind<JsonList>(value) || IsKind<JsonObject>(value) ||
-                               zelkor::As<C::IList>(value) ||
+        const bool container = IsKind<JsonList>(value) || IsKind<JsonObject>(value) || zelkor::As<C::IList>(value) ||
                                IsKind<System::Collections::Generic::Dictionary<String*, Object*>>(value);
         if (container && m_Depth >= GameJson::kMaxDepth)
             return m_Out.append(u"null");

@@ -159,7 +159,6 @@ System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t rou
 }
 } // namespace
 
-
 void GameDataManager::Ctor()
 {
     Object::Ctor();

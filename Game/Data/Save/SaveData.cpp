@@ -434,8 +434,8 @@ bool SaveData::FromDictionary(SaveData* target, JsonObject* dictionary, String*&
     {
         target->profiles->Clear();
         for (Object* element : *static_cast<JsonList*>(value))
-            target->profiles->Add(PlayerProfile::FromDictionary(
-                zelkor::NotNull(zelkor::As<JsonObject>(element)), target->legacyOwnedItems));
+            target->profiles->Add(PlayerProfile::FromDictionary(zelkor::NotNull(zelkor::As<JsonObject>(element)),
+                                                                target->legacyOwnedItems));
     }
     if (has("valuePoolA"))
         target->valuePoolA = StrictIntList(value);
@@ -452,23 +452,16 @@ bool SaveData::FromDictionary(SaveData* target, JsonObject* dictionary, String*&
     struct Flag
     {
         const char* key;
-        bool SaveData::* field;
+        bool SaveData::*field;
     };
     static constexpr Flag kFlags[] = {
-        {"promptFlagA", &SaveData::promptFlagA},
-        {"promptFlagB", &SaveData::promptFlagB},
-        {"promptFlagC", &SaveData::promptFlagC},
-        {"promptFlagD", &SaveData::promptFlagD},
-        {"promptFlagE", &SaveData::promptFlagE},
-        {"promptFlagG", &SaveData::promptFlagG},
-        {"promptFlagF", &SaveData::promptFlagF},
-        {"promptFlagH", &SaveData::promptFlagH},
-        {"promptFlagI", &SaveData::promptFlagI},
-        {"pieceHintsEnabled", &SaveData::pieceHintsEnabled},
-        {"gameCenterFlag", &SaveData::gameCenterFlag},
-        {"hintFlag1", &SaveData::legacyHintFlag1},
-        {"hintFlag3", &SaveData::legacyHintFlag3},
-        {"flagA", &SaveData::storedFlagA},
+        {"promptFlagA", &SaveData::promptFlagA},       {"promptFlagB", &SaveData::promptFlagB},
+        {"promptFlagC", &SaveData::promptFlagC},       {"promptFlagD", &SaveData::promptFlagD},
+        {"promptFlagE", &SaveData::promptFlagE},       {"promptFlagG", &SaveData::promptFlagG},
+        {"promptFlagF", &SaveData::promptFlagF},       {"promptFlagH", &SaveData::promptFlagH},
+        {"promptFlagI", &SaveData::promptFlagI},       {"pieceHintsEnabled", &SaveData::pieceHintsEnabled},
+        {"gameCenterFlag", &SaveData::gameCenterFlag}, {"hintFlag1", &SaveData::legacyHintFlag1},
+        {"hintFlag3", &SaveData::legacyHintFlag3},     {"flagA", &SaveData::storedFlagA},
     };
     for (const Flag& flag : kFlags)
         if (has(flag.key))

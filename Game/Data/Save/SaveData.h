@@ -41,8 +41,7 @@ class SaveData final : public System::Object
     // fresh save that replaces target's contents only when the read
     // completed: on any failure target is untouched and message says why
     // (a read that raises still reaches the caller). path is not read.
-    static bool Load(SaveData* target, Dravik::JsonObject* dictionary, System::String* path,
-                     System::String*& message);
+    static bool Load(SaveData* target, Dravik::JsonObject* dictionary, System::String* path, System::String*& message);
     // Fills target; false when a step did not read cleanly (message: the last
     // failure). A strict-type failure raises.
     static bool FromDictionary(SaveData* target, Dravik::JsonObject* dictionary, System::String*& message);

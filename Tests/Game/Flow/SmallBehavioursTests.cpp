@@ -8,8 +8,8 @@
 #include "Game/Flow/ScreenLayoutAdapter.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -1,9 +1,9 @@
 // Challenges: the definitions' load, the progress events in each mode with
 // their filters, the stat-read kinds and the fraction the screens show.
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -46,7 +46,8 @@ TEST_F(DocumentDigestTest, AWrappedDocumentVerifiesAfterItsTextIsReadBack)
     JsonObject* payload = Parsed(R"({"saveVersion":7,"name":"r\u00e9gion","list":[1,2.5,true,null],"inner":{"a":-3}})");
     JsonObject* envelope = DocumentDigest::Wrap(payload);
     const std::string hash = zelkor::As<String>(envelope->Get(ZSTR("hash")))->ToUtf8();
-    EXPECT_EQ(hash, DocumentDigest::Md5Hex(String::Concat(String::New(Text(payload)), DocumentDigest::Suffix()))->ToUtf8());
+    EXPECT_EQ(hash,
+              DocumentDigest::Md5Hex(String::Concat(String::New(Text(payload)), DocumentDigest::Suffix()))->ToUtf8());
     EXPECT_EQ(envelope->Get(ZSTR("data")), payload);
     EXPECT_TRUE(DocumentDigest::Verify(Parsed(Text(envelope))));
     // The suffix stands on an empty payload's digest too.

@@ -114,24 +114,59 @@ TEST_F(SaveDataTest, TheSaveDictionaryHoldsItsKeysInOrder)
     save->profiles->Add(zelkor::New<PlayerProfile>(1));
     save->storeStateA = JsonObject::New();
     save->storeStateB = JsonObject::New();
-    const std::vector<std::string> saveKeys = {
-        "saveVersion",  "savedAt",         "ios",          "deviceType",     "deviceModel",   "systemMemorySize",
-        "engineVersionKey", "dataVersion", "sharedValue",  "profiles",       "challenges",    "pieceHintsEnabled",
-        "seenPieces",   "flagA",           "flagB",        "effectsVolume",  "musicVolume",   "eventFlagA",
-        "eventFlagB",   "lastOfferSequence", "configTextA", "configTextB",   "configTextC",   "configFlag",
-        "promptFlagA",  "promptFlagB",     "promptFlagC",  "promptFlagD",    "promptFlagG",   "promptFlagE",
-        "promptFlagF",  "promptFlagH",     "promptFlagI",  "valuePoolA",     "valuePoolB",    "qualityLevel",
-        "gameCenterFlag", "eventWindowStamp", "stateMarker", "priceLists",   "storeStateA",   "storeStateB",
-        "playDates"};
+    const std::vector<std::string> saveKeys = {"saveVersion",
+                                               "savedAt",
+                                               "ios",
+                                               "deviceType",
+                                               "deviceModel",
+                                               "systemMemorySize",
+                                               "engineVersionKey",
+                                               "dataVersion",
+                                               "sharedValue",
+                                               "profiles",
+                                               "challenges",
+                                               "pieceHintsEnabled",
+                                               "seenPieces",
+                                               "flagA",
+                                               "flagB",
+                                               "effectsVolume",
+                                               "musicVolume",
+                                               "eventFlagA",
+                                               "eventFlagB",
+                                               "lastOfferSequence",
+                                               "configTextA",
+                                               "configTextB",
+                                               "configTextC",
+                                               "configFlag",
+                                               "promptFlagA",
+                                               "promptFlagB",
+                                               "promptFlagC",
+                                               "promptFlagD",
+                                               "promptFlagG",
+                                               "promptFlagE",
+                                               "promptFlagF",
+                                               "promptFlagH",
+                                               "promptFlagI",
+                                               "valuePoolA",
+                                               "valuePoolB",
+                                               "qualityLevel",
+                                               "gameCenterFlag",
+                                               "eventWindowStamp",
+                                               "stateMarker",
+                                               "priceLists",
+                                               "storeStateA",
+                                               "storeStateB",
+                                               "playDates"};
     JsonObject* written = save->ToDictionary();
     EXPECT_EQ(Keys(written), saveKeys);
 
     const std::vector<std::string> profileKeys = {
-        "formatVersion", "profileId",     "firstCurrency",      "secondCurrency", "selectedItemId", "profileFlag",
-        "ownedUpgradeIds", "unlockedUpgradeIds", "completedMissionIds", "ownedPerkIds", "userId", "tallyCount",
-        "tallyTotal",    "tallyStatsByKey", "textKey",          "statTotals",     "bestDailyStreak", "dailyStreak",
-        "lastStreakDate", "counterA",     "counterB",           "packPartsFlag",  "bonusCounters",  "characters",
-        "ownedSetEntries", "contentEntries", "itemRecords"};
+        "formatVersion",  "profileId",       "firstCurrency",      "secondCurrency",      "selectedItemId",
+        "profileFlag",    "ownedUpgradeIds", "unlockedUpgradeIds", "completedMissionIds", "ownedPerkIds",
+        "userId",         "tallyCount",      "tallyTotal",         "tallyStatsByKey",     "textKey",
+        "statTotals",     "bestDailyStreak", "dailyStreak",        "lastStreakDate",      "counterA",
+        "counterB",       "packPartsFlag",   "bonusCounters",      "characters",          "ownedSetEntries",
+        "contentEntries", "itemRecords"};
     auto* profiles = zelkor::As<JsonList>(written->Get(ZSTR("profiles")));
     ASSERT_NE(profiles, nullptr);
     EXPECT_EQ(Keys(zelkor::As<JsonObject>((*profiles)[0])), profileKeys);
@@ -286,9 +321,10 @@ TEST_F(SaveDataTest, OlderSavesRecordTheHintsTheirFlagsSayWereSeen)
 TEST_F(SaveDataTest, ASeenPieceFormThatDoesNotReadFailsTheLoadButReadsOn)
 {
     std::string message;
-    EXPECT_FALSE(Load(manager->saveData,
-                      Parsed(R"({"saveVersion":7,"profiles":[],"seenPieces":{"pieceGroups":[{"groupId":2},3]},"qualityLevel":4})"),
-                      message));
+    EXPECT_FALSE(Load(
+        manager->saveData,
+        Parsed(R"({"saveVersion":7,"profiles":[],"seenPieces":{"pieceGroups":[{"groupId":2},3]},"qualityLevel":4})"),
+        message));
     EXPECT_EQ(message, SaveData::seenPiecesErrorMessage()->ToUtf8());
     EXPECT_EQ(manager->saveData->qualityLevel, 4);
 }
@@ -301,16 +337,16 @@ TEST_F(SaveDataTest, WhileACloudCopyIsMergedTheVolumesAreNotHandedOn)
     sound->effectsVolume = 1.0f;
     manager->isCloudMerged = true;
     std::string message;
-    ASSERT_TRUE(Load(manager->saveData, Parsed(R"({"saveVersion":7,"profiles":[],"effectsVolume":0.25,"musicVolume":0.125})"),
-                     message));
+    ASSERT_TRUE(Load(manager->saveData,
+                     Parsed(R"({"saveVersion":7,"profiles":[],"effectsVolume":0.25,"musicVolume":0.125})"), message));
     EXPECT_EQ(manager->saveData->effectsVolume, 0.25f);
     EXPECT_EQ(manager->saveData->musicVolume, 0.5f);
     EXPECT_EQ(sound->effectsVolume, 1.0f);
     EXPECT_EQ(sound->musicVolume, 1.0f);
 
     manager->isCloudMerged = false;
-    ASSERT_TRUE(Load(manager->saveData, Parsed(R"({"saveVersion":7,"profiles":[],"effectsVolume":0.25,"musicVolume":0.125})"),
-                     message));
+    ASSERT_TRUE(Load(manager->saveData,
+                     Parsed(R"({"saveVersion":7,"profiles":[],"effectsVolume":0.25,"musicVolume":0.125})"), message));
     EXPECT_EQ(manager->saveData->musicVolume, 0.125f);
     EXPECT_EQ(sound->effectsVolume, 0.25f);
     EXPECT_EQ(sound->musicVolume, 0.125f);
@@ -320,7 +356,8 @@ TEST_F(SaveDataTest, PriceListKeysAreReadAsDecimalIdsTheLaterWinning)
 {
     std::string message;
     ASSERT_TRUE(Load(manager->saveData,
-                     Parsed(R"({"saveVersion":7,"profiles":[],"priceLists":{"5":[1],"05":[2,3],"five":[4]}})"), message));
+                     Parsed(R"({"saveVersion":7,"profiles":[],"priceLists":{"5":[1],"05":[2,3],"five":[4]}})"),
+                     message));
     ASSERT_EQ(manager->saveData->priceLists->Count(), 1);
     JsonList* prices = nullptr;
     ASSERT_TRUE(manager->saveData->priceLists->TryGetValue(5, prices));
@@ -357,7 +394,8 @@ TEST_F(SaveDataTest, AReadThatRaisesPartWayLeavesTheLiveSaveWhole)
     target->profiles->Add(kept);
     target->qualityLevel = 1;
     // The profiles read cleanly, then a strict bool holds a number.
-    JsonObject* bad = Parsed(R"({"saveVersion":7,"profiles":[{"formatVersion":2,"profileId":3}],"promptFlagA":1,"qualityLevel":5})");
+    JsonObject* bad =
+        Parsed(R"({"saveVersion":7,"profiles":[{"formatVersion":2,"profileId":3}],"promptFlagA":1,"qualityLevel":5})");
     std::string message;
     EXPECT_THROW(Load(target, bad, message), zelkor::Thrown<System::InvalidCastException>);
     ASSERT_EQ(target->profiles->Count(), 1);

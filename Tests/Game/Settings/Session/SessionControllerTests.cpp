@@ -5,8 +5,8 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/TargetingConditions.h"
