@@ -5,6 +5,7 @@
 // over the bare split.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"

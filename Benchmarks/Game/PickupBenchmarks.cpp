@@ -4,6 +4,7 @@
 // to the run's record with the same HUD. The engine and the runner come from
 // the runner benchmarks' rig (one engine a program). Target: the pick-ups
 // within 3x of the bare adds.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

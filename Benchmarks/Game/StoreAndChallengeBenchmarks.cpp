@@ -5,6 +5,7 @@
 // requirement, version and window tests; the filters and modes) cost.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Seams/ChallengeSupport.h"

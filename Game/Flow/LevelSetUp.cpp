@@ -2,6 +2,7 @@
 // level (run records, camera rig, pacing, start track, runner and chaser),
 // rebuilding it after every run, swapping the runner's character or the
 // chaser, the track's piece changes and the tear-down.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/SpawnPoint.h"

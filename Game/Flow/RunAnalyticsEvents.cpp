@@ -2,6 +2,7 @@
 // active) and the interstitial offered after a run with results.
 #include "Game/Flow/QMGameRunner.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

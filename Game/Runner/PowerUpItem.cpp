@@ -1,5 +1,6 @@
 #include "Game/Runner/PowerUpItem.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Services/Core/DravikLog.h"

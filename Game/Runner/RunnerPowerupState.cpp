@@ -1,5 +1,6 @@
 #include "Game/Runner/RunnerPowerupState.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"

@@ -1,6 +1,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"

@@ -1,5 +1,6 @@
 #include "Game/Track/RegionContentDescriptor.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"

@@ -1,5 +1,6 @@
 #include "Game/Track/RegionPacing.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"

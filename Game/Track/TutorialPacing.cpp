@@ -1,5 +1,6 @@
 #include "Game/Track/TutorialPacing.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"

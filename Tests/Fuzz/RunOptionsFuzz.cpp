@@ -5,6 +5,7 @@
 // track tests' stand-in scene, which then runs a few frames. No failure out
 // of the set-up: the options give a built level (a runner on it) or ask for
 // a region (the title's road), and never leave the level half built.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/RunSettings.h"

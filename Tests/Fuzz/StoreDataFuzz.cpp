@@ -2,6 +2,7 @@
 // is loaded as store data (definitions and events, as lists or as their
 // JSON text) and as offer and item rows, then listed and saved again.
 // Unknown kinds and ids are skipped; nothing raises out of the store.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Services/Core/Json.h"

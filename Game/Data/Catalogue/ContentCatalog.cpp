@@ -1,5 +1,6 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Track/RegionContentDescriptor.h"
 

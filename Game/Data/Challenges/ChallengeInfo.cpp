@@ -1,5 +1,6 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

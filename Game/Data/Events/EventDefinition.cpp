@@ -3,6 +3,7 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
 #include "Game/Data/Events/EventTierSchedule.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

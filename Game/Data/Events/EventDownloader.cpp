@@ -3,6 +3,7 @@
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"

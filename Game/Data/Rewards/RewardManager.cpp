@@ -1,6 +1,7 @@
 #include "Game/Data/Rewards/RewardManager.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,5 +1,6 @@
 #include "Game/Data/Stats/LaunchDayTracker.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -1,5 +1,6 @@
 #include "Game/Data/Store/ItemRequirement.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/GenericJson.h"

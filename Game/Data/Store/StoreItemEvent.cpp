@@ -1,5 +1,6 @@
 #include "Game/Data/Store/StoreItemEvent.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/GenericJson.h"

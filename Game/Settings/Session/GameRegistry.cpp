@@ -4,6 +4,7 @@
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -1,6 +1,7 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"

@@ -1,5 +1,6 @@
 #include "Game/Settings/Support/PendingFolderUploader.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"

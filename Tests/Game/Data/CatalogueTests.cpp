@@ -2,6 +2,7 @@
 // prices, purchases, the merge with saved entries, downloads and the display
 // order; the availability windows and their JSON form.
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"

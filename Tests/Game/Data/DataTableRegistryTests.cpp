@@ -3,6 +3,7 @@
 // download and the fallbacks with their numbered popups.
 #include "Game/Data/DataTableRegistry.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"

@@ -3,6 +3,7 @@
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Seams/ContentAndSound.h"

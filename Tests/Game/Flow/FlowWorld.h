@@ -5,6 +5,7 @@
 // the data manager with a profile, and a level prefab instance that is a
 // camera rig, so that the level can be torn down and built again. A pacing
 // controller that is a tutorial can be pushed.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -1,6 +1,7 @@
 // The run's analytics events over the stand-in scene: the run start sent by
 // the begin of a run only when what it reports exists, the run end and the
 // goal end with their figures, and the interstitial after a run.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -2,6 +2,7 @@
 // multipliers, stumbles and the challenge events they report, the copy the
 // results keep, the results of a coinless run and the count of pieces by
 // kind, whose kinds come from zone bundles.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartTwo.h"

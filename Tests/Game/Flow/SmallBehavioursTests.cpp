@@ -8,6 +8,7 @@
 #include "Game/Flow/ScreenLayoutAdapter.h"
 #include "Game/Track/RegionManager.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

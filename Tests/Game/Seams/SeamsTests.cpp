@@ -5,6 +5,7 @@
 // UI manager logs its calls and keeps whether the main menu shows.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -5,6 +5,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"

@@ -3,6 +3,7 @@
 // before they make a path, local paths and the version test.
 #include "Game/Track/RegionContentDescriptor.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"

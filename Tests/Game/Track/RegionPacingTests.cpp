@@ -3,6 +3,7 @@
 // form; then the choice of the next piece and the runner's speed increase.
 #include "Game/Track/RegionPacing.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,6 +1,7 @@
 // Challenges: the definitions' load, the progress events in each mode with
 // their filters, the stat-read kinds and the fraction the screens show.
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,6 +1,7 @@
 // The store's records: requirements on the player, purchase limits on their
 // clock, timed events with their JSON form and limits, products with their
 // indexed list, and the item's choice of its current event.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -7,6 +7,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -1,0 +1,498 @@
+#include "Game/Data/Manager/GameDataManager.h"
+
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/SaveStartupSeams.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Platform/SharedResourceProvider.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
+#include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
+
+#include <cstdio>
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
+{
+    using Quenmoor::GameDataManager;
+    b.Sealed();
+    ZELKOR_FIELD(dataContext, Public);
+    ZELKOR_FIELD(sharedResource, Public);
+    ZELKOR_FIELD(saveData, Public);
+    ZELKOR_FIELD(catalogObjects, Public);
+    ZELKOR_FIELD(catalogueEntries, Public);
+    ZELKOR_FIELD(rulesFlag, Public);
+    ZELKOR_FIELD(rulesCount, Public);
+    ZELKOR_FIELD(coroutineHost, Public);
+
+    ZELKOR_FIELD(saving, Public);
+    ZELKOR_FIELD(lastSaveFlag, Public);
+    ZELKOR_FIELD(saveRound, Private);
+    ZELKOR_FIELD(savesWritten, Public);
+    ZELKOR_FIELD(loaded, Public);
+    ZELKOR_FIELD(adSwitch, Public);
+    ZELKOR_FIELD(selectedItemAsset, Public);
+    ZELKOR_FIELD(boostedStats, Public);
+    ZELKOR_FIELD(characterIndices, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
+    ZELKOR_FIELD(dataEvents, Private);
+    ZELKOR_FIELD(loadSequence, Private);
+    ZELKOR_STATIC_FIELD(dataList, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+    ZELKOR_STATIC_FIELD(localProfile, Public);
+    ZELKOR_STATIC_FIELD(contentStarted, Private);
+    ZELKOR_STATIC_FIELD(contentProgress, Private);
+    ZELKOR_STATIC_FIELD(contentFinished, Private);
+    ZELKOR_METHOD(GetLocalProfile);
+    ZELKOR_METHOD(GetProfileBonus);
+    ZELKOR_FIELD(mergeActive, Public);
+    ZELKOR_FIELD(mergeStage, Public);
+    ZELKOR_FIELD(mergeFrozen, Public);
+    ZELKOR_FIELD(saveFileWritable, Public);
+    ZELKOR_FIELD(isInitialized, Public);
+    ZELKOR_FIELD(isSaveLoaded, Public);
+    ZELKOR_FIELD(isSaveRunning, Public);
+    ZELKOR_FIELD(isCloudMerged, Public);
+    ZELKOR_FIELD(storedConfigVersion, Public);
+    ZELKOR_FIELD(configVersionChanged, Public);
+    ZELKOR_FIELD(isFirstLaunch, Public);
+    ZELKOR_FIELD(configVersion, Public);
+    ZELKOR_FIELD(dataVersionText, Public);
+    ZELKOR_FIELD(saveRequestedAtStart, Public);
+    ZELKOR_FIELD(cloudWriteStatus, Public);
+    ZELKOR_FIELD(cloudReadStatus, Public);
+    ZELKOR_FIELD(cloudAvailabilityStatus, Public);
+    ZELKOR_FIELD(cloudExistsStatus, Public);
+    ZELKOR_FIELD(engineVersion, Public);
+    ZELKOR_METHOD(FindProfileById);
+    ZELKOR_METHOD(GetOrCreateProfile);
+    ZELKOR_METHOD(AppendDefaultListValues);
+    ZELKOR_METHOD(CompleteStartup);
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+GameDataManager* GameDataManager::instance = nullptr;
+List<System::Object*>* GameDataManager::dataList = nullptr;
+PlayerProfile* GameDataManager::localProfile = nullptr;
+System::Event<void()> GameDataManager::contentStarted;
+System::Event<void(float)> GameDataManager::contentProgress;
+System::Event<void()> GameDataManager::contentFinished;
+
+namespace
+{
+// As the journals' number text (up to three decimals, trailing zeros cut),
+// kept here: SeamJournal.cpp's would pull every seam file into a program
+// that links this one alone.
+std::string Decimal(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
+    std::string written(text);
+    while (!written.empty() && written.back() == '0')
+        written.pop_back();
+    if (!written.empty() && written.back() == '.')
+        written.pop_back();
+    return written == "-0" ? "0" : written;
+}
+
+std::string Numbers(std::initializer_list<int32_t> values)
+{
+    std::string text;
+    for (int32_t value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+// The stand-in profile a test or the headless boot put in place, else the
+// save's profile 1.
+PlayerProfile* LocalProfileQuietly()
+{
+    if (GameDataManager::localProfile)
+        return GameDataManager::localProfile;
+    return GameDataManager::instance ? GameDataManager::instance->FindProfileById(1) : nullptr;
+}
+} // namespace
+
+namespace
+{
+String* TemporaryPath(String* path)
+{
+    return String::Concat(path, ZSTR(".tmp"));
+}
+
+// The file is replaced only once the new text is wholly on storage.
+bool WriteSaveFile(GameDataManager* manager, String* text)
+{
+    String* path = manager->GetSaveFilePath();
+    String* temporary = TemporaryPath(path);
+    if (Dravik::FileUtil::WriteFile(temporary, text) != Dravik::FileResult::Ok)
+        return false;
+    return Dravik::FileUtil::MoveFile(path, temporary) == Dravik::FileResult::Ok;
+}
+
+// The text goes to the temporary file, the frame ends, then the move; a
+// cancel in between (a new round) stops it before the move.
+System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t round)
+{
+    ++self->saveData->saveCounter;
+    String* path = self->GetSaveFilePath();
+    Dravik::FileUtil::WriteFile(TemporaryPath(path), self->saveData->ToSaveText());
+    co_yield nullptr;
+    if (self->saveRound != round)
+        co_return;
+    Dravik::FileUtil::MoveFile(path, TemporaryPath(path));
+    ++self->savesWritten;
+    self->saving = false;
+    DataManagerJournal().Record("GameDataManager.SaveAsync finished");
+}
+} // namespace
+
+void GameDataManager::Ctor()
+{
+    Object::Ctor();
+    dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    saveData = zelkor::New<SaveData>();
+    catalogObjects = List<CatalogObject*>::New();
+    catalogueEntries = List<CatalogueEntry*>::New();
+    selectedItemRecord = zelkor::New<SelectedItemRecord>();
+    selectedItemRecord->id = -1;
+    saveFileWritable = true;
+    storedConfigVersion = String::Empty();
+    configVersion = String::Empty();
+    dataVersionText = String::Empty();
+    cloudWriteStatus = zelkor::New<Dravik::CloudOperationStatus>();
+    cloudReadStatus = zelkor::New<Dravik::CloudOperationStatus>();
+    cloudAvailabilityStatus = zelkor::New<Dravik::CloudOperationStatus>();
+    cloudExistsStatus = zelkor::New<Dravik::CloudOperationStatus>();
+    engineVersion = zelkor::New<Dravik::VersionNumber>();
+    engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
+}
+
+void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance,
+                                bool resurrected, int32_t regionIndex)
+{
+    DataManagerJournal().Record("GameDataManager.RecordRun" + Numbers({score, coins, gems, extra}) + " " +
+                                Decimal(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
+}
+
+void GameDataManager::ReleaseUnusedItemAssets()
+{
+    DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
+}
+
+int32_t GameDataManager::GetBoostedStat(int32_t statId)
+{
+    int32_t value = 0;
+    if (instance && instance->boostedStats && instance->boostedStats->TryGetValue(statId, value))
+        return value;
+    return 0;
+}
+
+int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
+{
+    int32_t value = 0;
+    if (instance && instance->characterIndices && instance->characterIndices->TryGetValue(key, value))
+        return value;
+    return fallback;
+}
+
+float GameDataManager::GetProfileBonusOr(int32_t statId, float fallback)
+{
+    float bonus = 0.0f;
+    PlayerProfile* profile = LocalProfileQuietly();
+    if (profile && profile->statBonuses && profile->statBonuses->TryGetValue(statId, bonus))
+        return bonus;
+    return fallback;
+}
+
+PlayerProfile* GameDataManager::GetLocalProfile()
+{
+    DataManagerJournal().Record("GameDataManager.GetLocalProfile");
+    return LocalProfileQuietly();
+}
+
+float GameDataManager::GetProfileBonus(int32_t statId, float base)
+{
+    DataManagerJournal().Record("GameDataManager.GetProfileBonus " + std::to_string(statId));
+    float bonus = 0.0f;
+    PlayerProfile* profile = LocalProfileQuietly();
+    if (profile && profile->statBonuses && profile->statBonuses->TryGetValue(statId, bonus))
+        return base + bonus;
+    return base;
+}
+
+Dravik::VersionNumber* GameDataManager::GetDataContext()
+{
+    return instance ? instance->dataContext : nullptr;
+}
+
+System::Object* GameDataManager::GetSharedResource()
+{
+    if (!instance)
+        return nullptr;
+    // Made on first use; an unavailable provider is asked again next time.
+    if (!instance->sharedResource)
+        instance->sharedResource = Dravik::SharedResourceProvider::Create(0);
+    return instance->sharedResource;
+}
+
+SaveData* GameDataManager::GetSaveData()
+{
+    return instance ? instance->saveData : nullptr;
+}
+
+bool GameDataManager::IsOptionalFeatureEnabled()
+{
+    return false;
+}
+
+void GameDataManager::SaveNow()
+{
+    DataManagerJournal().Record("GameDataManager.SaveNow");
+}
+
+CatalogObject* GameDataManager::FindCatalogObject(int32_t id)
+{
+    if (instance)
+        for (CatalogObject* object : *instance->catalogObjects)
+            if (object->id == id)
+                return object;
+    return nullptr;
+}
+
+CatalogObject* GameDataManager::CatalogObjectByProductId(String* productId)
+{
+    if (instance && productId)
+        for (CatalogObject* object : *instance->catalogObjects)
+            if (String::Equals(object->productId, productId))
+                return object;
+    return nullptr;
+}
+
+CatalogueEntry* GameDataManager::CatalogueEntryOfKind(int32_t kind)
+{
+    if (instance)
+        for (CatalogueEntry* entry : *instance->catalogueEntries)
+            if (entry->kind == kind)
+                return entry;
+    return nullptr;
+}
+
+List<CatalogObject*>* GameDataManager::CatalogObjects()
+{
+    return instance ? instance->catalogObjects : List<CatalogObject*>::New();
+}
+
+void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished)
+{
+    DataManagerJournal().Record("GameDataManager.AddContentListeners");
+    contentStarted += started;
+    contentProgress += progress;
+    contentFinished += finished;
+}
+
+void GameDataManager::RemoveContentListeners(StartedHandler* started, ProgressHandler* progress,
+                                             FinishedHandler* finished)
+{
+    DataManagerJournal().Record("GameDataManager.RemoveContentListeners");
+    contentStarted -= started;
+    contentProgress -= progress;
+    contentFinished -= finished;
+}
+
+String* GameDataManager::GetSaveFilePath()
+{
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("save.json"));
+}
+
+void GameDataManager::Save()
+{
+    DataManagerJournal().Record("GameDataManager.Save");
+    WriteNow();
+}
+
+void GameDataManager::WriteNow()
+{
+    ++saveData->saveCounter;
+    if (WriteSaveFile(this, saveData->ToSaveText()))
+        ++savesWritten;
+}
+
+void GameDataManager::SaveAsync(bool flag)
+{
+    DataManagerJournal().Record(std::string("GameDataManager.SaveAsync ") + (flag ? "true" : "false"));
+    if (saving)
+        return;
+    lastSaveFlag = flag;
+    if (!coroutineHost)
+    {
+        WriteNow();
+        return;
+    }
+    saving = true;
+    coroutineHost->StartCoroutine(SaveRoutine(this, saveRound));
+}
+
+bool GameDataManager::CancelSave()
+{
+    DataManagerJournal().Record("GameDataManager.CancelSave");
+    if (!saving)
+        return false;
+    ++saveRound;
+    saving = false;
+    Dravik::FileUtil::DeleteFile(TemporaryPath(GetSaveFilePath()));
+    return true;
+}
+
+void GameDataManager::LoadStep()
+{
+    DataManagerJournal().Record("GameDataManager.LoadStep");
+    loaded = true;
+    loadSequence.Raise();
+}
+
+void GameDataManager::PostLoadStep()
+{
+    DataManagerJournal().Record("GameDataManager.PostLoadStep");
+    PendingFolderUploader::Begin();
+}
+
+void GameDataManager::AddDataEventListener(DataHandler* handler)
+{
+    DataManagerJournal().Record("GameDataManager.AddDataEventListener");
+    dataEvents += handler;
+}
+
+void GameDataManager::AddLoadSequenceListener(DataHandler* handler)
+{
+    DataManagerJournal().Record("GameDataManager.AddLoadSequenceListener");
+    loadSequence += handler;
+}
+
+void GameDataManager::RefreshTimedValues()
+{
+    DataManagerJournal().Record("GameDataManager.RefreshTimedValues");
+}
+
+void GameDataManager::LoadDataList()
+{
+    DataManagerJournal().Record("GameDataManager.LoadDataList");
+    dataList = List<System::Object*>::New();
+    dataList->Add(zelkor::New<System::Object>());
+}
+
+CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
+{
+    return instance ? CharacterRecord::selected : nullptr;
+}
+
+void GameDataManager::ResetForTests()
+{
+    instance = nullptr;
+    dataList = nullptr;
+    GameAnalytics::lastParameters = nullptr;
+    localProfile = nullptr;
+    contentStarted.Set(nullptr);
+    contentProgress.Set(nullptr);
+    contentFinished.Set(nullptr);
+}
+
+bool GameDataManager::ForbidsCatalogueReplace()
+{
+    return instance && ((instance->mergeActive && instance->mergeStage != 1) || instance->mergeFrozen);
+}
+PlayerProfile* GameDataManager::FindProfileById(int32_t id)
+{
+    if (!saveData || !saveData->profiles)
+        return nullptr;
+    for (PlayerProfile* profile : *saveData->profiles)
+        if (profile && profile->profileId == id)
+            return profile;
+    return nullptr;
+}
+
+PlayerProfile* GameDataManager::GetOrCreateProfile(int32_t id)
+{
+    if (PlayerProfile* existing = FindProfileById(id))
+    {
+        Dravik::DravikLog::LogError(dataManagerTag(), ZSTR("A profile with id {0} exists already"), zelkor::Box(id));
+        return existing;
+    }
+    auto* profile = zelkor::New<PlayerProfile>(id);
+    saveData->profiles->Add(profile);
+    AppendDefaultListValues();
+    return profile;
+}
+
+void GameDataManager::AppendDefaultListValues()
+{
+    if (!saveData->valuePoolA)
+        saveData->valuePoolA = List<int32_t>::New();
+    if (!saveData->valuePoolB)
+        saveData->valuePoolB = List<int32_t>::New();
+    saveData->valuePoolA->Add(10);
+    saveData->valuePoolB->Add(100);
+}
+
+String* GameDataManager::configVersionKey()
+{
+    return ZSTR("DataConfigVersion");
+}
+
+String* GameDataManager::dataManagerTag()
+{
+    return ZSTR("GameData");
+}
+
+void GameDataManager::CheckConfigVersion()
+{
+    if (OrvexEngine::PlayerPrefs::HasKey(configVersionKey()))
+        storedConfigVersion = OrvexEngine::PlayerPrefs::GetString(configVersionKey(), String::Empty());
+    else
+        isFirstLaunch = true;
+    if (String::Equals(configVersion ? configVersion : String::Empty(), storedConfigVersion))
+        return;
+    OrvexEngine::PlayerPrefs::SetString(configVersionKey(), configVersion ? configVersion : String::Empty());
+    OrvexEngine::PlayerPrefs::Save();
+    configVersionChanged = true;
+}
+
+void GameDataManager::CompleteStartup()
+{
+    DataManagerJournal().Record("GameDataManager.CompleteStartup");
+    // The platform player's authentication hand-off comes with the
+    // achievements work.
+    if (!String::IsNullOrEmpty(dataVersionText))
+        dataContext->Parse(dataVersionText);
+    AppendDefaultListValues();
+    ChallengeTracker::RegisterServiceListener();
+    LegacyFileHelper::Process();
+    LoadSaveFile();
+    isInitialized = true;
+}
+
+void GameDataManager::LoadSaveFile()
+{
+    DataManagerJournal().Record("GameDataManager.LoadSaveFile");
+    if (!FindProfileById(1))
+        GetOrCreateProfile(1);
+}
+
+System::DateTime GameDataManager::GetTrustedNow()
+{
+    return System::DateTime::get_Now();
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,179 @@
+#pragma once
+// The game's single owner of the player's persistent data: the save data
+// with its profiles, the catalogue objects and entries, the start-up of the
+// data and the save calls. Members marked below as the earlier stand-in's
+// are what later work (saving, catalogue, downloads) replaces.
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+
+#include "Game/Services/Cloud/CloudOperationStatus.h"
+#include "Game/Services/Core/VersionNumber.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+class CharacterRecord;
+
+class GameDataManager final : public System::Object
+{
+    ZELKOR_CLASS(GameDataManager, System::Object)
+
+    using StartedHandler = System::Delegate<void()>;
+    using ProgressHandler = System::Delegate<void(float)>;
+    using FinishedHandler = System::Delegate<void()>;
+    using DataHandler = System::Delegate<void()>;
+
+    void Ctor();
+
+    static GameDataManager* GetInstance() { return instance; }
+
+    // Stand-in members of the earlier seam that call sites use, until the
+    // saving, catalogue and download work replaces them.
+
+    // Saving. Save writes now; SaveAsync starts the save routine on
+    // coroutineHost (none: it writes now) unless a save is running; the
+    // cancel stops a running one (true when there was one).
+    void Save();
+    void SaveAsync(bool flag);
+    bool IsSaving() { return saving; }
+    bool CancelSave();
+    // The flag of the save that ran last or runs now.
+    bool LastSaveFlag() { return lastSaveFlag; }
+    System::String* GetSaveFilePath();
+    // The load step at the registry's start, and the step after the load.
+    void LoadStep();
+    void PostLoadStep();
+    bool IsLoaded() { return loaded; }
+    void AddDataEventListener(DataHandler* handler);
+    void AddLoadSequenceListener(DataHandler* handler);
+    void RefreshTimedValues();
+    System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
+    // The end of a run credited to the profile; the item assets no longer in
+    // use released; a boosted stat (boostedStats, 0 when absent); the index
+    // of a character's entry (characterIndices, the default when absent).
+    void RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance, bool resurrected,
+                   int32_t regionIndex);
+    void ReleaseUnusedItemAssets();
+    static int32_t GetBoostedStat(int32_t statId);
+    static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
+    // The profile's bonus for the stat, or fallback when it has none.
+    static float GetProfileBonusOr(int32_t statId, float fallback);
+    // The data list loaded at session start when empty.
+    static void LoadDataList();
+    static PlayerProfile* GetLocalProfile();
+    // base plus the local profile's bonus for the stat (none: base).
+    static float GetProfileBonus(int32_t statId, float base);
+    static int32_t GetBoostedStat5() { return GetBoostedStat(5); }
+    // Null without a manager.
+    static SelectedItemRecord* GetSelectedItemRecord() { return instance ? instance->selectedItemRecord : nullptr; }
+    // Null without a manager.
+    static Dravik::VersionNumber* GetDataContext();
+    static System::Object* GetSharedResource();
+    static SaveData* GetSaveData();
+    static bool IsOptionalFeatureEnabled();
+    static void SaveNow();
+    static CatalogObject* FindCatalogObject(int32_t id);
+    // The local player's selected character (Game/Seams/CharacterSupport.h);
+    // null without a manager.
+    static CharacterRecord* GetSelectedCharacterRecord();
+    static CatalogObject* CatalogObjectByProductId(System::String* productId);
+    static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);
+    static System::Collections::Generic::List<CatalogObject*>* CatalogObjects();
+
+    // The content download events.
+    static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
+    static void RemoveContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
+
+    Dravik::VersionNumber* dataContext;
+    System::Object* sharedResource;
+    SaveData* saveData;
+    System::Collections::Generic::List<CatalogObject*>* catalogObjects;
+    System::Collections::Generic::List<CatalogueEntry*>* catalogueEntries;
+    // The rules record's flag and count the store's special item shows.
+    bool rulesFlag;
+    int32_t rulesCount;
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> coroutineHost;
+    bool saving;
+    bool lastSaveFlag;
+    // Bumped by a cancel: a routine of an older round stops.
+    int32_t saveRound;
+    int32_t savesWritten;
+    bool loaded;
+    bool adSwitch;
+    System::Object* selectedItemAsset;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* boostedStats;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
+    SelectedItemRecord* selectedItemRecord;
+    System::Event<void()> dataEvents;
+    System::Event<void()> loadSequence;
+
+    static System::Collections::Generic::List<System::Object*>* dataList;
+    static GameDataManager* instance;
+    static PlayerProfile* localProfile;
+    static System::Event<void()> contentStarted;
+    static System::Event<void(float)> contentProgress;
+    static System::Event<void()> contentFinished;
+    static void ResetForTests();
+
+    // The states of a load or merge in which saved catalogue data must not
+    // replace the known data: the first set with the second other than 1,
+    // or the third set.
+    static bool ForbidsCatalogueReplace();
+    bool mergeActive;
+    uint8_t mergeStage;
+    bool mergeFrozen;
+
+    // The local player's profile: the stand-in profile tests and the
+    // headless boot put in localProfile, else the save's profile 1 (none
+    // without a manager or before the save holds it).
+    PlayerProfile* FindProfileById(int32_t id);
+    // The profile with the id; an existing one is logged and returned, a new
+    // one is appended to the save and gets its pool values.
+    PlayerProfile* GetOrCreateProfile(int32_t id);
+    // Appends 10 and 100 to the save's value pools (made when missing).
+    void AppendDefaultListValues();
+    // The configuration version check against the one the preferences remember.
+    void CheckConfigVersion();
+    // The start-up once the platform services are asked: the data version,
+    // the pool values, the legacy files, then the save file.
+    void CompleteStartup();
+    // The current local time; game code that stamps or compares dates asks here.
+    static System::DateTime GetTrustedNow();
+    bool IsCloudMerged() { return isCloudMerged; }
+    static System::String* configVersionKey();
+    static System::String* dataManagerTag();
+
+    bool saveFileWritable;
+    bool isInitialized;
+    bool isSaveLoaded;
+    bool isSaveRunning;
+    bool isCloudMerged;
+    System::String* storedConfigVersion;
+    bool configVersionChanged;
+    bool isFirstLaunch;
+    System::String* configVersion;
+    System::String* dataVersionText;
+    // Set when a load migrated old owned items, so they are saved.
+    bool saveRequestedAtStart;
+    Dravik::CloudOperationStatus* cloudWriteStatus;
+    Dravik::CloudOperationStatus* cloudReadStatus;
+    Dravik::CloudOperationStatus* cloudAvailabilityStatus;
+    Dravik::CloudOperationStatus* cloudExistsStatus;
+    Dravik::VersionNumber* engineVersion;
+
+private:
+    // Stand-in for the save file load of the saving work: the save stays as
+    // it is and profile 1 is made when it has none.
+    void LoadSaveFile();
+    void WriteNow();
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,612 @@
+#include "Game/Data/Save/PlayerProfile.h"
+
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Stats/StatTotals.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+
+#include <cstdio>
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
+{
+    using Quenmoor::PlayerProfile;
+    b.Sealed();
+    ZELKOR_FIELD(profileId, Public);
+    ZELKOR_FIELD(selectedItemId, Public);
+    ZELKOR_FIELD(profileFlag, Public);
+    ZELKOR_FIELD(ownedUpgradeIds, Public);
+    ZELKOR_FIELD(unlockedUpgradeIds, Public);
+    ZELKOR_FIELD(completedMissionIds, Public);
+    ZELKOR_FIELD(activeMissions, Public);
+    ZELKOR_FIELD(ownedPerkIds, Public);
+    ZELKOR_FIELD(bonusCounters, Public);
+    ZELKOR_FIELD(tallyCount, Public);
+    ZELKOR_FIELD(tallyTotal, Public);
+    ZELKOR_FIELD(tallyStats, Public);
+    ZELKOR_FIELD(tallyStatsByKey, Public);
+    ZELKOR_FIELD(userId, Public);
+    ZELKOR_FIELD(bestDailyStreak, Public);
+    ZELKOR_FIELD(dailyStreak, Public);
+    ZELKOR_FIELD(lastStreakDate, Public);
+    ZELKOR_FIELD(counterA, Public);
+    ZELKOR_FIELD(counterB, Public);
+    ZELKOR_FIELD(selectedItemCache, Public);
+    ZELKOR_FIELD(selectedCatalogueObjectCache, Public);
+    ZELKOR_FIELD(ownedSetEntries, Public);
+    ZELKOR_FIELD(packParts, Public);
+    ZELKOR_FIELD(pendingPackParts, Public);
+    ZELKOR_FIELD(pendingPartsApplied, Public);
+    ZELKOR_FIELD(itemRecords, Public);
+    ZELKOR_FIELD(progressArg, Public);
+    ZELKOR_FIELD(lastPackPartId, Public);
+    ZELKOR_FIELD(packPartsFlag, Public);
+    ZELKOR_FIELD(selectedRegionName, Public);
+    ZELKOR_FIELD(statBonuses, Public);
+    ZELKOR_FIELD(currency0, Public);
+    ZELKOR_FIELD(currency1, Public);
+    ZELKOR_FIELD(ownedItems, Public);
+    ZELKOR_FIELD(indices, Public);
+    ZELKOR_FIELD(purchaseCount, Public);
+    ZELKOR_FIELD(purchaseTotal, Public);
+    ZELKOR_FIELD(specialValueA, Public);
+    ZELKOR_FIELD(specialValueB, Public);
+    ZELKOR_FIELD(challenges, Public);
+    ZELKOR_FIELD(statTotals, Public);
+    ZELKOR_FIELD(selectedCharacterId, Public);
+    ZELKOR_FIELD(unlockedItems, Public);
+    ZELKOR_FIELD(groupItems, Public);
+    ZELKOR_FIELD(ownedParts, Public);
+    ZELKOR_FIELD(tierListSize, Public);
+    ZELKOR_FIELD(stats, Public);
+    ZELKOR_FIELD(selectedItemRecord, Public);
+    ZELKOR_FIELD(ownedRecords, Public);
+    ZELKOR_FIELD(selectedPowerId, Public);
+    ZELKOR_FIELD(borrowedPowerId, Public);
+    ZELKOR_FIELD(meterMultiplier, Public);
+    ZELKOR_METHOD(Reset);
+    ZELKOR_METHOD(ToDictionary);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::JsonDict;
+using Dravik::JsonList;
+using Dravik::JsonObject;
+using System::Object;
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+template <class K, class V> using Dictionary = System::Collections::Generic::Dictionary<K, V>;
+
+namespace
+{
+std::string Text(String* s)
+{
+    return s ? s->ToUtf8() : std::string("<null>");
+}
+
+std::string Numbers(std::initializer_list<int32_t> values)
+{
+    std::string text;
+    for (int32_t value : values)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+JsonList* IntList(List<int32_t>* values)
+{
+    JsonList* list = JsonList::New();
+    if (values)
+        for (int32_t value : *values)
+            list->Add(zelkor::Box(value));
+    return list;
+}
+
+// An int list read strictly, each value once.
+List<int32_t>* DistinctIntList(Object* value)
+{
+    List<int32_t>* values = List<int32_t>::New();
+    for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+    {
+        const int32_t id = JsonDict::ToInt(element);
+        if (!values->Contains(id))
+            values->Add(id);
+    }
+    return values;
+}
+
+template <class T> JsonList* RecordList(List<T*>* records)
+{
+    JsonList* list = JsonList::New();
+    if (records)
+        for (T* record : *records)
+            if (record)
+                list->Add(record->ToDictionary());
+    return list;
+}
+
+template <class T> T* RecordFrom(Object* element)
+{
+    auto* record = zelkor::New<T>();
+    record->FromDictionary(zelkor::As<JsonObject>(element));
+    return record;
+}
+} // namespace
+
+String* PlayerProfile::profileLogTag()
+{
+    return ZSTR("Profile");
+}
+
+String* PlayerProfile::profileLogTagCopy()
+{
+    return profileLogTag();
+}
+
+void PlayerProfile::Ctor()
+{
+    Object::Ctor();
+    tallyStats = zelkor::New<TallyStats>();
+    tallyStatsByKey = Dictionary<String*, TallyStats*>::New();
+    packParts = List<PackPart*>::New();
+    pendingPackParts = List<PackPart*>::New();
+    itemRecords = zelkor::New<ItemRecordList>();
+    stats = zelkor::New<StatTotals>();
+    lastStreakDate = System::DateTime::FromTicks(0, System::DateTimeKind::Unspecified);
+    progressArg = -1;
+    lastPackPartId = -1;
+
+    statBonuses = nullptr;
+    indices = List<int32_t>::New();
+    challenges = List<ChallengeRecord*>::New();
+    selectedCharacterId = -1;
+    unlockedItems = List<int32_t>::New();
+    groupItems = Dictionary<int32_t, List<int32_t>*>::New();
+    ownedParts = Dictionary<int32_t, int32_t>::New();
+    tierListSize = 0;
+    selectedItemRecord = nullptr;
+    ownedRecords = Dictionary<int32_t, OwnedItemRecord*>::New();
+    selectedPowerId = -1;
+    borrowedPowerId = -1;
+    meterMultiplier = 200.0f;
+    profileId = 0;
+    Reset();
+}
+
+void PlayerProfile::Ctor(int32_t id)
+{
+    Ctor();
+    profileId = id;
+}
+
+void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems)
+{
+    Ctor();
+    bool streakRead = false;
+    const int32_t format = JsonDict::GetInt(dictionary, ZSTR("formatVersion"), 0);
+    if (format >= 1)
+    {
+        Object* value = nullptr;
+        auto has = [&](const char* key) { return dictionary->TryGetValue(String::New(key), value); };
+        if (has("profileId"))
+            profileId = JsonDict::ToInt(value);
+        if (has("userId"))
+            userId = value ? zelkor::Cast<String>(value) : nullptr;
+        if (has("statTotals"))
+            stats->FromDictionary(zelkor::As<JsonObject>(value));
+        if (has("bestDailyStreak"))
+            bestDailyStreak = JsonDict::ToInt(value);
+        if (has("dailyStreak"))
+        {
+            streakRead = true;
+            dailyStreak = JsonDict::ToInt(value);
+            if (dailyStreak > bestDailyStreak)
+                bestDailyStreak = dailyStreak;
+        }
+        System::DateTime date;
+        if (JsonDict::TryGetDateTime(dictionary, ZSTR("lastStreakDate"), date, false))
+            lastStreakDate = date;
+        tallyCount = JsonDict::GetInt(dictionary, ZSTR("tallyCount"), 0);
+        tallyTotal = JsonDict::GetInt(dictionary, ZSTR("tallyTotal"), 0);
+        if (has("tallyStats"))
+            tallyStats = RecordFrom<TallyStats>(value);
+        if (has("tallyStatsByKey"))
+        {
+            tallyStatsByKey->Clear();
+            if (auto* byKey = zelkor::As<JsonObject>(value))
+                for (const auto& entry : *byKey)
+                    tallyStatsByKey->Set(entry.Key, RecordFrom<TallyStats>(entry.Value));
+        }
+        if (has("firstCurrency"))
+            currency0 = std::max(0, JsonDict::ToInt(value));
+        if (has("secondCurrency"))
+            currency1 = std::max(0, JsonDict::ToInt(value));
+        if (has("selectedItemId"))
+            selectedItemId = JsonDict::ToInt(value);
+        if (has("profileFlag"))
+            profileFlag = zelkor::Unbox<bool>(value);
+        if (has("textKey"))
+        {
+            String* key = zelkor::As<String>(value);
+            selectedRegionName = key ? key : String::Empty();
+        }
+        if (has("ownedUpgradeIds"))
+            ownedUpgradeIds = DistinctIntList(value);
+        if (has("unlockedUpgradeIds"))
+            unlockedUpgradeIds = DistinctIntList(value);
+        if (has("completedMissionIds"))
+            completedMissionIds = DistinctIntList(value);
+        packPartsFlag = JsonDict::GetBool(dictionary, ZSTR("packPartsFlag"), false);
+        if (has("packParts"))
+        {
+            packParts = List<PackPart*>::New();
+            for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                packParts->Add(RecordFrom<PackPart>(element));
+        }
+        if (has("pendingPackParts"))
+        {
+            pendingPackParts = List<PackPart*>::New();
+            for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                if (zelkor::As<JsonObject>(element))
+                    pendingPackParts->Add(RecordFrom<PackPart>(element));
+        }
+        if (has("activeMissions"))
+        {
+            activeMissions->Clear();
+            for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+            {
+                if (!zelkor::As<JsonObject>(element))
+                    continue;
+                MissionRecord* mission = RecordFrom<MissionRecord>(element);
+                bool held = false;
+                for (MissionRecord* existing : *activeMissions)
+                    held = held || existing->MissionId() == mission->MissionId();
+                if (!held)
+                    activeMissions->Add(mission);
+            }
+        }
+        if (has("ownedPerkIds"))
+            for (int32_t id : *DistinctIntList(value))
+                if (!ownedPerkIds->Contains(id))
+                    ownedPerkIds->Add(id);
+        if (has("bonusCounters"))
+        {
+            bonusCounters = List<BonusCounter*>::New();
+            for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                bonusCounters->Add(RecordFrom<BonusCounter>(element));
+        }
+        if (ContentCatalog* catalog = GameRegistry::contentCatalog)
+        {
+            catalog->LoadFromProfile(dictionary);
+            if (has("itemRecords"))
+                itemRecords->FromDictionary(zelkor::As<JsonObject>(value));
+        }
+        if (has("counterA"))
+            counterA = JsonDict::ToInt(value);
+        if (has("counterB"))
+            counterB = JsonDict::ToInt(value);
+        if (format >= 2)
+        {
+            if (has("characters"))
+            {
+                ownedRecords->Clear();
+                ownedItems->Clear();
+                for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                {
+                    auto* itemDictionary = zelkor::As<JsonObject>(element);
+                    if (!itemDictionary)
+                        continue;
+                    auto* record = zelkor::New<OwnedItemRecord>();
+                    record->FromDictionary(itemDictionary);
+                    if (ownedRecords->ContainsKey(record->itemId))
+                        continue;
+                    ownedRecords->Set(record->itemId, record);
+                    ownedItems->Add(record->itemId);
+                }
+            }
+            if (has("ownedSetEntries"))
+            {
+                ownedSetEntries->Clear();
+                for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
+                    if (zelkor::As<JsonObject>(element))
+                        ownedSetEntries->Add(RecordFrom<OwnedSetEntry>(element));
+            }
+        }
+    }
+    if (format < 2 && legacyOwnedItems)
+    {
+        for (Object* element : *legacyOwnedItems)
+        {
+            auto* entry = zelkor::As<JsonObject>(element);
+            if (!entry)
+                continue;
+            const int32_t id = JsonDict::GetInt(entry, ZSTR("oldItemId"), -1);
+            Object* owned = nullptr;
+            const bool isOwned = entry->TryGetValue(ZSTR("stackCount"), owned) && zelkor::Unbox<bool>(owned);
+            if (id < 0 || !isOwned)
+                continue;
+            OwnedItemRecord* record = FindOwnedItem(id);
+            if (!record)
+            {
+                record = zelkor::New<OwnedItemRecord>();
+                record->itemId = id;
+                record->count = 1;
+                ownedRecords->Set(id, record);
+                if (!ownedItems->Contains(id))
+                    ownedItems->Add(id);
+            }
+            // The old perk of the item, kept as its level until owned items carry perks.
+            if (entry->ContainsKey(ZSTR("profileId")))
+                record->level = JsonDict::GetInt(entry, ZSTR("profileId"), record->level);
+        }
+        if (GameDataManager* manager = GameDataManager::GetInstance())
+            manager->saveRequestedAtStart = true;
+    }
+    // Earned perks, their announcement and the streak's expiry come with the
+    // perk and progress work.
+    if (streakRead)
+        DataManagerJournal().Record("PlayerProfile.ExpireDailyStreak");
+}
+
+PlayerProfile* PlayerProfile::FromDictionary(JsonObject* dictionary, List<Object*>* legacyOwnedItems)
+{
+    return zelkor::New<PlayerProfile>(zelkor::NotNull(dictionary), legacyOwnedItems);
+}
+
+void PlayerProfile::Reset()
+{
+    currency0 = 0;
+    currency1 = 0;
+    selectedItemId = 0;
+    profileFlag = true;
+    selectedRegionName = String::Empty();
+    ownedUpgradeIds = List<int32_t>::New();
+    unlockedUpgradeIds = List<int32_t>::New();
+    completedMissionIds = List<int32_t>::New();
+    activeMissions = List<MissionRecord*>::New();
+    // The perks owned by default come with the perk work.
+    ownedPerkIds = List<int32_t>::New();
+    bonusCounters = List<BonusCounter*>::New();
+    selectedItemCache = nullptr;
+    selectedCatalogueObjectCache = nullptr;
+    // The default owned item comes with the owned-item work.
+    ownedItems = List<int32_t>::New();
+    ownedSetEntries = List<OwnedSetEntry*>::New();
+    ownedSetEntries->Add(zelkor::New<OwnedSetEntry>());
+    packParts = List<PackPart*>::New();
+    pendingPackParts = List<PackPart*>::New();
+}
+
+JsonObject* PlayerProfile::ToDictionary()
+{
+    JsonObject* d = JsonObject::New();
+    d->Set(ZSTR("formatVersion"), zelkor::Box(FormatVersion));
+    d->Set(ZSTR("profileId"), zelkor::Box(profileId));
+    d->Set(ZSTR("firstCurrency"), zelkor::Box(currency0));
+    d->Set(ZSTR("secondCurrency"), zelkor::Box(currency1));
+    d->Set(ZSTR("selectedItemId"), zelkor::Box(selectedItemId));
+    d->Set(ZSTR("profileFlag"), zelkor::Box(profileFlag));
+    d->Set(ZSTR("ownedUpgradeIds"), IntList(ownedUpgradeIds));
+    d->Set(ZSTR("unlockedUpgradeIds"), IntList(unlockedUpgradeIds));
+    d->Set(ZSTR("completedMissionIds"), IntList(completedMissionIds));
+    d->Set(ZSTR("ownedPerkIds"), IntList(ownedPerkIds));
+    d->Set(ZSTR("userId"), userId);
+    d->Set(ZSTR("tallyCount"), zelkor::Box(tallyCount));
+    d->Set(ZSTR("tallyTotal"), zelkor::Box(tallyTotal));
+    if (tallyStats && tallyStats->Count() > 0)
+        d->Set(ZSTR("tallyStats"), tallyStats->ToDictionary());
+    JsonObject* byKey = JsonObject::New();
+    for (const auto& entry : *tallyStatsByKey)
+        if (entry.Value)
+            byKey->Set(entry.Key, entry.Value->ToDictionary());
+    d->Set(ZSTR("tallyStatsByKey"), byKey);
+    d->Set(ZSTR("textKey"), selectedRegionName);
+    d->Set(ZSTR("statTotals"), stats ? stats->ToDictionary() : JsonObject::New());
+    d->Set(ZSTR("bestDailyStreak"), zelkor::Box(bestDailyStreak));
+    d->Set(ZSTR("dailyStreak"), zelkor::Box(dailyStreak));
+    JsonDict::PutDateTime(ZSTR("lastStreakDate"), lastStreakDate, d, false);
+    d->Set(ZSTR("counterA"), zelkor::Box(counterA));
+    d->Set(ZSTR("counterB"), zelkor::Box(counterB));
+    d->Set(ZSTR("packPartsFlag"), zelkor::Box(packPartsFlag));
+    if (packParts && packParts->Count() > 0)
+        d->Set(ZSTR("packParts"), RecordList(packParts));
+    if (pendingPackParts && pendingPackParts->Count() > 0)
+        d->Set(ZSTR("pendingPackParts"), RecordList(pendingPackParts));
+    d->Set(ZSTR("bonusCounters"), RecordList(bonusCounters));
+    if (activeMissions && activeMissions->Count() > 0)
+        d->Set(ZSTR("activeMissions"), RecordList(activeMissions));
+    JsonList* characters = JsonList::New();
+    for (int32_t id : *ownedItems)
+    {
+        OwnedItemRecord* record = FindOwnedItem(id);
+        if (!record)
+        {
+            record = zelkor::New<OwnedItemRecord>();
+            record->itemId = id;
+            record->count = 1;
+        }
+        characters->Add(record->ToDictionary());
+    }
+    d->Set(ZSTR("characters"), characters);
+    d->Set(ZSTR("ownedSetEntries"), RecordList(ownedSetEntries));
+    if (ContentCatalog* catalog = GameRegistry::contentCatalog)
+    {
+        catalog->SaveToProfile(d);
+        JsonObject* records = itemRecords ? itemRecords->ToDictionary() : nullptr;
+        if (records && records->Count() > 0)
+            d->Set(ZSTR("itemRecords"), records);
+    }
+    return d;
+}
+
+OwnedItemRecord* PlayerProfile::FindOwnedItem(int32_t itemId)
+{
+    OwnedItemRecord* record = nullptr;
+    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
+        return record;
+    return nullptr;
+}
+
+void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));
+    OwnedItemRecord* record = FindOwnedItem(itemId);
+    if (!record)
+        return;
+    if (--record->count <= 0)
+        ownedRecords->Remove(itemId);
+}
+
+void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
+{
+    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
+                                " " + Text(reason));
+    int32_t& balance = kind == 0 ? currency0 : currency1;
+    balance = balance > amount ? balance - amount : 0;
+}
+
+int32_t PlayerProfile::GrantItem(CatalogObject* item, int32_t quantity, bool, bool)
+{
+    DataManagerJournal().Record("PlayerProfile.GrantItem " + std::to_string(item ? item->id : -1) + " " +
+                                std::to_string(quantity));
+    if (item && !ownedItems->Contains(item->id))
+        ownedItems->Add(item->id);
+    return 1;
+}
+
+int32_t PlayerProfile::GrantIndexedEntry(int32_t index, CatalogueEntry*)
+{
+    DataManagerJournal().Record("PlayerProfile.GrantIndexedEntry " + std::to_string(index));
+    if (!indices->Contains(index))
+        indices->Add(index);
+    return 1;
+}
+
+void PlayerProfile::GrantBundleEntry(System::Object*)
+{
+    DataManagerJournal().Record("PlayerProfile.GrantBundleEntry");
+}
+
+bool PlayerProfile::RecordRealMoneyPurchase(int32_t value)
+{
+    DataManagerJournal().Record("PlayerProfile.RecordRealMoneyPurchase " + std::to_string(value));
+    purchaseTotal += value;
+    return ++purchaseCount == 1;
+}
+
+bool PlayerProfile::RecordRealMoneyPurchase(String* productId, int32_t value)
+{
+    DataManagerJournal().Record("PlayerProfile.RecordRealMoneyPurchase " + Text(productId) + " " +
+                                std::to_string(value));
+    purchaseTotal += value;
+    return ++purchaseCount == 1;
+}
+
+void PlayerProfile::RecordCancelledPurchase(String* productId)
+{
+    DataManagerJournal().Record("PlayerProfile.RecordCancelledPurchase " + Text(productId));
+}
+
+void PlayerProfile::RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value,
+                                        int32_t regionIndex, int32_t zoneId, int32_t character)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.RecordChallengeStat" +
+                                    Numbers({eventKind, statId, mode, value, regionIndex, zoneId, character}));
+}
+
+void PlayerProfile::AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex,
+                                     int32_t zoneId, int32_t character)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.AddChallengeStat" +
+                                    Numbers({eventKind, statId, value, regionIndex, zoneId, character}));
+}
+
+void PlayerProfile::RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
+                                            int32_t regionIndex, int32_t zoneId, int32_t character, bool)
+{
+    if (SeamJournal::IsRecording())
+        DataManagerJournal().Record("PlayerProfile.RecordChallengeProgress" +
+                                    Numbers({statId, mode, conditionKind, value, regionIndex, zoneId, character}));
+}
+
+int32_t PlayerProfile::GetStatTotal(int32_t statId)
+{
+    int32_t total = 0;
+    if (statTotals && statTotals->TryGetValue(statId, total))
+        return total;
+    return 0;
+}
+
+void PlayerProfile::AddCurrency(int32_t kind, int32_t amount, System::String* reason)
+{
+    DataManagerJournal().Record("PlayerProfile.AddCurrency" + Numbers({kind, amount}) + " " +
+                                (reason ? reason->ToUtf8() : std::string()));
+    if (kind == 0)
+        currency0 += amount;
+    else if (kind == 1)
+        currency1 += amount;
+}
+
+bool PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool analytics)
+{
+    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
+                                " " + Text(reason) + (analytics ? " analytics" : ""));
+    if (kind != 0 && kind != 1)
+        return true;
+    int32_t& balance = kind == 0 ? currency0 : currency1;
+    if (amount < 0 || balance < amount)
+        return false;
+    balance -= amount;
+    return true;
+}
+
+void PlayerProfile::UnlockItem(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.UnlockItem " + std::to_string(itemId));
+    if (!unlockedItems->Contains(itemId))
+        unlockedItems->Add(itemId);
+}
+
+bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
+{
+    if (unlockedItems->Contains(itemId))
+        return true;
+    List<int32_t>* group = nullptr;
+    return groupId != -1 && groupItems->TryGetValue(groupId, group) && group && group->Contains(itemId);
+}
+
+void PlayerProfile::AddOwnedItem(int32_t itemId, int32_t count, bool, bool)
+{
+    DataManagerJournal().Record("PlayerProfile.AddOwnedItem " + std::to_string(itemId) + " " + std::to_string(count));
+    if (!ownedItems->Contains(itemId))
+        ownedItems->Add(itemId);
+}
+
+void PlayerProfile::ClearNewMark(int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.ClearNewMark " + std::to_string(itemId));
+}
+
+int32_t PlayerProfile::CountOwnedParts(int32_t setId)
+{
+    int32_t count = 0;
+    return ownedParts->TryGetValue(setId, count) ? count : 0;
+}
+
+int32_t PlayerProfile::GetTierFromCount()
+{
+    int32_t tier = 1;
+    for (int32_t reach = 2, step = 3; tierListSize >= reach; reach += step, ++step)
+        ++tier;
+    return tier;
+}
+} // namespace Quenmoor

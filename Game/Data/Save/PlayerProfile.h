@@ -1,0 +1,168 @@
+#pragma once
+// One player's progress: currencies, owned items, unlocks, missions,
+// counters and statistics, and the profile dictionary of the save.
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SaveRecordSeams.h"
+
+#include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
+namespace Quenmoor
+{
+
+class CatalogObject;
+class CatalogueEntry;
+class ChallengeRecord;
+class ItemRecordList;
+class OwnedItemRecord;
+class StatTotals;
+
+class PlayerProfile final : public System::Object
+{
+    ZELKOR_CLASS(PlayerProfile, System::Object)
+
+    static System::String* profileLogTag();
+    // The profile format version written into every profile.
+    static constexpr int32_t FormatVersion = 2;
+    static System::String* profileLogTagCopy();
+    static constexpr int32_t baseStat8 = 2500;
+    static constexpr int32_t baseStat9 = 10000;
+
+    void Ctor();
+    void Ctor(int32_t id);
+    // Reads the profile dictionary; legacyOwnedItems is the old layout's
+    // top-level owned-items list (null: none).
+    void Ctor(Dravik::JsonObject* dictionary, System::Collections::Generic::List<System::Object*>* legacyOwnedItems);
+
+    // Gives the fields their starting values (stand-in for the profile
+    // reset of the currency work: balances, ids, lists and caches).
+    void Reset();
+    Dravik::JsonObject* ToDictionary();
+    static PlayerProfile* FromDictionary(Dravik::JsonObject* dictionary,
+                                         System::Collections::Generic::List<System::Object*>* legacyOwnedItems);
+
+    int32_t profileId;
+    int32_t selectedItemId;
+    bool profileFlag;
+    System::Collections::Generic::List<int32_t>* ownedUpgradeIds;
+    System::Collections::Generic::List<int32_t>* unlockedUpgradeIds;
+    System::Collections::Generic::List<int32_t>* completedMissionIds;
+    System::Collections::Generic::List<MissionRecord*>* activeMissions;
+    System::Collections::Generic::List<int32_t>* ownedPerkIds;
+    System::Collections::Generic::List<BonusCounter*>* bonusCounters;
+    int32_t tallyCount;
+    int32_t tallyTotal;
+    TallyStats* tallyStats;
+    System::Collections::Generic::Dictionary<System::String*, TallyStats*>* tallyStatsByKey;
+    // The player's region name is selectedRegionName (saved as "textKey").
+    System::String* userId;
+    int32_t bestDailyStreak;
+    int32_t dailyStreak;
+    System::DateTime lastStreakDate;
+    int32_t counterA;
+    int32_t counterB;
+    // Never saved.
+    OwnedItemRecord* selectedItemCache;
+    System::Object* selectedCatalogueObjectCache;
+    System::Collections::Generic::List<OwnedSetEntry*>* ownedSetEntries;
+    System::Collections::Generic::List<PackPart*>* packParts;
+    System::Collections::Generic::List<PackPart*>* pendingPackParts;
+    bool pendingPartsApplied;
+    ItemRecordList* itemRecords;
+    // Never saved.
+    int32_t progressArg;
+    int32_t lastPackPartId;
+    // The two balances are currency0 and currency1 (saved as "firstCurrency"
+    // and "secondCurrency"), never below 0.
+    bool packPartsFlag;
+
+    // Members of the earlier stand-in that call sites use; the profile
+    // operations of later work replace them as they land.
+
+    // Null when the profile does not own the item.
+    OwnedItemRecord* FindOwnedItem(int32_t itemId);
+    // One unit of the owned entry used; the entry goes at 0.
+    void ConsumeOwnedItem(int32_t itemId);
+
+    // The challenge statistics: recorded with a mode, or added; journaled
+    // "PlayerProfile.AddChallengeStat event stat value region zone character".
+    void RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value, int32_t regionIndex,
+                             int32_t zoneId, int32_t character);
+    void AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex, int32_t zoneId,
+                          int32_t character);
+    // A challenge's progress at a pause.
+    void RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
+                                 int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
+    // A stat total (0 when the profile has none).
+    int32_t GetStatTotal(int32_t statId);
+    void AddCurrency(int32_t kind, int32_t amount, System::String* reason);
+
+    int32_t GetCurrencyKind0() { return currency0; }
+    int32_t GetCurrencyKind1() { return currency1; }
+    // Clamps at 0.
+    void SpendCurrency(int32_t kind, int32_t amount, System::String* reason);
+    bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
+    bool HasIndex(int32_t index) { return indices->Contains(index); }
+    int32_t GrantItem(CatalogObject* item, int32_t quantity, bool flagA, bool flagB);
+    int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
+    void GrantBundleEntry(System::Object* entry);
+    bool RecordRealMoneyPurchase(int32_t value);
+    bool RecordRealMoneyPurchase(System::String* productId, int32_t value);
+    void RecordCancelledPurchase(System::String* productId);
+
+    System::String* selectedRegionName;
+    // Stat bonuses by stat id (null: none).
+    System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
+    int32_t currency0;
+    int32_t currency1;
+    System::Collections::Generic::List<int32_t>* ownedItems;
+    System::Collections::Generic::List<int32_t>* indices;
+    int32_t purchaseCount;
+    int32_t purchaseTotal;
+    int32_t specialValueA;
+    int32_t specialValueB;
+    System::Collections::Generic::List<ChallengeRecord*>* challenges;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
+    int32_t selectedCharacterId;
+
+    // Spends from currency 0 or 1: false, nothing spent, when the balance is
+    // short or the amount negative; other kinds spend nothing and succeed.
+    // Journaled "PlayerProfile.SpendCurrency kind amount reason", then
+    // " analytics" when the spend is reported.
+    bool SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool analytics);
+    // Unlocked items ("PlayerProfile.UnlockItem id"); HasUnlocked also asks
+    // the group (groupItems under the group id) for groups other than -1.
+    void UnlockItem(int32_t itemId);
+    bool HasUnlocked(int32_t itemId, int32_t groupId);
+    void AddOwnedItem(int32_t itemId, int32_t count, bool flag, bool save);
+    void ClearNewMark(int32_t itemId);
+    // Parts held of a content-pack set (ownedParts, 0 when absent).
+    int32_t CountOwnedParts(int32_t setId);
+    // 1 for at most one element of the tier list, then 2, 3, 4 ... as its
+    // size reaches 2, 5, 9, 14 ...
+    int32_t GetTierFromCount();
+    StatTotals* GetStatTotals() { return stats; }
+    // The selected owned-item record (null: none).
+    OwnedItemRecord* GetSelectedItem() { return selectedItemRecord; }
+
+    System::Collections::Generic::List<int32_t>* unlockedItems;
+    System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
+    int32_t tierListSize;
+    StatTotals* stats;
+    OwnedItemRecord* selectedItemRecord;
+
+    System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>* ownedRecords;
+    // The power the store selected for runs (-1 none), and the one a run
+    // may borrow in its place.
+    int32_t selectedPowerId;
+    int32_t borrowedPowerId;
+    // What fills the power meter before the level's scale.
+    float meterMultiplier;
+};
+
+} // namespace Quenmoor

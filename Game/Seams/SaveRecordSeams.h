@@ -1,0 +1,70 @@
+#pragma once
+// Stand-ins for the records a profile keeps whose own forms later work
+// builds: the tally statistics and mission records of the game data, the
+// bonus counters, pack parts and owned set entries. Each keeps the
+// dictionary it was read from and writes it back, so a save round-trips
+// them; reads and writes are journaled in SaveRecordJournal()
+// ("TallyStats.FromDictionary").
+#include "Game/Seams/SeamJournal.h"
+
+#include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+
+namespace Quenmoor
+{
+
+SeamJournal& SaveRecordJournal();
+
+// The dictionary a record was read from (an empty one when new).
+class KeptRecord : public System::Object
+{
+    ZELKOR_CLASS(KeptRecord, System::Object)
+
+    void Ctor();
+    virtual const char* RecordName() { return "KeptRecord"; }
+    // Null reads as an empty record.
+    void FromDictionary(Dravik::JsonObject* dictionary);
+    Dravik::JsonObject* ToDictionary();
+    int32_t Count() { return dictionary ? dictionary->Count() : 0; }
+
+    Dravik::JsonObject* dictionary;
+};
+
+class TallyStats final : public KeptRecord
+{
+    ZELKOR_CLASS(TallyStats, KeptRecord)
+    void Ctor() { KeptRecord::Ctor(); }
+    const char* RecordName() override { return "TallyStats"; }
+};
+
+// A mission in progress; its id is the dictionary's "missionId".
+class MissionRecord final : public KeptRecord
+{
+    ZELKOR_CLASS(MissionRecord, KeptRecord)
+    void Ctor() { KeptRecord::Ctor(); }
+    const char* RecordName() override { return "MissionRecord"; }
+    int32_t MissionId();
+};
+
+class BonusCounter final : public KeptRecord
+{
+    ZELKOR_CLASS(BonusCounter, KeptRecord)
+    void Ctor() { KeptRecord::Ctor(); }
+    const char* RecordName() override { return "BonusCounter"; }
+};
+
+class PackPart final : public KeptRecord
+{
+    ZELKOR_CLASS(PackPart, KeptRecord)
+    void Ctor() { KeptRecord::Ctor(); }
+    const char* RecordName() override { return "PackPart"; }
+};
+
+class OwnedSetEntry final : public KeptRecord
+{
+    ZELKOR_CLASS(OwnedSetEntry, KeptRecord)
+    void Ctor() { KeptRecord::Ctor(); }
+    const char* RecordName() override { return "OwnedSetEntry"; }
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,122 @@
+// The game data manager: the local profile before and after the start-up,
+// the value pools of each start and each new profile, the configuration
+// version check of a first launch, and a profile asked for twice.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Seams/SaveStartupSeams.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::GameDataManager;
+using Quenmoor::PlayerProfile;
+
+class GameDataManagerTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::configVersionKey());
+        Quenmoor::SaveStartupJournal().Clear();
+        manager = zelkor::New<GameDataManager>();
+        GameDataManager::instance = manager;
+    }
+    void TearDown() override
+    {
+        OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::configVersionKey());
+        GameTest::TearDown();
+    }
+    static std::vector<int32_t> Values(System::Collections::Generic::List<int32_t>* list)
+    {
+        std::vector<int32_t> values;
+        if (list)
+            for (int32_t value : *list)
+                values.push_back(value);
+        return values;
+    }
+
+    GameDataManager* manager = nullptr;
+};
+
+TEST_F(GameDataManagerTest, TheLocalProfileIsNoneBeforeStartUpAndProfileOneAfter)
+{
+    EXPECT_EQ(GameDataManager::GetLocalProfile(), nullptr);
+    manager->CompleteStartup();
+    PlayerProfile* local = GameDataManager::GetLocalProfile();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->profileId, 1);
+    EXPECT_TRUE(manager->isInitialized);
+    EXPECT_TRUE(Quenmoor::SaveStartupJournal().Contains("LegacyFileHelper.Process"));
+    EXPECT_TRUE(Quenmoor::SaveStartupJournal().Contains("ChallengeTracker.RegisterServiceListener"));
+
+    GameDataManager::instance = nullptr;
+    EXPECT_EQ(GameDataManager::GetLocalProfile(), nullptr);
+}
+
+TEST_F(GameDataManagerTest, ProfileOneIsFoundWhereverItLiesAndEmptySlotsAreSkipped)
+{
+    auto* profiles = manager->saveData->profiles;
+    profiles->Add(zelkor::New<PlayerProfile>(4));
+    profiles->Add(nullptr);
+    auto* local = zelkor::New<PlayerProfile>(1);
+    profiles->Add(local);
+    manager->CompleteStartup();
+    EXPECT_EQ(GameDataManager::GetLocalProfile(), local);
+    EXPECT_EQ(profiles->Count(), 3);
+}
+
+TEST_F(GameDataManagerTest, EachStartAndEachNewProfileAppendsOnePairToThePools)
+{
+    manager->CompleteStartup();
+    // The start's pair, then profile 1's.
+    EXPECT_EQ(Values(manager->saveData->valuePoolA), (std::vector<int32_t>{10, 10}));
+    EXPECT_EQ(Values(manager->saveData->valuePoolB), (std::vector<int32_t>{100, 100}));
+    manager->GetOrCreateProfile(2);
+    EXPECT_EQ(Values(manager->saveData->valuePoolA), (std::vector<int32_t>{10, 10, 10}));
+    EXPECT_EQ(Values(manager->saveData->valuePoolB), (std::vector<int32_t>{100, 100, 100}));
+}
+
+TEST_F(GameDataManagerTest, AnExistingProfileIsLoggedAndReturned)
+{
+    PlayerProfile* first = manager->GetOrCreateProfile(3);
+    LogLines();
+    EXPECT_EQ(manager->GetOrCreateProfile(3), first);
+    EXPECT_EQ(manager->saveData->profiles->Count(), 1);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(Values(manager->saveData->valuePoolA).size(), 1u);
+}
+
+TEST_F(GameDataManagerTest, AFirstLaunchRemembersTheConfigurationVersion)
+{
+    manager->configVersion = ZSTR("12");
+    manager->CheckConfigVersion();
+    EXPECT_TRUE(manager->isFirstLaunch);
+    EXPECT_TRUE(manager->configVersionChanged);
+    EXPECT_EQ(OrvexEngine::PlayerPrefs::GetString(GameDataManager::configVersionKey(), nullptr)->ToUtf8(), "12");
+}
+
+TEST_F(GameDataManagerTest, TheOptionalFeatureIsNeverOnAndTheTrustedClockAnswersWithoutAManager)
+{
+    EXPECT_FALSE(GameDataManager::IsOptionalFeatureEnabled());
+    GameDataManager::instance = nullptr;
+    EXPECT_FALSE(GameDataManager::IsOptionalFeatureEnabled());
+    EXPECT_GT(GameDataManager::GetTrustedNow().get_Ticks(), 0);
+}
+
+TEST_F(GameDataManagerTest, TheSharedResourceIsMadeOnFirstUseAndKept)
+{
+    EXPECT_EQ(manager->sharedResource, nullptr);
+    System::Object* shared = GameDataManager::GetSharedResource();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(GameDataManager::GetSharedResource(), shared);
+    GameDataManager::instance = nullptr;
+    EXPECT_EQ(GameDataManager::GetSharedResource(), nullptr);
+}
+
+} // namespace
