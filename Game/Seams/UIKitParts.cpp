@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
 {
@@ -54,6 +55,30 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
     b.Sealed();
     ZELKOR_FIELD(text, Public);
     ZELKOR_METHOD(set_text);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlas, "", "UIAtlas", "Game")
+{
+    using Quenmoor::UIAtlas;
+    b.Sealed();
+    ZELKOR_FIELD(replacement, Public);
+    ZELKOR_METHOD(set_replacement);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
+{
+    using Quenmoor::UIFont;
+    b.Sealed();
+    ZELKOR_FIELD(replacement, Public);
+    ZELKOR_METHOD(set_replacement);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
+{
+    using Quenmoor::UITools;
+    b.Sealed();
+    ZELKOR_METHOD(AddChild);
+    ZELKOR_METHOD(SetActive);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
@@ -154,6 +179,25 @@ TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tween
     tween->to = position;
     tween->PlayForward();
     return tween;
+}
+
+OrvexEngine::GameObject* UITools::AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab)
+{
+    OrvexEngine::GameObject* child = OrvexEngine::Object::Instantiate(prefab);
+    if (!OrvexEngine::Object::op_Implicit(child))
+        return nullptr;
+    if (OrvexEngine::Object::op_Implicit(parent))
+    {
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        child->set_layer(parent->get_layer());
+    }
+    return child;
+}
+
+void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
+{
+    if (OrvexEngine::Object::op_Implicit(target))
+        target->SetActive(state);
 }
 
 } // namespace Quenmoor

@@ -105,6 +105,39 @@ class UILabel final : public OrvexEngine::ZelkorBehaviour
     System::String* text;
 };
 
+// A reference atlas or font: an indirection the screens draw with, pointed
+// at a real one by the screen manager at start-up.
+class UIAtlas final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIAtlas, OrvexEngine::ZelkorBehaviour)
+
+    void set_replacement(UIAtlas* value) { replacement = value; }
+    UIAtlas* get_replacement() { return replacement.Get(); }
+
+    zelkor::EngineRef<UIAtlas> replacement;
+};
+
+class UIFont final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIFont, OrvexEngine::ZelkorBehaviour)
+
+    void set_replacement(UIFont* value) { replacement = value; }
+    UIFont* get_replacement() { return replacement.Get(); }
+
+    zelkor::EngineRef<UIFont> replacement;
+};
+
+// The kit's child helpers.
+class UITools final : public System::Object
+{
+    ZELKOR_CLASS(UITools, System::Object)
+
+    // A clone of prefab under parent, keeping its local placement, on the
+    // parent's layer; null when the clone fails.
+    static OrvexEngine::GameObject* AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab);
+    static void SetActive(OrvexEngine::GameObject* target, bool state);
+};
+
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIFillBar, OrvexEngine::ZelkorBehaviour)
