@@ -1,5 +1,6 @@
 // TrackPiece: where a pick-up and a coin run go on a finished piece, the
 // coin lane rules, and putting a spawned prop on the piece.
+#include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -276,7 +277,7 @@ bool TrackPiece::TryPlaceCoinRun(float lateralDefault)
 
     // The coins settle by casts against the piece's colliders, which must be active.
     Transform* anchor = GetLayoutAnchor();
-    GenericUtil::CreateOrClearList(ActivatedAncestors);
+    CollectionUtil::ResetList(ActivatedAncestors);
     if (Alive(anchor) && !anchor->get_gameObject()->get_activeInHierarchy())
     {
         for (Transform* node = anchor; Alive(node) && !anchor->get_gameObject()->get_activeInHierarchy();
