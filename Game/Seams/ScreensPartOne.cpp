@@ -35,6 +35,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(GetHud);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
+{
+    using Quenmoor::ButtonIcon;
+    b.Sealed();
+    ZELKOR_FIELD(spriteName, Public);
+    ZELKOR_FIELD(shown, Public);
+    ZELKOR_METHOD(SetIcon);
+    ZELKOR_METHOD(HideIcon);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
 {
     using Quenmoor::CategorizedItemStore;

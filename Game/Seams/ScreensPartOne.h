@@ -60,6 +60,22 @@ class GameUIManager : public ScreenManagerBase
     bool mainMenuShown;
 };
 
+// A button's icon: the sprite it shows, or hidden.
+class ButtonIcon final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ButtonIcon, OrvexEngine::ZelkorBehaviour)
+
+    void SetIcon(System::String* name)
+    {
+        spriteName = name;
+        shown = true;
+    }
+    void HideIcon() { shown = false; }
+
+    System::String* spriteName;
+    bool shown;
+};
+
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)

@@ -1,6 +1,8 @@
 #include "Game/Seams/UIKitParts.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -26,11 +28,29 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_METHOD(set_height);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::EventParameter, "", "EventParameter", "Game")
+{
+    using Quenmoor::EventParameter;
+    b.Sealed();
+    ZELKOR_FIELD(value, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
 {
     using Quenmoor::EventDelegate;
     b.Sealed();
     ZELKOR_FIELD(handler, Public);
+    ZELKOR_FIELD(oneShot, Public);
+    ZELKOR_FIELD(target, Public);
+    ZELKOR_FIELD(methodName, Public);
+    ZELKOR_FIELD(parameters, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
+{
+    using Quenmoor::UIPressButton;
+    b.Sealed();
+    ZELKOR_FIELD(onClick, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
@@ -136,6 +156,40 @@ bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* l
         }
     }
     return false;
+}
+
+EventDelegate* EventDelegate::ForMethod(System::Object* methodTarget, System::String* name)
+{
+    auto* entry = zelkor::New<EventDelegate>();
+    entry->target = methodTarget;
+    entry->methodName = name;
+    int32_t count = 0;
+    if (methodTarget && name)
+    {
+        std::string text = name->ToUtf8();
+        ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(methodTarget));
+        if (ZelkorMethod* method = zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
+            count = zelkor_method_get_param_count(method);
+    }
+    entry->parameters = System::Array<EventParameter*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*entry->parameters)[i] = zelkor::New<EventParameter>();
+    return entry;
+}
+
+EventDelegate* EventDelegate::Add(EntryList* list, Handler* callbackHandler, bool once)
+{
+    EventDelegate* entry = Callback(callbackHandler);
+    entry->oneShot = once;
+    entry->parameters = System::Array<EventParameter*>::New(0);
+    zelkor::NotNull(list)->Add(entry);
+    return entry;
+}
+
+void UIPressButton::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    onClick = System::Collections::Generic::List<EventDelegate*>::New();
 }
 
 void EventDelegate::Execute()

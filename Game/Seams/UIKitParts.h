@@ -3,10 +3,14 @@
 // uses until the kit is built: a widget with its size mode, ratio, height,
 // root height, strength and four side anchors; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
-// value. They keep what they are given. Journal: UIKitJournal().
+// value; reference atlases and fonts with their replacements, the child
+// helpers, a press button's click list and callback entries that name a
+// method with their parameters. They keep what they are given. Journal:
+// UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -56,19 +60,49 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     System::Array<UIAnchor*>* anchors;
 };
 
-// A callback entry of the kit's callback lists.
+// One parameter of a callback entry that names a method.
+class EventParameter final : public System::Object
+{
+    ZELKOR_CLASS(EventParameter, System::Object)
+
+    System::Object* value;
+};
+
+// A callback entry of the kit's callback lists: a delegate, or a target and
+// the name of one of its methods with a parameter per method parameter.
 class EventDelegate final : public System::Object
 {
     ZELKOR_CLASS(EventDelegate, System::Object)
 
     using Handler = System::Delegate<void()>;
+    using EntryList = System::Collections::Generic::List<EventDelegate*>;
 
     static EventDelegate* Callback(Handler* handler);
+    // An entry naming the target's method; its parameter list has one
+    // parameter per parameter of the first method of that name (none when
+    // there is no such method).
+    static EventDelegate* ForMethod(System::Object* target, System::String* methodName);
+    // Appends a new entry for the handler and returns it.
+    static EventDelegate* Add(EntryList* list, Handler* handler, bool oneShot);
     // Removes the first entry equal to callback; whether one was.
     static bool Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback);
     void Execute();
 
     Handler* handler;
+    bool oneShot;
+    System::Object* target;
+    System::String* methodName;
+    System::Array<EventParameter*>* parameters;
+};
+
+// A press button of the kit: its click list.
+class UIPressButton final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIPressButton, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    System::Collections::Generic::List<EventDelegate*>* onClick;
 };
 
 class UITweenBase : public OrvexEngine::ZelkorBehaviour
