@@ -6,6 +6,7 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,8 @@ void Seed(OrvexFuzzCorpus* corpus, const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The colour texts are parsed through the engine's colour call.
+    RegisterAllInternalCalls();
     if (zelkor_domain_get() == nullptr)
         zelkor_init("ColorSetFuzz");
     return 0;
