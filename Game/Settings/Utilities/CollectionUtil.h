@@ -2,6 +2,8 @@
 // CollectionUtil: the list helpers the track uses.
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "ScriptingAPI/Core/Component.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Quenmoor
 {
@@ -43,6 +45,27 @@ class CollectionUtil final : public System::Object
                 return false;
         }
         return second->Count() == 0;
+    }
+
+    // The objects in the root's hierarchy (inactive ones too) whose name
+    // contains the name, ignoring case, that carry a T; each object once.
+    template <class T>
+    static void CollectByName(System::String* name, OrvexEngine::Component* root,
+                              List<OrvexEngine::GameObject*>*& result)
+    {
+        ResetList(result);
+        if (!OrvexEngine::Object::op_Implicit(root))
+            return;
+        System::String* wanted = zelkor::NotNull(name)->ToLowerInvariant();
+        System::Array<T*>* found = zelkor::NotNull(root->get_gameObject())->template GetComponentsInChildren<T>(true);
+        if (!found)
+            return;
+        for (T* component : *found)
+        {
+            OrvexEngine::GameObject* owner = zelkor::NotNull(component)->get_gameObject();
+            if (zelkor::NotNull(owner->get_name())->ToLowerInvariant()->Contains(wanted) && !result->Contains(owner))
+                result->Add(owner);
+        }
     }
 
     // Raises the capacity to the minimum when it is lower.

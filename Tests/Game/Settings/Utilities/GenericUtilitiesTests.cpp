@@ -2,6 +2,7 @@
 // component, and the list helpers.
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Utilities/CollectionUtil.h"
+#include "Game/Settings/Utilities/ServiceCallbacks.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -118,6 +119,44 @@ TEST_F(GenericUtilitiesTest, ResetListMakesANullListAndEmptiesAFullOneAndEnsureC
     EXPECT_EQ(list->get_Capacity(), 32);
     CollectionUtil::EnsureCapacity(8, list);
     EXPECT_EQ(list->get_Capacity(), 32);
+}
+
+TEST_F(GenericUtilitiesTest, CollectByNameAddsAnObjectWithTwoMatchesOnceAndIgnoresCase)
+{
+    GameObject* root = fakehierarchy::Make("Root");
+    GameObject* coin = fakehierarchy::Make("GoldCoin", root);
+    coin->AddComponent<Marker>();
+    coin->AddComponent<Marker>();
+    GameObject* hidden = fakehierarchy::Make("coin_hidden", root);
+    hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    fakehierarchy::Make("CoinWithout", root);
+    fakehierarchy::Make("Gem", root)->AddComponent<Marker>();
+    auto* rootMarker = root->AddComponent<Marker>();
+    System::Collections::Generic::List<GameObject*>* result = nullptr;
+    CollectionUtil::CollectByName<Marker>(ZSTR("COIN"), rootMarker, result);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->Count(), 2);
+    EXPECT_EQ((*result)[0], coin);
+    EXPECT_EQ((*result)[1], hidden);
+    // No root: the list is only reset.
+    CollectionUtil::CollectByName<Marker>(ZSTR("coin"), nullptr, result);
+    EXPECT_EQ(result->Count(), 0);
+}
+
+TEST_F(GenericUtilitiesTest, RaiseCallsTheCallbackWithItsArgumentsAndWithoutOneDoesNothing)
+{
+    using Handler = System::Delegate<void(int32_t, bool)>;
+    static int32_t s_Heard = 0;
+    struct Hears
+    {
+        static void Heard(int32_t value, bool flag) { s_Heard = flag ? value : -value; }
+    };
+    Quenmoor::ServiceCallbacks::Raise<int32_t, bool>(ZSTR("score"), static_cast<Handler*>(nullptr), 3, true);
+    EXPECT_EQ(s_Heard, 0);
+    EXPECT_TRUE(LogLines().empty());
+    Quenmoor::ServiceCallbacks::Raise<int32_t, bool>(ZSTR("score"), Handler::Create(&Hears::Heard), 3, false);
+    EXPECT_EQ(s_Heard, -3);
 }
 
 } // namespace
