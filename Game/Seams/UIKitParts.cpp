@@ -25,6 +25,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(rootHeight, Public);
     ZELKOR_FIELD(strength, Public);
     ZELKOR_FIELD(anchors, Public);
+    ZELKOR_FIELD(width, Public);
+    ZELKOR_FIELD(depth, Public);
     ZELKOR_METHOD(set_height);
 }
 
@@ -246,6 +248,32 @@ OrvexEngine::GameObject* UITools::AddChild(OrvexEngine::GameObject* parent, Orve
         child->set_layer(parent->get_layer());
     }
     return child;
+}
+
+OrvexEngine::GameObject* UITools::AddEmptyChild(OrvexEngine::GameObject* parent)
+{
+    auto* child = zelkor::New<OrvexEngine::GameObject>(ZSTR("GameObject"));
+    if (OrvexEngine::Object::op_Implicit(parent))
+    {
+        OrvexEngine::Transform* transform = child->get_transform();
+        transform->set_parent(parent->get_transform());
+        transform->set_localPosition(OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+        transform->set_localRotation(OrvexEngine::Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+        transform->set_localScale(OrvexEngine::Vector3(1.0f, 1.0f, 1.0f));
+        child->set_layer(parent->get_layer());
+    }
+    return child;
+}
+
+int32_t UITools::CalculateNextDepth(OrvexEngine::GameObject* parent)
+{
+    System::Array<UIElement*>* widgets = zelkor::NotNull(parent)->GetComponentsInChildren<UIElement>(false);
+    int32_t highest = -1;
+    if (widgets)
+        for (UIElement* widget : *widgets)
+            if (widget && widget->depth > highest)
+                highest = widget->depth;
+    return highest + 1;
 }
 
 void UITools::SetActive(OrvexEngine::GameObject* target, bool state)

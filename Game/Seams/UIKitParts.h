@@ -51,6 +51,10 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     int32_t GetRootHeight() { return rootHeight; }
     void SetStrength(float value) { strength = value; }
     UIAnchor* GetAnchor(int32_t side) { return (*anchors)[side]; }
+    void set_width(int32_t value) { width = value; }
+    int32_t get_width() { return width; }
+    void set_depth(int32_t value) { depth = value; }
+    int32_t get_depth() { return depth; }
 
     int32_t sizeMode;
     float aspectRatio;
@@ -58,6 +62,8 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     int32_t rootHeight;
     float strength;
     System::Array<UIAnchor*>* anchors;
+    int32_t width;
+    int32_t depth;
 };
 
 // One parameter of a callback entry that names a method.
@@ -170,6 +176,12 @@ class UITools final : public System::Object
     // parent's layer; null when the clone fails.
     static OrvexEngine::GameObject* AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab);
     static void SetActive(OrvexEngine::GameObject* target, bool state);
+    // A new child at the parent's origin, unrotated, at scale one, on the
+    // parent's layer.
+    static OrvexEngine::GameObject* AddEmptyChild(OrvexEngine::GameObject* parent);
+    // One more than the highest depth of the parent's active child widgets;
+    // 0 when there are none.
+    static int32_t CalculateNextDepth(OrvexEngine::GameObject* parent);
 };
 
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour

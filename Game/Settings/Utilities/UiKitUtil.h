@@ -2,6 +2,7 @@
 // UiKitUtil: the kit's component helpers. Methods called by name take no
 // arguments: a method of that name with parameters is skipped with a log
 // line, never called with arguments missing.
+#include "Game/Seams/UIKitParts.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Type.h"
@@ -22,6 +23,29 @@ class UiKitUtil final : public System::Object
         return StripTypePrefix(System::Type::Of<T>()->get_Name());
     }
     static System::String* StripTypePrefix(System::String* typeName);
+
+    static constexpr int32_t kWidgetSize = 100;
+
+    // A new child widget of 100 x 100 above the parent's active widgets.
+    template <class T> static T* AddWidget(OrvexEngine::GameObject* parent)
+    {
+        return AddWidgetAtDepth<T>(parent, UITools::CalculateNextDepth(parent));
+    }
+    template <class T> static T* AddWidgetAtDepth(OrvexEngine::GameObject* parent, int32_t depth)
+    {
+        T* widget = zelkor::NotNull(UITools::AddEmptyChild(zelkor::NotNull(parent)))->template AddComponent<T>();
+        zelkor::NotNull(widget)->set_width(kWidgetSize);
+        widget->set_height(kWidgetSize);
+        widget->set_depth(depth);
+        return widget;
+    }
+    // A new empty child named after T, carrying a new T.
+    template <class T> static T* AddComponentChild(OrvexEngine::GameObject* parent)
+    {
+        OrvexEngine::GameObject* child = zelkor::NotNull(UITools::AddEmptyChild(parent));
+        child->set_name(TypeDisplayName<T>());
+        return child->template AddComponent<T>();
+    }
 
     template <class T> static T* GetOrAddComponent(OrvexEngine::GameObject* target)
     {

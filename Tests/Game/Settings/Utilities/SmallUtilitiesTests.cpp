@@ -142,4 +142,21 @@ TEST_F(SmallUtilitiesTest, MoveAlongStepsNoFartherThanTheMaximumStep)
     EXPECT_FLOAT_EQ(fakehierarchy::NodeOf(mover->get_gameObject()).localPosition.z, 0.14f);
 }
 
+TEST_F(SmallUtilitiesTest, AddWidgetGoesOneAboveTheHighestActiveWidgetOrAtZero)
+{
+    OrvexEngine::GameObject* empty = fakehierarchy::Make("empty");
+    Quenmoor::UIElement* first = UiKitUtil::AddWidget<Quenmoor::UIElement>(empty);
+    EXPECT_EQ(first->get_depth(), 0);
+    EXPECT_EQ(first->get_width(), 100);
+    EXPECT_EQ(first->get_height(), 100);
+    EXPECT_EQ(fakehierarchy::NodeOf(first->get_gameObject()).parent, empty->m_InstanceID);
+
+    OrvexEngine::GameObject* parent = fakehierarchy::Make("parent");
+    UiKitUtil::AddWidgetAtDepth<Quenmoor::UIElement>(parent, 4);
+    EXPECT_EQ(UiKitUtil::AddWidget<Quenmoor::UIElement>(parent)->get_depth(), 5);
+    // An inactive widget does not count.
+    UiKitUtil::AddWidgetAtDepth<Quenmoor::UIElement>(parent, 9)->get_gameObject()->SetActive(false);
+    EXPECT_EQ(UiKitUtil::AddWidget<Quenmoor::UIElement>(parent)->get_depth(), 6);
+}
+
 } // namespace
