@@ -2,8 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ScreensPartTwo.h"
-#include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Input.h"

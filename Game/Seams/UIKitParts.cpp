@@ -1,7 +1,7 @@
 #include "Game/Seams/UIKitParts.h"
 
-#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -170,7 +170,8 @@ EventDelegate* EventDelegate::ForMethod(System::Object* methodTarget, System::St
     {
         std::string text = name->ToUtf8();
         ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(methodTarget));
-        if (ZelkorMethod* method = zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
+        if (ZelkorMethod* method =
+                zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
             count = zelkor_method_get_param_count(method);
     }
     entry->parameters = System::Array<EventParameter*>::New(count);

@@ -1,10 +1,10 @@
 // TrackPiece: where a pick-up and a coin run go on a finished piece, the
 // coin lane rules, and putting a spawned prop on the piece.
-#include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"

@@ -4,11 +4,11 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-#include <algorithm>
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/UIKitParts.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include <algorithm>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ScreenBase, "", "ScreenBase", "Game")
 {

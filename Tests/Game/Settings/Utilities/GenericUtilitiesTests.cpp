@@ -89,7 +89,8 @@ TEST_F(GenericUtilitiesTest, InstantiateComponentGivesTheClonesComponentOrNullWi
 TEST_F(GenericUtilitiesTest, SameElementsCountsMultiplicitiesInAnyOrder)
 {
     using Strings = System::Collections::Generic::List<System::String*>;
-    auto make = [](std::initializer_list<const char*> items) {
+    auto make = [](std::initializer_list<const char*> items)
+    {
         Strings* list = Strings::New();
         for (const char* item : items)
             list->Add(System::String::New(item));
