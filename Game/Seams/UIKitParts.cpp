@@ -71,6 +71,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
     ZELKOR_FIELD(to, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::TweenColor, "", "TweenColor", "Game")
+{
+    using Quenmoor::TweenColor;
+    b.Sealed();
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(to, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
 {
     using Quenmoor::UILabel;
@@ -236,6 +244,26 @@ TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tween
     tween->to = position;
     tween->PlayForward();
     return tween;
+}
+
+TweenColor* TweenColor::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Color colour)
+{
+    TweenColor* tween = zelkor::NotNull(target)->GetComponent<TweenColor>();
+    if (!tween)
+        tween = target->AddComponent<TweenColor>();
+    if (!tween)
+        return nullptr;
+    tween->duration = tweenDuration;
+    tween->to = colour;
+    tween->set_enabled(true);
+    tween->PlayForward();
+    return tween;
+}
+
+void TweenColor::FinishColor()
+{
+    set_enabled(false);
+    Finish();
 }
 
 OrvexEngine::GameObject* UITools::AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab)

@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 namespace OrvexEngine
@@ -133,6 +134,19 @@ class TweenPosition final : public UITweenBase
 
     float duration;
     OrvexEngine::Vector3 to;
+};
+
+// The colour tween: Begin (re)starts the object's tween enabled towards the
+// colour; Finish disables it and runs its finish callbacks.
+class TweenColor final : public UITweenBase
+{
+    ZELKOR_CLASS(TweenColor, UITweenBase)
+
+    static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
+    void FinishColor();
+
+    float duration;
+    OrvexEngine::Color to;
 };
 
 class UILabel final : public OrvexEngine::ZelkorBehaviour
