@@ -2,6 +2,7 @@
 // get-or-add) and the small game helpers: float comparisons, the idle
 // prompt's rule and the constant-speed mover.
 #include "Game/Settings/Utilities/GameUtilities.h"
+#include "Game/Settings/Utilities/ShareTracker.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Runner/MotionWorld.h"
@@ -157,6 +158,20 @@ TEST_F(SmallUtilitiesTest, AddWidgetGoesOneAboveTheHighestActiveWidgetOrAtZero)
     // An inactive widget does not count.
     UiKitUtil::AddWidgetAtDepth<Quenmoor::UIElement>(parent, 9)->get_gameObject()->SetActive(false);
     EXPECT_EQ(UiKitUtil::AddWidget<Quenmoor::UIElement>(parent)->get_depth(), 6);
+}
+
+TEST_F(SmallUtilitiesTest, TheShareTrackersInstanceTwiceMakesOneObject)
+{
+    int32_t made = fakescene::Get().gameObjectsMade;
+    Quenmoor::ShareTracker* tracker = Quenmoor::ShareTracker::Instance();
+    ASSERT_NE(tracker, nullptr);
+    EXPECT_EQ(Quenmoor::ShareTracker::Instance(), tracker);
+    EXPECT_EQ(fakescene::Get().gameObjectsMade, made + 1);
+    EXPECT_EQ(fakescene::Get().gameObjectNames.back(), "ShareTracker");
+    // Its object destroyed: a new one.
+    fakescene::Destroy(tracker->get_gameObject());
+    EXPECT_NE(Quenmoor::ShareTracker::Instance(), nullptr);
+    EXPECT_EQ(fakescene::Get().gameObjectsMade, made + 2);
 }
 
 } // namespace
