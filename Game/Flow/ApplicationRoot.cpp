@@ -1,6 +1,7 @@
 #include "Game/Flow/ApplicationRoot.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/ResourceUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/GC.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -50,7 +51,7 @@ namespace
 {
 PersistentObject* MakePersistent(System::String* path, System::String* missingText)
 {
-    PersistentObject* made = InstantiatePrefab<PersistentObject>(path);
+    PersistentObject* made = Dravik::ResourceUtil::InstantiateComponent<PersistentObject>(path);
     if (OrvexEngine::Object::op_Implicit(made))
         made->SetUp();
     else
@@ -107,7 +108,7 @@ void ApplicationRoot::LoadLevel()
         return;
     }
     System::String* path = (*levelPrefabPaths)[index];
-    levelController = InstantiatePrefab<ControllerBase>(path);
+    levelController = Dravik::ResourceUtil::InstantiateComponent<ControllerBase>(path);
     if (levelController)
         levelController->SetUp();
     else

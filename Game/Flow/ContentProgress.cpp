@@ -8,6 +8,7 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -188,7 +189,7 @@ void ContentProgressController::Unsubscribe()
 void ContentProgressController::ShowPopup(String* path, bool animate)
 {
     ClosePopup();
-    popup = InstantiatePrefab<ProgressPopup>(path);
+    popup = Dravik::ResourceUtil::InstantiateComponent<ProgressPopup>(path);
     if (!popup)
     {
         Dravik::DravikLog::LogError(LogTag(), ZSTR("The progress popup at {0} did not load"), path);

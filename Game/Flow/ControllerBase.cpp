@@ -2,6 +2,7 @@
 
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/ResourceUtil.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -155,7 +156,7 @@ void ControllerBase::CreatePlayerSlot()
 
 void ControllerBase::CreateLevelPrefabInstance()
 {
-    levelPrefabInstance = InstantiatePrefab<ComponentBase>(levelPrefabPath);
+    levelPrefabInstance = Dravik::ResourceUtil::InstantiateComponent<ComponentBase>(levelPrefabPath);
     if (!levelPrefabInstance)
         DravikLog::LogError(LogTag(), ZSTR("Level prefab not found: {0}"), levelPrefabPath);
     else

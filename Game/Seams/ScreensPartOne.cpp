@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Input.h"
@@ -15,17 +16,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
     ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
     ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Start);
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(SetUpWithScene);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(TearDown);
-    ZELKOR_METHOD(OpenScreen);
     ZELKOR_METHOD(ShowPopup);
     ZELKOR_METHOD(ShowModalOverlay);
     ZELKOR_METHOD(HideModalOverlay);
     ZELKOR_METHOD(ShowMessagePopup);
     ZELKOR_METHOD(OpenScreenWithContext);
-    ZELKOR_METHOD(OnGameControllerReady);
     ZELKOR_METHOD(ShowMainMenu);
     ZELKOR_METHOD(HideMenus);
     ZELKOR_METHOD(SetUpForRun);
@@ -33,6 +33,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(ResetForLevel);
     ZELKOR_METHOD(OpenPauseScreen);
     ZELKOR_METHOD(GetHud);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
+{
+    using Quenmoor::ButtonIcon;
+    b.Sealed();
+    ZELKOR_FIELD(spriteName, Public);
+    ZELKOR_FIELD(shown, Public);
+    ZELKOR_METHOD(SetIcon);
+    ZELKOR_METHOD(HideIcon);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
@@ -73,6 +83,13 @@ void GameUIManager::Awake()
         GameRegistry::uiManager = this;
     if (!hud)
         hud = GetComponent<GameHud>();
+}
+
+void GameUIManager::Start()
+{
+    Initialize();
+    if (preloadGroupA)
+        PreloadGroupA();
 }
 
 void GameUIManager::Update()
@@ -144,9 +161,12 @@ void GameUIManager::TearDown()
     Note("GameUIManager.TearDown");
 }
 
-void GameUIManager::OpenScreen(System::String* screenName)
+ManagedScreen* GameUIManager::OpenScreen(System::String* screenName, Dravik::JsonObject* context)
 {
+    // A manager that has not started yet has no stack: the call is only noted.
+    ManagedScreen* screen = openStack ? ScreenManagerBase::OpenScreen(screenName, context) : nullptr;
     Note("GameUIManager.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string()));
+    return screen;
 }
 
 void GameUIManager::ShowPopup(System::String* popupName, int32_t value)

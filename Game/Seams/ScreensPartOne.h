@@ -3,11 +3,12 @@
 // built: headless, it only journals (ScreensOneJournal()) its set-up with the
 // scene's object, refresh, tear-down and the screens and popups asked for
 // by name, the modal overlay behind popups and the message popup, and holds
-// the HUD; the screen manager's start once the game controller is ready;
-// the store-items component (the inbox) the registry adds at boot. Every
+// the HUD; the screen stack itself is the real ScreenManagerBase it derives
+// from, started with the manager; the store-items component (the inbox) the registry adds at boot. Every
 // call is also logged (tag "UI"); a tap while the main menu shows begins the
 // run.
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -19,26 +20,27 @@ class GameHud;
 
 SeamJournal& ScreensOneJournal();
 
-class GameUIManager : public OrvexEngine::ZelkorBehaviour
+class GameUIManager : public ScreenManagerBase
 {
-    ZELKOR_CLASS(GameUIManager, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(GameUIManager, ScreenManagerBase)
 
     // The first manager to wake is the registry's, with the HUD on its object.
     void Awake();
+    // The screen manager's start: its screens and, when asked, group A.
+    void Start();
     // A tap while the main menu shows begins the run, as the play button does.
     void Update();
     virtual void SetUpWithScene(System::Object* uiSetup);
     virtual void Refresh();
     virtual void TearDown();
-    virtual void OpenScreen(System::String* screenName);
+    ManagedScreen* OpenScreen(System::String* screenName, Dravik::JsonObject* context = nullptr) override;
     virtual void ShowPopup(System::String* popupName, int32_t value);
     void ShowModalOverlay();
     void HideModalOverlay();
     void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
                           bool flag);
     void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
-    // The screen manager's start with the game controller's screen object.
-    void OnGameControllerReady(System::Object* screenObject);
+    void OnGameControllerReady(System::Object* screenObject) override;
     // The main menu (0: the title's), hiding every menu, the in-run set-up
     // with its HUD refresh, the level reset and the pause screen.
     void ShowMainMenu(int32_t menu);
@@ -56,6 +58,22 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     bool overlayShown;
     float powerIndicatorFrameTime;
     bool mainMenuShown;
+};
+
+// A button's icon: the sprite it shows, or hidden.
+class ButtonIcon final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ButtonIcon, OrvexEngine::ZelkorBehaviour)
+
+    void SetIcon(System::String* name)
+    {
+        spriteName = name;
+        shown = true;
+    }
+    void HideIcon() { shown = false; }
+
+    System::String* spriteName;
+    bool shown;
 };
 
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour

@@ -62,27 +62,4 @@ bool RemoteTuning::LoadJson(System::String* json)
     }
 }
 
-namespace detail
-{
-
-OrvexEngine::GameObject* InstantiatePrefabObject(System::String* path)
-{
-    SettingsJournal().Record("InstantiatePrefab " + (path ? path->ToUtf8() : std::string()));
-    auto* prefab = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Resources::Load<OrvexEngine::GameObject>(path));
-    if (!OrvexEngine::Object::op_Implicit(prefab))
-        return nullptr;
-    auto* instance = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(prefab));
-    if (!OrvexEngine::Object::op_Implicit(instance))
-        return nullptr;
-    instance->set_name(path);
-    return instance;
-}
-
-void ReportMissingPrefabComponent(System::String* path)
-{
-    Dravik::DravikLog::LogError(ZSTR("Game"), ZSTR("The prefab at {0} has no component of the expected type"), path);
-}
-
-} // namespace detail
-
 } // namespace Quenmoor

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for what the flow and the track use of the game's settings,
-// input and helpers (subsystem 13) until those are built: prefab
-// instantiation, the component base with its set-up and tear-down, and the
+// input and helpers (subsystem 13) until those are built: the component base with its set-up and tear-down, and the
 // remote tuning singleton. ComponentBase and RemoteTuning stay (nothing later
 // builds them as classes of their own). Journal: SettingsJournal().
 #include "Game/Seams/SeamJournal.h"
@@ -49,26 +48,5 @@ class RemoteTuning final : public System::Object
 
     static RemoteTuning* instance;
 };
-
-namespace detail
-{
-// A clone of the game-object prefab at path named after the path; null when
-// there is none.
-OrvexEngine::GameObject* InstantiatePrefabObject(System::String* path);
-void ReportMissingPrefabComponent(System::String* path);
-} // namespace detail
-
-// The component T of a fresh instance of the prefab at path; null when there
-// is no such prefab, or (with an error line) when the instance has no T.
-template <class T> T* InstantiatePrefab(System::String* path)
-{
-    OrvexEngine::GameObject* instance = detail::InstantiatePrefabObject(path);
-    if (!instance)
-        return nullptr;
-    T* component = instance->GetComponent<T>();
-    if (!component)
-        detail::ReportMissingPrefabComponent(path);
-    return component;
-}
 
 } // namespace Quenmoor

@@ -10,11 +10,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ConfiguredBehaviour, "", "ConfiguredBehaviour", 
     ZELKOR_FIELD(settingC, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GenericUtil, "", "GenericUtil", "Game")
-{
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::GameSettings, "", "GameSettings", "Game")
 {
     using Quenmoor::GameSettings;

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for what the track uses of the game's settings and helpers
 // (subsystem 13) until those are built: the behaviour base whose three
-// settings start at 3, 1 and -1, the list helper, the fog switch and the
+// settings start at 3, 1 and -1, the fog switch and the
 // lighting switch (set by tests). Journal: TrackHelpersJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -22,20 +22,6 @@ class ConfiguredBehaviour : public OrvexEngine::ZelkorBehaviour
     int32_t settingA;
     int32_t settingB;
     int32_t settingC;
-};
-
-class GenericUtil final : public System::Object
-{
-    ZELKOR_CLASS(GenericUtil, System::Object)
-
-    // Makes the list when it is null, else empties it.
-    template <class T> static void CreateOrClearList(System::Collections::Generic::List<T>*& list)
-    {
-        if (!list)
-            list = System::Collections::Generic::List<T>::New();
-        else
-            list->Clear();
-    }
 };
 
 // The fog switch and the device settings' lighting switch (the runner's

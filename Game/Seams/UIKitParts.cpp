@@ -1,7 +1,10 @@
 #include "Game/Seams/UIKitParts.h"
 
+#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
 {
@@ -22,7 +25,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(rootHeight, Public);
     ZELKOR_FIELD(strength, Public);
     ZELKOR_FIELD(anchors, Public);
+    ZELKOR_FIELD(width, Public);
+    ZELKOR_FIELD(depth, Public);
     ZELKOR_METHOD(set_height);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::EventParameter, "", "EventParameter", "Game")
+{
+    using Quenmoor::EventParameter;
+    b.Sealed();
+    ZELKOR_FIELD(value, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
@@ -30,6 +42,17 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
     using Quenmoor::EventDelegate;
     b.Sealed();
     ZELKOR_FIELD(handler, Public);
+    ZELKOR_FIELD(oneShot, Public);
+    ZELKOR_FIELD(target, Public);
+    ZELKOR_FIELD(methodName, Public);
+    ZELKOR_FIELD(parameters, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
+{
+    using Quenmoor::UIPressButton;
+    b.Sealed();
+    ZELKOR_FIELD(onClick, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
@@ -48,12 +71,44 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
     ZELKOR_FIELD(to, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::TweenColor, "", "TweenColor", "Game")
+{
+    using Quenmoor::TweenColor;
+    b.Sealed();
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(to, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
 {
     using Quenmoor::UILabel;
     b.Sealed();
     ZELKOR_FIELD(text, Public);
     ZELKOR_METHOD(set_text);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlas, "", "UIAtlas", "Game")
+{
+    using Quenmoor::UIAtlas;
+    b.Sealed();
+    ZELKOR_FIELD(replacement, Public);
+    ZELKOR_METHOD(set_replacement);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
+{
+    using Quenmoor::UIFont;
+    b.Sealed();
+    ZELKOR_FIELD(replacement, Public);
+    ZELKOR_METHOD(set_replacement);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
+{
+    using Quenmoor::UITools;
+    b.Sealed();
+    ZELKOR_METHOD(AddChild);
+    ZELKOR_METHOD(SetActive);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
@@ -113,6 +168,41 @@ bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* l
     return false;
 }
 
+EventDelegate* EventDelegate::ForMethod(System::Object* methodTarget, System::String* name)
+{
+    auto* entry = zelkor::New<EventDelegate>();
+    entry->target = methodTarget;
+    entry->methodName = name;
+    int32_t count = 0;
+    if (methodTarget && name)
+    {
+        std::string text = name->ToUtf8();
+        ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(methodTarget));
+        if (ZelkorMethod* method =
+                zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
+            count = zelkor_method_get_param_count(method);
+    }
+    entry->parameters = System::Array<EventParameter*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*entry->parameters)[i] = zelkor::New<EventParameter>();
+    return entry;
+}
+
+EventDelegate* EventDelegate::Add(EntryList* list, Handler* callbackHandler, bool once)
+{
+    EventDelegate* entry = Callback(callbackHandler);
+    entry->oneShot = once;
+    entry->parameters = System::Array<EventParameter*>::New(0);
+    zelkor::NotNull(list)->Add(entry);
+    return entry;
+}
+
+void UIPressButton::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    onClick = System::Collections::Generic::List<EventDelegate*>::New();
+}
+
 void EventDelegate::Execute()
 {
     if (handler)
@@ -154,6 +244,71 @@ TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tween
     tween->to = position;
     tween->PlayForward();
     return tween;
+}
+
+TweenColor* TweenColor::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Color colour)
+{
+    TweenColor* tween = zelkor::NotNull(target)->GetComponent<TweenColor>();
+    if (!tween)
+        tween = target->AddComponent<TweenColor>();
+    if (!tween)
+        return nullptr;
+    tween->duration = tweenDuration;
+    tween->to = colour;
+    tween->set_enabled(true);
+    tween->PlayForward();
+    return tween;
+}
+
+void TweenColor::FinishColor()
+{
+    set_enabled(false);
+    Finish();
+}
+
+OrvexEngine::GameObject* UITools::AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab)
+{
+    OrvexEngine::GameObject* child = OrvexEngine::Object::Instantiate(prefab);
+    if (!OrvexEngine::Object::op_Implicit(child))
+        return nullptr;
+    if (OrvexEngine::Object::op_Implicit(parent))
+    {
+        child->get_transform()->SetParent(parent->get_transform(), false);
+        child->set_layer(parent->get_layer());
+    }
+    return child;
+}
+
+OrvexEngine::GameObject* UITools::AddEmptyChild(OrvexEngine::GameObject* parent)
+{
+    auto* child = zelkor::New<OrvexEngine::GameObject>(ZSTR("GameObject"));
+    if (OrvexEngine::Object::op_Implicit(parent))
+    {
+        OrvexEngine::Transform* transform = child->get_transform();
+        transform->set_parent(parent->get_transform());
+        transform->set_localPosition(OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
+        transform->set_localRotation(OrvexEngine::Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
+        transform->set_localScale(OrvexEngine::Vector3(1.0f, 1.0f, 1.0f));
+        child->set_layer(parent->get_layer());
+    }
+    return child;
+}
+
+int32_t UITools::CalculateNextDepth(OrvexEngine::GameObject* parent)
+{
+    System::Array<UIElement*>* widgets = zelkor::NotNull(parent)->GetComponentsInChildren<UIElement>(false);
+    int32_t highest = -1;
+    if (widgets)
+        for (UIElement* widget : *widgets)
+            if (widget && widget->depth > highest)
+                highest = widget->depth;
+    return highest + 1;
+}
+
+void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
+{
+    if (OrvexEngine::Object::op_Implicit(target))
+        target->SetActive(state);
 }
 
 } // namespace Quenmoor

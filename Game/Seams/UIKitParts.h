@@ -3,13 +3,18 @@
 // uses until the kit is built: a widget with its size mode, ratio, height,
 // root height, strength and four side anchors; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
-// value. They keep what they are given. Journal: UIKitJournal().
+// value; reference atlases and fonts with their replacements, the child
+// helpers, a press button's click list and callback entries that name a
+// method with their parameters. They keep what they are given. Journal:
+// UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 namespace OrvexEngine
@@ -47,6 +52,10 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     int32_t GetRootHeight() { return rootHeight; }
     void SetStrength(float value) { strength = value; }
     UIAnchor* GetAnchor(int32_t side) { return (*anchors)[side]; }
+    void set_width(int32_t value) { width = value; }
+    int32_t get_width() { return width; }
+    void set_depth(int32_t value) { depth = value; }
+    int32_t get_depth() { return depth; }
 
     int32_t sizeMode;
     float aspectRatio;
@@ -54,21 +63,53 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     int32_t rootHeight;
     float strength;
     System::Array<UIAnchor*>* anchors;
+    int32_t width;
+    int32_t depth;
 };
 
-// A callback entry of the kit's callback lists.
+// One parameter of a callback entry that names a method.
+class EventParameter final : public System::Object
+{
+    ZELKOR_CLASS(EventParameter, System::Object)
+
+    System::Object* value;
+};
+
+// A callback entry of the kit's callback lists: a delegate, or a target and
+// the name of one of its methods with a parameter per method parameter.
 class EventDelegate final : public System::Object
 {
     ZELKOR_CLASS(EventDelegate, System::Object)
 
     using Handler = System::Delegate<void()>;
+    using EntryList = System::Collections::Generic::List<EventDelegate*>;
 
     static EventDelegate* Callback(Handler* handler);
+    // An entry naming the target's method; its parameter list has one
+    // parameter per parameter of the first method of that name (none when
+    // there is no such method).
+    static EventDelegate* ForMethod(System::Object* target, System::String* methodName);
+    // Appends a new entry for the handler and returns it.
+    static EventDelegate* Add(EntryList* list, Handler* handler, bool oneShot);
     // Removes the first entry equal to callback; whether one was.
     static bool Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback);
     void Execute();
 
     Handler* handler;
+    bool oneShot;
+    System::Object* target;
+    System::String* methodName;
+    System::Array<EventParameter*>* parameters;
+};
+
+// A press button of the kit: its click list.
+class UIPressButton final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIPressButton, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+
+    System::Collections::Generic::List<EventDelegate*>* onClick;
 };
 
 class UITweenBase : public OrvexEngine::ZelkorBehaviour
@@ -95,6 +136,19 @@ class TweenPosition final : public UITweenBase
     OrvexEngine::Vector3 to;
 };
 
+// The colour tween: Begin (re)starts the object's tween enabled towards the
+// colour; Finish disables it and runs its finish callbacks.
+class TweenColor final : public UITweenBase
+{
+    ZELKOR_CLASS(TweenColor, UITweenBase)
+
+    static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
+    void FinishColor();
+
+    float duration;
+    OrvexEngine::Color to;
+};
+
 class UILabel final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UILabel, OrvexEngine::ZelkorBehaviour)
@@ -103,6 +157,45 @@ class UILabel final : public OrvexEngine::ZelkorBehaviour
     System::String* get_text() { return text; }
 
     System::String* text;
+};
+
+// A reference atlas or font: an indirection the screens draw with, pointed
+// at a real one by the screen manager at start-up.
+class UIAtlas final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIAtlas, OrvexEngine::ZelkorBehaviour)
+
+    void set_replacement(UIAtlas* value) { replacement = value; }
+    UIAtlas* get_replacement() { return replacement.Get(); }
+
+    zelkor::EngineRef<UIAtlas> replacement;
+};
+
+class UIFont final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIFont, OrvexEngine::ZelkorBehaviour)
+
+    void set_replacement(UIFont* value) { replacement = value; }
+    UIFont* get_replacement() { return replacement.Get(); }
+
+    zelkor::EngineRef<UIFont> replacement;
+};
+
+// The kit's child helpers.
+class UITools final : public System::Object
+{
+    ZELKOR_CLASS(UITools, System::Object)
+
+    // A clone of prefab under parent, keeping its local placement, on the
+    // parent's layer; null when the clone fails.
+    static OrvexEngine::GameObject* AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab);
+    static void SetActive(OrvexEngine::GameObject* target, bool state);
+    // A new child at the parent's origin, unrotated, at scale one, on the
+    // parent's layer.
+    static OrvexEngine::GameObject* AddEmptyChild(OrvexEngine::GameObject* parent);
+    // One more than the highest depth of the parent's active child widgets;
+    // 0 when there are none.
+    static int32_t CalculateNextDepth(OrvexEngine::GameObject* parent);
 };
 
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour

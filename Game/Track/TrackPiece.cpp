@@ -3,6 +3,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
@@ -315,7 +316,7 @@ void TrackPiece::Initialise(TrackManager* owner, PieceDefinition* definition, Pi
         PreferredCoinLane = variant->CoinLane;
         PickupsAllowed = variant->PickupsAllowed;
         WaypointIndex = 0;
-        GenericUtil::CreateOrClearList(ActivatedAncestors);
+        CollectionUtil::ResetList(ActivatedAncestors);
         if (Layout && Layout->ToggleGroup)
             Layout->ToggleGroup->ActivateAll();
     }

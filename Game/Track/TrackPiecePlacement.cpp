@@ -4,6 +4,7 @@
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/PropSpawners.h"
@@ -276,7 +277,7 @@ bool TrackPiece::TryPlaceCoinRun(float lateralDefault)
 
     // The coins settle by casts against the piece's colliders, which must be active.
     Transform* anchor = GetLayoutAnchor();
-    GenericUtil::CreateOrClearList(ActivatedAncestors);
+    CollectionUtil::ResetList(ActivatedAncestors);
     if (Alive(anchor) && !anchor->get_gameObject()->get_activeInHierarchy())
     {
         for (Transform* node = anchor; Alive(node) && !anchor->get_gameObject()->get_activeInHierarchy();

@@ -267,6 +267,8 @@ class ScriptEventBase : public System::Object, public ISerializationCallbackRece
     void AddCall(ListenerCallBase* call);
     void RemoveListener(System::Object* target, const ListenerMethod& method);
     void ClearRuntimeListeners();
+    // The script name of the same: runtime listeners go, persistent ones stay.
+    void RemoveAllListeners() { ClearRuntimeListeners(); }
     void MarkPersistentListenersDirty();
     void RebuildPersistentListenersIfDirty();
     void Invoke(System::Array<System::Object*>* arguments);

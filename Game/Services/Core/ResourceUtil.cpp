@@ -1,9 +1,12 @@
 #include "Game/Services/Core/ResourceUtil.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/GameObjectUtil.h"
+#include "Game/Services/Core/GenericJson.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::ResourceUtil, "Dravik", "ResourceUtil", "Game")
@@ -13,6 +16,8 @@ ZELKOR_REGISTER_CLASS(Dravik::ResourceUtil, "Dravik", "ResourceUtil", "Game")
     ZELKOR_METHOD(LoadOfType);
     ZELKOR_METHOD(LoadAlt);
     ZELKOR_METHOD(LoadOfTypeAlt);
+    ZELKOR_METHOD(InstantiatePrefab);
+    ZELKOR_METHOD(InstantiateComponentOfType);
 }
 
 ZELKOR_REGISTER_CLASS(Dravik::ResourceDataFile, "Dravik", "ResourceDataFile", "Game")
@@ -35,6 +40,28 @@ namespace Dravik
 {
 
 using System::String;
+
+OrvexEngine::GameObject* ResourceUtil::InstantiatePrefab(String* path)
+{
+    return GameObjectUtil::InstantiateFromResources(path);
+}
+
+System::Object* ResourceUtil::InstantiateComponentOfType(String* path, System::Type* type)
+{
+    OrvexEngine::GameObject* instance = InstantiatePrefab(path);
+    if (!OrvexEngine::Object::op_Implicit(instance))
+        return nullptr;
+    OrvexEngine::ComponentResultCell cell;
+    instance->GetComponentFastPath(type, &cell.marker);
+    auto* component = zelkor::As<OrvexEngine::Component>(cell.component);
+    if (!OrvexEngine::Object::op_Implicit(component))
+    {
+        DravikLog::LogError(GenericJson::LogTag(), ZSTR("The prefab at '{0}' has no component of the expected type"),
+                            path);
+        return nullptr;
+    }
+    return component;
+}
 
 OrvexEngine::Object* ResourceUtil::Load(String* path)
 {

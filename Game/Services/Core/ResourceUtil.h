@@ -2,15 +2,14 @@
 // ResourceUtil: engine resources by path. ResourceDataFile: the base of JSON
 // data files shipped among the resources.
 #include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/System/Type.h"
 
-namespace System
-{
-class Type;
-}
 namespace OrvexEngine
 {
+class Component;
+class GameObject;
 class Object;
-}
+} // namespace OrvexEngine
 
 namespace Dravik
 {
@@ -24,6 +23,17 @@ class ResourceUtil final : public System::Object
     static OrvexEngine::Object* LoadOfType(System::String* path, System::Type* type);
     static OrvexEngine::Object* LoadAlt(System::String* path);
     static OrvexEngine::Object* LoadOfTypeAlt(System::String* path, System::Type* type);
+    // A clone of the game object at path, named after the path; null (with
+    // its error line) when there is none.
+    static OrvexEngine::GameObject* InstantiatePrefab(System::String* path);
+    // The T component of a fresh clone of the prefab at path; null when the
+    // clone fails, or with an error line (the clone left in the scene) when
+    // it has no T.
+    template <class T> static T* InstantiateComponent(System::String* path)
+    {
+        return zelkor::Cast<T>(InstantiateComponentOfType(path, System::Type::Of<T>()));
+    }
+    static System::Object* InstantiateComponentOfType(System::String* path, System::Type* type);
 };
 
 class ResourceDataFile : public System::Object, public IJsonSerializable

@@ -212,7 +212,7 @@ TEST_F(ApplicationRootEngineTest, WakingMakesBothPersistentObjectsAndStartingLoa
     EXPECT_EQ(zelkor::As<RecordingPersistent>(root->secondPersistent.Get())->setUps, 1);
     EXPECT_GE(First()->setUps, 1);
     // The clones are named after their paths.
-    EXPECT_EQ(root->firstPersistent->get_gameObject()->get_name()->ToUtf8(), "Services/Persistent");
+    EXPECT_EQ(root->firstPersistent->get_gameObject()->get_name()->ToUtf8(), "Resource:Services/Persistent");
 }
 
 TEST_F(ApplicationRootEngineTest, TheFirstChangeUnloadsNothingAndCollectsNothing)
@@ -229,7 +229,7 @@ TEST_F(ApplicationRootEngineTest, TheFirstChangeUnloadsNothingAndCollectsNothing
     EXPECT_NE(zelkor::As<Quenmoor::TouchInput>(controller->mainComponent.Get()), nullptr);
     EXPECT_NE(zelkor::As<Quenmoor::RunnerInputController>(controller->GetPlayerSlot(0)), nullptr);
     ASSERT_TRUE(controller->levelPrefabInstance);
-    EXPECT_EQ(controller->levelPrefabInstance->get_gameObject()->get_name()->ToUtf8(), "Levels/Decor");
+    EXPECT_EQ(controller->levelPrefabInstance->get_gameObject()->get_name()->ToUtf8(), "Resource:Levels/Decor");
 }
 
 TEST_F(ApplicationRootEngineTest, ChangingToTheCurrentLevelUnloadsCollectsAndReloadsIt)

@@ -131,7 +131,7 @@ TEST_F(ControllerBaseTest, AMissingMainTypeIsReportedTwiceAndTheRestIsStillMade)
     ComponentBase* slot = controller->GetPlayerSlot(0);
     ASSERT_NE(slot, nullptr);
     const std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 3u) << "two for the type, one for the level prefab";
+    ASSERT_EQ(errors.size(), 4u) << "two for the type, two for the level prefab";
     EXPECT_NE(errors[0].find("NoSuchInput"), std::string::npos);
     EXPECT_NE(errors[1].find("NoSuchInput"), std::string::npos);
 }
@@ -147,7 +147,7 @@ TEST_F(ControllerBaseTest, TheFirstSlotIsNamedAfterItsTypeAndNumberedFromZero)
     EXPECT_EQ(controller->GetPlayerSlot(-1), nullptr);
 }
 
-TEST_F(ControllerBaseTest, AMissingLevelPrefabLogsOneErrorAfterTheMainComponentAndSlot)
+TEST_F(ControllerBaseTest, AMissingLevelPrefabLogsItsErrorsAfterTheMainComponentAndSlot)
 {
     ControllerBase* controller = MakeController("AxisTouchInput", "RunnerInputController", "Levels/Missing");
     controller->SetUp();
@@ -155,8 +155,10 @@ TEST_F(ControllerBaseTest, AMissingLevelPrefabLogsOneErrorAfterTheMainComponentA
     EXPECT_TRUE(controller->mainComponent);
     EXPECT_NE(controller->GetPlayerSlot(0), nullptr);
     const std::vector<std::string> errors = ErrorLines();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("[ControllerBase]-Error-Level prefab not found: Levels/Missing"), std::string::npos);
+    // The instantiation's own line, then the base's.
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("Levels/Missing"), std::string::npos);
+    EXPECT_NE(errors[1].find("[ControllerBase]-Error-Level prefab not found: Levels/Missing"), std::string::npos);
 }
 
 TEST_F(ControllerBaseTest, APrefabWithoutTheComponentIsReportedByTheHelperAndByTheBase)

@@ -41,13 +41,6 @@ TEST_F(SeamsTest, TheSelectedRegionIsTheProfilesOrElseTheDefaultKey)
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.GetLocalProfile"));
 }
 
-TEST_F(SeamsTest, AMissingPrefabIsNullWithoutALineOfItsOwn)
-{
-    EXPECT_EQ(Quenmoor::InstantiatePrefab<Quenmoor::ComponentBase>(ZSTR("Nowhere/Prefab")), nullptr);
-    EXPECT_TRUE(LogLines().empty());
-    EXPECT_TRUE(Quenmoor::SettingsJournal().Contains("InstantiatePrefab Nowhere/Prefab"));
-}
-
 // The registry's tables filled from text, as the shipped copy fills them.
 Quenmoor::DataTableRegistry* TablesOf(const char* text)
 {

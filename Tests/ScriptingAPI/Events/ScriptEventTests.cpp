@@ -75,6 +75,24 @@ TEST_F(ScriptEventTest, PersistentListenersRunFirstInListOrderThenRuntimeOnes)
     EXPECT_EQ(Journal(), (Strings{"b float 2.000000", "a void"}));
 }
 
+TEST_F(ScriptEventTest, RemoveAllListenersDropsTheRuntimeListenersAndKeepsThePersistentOnes)
+{
+    auto* event = zelkor::New<ScriptEvent<float>>();
+    Receiver* a = MakeLive<Receiver>("a");
+    Receiver* b = MakeLive<Receiver>("b");
+    event->AddListener(EventCallback<float>::Bind<&Receiver::OnFloat>(a));
+    event->AddListener(EventCallback<float>::Bind<&Receiver::OnFloat>(a));
+    Persist(event, Listener(b, "OnVoid", ListenerArgumentMode::Void));
+    event->RemoveAllListeners();
+    event->Invoke(1.0f);
+    EXPECT_EQ(Journal(), (Strings{"b void"}));
+    // Listeners added afterwards are heard again.
+    Journal().clear();
+    event->AddListener(EventCallback<float>::Bind<&Receiver::OnFloat>(a));
+    event->Invoke(3.0f);
+    EXPECT_EQ(Journal(), (Strings{"b void", "a float 3.000000"}));
+}
+
 TEST_F(ScriptEventTest, AListenerAddedOrRemovedDuringAnInvokeChangesOnlyTheNextOne)
 {
     auto* event = zelkor::New<ScriptEvent<>>();

@@ -1,0 +1,80 @@
+#pragma once
+// UiKitUtil: the kit's component helpers. Methods called by name take no
+// arguments: a method of that name with parameters is skipped with a log
+// line, never called with arguments missing.
+#include "Game/Seams/UIKitParts.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Type.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+namespace Quenmoor
+{
+
+class UiKitUtil final : public System::Object
+{
+    ZELKOR_CLASS(UiKitUtil, System::Object)
+
+    // The type's name without the kit's class prefix ("UI"), else without
+    // the engine's namespace ("OrvexEngine.").
+    template <class T> static System::String* TypeDisplayName()
+    {
+        return StripTypePrefix(System::Type::Of<T>()->get_Name());
+    }
+    static System::String* StripTypePrefix(System::String* typeName);
+
+    static constexpr int32_t kWidgetSize = 100;
+
+    // A new child widget of 100 x 100 above the parent's active widgets.
+    template <class T> static T* AddWidget(OrvexEngine::GameObject* parent)
+    {
+        return AddWidgetAtDepth<T>(parent, UITools::CalculateNextDepth(parent));
+    }
+    template <class T> static T* AddWidgetAtDepth(OrvexEngine::GameObject* parent, int32_t depth)
+    {
+        T* widget = zelkor::NotNull(UITools::AddEmptyChild(zelkor::NotNull(parent)))->template AddComponent<T>();
+        zelkor::NotNull(widget)->set_width(kWidgetSize);
+        widget->set_height(kWidgetSize);
+        widget->set_depth(depth);
+        return widget;
+    }
+    // A new empty child named after T, carrying a new T.
+    template <class T> static T* AddComponentChild(OrvexEngine::GameObject* parent)
+    {
+        OrvexEngine::GameObject* child = zelkor::NotNull(UITools::AddEmptyChild(parent));
+        child->set_name(TypeDisplayName<T>());
+        return child->template AddComponent<T>();
+    }
+
+    template <class T> static T* GetOrAddComponent(OrvexEngine::GameObject* target)
+    {
+        T* found = zelkor::NotNull(target)->GetComponent<T>();
+        return found ? found : target->AddComponent<T>();
+    }
+
+    // The named parameterless method of every T component of the object,
+    // looked up on the component's own class.
+    template <class T> static void InvokeOnComponents(OrvexEngine::GameObject* target, System::String* methodName)
+    {
+        System::Array<T*>* components = zelkor::NotNull(target)->GetComponents<T>();
+        if (!components)
+            return;
+        for (T* component : *components)
+            InvokeByName(component, methodName);
+    }
+    // The same on the object, then on every child in child order.
+    template <class T> static void InvokeOnHierarchy(OrvexEngine::GameObject* target, System::String* methodName)
+    {
+        InvokeOnComponents<T>(target, methodName);
+        OrvexEngine::Transform* transform = zelkor::NotNull(target->get_transform());
+        for (int32_t i = 0; i < transform->get_childCount(); ++i)
+            InvokeOnHierarchy<T>(zelkor::NotNull(transform->GetChild(i))->get_gameObject(), methodName);
+    }
+    // Calls the target's parameterless method of that name; whether one ran.
+    static bool InvokeByName(System::Object* target, System::String* methodName);
+
+    static System::String* LogTag();
+};
+
+} // namespace Quenmoor
