@@ -42,6 +42,10 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Settings/Support/SupportTools.h"
 
 namespace Quenmoor
 {
@@ -103,6 +107,16 @@ void ResetGameStatics()
     CharacterRecord::ResetForTests();
     SetEntry::ResetForTests();
     Chaser::ResetForTests();
+    ServicesConfig::ResetForTests();
+    SamplingHolder::ResetForTests();
+    SetEntryTable::ResetForTests();
+    InboxStore::ResetForTests();
+    AdMediationTable::ResetForTests();
+    ConfigNeighbours::ResetForTests();
+    ConfigScriptRunner::ResetForTests();
+    SupportTools::ResetForTests();
+    ChallengeSchedule::ResetForTests();
+    ConfigJournal().Clear();
 }
 
 } // namespace Quenmoor

@@ -76,6 +76,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(seenPiecesCleared, Public);
     ZELKOR_FIELD(launchDates, Public);
     ZELKOR_FIELD(profiles, Public);
+    // stand-in added for 149
+    ZELKOR_FIELD(lastScriptCommandId, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
@@ -131,6 +133,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedPowerId, Public);
     ZELKOR_FIELD(borrowedPowerId, Public);
     ZELKOR_FIELD(meterMultiplier, Public);
+    // stand-in added for 149
+    ZELKOR_FIELD(userId, Public);
+    ZELKOR_FIELD(streakCount, Public);
+    ZELKOR_FIELD(bestStreak, Public);
+    ZELKOR_FIELD(lastStreakTime, Public);
+    ZELKOR_FIELD(completedChallengeIds, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")

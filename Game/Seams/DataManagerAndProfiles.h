@@ -113,6 +113,9 @@ class SaveData final : public System::Object
     System::Collections::Generic::List<System::DateTime>* launchDates;
     // Every player profile of the save.
     System::Collections::Generic::List<PlayerProfile*>* profiles;
+    // stand-in added for 149
+    // The highest command id of the configuration script applied so far.
+    int32_t lastScriptCommandId;
 };
 
 // A challenge of the profile's list: the stat it counts, its report mode,
@@ -246,6 +249,15 @@ class PlayerProfile final : public System::Object
     int32_t borrowedPowerId;
     // What fills the power meter before the level's scale.
     float meterMultiplier;
+    // stand-in added for 149
+    // The stored user id (null: none; the stand-in has no device id).
+    System::String* GetUserId() { return userId; }
+    System::String* userId;
+    int32_t streakCount;
+    int32_t bestStreak;
+    System::DateTime lastStreakTime;
+    // Made on first use.
+    System::Collections::Generic::List<int32_t>* completedChallengeIds;
 };
 
 // The local profile's selected item (id -1: none).
