@@ -229,8 +229,8 @@ JsonObject* ChallengeSlot::ToDictionary()
 {
     JsonObject* d = JsonObject::New();
     d->Add(K("kind"), ConfigScriptCommand::EnumName(type));
-    if (challenge)
-        d->Add(K("challenge"), challenge->ToDictionary());
+    // A slot read without a challenge writes null, so it reads back so.
+    d->Add(K("challenge"), challenge ? static_cast<System::Object*>(challenge->ToDictionary()) : nullptr);
     d->Add(K("rewardType"), ConfigScriptCommand::EnumName(rewardType));
     d->Add(K("rewardAmount"), zelkor::Box(rewardAmount));
     d->Add(K("start"), DateText(start));
