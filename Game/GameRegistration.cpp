@@ -2,6 +2,7 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -11,6 +12,8 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
@@ -35,6 +38,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Game/Settings/Support/SupportTools.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/PacingLog.h"
 #include "Game/Track/PropSpawners.h"
@@ -42,10 +46,6 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
-#include "Game/Data/Challenges/ChallengeSchedule.h"
-#include "Game/Seams/ConfigScriptRunner.h"
-#include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Settings/Support/SupportTools.h"
 
 namespace Quenmoor
 {

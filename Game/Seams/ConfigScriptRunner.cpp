@@ -9,7 +9,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/SupportTools.h"
@@ -18,6 +17,7 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/DoubleParse.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
@@ -90,8 +90,7 @@ void ConfigScriptRunner::Register(ConfigScriptCommand* command)
         if (keywordMap->TryGetValue(keyword, present))
         {
             DravikLog::LogError(ConfigScriptCommand::LogTag(), ZSTR("Keyword {0} of {1} is taken by {2}"), keyword,
-                                String::New(command->GetClass()->m_Name),
-                                String::New(present->GetClass()->m_Name));
+                                String::New(command->GetClass()->m_Name), String::New(present->GetClass()->m_Name));
             continue;
         }
         keywordMap->Add(keyword, command);

@@ -1,7 +1,7 @@
 #include "Game/Seams/ConfigScriptSeams.h"
 
-#include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Support/SamplingRecords.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"

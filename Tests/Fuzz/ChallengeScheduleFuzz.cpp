@@ -64,7 +64,8 @@ void Run(const uint8_t* data, size_t size)
     ChallengeSchedule::SaveSlots(again);
     if (!String::Equals(first, Dravik::Json::Serialize(again, false)))
     {
-        std::fprintf(stderr, "%s\n%s\n", first->ToUtf8().c_str(), Dravik::Json::Serialize(again, false)->ToUtf8().c_str());
+        std::fprintf(stderr, "%s\n%s\n", first->ToUtf8().c_str(),
+                     Dravik::Json::Serialize(again, false)->ToUtf8().c_str());
         std::abort();
     }
 

@@ -272,7 +272,8 @@ bool ChallengeSchedule::TryParseDate(String* text, DateTime& date)
     if (!text || text->get_Length() != 16)
         return false;
     std::u16string_view v = text->View();
-    auto digits = [&](size_t at, size_t n, int32_t& out) {
+    auto digits = [&](size_t at, size_t n, int32_t& out)
+    {
         out = 0;
         for (size_t i = at; i < at + n; ++i)
         {
@@ -504,53 +505,63 @@ int32_t ChallengeSchedule::CollectActiveByType(SlotList* list, ChallengeSlotType
 int32_t ChallengeSchedule::CollectClaimed(SlotList* list)
 {
     int32_t count = 0;
-    WalkBack(GetSlots(), [&](int32_t, ChallengeSlot* slot) {
-        if (slot->claimed)
-            list->Add(slot), ++count;
-        return false;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t, ChallengeSlot* slot)
+             {
+                 if (slot->claimed)
+                     list->Add(slot), ++count;
+                 return false;
+             });
     return count;
 }
 
 bool ChallengeSchedule::RemoveSlot(ChallengeSlot* target)
 {
     bool removed = false;
-    WalkBack(GetSlots(), [&](int32_t i, ChallengeSlot* slot) {
-        if (slot != target)
-            return false;
-        slots->RemoveAt(i);
-        removed = true;
-        return true;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t i, ChallengeSlot* slot)
+             {
+                 if (slot != target)
+                     return false;
+                 slots->RemoveAt(i);
+                 removed = true;
+                 return true;
+             });
     return removed;
 }
 
 void ChallengeSchedule::RemoveFinished(ChallengeSlotType type)
 {
-    WalkBack(GetSlots(), [&](int32_t i, ChallengeSlot* slot) {
-        if (slot->type == type && slot->IsComplete() && slot->claimed)
-            slots->RemoveAt(i);
-        return false;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t i, ChallengeSlot* slot)
+             {
+                 if (slot->type == type && slot->IsComplete() && slot->claimed)
+                     slots->RemoveAt(i);
+                 return false;
+             });
 }
 
 void ChallengeSchedule::RemoveExpired()
 {
     DateTime now = Now();
-    WalkBack(GetSlots(), [&](int32_t i, ChallengeSlot* slot) {
-        if (slot->end.get_Ticks() < now.get_Ticks())
-            slots->RemoveAt(i);
-        return false;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t i, ChallengeSlot* slot)
+             {
+                 if (slot->end.get_Ticks() < now.get_Ticks())
+                     slots->RemoveAt(i);
+                 return false;
+             });
 }
 
 void ChallengeSchedule::ClaimAll()
 {
-    WalkBack(GetSlots(), [&](int32_t, ChallengeSlot* slot) {
-        if (CanClaim(slot, false))
-            Claim(slot);
-        return false;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t, ChallengeSlot* slot)
+             {
+                 if (CanClaim(slot, false))
+                     Claim(slot);
+                 return false;
+             });
 }
 
 bool ChallengeSchedule::CanClaim(ChallengeSlot* slot, bool isClaimed)
@@ -623,10 +634,12 @@ bool ChallengeSchedule::HasClaimableOfType(ChallengeSlotType type)
 {
     RemoveExpired();
     bool found = false;
-    WalkBack(GetSlots(), [&](int32_t, ChallengeSlot* slot) {
-        found = slot->type == type && CanClaim(slot, false);
-        return found;
-    });
+    WalkBack(GetSlots(),
+             [&](int32_t, ChallengeSlot* slot)
+             {
+                 found = slot->type == type && CanClaim(slot, false);
+                 return found;
+             });
     return found;
 }
 
@@ -710,7 +723,8 @@ void ChallengeSchedule::ResetProgressOfKind(ChallengeKind kind)
 void ChallengeSchedule::ScheduleReminders()
 {
     GetSlots();
-    auto draw = [](int32_t range) {
+    auto draw = [](int32_t range)
+    {
         if (fixedRandomSeconds >= 0)
             return fixedRandomSeconds % range;
         return zelkor::New<System::Random>()->Next(range);
@@ -719,15 +733,15 @@ void ChallengeSchedule::ScheduleReminders()
     DateTime first = today.AddDays(firstReminderDays).AddHours(16).AddSeconds(draw(3600));
     if (!AllWeeklyComplete())
     {
-        auto* note = zelkor::New<LocalNotification>(first.get_Ticks(), firstReminderText, ZSTR("reminder"),
-                                                    firstReminderKey);
+        auto* note =
+            zelkor::New<LocalNotification>(first.get_Ticks(), firstReminderText, ZSTR("reminder"), firstReminderKey);
         LocalNotifications::Schedule(note);
     }
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (!profile || profile->streakCount < 1)
         return;
-    DateTime second = today.AddHours((StreakClaimedToday() ? 24 : 0) + (24 - secondReminderHours))
-                          .AddSeconds(draw(300));
+    DateTime second =
+        today.AddHours((StreakClaimedToday() ? 24 : 0) + (24 - secondReminderHours)).AddSeconds(draw(300));
     if (DateTime::get_Now().get_Ticks() > second.get_Ticks())
         return;
     auto* note =

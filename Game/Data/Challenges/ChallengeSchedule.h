@@ -42,7 +42,10 @@ class ChallengeSlot final : public System::Object, public Dravik::IJsonSerializa
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
 
-    bool IsActive(System::DateTime time) const { return start.get_Ticks() <= time.get_Ticks() && end.get_Ticks() >= time.get_Ticks(); }
+    bool IsActive(System::DateTime time) const
+    {
+        return start.get_Ticks() <= time.get_Ticks() && end.get_Ticks() >= time.get_Ticks();
+    }
     bool IsComplete() const { return challenge && challenge->progress >= challenge->target; }
     bool IsClaimed() const { return claimed; }
 

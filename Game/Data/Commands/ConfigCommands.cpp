@@ -397,7 +397,8 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
         return LogLineError("Analytics line needs a JSON object", fields), false;
     switch (which)
     {
-    case 0: {
+    case 0:
+    {
         auto* config = zelkor::New<SamplingConfig>();
         if (!config->FromDictionary(read))
             return LogLineError("Sampling record refused", fields), false;
@@ -406,7 +407,8 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
             SamplingHolder::RecomputeSampling();
         return true;
     }
-    case 1: {
+    case 1:
+    {
         auto* record = zelkor::New<EventSampling>();
         if (!record->FromDictionary(read))
             return LogLineError("Event sampling record refused", fields), false;
@@ -414,7 +416,8 @@ bool AnalyticsConfigCommand::Execute(int32_t, Fields* fields)
             SamplingHolder::ReplaceEventRecord(record);
         return true;
     }
-    default: {
+    default:
+    {
         List<String*>* on = nullptr;
         List<String*>* off = nullptr;
         JsonDict::TryGetStringList(read, ZSTR("on"), on);
@@ -470,7 +473,8 @@ bool ChallengeConfigCommand::Execute(int32_t, Fields* fields)
     int32_t n = Count(fields);
     switch (which)
     {
-    case 0: {
+    case 0:
+    {
         if (n <= 4)
             return LogLineError("Streak reward line needs more than four fields", fields), false;
         // Read every pair first: a malformed pair leaves the table as it was.
@@ -522,7 +526,8 @@ bool GameDataCommand::Execute(int32_t, Fields* fields)
     case 1:
         Config()->gameDataRows->Add(RowOf(fields));
         return true;
-    case 2: {
+    case 2:
+    {
         if (Count(fields) <= 2)
             return LogLineError("Limit line needs a value", fields), false;
         int32_t value = 0;
@@ -630,7 +635,8 @@ bool RewardConfigCommand::Execute(int32_t, Fields* fields)
     int32_t n = Count(fields);
     switch (which)
     {
-    case 0: {
+    case 0:
+    {
         Config()->rewardIdList = List<int32_t>::New();
         if (n <= 2)
             return LogLineError("Reward id line has no ids", fields), false;
@@ -653,7 +659,8 @@ bool RewardConfigCommand::Execute(int32_t, Fields* fields)
                 Config()->factorB = JsonDict::GetInt(read, ZSTR("factorB"), 1);
             }
         return true;
-    case 2: {
+    case 2:
+    {
         if (!GameDataManager::GetInstance())
             return true;
         int32_t count = 0;
@@ -723,7 +730,8 @@ bool EventConfigCommand::Execute(int32_t, Fields* fields)
     int32_t n = Count(fields);
     switch (which)
     {
-    case 0: {
+    case 0:
+    {
         int32_t amount = 0;
         if (n != 4 || !TryInt((*fields)[3], amount))
             return LogLineError("Event reward line needs four fields and a number", fields), false;
@@ -736,7 +744,8 @@ bool EventConfigCommand::Execute(int32_t, Fields* fields)
         Config()->rewardAmount = amount;
         return true;
     }
-    case 1: {
+    case 1:
+    {
         Config()->eventLine = RowOf(fields);
         bool result = false;
         if (n > 3)

@@ -22,9 +22,9 @@ using System::String;
 
 namespace
 {
-const char* const kKeywords[] = {"GiftCoins",         "GiftGems",         "GiftStreak",      "GiftBundle",
-                                 "GiftPrefabSet",     "GiftCatalogObject", "GiftCatalogEntry", "GiftContentPack",
-                                 "GiftChallenge",     "GiftCoinsB"};
+const char* const kKeywords[] = {"GiftCoins",     "GiftGems",          "GiftStreak",       "GiftBundle",
+                                 "GiftPrefabSet", "GiftCatalogObject", "GiftCatalogEntry", "GiftContentPack",
+                                 "GiftChallenge", "GiftCoinsB"};
 
 String* Number(int32_t value)
 {
@@ -78,12 +78,14 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     if (which < 0)
         return true;
 
-    auto grantStarts = [&] {
+    auto grantStarts = [&]
+    {
         // The id reaches the save before the gift does.
         if (save && id > save->lastScriptCommandId)
             save->lastScriptCommandId = id;
     };
-    auto deliver = [&](String* title, String* text, String* icon, int32_t amount, bool premium) {
+    auto deliver = [&](String* title, String* text, String* icon, int32_t amount, bool premium)
+    {
         auto* item = zelkor::New<InboxItem>();
         item->id = -id;
         item->title = title;
@@ -106,9 +108,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
             return true;
         grantStarts();
         String* text = String::Empty();
-        auto appendLine = [&](String* line) {
-            text = text->get_Length() == 0 ? line : String::Concat(text, ZSTR("\n"), line);
-        };
+        auto appendLine = [&](String* line)
+        { text = text->get_Length() == 0 ? line : String::Concat(text, ZSTR("\n"), line); };
         if (amount0 > 0)
         {
             appendLine(String::Concat(Number(amount0), ZSTR(" coins")));
@@ -133,16 +134,17 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     auto received = [](String* name) { return String::Concat(ZSTR("You received "), name ? name : String::Empty()); };
     switch (which)
     {
-    case 7: {
+    case 7:
+    {
         ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
         if (value < 0 || !packs)
             return true;
         grantStarts();
-        ConfigJournal().Record("ContentPackCatalog.RecordGranted " + std::to_string(value) + " " +
-                               std::to_string(-id));
+        ConfigJournal().Record("ContentPackCatalog.RecordGranted " + std::to_string(value) + " " + std::to_string(-id));
         return true;
     }
-    case 6: {
+    case 6:
+    {
         ContentCatalog* catalog = GameRegistry::contentCatalog;
         ContentCatalogEntry* entry = catalog ? catalog->FindEntryById(value) : nullptr;
         if (!entry || ContentCatalog::IsOwnedEntry(entry))
@@ -151,7 +153,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         catalog->Unlock(entry);
         return deliver(ZSTR("New character"), received(ZSTR("a new character")), ItemIcon(), value, false);
     }
-    case 8: {
+    case 8:
+    {
         ChallengeInfo* challenge = ChallengeCatalog::FindById(value);
         if (!challenge || challenge->progress >= challenge->target)
             return true;
@@ -163,7 +166,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
             profile->completedChallengeIds->Add(value);
         return deliver(ZSTR("Challenge completed"), received(challenge->id), ItemIcon(), value, false);
     }
-    case 4: {
+    case 4:
+    {
         grantStarts();
         profile->UnlockItem(value);
         PrefabSetManager* sets = PrefabSetManager::GetInstance();
@@ -172,7 +176,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
             return true;
         return deliver(ZSTR("New outfit"), received(ZSTR("a new outfit")), ItemIcon(), value, false);
     }
-    case 5: {
+    case 5:
+    {
         CatalogObject* object = GameDataManager::FindCatalogObject(value);
         if (!object)
             return true;
@@ -187,7 +192,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         SetStreak(profile, value);
         return deliver(ZSTR("Daily streak"), String::Concat(ZSTR("Your daily streak is now "), Number(value)),
                        ItemIcon(), value, false);
-    default: {
+    default:
+    {
         int32_t kind = which == 1 ? 1 : 0;
         String* noun = CurrencyNoun(kind);
         grantStarts();

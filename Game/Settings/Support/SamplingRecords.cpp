@@ -130,7 +130,8 @@ void CooldownRule::Ctor(JsonObject* dictionary)
 
 CooldownRule* CooldownRule::Create(JsonObject* dictionary)
 {
-    CooldownKind read = dictionary ? GenericJson::GetEnum(dictionary, KindKey(), CooldownKind::Plain) : CooldownKind::Plain;
+    CooldownKind read =
+        dictionary ? GenericJson::GetEnum(dictionary, KindKey(), CooldownKind::Plain) : CooldownKind::Plain;
     CooldownRule* rule = read == CooldownKind::Timed ? zelkor::New<TimedCooldownRule>() : zelkor::New<CooldownRule>();
     if (dictionary)
         rule->FromDictionary(dictionary);

@@ -53,8 +53,8 @@ SupportTools* SupportTools::instance = nullptr;
 void SupportTools::Ctor()
 {
     Object::Ctor();
-    codeKeys = System::Array<String*>::New({ZSTR("supportMail"), ZSTR("supportMailB"), ZSTR("supportClearCache"),
-                                             ZSTR("supportNextCheck")});
+    codeKeys = System::Array<String*>::New(
+        {ZSTR("supportMail"), ZSTR("supportMailB"), ZSTR("supportClearCache"), ZSTR("supportNextCheck")});
     codes = System::Collections::Generic::Dictionary<String*, int32_t>::New();
 }
 
@@ -119,10 +119,10 @@ bool SupportTools::HandleCode(String* text)
     {
     case 2:
         Dravik::ContentManager::ClearCache();
-        ConfigNeighbours::ShowMessagePopup(ZSTR("Cache cleared"), ZSTR("Downloaded content will load again."),
-                                           false);
+        ConfigNeighbours::ShowMessagePopup(ZSTR("Cache cleared"), ZSTR("Downloaded content will load again."), false);
         return true;
-    case 3: {
+    case 3:
+    {
         System::DateTime next = System::DateTime::get_Now().AddHours(25);
         OrvexEngine::PlayerPrefs::SetString(ConfigScriptRunner::NextCheckKey(),
                                             System::Int64::ToString(next.ToBinary()));

@@ -95,11 +95,11 @@ TEST_F(ChallengeScheduleTest, RedefiningAWeeklySlotKeepsItsProgressAndMovesItsDa
 TEST_F(ChallengeScheduleTest, ALineThatDoesNotReadFailsAndKeepsTheSlot)
 {
     ASSERT_TRUE(Define("8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-05-01 00:00;week", false));
-    for (const char* line : {"8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;May first;week",
-                             "8;ChallengeWeekly;NoMode;Kind4;100;Any;Type0;5;2024-05-01 00:00;week",
-                             "8;ChallengeWeekly;Accumulate;Kind4;lots;Any;Type0;5;2024-05-01 00:00;week",
-                             "8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-02-30 00:00",
-                             "8;ChallengeWeekly;Accumulate"})
+    for (const char* line :
+         {"8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;May first;week",
+          "8;ChallengeWeekly;NoMode;Kind4;100;Any;Type0;5;2024-05-01 00:00;week",
+          "8;ChallengeWeekly;Accumulate;Kind4;lots;Any;Type0;5;2024-05-01 00:00;week",
+          "8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-02-30 00:00", "8;ChallengeWeekly;Accumulate"})
         EXPECT_FALSE(Define(line, false)) << line;
     ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
     EXPECT_EQ(Slot(0)->challenge->target, 100);
@@ -167,9 +167,10 @@ TEST_F(ChallengeScheduleTest, ABestRunTargetIgnoresASmallerAmountOutsideARunAndC
 TEST_F(ChallengeScheduleTest, TheTagTextIsTheFirstTagAtOrAboveTheValueElseTheLast)
 {
     GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
-    ChallengeSchedule::LoadTags(String::New(R"(9;ChallengeTags;{"minVersion": "0.1", "tags": [{"threshold": 3, "text": "first"},)"
-                                            R"( {"threshold": 10, "text": "second"}, 4]})")
-                                    ->Split(u';'));
+    ChallengeSchedule::LoadTags(
+        String::New(R"(9;ChallengeTags;{"minVersion": "0.1", "tags": [{"threshold": 3, "text": "first"},)"
+                    R"( {"threshold": 10, "text": "second"}, 4]})")
+            ->Split(u';'));
     ASSERT_EQ(ChallengeSchedule::tags->get_Count(), 2);
     EXPECT_EQ(ChallengeSchedule::GetTagText(2)->ToUtf8(), "first");
     EXPECT_EQ(ChallengeSchedule::GetTagText(5)->ToUtf8(), "second");

@@ -41,7 +41,10 @@ public:
         lastField1 = (*fields)[1];
         return true;
     }
-    bool UsesConditions(System::String* word) override { return System::String::Equals(CutKeyword(word), ZSTR("RecordIf")); }
+    bool UsesConditions(System::String* word) override
+    {
+        return System::String::Equals(CutKeyword(word), ZSTR("RecordIf"));
+    }
 
     int32_t calls;
     System::String* lastField1;
@@ -61,9 +64,9 @@ namespace
 {
 
 using namespace Quenmoor;
+using ConfigScriptTests::RecordingCommand;
 using OrvexEngine::PlayerPrefs;
 using System::String;
-using ConfigScriptTests::RecordingCommand;
 
 class ConfigScriptTest : public gameworld::GameTest
 {
@@ -155,16 +158,16 @@ TEST_F(ConfigScriptTest, TheNextCheckIsLeftWithNeitherFlagAndMovedADayWithTheSch
     System::DateTime before = System::DateTime::get_Now();
     Run("");
     int64_t binary = System::Int64::Parse(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey()));
-    int64_t hours = (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) /
-                    System::TimeSpan::kTicksPerHour;
+    int64_t hours =
+        (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerHour;
     EXPECT_EQ(hours, 24);
 
     // The message command's refresh interval sets the hours.
     EXPECT_EQ(Run("1;RefreshInterval;6.5"), 0);
     EXPECT_EQ(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::RefreshIntervalKey())->ToUtf8(), "6.5");
     binary = System::Int64::Parse(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey()));
-    int64_t minutes = (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) /
-                      System::TimeSpan::kTicksPerMinute;
+    int64_t minutes =
+        (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerMinute;
     EXPECT_GE(minutes, 389);
     EXPECT_LE(minutes, 391);
 }
@@ -392,4 +395,3 @@ TEST_F(ConfigScriptTest, AGiftLineOfAnotherFieldCountFailsWith1228)
 }
 
 } // namespace
-

@@ -26,8 +26,8 @@ TEST(JsonIntList, AnArrayOfIntegersReadsAsBoxedInt32Values)
 
 TEST(JsonIntList, AnythingButAnArrayOfInt32IntegersReadsAsNull)
 {
-    for (const char* text : {"", "[1, 2.5]", "[1, \"2\"]", "[null]", "[2147483648]", "{\"a\": 1}", "7", "[1,",
-                             "[[1]]", "nonsense"})
+    for (const char* text :
+         {"", "[1, 2.5]", "[1, \"2\"]", "[null]", "[2147483648]", "{\"a\": 1}", "7", "[1,", "[[1]]", "nonsense"})
         EXPECT_EQ(Json::DeserializeIntList(String::New(text)), nullptr) << text;
     EXPECT_EQ(Json::DeserializeIntList(nullptr), nullptr);
 }

@@ -62,8 +62,8 @@ TEST_F(SamplingRecordsTest, RangeSpecsAddTheirBucketsAndEachRejectedSpecLogsOneE
         size_t errors;
     };
     const Case cases[] = {
-        {"10-19", 10, 0}, {"19-10", 0, 0}, {"100", 1, 0},  {"0", 1, 0},     {"100-100", 0, 1},
-        {"0-0", 0, 1},    {"5-101", 0, 1}, {"ab", 0, 1},   {"1-x", 0, 1},   {"1-2-3", 0, 1},
+        {"10-19", 10, 0}, {"19-10", 0, 0}, {"100", 1, 0},     {"0", 1, 0},   {"100-100", 0, 1},
+        {"0-0", 0, 1},    {"5-101", 0, 1}, {"ab", 0, 1},      {"1-x", 0, 1}, {"1-2-3", 0, 1},
         {"101", 0, 1},    {"", 0, 1},      {"0-100", 101, 0},
     };
     for (const Case& c : cases)
@@ -111,8 +111,8 @@ TEST_F(SamplingRecordsTest, GroupOfGivesMinusOneForAnUnownedBucketAndTheFirstGro
 
 TEST_F(SamplingRecordsTest, AnEventSamplingReadsBackWhatItWrites)
 {
-    auto* sampling = zelkor::New<EventSampling>(
-        ZSTR(R"({"id": 7, "enabled": true, "name": "runs", "groups": [{"id": 2, "name": "a", "ranges": ["1-3", "9"]}]})"));
+    auto* sampling = zelkor::New<EventSampling>(ZSTR(
+        R"({"id": 7, "enabled": true, "name": "runs", "groups": [{"id": 2, "name": "a", "ranges": ["1-3", "9"]}]})"));
     EXPECT_EQ(sampling->recordId, 7);
     EXPECT_TRUE(sampling->enabled);
     ASSERT_EQ(sampling->groups->get_Count(), 1);

@@ -57,10 +57,7 @@ protected:
         fs::remove_all(root, ignored);
         GameTest::TearDown();
     }
-    static void Write(String* path, const char* text)
-    {
-        std::ofstream(path->ToUtf8(), std::ios::trunc) << text;
-    }
+    static void Write(String* path, const char* text) { std::ofstream(path->ToUtf8(), std::ios::trunc) << text; }
     static void Age(String* path, int seconds)
     {
         fs::last_write_time(path->ToUtf8(), fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
@@ -119,8 +116,8 @@ TEST_F(SupportToolsTest, TheNextCheckCodeStoresNowPlus25Hours)
     EXPECT_TRUE(SupportTools::TryCode(ZSTR("next-3")));
     int64_t binary =
         System::Int64::Parse(OrvexEngine::PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey()));
-    int64_t minutes = (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) /
-                      System::TimeSpan::kTicksPerMinute;
+    int64_t minutes =
+        (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerMinute;
     EXPECT_GE(minutes, 25 * 60 - 1);
     EXPECT_LE(minutes, 25 * 60 + 1);
     OrvexEngine::PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
