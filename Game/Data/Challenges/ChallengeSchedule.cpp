@@ -720,6 +720,79 @@ void ChallengeSchedule::ResetProgressOfKind(ChallengeKind kind)
             slot->challenge->progress = 0;
 }
 
+void ChallengeSchedule::CheckStreakBroken()
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return;
+    int64_t since = DateTime::get_Today().get_Ticks() - profile->lastStreakTime.get_Ticks();
+    if (since <= TimeSpan::kTicksPerDay)
+        return;
+    ResetProgressOfKind(ChallengeKind::Kind15);
+    ChallengeCatalog::ResetProgressOfKind(ChallengeKind::Kind15);
+}
+
+bool ChallengeSchedule::AddOrUpdateExternalSlot(int32_t target, uint64_t externalId, String* counterName)
+{
+    SlotList* list = GetSlots();
+    for (ChallengeSlot* slot : *list)
+        if (slot && slot->challenge && slot->challenge->number3 == externalId)
+        {
+            slot->challenge->target = target;
+            return true;
+        }
+    auto* slot = zelkor::New<ChallengeSlot>();
+    slot->type = ChallengeSlotType::External;
+    slot->start = DateTime::get_Now();
+    slot->end = slot->start.AddYears(1);
+    slot->challenge->progress = 0;
+    slot->challenge->target = target;
+    slot->challenge->number3 = externalId;
+    slot->challenge->text5 = counterName ? counterName : DefaultCounterName();
+    list->Add(slot);
+    return true;
+}
+
+String* ChallengeSchedule::GetSlotLabel(ChallengeSlot* slot, bool shown)
+{
+    ChallengeInfo* c = slot ? slot->challenge : nullptr;
+    if (!c)
+        return String::Empty();
+    if (c->mode == ChallengeMode::BestOfRun)
+        return c->text3;
+    int32_t value = shown && !slot->claimed ? c->shownProgress : c->progress;
+    bool one = value == 1;
+    const char* noun = one ? "time" : "times";
+    switch (static_cast<int32_t>(c->kind))
+    {
+    case 0:
+        noun = one ? "run" : "runs";
+        break;
+    case 3:
+        noun = one ? "coin" : "coins";
+        break;
+    case 4:
+        noun = one ? "metre" : "metres";
+        break;
+    case 5:
+        noun = one ? "jump" : "jumps";
+        break;
+    case 6:
+        noun = one ? "roll" : "rolls";
+        break;
+    case 7:
+        noun = one ? "power-up" : "power-ups";
+        break;
+    case 18:
+    case 19:
+        noun = one ? "mission" : "missions";
+        break;
+    default:
+        break;
+    }
+    return String::Format(ZSTR("{0} {1}"), value, String::New(noun));
+}
+
 void ChallengeSchedule::ScheduleReminders()
 {
     GetSlots();

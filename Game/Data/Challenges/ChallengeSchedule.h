@@ -97,6 +97,16 @@ class ChallengeSchedule final : public System::Object
     static void OnStatEvent(ChallengeKind kind, ChallengeMode mode, ChallengeSubject subject, int32_t amount,
                             System::DateTime time, bool inRun);
     static void ResetProgressOfKind(ChallengeKind kind);
+    // At a run's start: more than a day since the last streak claim resets
+    // the progress of kind 15 here and in the challenge catalogue.
+    static void CheckStreakBroken();
+    // An external slot (a year from now) for externalId, or its target set
+    // when one exists. A null counter name stores the default counter name.
+    static bool AddOrUpdateExternalSlot(int32_t target, uint64_t externalId, System::String* counterName);
+    // Mode 0: the challenge's text3; else the value (shown or stored) and
+    // its noun through "{0} {1}".
+    static System::String* GetSlotLabel(ChallengeSlot* slot, bool shown);
+    static System::String* DefaultCounterName() { return ZSTR("distance"); }
     // Books the two reminders; randomSeconds stands for the random part of
     // each fire time (tests pass a fixed one; null: the runtime's random).
     static void ScheduleReminders();

@@ -243,4 +243,46 @@ TEST_F(ChallengeScheduleTest, ClaimAllTakesOnlyActiveCompleteUnclaimedSlotsAndDr
     EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 0);
 }
 
+TEST_F(ChallengeScheduleTest, AnExternalSlotIsAddedOnceAndThenOnlyRetargeted)
+{
+    EXPECT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(30, 77, nullptr));
+    EXPECT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(45, 77, ZSTR("other")));
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    ChallengeSlot* slot = Slot(0);
+    EXPECT_EQ(slot->type, ChallengeSlotType::External);
+    EXPECT_EQ(slot->challenge->target, 45);
+    EXPECT_EQ(slot->challenge->text5->ToUtf8(), "distance");
+    EXPECT_TRUE(slot->IsActive(DateTime::get_Now().AddDays(364)));
+    // External slots are not claimed here.
+    slot->challenge->progress = 45;
+    ErrorLines();
+    EXPECT_FALSE(ChallengeSchedule::CanClaim(slot, false));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    ChallengeSchedule::RemoveExternalSlots();
+    EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 0);
+}
+
+TEST_F(ChallengeScheduleTest, AStreakBrokenForMoreThanADayResetsTheStreakKindsProgress)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;Accumulate;Kind15;5;Any;Type0;5;2024-05-01 00:00;streak", true));
+    Slot(0)->challenge->progress = 3;
+    profile->lastStreakTime = DateTime::Make(2024, 4, 30, 9, 0, 0);
+    ChallengeSchedule::CheckStreakBroken();
+    EXPECT_EQ(Slot(0)->challenge->progress, 3);
+    profile->lastStreakTime = DateTime::Make(2024, 4, 29, 9, 0, 0);
+    ChallengeSchedule::CheckStreakBroken();
+    EXPECT_EQ(Slot(0)->challenge->progress, 0);
+}
+
+TEST_F(ChallengeScheduleTest, ALabelShowsTheValueWithItsNounAndABestRunItsText)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;Accumulate;Kind3;5;Any;Type0;5;2024-05-01 00:00;coins", true));
+    ASSERT_TRUE(Define("4;ChallengeDaily;BestOfRun;Kind3;5;Any;Type0;5;2024-05-01 00:00;best;Run far", true));
+    Slot(0)->challenge->progress = 1;
+    Slot(0)->challenge->shownProgress = 4;
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(0), false)->ToUtf8(), "1 coin");
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(0), true)->ToUtf8(), "4 coins");
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(1), true)->ToUtf8(), "Run far");
+}
+
 } // namespace
