@@ -3,6 +3,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -12,6 +13,8 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
@@ -36,6 +39,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Game/Settings/Support/SupportTools.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/PacingLog.h"
 #include "Game/Track/PropSpawners.h"
@@ -104,6 +108,16 @@ void ResetGameStatics()
     CharacterRecord::ResetForTests();
     SetEntry::ResetForTests();
     Chaser::ResetForTests();
+    ServicesConfig::ResetForTests();
+    SamplingHolder::ResetForTests();
+    SetEntryTable::ResetForTests();
+    InboxStore::ResetForTests();
+    AdMediationTable::ResetForTests();
+    ConfigNeighbours::ResetForTests();
+    ConfigScriptRunner::ResetForTests();
+    SupportTools::ResetForTests();
+    ChallengeSchedule::ResetForTests();
+    ConfigJournal().Clear();
 }
 
 } // namespace Quenmoor

@@ -70,6 +70,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedPowerId, Public);
     ZELKOR_FIELD(borrowedPowerId, Public);
     ZELKOR_FIELD(meterMultiplier, Public);
+    ZELKOR_FIELD(completedChallengeIds, Public);
     ZELKOR_METHOD(Reset);
     ZELKOR_METHOD(ToDictionary);
 }

@@ -163,6 +163,9 @@ class PlayerProfile final : public System::Object
     int32_t borrowedPowerId;
     // What fills the power meter before the level's scale.
     float meterMultiplier;
+    System::String* GetUserId() { return userId; }
+    // The challenges a gift marked completed (made on first use; not saved).
+    System::Collections::Generic::List<int32_t>* completedChallengeIds;
 };
 
 } // namespace Quenmoor

@@ -1,5 +1,6 @@
 #include "Game/Data/Save/SaveData.h"
 
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -320,8 +321,7 @@ JsonObject* SaveData::ToDictionary()
         if (profile)
             profileList->Add(profile->ToDictionary());
     d->Set(ZSTR("profiles"), profileList);
-    // The challenge tracker is not built yet: its list is written as none.
-    d->Set(ZSTR("challenges"), nullptr);
+    ChallengeSchedule::SaveSlots(d);
     d->Set(ZSTR("pieceHintsEnabled"), BoolBox(pieceHintsEnabled));
     d->Set(ZSTR("seenPieces"), seenPieces ? seenPieces->ToDictionary() : zelkor::New<SeenPieceSet>()->ToDictionary());
     d->Set(ZSTR("flagA"), BoolBox(storedFlagA));
@@ -397,6 +397,8 @@ bool SaveData::Load(SaveData* target, JsonObject* dictionary, String*, String*& 
     SaveData* working = WorkingCopyOf(target);
     const bool read = FromDictionary(working, dictionary, message);
     target->TakeContentsOf(working);
+    // The schedule's slots are static: handed over only once the read held.
+    ChallengeSchedule::LoadSlots(dictionary);
     return read;
 }
 

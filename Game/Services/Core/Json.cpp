@@ -610,6 +610,38 @@ JsonList* Json::DeserializeList(String* text)
     return zelkor::Cast<JsonList>(Parse(text));
 }
 
+JsonList* Json::DeserializeIntList(String* text)
+{
+    if (String::IsNullOrEmpty(text))
+        return nullptr;
+    JsonList* read = nullptr;
+    try
+    {
+        read = zelkor::As<JsonList>(Parse(text));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return nullptr;
+    }
+    if (!read)
+        return nullptr;
+    JsonList* values = zelkor::New<JsonList>(read->get_Count());
+    for (Object* element : *read)
+    {
+        int64_t value = 0;
+        if (element && element->GetClass() == zelkor::ClassOf<int64_t>())
+            value = zelkor::Unbox<int64_t>(element);
+        else if (element && element->GetClass() == zelkor::ClassOf<int32_t>())
+            value = zelkor::Unbox<int32_t>(element);
+        else
+            return nullptr;
+        if (value < INT32_MIN || value > INT32_MAX)
+            return nullptr;
+        values->Add(zelkor::Box<int32_t>(static_cast<int32_t>(value)));
+    }
+    return values;
+}
+
 bool Json::DeserializeInto(IJsonSerializable* target, String* text)
 {
     if (String::IsNullOrEmpty(text))

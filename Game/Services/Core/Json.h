@@ -152,6 +152,10 @@ public:
     // InvalidCastException when the text holds another kind of value.
     static JsonObject* DeserializeDictionary(System::String* text);
     static JsonList* DeserializeList(System::String* text);
+    // A JSON array of integers as boxed int32 values; null for null, a text
+    // that does not parse, another kind of value, or an element that is no
+    // integer or lies outside int32.
+    static JsonList* DeserializeIntList(System::String* text);
     static bool DeserializeInto(IJsonSerializable* target, System::String* text);
 
     static System::String* Serialize(System::Object* value, bool pretty);

@@ -1,0 +1,267 @@
+#include "Game/Seams/ConfigScriptRunner.h"
+
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Commands/ConfigCommands.h"
+#include "Game/Data/Commands/ConfigScriptCommand.h"
+#include "Game/Data/Commands/PlayerGiftCommand.h"
+#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/SupportTools.h"
+#include "Game/Store/StoreController.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
+#include "Platform/ScriptRuntime/System/DoubleParse.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
+#include "Platform/ScriptRuntime/System/Number.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "Game")
+{
+    using Quenmoor::ConfigScriptRunner;
+    b.Sealed();
+    ZELKOR_FIELD(commands, Public);
+    ZELKOR_FIELD(keywordMap, Public);
+    ZELKOR_FIELD(immediateFlag, Public);
+    ZELKOR_FIELD(scheduledFlag, Public);
+    ZELKOR_FIELD(lastShownCode, Public);
+    ZELKOR_STATIC_FIELD(instance, Public);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::DravikLog;
+using OrvexEngine::PlayerPrefs;
+using System::String;
+
+ConfigScriptRunner* ConfigScriptRunner::instance = nullptr;
+
+void ConfigScriptRunner::Ctor()
+{
+    Object::Ctor();
+    commands = System::Collections::Generic::List<ConfigScriptCommand*>::New();
+    keywordMap = System::Collections::Generic::Dictionary<String*, ConfigScriptCommand*>::New();
+    RegisterCommands();
+}
+
+ConfigScriptRunner* ConfigScriptRunner::GetInstance()
+{
+    if (!instance)
+        instance = zelkor::New<ConfigScriptRunner>();
+    return instance;
+}
+
+void ConfigScriptRunner::RegisterCommands()
+{
+    commands->Clear();
+    keywordMap->Clear();
+    Register(zelkor::New<AdsConfigCommand>());
+    Register(zelkor::New<PrefabSetCommand>());
+    Register(zelkor::New<ChallengeConfigCommand>());
+    Register(zelkor::New<GameDataCommand>());
+    Register(zelkor::New<ContentPackCommand>());
+    Register(zelkor::New<ConfigRowCommand>());
+    Register(zelkor::New<MessageCommand>());
+    Register(zelkor::New<PlayerGiftCommand>());
+    Register(zelkor::New<RewardConfigCommand>());
+    Register(zelkor::New<EventConfigCommand>());
+    Register(zelkor::New<InboxItemCommand>());
+    Register(zelkor::New<ConfigRowCommandB>());
+    Register(zelkor::New<ContentCatalogCommand>());
+    Register(zelkor::New<SupportCommand>());
+    Register(zelkor::New<AnalyticsConfigCommand>());
+}
+
+void ConfigScriptRunner::Register(ConfigScriptCommand* command)
+{
+    commands->Add(command);
+    OnCommandRegistered(command);
+    for (String* keyword : *command->GetKeywords())
+    {
+        if (String::IsNullOrEmpty(keyword))
+            continue;
+        ConfigScriptCommand* present = nullptr;
+        if (keywordMap->TryGetValue(keyword, present))
+        {
+            DravikLog::LogError(ConfigScriptCommand::LogTag(), ZSTR("Keyword {0} of {1} is taken by {2}"), keyword,
+                                String::New(command->GetClass()->m_Name), String::New(present->GetClass()->m_Name));
+            continue;
+        }
+        keywordMap->Add(keyword, command);
+    }
+}
+
+ConfigScriptCommand* ConfigScriptRunner::FindCommand(String* keyword)
+{
+    ConfigScriptCommand* command = nullptr;
+    keywordMap->TryGetValue(keyword, command);
+    return command;
+}
+
+namespace
+{
+// The line's conditions on field 1: "#" and a requirement object, or ":"
+// and a minimum data version.
+bool LineConditionsMet(String* field)
+{
+    int32_t hash = field->IndexOf(u'#');
+    if (hash >= 0)
+    {
+        DeviceRequirement* requirement = zelkor::New<DeviceRequirement>();
+        try
+        {
+            if (!Dravik::Json::DeserializeInto(requirement, field->Substring(hash + 1)))
+                return false;
+        }
+        catch (const zelkor::Thrown<System::Exception>&)
+        {
+            return false;
+        }
+        return requirement->IsMet(GameDataManager::GetDataContext());
+    }
+    int32_t colon = field->IndexOf(u':');
+    if (colon >= 0)
+    {
+        int32_t minimum = 0;
+        if (!System::Int32::TryParse(field->Substring(colon + 1), minimum))
+            return false;
+        SaveData* save = GameDataManager::GetSaveData();
+        return !save || save->HighestAppliedRowId >= minimum;
+    }
+    return true;
+}
+} // namespace
+
+int32_t ConfigScriptRunner::RunLine(String* line, bool& changed, int32_t& failedCode)
+{
+    if (!line)
+        return -1;
+    line = line->TrimEnd(u"\r");
+    if (line->get_Length() == 0 || line->StartsWith(ZSTR("//")))
+        return -1;
+    Fields* fields = line->Split(u';');
+    if (fields->get_Length() < 2)
+        return -1;
+    if (!LineConditionsMet((*fields)[1]))
+        return -1;
+    ConfigScriptCommand* command = FindCommand(ConfigScriptCommand::CutKeyword((*fields)[1]));
+    if (!command)
+        return -1;
+    int32_t id = -1;
+    if (!System::Int32::TryParse((*fields)[0], id))
+        id = -1;
+    bool result = false;
+    try
+    {
+        result = ConfigScriptCommand::Run(command, id, fields);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        // A failure inside one command fails its line only.
+        ConfigScriptCommand::LogLineError("Command failed", fields);
+        result = false;
+    }
+    if (result)
+    {
+        changed = true;
+        if (SaveData* save = GameDataManager::GetSaveData(); save && id > save->lastOfferSequence)
+            save->lastOfferSequence = id;
+        return 1;
+    }
+    if (failedCode == 0)
+        failedCode = command->GetErrorCode();
+    return 0;
+}
+
+int32_t ConfigScriptRunner::RunScript(String* text)
+{
+    RefreshBeforeRun();
+    bool changed = false;
+    int32_t failedCode = 0;
+    if (text)
+        for (String* line : *text->Split(u'\n'))
+            RunLine(line, changed, failedCode);
+    FinishRun();
+    lastShownCode = failedCode;
+    if (failedCode != 0)
+        ErrorPopup::ShowForCode(failedCode);
+    MarkDirtyIfChanged(changed);
+    return failedCode;
+}
+
+bool ConfigScriptRunner::IsDataManagerAlive()
+{
+    return GameDataManager::GetInstance() != nullptr;
+}
+
+void ConfigScriptRunner::RefreshBeforeRun()
+{
+    SetEntryTable::ClearPending();
+    if (SupportTools* tools = SupportTools::instance)
+        tools->codes->Clear();
+}
+
+void ConfigScriptRunner::FinishRun()
+{
+    // A neighbour the scene does not have is left out of the refresh, so
+    // the next-check date is still written.
+    if (StoreController* store = GameRegistry::storeComponent.Get())
+    {
+        store->RebuildStoreOrder();
+        store->RebuildOfferOrder();
+    }
+    if (ContentCatalog* catalog = GameRegistry::contentCatalog)
+        catalog->ApplyDisplayOrder();
+    GameDataManager* manager = GameDataManager::GetInstance();
+    if (manager)
+        ConfigRunNeighbours::RefreshStoreData();
+    SetEntryTable::Reload();
+    if (PrefabSetManager* sets = PrefabSetManager::GetInstance())
+        sets->Refresh();
+    if (manager)
+    {
+        ConfigRunNeighbours::RebuildCatalogueObjects();
+        if (!manager->IsSaving())
+            ConfigRunNeighbours::RecheckRegions();
+    }
+
+    System::DateTime now = System::DateTime::get_Now();
+    if (immediateFlag)
+        PlayerPrefs::SetString(NextCheckKey(), System::Int64::ToString(now.ToBinary()));
+    else if (scheduledFlag)
+    {
+        double hours = 24.0;
+        // An absent preference reads empty.
+        String* interval = PlayerPrefs::GetStringOrEmpty(RefreshIntervalKey());
+        double read = 0.0;
+        if (!String::IsNullOrEmpty(interval) && System::Double::TryParse(interval, read))
+            hours = read;
+        PlayerPrefs::SetString(NextCheckKey(), System::Int64::ToString(now.AddHours(hours).ToBinary()));
+    }
+}
+
+void ConfigScriptRunner::MarkDirtyIfChanged(bool changed)
+{
+    if (!changed)
+        return;
+    if (SessionController* session = GameRegistry::sessionController.Get())
+        session->MarkDirty();
+}
+
+String* ConfigScriptRunner::ScriptFilePath()
+{
+    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_script.txt"));
+}
+
+String* ConfigScriptRunner::ResponseFilePath()
+{
+    return System::IO::Path::Combine(GameRegistry::GetPersistentDataPath(), ZSTR("config_response.txt"));
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,67 @@
+#pragma once
+// Stand-in for the game services hub's configuration script runner (no
+// issue builds the hub's fetch loop): it runs a script text handed to it.
+// Lines are split on newlines and each line on ';'; empty lines and lines
+// starting with "//" are skipped. Field 1's "#" suffix (a device
+// requirement as JSON) and ":" suffix (a minimum data version) are checked
+// before the command is chosen; a line that does not meet them is skipped.
+// A true result marks the run changed and raises the save's
+// lastOfferSequence; the first false result (or a failure raised by a
+// command) records that command's code, the run goes on. After the last
+// line FinishRun runs, the recorded code is shown and the save is marked
+// dirty when something changed.
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
+namespace Quenmoor
+{
+
+class ConfigScriptCommand;
+
+class ConfigScriptRunner final : public System::Object
+{
+    ZELKOR_CLASS(ConfigScriptRunner, System::Object)
+
+    using Fields = System::Array<System::String*>;
+
+    void Ctor();
+    static ConfigScriptRunner* GetInstance();
+    static void ResetForTests() { instance = nullptr; }
+
+    // Clears and registers the fifteen commands.
+    void RegisterCommands();
+    // Appends one command and its keywords (a keyword present already is
+    // logged; the first registration stays).
+    void Register(ConfigScriptCommand* command);
+    void OnCommandRegistered(ConfigScriptCommand*) {}
+    ConfigScriptCommand* FindCommand(System::String* keyword);
+
+    // Runs every line; the code recorded (0: none).
+    int32_t RunScript(System::String* text);
+    // One line: 1 succeeded, 0 failed, -1 skipped (no command or condition
+    // not met).
+    int32_t RunLine(System::String* line, bool& changed, int32_t& failedCode);
+
+    static bool IsDataManagerAlive();
+    static void RefreshBeforeRun();
+    void FinishRun();
+    static void MarkDirtyIfChanged(bool changed);
+
+    static System::String* NextCheckKey() { return ZSTR("ConfigScript.NextCheck"); }
+    static System::String* RefreshIntervalKey() { return ZSTR("ConfigScript.RefreshHours"); }
+    // The script and its last response as the runner keeps them.
+    static System::String* ScriptFilePath();
+    static System::String* ResponseFilePath();
+
+    System::Collections::Generic::List<ConfigScriptCommand*>* commands;
+    System::Collections::Generic::Dictionary<System::String*, ConfigScriptCommand*>* keywordMap;
+    bool immediateFlag;
+    bool scheduledFlag;
+    int32_t lastShownCode;
+
+    static ConfigScriptRunner* instance;
+};
+
+} // namespace Quenmoor

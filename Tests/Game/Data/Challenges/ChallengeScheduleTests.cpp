@@ -1,0 +1,288 @@
+// The daily and weekly challenge slots: definition from script lines, the
+// active window, claiming and the daily streak, the streak reward table,
+// progress from stat events, tags, reminders and the save's slot list.
+#include "Game/Data/Challenges/ChallengeSchedule.h"
+
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include "Platform/ScriptRuntime/System/DateTime.h"
+
+namespace
+{
+
+using namespace Quenmoor;
+using System::DateTime;
+using System::String;
+using System::TimeSpan;
+
+int64_t g_UtcTicks = 0;
+int64_t ClockTicks()
+{
+    return g_UtcTicks;
+}
+int64_t NoOffset(int64_t)
+{
+    return 0;
+}
+
+class ChallengeScheduleTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        DateTime::SetClock(&ClockTicks, &NoOffset);
+        SetNow(DateTime::Make(2024, 5, 1, 12, 0, 0));
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        profile = zelkor::New<PlayerProfile>();
+        GameDataManager::localProfile = profile;
+        ChallengeSchedule::fixedRandomSeconds = 0;
+    }
+    void TearDown() override
+    {
+        DateTime::SetClock(nullptr, nullptr);
+        GameTest::TearDown();
+    }
+    static void SetNow(DateTime local) { g_UtcTicks = local.get_Ticks(); }
+    static bool Define(const char* line, bool daily)
+    {
+        return ChallengeSchedule::DefineSlot(String::New(line)->Split(u';'), daily);
+    }
+    static ChallengeSlot* Slot(int32_t i) { return ChallengeSchedule::GetSlots()->get_Item(i); }
+    static ChallengeSlot* CompleteDaily(int32_t key, const char* start)
+    {
+        std::string line = std::to_string(key) + ";ChallengeDaily;Accumulate;Kind3;1;Any;Type0;7;" + start + ";d";
+        EXPECT_TRUE(Define(line.c_str(), true));
+        ChallengeSlot* slot = ChallengeSchedule::GetSlots()->get_Item(ChallengeSchedule::GetSlots()->get_Count() - 1);
+        slot->challenge->progress = 1;
+        return slot;
+    }
+
+    PlayerProfile* profile;
+};
+
+TEST_F(ChallengeScheduleTest, ADailySlotIsActiveToTheEndOfItsDayInclusiveAndNotOneTickLater)
+{
+    ASSERT_TRUE(Define("5;ChallengeDaily;accumulate;kind3;10;any;type0;50;2024-05-01 00:00;daily five", true));
+    ChallengeSlot* slot = Slot(0);
+    EXPECT_EQ(slot->challenge->key, 5);
+    EXPECT_EQ(slot->type, ChallengeSlotType::Daily);
+    EXPECT_EQ(slot->rewardAmount, 50);
+    EXPECT_EQ(slot->challenge->text3, nullptr);
+    DateTime dayEnd = DateTime::Make(2024, 5, 2, 0, 0, 0);
+    EXPECT_TRUE(slot->IsActive(DateTime::Make(2024, 5, 1, 0, 0, 0)));
+    EXPECT_TRUE(slot->IsActive(dayEnd));
+    EXPECT_FALSE(slot->IsActive(dayEnd.AddTicks(1)));
+}
+
+TEST_F(ChallengeScheduleTest, RedefiningAWeeklySlotKeepsItsProgressAndMovesItsDates)
+{
+    ASSERT_TRUE(Define("8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-05-01 00:00;week", false));
+    Slot(0)->challenge->progress = 40;
+    ASSERT_TRUE(Define("8;ChallengeWeekly;Accumulate;Kind4;200;Any;Type0;5;2024-05-08 00:00;week;label", false));
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    EXPECT_EQ(Slot(0)->challenge->progress, 40);
+    EXPECT_EQ(Slot(0)->challenge->target, 200);
+    EXPECT_EQ(Slot(0)->start.get_Ticks(), DateTime::Make(2024, 5, 8, 0, 0, 0).get_Ticks());
+    EXPECT_EQ(Slot(0)->end.get_Ticks(), DateTime::Make(2024, 5, 15, 0, 0, 0).get_Ticks());
+    EXPECT_EQ(Slot(0)->challenge->text2->ToUtf8(), "label");
+}
+
+TEST_F(ChallengeScheduleTest, ALineThatDoesNotReadFailsAndKeepsTheSlot)
+{
+    ASSERT_TRUE(Define("8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-05-01 00:00;week", false));
+    for (const char* line :
+         {"8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;May first;week",
+          "8;ChallengeWeekly;NoMode;Kind4;100;Any;Type0;5;2024-05-01 00:00;week",
+          "8;ChallengeWeekly;Accumulate;Kind4;lots;Any;Type0;5;2024-05-01 00:00;week",
+          "8;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;2024-02-30 00:00", "8;ChallengeWeekly;Accumulate"})
+        EXPECT_FALSE(Define(line, false)) << line;
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    EXPECT_EQ(Slot(0)->challenge->target, 100);
+    // Through the runner the line fails with the weekly code.
+    EXPECT_EQ(ConfigScriptRunner::GetInstance()->RunScript(
+                  ZSTR("9;ChallengeWeekly;Accumulate;Kind4;100;Any;Type0;5;tomorrow;week")),
+              1214);
+}
+
+TEST_F(ChallengeScheduleTest, ClaimingDailySlotsBuildsTheStreakOnceADayAndRestartsAfterAMissedDay)
+{
+    ChallengeSchedule::Claim(CompleteDaily(1, "2024-05-01 00:00"));
+    EXPECT_EQ(profile->dailyStreak, 1);
+    ChallengeSchedule::Claim(CompleteDaily(2, "2024-05-01 00:00"));
+    EXPECT_EQ(profile->dailyStreak, 1);
+    SetNow(DateTime::Make(2024, 5, 2, 9, 0, 0));
+    ChallengeSchedule::Claim(CompleteDaily(3, "2024-05-02 00:00"));
+    EXPECT_EQ(profile->dailyStreak, 2);
+    SetNow(DateTime::Make(2024, 5, 4, 9, 0, 0));
+    ChallengeSchedule::Claim(CompleteDaily(4, "2024-05-04 00:00"));
+    EXPECT_EQ(profile->dailyStreak, 1);
+    EXPECT_EQ(profile->bestDailyStreak, 2);
+    EXPECT_TRUE(ChallengeSchedule::StreakClaimedToday());
+}
+
+TEST_F(ChallengeScheduleTest, TheStreakTableGivesItsAmountsAndTheLastDayKeepsTheSlotsOwnReward)
+{
+    ServicesConfig* config = ServicesConfig::GetInstance();
+    config->streakRewardKind = 8;
+    for (int32_t amount : {10, 20, 30})
+        config->streakRewardAmounts->Add(amount);
+    ChallengeSlot* slot = CompleteDaily(1, "2024-05-01 00:00");
+    const int32_t expected[] = {10, 20, 7, 7};
+    for (int32_t streak = 1; streak <= 4; ++streak)
+    {
+        slot->rewardAmount = 7;
+        slot->rewardType = ChallengeRewardType::Type0;
+        ChallengeSchedule::ApplyStreakReward(streak, slot);
+        EXPECT_EQ(slot->rewardAmount, expected[streak - 1]) << streak;
+    }
+    slot->rewardAmount = 7;
+    ChallengeSchedule::ApplyStreakReward(0, slot);
+    EXPECT_EQ(slot->rewardAmount, 7);
+}
+
+TEST_F(ChallengeScheduleTest, ABestRunTargetIgnoresASmallerAmountOutsideARunAndClampsALargerOne)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;BestOfRun;Kind3;500;Any;Type0;5;2024-05-01 00:00;best", true));
+    ChallengeInfo* challenge = Slot(0)->challenge;
+    DateTime now = DateTime::get_Now();
+    ChallengeSchedule::OnStatEvent(ChallengeKind::Kind3, ChallengeMode::BestOfRun, ChallengeSubject::Any, 400, now,
+                                   false);
+    EXPECT_EQ(challenge->progress, 0);
+    ChallengeSchedule::OnStatEvent(ChallengeKind::Kind3, ChallengeMode::BestOfRun, ChallengeSubject::Any, 450, now,
+                                   true);
+    EXPECT_EQ(challenge->shownProgress, 450);
+    EXPECT_EQ(challenge->progress, 0);
+    ChallengeSchedule::OnStatEvent(ChallengeKind::Kind3, ChallengeMode::BestOfRun, ChallengeSubject::Any, 600, now,
+                                   false);
+    EXPECT_EQ(challenge->progress, 500);
+    EXPECT_EQ(challenge->shownProgress, 500);
+    EXPECT_TRUE(Slot(0)->IsComplete());
+}
+
+TEST_F(ChallengeScheduleTest, TheTagTextIsTheFirstTagAtOrAboveTheValueElseTheLast)
+{
+    GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    ChallengeSchedule::LoadTags(
+        String::New(R"(9;ChallengeTags;{"minVersion": "0.1", "tags": [{"threshold": 3, "text": "first"},)"
+                    R"( {"threshold": 10, "text": "second"}, 4]})")
+            ->Split(u';'));
+    ASSERT_EQ(ChallengeSchedule::tags->get_Count(), 2);
+    EXPECT_EQ(ChallengeSchedule::GetTagText(2)->ToUtf8(), "first");
+    EXPECT_EQ(ChallengeSchedule::GetTagText(5)->ToUtf8(), "second");
+    EXPECT_EQ(ChallengeSchedule::GetTagText(50)->ToUtf8(), "second");
+    // Outside the version range the line changes nothing but succeeds; the
+    // tag list is cleared first.
+    EXPECT_EQ(ConfigScriptRunner::GetInstance()->RunScript(
+                  ZSTR(R"(10;ChallengeTags;{"minVersion": "9.0", "tags": [{"threshold": 1}]})")),
+              0);
+    EXPECT_EQ(ChallengeSchedule::tags->get_Count(), 0);
+}
+
+TEST_F(ChallengeScheduleTest, NoSecondReminderWithoutAStreakOrWhenItsTimeHasPassed)
+{
+    ChallengeSchedule::ScheduleReminders();
+    ASSERT_NE(LocalNotifications::scheduled, nullptr);
+    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 1);
+    // Streak 1, not claimed today, 23:00 is later than 18:00.
+    profile->dailyStreak = 1;
+    SetNow(DateTime::Make(2024, 5, 1, 23, 0, 0));
+    LocalNotifications::scheduled->Clear();
+    ChallengeSchedule::ScheduleReminders();
+    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 1);
+    SetNow(DateTime::Make(2024, 5, 1, 9, 0, 0));
+    LocalNotifications::scheduled->Clear();
+    ChallengeSchedule::ScheduleReminders();
+    ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 2);
+    EXPECT_EQ(LocalNotifications::scheduled->get_Item(1)->time, DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks());
+}
+
+TEST_F(ChallengeScheduleTest, TheSlotsGoWithTheSaveAndABadSavedListLeavesNone)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;BestOfRun;Kind3;500;Any;ProfileBonus;5;2024-05-01 00:00;best;x", true));
+    Slot(0)->claimed = true;
+    Slot(0)->challenge->progress = 17;
+    auto* save = Dravik::JsonObject::New();
+    ChallengeSchedule::SaveSlots(save);
+    String* text = Dravik::Json::Serialize(save, false);
+    ChallengeSchedule::GetSlots()->Clear();
+    ChallengeSchedule::LoadSlots(Dravik::Json::DeserializeDictionary(text));
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    ChallengeSlot* slot = Slot(0);
+    EXPECT_TRUE(slot->claimed);
+    EXPECT_EQ(slot->rewardType, ChallengeRewardType::ProfileBonus);
+    EXPECT_EQ(slot->challenge->progress, 17);
+    EXPECT_EQ(slot->end.get_Ticks(), DateTime::Make(2024, 5, 2, 0, 0, 0).get_Ticks());
+
+    for (const char* bad : {R"({"challenges": 5})", R"({"challenges": [1, "x", {"start": "nope"}]})"})
+    {
+        ChallengeSchedule::LoadSlots(Dravik::Json::DeserializeDictionary(String::New(bad)));
+        for (ChallengeSlot* each : *ChallengeSchedule::GetSlots())
+            EXPECT_FALSE(each->IsActive(DateTime::get_Now())) << bad;
+    }
+}
+
+TEST_F(ChallengeScheduleTest, ClaimAllTakesOnlyActiveCompleteUnclaimedSlotsAndDropsNullEntries)
+{
+    ChallengeSlot* done = CompleteDaily(1, "2024-05-01 00:00");
+    ChallengeSlot* open = CompleteDaily(2, "2024-05-01 00:00");
+    open->challenge->progress = 0;
+    ChallengeSchedule::GetSlots()->Add(nullptr);
+    ChallengeSchedule::ClaimAll();
+    EXPECT_TRUE(done->claimed);
+    EXPECT_FALSE(open->claimed);
+    EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 2);
+    ChallengeSchedule::RemoveFinished(ChallengeSlotType::Daily);
+    EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    SetNow(DateTime::Make(2024, 5, 3, 0, 0, 0));
+    ChallengeSchedule::RemoveExpired();
+    EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 0);
+}
+
+TEST_F(ChallengeScheduleTest, AnExternalSlotIsAddedOnceAndThenOnlyRetargeted)
+{
+    EXPECT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(30, 77, nullptr));
+    EXPECT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(45, 77, ZSTR("other")));
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    ChallengeSlot* slot = Slot(0);
+    EXPECT_EQ(slot->type, ChallengeSlotType::External);
+    EXPECT_EQ(slot->challenge->target, 45);
+    EXPECT_EQ(slot->challenge->text5->ToUtf8(), "distance");
+    EXPECT_TRUE(slot->IsActive(DateTime::get_Now().AddDays(364)));
+    // External slots are not claimed here.
+    slot->challenge->progress = 45;
+    ErrorLines();
+    EXPECT_FALSE(ChallengeSchedule::CanClaim(slot, false));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    ChallengeSchedule::RemoveExternalSlots();
+    EXPECT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 0);
+}
+
+TEST_F(ChallengeScheduleTest, AStreakBrokenForMoreThanADayResetsTheStreakKindsProgress)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;Accumulate;Kind15;5;Any;Type0;5;2024-05-01 00:00;streak", true));
+    Slot(0)->challenge->progress = 3;
+    profile->lastStreakDate = DateTime::Make(2024, 4, 30, 9, 0, 0);
+    ChallengeSchedule::CheckStreakBroken();
+    EXPECT_EQ(Slot(0)->challenge->progress, 3);
+    profile->lastStreakDate = DateTime::Make(2024, 4, 29, 9, 0, 0);
+    ChallengeSchedule::CheckStreakBroken();
+    EXPECT_EQ(Slot(0)->challenge->progress, 0);
+}
+
+TEST_F(ChallengeScheduleTest, ALabelShowsTheValueWithItsNounAndABestRunItsText)
+{
+    ASSERT_TRUE(Define("3;ChallengeDaily;Accumulate;Kind3;5;Any;Type0;5;2024-05-01 00:00;coins", true));
+    ASSERT_TRUE(Define("4;ChallengeDaily;BestOfRun;Kind3;5;Any;Type0;5;2024-05-01 00:00;best;Run far", true));
+    Slot(0)->challenge->progress = 1;
+    Slot(0)->challenge->shownProgress = 4;
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(0), false)->ToUtf8(), "1 coin");
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(0), true)->ToUtf8(), "4 coins");
+    EXPECT_EQ(ChallengeSchedule::GetSlotLabel(Slot(1), true)->ToUtf8(), "Run far");
+}
+
+} // namespace

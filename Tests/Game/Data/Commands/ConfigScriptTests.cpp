@@ -1,0 +1,397 @@
+// Whole configuration scripts through the runner over the stand-in scene:
+// the line format and its conditions, keyword registration, the closing
+// next-check date, the configuration commands and the gift command.
+#include "Game/Data/Commands/ConfigCommands.h"
+#include "Game/Data/Commands/PlayerGiftCommand.h"
+
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Seams/ConfigScriptRunner.h"
+#include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Settings/Support/SamplingRecords.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include "Platform/ScriptRuntime/System/DateTime.h"
+#include "Platform/ScriptRuntime/System/Number.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+namespace ConfigScriptTests
+{
+// A command that records what reaches it.
+class RecordingCommand final : public Quenmoor::ConfigScriptCommand
+{
+    ZELKOR_CLASS(RecordingCommand, Quenmoor::ConfigScriptCommand)
+
+public:
+    void Ctor()
+    {
+        ConfigScriptCommand::Ctor();
+        keywords->Add(ZSTR("Record"));
+        keywords->Add(ZSTR("RecordIf"));
+        errorCode = 7;
+    }
+    bool Execute(int32_t, Fields* fields) override
+    {
+        ++calls;
+        lastField1 = (*fields)[1];
+        return true;
+    }
+    bool UsesConditions(System::String* word) override
+    {
+        return System::String::Equals(CutKeyword(word), ZSTR("RecordIf"));
+    }
+
+    int32_t calls;
+    System::String* lastField1;
+};
+
+} // namespace ConfigScriptTests
+
+ZELKOR_REGISTER_CLASS(ConfigScriptTests::RecordingCommand, "ConfigScriptTests", "RecordingCommand", "Game")
+{
+    using ConfigScriptTests::RecordingCommand;
+    b.Sealed();
+    ZELKOR_FIELD(calls, Public);
+    ZELKOR_FIELD(lastField1, Public);
+}
+
+namespace
+{
+
+using namespace Quenmoor;
+using ConfigScriptTests::RecordingCommand;
+using OrvexEngine::PlayerPrefs;
+using System::String;
+
+class ConfigScriptTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        profile = zelkor::New<PlayerProfile>();
+        profile->userId = ZSTR("player-one");
+        GameDataManager::localProfile = profile;
+        PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
+        PlayerPrefs::DeleteKey(ConfigScriptRunner::RefreshIntervalKey());
+        SamplingHolder::SetConfig(zelkor::New<SamplingConfig>());
+    }
+    void TearDown() override
+    {
+        PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
+        PlayerPrefs::DeleteKey(ConfigScriptRunner::RefreshIntervalKey());
+        System::DateTime::SetClock(nullptr, nullptr);
+        GameTest::TearDown();
+    }
+    static int32_t Run(const char* script) { return ConfigScriptRunner::GetInstance()->RunScript(String::New(script)); }
+    static ServicesConfig* Config() { return ServicesConfig::GetInstance(); }
+    static SaveData* Save() { return GameDataManager::GetSaveData(); }
+    static ConfigScriptCommand::Fields* FieldsOf(const char* line) { return String::New(line)->Split(u';'); }
+    static size_t Journaled(const std::string& prefix) { return ConfigJournal().With(prefix).size(); }
+
+    PlayerProfile* profile;
+};
+
+// ---- Lines -------------------------------------------------------------------
+
+TEST_F(ConfigScriptTest, AKeywordWithARequirementSuffixReachesItsCommandWithField1Intact)
+{
+    ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
+    auto* command = zelkor::New<RecordingCommand>();
+    runner->Register(command);
+    EXPECT_EQ(Run("1;Record#{\"met\": true};x"), 0);
+    EXPECT_EQ(command->calls, 1);
+    EXPECT_EQ(command->lastField1->ToUtf8(), "Record#{\"met\": true}");
+    // An unmet requirement skips the line; a data-version suffix reads too.
+    EXPECT_EQ(Run("2;Record#{\"met\": false};x\n3;Record:0;y"), 0);
+    EXPECT_EQ(command->calls, 2);
+    EXPECT_EQ(command->lastField1->ToUtf8(), "Record:0");
+}
+
+TEST_F(ConfigScriptTest, AConditionalLineOfOtherThanFiveFieldsFailsWithoutExecute)
+{
+    auto* command = zelkor::New<RecordingCommand>();
+    for (const char* line : {"1;RecordIf;{};{}", "1;RecordIf;{};{};p;q"})
+        EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf(line))) << line;
+    EXPECT_EQ(command->calls, 0);
+    // An empty requirement and a window without dates pass.
+    EXPECT_TRUE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;;{};p")));
+    EXPECT_EQ(command->calls, 1);
+    // Either condition unmet fails the line, also without Execute.
+    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{\"met\": false};{};p")));
+    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{};{\"open\": false};p")));
+    EXPECT_EQ(command->calls, 1);
+}
+
+TEST_F(ConfigScriptTest, TwoCommandsWithOneKeywordKeepTheEarlierAndLogOnce)
+{
+    ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
+    ErrorLines();
+    auto* first = zelkor::New<RecordingCommand>();
+    auto* second = zelkor::New<RecordingCommand>();
+    runner->Register(first);
+    EXPECT_TRUE(ErrorLines().empty());
+    runner->Register(second);
+    // Both keywords of the second are taken.
+    EXPECT_EQ(ErrorLines().size(), 2u);
+    EXPECT_EQ(runner->FindCommand(ZSTR("Record")), first);
+    // The fifteen commands register without a clash.
+    runner->RegisterCommands();
+    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(runner->commands->get_Count(), 15);
+}
+
+TEST_F(ConfigScriptTest, TheNextCheckIsLeftWithNeitherFlagAndMovedADayWithTheScheduledOne)
+{
+    ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
+    Run("");
+    EXPECT_EQ(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey())->get_Length(), 0);
+    EXPECT_EQ(Journaled("SetEntryTable.Reload"), 1u);
+
+    runner->scheduledFlag = true;
+    System::DateTime before = System::DateTime::get_Now();
+    Run("");
+    int64_t binary = System::Int64::Parse(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey()));
+    int64_t hours =
+        (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerHour;
+    EXPECT_EQ(hours, 24);
+
+    // The message command's refresh interval sets the hours.
+    EXPECT_EQ(Run("1;RefreshInterval;6.5"), 0);
+    EXPECT_EQ(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::RefreshIntervalKey())->ToUtf8(), "6.5");
+    binary = System::Int64::Parse(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey()));
+    int64_t minutes =
+        (System::DateTime::FromBinary(binary).get_Ticks() - before.get_Ticks()) / System::TimeSpan::kTicksPerMinute;
+    EXPECT_GE(minutes, 389);
+    EXPECT_LE(minutes, 391);
+}
+
+TEST_F(ConfigScriptTest, AMalformedLineFailsWithItsCodeAndTheRunGoesOn)
+{
+    // A non-number, a short line and a second failure: the first code is
+    // shown, the later lines and the closing refresh still run.
+    EXPECT_EQ(Run("1;AdsIntervalA;;x\n2;RewardWeighted;2;Coins;1;50\n3;AdsIntervalA;;7\n4;EventReward;Type0\n"
+                  "5;RewardIds;1;2"),
+              1201);
+    EXPECT_EQ(Config()->adIntervalA, 7);
+    EXPECT_EQ(Config()->weightedEntries->get_Count(), 0);
+    EXPECT_EQ(Config()->rewardIdList->get_Count(), 2);
+    EXPECT_EQ(Journaled("SetEntryTable.Reload"), 1u);
+    EXPECT_EQ(Save()->lastOfferSequence, 5);
+    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 1201"));
+}
+
+TEST_F(ConfigScriptTest, EveryCommandFailsOrSkipsAShortLineWithoutRaising)
+{
+    ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
+    for (ConfigScriptCommand* command : *runner->commands)
+        for (String* keyword : *command->GetKeywords())
+            for (int32_t n = 0; n <= 3; ++n)
+            {
+                std::string line = "9;" + keyword->ToUtf8();
+                for (int32_t i = 0; i < n; ++i)
+                    line += ";";
+                bool changed = false;
+                int32_t code = 0;
+                EXPECT_NO_THROW(runner->RunLine(String::New(line), changed, code)) << line;
+            }
+}
+
+// ---- Configuration commands ------------------------------------------------------------
+
+TEST_F(ConfigScriptTest, AdIntervalBStoresItsValueUnlessTheRequirementIsUnmet)
+{
+    Run("1;AdsIntervalB;;12");
+    EXPECT_EQ(Config()->adIntervalB, 12);
+    Run("2;AdsIntervalB;{\"met\": false};12");
+    EXPECT_EQ(Config()->adIntervalB, -1);
+    Run("3;AdsIntervalB;{\"met\": true};4");
+    EXPECT_EQ(Config()->adIntervalB, 4);
+}
+
+TEST_F(ConfigScriptTest, AMediationLinePutsItsNetworksAndDefaultsTheRest)
+{
+    Run("1;AdsMediation0;{\"number\": 3, \"networks\": {\"2\": [5,5,5,5,5,5,5,5]}}");
+    EXPECT_EQ(AdMediationTable::firstLimit, 3);
+    auto* entries = AdMediationTable::EntriesOf(0);
+    EXPECT_EQ(entries->get_Count(), 7);
+    EXPECT_EQ((*entries->get_Item(2))[0], 5);
+    EXPECT_EQ((*entries->get_Item(0))[0], 1);
+    EXPECT_EQ((*entries->get_Item(0))[1], -1);
+    EXPECT_EQ((*entries->get_Item(0))[4], 1);
+}
+
+TEST_F(ConfigScriptTest, TheLimitIsCappedAtFiveOnSmallDevicesAndANonNumberChangesNothing)
+{
+    ConfigNeighbours::systemMemoryMB = 512;
+    EXPECT_EQ(Run("1;GameDataLimit;12"), 0);
+    EXPECT_EQ(Config()->limitedCount, 5);
+    ConfigNeighbours::systemMemoryMB = 1024;
+    Run("2;GameDataLimit;12");
+    EXPECT_EQ(Config()->limitedCount, 12);
+    EXPECT_EQ(Run("3;GameDataLimit;many"), 0);
+    EXPECT_EQ(Config()->limitedCount, 12);
+}
+
+TEST_F(ConfigScriptTest, TheEventRewardIsCappedByItsKind)
+{
+    Run("1;EventReward;Type0;5000");
+    EXPECT_EQ(Config()->rewardKind, 0);
+    EXPECT_EQ(Config()->rewardAmount, 1000);
+    // ProfileBonus (8) is not capped; an unknown name reads as kind 0.
+    Run("2;EventReward;ProfileBonus;5000");
+    EXPECT_EQ(Config()->rewardKind, 8);
+    EXPECT_EQ(Config()->rewardAmount, 5000);
+    Run("3;EventReward;nothing;5000");
+    EXPECT_EQ(Config()->rewardKind, 0);
+    EXPECT_EQ(Config()->rewardAmount, 1000);
+}
+
+TEST_F(ConfigScriptTest, StreakRewardsReadWholePairsOnly)
+{
+    Run("1;ChallengeStreakRewards;ProfileBonus;10;a;20;b");
+    EXPECT_EQ(Config()->streakRewardKind, 8);
+    ASSERT_EQ(Config()->streakRewardAmounts->get_Count(), 2);
+    EXPECT_EQ(Config()->streakRewardAmounts->get_Item(1), 20);
+    EXPECT_EQ(Config()->streakRewardTexts->get_Item(1)->ToUtf8(), "b");
+    Run("2;ChallengeStreakRewards;ProfileBonus;10;a;20");
+    ASSERT_EQ(Config()->streakRewardAmounts->get_Count(), 1);
+    EXPECT_EQ(Config()->streakRewardAmounts->get_Item(0), 10);
+    EXPECT_EQ(Config()->streakRewardTexts->get_Item(0)->ToUtf8(), "a");
+    EXPECT_EQ(Run("3;ChallengeStreakRewards;ProfileBonus;10"), 1211);
+}
+
+TEST_F(ConfigScriptTest, WeightedEntriesClampTheirWeightAndSkipAZeroFactor)
+{
+    EXPECT_EQ(Run("1;RewardWeighted;2;coins;1.5;150;first;Gems;0;50;second"), 0);
+    ASSERT_EQ(Config()->weightedEntries->get_Count(), 1);
+    WeightedEntry* entry = Config()->weightedEntries->get_Item(0);
+    EXPECT_EQ(entry->kind, 0);
+    EXPECT_EQ(entry->weight, 100);
+    EXPECT_EQ(entry->key->ToUtf8(), "first");
+    EXPECT_EQ(Run("2;RewardWeighted;0"), 1231);
+}
+
+TEST_F(ConfigScriptTest, UnknownKeywordsFailInAnalyticsAreLoggedInRewardEventAndInboxAndPassElsewhere)
+{
+    struct Case
+    {
+        ConfigScriptCommand* command;
+        bool result;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {zelkor::New<AnalyticsConfigCommand>(), false, 1}, {zelkor::New<RewardConfigCommand>(), true, 1},
+        {zelkor::New<EventConfigCommand>(), true, 1},      {zelkor::New<InboxItemCommand>(), true, 1},
+        {zelkor::New<AdsConfigCommand>(), true, 0},        {zelkor::New<GameDataCommand>(), true, 0},
+        {zelkor::New<ChallengeConfigCommand>(), true, 0},  {zelkor::New<ContentCatalogCommand>(), true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        ErrorLines();
+        EXPECT_EQ(c.command->Execute(1, FieldsOf("1;NoSuchKeyword;x")), c.result);
+        EXPECT_EQ(ErrorLines().size(), c.errors);
+    }
+}
+
+TEST_F(ConfigScriptTest, AnalyticsLinesSetTheSamplingRecordAndTheEventSwitches)
+{
+    Run("1;AnalyticsSampling;{\"enabled\": true, \"max\": 50}");
+    ASSERT_NE(SamplingHolder::config, nullptr);
+    EXPECT_EQ(SamplingHolder::config->bucketMax, 50);
+    EXPECT_TRUE(SamplingHolder::active);
+    Run("2;AnalyticsEventSampling;{\"id\": 3, \"groups\": [{\"id\": 1, \"ranges\": [\"1-9\"]}]}");
+    ASSERT_TRUE(SamplingHolder::eventRecords->ContainsKey(3));
+    EXPECT_EQ(SamplingHolder::eventRecords->get_Item(3)->GroupOf(5), 1);
+    Run("3;AnalyticsEvents;{\"on\": [\"a\", \"\"], \"off\": [\"b\"]}");
+    EXPECT_TRUE(SamplingHolder::eventSwitches->get_Item(ZSTR("a")));
+    EXPECT_FALSE(SamplingHolder::eventSwitches->get_Item(ZSTR("b")));
+    EXPECT_EQ(SamplingHolder::eventSwitches->get_Count(), 2);
+    EXPECT_EQ(Run("4;AnalyticsEvents;[1]"), 1205);
+}
+
+TEST_F(ConfigScriptTest, AnInboxItemAlreadyDeliveredIsNotDeliveredAgainOnceItLeftTheStore)
+{
+    Save()->lastOfferSequence = 50;
+    Run("51;InboxItem;{\"id\": 40, \"title\": \"old\"}");
+    EXPECT_FALSE(InboxStore::HasItem(40));
+    Run("52;InboxItem;{\"id\": 60, \"title\": \"new\"}");
+    EXPECT_TRUE(InboxStore::HasItem(60));
+}
+
+// ---- Gifts -------------------------------------------------------------------------------------
+
+TEST_F(ConfigScriptTest, AGiftLineAlreadyAppliedDoesNothingAndSucceeds)
+{
+    auto* gift = zelkor::New<PlayerGiftCommand>();
+    for (int32_t last : {40, 41})
+    {
+        Save()->lastOfferSequence = last;
+        EXPECT_TRUE(gift->Execute(40, FieldsOf("40;GiftCoins;player-one;100")));
+        EXPECT_EQ(profile->currency0, 0);
+    }
+}
+
+TEST_F(ConfigScriptTest, TheGiftRaisesTheAppliedIdBeforeItGrants)
+{
+    auto* gift = zelkor::New<PlayerGiftCommand>();
+    EXPECT_TRUE(gift->Execute(12, FieldsOf("12;GiftCoins;PLAYER-ONE;100")));
+    EXPECT_EQ(profile->currency0, 100);
+    EXPECT_EQ(Save()->lastOfferSequence, 12);
+    // Another player's gift changes nothing.
+    EXPECT_TRUE(gift->Execute(13, FieldsOf("13;GiftCoins;someone-else;100")));
+    EXPECT_EQ(profile->currency0, 100);
+}
+
+TEST_F(ConfigScriptTest, ABundleGrantsEachPartAndOneTwoLineInboxItem)
+{
+    EXPECT_EQ(Run("1;GiftBundle;player-one;0;0;0"), 0);
+    EXPECT_EQ(InboxStore::items, nullptr);
+    EXPECT_EQ(Run("2;GiftBundle;player-one;100;0;3"), 0);
+    EXPECT_EQ(profile->currency0, 100);
+    EXPECT_EQ(profile->dailyStreak, 3);
+    EXPECT_EQ(profile->bestDailyStreak, 3);
+    ASSERT_EQ(InboxStore::items->get_Count(), 1);
+    InboxItem* item = InboxStore::items->get_Item(0);
+    EXPECT_EQ(item->id, -2);
+    EXPECT_EQ(item->text->Split(u'\n')->get_Length(), 2);
+}
+
+TEST_F(ConfigScriptTest, CurrencyGiftsUseSingularOrPluralTextsAndMarkGemsPremium)
+{
+    Run("1;GiftGems;player-one;1\n2;GiftCoins;player-one;5\n3;GiftContentPack;player-one;4");
+    ASSERT_EQ(InboxStore::items->get_Count(), 2);
+    InboxItem* gem = InboxStore::items->get_Item(0);
+    InboxItem* coins = InboxStore::items->get_Item(1);
+    EXPECT_TRUE(gem->isPremium);
+    EXPECT_EQ(gem->text->ToUtf8(), "You received gems");
+    EXPECT_FALSE(coins->isPremium);
+    EXPECT_EQ(coins->text->ToUtf8(), "You received 5 coins");
+    EXPECT_EQ(profile->currency1, 1);
+    EXPECT_EQ(profile->currency0, 5);
+}
+
+TEST_F(ConfigScriptTest, AGiftOfAChallengeAtItsTargetChangesNothing)
+{
+    ASSERT_TRUE(ChallengeCatalog::LoadFromText(
+        ZSTR(R"({"challenges": [{"key": 9, "id": "nine", "target": 5, "progress": 5}]})")));
+    EXPECT_EQ(Run("1;GiftChallenge;player-one;9"), 0);
+    EXPECT_EQ(InboxStore::items, nullptr);
+    EXPECT_EQ(profile->completedChallengeIds, nullptr);
+}
+
+TEST_F(ConfigScriptTest, AGiftLineOfAnotherFieldCountFailsWith1228)
+{
+    EXPECT_EQ(Run("1;GiftCoins;player-one"), 1228);
+    EXPECT_EQ(Run("2;GiftCoins;player-one;1;2"), 1228);
+    EXPECT_EQ(Run("3;GiftCoins;player-one;lots"), 1228);
+    EXPECT_EQ(profile->currency0, 0);
+}
+
+} // namespace
