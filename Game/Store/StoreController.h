@@ -75,6 +75,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     int32_t ItemPurchaseValue(System::String* productId);
     bool IsContentPackProduct(System::String* productId);
     void GrantProduct(System::String* productId, Transaction* transaction);
+    // Whether the local profile holds the content unlock (the catalogue entry
+    // of kind 4, kept in specialEntry) that the content product sells.
+    bool OwnsSpecialProduct();
 
     // The store manager's answers.
     void OnStoreReady();

@@ -58,6 +58,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(RaiseStoreChanged);
     ZELKOR_METHOD(FindItemDefinition);
     ZELKOR_METHOD(ItemPurchaseValue);
+    ZELKOR_METHOD(OwnsSpecialProduct);
     ZELKOR_METHOD(OnStoreReady);
     ZELKOR_METHOD(OnProductRequestStarted);
     ZELKOR_METHOD(OnProductsReceived);
@@ -296,6 +297,13 @@ bool StoreController::ProfileOwnsProduct(String* productId)
     }
     CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId);
     return object && profile->OwnsItem(object->id);
+}
+
+bool StoreController::OwnsSpecialProduct()
+{
+    specialEntry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    return specialEntry && profile && profile->HasIndex(specialEntry->index);
 }
 
 String* StoreController::ItemName(String* productId)
