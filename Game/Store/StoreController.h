@@ -7,9 +7,11 @@
 // (StoreControllerLists.cpp). Every store-manager answer updates the
 // controller and the profile, is raised again as one of the class's events,
 // and starts the refresh.
+#include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -124,6 +126,35 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // Notifications.
     void ScheduleSaleNotifications();
     void ScheduleNotifications();
+
+    // The built-in catalogue and the product request queue
+    // (StoreControllerCatalogue.cpp). Product ids 1 to 10: the tenth is the
+    // content product, which sells the content unlock.
+    static System::String* ProductId(int32_t number);
+    static System::String* ActionProductId() { return ZSTR("store.action"); }
+    void BuildCatalogue();
+    void AddCatalogueItem(StoreItemInfo* item, List<System::String*>* ids);
+    // A used one-time offer leaves the store: its one-time events, and its
+    // one-time product unless it is the content product.
+    void RetireProduct(System::String* productId);
+    List<System::String*>* GetStorePurchaseIds();
+    int32_t RequestProductInfo(bool includeOwned, bool select);
+    void StartQueuePump();
+    // One pass of the queue: a product request or the next purchase.
+    void RunQueuePass();
+    static System::Collections::IEnumerator* QueuePump(StoreController* controller);
+
+    using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
+    InfoMap* items;
+    List<System::String*>* productIds;
+    List<System::String*>* offerIds;
+    int32_t selectedRequestId;
+    int32_t lastRequestId;
+    List<Dravik::ProductRequest*>* pendingRequests;
+    int32_t activeRequestId;
+    List<System::String*>* purchaseQueue;
+    System::String* currentPurchaseId;
+    bool purchaseBusy;
 
     // Stand-ins for the other half of the class, not built yet: its
     // subscriptions to the store manager, the refresh routine and the

@@ -39,6 +39,20 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(offerOrder, Private);
     ZELKOR_FIELD(saleEvents, Private);
     ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_FIELD(items, Public);
+    ZELKOR_FIELD(productIds, Public);
+    ZELKOR_FIELD(offerIds, Public);
+    ZELKOR_FIELD(selectedRequestId, Public);
+    ZELKOR_FIELD(lastRequestId, Public);
+    ZELKOR_FIELD(pendingRequests, Public);
+    ZELKOR_FIELD(activeRequestId, Public);
+    ZELKOR_FIELD(purchaseQueue, Public);
+    ZELKOR_FIELD(currentPurchaseId, Public);
+    ZELKOR_FIELD(purchaseBusy, Public);
+    ZELKOR_METHOD(BuildCatalogue);
+    ZELKOR_METHOD(RetireProduct);
+    ZELKOR_METHOD(GetStorePurchaseIds);
+    ZELKOR_METHOD(RequestProductInfo);
     ZELKOR_FIELD(postPurchaseStarts, Private);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
@@ -142,6 +156,14 @@ void StoreController::Ctor()
     storeOrder = List<String*>::New();
     offerOrder = List<String*>::New();
     saleEvents = TimedEventList::New();
+    items = InfoMap::New();
+    productIds = List<String*>::New();
+    offerIds = List<String*>::New();
+    selectedRequestId = lastRequestId = activeRequestId = -1;
+    pendingRequests = List<Dravik::ProductRequest*>::New();
+    purchaseQueue = List<String*>::New();
+    currentPurchaseId = String::Empty();
+    purchaseBusy = false;
 }
 
 void StoreController::ResetForTests()
