@@ -113,6 +113,11 @@ class SaveData final : public System::Object
     System::Collections::Generic::List<System::DateTime>* launchDates;
     // Every player profile of the save.
     System::Collections::Generic::List<PlayerProfile*>* profiles;
+    // stand-in added for 145
+    // The one-time offers taken: the first flag for the second offer, the
+    // second for the first.
+    bool offerFlag1;
+    bool offerFlag2;
 };
 
 // A challenge of the profile's list: the stat it counts, its report mode,

@@ -22,6 +22,7 @@ namespace Quenmoor
 {
 
 class CatalogueEntry;
+class OfferCatalog;
 class PlayerProfile;
 
 // A product reported during a restore, with its item's name.
@@ -132,6 +133,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // content product, which sells the content unlock.
     static System::String* ProductId(int32_t number);
     static System::String* ActionProductId() { return ZSTR("store.action"); }
+    // Adds the offer catalogue to this object (an error line when the
+    // engine gives none).
+    void AddOfferCatalog();
     void BuildCatalogue();
     void AddCatalogueItem(StoreItemInfo* item, List<System::String*>* ids);
     // A used one-time offer leaves the store: its one-time events, and its
@@ -144,7 +148,13 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     void RunQueuePass();
     static System::Collections::IEnumerator* QueuePump(StoreController* controller);
 
+    using ItemCallback = System::Delegate<void(StoreItemInfo*)>;
+    // Told whenever an offer was used or its reward granted.
+    static ItemCallback* ItemUsedCallback;
+    static System::String* LinkOfferId();
+
     using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
+    zelkor::EngineRef<OfferCatalog> offerCatalog;
     InfoMap* items;
     List<System::String*>* productIds;
     List<System::String*>* offerIds;

@@ -3,7 +3,10 @@
 // to the store manager one at a time.
 #include "Game/Store/StoreController.h"
 
+#include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 
 namespace Quenmoor
@@ -43,6 +46,20 @@ constexpr PaidItem kPaidItems[] = {
 };
 
 } // namespace
+
+StoreController::ItemCallback* StoreController::ItemUsedCallback = nullptr;
+
+String* StoreController::LinkOfferId()
+{
+    return OfferCatalog::LinkOfferItemId();
+}
+
+void StoreController::AddOfferCatalog()
+{
+    offerCatalog = get_gameObject()->AddComponent<OfferCatalog>();
+    if (!offerCatalog.IsAlive())
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The offer catalogue could not be added"));
+}
 
 String* StoreController::ProductId(int32_t number)
 {
@@ -84,6 +101,8 @@ void StoreController::AddCatalogueItem(StoreItemInfo* item, List<String*>* ids)
 
 void StoreController::BuildCatalogue()
 {
+    for (StoreItemInfo* offer : *OfferCatalog::BuildItems(offerCatalog.Get()))
+        AddCatalogueItem(offer, offerIds);
     for (const PaidItem& paid : kPaidItems)
     {
         String* id = paid.product == 0 ? ActionProductId() : ProductId(paid.product);

@@ -1,5 +1,6 @@
 #include "Game/Store/StoreController.h"
 
+#include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -39,6 +40,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(offerOrder, Private);
     ZELKOR_FIELD(saleEvents, Private);
     ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_FIELD(offerCatalog, Public);
+    ZELKOR_STATIC_FIELD(ItemUsedCallback, Public);
     ZELKOR_FIELD(items, Public);
     ZELKOR_FIELD(productIds, Public);
     ZELKOR_FIELD(offerIds, Public);
@@ -179,6 +182,7 @@ void StoreController::ResetForTests()
     RestoreFailed.Set(nullptr);
     DeliveryFinished.Set(nullptr);
     DeliveryFailed.Set(nullptr);
+    ItemUsedCallback = nullptr;
 }
 
 void StoreController::ShowOverlay()
