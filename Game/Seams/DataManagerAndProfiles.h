@@ -369,6 +369,11 @@ class GameDataManager final : public System::Object
 
 private:
     void WriteNow();
+
+public:
+    // stand-in added for 145
+    // Which of its two placements the rewarded video uses.
+    bool videoPlacementFlag;
 };
 
 // The game's analytics events, journaled as "GameAnalytics.LogEvent name";

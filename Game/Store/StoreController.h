@@ -23,6 +23,7 @@ namespace Quenmoor
 
 class CatalogueEntry;
 class OfferCatalog;
+class RewardedVideoOffer;
 class PlayerProfile;
 
 // A product reported during a restore, with its item's name.
@@ -136,6 +137,10 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // Adds the offer catalogue to this object (an error line when the
     // engine gives none).
     void AddOfferCatalog();
+    void AddRewardedVideoOffer();
+    // The store screens' opening and closing.
+    void EnableRewardedVideo();
+    void DisableRewardedVideo();
     void BuildCatalogue();
     void AddCatalogueItem(StoreItemInfo* item, List<System::String*>* ids);
     // A used one-time offer leaves the store: its one-time events, and its
@@ -155,6 +160,7 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
 
     using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
     zelkor::EngineRef<OfferCatalog> offerCatalog;
+    zelkor::EngineRef<RewardedVideoOffer> rewardedVideoOffer;
     InfoMap* items;
     List<System::String*>* productIds;
     List<System::String*>* offerIds;

@@ -4,6 +4,7 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -61,6 +62,25 @@ void StoreController::AddOfferCatalog()
         Dravik::DravikLog::LogError(LogTag(), ZSTR("The offer catalogue could not be added"));
 }
 
+void StoreController::AddRewardedVideoOffer()
+{
+    rewardedVideoOffer = get_gameObject()->AddComponent<RewardedVideoOffer>();
+    if (!rewardedVideoOffer.IsAlive())
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The rewarded video offer could not be added"));
+}
+
+void StoreController::EnableRewardedVideo()
+{
+    if (rewardedVideoOffer.IsAlive())
+        rewardedVideoOffer->Subscribe();
+}
+
+void StoreController::DisableRewardedVideo()
+{
+    if (rewardedVideoOffer.IsAlive())
+        rewardedVideoOffer->Unsubscribe();
+}
+
 String* StoreController::ProductId(int32_t number)
 {
     switch (number)
@@ -103,6 +123,7 @@ void StoreController::BuildCatalogue()
 {
     for (StoreItemInfo* offer : *OfferCatalog::BuildItems(offerCatalog.Get()))
         AddCatalogueItem(offer, offerIds);
+    AddCatalogueItem(RewardedVideoOffer::BuildStoreItemInfo(rewardedVideoOffer.Get()), offerIds);
     for (const PaidItem& paid : kPaidItems)
     {
         String* id = paid.product == 0 ? ActionProductId() : ProductId(paid.product);

@@ -1,6 +1,7 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -41,6 +42,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(saleEvents, Private);
     ZELKOR_FIELD(refreshStarts, Private);
     ZELKOR_FIELD(offerCatalog, Public);
+    ZELKOR_FIELD(rewardedVideoOffer, Public);
     ZELKOR_STATIC_FIELD(ItemUsedCallback, Public);
     ZELKOR_FIELD(items, Public);
     ZELKOR_FIELD(productIds, Public);

@@ -3,6 +3,8 @@
 // by its event (refused links and failed grants leave the offer unused).
 #include "Game/Data/Store/OfferCatalog.h"
 
+#include "Game/Data/Store/RewardedVideoOffer.h"
+
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -104,7 +106,8 @@ TEST_F(OfferCatalogTest, TakenOneTimeOffersAreNotBuiltAgain)
 
     Save()->offerFlag1 = Save()->offerFlag2 = true;
     store->BuildCatalogue();
-    EXPECT_EQ(Ids(store->offerIds), (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8()}));
+    EXPECT_EQ(Ids(store->offerIds), (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8(),
+                                                              RewardedVideoOffer::ItemId()->ToUtf8()}));
     EXPECT_EQ(store->productIds->get_Count(), 11);
 }
 
