@@ -7,8 +7,8 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "ScriptingAPI/Core/GameObject.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Quenmoor
 {

@@ -192,8 +192,7 @@ bool EventIntervalLog::FromDictionary(JsonObject* dictionary)
             if (intervals->get_Count() >= kept)
                 break;
             const int64_t seconds = JsonDict::ToLong(value);
-            intervals->Add(static_cast<int32_t>(
-                std::clamp<int64_t>(seconds, 0, std::numeric_limits<int32_t>::max())));
+            intervals->Add(static_cast<int32_t>(std::clamp<int64_t>(seconds, 0, std::numeric_limits<int32_t>::max())));
         }
     }
     return true;

@@ -54,8 +54,8 @@ class OfferCatalog final : public OrvexEngine::ZelkorBehaviour
     StoreItemInfo* linkOfferItem;
 
 private:
-    void AskOffer(StoreItemInfo* info, System::String* title, System::String* format,
-                  System::Delegate<void()>* decline, System::Delegate<void()>* accept);
+    void AskOffer(StoreItemInfo* info, System::String* title, System::String* format, System::Delegate<void()>* decline,
+                  System::Delegate<void()>* accept);
     void AcceptOffer(StoreItemInfo* item, System::String* service, bool second);
 };
 

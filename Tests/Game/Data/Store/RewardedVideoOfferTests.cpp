@@ -56,7 +56,10 @@ protected:
         GameDataManager::instance = nullptr;
         GameTest::TearDown();
     }
-    static void Raise(int32_t index, int32_t kind = 0) { AdMediationManager::videoEvents[index].Raise(kind, ZSTR("loc")); }
+    static void Raise(int32_t index, int32_t kind = 0)
+    {
+        AdMediationManager::videoEvents[index].Raise(kind, ZSTR("loc"));
+    }
     static std::vector<std::string> Steps()
     {
         std::vector<std::string> steps;
