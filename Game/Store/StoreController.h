@@ -136,6 +136,10 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static System::String* ActionProductId() { return ZSTR("store.action"); }
     // Adds the offer catalogue to this object (an error line when the
     // engine gives none).
+    // Once at start-up: the store option to the store manager, the offer
+    // components, the catalogue and the store manager's handlers.
+    static void Initialize(StoreController* controller);
+    static bool StoreOption;
     void AddOfferCatalog();
     void AddRewardedVideoOffer();
     // The store screens' opening and closing.

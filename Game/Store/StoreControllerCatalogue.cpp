@@ -49,6 +49,18 @@ constexpr PaidItem kPaidItems[] = {
 } // namespace
 
 StoreController::ItemCallback* StoreController::ItemUsedCallback = nullptr;
+bool StoreController::StoreOption = false;
+
+void StoreController::Initialize(StoreController* controller)
+{
+    Dravik::StoreManager::SetOption(StoreOption);
+    if (!controller)
+        return;
+    controller->AddOfferCatalog();
+    controller->AddRewardedVideoOffer();
+    controller->BuildCatalogue();
+    controller->Subscribe();
+}
 
 String* StoreController::LinkOfferId()
 {

@@ -55,6 +55,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(currentPurchaseId, Public);
     ZELKOR_FIELD(purchaseBusy, Public);
     ZELKOR_METHOD(BuildCatalogue);
+    ZELKOR_METHOD(Initialize);
+    ZELKOR_STATIC_FIELD(StoreOption, Public);
     ZELKOR_METHOD(RetireProduct);
     ZELKOR_METHOD(GetStorePurchaseIds);
     ZELKOR_METHOD(RequestProductInfo);

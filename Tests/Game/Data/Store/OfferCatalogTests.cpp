@@ -111,6 +111,25 @@ TEST_F(OfferCatalogTest, TakenOneTimeOffersAreNotBuiltAgain)
     EXPECT_EQ(store->productIds->get_Count(), 11);
 }
 
+TEST_F(OfferCatalogTest, StartingTheStoreAddsBothOfferComponentsAndBuildsTheCatalogue)
+{
+    StoreController* fresh = fakehierarchy::Make("Store2")->AddComponent<StoreController>();
+    StoreController::Initialize(fresh);
+    EXPECT_TRUE(fresh->offerCatalog.IsAlive());
+    EXPECT_TRUE(fresh->rewardedVideoOffer.IsAlive());
+    EXPECT_EQ(fresh->offerIds->get_Count(), 4);
+    EXPECT_EQ(fresh->productIds->get_Count(), 11);
+    StoreItemInfo* video = nullptr;
+    ASSERT_TRUE(fresh->items->TryGetValue(RewardedVideoOffer::ItemId(), video));
+    EXPECT_EQ(video->handler, fresh->rewardedVideoOffer.Get());
+
+    // The store screens attach the rewarded video while they show.
+    fresh->EnableRewardedVideo();
+    EXPECT_TRUE(fresh->rewardedVideoOffer->subscribed);
+    fresh->DisableRewardedVideo();
+    EXPECT_FALSE(fresh->rewardedVideoOffer->subscribed);
+}
+
 TEST_F(OfferCatalogTest, PriceTextsAreSingularBelowTwo)
 {
     auto* item = zelkor::New<StoreItemInfo>(zelkor::New<StoreProduct>());
