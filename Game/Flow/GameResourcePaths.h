@@ -17,8 +17,9 @@ struct GameResourcePath
 
 // The scene's application root names the first four (its persistent paths
 // and its game level); the level controller loads the runner and the
-// chaser; the shipped data text names the region's and its zone's prefabs.
-inline constexpr std::array<GameResourcePath, 8> kGameResourcePaths = {{
+// chaser; the shipped data text names the region's and its zone's prefabs;
+// the session controller loads the challenge definitions.
+inline constexpr std::array<GameResourcePath, 9> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -27,6 +28,7 @@ inline constexpr std::array<GameResourcePath, 8> kGameResourcePaths = {{
     {"Characters/Chaser", "GameObject"},
     {"Regions/region.default", "GameObject"},
     {"Regions/Zone0", "GameObject"},
+    {"challenges", "TextAsset"},
 }};
 
 } // namespace Quenmoor

@@ -15,12 +15,33 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AdMediationManager, "", "AdMediationManager", "G
     ZELKOR_METHOD(SetPaused);
     ZELKOR_METHOD(CanShow);
     ZELKOR_METHOD(Show);
+    ZELKOR_METHOD(RewardedVideoA);
+    ZELKOR_METHOD(RewardedVideoB);
+    ZELKOR_METHOD(RewardedVideoC);
 }
 
 namespace Quenmoor
 {
 
 AdMediationManager* AdMediationManager::instance = nullptr;
+AdMediationManager::VideoEvent AdMediationManager::videoEvents[10];
+
+void AdMediationManager::RewardedVideoA(System::String* location, int32_t adType)
+{
+    AdJournal().Record("AdMediationManager.VideoA " + (location ? location->ToUtf8() : std::string()) + " " +
+                       std::to_string(adType));
+}
+
+void AdMediationManager::RewardedVideoB(System::String* location)
+{
+    AdJournal().Record("AdMediationManager.VideoB " + (location ? location->ToUtf8() : std::string()));
+}
+
+void AdMediationManager::RewardedVideoC(System::String* placement, int32_t adType)
+{
+    AdJournal().Record("AdMediationManager.VideoC " + (placement ? placement->ToUtf8() : std::string()) + " " +
+                       std::to_string(adType));
+}
 
 SeamJournal& AdJournal()
 {

@@ -7,6 +7,7 @@
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
@@ -24,10 +25,25 @@ class AdMediationManager final : public System::Object
     bool CanShow(System::String* placement, int32_t kind);
     void Show(bool flag, System::String* placement, int32_t kind);
 
+    // The rewarded video's three operations ("AdMediationManager.VideoA
+    // location 2", "...VideoB location", "...VideoC placement 2").
+    void RewardedVideoA(System::String* location, int32_t adType);
+    void RewardedVideoB(System::String* location);
+    void RewardedVideoC(System::String* placement, int32_t adType);
+
     bool paused;
     bool available;
     static AdMediationManager* instance;
-    static void ResetForTests() { instance = nullptr; }
+    // The ten rewarded-video events (kind, location), in the order the
+    // rewarded-video offer's handlers are declared; tests raise them.
+    using VideoEvent = System::Event<void(int32_t, System::String*)>;
+    static VideoEvent videoEvents[10];
+    static void ResetForTests()
+    {
+        instance = nullptr;
+        for (VideoEvent& event : videoEvents)
+            event.Set(nullptr);
+    }
 };
 
 } // namespace Quenmoor

@@ -89,11 +89,15 @@ using System::String;
 
 int32_t GameBalance::headStartPrice = 1000;
 int32_t GameBalance::megaHeadStartPrice = 3000;
+int32_t GameBalance::videoRewardKind = 0;
+int32_t GameBalance::videoRewardAmount = 100;
 int32_t CoinBagSettings::value = 50;
 PowerCatalogue* PowerCatalogue::instance = nullptr;
 
 void GameBalance::ResetForTests()
 {
+    videoRewardKind = 0;
+    videoRewardAmount = 100;
     headStartPrice = 1000;
     megaHeadStartPrice = 3000;
     CoinBagSettings::value = 50;

@@ -56,6 +56,9 @@ class GameBalance final : public System::Object
 
     static int32_t headStartPrice;
     static int32_t megaHeadStartPrice;
+    // The rewarded video's reward: currency kind 0 or 1 and its amount.
+    static int32_t videoRewardKind;
+    static int32_t videoRewardAmount;
     static void ResetForTests();
 };
 

@@ -7,9 +7,11 @@
 // (StoreControllerLists.cpp). Every store-manager answer updates the
 // controller and the profile, is raised again as one of the class's events,
 // and starts the refresh.
+#include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Seams/StoreRecords.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -20,6 +22,8 @@ namespace Quenmoor
 {
 
 class CatalogueEntry;
+class OfferCatalog;
+class RewardedVideoOffer;
 class PlayerProfile;
 
 // A product reported during a restore, with its item's name.
@@ -75,6 +79,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     int32_t ItemPurchaseValue(System::String* productId);
     bool IsContentPackProduct(System::String* productId);
     void GrantProduct(System::String* productId, Transaction* transaction);
+    // Whether the local profile holds the content unlock (the catalogue entry
+    // of kind 4, kept in specialEntry) that the content product sells.
+    bool OwnsSpecialProduct();
 
     // The store manager's answers.
     void OnStoreReady();
@@ -121,6 +128,53 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // Notifications.
     void ScheduleSaleNotifications();
     void ScheduleNotifications();
+
+    // The built-in catalogue and the product request queue
+    // (StoreControllerCatalogue.cpp). Product ids 1 to 10: the tenth is the
+    // content product, which sells the content unlock.
+    static System::String* ProductId(int32_t number);
+    static System::String* ActionProductId() { return ZSTR("store.action"); }
+    // Adds the offer catalogue to this object (an error line when the
+    // engine gives none).
+    // Once at start-up: the store option to the store manager, the offer
+    // components, the catalogue and the store manager's handlers.
+    static void Initialize(StoreController* controller);
+    static bool StoreOption;
+    void AddOfferCatalog();
+    void AddRewardedVideoOffer();
+    // The store screens' opening and closing.
+    void EnableRewardedVideo();
+    void DisableRewardedVideo();
+    void BuildCatalogue();
+    void AddCatalogueItem(StoreItemInfo* item, List<System::String*>* ids);
+    // A used one-time offer leaves the store: its one-time events, and its
+    // one-time product unless it is the content product.
+    void RetireProduct(System::String* productId);
+    List<System::String*>* GetStorePurchaseIds();
+    int32_t RequestProductInfo(bool includeOwned, bool select);
+    void StartQueuePump();
+    // One pass of the queue: a product request or the next purchase.
+    void RunQueuePass();
+    static System::Collections::IEnumerator* QueuePump(StoreController* controller);
+
+    using ItemCallback = System::Delegate<void(StoreItemInfo*)>;
+    // Told whenever an offer was used or its reward granted.
+    static ItemCallback* ItemUsedCallback;
+    static System::String* LinkOfferId();
+
+    using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
+    zelkor::EngineRef<OfferCatalog> offerCatalog;
+    zelkor::EngineRef<RewardedVideoOffer> rewardedVideoOffer;
+    InfoMap* items;
+    List<System::String*>* productIds;
+    List<System::String*>* offerIds;
+    int32_t selectedRequestId;
+    int32_t lastRequestId;
+    List<Dravik::ProductRequest*>* pendingRequests;
+    int32_t activeRequestId;
+    List<System::String*>* purchaseQueue;
+    System::String* currentPurchaseId;
+    bool purchaseBusy;
 
     // Stand-ins for the other half of the class, not built yet: its
     // subscriptions to the store manager, the refresh routine and the

@@ -1,6 +1,8 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -40,6 +42,25 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(offerOrder, Private);
     ZELKOR_FIELD(saleEvents, Private);
     ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_FIELD(offerCatalog, Public);
+    ZELKOR_FIELD(rewardedVideoOffer, Public);
+    ZELKOR_STATIC_FIELD(ItemUsedCallback, Public);
+    ZELKOR_FIELD(items, Public);
+    ZELKOR_FIELD(productIds, Public);
+    ZELKOR_FIELD(offerIds, Public);
+    ZELKOR_FIELD(selectedRequestId, Public);
+    ZELKOR_FIELD(lastRequestId, Public);
+    ZELKOR_FIELD(pendingRequests, Public);
+    ZELKOR_FIELD(activeRequestId, Public);
+    ZELKOR_FIELD(purchaseQueue, Public);
+    ZELKOR_FIELD(currentPurchaseId, Public);
+    ZELKOR_FIELD(purchaseBusy, Public);
+    ZELKOR_METHOD(BuildCatalogue);
+    ZELKOR_METHOD(Initialize);
+    ZELKOR_STATIC_FIELD(StoreOption, Public);
+    ZELKOR_METHOD(RetireProduct);
+    ZELKOR_METHOD(GetStorePurchaseIds);
+    ZELKOR_METHOD(RequestProductInfo);
     ZELKOR_FIELD(postPurchaseStarts, Private);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
@@ -59,6 +80,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(RaiseStoreChanged);
     ZELKOR_METHOD(FindItemDefinition);
     ZELKOR_METHOD(ItemPurchaseValue);
+    ZELKOR_METHOD(OwnsSpecialProduct);
     ZELKOR_METHOD(OnStoreReady);
     ZELKOR_METHOD(OnProductRequestStarted);
     ZELKOR_METHOD(OnProductsReceived);
@@ -142,6 +164,14 @@ void StoreController::Ctor()
     storeOrder = List<String*>::New();
     offerOrder = List<String*>::New();
     saleEvents = TimedEventList::New();
+    items = InfoMap::New();
+    productIds = List<String*>::New();
+    offerIds = List<String*>::New();
+    selectedRequestId = lastRequestId = activeRequestId = -1;
+    pendingRequests = List<Dravik::ProductRequest*>::New();
+    purchaseQueue = List<String*>::New();
+    currentPurchaseId = String::Empty();
+    purchaseBusy = false;
 }
 
 void StoreController::ResetForTests()
@@ -157,6 +187,7 @@ void StoreController::ResetForTests()
     RestoreFailed.Set(nullptr);
     DeliveryFinished.Set(nullptr);
     DeliveryFailed.Set(nullptr);
+    ItemUsedCallback = nullptr;
 }
 
 void StoreController::ShowOverlay()
@@ -297,6 +328,13 @@ bool StoreController::ProfileOwnsProduct(String* productId)
     }
     CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId);
     return object && profile->OwnsItem(object->id);
+}
+
+bool StoreController::OwnsSpecialProduct()
+{
+    specialEntry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    return specialEntry && profile && profile->HasIndex(specialEntry->index);
 }
 
 String* StoreController::ItemName(String* productId)

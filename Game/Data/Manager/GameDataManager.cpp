@@ -71,6 +71,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(cloudAvailabilityStatus, Public);
     ZELKOR_FIELD(cloudExistsStatus, Public);
     ZELKOR_FIELD(engineVersion, Public);
+    ZELKOR_FIELD(videoPlacementFlag, Public);
     ZELKOR_METHOD(FindProfileById);
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);

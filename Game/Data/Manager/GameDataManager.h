@@ -168,6 +168,8 @@ class GameDataManager final : public System::Object
     Dravik::CloudOperationStatus* cloudAvailabilityStatus;
     Dravik::CloudOperationStatus* cloudExistsStatus;
     Dravik::VersionNumber* engineVersion;
+    // Stand-in: which of its two placements the rewarded video uses.
+    bool videoPlacementFlag;
 
 private:
     // Stand-in for the save file load of the saving work: the save stays as

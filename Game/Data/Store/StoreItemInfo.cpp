@@ -2,6 +2,7 @@
 
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Convert.h"
 
@@ -77,6 +78,10 @@ StoreItemEvent* StoreItemInfo::GetCurrentEvent()
 
 bool StoreItemInfo::AddEvent(StoreItemEvent* event)
 {
+    // An offer for the content unlock the player already holds would sell it twice.
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (store && String::Equals(event->productId, StoreController::ContentProductId()) && store->OwnsSpecialProduct())
+        return false;
     if (event->IsExpired() || event->GetRequirementStatus() == 2)
         return false;
     for (int32_t i = 0; i < events->get_Count(); ++i)

@@ -60,6 +60,7 @@ ZELKOR_REGISTER_CLASS(Dravik::StoreManager, "Dravik", "StoreManager", "Game")
     ZELKOR_STATIC_FIELD(instance, Private);
     ZELKOR_STATIC_FIELD(instanceObject, Private);
     ZELKOR_STATIC_FIELD(loggingEnabled, Private);
+    ZELKOR_STATIC_FIELD(option, Public);
     ZELKOR_METHOD(GetInstance);
     ZELKOR_METHOD(RequestProductData);
     ZELKOR_METHOD(PurchaseProduct);
@@ -103,6 +104,7 @@ StoreManager::SimpleHandler* StoreManager::onStoreSignal;
 zelkor::EngineRef<StoreManager> StoreManager::instance;
 zelkor::EngineRef<OrvexEngine::GameObject> StoreManager::instanceObject;
 bool StoreManager::loggingEnabled = true;
+bool StoreManager::option = false;
 
 namespace
 {
@@ -210,6 +212,14 @@ void StoreManager::SetLoggingEnabled(bool on)
 {
     loggingEnabled = on;
     StoreManager* manager = GetInstance();
+    if (Exists(manager))
+        manager->SetLoggingEnabledImpl(on);
+}
+
+void StoreManager::SetOption(bool on)
+{
+    option = on;
+    StoreManager* manager = instance.Get();
     if (Exists(manager))
         manager->SetLoggingEnabledImpl(on);
 }
@@ -380,6 +390,7 @@ void StoreManager::ResetForTests()
     instance = nullptr;
     instanceObject = nullptr;
     loggingEnabled = true;
+    option = false;
 }
 
 } // namespace Dravik

@@ -104,6 +104,9 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
 
     static StoreManager* GetInstance();
     static void SetLoggingEnabled(bool on);
+    // Kept for the next instance and handed to the live one (its logging
+    // switch); never makes an instance.
+    static void SetOption(bool on);
     static bool GetLoggingEnabled();
     static void SetAutoFinishTransactions(bool on);
     static bool GetAutoFinishTransactions();
@@ -150,6 +153,7 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     static zelkor::EngineRef<StoreManager> instance;
     static zelkor::EngineRef<OrvexEngine::GameObject> instanceObject;
     static bool loggingEnabled;
+    static bool option;
 
     int32_t lastRequestId;
     StoreList<ProductRequest*>* pendingRequests;

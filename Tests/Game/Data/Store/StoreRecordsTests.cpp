@@ -7,6 +7,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <set>
@@ -519,6 +521,32 @@ TEST_F(StoreRecordsTest, AddingAnEventKeepsTheStateOfALiveCopyOnly)
     expired->end = Now().AddMinutes(-1);
     EXPECT_FALSE(item->AddEvent(expired));
     EXPECT_EQ(item->events->get_Count(), 2);
+}
+
+TEST_F(StoreRecordsTest, AnEventForTheContentUnlockThePlayerHoldsIsRefused)
+{
+    GameRegistry::storeComponent = fakehierarchy::Make("Store")->AddComponent<StoreController>();
+    auto* unlock = zelkor::New<CatalogueEntry>();
+    unlock->index = 7;
+    unlock->kind = StoreController::kContentUnlockKind;
+    GameDataManager::instance->catalogueEntries->Add(unlock);
+    StoreItemInfo* item = Item({});
+    StoreItemEvent* offer = Event(3);
+    offer->productId = StoreController::ContentProductId();
+
+    // Not held yet: offered; once held, neither a new event nor a refresh of it.
+    EXPECT_TRUE(item->AddEvent(offer));
+    profile->indices->Add(7);
+    StoreItemEvent* refreshed = Event(3);
+    refreshed->productId = StoreController::ContentProductId();
+    EXPECT_FALSE(item->AddEvent(refreshed));
+    EXPECT_EQ(item->events->get_Item(0), offer);
+    StoreItemEvent* another = Event(4);
+    another->productId = StoreController::ContentProductId();
+    EXPECT_FALSE(item->AddEvent(another));
+    EXPECT_EQ(item->events->get_Count(), 1);
+    EXPECT_TRUE(item->AddEvent(Event(5)));
+    GameRegistry::storeComponent = nullptr;
 }
 
 TEST_F(StoreRecordsTest, PricesAndCatalogueIdsComeFromTheEventOrTheProduct)

@@ -1,0 +1,57 @@
+#include "Game/Seams/StoreOfferSupport.h"
+
+#include "Game/Data/Store/StoreItemEvent.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::StoreOfferPopups, "", "StoreOfferPopups", "Game")
+{
+    using Quenmoor::StoreOfferPopups;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(firstAction, Public);
+    ZELKOR_STATIC_FIELD(secondAction, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::StoreEventAnalytics, "", "StoreEventAnalytics", "Game")
+{
+    using Quenmoor::StoreEventAnalytics;
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+namespace
+{
+std::string Text(System::String* text)
+{
+    return text ? text->ToUtf8() : std::string();
+}
+} // namespace
+
+StoreOfferPopups::Action* StoreOfferPopups::firstAction = nullptr;
+StoreOfferPopups::Action* StoreOfferPopups::secondAction = nullptr;
+
+SeamJournal& StoreOfferJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void StoreOfferPopups::ShowChoicePopup(System::String* title, System::String* message, System::String* firstLabel,
+                                       Action* first, System::String* secondLabel, Action* second)
+{
+    firstAction = first;
+    secondAction = second;
+    StoreOfferJournal().Record("StoreOfferPopups.ShowChoicePopup " + Text(title) + "|" + Text(message) + "|" +
+                               Text(firstLabel) + "|" + Text(secondLabel));
+}
+
+void StoreEventAnalytics::LogAction(StoreItemEvent* event, int32_t action)
+{
+    StoreOfferJournal().Record("StoreEventAnalytics.LogAction " + std::to_string(event ? event->eventId : -1) + " " +
+                               std::to_string(action));
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,239 @@
+// StoreController: the built-in catalogue of store item infos, retiring used
+// one-time products and the queue that sends product requests and purchases
+// to the store manager one at a time.
+#include "Game/Store/StoreController.h"
+
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Seams/StoreCatalogueSupport.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+namespace Quenmoor
+{
+
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+namespace
+{
+
+struct PaidItem
+{
+    int32_t product;
+    PaymentKind payment;
+    int32_t coins;
+    int32_t gems;
+    int32_t priceLevel;
+    bool oneTime;
+    bool flagG;
+};
+
+// Product 0 is the action product. A pack paid through the platform store
+// lists the currency it grants as its prices.
+constexpr PaidItem kPaidItems[] = {
+    {9, PaymentKind::StorePurchase, 5000, 5, 5, true, true},
+    {10, PaymentKind::StorePurchase, 0, 0, 5, true, false},
+    {1, PaymentKind::StorePurchase, 5000, 0, 1, false, false},
+    {2, PaymentKind::StorePurchase, 50000, 0, 5, false, false},
+    {3, PaymentKind::StorePurchase, 240000, 0, 20, false, false},
+    {4, PaymentKind::StorePurchase, 650000, 0, 50, false, false},
+    {5, PaymentKind::StorePurchase, 0, 5, 1, false, false},
+    {6, PaymentKind::StorePurchase, 0, 50, 5, false, false},
+    {7, PaymentKind::StorePurchase, 0, 110, 10, false, false},
+    {8, PaymentKind::StorePurchase, 0, 240, 20, false, false},
+    {0, PaymentKind::ControllerAction, 0, 0, 0, false, false},
+};
+
+} // namespace
+
+StoreController::ItemCallback* StoreController::ItemUsedCallback = nullptr;
+bool StoreController::StoreOption = false;
+
+void StoreController::Initialize(StoreController* controller)
+{
+    Dravik::StoreManager::SetOption(StoreOption);
+    if (!controller)
+        return;
+    controller->AddOfferCatalog();
+    controller->AddRewardedVideoOffer();
+    controller->BuildCatalogue();
+    controller->Subscribe();
+}
+
+String* StoreController::LinkOfferId()
+{
+    return OfferCatalog::LinkOfferItemId();
+}
+
+void StoreController::AddOfferCatalog()
+{
+    offerCatalog = get_gameObject()->AddComponent<OfferCatalog>();
+    if (!offerCatalog.IsAlive())
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The offer catalogue could not be added"));
+}
+
+void StoreController::AddRewardedVideoOffer()
+{
+    rewardedVideoOffer = get_gameObject()->AddComponent<RewardedVideoOffer>();
+    if (!rewardedVideoOffer.IsAlive())
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The rewarded video offer could not be added"));
+}
+
+void StoreController::EnableRewardedVideo()
+{
+    if (rewardedVideoOffer.IsAlive())
+        rewardedVideoOffer->Subscribe();
+}
+
+void StoreController::DisableRewardedVideo()
+{
+    if (rewardedVideoOffer.IsAlive())
+        rewardedVideoOffer->Unsubscribe();
+}
+
+String* StoreController::ProductId(int32_t number)
+{
+    switch (number)
+    {
+    case 1:
+        return ZSTR("store.coins.small");
+    case 2:
+        return ZSTR("store.coins.medium");
+    case 3:
+        return ZSTR("store.coins.large");
+    case 4:
+        return ZSTR("store.coins.huge");
+    case 5:
+        return ZSTR("store.gems.small");
+    case 6:
+        return ZSTR("store.gems.medium");
+    case 7:
+        return ZSTR("store.gems.large");
+    case 8:
+        return ZSTR("store.gems.huge");
+    case 9:
+        return ZSTR("store.starter");
+    case 10:
+        return ContentProductId();
+    default:
+        return String::Empty();
+    }
+}
+
+void StoreController::AddCatalogueItem(StoreItemInfo* item, List<String*>* ids)
+{
+    if (!item)
+        return;
+    items->Set(item->id, item);
+    if (!ids->Contains(item->id))
+        ids->Add(item->id);
+}
+
+void StoreController::BuildCatalogue()
+{
+    for (StoreItemInfo* offer : *OfferCatalog::BuildItems(offerCatalog.Get()))
+        AddCatalogueItem(offer, offerIds);
+    AddCatalogueItem(RewardedVideoOffer::BuildStoreItemInfo(rewardedVideoOffer.Get()), offerIds);
+    for (const PaidItem& paid : kPaidItems)
+    {
+        String* id = paid.product == 0 ? ActionProductId() : ProductId(paid.product);
+        auto* product = zelkor::New<StoreProduct>();
+        product->id = id;
+        product->enabled = true;
+        product->kind = StoreProductKind::Kind0;
+        product->paymentKind = paid.payment;
+        product->spriteName = ZSTR("store_pack");
+        product->title = paid.product == 0 ? ZSTR("Restore purchases") : ZSTR("Currency pack");
+        product->subtitle = ZSTR("More to spend in the store");
+        product->detailText = paid.product == 0 ? product->title : ZSTR("Added to your balance at once.");
+        if (paid.coins > 0)
+            product->prices->Set(PaymentKind::CurrencyKind0, paid.coins);
+        if (paid.gems > 0)
+            product->prices->Set(PaymentKind::CurrencyKind1, paid.gems);
+        product->oneTime = paid.oneTime;
+        product->flagG = paid.flagG;
+        auto* item = zelkor::New<StoreItemInfo>(product);
+        item->id = id;
+        item->priceLevel = paid.priceLevel;
+        items->Set(id, item);
+        productIds->Add(id);
+    }
+}
+
+void StoreController::RetireProduct(String* productId)
+{
+    StoreItemInfo* item = nullptr;
+    if (!productId || !items->TryGetValue(productId, item) || !item)
+        return;
+    for (StoreItemEvent* event : *item->events)
+        if (event && event->oneTime)
+            event->enabled = false;
+    // The content product stays: only the unlock it sells is owned once.
+    if (item->product && item->product->oneTime && !String::Equals(productId, ContentProductId()))
+        item->product->enabled = false;
+}
+
+List<String*>* StoreController::GetStorePurchaseIds()
+{
+    auto* ids = List<String*>::New();
+    for (auto entry : *items)
+        if (entry.Value && entry.Value->product && entry.Value->product->paymentKind == PaymentKind::StorePurchase)
+            ids->Add(entry.Key);
+    return ids;
+}
+
+int32_t StoreController::RequestProductInfo(bool includeOwned, bool select)
+{
+    List<String*>* ids = GetStorePurchaseIds();
+    if (includeOwned)
+        for (String* id : *StoreDataSupport::GetFurtherProductIds())
+            ids->Add(id);
+    lastRequestId = lastRequestId == -1 ? Dravik::StoreManager::PeekNextRequestId() : lastRequestId + 1;
+    pendingRequests->Add(zelkor::New<Dravik::ProductRequest>(lastRequestId, ids));
+    if (select)
+        selectedRequestId = lastRequestId;
+    StartQueuePump();
+    return lastRequestId;
+}
+
+void StoreController::StartQueuePump()
+{
+    StartCoroutine(QueuePump(this));
+}
+
+System::Collections::IEnumerator* StoreController::QueuePump(StoreController* controller)
+{
+    co_yield nullptr;
+    controller->RunQueuePass();
+}
+
+void StoreController::RunQueuePass()
+{
+    if (purchaseBusy)
+        return;
+    if (purchaseQueue->get_Count() == 0)
+    {
+        if (pendingRequests->get_Count() == 0 || activeRequestId != -1)
+            return;
+        Dravik::ProductRequest* request = pendingRequests->get_Item(0);
+        pendingRequests->RemoveAt(0);
+        if (pendingRequests->get_Count() == 0)
+            lastRequestId = -1;
+        activeRequestId = Dravik::StoreManager::RequestProductData(request->productIdentifiers);
+        return;
+    }
+    while (currentPurchaseId->Length() == 0 && purchaseQueue->get_Count() > 0)
+    {
+        currentPurchaseId = purchaseQueue->get_Item(0) ? purchaseQueue->get_Item(0) : String::Empty();
+        if (currentPurchaseId->Length() > 0)
+        {
+            Dravik::StoreManager::PurchaseProduct(currentPurchaseId, 1);
+            break;
+        }
+        purchaseQueue->RemoveAt(0);
+    }
+}
+
+} // namespace Quenmoor

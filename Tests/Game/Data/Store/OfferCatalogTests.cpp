@@ -1,0 +1,211 @@
+// The store's built-in free offers: which are built, their price texts, the
+// one-time offers taken once with their reward, and the link offer followed
+// by its event (refused links and failed grants leave the offer unused).
+#include "Game/Data/Store/OfferCatalog.h"
+
+#include "Game/Data/Store/RewardedVideoOffer.h"
+
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/StoreOfferSupport.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Game/Store/StoreController.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Quenmoor;
+using System::String;
+
+std::vector<std::string> g_Used;
+
+class OfferCatalogTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        g_Used.clear();
+        StoreOfferJournal().Clear();
+        StoreOfferPopups::ResetForTests();
+        StoreController::ResetForTests();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));
+        GameDataManager::instance->saveData = zelkor::New<SaveData>();
+        profile = zelkor::New<PlayerProfile>();
+        GameDataManager::localProfile = profile;
+        OrvexEngine::GameObject* services = fakehierarchy::Make("Services");
+        session = services->AddComponent<SessionController>();
+        GameRegistry::sessionController = session;
+        OrvexEngine::GameObject* storeObject = fakehierarchy::Make("Store");
+        store = storeObject->AddComponent<StoreController>();
+        GameRegistry::storeComponent = store;
+        store->AddOfferCatalog();
+        offers = store->offerCatalog.Get();
+        StoreController::ItemUsedCallback =
+            StoreController::ItemCallback::Create([](StoreItemInfo* item) { g_Used.push_back(item->id->ToUtf8()); });
+    }
+    void TearDown() override
+    {
+        StoreController::ResetForTests();
+        StoreOfferPopups::ResetForTests();
+        GameRegistry::storeComponent = nullptr;
+        GameRegistry::sessionController = nullptr;
+        GameDataManager::localProfile = nullptr;
+        GameDataManager::instance = nullptr;
+        GameTest::TearDown();
+    }
+    SaveData* Save() { return GameDataManager::instance->saveData; }
+    StoreItemInfo* Built(String* id)
+    {
+        StoreItemInfo* item = nullptr;
+        store->items->TryGetValue(id, item);
+        return item;
+    }
+    // The built link offer with its current event set up.
+    StoreItemInfo* LinkOffer(const char* link, LinkAction action, bool oneTime)
+    {
+        store->BuildCatalogue();
+        StoreItemInfo* item = Built(OfferCatalog::LinkOfferItemId());
+        StoreItemEvent* event = item->events->get_Item(0);
+        event->link = String::New(link);
+        event->linkAction = action;
+        event->oneTime = oneTime;
+        event->confirmLink = false;
+        event->confirmText = ZSTR("Get {0}?");
+        event->prices->Set(PaymentKind::CurrencyKind1, 3);
+        return item;
+    }
+    static std::vector<std::string> Ids(System::Collections::Generic::List<String*>* list)
+    {
+        std::vector<std::string> ids;
+        for (String* id : *list)
+            ids.push_back(id->ToUtf8());
+        return ids;
+    }
+
+    PlayerProfile* profile = nullptr;
+    SessionController* session = nullptr;
+    StoreController* store = nullptr;
+    OfferCatalog* offers = nullptr;
+};
+
+TEST_F(OfferCatalogTest, TakenOneTimeOffersAreNotBuiltAgain)
+{
+    OfferCatalog::ItemList* all = OfferCatalog::BuildItems(offers);
+    ASSERT_EQ(all->get_Count(), 3);
+    EXPECT_EQ(all->get_Item(0)->product->prices->get_Item(PaymentKind::CurrencyKind0), 250);
+    EXPECT_EQ(all->get_Item(1)->product->prices->get_Item(PaymentKind::CurrencyKind1), 1);
+    EXPECT_TRUE(all->get_Item(0)->product->oneTime && all->get_Item(0)->events->get_Item(0)->oneTime);
+    EXPECT_FALSE(all->get_Item(2)->product->enabled);
+    EXPECT_EQ(all->get_Item(2)->handler, offers);
+
+    Save()->storedFlagA = Save()->storedFlagB = true;
+    store->BuildCatalogue();
+    EXPECT_EQ(Ids(store->offerIds), (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8(),
+                                                              RewardedVideoOffer::ItemId()->ToUtf8()}));
+    EXPECT_EQ(store->productIds->get_Count(), 11);
+}
+
+TEST_F(OfferCatalogTest, StartingTheStoreAddsBothOfferComponentsAndBuildsTheCatalogue)
+{
+    StoreController* fresh = fakehierarchy::Make("Store2")->AddComponent<StoreController>();
+    StoreController::Initialize(fresh);
+    EXPECT_TRUE(fresh->offerCatalog.IsAlive());
+    EXPECT_TRUE(fresh->rewardedVideoOffer.IsAlive());
+    EXPECT_EQ(fresh->offerIds->get_Count(), 4);
+    EXPECT_EQ(fresh->productIds->get_Count(), 11);
+    StoreItemInfo* video = nullptr;
+    ASSERT_TRUE(fresh->items->TryGetValue(RewardedVideoOffer::ItemId(), video));
+    EXPECT_EQ(video->handler, fresh->rewardedVideoOffer.Get());
+
+    // The store screens attach the rewarded video while they show.
+    fresh->EnableRewardedVideo();
+    EXPECT_TRUE(fresh->rewardedVideoOffer->subscribed);
+    fresh->DisableRewardedVideo();
+    EXPECT_FALSE(fresh->rewardedVideoOffer->subscribed);
+}
+
+TEST_F(OfferCatalogTest, PriceTextsAreSingularBelowTwo)
+{
+    auto* item = zelkor::New<StoreItemInfo>(zelkor::New<StoreProduct>());
+    const std::pair<int32_t, const char*> cases[] = {{1, "1 coin"}, {250, "250 coins"}, {0, "0 coin"}};
+    for (const auto& [amount, text] : cases)
+    {
+        item->product->prices->Clear();
+        item->product->prices->Set(PaymentKind::CurrencyKind0, amount);
+        EXPECT_EQ(OfferCatalog::FormatPrices(item)->ToUtf8(), text);
+    }
+    item->product->prices->Set(PaymentKind::CurrencyKind1, 2);
+    EXPECT_EQ(OfferCatalog::FormatPrices(item)->ToUtf8(), "0 coin, 2 gems");
+    item->product->prices->Clear();
+    EXPECT_EQ(OfferCatalog::FormatPrices(item)->ToUtf8(), "");
+}
+
+TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
+{
+    store->BuildCatalogue();
+    StoreItemInfo* first = Built(OfferCatalog::FirstOfferItemId());
+    offers->AskFirstOffer(first);
+    EXPECT_EQ(StoreOfferJournal().With("StoreOfferPopups"),
+              (std::vector<std::string>{"StoreOfferPopups.ShowChoicePopup Visit us|Visit our page and get 250 coins?|"
+                                        "Not now|Yes"}));
+
+    // No profile to grant to: nothing is taken and nothing saved.
+    GameDataManager::localProfile = nullptr;
+    StoreOfferPopups::secondAction->Invoke();
+    EXPECT_FALSE(Save()->storedFlagB);
+    EXPECT_TRUE(first->product->enabled);
+    EXPECT_FALSE(session->savePending);
+    EXPECT_TRUE(g_Used.empty());
+
+    GameDataManager::localProfile = profile;
+    StoreOfferPopups::secondAction->Invoke();
+    EXPECT_EQ(profile->currency0, 250);
+    EXPECT_TRUE(Save()->storedFlagB);
+    EXPECT_FALSE(Save()->storedFlagA);
+    EXPECT_FALSE(first->product->enabled);
+    EXPECT_TRUE(session->savePending);
+    EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::FirstOfferItemId()->ToUtf8()}));
+
+    offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
+    StoreOfferPopups::firstAction->Invoke();
+    EXPECT_FALSE(Save()->storedFlagA);
+    EXPECT_EQ(StoreOfferJournal().With("StoreEventAnalytics").back(), "StoreEventAnalytics.LogAction 0 2");
+}
+
+TEST_F(OfferCatalogTest, ALinkOfferWithoutConfirmationIsFollowedAtOnceAndRetiresWhenOneTime)
+{
+    StoreItemInfo* link = LinkOffer("https://example.org/offer", LinkAction::NotifyTrue, true);
+    offers->AskLinkOffer(link);
+    EXPECT_TRUE(StoreOfferJournal().With("StoreOfferPopups").empty());
+    EXPECT_EQ(profile->currency1, 3);
+    EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8()}));
+    EXPECT_FALSE(link->events->get_Item(0)->enabled);
+
+    // Retired: the next ask finds no current event and grants nothing.
+    offers->AskLinkOffer(link);
+    EXPECT_EQ(profile->currency1, 3);
+}
+
+TEST_F(OfferCatalogTest, EmptyAndUnopenableLinksGrantNothingAndLeaveTheOfferUnused)
+{
+    for (const char* bad : {"", "file:///etc/passwd", "FILE:x", "no-scheme.example.org", ":x", "1http://a"})
+    {
+        StoreItemInfo* link = LinkOffer(bad, LinkAction::OpenUrl, true);
+        offers->AskLinkOffer(link);
+        EXPECT_EQ(profile->currency1, 0) << bad;
+        EXPECT_TRUE(link->events->get_Item(0)->enabled) << bad;
+        EXPECT_FALSE(offers->FollowLink()) << bad;
+    }
+    EXPECT_TRUE(g_Used.empty());
+    EXPECT_TRUE(StoreOfferJournal().With("StoreEventAnalytics").empty());
+    EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("https://example.org")));
+    EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("itms-apps://x")));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// The challenge definitions the game ships: Content/game compiled as the
+// content command compiles it, the player's managers started over it, and
+// the catalogue loaded from the compiled text resource by its path.
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/GameRegistration.h"
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+
+using Quenmoor::ChallengeCatalog;
+using Quenmoor::ChallengeInfo;
+using Quenmoor::ChallengeMode;
+
+class ChallengeDefinitionsEngineTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ConsoleCapture quiet;
+        compiledengine::Start(s_Engine, "game", "test_game_data_engine", [] { return s_Now; });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        DravikPlugins::SetSystemLogCapture(true);
+        DravikPlugins::SetSystemLogEcho(false);
+        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::SetSystemLogCapture(false);
+        DravikPlugins::SetSystemLogEcho(true);
+        compiledengine::Stop(s_Engine);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        ChallengeCatalog::ResetForTests();
+    }
+
+    static inline compiledengine::Engine s_Engine;
+    static inline double s_Now = 0.0;
+    static inline bool s_Started = false;
+};
+
+TEST_F(ChallengeDefinitionsEngineTest, TheShippedDefinitionsLoadFromTheCompiledTextResource)
+{
+    ASSERT_TRUE(ChallengeCatalog::LoadCatalog());
+    ASSERT_TRUE(ChallengeCatalog::HasDefinitions());
+
+    // Every definition is usable: its own key and id, a reachable target,
+    // enabled, and names read for its enumerations (not the defaults of a
+    // misspelt name).
+    std::set<int32_t> keys;
+    std::set<std::string> ids;
+    bool fromStats = false;
+    for (ChallengeInfo* definition : *ChallengeCatalog::definitions)
+    {
+        EXPECT_TRUE(keys.insert(definition->key).second) << "key " << definition->key << " twice";
+        EXPECT_TRUE(ids.insert(definition->id->ToUtf8()).second) << definition->id->ToUtf8();
+        EXPECT_NE(definition->id->ToUtf8(), ChallengeInfo::DefaultId()->ToUtf8());
+        EXPECT_GT(definition->target, 0) << definition->id->ToUtf8();
+        EXPECT_GT(definition->text1->Length(), 0) << definition->id->ToUtf8();
+        EXPECT_TRUE(ChallengeCatalog::IsEnabled(definition->key));
+        fromStats = fromStats || definition->mode == ChallengeMode::FromStats;
+    }
+    EXPECT_GE(keys.size(), 5u);
+    EXPECT_TRUE(fromStats);
+    EXPECT_EQ(ChallengeCatalog::FindById(2)->target, 1000);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The game's player-field provider: the fifteen fields registered once, each
+// answered from the local profile, its statistics and the catalogues, and
+// nothing for a name it does not know.
+#include "Game/Settings/Support/ProfileFieldResolver.h"
+
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Stats/StatTotals.h"
+#include "Game/Seams/ChallengeSupport.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileFieldSupport.h"
+#include "Game/Seams/SupportSeams.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <string>
+
+namespace
+{
+
+using Dravik::PlayerFieldRegistry;
+using namespace Quenmoor;
+using System::String;
+
+class ProfileFieldResolverTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        PlayerFieldRegistry::ResetForTests();
+        ProfileFieldResolver::ResetForTests();
+        ChallengeProfileSeam::ResetForTests();
+        DataManagerSupport::ResetForTests();
+        BonusTable::ResetForTests();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        profile = zelkor::New<PlayerProfile>();
+        if (!profile->stats)
+            profile->stats = zelkor::New<StatTotals>();
+        GameDataManager::localProfile = profile;
+        GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
+    }
+    void TearDown() override
+    {
+        PlayerFieldRegistry::ResetForTests();
+        ProfileFieldResolver::ResetForTests();
+        BonusTable::ResetForTests();
+        GameRegistry::contentCatalog = nullptr;
+        GameDataManager::localProfile = nullptr;
+        GameDataManager::instance = nullptr;
+        GameTest::TearDown();
+    }
+    static std::string Value(const char* name)
+    {
+        String* value = PlayerFieldRegistry::GetFieldValue(String::New(name));
+        return value ? value->ToUtf8() : "(null)";
+    }
+    void AddRecord(int32_t itemId)
+    {
+        auto* record = zelkor::New<OwnedItemRecord>();
+        record->itemId = itemId;
+        profile->ownedRecords->Set(itemId, record);
+    }
+
+    PlayerProfile* profile = nullptr;
+};
+
+TEST_F(ProfileFieldResolverTest, TheFifteenFieldsAreRegisteredOnceInTheirOrder)
+{
+    ProfileFieldResolver::RegisterFields();
+    ProfileFieldResolver::RegisterFields();
+    PlayerFieldRegistry::FieldList* fields = PlayerFieldRegistry::GetFields();
+    ASSERT_EQ(fields->get_Count(), ProfileFieldResolver::kFieldCount);
+    for (int32_t i = 0; i < ProfileFieldResolver::kFieldCount; ++i)
+    {
+        EXPECT_TRUE(String::Equals(fields->get_Item(i)->name, ProfileFieldResolver::FieldName(i))) << i;
+        EXPECT_GT(fields->get_Item(i)->description->Length(), 0) << i;
+    }
+
+    // The instance is installed once and registers nothing more.
+    ProfileFieldResolver* resolver = ProfileFieldResolver::Instance();
+    EXPECT_EQ(PlayerFieldRegistry::GetProvider(), resolver);
+    EXPECT_EQ(ProfileFieldResolver::Instance(), resolver);
+    EXPECT_EQ(PlayerFieldRegistry::GetFields()->get_Count(), ProfileFieldResolver::kFieldCount);
+}
+
+TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
+{
+    ProfileFieldResolver::Instance();
+    DataManagerSupport::localUserId = ZSTR("player-7");
+    profile->currency0 = 250;
+    profile->currency1 = -3;
+    profile->stats->AddKeyed(1, 0, 3, 12, false);
+    profile->stats->AddKeyed(1, 0, 5, 4000, false);
+    profile->stats->AddKeyed(1, 0, 6, 321, false);
+    profile->stats->AddKeyed(1, 0, 7, 9, false);
+    ChallengeProfileSeam::counterA = 11;
+    ChallengeProfileSeam::counterB = 22;
+    BonusTable::summaryText = ZSTR("speed+1");
+    AddRecord(3);
+    AddRecord(8);
+
+    EXPECT_EQ(Value("user_id"), "player-7");
+    EXPECT_EQ(Value("runs_played"), "12");
+    EXPECT_EQ(Value("distance_total"), "4000");
+    EXPECT_EQ(Value("currency1_balance"), "-3");
+    EXPECT_EQ(Value("stat7_total"), "9");
+    EXPECT_EQ(Value("currency0_balance"), "250");
+    EXPECT_EQ(Value("coins_total"), "321");
+    EXPECT_EQ(Value("distance_boosted"), std::to_string(GameDataManager::GetBoostedStat5()));
+    EXPECT_EQ(Value("tier"), std::to_string(profile->GetTierFromCount()));
+    EXPECT_EQ(Value("counter_b"), "22");
+    EXPECT_EQ(Value("counter_a"), "11");
+    EXPECT_EQ(Value("owned_item_ids"), "3,8");
+    EXPECT_EQ(Value("bonus_summary"), "speed+1");
+}
+
+TEST_F(ProfileFieldResolverTest, EmptyIdListsGiveThePlaceholderAndUnknownNamesNull)
+{
+    ProfileFieldResolver::Instance();
+    EXPECT_EQ(Value("owned_item_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
+    EXPECT_EQ(Value("catalog_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
+    EXPECT_NE(ProfileFieldResolver::Placeholder()->Length(), 0);
+    profile->ownedRecords->Set(4, nullptr);
+    EXPECT_EQ(Value("owned_item_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
+
+    EXPECT_EQ(Value("no_such_field"), "(null)");
+    EXPECT_EQ(Value("USER_ID"), "(null)");
+    EXPECT_EQ(Value(""), "(null)");
+    EXPECT_EQ(ProfileFieldResolver::Instance()->ResolveField(nullptr), nullptr);
+}
+
+TEST_F(ProfileFieldResolverTest, WithoutAProfileOrACatalogueTheFieldRaises)
+{
+    ProfileFieldResolver* resolver = ProfileFieldResolver::Instance();
+    GameRegistry::contentCatalog = nullptr;
+    EXPECT_THROW(resolver->ResolveField(ZSTR("catalog_ids")), zelkor::Thrown<System::NullReferenceException>);
+    GameDataManager::localProfile = nullptr;
+    EXPECT_THROW(resolver->ResolveField(ZSTR("tier")), zelkor::Thrown<System::NullReferenceException>);
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The store controller's built-in catalogue of store item infos, retiring
+// used one-time products, and the queue that sends product requests and
+// purchases one per pass.
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/StoreCatalogueSupport.h"
+#include "Game/Services/Store/StoreManager.h"
+#include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace Quenmoor;
+using System::String;
+
+class StoreCatalogueTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        routinestepper::Reset();
+        StoreDataSupport::ResetForTests();
+        Dravik::StoreManager::ResetForTests();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        GameDataManager::localProfile = zelkor::New<PlayerProfile>();
+        store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
+    }
+    void TearDown() override
+    {
+        routinestepper::Reset();
+        StoreDataSupport::ResetForTests();
+        Dravik::StoreManager::ResetForTests();
+        GameTest::TearDown();
+    }
+    static std::vector<std::string> Texts(System::Collections::Generic::List<String*>* list)
+    {
+        std::vector<std::string> texts;
+        for (String* text : *list)
+            texts.push_back(text->ToUtf8());
+        return texts;
+    }
+    StoreItemInfo* Item(String* id)
+    {
+        StoreItemInfo* item = nullptr;
+        store->items->TryGetValue(id, item);
+        return item;
+    }
+    static StoreItemEvent* Event(int32_t id, bool oneTime)
+    {
+        auto* event = zelkor::New<StoreItemEvent>();
+        event->eventId = id;
+        event->enabled = true;
+        event->oneTime = oneTime;
+        return event;
+    }
+
+    StoreController* store = nullptr;
+};
+
+TEST_F(StoreCatalogueTest, TheBuiltInCatalogueHoldsTheElevenPaidItemsInOrder)
+{
+    store->BuildCatalogue();
+    std::vector<std::string> expected;
+    for (int32_t number : {9, 10, 1, 2, 3, 4, 5, 6, 7, 8})
+        expected.push_back(StoreController::ProductId(number)->ToUtf8());
+    expected.push_back(StoreController::ActionProductId()->ToUtf8());
+    EXPECT_EQ(Texts(store->productIds), expected);
+
+    StoreItemInfo* first = Item(StoreController::ProductId(9));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->product->prices->get_Count(), 2);
+    EXPECT_EQ(first->product->prices->get_Item(PaymentKind::CurrencyKind0), 5000);
+    EXPECT_EQ(first->product->prices->get_Item(PaymentKind::CurrencyKind1), 5);
+    EXPECT_TRUE(first->product->oneTime && first->product->flagG && first->product->enabled);
+    EXPECT_EQ(first->priceLevel, 5);
+    EXPECT_EQ(first->events->get_Count(), 0);
+    StoreItemInfo* action = Item(StoreController::ActionProductId());
+    EXPECT_EQ(action->product->paymentKind, PaymentKind::ControllerAction);
+    EXPECT_TRUE(String::Equals(action->product->title, action->product->detailText));
+    EXPECT_EQ(action->product->prices->get_Count(), 0);
+
+    // Ten of them are paid through the platform store, in the catalogue's order.
+    std::vector<std::string> paid(expected.begin(), expected.end() - 1);
+    EXPECT_EQ(Texts(store->GetStorePurchaseIds()), paid);
+}
+
+TEST_F(StoreCatalogueTest, RetiringAProductDisablesItsOneTimeEventsAndOneTimeProduct)
+{
+    store->BuildCatalogue();
+    StoreItemInfo* starter = Item(StoreController::ProductId(9));
+    StoreItemInfo* content = Item(StoreController::ProductId(10));
+    StoreItemInfo* coins = Item(StoreController::ProductId(1));
+    for (StoreItemInfo* item : {starter, content, coins})
+    {
+        item->events->Add(Event(1, true));
+        item->events->Add(Event(2, false));
+    }
+
+    store->RetireProduct(starter->id);
+    EXPECT_FALSE(starter->product->enabled);
+    EXPECT_FALSE(starter->events->get_Item(0)->enabled);
+    EXPECT_TRUE(starter->events->get_Item(1)->enabled);
+
+    // The content product keeps its product, not its one-time events.
+    store->RetireProduct(content->id);
+    EXPECT_TRUE(content->product->enabled);
+    EXPECT_FALSE(content->events->get_Item(0)->enabled);
+    EXPECT_TRUE(content->events->get_Item(1)->enabled);
+
+    // A product that is not one-time stays; unknown ids are ignored.
+    store->RetireProduct(coins->id);
+    EXPECT_TRUE(coins->product->enabled);
+    store->RetireProduct(ZSTR("store.unknown"));
+    store->RetireProduct(nullptr);
+}
+
+TEST_F(StoreCatalogueTest, ProductRequestsGetConsecutiveIdsAndAreSentOnePerPass)
+{
+    store->BuildCatalogue();
+    StoreDataSupport::GetFurtherProductIds()->Add(ZSTR("store.owned.extra"));
+    const int32_t first = store->RequestProductInfo(false, false);
+    const int32_t second = store->RequestProductInfo(true, true);
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(store->selectedRequestId, second);
+    ASSERT_EQ(store->pendingRequests->get_Count(), 2);
+    EXPECT_EQ(store->pendingRequests->get_Item(0)->productIdentifiers->get_Count(), 10);
+    EXPECT_EQ(store->pendingRequests->get_Item(1)->productIdentifiers->get_Count(), 11);
+    EXPECT_EQ(routinestepper::Running(), 2);
+
+    // The platform store is busy: a pass changes nothing.
+    store->purchaseBusy = true;
+    routinestepper::Step(0.016f);
+    EXPECT_EQ(store->pendingRequests->get_Count(), 2);
+    EXPECT_EQ(store->activeRequestId, -1);
+    EXPECT_EQ(store->lastRequestId, second);
+
+    // One request a pass, and none while one is in flight.
+    store->purchaseBusy = false;
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 1);
+    EXPECT_NE(store->activeRequestId, -1);
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 1);
+    store->activeRequestId = -1;
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+    EXPECT_EQ(store->lastRequestId, -1);
+}
+
+TEST_F(StoreCatalogueTest, QueuedPurchasesStartOneAtATimeAndSkipEmptyIds)
+{
+    store->purchaseQueue->Add(String::Empty());
+    store->purchaseQueue->Add(ZSTR("store.coins.small"));
+    store->purchaseQueue->Add(ZSTR("store.gems.small"));
+    store->RunQueuePass();
+    EXPECT_EQ(store->currentPurchaseId->ToUtf8(), "store.coins.small");
+    EXPECT_EQ(store->purchaseQueue->get_Count(), 2);
+    store->RunQueuePass();
+    EXPECT_EQ(store->currentPurchaseId->ToUtf8(), "store.coins.small");
+}
+
+} // namespace
