@@ -34,6 +34,8 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
+#include <string>
+
 namespace Quenmoor
 {
 
@@ -246,6 +248,18 @@ class PlayerProfile final : public System::Object
     int32_t borrowedPowerId;
     // What fills the power meter before the level's scale.
     float meterMultiplier;
+
+    // stand-in added for 147
+    // The events the player claimed having played, and completed (claimed
+    // at the last tier); the challenge progress each raises
+    // ("PlayerProfile.NotifyChallengeProgress kind item").
+    int32_t eventsPlayed = 0;
+    int32_t eventsCompleted = 0;
+    void NotifyChallengeProgress(int32_t progressKind, int32_t itemId)
+    {
+        DataManagerJournal().Record("PlayerProfile.NotifyChallengeProgress " + std::to_string(progressKind) + " " +
+                                    std::to_string(itemId));
+    }
 };
 
 // The local profile's selected item (id -1: none).

@@ -1,0 +1,101 @@
+#pragma once
+// EventRules: what the player sees and gets from a timed event: the tier a
+// goal value reaches and the next one, the reward chosen from a tier's
+// bundle, progress fractions, goal and days-left texts, the store offer and
+// claim notices, and the claim of an event's rewards.
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
+namespace Quenmoor
+{
+
+class EventDefinition;
+class EventRewardTier;
+class ItemRecord;
+class RewardBundle;
+class RewardDefinition;
+
+class EventRules final
+{
+public:
+    using TierList = System::Collections::Generic::List<EventRewardTier*>;
+    using DefinitionList = System::Collections::Generic::List<EventDefinition*>;
+    using RewardList = System::Collections::Generic::List<RewardDefinition*>;
+
+    // What starting an event run answers.
+    static constexpr int32_t kStarted = 0;
+    static constexpr int32_t kEntryUnavailable = 1;
+    static constexpr int32_t kContentMissingOffline = 2;
+    static constexpr int32_t kRefused = 3;
+    static constexpr int32_t kNoEvent = 4;
+
+    // The store item categories of the claim notice and the event offer.
+    static constexpr int32_t kClaimCategory = 7;
+    static constexpr int32_t kOfferCategory = 9;
+
+    // Challenge progress kinds of a played and of a completed event.
+    static constexpr int32_t kPlayedProgressKind = 49;
+    static constexpr int32_t kCompletedProgressKind = 52;
+
+    static System::String* LogTag() { return ZSTR("EventRules"); }
+
+    // Orderings and predicates of the event service; nulls sort last.
+    static int32_t CompareByEndTime(EventDefinition* a, EventDefinition* b);
+    static int32_t CompareByLeadingInt(EventRewardTier* a, EventRewardTier* b);
+    static bool IsClaimableAt(EventDefinition* event, ItemRecord* record, System::DateTime now);
+    static bool IsActiveEventAt(EventDefinition* event, System::DateTime now);
+
+    // The highest tier whose threshold the value reaches; a player who has
+    // played and reaches none gets tier 0 (unless `tier` came in set).
+    static bool TryGetRewardTier(EventDefinition* event, TierList* tiers, int32_t value, int32_t& index,
+                                 EventRewardTier*& tier);
+    static int32_t GetRewardTierIndex(EventDefinition* event, TierList* tiers, int32_t value);
+    static int32_t GetNextTierThreshold(EventDefinition* event);
+    static int32_t GetRemainingToNextTier(EventDefinition* event, int32_t value);
+    static RewardDefinition* GetNextTierReward(EventDefinition* event, int32_t value, int32_t& remaining);
+    static int32_t GetEventValue(EventDefinition* event);
+    static float GetTierProgressFraction(EventDefinition* event, TierList* tiers, int32_t value, int32_t segments);
+
+    // The first reward of the bundle the player can still receive, else the
+    // last one examined.
+    static RewardDefinition* ChooseAvailableReward(RewardBundle* bundle);
+
+    static System::String* GetGoalAmountText(int32_t statKind, int32_t amount);
+    static System::String* GetStatAmountText(int32_t value, int32_t kind);
+    static System::TimeSpan GetTimeLeft(EventDefinition* event);
+    static System::String* GetDaysLeftText(EventDefinition* event);
+    // Whole days from fractional ones, halves to even.
+    static int32_t RoundDays(double days);
+
+    // Screens, store and notices.
+    static EventDefinition* GetFirstClaimableEvent();
+    static int64_t GetEventIdForScreen(bool preferClaimable);
+    static bool HasParticipated();
+    static bool PostEventOffer();
+    static bool PostClaimNotice();
+    static bool ShowClaimNotice();
+
+    // The reward popup of an ended event; closing it claims that event.
+    static void ShowClaimPopup(EventDefinition* event);
+    // Grants the rewards, marks the event's record claimed, counts the event
+    // played (and completed at the last tier) and asks for the save, all in
+    // one step; false when the event is unknown or already claimed.
+    static bool ClaimEvent(int64_t eventId, RewardList* rewards);
+    static void LogClaimAnalytics(EventDefinition* event);
+
+    static System::String* ClaimAnalyticsEvent() { return ZSTR("EventClaimed"); }
+    static System::String* ValueParameter() { return ZSTR("value"); }
+    static System::String* NameParameter() { return ZSTR("eventName"); }
+    static System::String* EntryParameter() { return ZSTR("entry"); }
+    static System::String* ModeParameter() { return ZSTR("goalMode"); }
+    static System::String* SubjectParameter() { return ZSTR("goalSubject"); }
+
+    // Refilled by GetFirstClaimableEvent.
+    static DefinitionList* ClaimableEvents();
+    // When on, an event whose entry the player does not own must also be
+    // available now to start. Nothing sets it.
+    static bool checkEntryAvailability;
+};
+
+} // namespace Quenmoor
