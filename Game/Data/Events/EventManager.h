@@ -3,7 +3,11 @@
 // definitions with one file each under the persistent-data folder, lets a
 // newer version replace an older one, gives each event's clock, lists the
 // active, upcoming and claimable events, and removes finished events once
-// every profile has claimed them or never played them.
+// every profile has claimed them or never played them. During a run for the
+// current event it scores the run by the event's goal, follows the live tier
+// and adds the finished run to the player's totals.
+#include "Game/Flow/QMGameRunner.h"
+
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -13,6 +17,7 @@ namespace Quenmoor
 {
 
 class EventDefinition;
+class PlayerProfile;
 class SaveData;
 enum class TimeKind : int32_t;
 
@@ -21,6 +26,11 @@ class EventManager final : public System::Object
     ZELKOR_CLASS(EventManager, System::Object)
 
     using DefinitionHandler = System::Delegate<void(EventDefinition*)>;
+    using RunStats = QMGameRunner::GameStats;
+    using GameStatsHandler = System::Delegate<void(RunStats*)>;
+    // (event, the record's tier before, the tier reached).
+    using TierHandler = System::Delegate<void(EventDefinition*, int32_t, int32_t)>;
+    using Parameters = System::Collections::Generic::Dictionary<System::String*, System::String*>;
 
     void Ctor();
     void Initialize(SaveData* saveData);
@@ -70,14 +80,48 @@ class EventManager final : public System::Object
     void RefreshTiers();
     void RefreshReminders();
 
+    // The current event and its run.
+    bool HasCurrentEvent() { return currentEventId != -1; }
+    EventDefinition* GetCurrentEvent() { return currentEvent; }
+    // False, nothing current, for -1, an unknown id or an event not running.
+    bool SetCurrentEvent(int64_t id);
+    void ClearCurrentEvent();
+    void RefreshCurrentEvent();
+    void SetLiveValue(int32_t value);
+    void OnRunProgress(RunStats* stats);
+    void RecordRun(PlayerProfile* profile, RunStats* stats);
+    // The run statistic a goal kind counts: 0 coins, 1 whole metres, 3
+    // score, 5 currency kind 1; 0 (logged) for any other kind.
+    static int32_t GetStatValue(int32_t kind, RunStats* stats);
+    void AddTierProgressChanged(TierHandler* handler) { TierProgressChanged += handler; }
+    void RemoveTierProgressChanged(TierHandler* handler) { TierProgressChanged -= handler; }
+    // Never registers a handler twice.
+    void AddTierProgressChangedOnce(TierHandler* handler);
+
+    static System::String* Placeholder() { return ZSTR("none"); }
+    static System::String* TierReachedKey() { return ZSTR("tierReached"); }
+    static System::String* TierThresholdKey() { return ZSTR("tierThreshold"); }
+    static System::String* DisplayNameKey() { return ZSTR("eventName"); }
+    static System::String* EntryNameKey() { return ZSTR("entry"); }
+    static System::String* GoalModeKey() { return ZSTR("goalMode"); }
+    static System::String* GoalSubjectKey() { return ZSTR("goalSubject"); }
+    static System::String* TierReachedEvent() { return ZSTR("EventTierReached"); }
+
     System::Collections::Generic::List<EventDefinition*>* definitions;
     int64_t currentEventId;
     EventDefinition* currentEvent;
     System::Event<void(EventDefinition*)> DefinitionLoaded;
+    int32_t liveTier;
+    int32_t baseValue;
+    Parameters* analyticsParameters;
+    GameStatsHandler* scorer;
+    System::Event<void(EventDefinition*, int32_t, int32_t)> TierProgressChanged;
 
 private:
     void OnDefinitionLoaded(EventDefinition*) {}
     void RaiseLoaded(EventDefinition* definition);
+    void ResetParameters();
+    GameStatsHandler* MakeScorer(int32_t kind);
 };
 
 } // namespace Quenmoor

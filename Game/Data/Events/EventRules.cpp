@@ -384,6 +384,30 @@ String* EventRules::GetDaysLeftText(EventDefinition* event)
     return String::Format(ZSTR("{0} days left"), days);
 }
 
+bool EventRules::IsTierLost(EventDefinition* event)
+{
+    ItemRecord* record = LocalRecord(event);
+    return record && event->IsActiveAt(NowFor(event)) && record->IsTierLost();
+}
+
+void EventRules::RefreshTierLostNotice(bool acknowledge)
+{
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* event = service ? service->GetFirstActive() : nullptr;
+    if (!IsTierLost(event))
+        return;
+    if (acknowledge)
+        ClearTierLost(event);
+    else
+        TierLostNotice::Post(event->id);
+}
+
+void EventRules::ClearTierLost(EventDefinition* event)
+{
+    if (ItemRecord* record = LocalRecord(event))
+        record->SetTierLost(false);
+}
+
 EventDefinition* EventRules::GetFirstClaimableEvent()
 {
     DefinitionList* list = ClaimableEvents();

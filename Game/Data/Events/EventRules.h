@@ -68,6 +68,12 @@ public:
     // Whole days from fractional ones, halves to even.
     static int32_t RoundDays(double days);
 
+    // The tier-lost flag of the first active event's record: posted to the
+    // inbox, or with acknowledge the flag is cleared.
+    static bool IsTierLost(EventDefinition* event);
+    static void RefreshTierLostNotice(bool acknowledge);
+    static void ClearTierLost(EventDefinition* event);
+
     // Screens, store and notices.
     static EventDefinition* GetFirstClaimableEvent();
     static int64_t GetEventIdForScreen(bool preferClaimable);
