@@ -110,6 +110,17 @@ void EventScreenLinks::ShowMessagePopup(System::String* title, System::String*, 
     onClose = nullptr;
 }
 
+void EventScreenLinks::CloseAllAndOpen(System::String* screenName)
+{
+    EventNeighboursJournal().Record("EventScreenLinks.CloseAllAndOpen" +
+                                    (screenName ? " " + screenName->ToUtf8() : std::string()));
+}
+
+void EventScreenLinks::CloseGroupA()
+{
+    EventNeighboursJournal().Record("EventScreenLinks.CloseGroupA");
+}
+
 bool EventScreenLinks::ClosePopup()
 {
     std::function<void()> close = std::move(onClose);

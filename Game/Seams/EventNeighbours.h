@@ -89,6 +89,10 @@ class EventScreenLinks final
 public:
     static void ShowRewardPopup(System::String* title, int32_t rewardCount, std::function<void()> onClose);
     static void ShowMessagePopup(System::String* title, System::String* message, System::String* button);
+    // The screen manager's "EventScreenLinks.CloseAllAndOpen name" (empty:
+    // none opens) and "EventScreenLinks.CloseGroupA".
+    static void CloseAllAndOpen(System::String* screenName);
+    static void CloseGroupA();
     // Runs and forgets the close callback; false when no popup is open.
     static bool ClosePopup();
 

@@ -679,6 +679,17 @@ void EventManager::RecordRun(PlayerProfile* profile, RunStats* stats)
     EventRules::PostEventOffer();
 }
 
+int32_t EventManager::PlayFirstActiveEvent()
+{
+    EventDefinition* active = GetFirstActive();
+    if (!active)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("There is no active event to play"));
+        return EventRules::kNoEvent;
+    }
+    return EventRules::TryPlayEvent(active, nullptr);
+}
+
 void EventManager::AddTierProgressChangedOnce(TierHandler* handler)
 {
     TierProgressChanged -= handler;

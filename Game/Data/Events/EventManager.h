@@ -95,6 +95,8 @@ class EventManager final : public System::Object
     static int32_t GetStatValue(int32_t kind, RunStats* stats);
     void AddTierProgressChanged(TierHandler* handler) { TierProgressChanged += handler; }
     void RemoveTierProgressChanged(TierHandler* handler) { TierProgressChanged -= handler; }
+    // Plays the first active event (a start code of EventRules; 4 when none).
+    int32_t PlayFirstActiveEvent();
     // Never registers a handler twice.
     void AddTierProgressChangedOnce(TierHandler* handler);
 

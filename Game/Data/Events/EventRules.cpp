@@ -1,6 +1,7 @@
 #include "Game/Data/Events/EventRules.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventManager.h"
@@ -10,10 +11,17 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/FlowAndRunner.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/PathUtil.h"
+#include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Core/Coroutine.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -39,6 +47,8 @@ ItemRecord* LocalRecord(EventDefinition* event)
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     return profile && profile->itemRecords && event ? profile->itemRecords->Find(event->id) : nullptr;
 }
+
+GameUIManager* UiManager();
 
 int32_t TierCount(List<EventRewardTier*>* tiers)
 {
@@ -560,6 +570,7 @@ bool EventRules::ClaimEvent(int64_t eventId, RewardList* rewards)
         session->MarkDirty();
 
     service->RemoveIfClaimedByAll(GameDataManager::GetSaveData(), event);
+    ReturnFromEventRun(UiManager(), 0);
     return true;
 }
 
@@ -575,6 +586,284 @@ void EventRules::LogClaimAnalytics(EventDefinition* event)
     parameters->set_Item(ModeParameter(), event->goal ? String::Concat(event->goal->mode) : String::Empty());
     parameters->set_Item(SubjectParameter(), event->goal ? String::Concat(event->goal->subject) : String::Empty());
     GameAnalytics::LogEvent(ClaimAnalyticsEvent(), parameters);
+}
+
+namespace
+{
+
+bool Live(OrvexEngine::ZelkorBehaviour* behaviour)
+{
+    return behaviour && OrvexEngine::Object::op_Implicit(behaviour);
+}
+
+RegionManager* Regions()
+{
+    RegionManager* regions = RegionManager::Instance.Get();
+    return regions && OrvexEngine::Object::op_Implicit(regions) ? regions : nullptr;
+}
+
+QMGameRunner* Controller()
+{
+    QMGameRunner* controller = GameRegistry::gameController.Get();
+    return controller && OrvexEngine::Object::op_Implicit(controller) ? controller : nullptr;
+}
+
+GameUIManager* UiManager()
+{
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    return ui && OrvexEngine::Object::op_Implicit(ui) ? ui : nullptr;
+}
+
+void ReloadTransition(int32_t animate)
+{
+    if (GameControllerRef* transition = GameRegistry::gameControllerRef.Get();
+        transition && OrvexEngine::Object::op_Implicit(transition))
+        transition->Reload(animate);
+}
+
+ContentCatalogEntry* EntryNamed(String* name)
+{
+    ContentCatalog* catalog = ContentCatalog::GetInstance();
+    return catalog && !String::IsNullOrEmpty(name) ? catalog->FindEntryByName(name) : nullptr;
+}
+
+bool IsPlayable(ContentCatalogEntry* entry)
+{
+    ContentCatalog* catalog = ContentCatalog::GetInstance();
+    return entry && (ContentCatalog::IsOwnedEntry(entry) || (catalog && catalog->IsAvailable(entry->name)));
+}
+
+// The region a run request for the entry name loads, loaded only when it is
+// not the one in place.
+void RequestRunIn(String* entryName)
+{
+    QMGameRunner* controller = Controller();
+    if (!controller)
+    {
+        DravikLog::LogError(EventRules::LogTag(), ZSTR("No game controller to run {0}"), entryName);
+        return;
+    }
+    ContentCatalogEntry* entry = EntryNamed(entryName);
+    if (entry && EventRules::IsCurrentRegion(entry))
+        return;
+    controller->SelectRegion(entry ? EventRules::RegionOf(entry) : entryName, 2);
+}
+
+void AddEntryHandlers(bool forReturn)
+{
+    if (RegionManager* regions = Regions())
+    {
+        if (forReturn)
+            regions->AddListeners(nullptr, nullptr,
+                                  RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                  RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+        else
+            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                  RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+    }
+}
+
+void RemoveEntryHandlers(bool forReturn)
+{
+    if (RegionManager* regions = Regions())
+    {
+        if (forReturn)
+            regions->RemoveListeners(nullptr, nullptr,
+                                     RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+                                     RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
+        else
+            regions->RemoveListeners(nullptr, nullptr,
+                                     RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+                                     RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
+    }
+}
+
+} // namespace
+
+String* EventRules::RegionOf(ContentCatalogEntry* entry)
+{
+    if (!entry)
+        return nullptr;
+    return String::IsNullOrEmpty(entry->regionName) ? entry->name : entry->regionName;
+}
+
+bool EventRules::IsCurrentRegion(ContentCatalogEntry* entry)
+{
+    if (!entry)
+        return false;
+    String* selected = ContentCatalog::GetSelectedEntryName();
+    if (String::Equals(entry->name, selected))
+        return true;
+    ContentCatalogEntry* current = EntryNamed(selected);
+    return current && String::Equals(RegionOf(current), RegionOf(entry));
+}
+
+int32_t EventRules::TryPlayEvent(EventDefinition* event, OrvexEngine::ZelkorBehaviour* host)
+{
+    if (!event)
+        return kNoEvent;
+    EventManager* service = GameRegistry::eventService;
+    if (service)
+        if (EventDefinition* current = service->GetCurrentEvent(); current && current->id != event->id)
+            service->ClearCurrentEvent();
+    return StartEventRun(event, host);
+}
+
+int32_t EventRules::StartEventRun(EventDefinition* event, OrvexEngine::ZelkorBehaviour* host)
+{
+    if (!event)
+        return kNoEvent;
+    // The entry name comes with the downloaded definition.
+    if (!Dravik::PathUtil::IsSafeRelativePath(event->entryName, false))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The event {0} names an unsafe entry: {1}"), event->id,
+                            event->entryName ? event->entryName : ZSTR("(none)"));
+        return kRefused;
+    }
+    ContentCatalogEntry* entry = EntryNamed(event->entryName);
+    const bool inPlace = entry && IsCurrentRegion(entry);
+    if (!inPlace)
+    {
+        ContentCatalog* catalog = ContentCatalog::GetInstance();
+        if (checkEntryAvailability && !ContentCatalog::IsOwnedEntry(entry) &&
+            !(catalog && catalog->IsAvailable(event->entryName)))
+            return kEntryUnavailable;
+        if (entry && !RegionManager::IsRegionContentReady(entry->descriptor) &&
+            !Dravik::ReachabilityMonitor::IsInternetReachable())
+            return kContentMissingOffline;
+    }
+    EventManager* service = GameRegistry::eventService;
+    if (!service || !service->SetCurrentEvent(event->id))
+        return kRefused;
+    if (inPlace)
+    {
+        RequestEventRun(event);
+        if (QMGameRunner* controller = Controller())
+            controller->BeginRun();
+    }
+    else
+    {
+        ReloadTransition(0);
+        if (GameUIManager* ui = UiManager())
+            ui->ShowModalOverlay();
+        if (Live(host))
+            host->StartCoroutine(SwitchToEventCoroutine(event));
+        else
+            SwitchToEventEntry(event);
+    }
+    LogEventWithContext(EventStartedEvent());
+    return kStarted;
+}
+
+void EventRules::RequestEventRun(EventDefinition* event)
+{
+    if (event)
+        RequestRunIn(event->entryName);
+}
+
+void EventRules::SwitchToEventEntry(EventDefinition* event)
+{
+    AddEntryHandlers(false);
+    RequestEventRun(event);
+}
+
+System::Collections::IEnumerator* EventRules::SwitchToEventCoroutine(EventDefinition* event)
+{
+    co_yield static_cast<System::Object*>(nullptr);
+    SwitchToEventEntry(event);
+}
+
+System::Collections::IEnumerator* EventRules::SwitchBackCoroutine(String* entryName)
+{
+    co_yield static_cast<System::Object*>(nullptr);
+    SwitchBackFromEvent(entryName);
+}
+
+void EventRules::OnEntrySwitched(bool success, int32_t code)
+{
+    if (GameUIManager* ui = UiManager())
+        ui->HideModalOverlay();
+    RemoveEntryHandlers(false);
+    if (!success)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The switch to the event's entry failed: {0}"), code);
+        return;
+    }
+    if (QMGameRunner* controller = Controller())
+        controller->BeginRun();
+}
+
+void EventRules::OnEntrySwitchFailed(int32_t code)
+{
+    DravikLog::LogError(LogTag(), ZSTR("The event's entry could not be loaded: {0}"), code);
+    RemoveEntryHandlers(false);
+}
+
+void EventRules::ShowEventStartFailed()
+{
+    DravikLog::LogError(LogTag(), ZSTR("The event could not be started"));
+    EventScreenLinks::CloseAllAndOpen(StartFailedScreen());
+}
+
+void EventRules::ReturnFromEventRun(OrvexEngine::ZelkorBehaviour* host, int32_t fade)
+{
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* event = service ? service->GetCurrentEvent() : nullptr;
+    if (!event)
+        return;
+    ContentCatalogEntry* entry = EntryNamed(event->entryName);
+    if (!IsCurrentRegion(entry))
+        DravikLog::LogError(LogTag(), ZSTR("The event's entry {0} is not the current region"), event->entryName);
+    service->ClearCurrentEvent();
+    if (IsPlayable(entry))
+    {
+        RequestRunIn(event->entryName);
+        EventScreenLinks::CloseAllAndOpen(nullptr);
+        return;
+    }
+    ReloadTransition(fade);
+    if (GameUIManager* ui = UiManager())
+        ui->ShowModalOverlay();
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    String* own = profile ? profile->selectedRegionName : nullptr;
+    String* back = IsPlayable(EntryNamed(own)) ? own : ContentCatalog::GetDefaultEntryName();
+    if (Live(host))
+        host->StartCoroutine(SwitchBackCoroutine(back));
+    else
+        SwitchBackFromEvent(back);
+}
+
+void EventRules::SwitchBackFromEvent(String* entryName)
+{
+    AddEntryHandlers(true);
+    RequestRunIn(entryName);
+}
+
+void EventRules::OnReturnSwitched(bool, int32_t code)
+{
+    RemoveEntryHandlers(true);
+    QMGameRunner* controller = Controller();
+    if (controller && GameControllerOps::IsInRun(controller))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("Back from the event during a run: {0}"), code);
+        return;
+    }
+    EventScreenLinks::CloseGroupA();
+}
+
+void EventRules::OnReturnSwitchFailed(int32_t code)
+{
+    DravikLog::LogError(LogTag(), ZSTR("The way back from the event failed: {0}"), code);
+    RemoveEntryHandlers(true);
+}
+
+void EventRules::LogEventWithContext(String* eventName)
+{
+    auto* parameters = zelkor::New<GameAnalytics::Parameters>();
+    parameters->set_Item(ScreensParameter(), String::Empty());
+    EventManager* service = GameRegistry::eventService;
+    parameters->set_Item(CurrentEventParameter(), service && service->HasCurrentEvent() ? ZSTR("True") : ZSTR("False"));
+    GameAnalytics::LogEvent(eventName, parameters);
 }
 
 } // namespace Quenmoor

@@ -7,9 +7,20 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+namespace OrvexEngine
+{
+class ZelkorBehaviour;
+}
+
+namespace System::Collections
+{
+class IEnumerator;
+}
+
 namespace Quenmoor
 {
 
+class ContentCatalogEntry;
 class EventDefinition;
 class EventRewardTier;
 class ItemRecord;
@@ -96,6 +107,33 @@ public:
     static System::String* EntryParameter() { return ZSTR("entry"); }
     static System::String* ModeParameter() { return ZSTR("goalMode"); }
     static System::String* SubjectParameter() { return ZSTR("goalSubject"); }
+
+    // Event runs: in place when the event's entry is the current region,
+    // else after a region switch (one frame later on a live host).
+    static int32_t TryPlayEvent(EventDefinition* event, OrvexEngine::ZelkorBehaviour* host);
+    static int32_t StartEventRun(EventDefinition* event, OrvexEngine::ZelkorBehaviour* host);
+    static void RequestEventRun(EventDefinition* event);
+    static void SwitchToEventEntry(EventDefinition* event);
+    static void OnEntrySwitched(bool success, int32_t code);
+    static void OnEntrySwitchFailed(int32_t code);
+    static void ShowEventStartFailed();
+    // Back from the current event to its entry when playable, else to the
+    // player's own entry or the default one.
+    static void ReturnFromEventRun(OrvexEngine::ZelkorBehaviour* host, int32_t fade);
+    static void SwitchBackFromEvent(System::String* entryName);
+    static void OnReturnSwitched(bool success, int32_t code);
+    static void OnReturnSwitchFailed(int32_t code);
+    static System::Collections::IEnumerator* SwitchToEventCoroutine(EventDefinition* event);
+    static System::Collections::IEnumerator* SwitchBackCoroutine(System::String* entryName);
+    // The region an entry loads (its region name, else its own name).
+    static System::String* RegionOf(ContentCatalogEntry* entry);
+    static bool IsCurrentRegion(ContentCatalogEntry* entry);
+
+    static System::String* EventStartedEvent() { return ZSTR("EventRunStarted"); }
+    static System::String* StartFailedScreen() { return ZSTR("EventStartFailed"); }
+    static System::String* ScreensParameter() { return ZSTR("screens"); }
+    static System::String* CurrentEventParameter() { return ZSTR("hasCurrentEvent"); }
+    static void LogEventWithContext(System::String* eventName);
 
     // Refilled by GetFirstClaimableEvent.
     static DefinitionList* ClaimableEvents();
