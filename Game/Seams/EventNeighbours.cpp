@@ -13,12 +13,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Gam
     ZELKOR_STATIC_FIELD(cached, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventReminders, "", "EventReminders", "Game")
-{
-    using Quenmoor::EventReminders;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::TierLostNotice, "", "TierLostNotice", "Game")
 {
     using Quenmoor::TierLostNotice;
@@ -54,11 +48,6 @@ bool EventContentLinks::ArePacksCached(System::Collections::Generic::List<int32_
             if (!cached || !cached->Contains(id))
                 return false;
     return true;
-}
-
-void EventReminders::Schedule(System::Object*)
-{
-    EventNeighboursJournal().Record("EventReminders.Schedule");
 }
 
 void TierLostNotice::Post(int64_t eventId)

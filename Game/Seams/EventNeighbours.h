@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for what the event definitions and their tier schedule use of
-// game parts built elsewhere: the content URL and packs of the downloader,
-// the reminders the service schedules, and the inbox's tier-lost notice
-// ("TierLostNotice.Post id"); the event rules' store items of the inbox and
-// the reward and message popups of the claim.
+// game parts built elsewhere: the content URL and packs of the downloader
+// and the inbox's tier-lost notice ("TierLostNotice.Post id"); the event
+// rules' store items of the inbox, the reward and message popups of the
+// claim and the screen manager's closing calls.
 // Journal: EventNeighboursJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -37,14 +37,6 @@ class EventContentLinks final : public System::Object
         contentUrl = nullptr;
         cached = nullptr;
     }
-};
-
-// The event reminders of the background ("EventReminders.Schedule").
-class EventReminders final : public System::Object
-{
-    ZELKOR_CLASS(EventReminders, System::Object)
-
-    static void Schedule(System::Object* service);
 };
 
 class TierLostNotice final : public System::Object

@@ -9,6 +9,8 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/TargetingConditions.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -107,12 +109,16 @@ void EventManager::Initialize(SaveData* saveData)
     definitions->Clear();
     DefinitionLoaded.Set(nullptr);
     DefinitionLoaded += DefinitionHandler::Bind<&EventManager::OnDefinitionLoaded>(this);
+    LocalNotifications::RegisterId(kReminderId);
+    LocalNotifications::RemoveScheduleNow(LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    LocalNotifications::AddScheduleNow(LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
     DefinitionLoaded += DefinitionHandler::Bind(&EventManager::CheckEntryMemory);
     LoadDefinitions();
     PruneFinished(saveData);
     for (EventDefinition* definition : *definitions)
         if (definition)
             EventTierSchedule::Refresh(this, definition);
+    ResetParameters();
 }
 
 String* EventManager::GetFolderPath()
@@ -485,7 +491,105 @@ void EventManager::RefreshTiers()
 
 void EventManager::RefreshReminders()
 {
-    EventReminders::Schedule(this);
+    ScheduleReminders();
+}
+
+bool EventManager::ScheduleReminder(String* body, DateTime fireDate, int32_t id, String* tag)
+{
+    // Downloaded timing values may put a reminder in the past.
+    if (!(DateTime::get_UtcNow() < fireDate.ToUniversalTime()))
+        return false;
+    LocalNotification* notification =
+        LocalNotifications::Create(fireDate, body, id, String::IsNullOrEmpty(tag) ? DefaultReminderTag() : tag);
+    notification->userInfo->set_Item(SourceInfoKey(), SourceInfoValue());
+    notification->userInfo->set_Item(KindInfoKey(), KindInfoValue());
+    notification->badgeNumber = 1;
+    return LocalNotifications::ScheduleRecord(notification);
+}
+
+void EventManager::ScheduleReminders()
+{
+    auto* events = List<EventDefinition*>::New();
+    auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
+    auto sorted = [&](List<EventDefinition*>* list) {
+        std::vector<EventDefinition*> ordered;
+        for (EventDefinition* definition : *list)
+            if (definition && definition->IsPlayable())
+                ordered.push_back(definition);
+        std::stable_sort(ordered.begin(), ordered.end(), byEnd);
+        return ordered;
+    };
+    if (CollectActive(events) > 0)
+    {
+        const std::vector<EventDefinition*> active = sorted(events);
+        // Kept where the collector looks while the reminders are made.
+        events->Clear();
+        for (EventDefinition* definition : active)
+            events->Add(definition);
+        ItemRecordList* records = zelkor::NotNull(LocalRecords());
+        for (EventDefinition* definition : active)
+        {
+            // The event's own clock: its times are in it.
+            const DateTime now = GetNowFor(definition);
+            ItemRecord* record = records->Find(definition->id);
+            List<EventRewardTier*>* tiers = definition->ActiveTiers();
+            if (record && record->HasParticipated())
+            {
+                const int32_t tier = EventRules::GetRewardTierIndex(definition, tiers, record->value);
+                const DateTime climb = now.AddSeconds(definition->noticeDelaySeconds);
+                if (tiers && tier < tiers->get_Count() - 1 && climb < definition->endTime)
+                    ScheduleReminder(definition->GetNoticeText1(), climb, kReminderId, ClimbTag());
+            }
+            else
+            {
+                const DateTime base = now < definition->startTime ? definition->startTime : now;
+                const DateTime fire = base.AddSeconds(definition->reminderSeconds).AddDays(1.0);
+                if (fire < definition->endTime)
+                    ScheduleReminder(definition->GetNoticeText6(EventRules::GetDaysLeftText(definition)), fire,
+                                     kReminderId, NotPlayedTag());
+            }
+            const DateTime ending = definition->endTime.AddSeconds(-static_cast<double>(definition->endingSoonSeconds));
+            if (now < ending)
+            {
+                String* duration = EventRules::GetDurationText(
+                    System::TimeSpan::FromSeconds(static_cast<double>(definition->endingSoonSeconds)));
+                ScheduleReminder(definition->GetNoticeText2(duration), ending, kReminderId, EndingTag());
+            }
+        }
+        for (EventDefinition* definition : active)
+        {
+            ItemRecord* record = records->Find(definition->id);
+            const DateTime loss = EventRules::PredictTierLoss(definition, record ? record->value : 0);
+            if (GetNowFor(definition) < loss)
+                ScheduleReminder(definition->GetNoticeText3(), loss, kReminderId, ClimbTag());
+        }
+        for (EventDefinition* definition : active)
+        {
+            // Only a player who took part has something to claim, even where
+            // the participation tier asks for nothing.
+            ItemRecord* record = records->Find(definition->id);
+            if (!record || !record->HasParticipated())
+                continue;
+            const int32_t tier = EventRules::GetRewardTierIndex(definition, definition->ActiveTiers(), record->value);
+            if (tier < 0)
+                continue;
+            List<RewardBundle*>* bundles = definition->rewardBundles;
+            // A tier without its bundle is a data fault: that event is skipped.
+            if (!bundles || tier >= bundles->get_Count())
+            {
+                DravikLog::LogError(LogTag(), ZSTR("The event {0} has no reward bundle for tier {1}"), definition->id,
+                                    tier);
+                continue;
+            }
+            String* body = EventRules::ChooseAvailableReward((*bundles)[tier]) ? definition->GetNoticeText4()
+                                                                               : String::Empty();
+            ScheduleReminder(body, definition->endTime.AddSeconds(definition->noticeMinSeconds), kReminderId,
+                             ClaimTag());
+        }
+    }
+    CollectUpcoming(events);
+    for (EventDefinition* definition : sorted(events))
+        ScheduleReminder(definition->GetNoticeText5(), definition->startTime, kReminderId, UpcomingTag());
 }
 
 void EventManager::ResetParameters()

@@ -74,6 +74,23 @@ class EventManager final : public System::Object
     static int32_t GetRecordValue(int64_t id);
     static void CheckEntryMemory(EventDefinition* definition);
 
+    // The reminders of the background: upcoming, not played, climb, ending,
+    // tier loss and claim, each a local notification of id kReminderId.
+    virtual void ScheduleReminders();
+    // False when the fire date is not after now or the service refuses it.
+    static bool ScheduleReminder(System::String* body, System::DateTime fireDate, int32_t id, System::String* tag);
+    static constexpr int32_t kReminderId = 1;
+    static System::String* DefaultReminderTag() { return ZSTR("event"); }
+    static System::String* ClimbTag() { return ZSTR("eventTier"); }
+    static System::String* NotPlayedTag() { return ZSTR("eventNotPlayed"); }
+    static System::String* EndingTag() { return ZSTR("eventEnding"); }
+    static System::String* ClaimTag() { return ZSTR("eventClaim"); }
+    static System::String* UpcomingTag() { return ZSTR("eventUpcoming"); }
+    static System::String* SourceInfoKey() { return ZSTR("source"); }
+    static System::String* SourceInfoValue() { return ZSTR("events"); }
+    static System::String* KindInfoKey() { return ZSTR("kind"); }
+    static System::String* KindInfoValue() { return ZSTR("reminder"); }
+
     // What the registry asks on resume: the prune, the tiers of every
     // definition, and the reminders.
     void RefreshDefinitions();
@@ -121,6 +138,7 @@ class EventManager final : public System::Object
 
 private:
     void OnDefinitionLoaded(EventDefinition*) {}
+    void OnScheduleNow() { ScheduleReminders(); }
     void RaiseLoaded(EventDefinition* definition);
     void ResetParameters();
     GameStatsHandler* MakeScorer(int32_t kind);

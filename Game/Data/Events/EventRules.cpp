@@ -866,4 +866,85 @@ void EventRules::LogEventWithContext(String* eventName)
     GameAnalytics::LogEvent(eventName, parameters);
 }
 
+DateTime EventRules::PredictTierLoss(EventDefinition* event, int32_t value)
+{
+    if (!event || !event->timeTiers)
+        return DateTime::MinValue();
+    const DateTime now = NowFor(event);
+    double elapsed = 0.0;
+    int32_t timeTier = -1;
+    float fraction = 0.0f;
+    EventTierSchedule::GetTimeTier(now, event, elapsed, timeTier, fraction);
+    const int32_t timeTierCount = event->timeTiers->get_Count();
+    if (timeTier < 0 || timeTier >= timeTierCount - 1)
+        return DateTime::MinValue();
+    const int32_t current = GetRewardTierIndex(event, event->ActiveTiers(), value);
+    if (current < 1)
+        return DateTime::MinValue();
+    const int64_t target = value <= 100 ? value : EventTierSchedule::RoundReadable(value, true);
+
+    auto* previous = zelkor::New<TierList>();
+    auto* next = zelkor::New<TierList>();
+    event->BuildTierList(timeTier, previous);
+    int32_t found = -1;
+    for (int32_t r = timeTier + 1; r < timeTierCount; ++r)
+    {
+        next->Clear();
+        event->BuildTierList(r, next);
+        const int32_t reached = GetRewardTierIndex(event, next, value);
+        if (reached < 0)
+        {
+            DravikLog::LogError(LogTag(), ZSTR("No tier is reached in time tier {0} of the event {1}"), r, event->id);
+            return DateTime::MinValue();
+        }
+        if (reached != current)
+        {
+            found = r;
+            break;
+        }
+        std::swap(previous, next);
+    }
+    if (found < 0 || current >= previous->get_Count() || current >= next->get_Count())
+        return DateTime::MinValue();
+    EventRewardTier* before = (*previous)[current];
+    EventRewardTier* after = (*next)[current];
+    EventTimeTier* earlier = (*event->timeTiers)[found - 1];
+    EventTimeTier* later = (*event->timeTiers)[found];
+    if (!before || !after || !earlier || !later)
+        return DateTime::MinValue();
+    const double x = before->threshold;
+    const double c = after->threshold;
+    const double b = earlier->seconds;
+    const double s = later->seconds;
+    const double seconds = b + (static_cast<double>(target) - x) / (c - x) * (s - b);
+    // Equal thresholds or a downloaded range no date holds predict nothing.
+    const double limit = (DateTime::MaxValue() - event->startTime).get_TotalSeconds() -
+                         EventTierSchedule::Interval().get_TotalSeconds();
+    const double earliest = -static_cast<double>(event->startTime.get_Ticks() / TimeSpan::kTicksPerSecond);
+    if (!std::isfinite(seconds) || seconds < earliest || seconds > limit)
+        return DateTime::MinValue();
+    const DateTime predicted = event->startTime.AddSeconds(seconds) + EventTierSchedule::Interval();
+    String* at = String::Concat(predicted.get_Ticks());
+    DravikLog::LogWarning(LogTag(), ZSTR("The event {0} may cost a tier at ticks {1}"), event->id, at);
+    DravikLog::LogInfo(LogTag(), ZSTR("Tier loss predicted at ticks {0} for the event {1}"), at, event->id);
+    return predicted;
+}
+
+String* EventRules::GetDurationText(TimeSpan span)
+{
+    auto text = [](int64_t count, String* one, String* many) {
+        return String::Format(ZSTR("{0} {1}"), count, count == 1 ? one : many);
+    };
+    const int64_t ticks = span.get_Ticks();
+    if (ticks >= TimeSpan::kTicksPerDay)
+        return text(ticks / TimeSpan::kTicksPerDay, ZSTR("day"), ZSTR("days"));
+    if (ticks >= TimeSpan::kTicksPerHour)
+        return text(ticks / TimeSpan::kTicksPerHour, ZSTR("hour"), ZSTR("hours"));
+    if (ticks >= TimeSpan::kTicksPerMinute)
+        return text(ticks / TimeSpan::kTicksPerMinute, ZSTR("minute"), ZSTR("minutes"));
+    if (ticks >= TimeSpan::kTicksPerSecond)
+        return text(ticks / TimeSpan::kTicksPerSecond, ZSTR("second"), ZSTR("seconds"));
+    return String::Empty();
+}
+
 } // namespace Quenmoor

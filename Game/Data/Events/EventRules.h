@@ -135,6 +135,13 @@ public:
     static System::String* CurrentEventParameter() { return ZSTR("hasCurrentEvent"); }
     static void LogEventWithContext(System::String* eventName);
 
+    // When a player holding `value` is expected to drop below the current
+    // tier as the thresholds rise; DateTime::MinValue when no loss is expected.
+    static System::DateTime PredictTierLoss(EventDefinition* event, int32_t value);
+    // The largest whole unit of the span (days, hours, minutes, seconds) with
+    // its word; empty under a second.
+    static System::String* GetDurationText(System::TimeSpan span);
+
     // Refilled by GetFirstClaimableEvent.
     static DefinitionList* ClaimableEvents();
     // When on, an event whose entry the player does not own must also be
