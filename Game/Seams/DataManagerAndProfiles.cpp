@@ -131,6 +131,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedPowerId, Public);
     ZELKOR_FIELD(borrowedPowerId, Public);
     ZELKOR_FIELD(meterMultiplier, Public);
+    // stand-in added for 147
+    ZELKOR_FIELD(eventsPlayed, Public);
+    ZELKOR_FIELD(eventsCompleted, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
