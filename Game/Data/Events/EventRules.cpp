@@ -637,16 +637,16 @@ bool IsPlayable(ContentCatalogEntry* entry)
 // not the one in place.
 void RequestRunIn(String* entryName)
 {
-    QMGameRunner* controller = Controller();
-    if (!controller)
-    {
-        DravikLog::LogError(EventRules::LogTag(), ZSTR("No game controller to run {0}"), entryName);
-        return;
-    }
     ContentCatalogEntry* entry = EntryNamed(entryName);
     if (entry && EventRules::IsCurrentRegion(entry))
         return;
-    controller->SelectRegion(entry ? EventRules::RegionOf(entry) : entryName, 2);
+    String* region = entry ? EventRules::RegionOf(entry) : entryName;
+    // Without a game controller (a scene of the track alone) the region
+    // manager loads it itself.
+    if (QMGameRunner* controller = Controller())
+        controller->SelectRegion(region, 2);
+    else
+        RegionManager::LoadRegion(region);
 }
 
 void AddEntryHandlers(bool forReturn)
