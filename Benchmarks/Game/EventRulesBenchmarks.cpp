@@ -116,8 +116,8 @@ Rig& EnsureRig()
             Quenmoor::EventTierSchedule::Refresh(reminders, running);
             if (i % 2 == 0)
             {
-                auto* record = Quenmoor::GameDataManager::localProfile->itemRecords->GetOrAdd(running->id,
-                                                                                               running->endTime, nullptr);
+                auto* record = Quenmoor::GameDataManager::localProfile->itemRecords->GetOrAdd(
+                    running->id, running->endTime, nullptr);
                 record->value = 700 + i * 20;
                 record->SetParticipated(true);
             }

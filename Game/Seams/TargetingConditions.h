@@ -100,8 +100,7 @@ class LocalNotifications final : public System::Object
 
     // A record of the fire date (converted to UTC), body, id and tag, with an
     // empty user information and badge 0.
-    static LocalNotification* Create(System::DateTime fireDate, System::String* body, int32_t id,
-                                     System::String* tag);
+    static LocalNotification* Create(System::DateTime fireDate, System::String* body, int32_t id, System::String* tag);
     // Refuses (logged) a null record, an unregistered id, an unset fire date
     // and an empty body; otherwise the engine schedules it with the body as
     // its alert, the fire date and the badge, and the record joins scheduled.

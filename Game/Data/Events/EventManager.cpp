@@ -7,10 +7,10 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -110,8 +110,10 @@ void EventManager::Initialize(SaveData* saveData)
     DefinitionLoaded.Set(nullptr);
     DefinitionLoaded += DefinitionHandler::Bind<&EventManager::OnDefinitionLoaded>(this);
     LocalNotifications::RegisterId(kReminderId);
-    LocalNotifications::RemoveScheduleNow(LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
-    LocalNotifications::AddScheduleNow(LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    LocalNotifications::RemoveScheduleNow(
+        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    LocalNotifications::AddScheduleNow(
+        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
     DefinitionLoaded += DefinitionHandler::Bind(&EventManager::CheckEntryMemory);
     LoadDefinitions();
     PruneFinished(saveData);
@@ -511,7 +513,8 @@ void EventManager::ScheduleReminders()
 {
     auto* events = List<EventDefinition*>::New();
     auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
-    auto sorted = [&](List<EventDefinition*>* list) {
+    auto sorted = [&](List<EventDefinition*>* list)
+    {
         std::vector<EventDefinition*> ordered;
         for (EventDefinition* definition : *list)
             if (definition && definition->IsPlayable())
@@ -581,8 +584,8 @@ void EventManager::ScheduleReminders()
                                     tier);
                 continue;
             }
-            String* body = EventRules::ChooseAvailableReward((*bundles)[tier]) ? definition->GetNoticeText4()
-                                                                               : String::Empty();
+            String* body =
+                EventRules::ChooseAvailableReward((*bundles)[tier]) ? definition->GetNoticeText4() : String::Empty();
             ScheduleReminder(body, definition->endTime.AddSeconds(definition->noticeMinSeconds), kReminderId,
                              ClaimTag());
         }
@@ -626,7 +629,8 @@ bool EventManager::SetCurrentEvent(int64_t id)
     currentEvent = definition;
 
     ResetParameters();
-    analyticsParameters->set_Item(DisplayNameKey(), definition->displayName ? definition->displayName : String::Empty());
+    analyticsParameters->set_Item(DisplayNameKey(),
+                                  definition->displayName ? definition->displayName : String::Empty());
     analyticsParameters->set_Item(EventDefinition::IdKey(), String::Concat(id));
     analyticsParameters->set_Item(EntryNameKey(), definition->entryName ? definition->entryName : String::Empty());
     if (ChallengeInfo* goal = definition->goal)
@@ -646,14 +650,16 @@ EventManager::GameStatsHandler* EventManager::MakeScorer(int32_t kind)
     case 1:
     case 3:
     case 5:
-        return GameStatsHandler::Create([this, kind](RunStats* stats) {
-            const int64_t live = static_cast<int64_t>(baseValue) + GetStatValue(kind, stats);
-            SetLiveValue(static_cast<int32_t>(std::clamp<int64_t>(live, INT32_MIN, INT32_MAX)) - baseValue);
-        });
+        return GameStatsHandler::Create(
+            [this, kind](RunStats* stats)
+            {
+                const int64_t live = static_cast<int64_t>(baseValue) + GetStatValue(kind, stats);
+                SetLiveValue(static_cast<int32_t>(std::clamp<int64_t>(live, INT32_MIN, INT32_MAX)) - baseValue);
+            });
     default:
-        return GameStatsHandler::Create([kind](RunStats*) {
-            DravikLog::LogError(LogTag(), ZSTR("An event goal of kind {0} cannot be scored"), kind);
-        });
+        return GameStatsHandler::Create(
+            [kind](RunStats*)
+            { DravikLog::LogError(LogTag(), ZSTR("An event goal of kind {0} cannot be scored"), kind); });
     }
 }
 
@@ -685,8 +691,8 @@ int32_t EventManager::GetStatValue(int32_t kind, RunStats* stats)
 void EventManager::SetLiveValue(int32_t value)
 {
     ChallengeInfo* goal = zelkor::NotNull(zelkor::NotNull(currentEvent)->goal);
-    goal->shownProgress = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(baseValue) + value,
-                                                                   INT32_MIN, INT32_MAX));
+    goal->shownProgress =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(baseValue) + value, INT32_MIN, INT32_MAX));
 }
 
 void EventManager::RefreshCurrentEvent()
@@ -745,8 +751,8 @@ void EventManager::RecordRun(PlayerProfile* profile, RunStats* stats)
     {
         const int32_t value = GetStatValue(static_cast<int32_t>(goal->kind), zelkor::NotNull(stats));
         auto add = [](int32_t total, int32_t amount) {
-            return static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(total) + amount, INT32_MIN,
-                                                            INT32_MAX));
+            return static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(total) + amount, INT32_MIN, INT32_MAX));
         };
         record->coinsTotal = add(record->coinsTotal, stats->coins);
         record->currencyTotal = add(record->currencyTotal, stats->gems);

@@ -516,9 +516,9 @@ void EventRules::ShowClaimPopup(EventDefinition* event)
     if (bundles && index < bundles->get_Count())
         if (RewardDefinition* reward = ChooseAvailableReward((*bundles)[index]))
             rewards->Add(reward);
-    String* title = index != 0 ? String::Format(ZSTR("You reached {0}!"), tier->rewardId ? tier->rewardId
-                                                                                        : String::Empty())
-                               : ZSTR("Thanks for taking part!");
+    String* title = index != 0
+                        ? String::Format(ZSTR("You reached {0}!"), tier->rewardId ? tier->rewardId : String::Empty())
+                        : ZSTR("Thanks for taking part!");
     // The popup claims the event it shows, whatever else is claimable by the
     // time it closes.
     const int64_t eventId = event->id;
@@ -654,8 +654,7 @@ void AddEntryHandlers(bool forReturn)
     if (RegionManager* regions = Regions())
     {
         if (forReturn)
-            regions->AddListeners(nullptr, nullptr,
-                                  RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
+            regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
                                   RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
             regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
@@ -672,8 +671,7 @@ void RemoveEntryHandlers(bool forReturn)
                                      RegionManager::LoadedHandler::Bind(&EventRules::OnReturnSwitched),
                                      RegionManager::FailedHandler::Bind(&EventRules::OnReturnSwitchFailed));
         else
-            regions->RemoveListeners(nullptr, nullptr,
-                                     RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
+            regions->RemoveListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&EventRules::OnEntrySwitched),
                                      RegionManager::FailedHandler::Bind(&EventRules::OnEntrySwitchFailed));
     }
 }
@@ -918,8 +916,8 @@ DateTime EventRules::PredictTierLoss(EventDefinition* event, int32_t value)
     const double s = later->seconds;
     const double seconds = b + (static_cast<double>(target) - x) / (c - x) * (s - b);
     // Equal thresholds or a downloaded range no date holds predict nothing.
-    const double limit = (DateTime::MaxValue() - event->startTime).get_TotalSeconds() -
-                         EventTierSchedule::Interval().get_TotalSeconds();
+    const double limit =
+        (DateTime::MaxValue() - event->startTime).get_TotalSeconds() - EventTierSchedule::Interval().get_TotalSeconds();
     const double earliest = -static_cast<double>(event->startTime.get_Ticks() / TimeSpan::kTicksPerSecond);
     if (!std::isfinite(seconds) || seconds < earliest || seconds > limit)
         return DateTime::MinValue();
@@ -932,9 +930,8 @@ DateTime EventRules::PredictTierLoss(EventDefinition* event, int32_t value)
 
 String* EventRules::GetDurationText(TimeSpan span)
 {
-    auto text = [](int64_t count, String* one, String* many) {
-        return String::Format(ZSTR("{0} {1}"), count, count == 1 ? one : many);
-    };
+    auto text = [](int64_t count, String* one, String* many)
+    { return String::Format(ZSTR("{0} {1}"), count, count == 1 ? one : many); };
     const int64_t ticks = span.get_Ticks();
     if (ticks >= TimeSpan::kTicksPerDay)
         return text(ticks / TimeSpan::kTicksPerDay, ZSTR("day"), ZSTR("days"));

@@ -169,9 +169,9 @@ TEST_F(EventEntryTest, AnotherEventIsSwitchedToWithTheOverlayAndItsHandlers)
     EXPECT_TRUE(Overlay("GameUIManager.HideModalOverlay"));
     EXPECT_FALSE(controller->beginRunPending);
     std::vector<std::string> errors = ErrorLines();
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-        return line.find("The switch to the event's entry failed: 7") != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](const std::string& line)
+                            { return line.find("The switch to the event's entry failed: 7") != std::string::npos; }));
     Quenmoor::ScreensOneJournal().Clear();
     regions->RegionLoaded.Raise(true, 0);
     EXPECT_FALSE(Overlay("GameUIManager.HideModalOverlay"));

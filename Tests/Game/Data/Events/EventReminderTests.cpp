@@ -145,9 +145,9 @@ TEST_F(EventReminderTest, TheTierLossIsPredictedWhereTheNextThresholdPassesTheVa
     LogLines();
     EXPECT_EQ(EventRules::PredictTierLoss(event, 120), DateTime::MinValue());
     const auto errors = ErrorLines();
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const std::string& line) {
-        return line.find("No tier is reached in time tier 1") != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](const std::string& line)
+                            { return line.find("No tier is reached in time tier 1") != std::string::npos; }));
 }
 
 TEST_F(EventReminderTest, TheServiceRefusesBadRecordsAndNothingIsScheduledInThePast)

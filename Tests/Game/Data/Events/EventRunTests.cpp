@@ -140,8 +140,8 @@ TEST_F(EventRunTest, EachHigherTierRaisesTheCallbackOnceAndTierZeroNever)
     EXPECT_EQ(service->liveTier, 0);
 
     std::vector<std::tuple<int, int>> raised;
-    auto* handler = EventManager::TierHandler::Create(
-        [&](EventDefinition*, int32_t old, int32_t tier) { raised.emplace_back(old, tier); });
+    auto* handler = EventManager::TierHandler::Create([&](EventDefinition*, int32_t old, int32_t tier)
+                                                      { raised.emplace_back(old, tier); });
     service->AddTierProgressChangedOnce(handler);
     service->AddTierProgressChangedOnce(handler);
     for (int32_t score : {0, 50, 150, 160, 120, 400, 500})
