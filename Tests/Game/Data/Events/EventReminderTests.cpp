@@ -167,8 +167,9 @@ TEST_F(EventReminderTest, TheServiceRefusesBadRecordsAndNothingIsScheduledInTheP
     EXPECT_EQ(Scheduled().at("event"), Hours({5.0}));
 }
 
-TEST_F(EventReminderTest, GoingToTheBackgroundSchedulesTheReminders)
+TEST_F(EventReminderTest, GoingToTheBackgroundSchedulesTheRemindersOnceHoweverOftenTheServiceStarts)
 {
+    service->Initialize(save);
     Event(1, 72.0, 240.0);
     LocalNotifications::ScheduleGameNotifications();
     EXPECT_EQ(Scheduled().at("eventUpcoming"), Hours({72.0}));
