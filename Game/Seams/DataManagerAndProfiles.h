@@ -34,6 +34,8 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
+#include <string>
+
 namespace Quenmoor
 {
 

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <string>
+#include <utility>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Game")
 {
@@ -10,12 +11,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Gam
     b.Sealed();
     ZELKOR_STATIC_FIELD(contentUrl, Public);
     ZELKOR_STATIC_FIELD(cached, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::EventReminders, "", "EventReminders", "Game")
-{
-    using Quenmoor::EventReminders;
-    b.Sealed();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::TierLostNotice, "", "TierLostNotice", "Game")
@@ -55,14 +50,74 @@ bool EventContentLinks::ArePacksCached(System::Collections::Generic::List<int32_
     return true;
 }
 
-void EventReminders::Schedule(System::Object*)
-{
-    EventNeighboursJournal().Record("EventReminders.Schedule");
-}
-
 void TierLostNotice::Post(int64_t eventId)
 {
     EventNeighboursJournal().Record("TierLostNotice.Post " + std::to_string(eventId));
+}
+
+std::vector<EventStoreLinks::Item> EventStoreLinks::items;
+int32_t EventStoreLinks::currentCategory = -1;
+
+void EventStoreLinks::AddItem(int32_t category, int64_t eventId)
+{
+    EventNeighboursJournal().Record("EventStoreLinks.AddItem " + std::to_string(category) + " " +
+                                    std::to_string(eventId));
+    items.push_back({category, eventId});
+}
+
+bool EventStoreLinks::HoldsCategory(int32_t category)
+{
+    if (currentCategory == category)
+        return true;
+    for (const Item& item : items)
+        if (item.category == category)
+            return true;
+    return false;
+}
+
+void EventStoreLinks::ShowNext()
+{
+    EventNeighboursJournal().Record("EventStoreLinks.ShowNext");
+    if (items.empty())
+        return;
+    currentCategory = items.front().category;
+    items.erase(items.begin());
+}
+
+std::function<void()> EventScreenLinks::onClose;
+
+void EventScreenLinks::ShowRewardPopup(System::String* title, int32_t rewardCount, std::function<void()> close)
+{
+    EventNeighboursJournal().Record("EventScreenLinks.ShowRewardPopup " + (title ? title->ToUtf8() : std::string()) +
+                                    " " + std::to_string(rewardCount));
+    onClose = std::move(close);
+}
+
+void EventScreenLinks::ShowMessagePopup(System::String* title, System::String*, System::String*)
+{
+    EventNeighboursJournal().Record("EventScreenLinks.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()));
+    onClose = nullptr;
+}
+
+void EventScreenLinks::CloseAllAndOpen(System::String* screenName)
+{
+    EventNeighboursJournal().Record("EventScreenLinks.CloseAllAndOpen" +
+                                    (screenName ? " " + screenName->ToUtf8() : std::string()));
+}
+
+void EventScreenLinks::CloseGroupA()
+{
+    EventNeighboursJournal().Record("EventScreenLinks.CloseGroupA");
+}
+
+bool EventScreenLinks::ClosePopup()
+{
+    std::function<void()> close = std::move(onClose);
+    onClose = nullptr;
+    if (!close)
+        return false;
+    close();
+    return true;
 }
 
 } // namespace Quenmoor

@@ -1,5 +1,8 @@
 #include "Game/Seams/TargetingConditions.h"
 
+#include "Game/Services/Core/DravikLog.h"
+#include "ScriptingAPI/Core/LocalNotification.h"
+
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -40,6 +43,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotification, "", "LocalNotification", "Gam
     ZELKOR_FIELD(sound, Public);
     ZELKOR_FIELD(id, Public);
     ZELKOR_FIELD(repeats, Public);
+    ZELKOR_FIELD(fireDate, Public);
+    ZELKOR_FIELD(fireDateSet, Public);
+    ZELKOR_FIELD(notificationId, Public);
+    ZELKOR_FIELD(tag, Public);
+    ZELKOR_FIELD(userInfo, Public);
+    ZELKOR_FIELD(badgeNumber, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "Game")
@@ -49,6 +58,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "G
     ZELKOR_STATIC_FIELD(scheduled, Public);
     ZELKOR_STATIC_FIELD(enabledKinds, Public);
     ZELKOR_STATIC_FIELD(requests, Public);
+    ZELKOR_STATIC_FIELD(registeredIds, Public);
+    ZELKOR_STATIC_FIELD(scheduleNow, Public);
 }
 
 namespace Quenmoor
@@ -162,6 +173,8 @@ void LocalNotification::Ctor(int64_t fireTime, String* body, String* soundName, 
 
 System::Collections::Generic::List<int32_t>* LocalNotifications::enabledKinds = nullptr;
 System::Collections::Generic::List<LocalNotifications::Request*>* LocalNotifications::requests = nullptr;
+System::Collections::Generic::List<int32_t>* LocalNotifications::registeredIds = nullptr;
+System::Collections::Generic::List<LocalNotifications::ScheduleNowHandler*>* LocalNotifications::scheduleNow = nullptr;
 
 void LocalNotifications::RunStartOperations()
 {
@@ -176,6 +189,90 @@ void LocalNotifications::RunResumeOperations()
 void LocalNotifications::ScheduleGameNotifications()
 {
     TargetingJournal().Record("LocalNotifications.ScheduleGameNotifications");
+    if (!scheduleNow)
+        return;
+    // A handler may remove itself while the list runs.
+    auto* handlers = System::Collections::Generic::List<ScheduleNowHandler*>::New();
+    for (ScheduleNowHandler* handler : *scheduleNow)
+        handlers->Add(handler);
+    for (ScheduleNowHandler* handler : *handlers)
+        if (handler)
+            handler->Invoke();
+}
+
+void LocalNotifications::AddScheduleNow(ScheduleNowHandler* handler)
+{
+    if (!handler)
+        return;
+    if (!scheduleNow)
+        scheduleNow = System::Collections::Generic::List<ScheduleNowHandler*>::New();
+    scheduleNow->Add(handler);
+}
+
+void LocalNotifications::RemoveScheduleNow(ScheduleNowHandler* handler)
+{
+    if (!scheduleNow || !handler)
+        return;
+    for (int32_t i = scheduleNow->get_Count() - 1; i >= 0; --i)
+        if (ScheduleNowHandler* present = (*scheduleNow)[i]; present && present->Equals(handler))
+        {
+            scheduleNow->RemoveAt(i);
+            return;
+        }
+}
+
+void LocalNotifications::RegisterId(int32_t id)
+{
+    if (!registeredIds)
+        registeredIds = System::Collections::Generic::List<int32_t>::New();
+    if (!registeredIds->Contains(id))
+        registeredIds->Add(id);
+}
+
+LocalNotification* LocalNotifications::Create(System::DateTime fireDate, String* body, int32_t id, String* tag)
+{
+    auto* notification = zelkor::New<LocalNotification>(int64_t{0}, body, static_cast<String*>(nullptr), tag);
+    notification->fireDate = fireDate.ToUniversalTime();
+    notification->fireDateSet = true;
+    notification->notificationId = id;
+    notification->tag = tag;
+    notification->userInfo = zelkor::New<System::Collections::Generic::Dictionary<String*, String*>>();
+    notification->badgeNumber = 0;
+    return notification;
+}
+
+bool LocalNotifications::ScheduleRecord(LocalNotification* notification)
+{
+    if (!notification)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("No notification to schedule"));
+        return false;
+    }
+    if (!IsRegistered(notification->notificationId))
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The notification id {0} is not registered"),
+                                    notification->notificationId);
+        return false;
+    }
+    if (!notification->fireDateSet || notification->fireDate == System::DateTime::MinValue())
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The notification {0} has no fire date"), notification->tag);
+        return false;
+    }
+    if (String::IsNullOrEmpty(notification->text))
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("The notification {0} has no text"), notification->tag);
+        return false;
+    }
+    auto* platform = zelkor::New<OrvexEngine::iOS::LocalNotification>();
+    platform->SetFireDateTime(notification->fireDate);
+    platform->set_alertBody(notification->text);
+    platform->set_applicationIconBadgeNumber(notification->badgeNumber);
+    OrvexEngine::iOS::NotificationServices::ScheduleLocalNotification(platform);
+    if (!scheduled)
+        scheduled = System::Collections::Generic::List<LocalNotification*>::New();
+    scheduled->Add(notification);
+    return true;
 }
 
 void LocalNotifications::RunPendingCallback()

@@ -4,13 +4,17 @@
 // the date window of remote lines, and local notifications. Each reads a
 // small JSON object: a condition {"valid": bool, "pass": bool} (both true
 // when absent), a requirement {"met": bool}, a window {"open": bool}.
-// Scheduled notifications are kept in LocalNotifications::scheduled.
+// Scheduled notifications are kept in LocalNotifications::scheduled; the
+// records of Create go through ScheduleRecord's checks to the engine's
+// NotificationServices (tests read the engine's list).
 // Journal: TargetingJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace Quenmoor
@@ -67,6 +71,14 @@ class LocalNotification final : public System::Object
     System::String* sound;
     System::String* id;
     bool repeats;
+    // What Create fills: the fire date (UTC; unset when the record has none),
+    // the registered id, the tag, the user information and the badge.
+    System::DateTime fireDate;
+    bool fireDateSet;
+    int32_t notificationId;
+    System::String* tag;
+    System::Collections::Generic::Dictionary<System::String*, System::String*>* userInfo;
+    int32_t badgeNumber;
 };
 
 class LocalNotifications final : public System::Object
@@ -86,14 +98,33 @@ class LocalNotifications final : public System::Object
     static void EnableKind(int32_t kind);
     static void AddRequest(Request* request);
 
+    // A record of the fire date (converted to UTC), body, id and tag, with an
+    // empty user information and badge 0.
+    static LocalNotification* Create(System::DateTime fireDate, System::String* body, int32_t id, System::String* tag);
+    // Refuses (logged) a null record, an unregistered id, an unset fire date
+    // and an empty body; otherwise the engine schedules it with the body as
+    // its alert, the fire date and the badge, and the record joins scheduled.
+    static bool ScheduleRecord(LocalNotification* notification);
+    static void RegisterId(int32_t id);
+    static bool IsRegistered(int32_t id) { return registeredIds && registeredIds->Contains(id); }
+    // The schedule-now callbacks, raised by ScheduleGameNotifications.
+    using ScheduleNowHandler = System::Delegate<void()>;
+    static void AddScheduleNow(ScheduleNowHandler* handler);
+    static void RemoveScheduleNow(ScheduleNowHandler* handler);
+    static System::String* LogTag() { return ZSTR("LocalNotifications"); }
+
     static System::Collections::Generic::List<LocalNotification*>* scheduled;
     static System::Collections::Generic::List<int32_t>* enabledKinds;
     static System::Collections::Generic::List<Request*>* requests;
+    static System::Collections::Generic::List<int32_t>* registeredIds;
+    static System::Collections::Generic::List<ScheduleNowHandler*>* scheduleNow;
     static void ResetForTests()
     {
         scheduled = nullptr;
         enabledKinds = nullptr;
         requests = nullptr;
+        registeredIds = nullptr;
+        scheduleNow = nullptr;
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Game/Data/Events/EventDefinition.h"
 
+#include <string>
+
 #include "Game/Data/Challenges/ChallengeInfo.h"
 
 #include "Game/Data/Events/EventTierSchedule.h"
@@ -435,9 +437,22 @@ String* EventDefinition::NoticeText(int32_t index, String* first, String* second
     String* format = String::IsNullOrEmpty(stored) ? DefaultNoticeText(index) : stored;
     if (format != DefaultNoticeText(index) && format->IndexOf(ZSTR("{0}")) < 0)
         return format;
+    // Downloaded texts: only the two markers are filled, any other brace
+    // stays as written (a format of them could fail).
     String* a = first ? first : String::Empty();
     String* b = second ? second : String::Empty();
-    return String::Format(format, a, b);
+    const std::string text = format->ToUtf8();
+    const std::string fills[2] = {a->ToUtf8(), b->ToUtf8()};
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '{' && i + 2 < text.size() && (text[i + 1] == '0' || text[i + 1] == '1') && text[i + 2] == '}')
+        {
+            out += fills[text[i + 1] - '0'];
+            i += 2;
+        }
+        else
+            out += text[i];
+    return String::New(out);
 }
 
 bool EventDefinition::FromDictionary(JsonObject* dictionary)

@@ -2,15 +2,20 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -33,6 +38,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventManager, "", "EventManager", "Game")
     ZELKOR_FIELD(currentEventId, Private);
     ZELKOR_FIELD(currentEvent, Private);
     ZELKOR_FIELD(DefinitionLoaded, Private);
+    ZELKOR_FIELD(liveTier, Private);
+    ZELKOR_FIELD(baseValue, Private);
+    ZELKOR_FIELD(analyticsParameters, Private);
+    ZELKOR_FIELD(scorer, Private);
+    ZELKOR_FIELD(TierProgressChanged, Private);
     ZELKOR_METHOD(LoadDefinitions);
     ZELKOR_METHOD(RefreshDefinitions);
     ZELKOR_METHOD(RefreshTiers);
@@ -86,6 +96,11 @@ void EventManager::Ctor()
     definitions = List<EventDefinition*>::New();
     currentEventId = -1;
     currentEvent = nullptr;
+    liveTier = 0;
+    baseValue = 0;
+    scorer = nullptr;
+    analyticsParameters = zelkor::New<Parameters>();
+    ResetParameters();
 }
 
 void EventManager::Initialize(SaveData* saveData)
@@ -95,12 +110,18 @@ void EventManager::Initialize(SaveData* saveData)
     definitions->Clear();
     DefinitionLoaded.Set(nullptr);
     DefinitionLoaded += DefinitionHandler::Bind<&EventManager::OnDefinitionLoaded>(this);
+    LocalNotifications::RegisterId(kReminderId);
+    LocalNotifications::RemoveScheduleNow(
+        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    LocalNotifications::AddScheduleNow(
+        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
     DefinitionLoaded += DefinitionHandler::Bind(&EventManager::CheckEntryMemory);
     LoadDefinitions();
     PruneFinished(saveData);
     for (EventDefinition* definition : *definitions)
         if (definition)
             EventTierSchedule::Refresh(this, definition);
+    ResetParameters();
 }
 
 String* EventManager::GetFolderPath()
@@ -473,7 +494,317 @@ void EventManager::RefreshTiers()
 
 void EventManager::RefreshReminders()
 {
-    EventReminders::Schedule(this);
+    ScheduleReminders();
+}
+
+bool EventManager::ScheduleReminder(String* body, DateTime fireDate, int32_t id, String* tag)
+{
+    // Downloaded timing values may put a reminder in the past.
+    if (!(DateTime::get_UtcNow() < fireDate.ToUniversalTime()))
+        return false;
+    LocalNotification* notification =
+        LocalNotifications::Create(fireDate, body, id, String::IsNullOrEmpty(tag) ? DefaultReminderTag() : tag);
+    notification->userInfo->set_Item(SourceInfoKey(), SourceInfoValue());
+    notification->userInfo->set_Item(KindInfoKey(), KindInfoValue());
+    notification->badgeNumber = 1;
+    return LocalNotifications::ScheduleRecord(notification);
+}
+
+void EventManager::ScheduleReminders()
+{
+    auto* events = List<EventDefinition*>::New();
+    auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
+    auto sorted = [&](List<EventDefinition*>* list)
+    {
+        std::vector<EventDefinition*> ordered;
+        for (EventDefinition* definition : *list)
+            if (definition && definition->IsPlayable())
+                ordered.push_back(definition);
+        std::stable_sort(ordered.begin(), ordered.end(), byEnd);
+        return ordered;
+    };
+    if (CollectActive(events) > 0)
+    {
+        const std::vector<EventDefinition*> active = sorted(events);
+        // Kept where the collector looks while the reminders are made.
+        events->Clear();
+        for (EventDefinition* definition : active)
+            events->Add(definition);
+        ItemRecordList* records = zelkor::NotNull(LocalRecords());
+        for (EventDefinition* definition : active)
+        {
+            // The event's own clock: its times are in it.
+            const DateTime now = GetNowFor(definition);
+            ItemRecord* record = records->Find(definition->id);
+            List<EventRewardTier*>* tiers = definition->ActiveTiers();
+            if (record && record->HasParticipated())
+            {
+                const int32_t tier = EventRules::GetRewardTierIndex(definition, tiers, record->value);
+                const DateTime climb = now.AddSeconds(definition->noticeDelaySeconds);
+                if (tiers && tier < tiers->get_Count() - 1 && climb < definition->endTime)
+                    ScheduleReminder(definition->GetNoticeText1(), climb, kReminderId, ClimbTag());
+            }
+            else
+            {
+                const DateTime base = now < definition->startTime ? definition->startTime : now;
+                const DateTime fire = base.AddSeconds(definition->reminderSeconds).AddDays(1.0);
+                if (fire < definition->endTime)
+                    ScheduleReminder(definition->GetNoticeText6(EventRules::GetDaysLeftText(definition)), fire,
+                                     kReminderId, NotPlayedTag());
+            }
+            const DateTime ending = definition->endTime.AddSeconds(-static_cast<double>(definition->endingSoonSeconds));
+            if (now < ending)
+            {
+                String* duration = EventRules::GetDurationText(
+                    System::TimeSpan::FromSeconds(static_cast<double>(definition->endingSoonSeconds)));
+                ScheduleReminder(definition->GetNoticeText2(duration), ending, kReminderId, EndingTag());
+            }
+        }
+        for (EventDefinition* definition : active)
+        {
+            ItemRecord* record = records->Find(definition->id);
+            const DateTime loss = EventRules::PredictTierLoss(definition, record ? record->value : 0);
+            if (GetNowFor(definition) < loss)
+                ScheduleReminder(definition->GetNoticeText3(), loss, kReminderId, ClimbTag());
+        }
+        for (EventDefinition* definition : active)
+        {
+            // Only a player who took part has something to claim, even where
+            // the participation tier asks for nothing.
+            ItemRecord* record = records->Find(definition->id);
+            if (!record || !record->HasParticipated())
+                continue;
+            const int32_t tier = EventRules::GetRewardTierIndex(definition, definition->ActiveTiers(), record->value);
+            if (tier < 0)
+                continue;
+            List<RewardBundle*>* bundles = definition->rewardBundles;
+            // A tier without its bundle is a data fault: that event is skipped.
+            if (!bundles || tier >= bundles->get_Count())
+            {
+                DravikLog::LogError(LogTag(), ZSTR("The event {0} has no reward bundle for tier {1}"), definition->id,
+                                    tier);
+                continue;
+            }
+            String* body =
+                EventRules::ChooseAvailableReward((*bundles)[tier]) ? definition->GetNoticeText4() : String::Empty();
+            ScheduleReminder(body, definition->endTime.AddSeconds(definition->noticeMinSeconds), kReminderId,
+                             ClaimTag());
+        }
+    }
+    CollectUpcoming(events);
+    for (EventDefinition* definition : sorted(events))
+        ScheduleReminder(definition->GetNoticeText5(), definition->startTime, kReminderId, UpcomingTag());
+}
+
+void EventManager::ResetParameters()
+{
+    analyticsParameters->set_Item(TierReachedKey(), Placeholder());
+    analyticsParameters->set_Item(TierThresholdKey(), Placeholder());
+    analyticsParameters->set_Item(DisplayNameKey(), String::Empty());
+    analyticsParameters->set_Item(EventDefinition::IdKey(), Placeholder());
+    analyticsParameters->set_Item(EntryNameKey(), String::Empty());
+    analyticsParameters->set_Item(GoalModeKey(), String::Empty());
+    analyticsParameters->set_Item(GoalSubjectKey(), String::Empty());
+}
+
+void EventManager::ClearCurrentEvent()
+{
+    currentEventId = -1;
+    currentEvent = nullptr;
+    scorer = nullptr;
+}
+
+bool EventManager::SetCurrentEvent(int64_t id)
+{
+    ClearCurrentEvent();
+    if (id == -1)
+        return false;
+    EventDefinition* definition = FindDefinition(id);
+    if (!definition || !definition->IsActiveAt(GetNowFor(definition)))
+        return false;
+    ItemRecordList* records = LocalRecords();
+    if (!records)
+        return false;
+    records->GetOrAdd(id, definition->endTime, definition->requirement);
+    currentEventId = id;
+    currentEvent = definition;
+
+    ResetParameters();
+    analyticsParameters->set_Item(DisplayNameKey(),
+                                  definition->displayName ? definition->displayName : String::Empty());
+    analyticsParameters->set_Item(EventDefinition::IdKey(), String::Concat(id));
+    analyticsParameters->set_Item(EntryNameKey(), definition->entryName ? definition->entryName : String::Empty());
+    if (ChallengeInfo* goal = definition->goal)
+    {
+        analyticsParameters->set_Item(GoalModeKey(), String::Concat(goal->mode));
+        analyticsParameters->set_Item(GoalSubjectKey(), String::Concat(goal->subject));
+    }
+    scorer = MakeScorer(definition->goal ? static_cast<int32_t>(definition->goal->kind) : -1);
+    return true;
+}
+
+EventManager::GameStatsHandler* EventManager::MakeScorer(int32_t kind)
+{
+    switch (kind)
+    {
+    case 0:
+    case 1:
+    case 3:
+    case 5:
+        return GameStatsHandler::Create(
+            [this, kind](RunStats* stats)
+            {
+                const int64_t live = static_cast<int64_t>(baseValue) + GetStatValue(kind, stats);
+                SetLiveValue(static_cast<int32_t>(std::clamp<int64_t>(live, INT32_MIN, INT32_MAX)) - baseValue);
+            });
+    default:
+        return GameStatsHandler::Create(
+            [kind](RunStats*)
+            { DravikLog::LogError(LogTag(), ZSTR("An event goal of kind {0} cannot be scored"), kind); });
+    }
+}
+
+int32_t EventManager::GetStatValue(int32_t kind, RunStats* stats)
+{
+    zelkor::NotNull(stats);
+    switch (kind)
+    {
+    case 0:
+        return stats->coins;
+    case 1:
+    {
+        // Whole metres, and nothing for a distance no integer holds.
+        const float distance = stats->distance;
+        if (!(distance > -2147483648.0f && distance < 2147483648.0f))
+            return 0;
+        return static_cast<int32_t>(distance);
+    }
+    case 3:
+        return stats->score;
+    case 5:
+        return stats->gems;
+    default:
+        DravikLog::LogError(LogTag(), ZSTR("An event goal of kind {0} counts no run statistic"), kind);
+        return 0;
+    }
+}
+
+void EventManager::SetLiveValue(int32_t value)
+{
+    ChallengeInfo* goal = zelkor::NotNull(zelkor::NotNull(currentEvent)->goal);
+    goal->shownProgress =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(baseValue) + value, INT32_MIN, INT32_MAX));
+}
+
+void EventManager::RefreshCurrentEvent()
+{
+    if (!HasCurrentEvent())
+        return;
+    EventDefinition* definition = zelkor::NotNull(currentEvent);
+    ChallengeInfo* goal = zelkor::NotNull(definition->goal);
+    ItemRecord* record = zelkor::NotNull(LocalRecords())->Find(currentEventId);
+    const int32_t value = record ? record->value : 0;
+    baseValue = value;
+    goal->progressAtRunStart = value;
+    liveTier = 0;
+    switch (goal->mode)
+    {
+    case ChallengeMode::BestOfRun:
+        baseValue = 0;
+        break;
+    case ChallengeMode::Accumulate:
+        liveTier = EventRules::GetRewardTierIndex(definition, definition->ActiveTiers(), value);
+        break;
+    default:
+        DravikLog::LogError(LogTag(), ZSTR("An event goal of mode {0} is not supported"),
+                            static_cast<int32_t>(goal->mode));
+        break;
+    }
+}
+
+void EventManager::OnRunProgress(RunStats* stats)
+{
+    EventDefinition* definition = zelkor::NotNull(currentEvent);
+    ChallengeInfo* goal = zelkor::NotNull(definition->goal);
+    zelkor::NotNull(scorer)->Invoke(stats);
+    const int32_t tier = EventRules::GetRewardTierIndex(definition, definition->ActiveTiers(), goal->shownProgress);
+    if (liveTier >= tier)
+        return;
+    ItemRecord* record = zelkor::NotNull(LocalRecords())->Find(currentEventId);
+    const int32_t old = record ? record->tierIndex : 0;
+    if (record && record->tierIndex < tier)
+        record->tierIndex = tier;
+    liveTier = tier;
+    EventRewardTier* reached = (*definition->ActiveTiers())[tier];
+    analyticsParameters->set_Item(TierReachedKey(), String::Concat(tier));
+    analyticsParameters->set_Item(TierThresholdKey(), String::Concat(reached ? reached->threshold : 0));
+    GameAnalytics::LogEvent(TierReachedEvent(), analyticsParameters);
+    TierProgressChanged.Raise(definition, old, tier);
+}
+
+void EventManager::RecordRun(PlayerProfile* profile, RunStats* stats)
+{
+    EventDefinition* definition = currentEvent;
+    if (!definition || !profile)
+        return;
+    ChallengeInfo* goal = zelkor::NotNull(definition->goal);
+    if (ItemRecord* record = zelkor::NotNull(profile->itemRecords)->Find(currentEventId))
+    {
+        const int32_t value = GetStatValue(static_cast<int32_t>(goal->kind), zelkor::NotNull(stats));
+        auto add = [](int32_t total, int32_t amount) {
+            return static_cast<int32_t>(
+                std::clamp<int64_t>(static_cast<int64_t>(total) + amount, INT32_MIN, INT32_MAX));
+        };
+        record->coinsTotal = add(record->coinsTotal, stats->coins);
+        record->currencyTotal = add(record->currencyTotal, stats->gems);
+        record->runCount = add(record->runCount, 1);
+        record->distanceTotal += stats->distance;
+        record->scoreTotal = add(record->scoreTotal, stats->score);
+        record->SetParticipated(true);
+        SessionController* session = GameRegistry::sessionController.Get();
+        switch (goal->mode)
+        {
+        case ChallengeMode::BestOfRun:
+            if (record->value < value)
+            {
+                record->value = value;
+                if (session)
+                    session->MarkDirty();
+                goal->shownProgress = record->value;
+            }
+            break;
+        case ChallengeMode::Accumulate:
+            record->value = add(record->value, value);
+            if (session)
+                session->MarkDirty();
+            goal->shownProgress = record->value;
+            break;
+        default:
+            DravikLog::LogError(LogTag(), ZSTR("An event goal of mode {0} is not supported"),
+                                static_cast<int32_t>(goal->mode));
+            break;
+        }
+    }
+    EventRules::PostClaimNotice();
+    EventRules::RefreshTierLostNotice(false);
+    EventRules::PostEventOffer();
+}
+
+int32_t EventManager::PlayFirstActiveEvent()
+{
+    EventDefinition* active = GetFirstActive();
+    if (!active)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("There is no active event to play"));
+        return EventRules::kNoEvent;
+    }
+    return EventRules::TryPlayEvent(active, nullptr);
+}
+
+void EventManager::AddTierProgressChangedOnce(TierHandler* handler)
+{
+    TierProgressChanged -= handler;
+    TierProgressChanged += handler;
 }
 
 } // namespace Quenmoor

@@ -455,6 +455,12 @@ OwnedItemRecord* PlayerProfile::FindOwnedItem(int32_t itemId)
     return nullptr;
 }
 
+void PlayerProfile::NotifyChallengeProgress(int32_t progressKind, int32_t itemId)
+{
+    DataManagerJournal().Record("PlayerProfile.NotifyChallengeProgress " + std::to_string(progressKind) + " " +
+                                std::to_string(itemId));
+}
+
 void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));

@@ -166,6 +166,10 @@ class PlayerProfile final : public System::Object
     System::String* GetUserId() { return userId; }
     // The challenges a gift marked completed (made on first use; not saved).
     System::Collections::Generic::List<int32_t>* completedChallengeIds;
+    // The challenge progress an event claim raises (kinds 49 and 52 count
+    // counterA and counterB); journaled
+    // "PlayerProfile.NotifyChallengeProgress kind item".
+    void NotifyChallengeProgress(int32_t progressKind, int32_t itemId);
 };
 
 } // namespace Quenmoor

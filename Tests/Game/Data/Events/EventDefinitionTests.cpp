@@ -115,6 +115,12 @@ TEST_F(EventDefinitionTest, NoticeTextsKeepPlainTextsAndFillPlaceholdersAndDefau
     EXPECT_EQ(definition->GetNoticeText3()->ToUtf8(), "Back to Spring Dash");
     EXPECT_EQ(definition->GetNoticeText4()->ToUtf8(), "Spring Dash has ended: claim your rewards!");
     EXPECT_EQ(definition->GetNoticeText2(String::New("2 days"))->ToUtf8(), "Only 2 days left in Spring Dash!");
+
+    // A downloaded text is filled at its markers only; other braces stay.
+    (*definition->noticeTexts)[1] = String::New("{0} {name} left in {1}} {2} {0");
+    EXPECT_EQ(definition->GetNoticeText2(String::New("2 days"))->ToUtf8(), "2 days {name} left in Spring Dash} {2} {0");
+    definition->displayName = String::New("{1}");
+    EXPECT_EQ(definition->GetNoticeText3()->ToUtf8(), "Back to {1}");
 }
 
 TEST_F(EventDefinitionTest, ActivityTestsIncludeBothEnds)

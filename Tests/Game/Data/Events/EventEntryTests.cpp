@@ -1,0 +1,221 @@
+// Event runs in the event's own entry: in place when it is the current
+// region, else through a region switch with its handlers and the overlay;
+// the start codes, and the way back.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Catalogue/ContentCatalogEntry.h"
+#include "Game/Data/Events/EventRules.h"
+#include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Track/RegionManager.h"
+#include "Tests/Game/Data/Events/EventWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::ContentCatalogEntry;
+using Quenmoor::EventDefinition;
+using Quenmoor::EventRules;
+using Quenmoor::GameRegistry;
+using Quenmoor::RegionManager;
+using System::String;
+
+class EventEntryTest : public eventworld::EventTest
+{
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        GameRegistry::eventService = service;
+        GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        controller = MakeGameController();
+        controller->Awake();
+        // Outside the title a begun run waits for it: beginRunPending shows
+        // the run was begun.
+        controller->currentState = controller->introState;
+        regions = fakehierarchy::Make("World")->AddComponent<RegionManager>();
+        regions->Awake();
+        RegionManager::ContentSource = RegionManager::kSourceLocal;
+        RegionManager::LocalContentRoot = ZSTR("Content");
+        GameRegistry::contentCatalog->entries = System::Collections::Generic::List<ContentCatalogEntry*>::New();
+        AddEntry("north");
+        AddEntry("south");
+        RegionManager::SetCatalog(GameRegistry::contentCatalog);
+        profile->selectedRegionName = ZSTR("north");
+        fakescene::Get().reachability = 0;
+        Quenmoor::ScreensOneJournal().Clear();
+        LogLines();
+    }
+    void TearDown() override
+    {
+        fakescene::Get().reachability = 0;
+        GameRegistry::eventService = nullptr;
+        EventTest::TearDown();
+    }
+    ContentCatalogEntry* AddEntry(const char* name)
+    {
+        auto* entry = zelkor::New<ContentCatalogEntry>();
+        entry->name = String::New(name);
+        entry->regionName = entry->name;
+        entry->owned = true;
+        auto* descriptor = zelkor::New<Quenmoor::RegionContentDescriptor>();
+        descriptor->Name = entry->regionName;
+        descriptor->Folder = ZSTR("Regions");
+        descriptor->LoadMode = Quenmoor::RegionLoadMode::Shipped;
+        entry->descriptor = descriptor;
+        GameRegistry::contentCatalog->entries->Add(entry);
+        return entry;
+    }
+    EventDefinition* Event(int64_t id, const char* entry)
+    {
+        EventDefinition* event = Definition(id, 1, 48.0);
+        event->startTime = At(-1.0);
+        event->entryName = String::New(entry);
+        service->AddOrUpdateDefinition(event);
+        return event;
+    }
+    // The regions the region manager was asked to load (none is there: each
+    // load names its region in the error it logs).
+    std::vector<std::string> RegionsLoaded()
+    {
+        std::vector<std::string> names;
+        for (const std::string& line : ErrorLines())
+            if (auto at = line.find(" is missing");
+                line.find("Region prefab") != std::string::npos && at != std::string::npos)
+            {
+                auto of = line.rfind(" of ", at);
+                names.push_back(line.substr(of + 4, at - of - 4));
+            }
+        return names;
+    }
+    bool Overlay(const char* call) { return Quenmoor::ScreensOneJournal().Contains(call); }
+
+    Quenmoor::QMGameRunner* controller = nullptr;
+    RegionManager* regions = nullptr;
+};
+
+TEST_F(EventEntryTest, TheEventOfTheCurrentRegionStartsInPlaceAtOnce)
+{
+    EventDefinition* event = Event(1, "north");
+    EXPECT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kStarted);
+    EXPECT_EQ(service->GetCurrentEvent(), event);
+    EXPECT_TRUE(controller->beginRunPending) << "the run was begun in this frame";
+    EXPECT_TRUE(RegionsLoaded().empty());
+    EXPECT_FALSE(Overlay("GameUIManager.ShowModalOverlay"));
+    EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameAnalytics.LogEvent EventRunStarted"));
+}
+
+TEST_F(EventEntryTest, MissingContentOfflineRefusesAndLeavesTheEventNotCurrent)
+{
+    EventDefinition* event = Event(1, "south");
+    EXPECT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kContentMissingOffline);
+    EXPECT_FALSE(service->HasCurrentEvent());
+    EXPECT_TRUE(RegionsLoaded().empty());
+
+    // The other codes: no event, an entry not available while the check is
+    // on, an event the service will not make current.
+    EXPECT_EQ(EventRules::TryPlayEvent(nullptr, nullptr), EventRules::kNoEvent);
+    EventRules::checkEntryAvailability = true;
+    (*GameRegistry::contentCatalog->entries)[1]->owned = false;
+    EXPECT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kEntryUnavailable);
+    EventRules::checkEntryAvailability = false;
+    EventDefinition* ended = Event(2, "north");
+    ended->endTime = At(-0.5);
+    EXPECT_EQ(EventRules::StartEventRun(ended, nullptr), EventRules::kRefused);
+    EXPECT_EQ(service->PlayFirstActiveEvent(), EventRules::kContentMissingOffline);
+    service->definitions->Clear();
+    EXPECT_EQ(service->PlayFirstActiveEvent(), EventRules::kNoEvent);
+}
+
+TEST_F(EventEntryTest, AnUnsafeEntryNameIsRefusedBeforeAnyLoad)
+{
+    fakescene::Get().reachability = 1;
+    for (const char* name : {"../north", "/north", "", "a/../../b"})
+    {
+        EventDefinition* event = Event(1, name);
+        EXPECT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kRefused) << name;
+        EXPECT_FALSE(service->HasCurrentEvent()) << name;
+        EXPECT_TRUE(RegionsLoaded().empty()) << name;
+        EXPECT_FALSE(controller->beginRunPending) << name;
+        service->definitions->Clear();
+    }
+}
+
+TEST_F(EventEntryTest, AnotherEventIsSwitchedToWithTheOverlayAndItsHandlers)
+{
+    fakescene::Get().reachability = 1;
+    EventDefinition* first = Event(1, "north");
+    EventDefinition* second = Event(2, "south");
+    ASSERT_EQ(EventRules::TryPlayEvent(first, nullptr), EventRules::kStarted);
+    controller->beginRunPending = false;
+
+    EXPECT_EQ(EventRules::TryPlayEvent(second, nullptr), EventRules::kStarted);
+    EXPECT_EQ(service->GetCurrentEvent(), second);
+    EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{"south"});
+    EXPECT_TRUE(Overlay("GameUIManager.ShowModalOverlay"));
+    EXPECT_TRUE(Quenmoor::FlowJournal().Contains("GameControllerRef.Reload 0") || !GameRegistry::gameControllerRef);
+    EXPECT_FALSE(controller->beginRunPending);
+
+    // A failed completion hides the overlay, logs, removes the handlers and
+    // begins nothing; a later completion reaches no handler.
+    regions->RegionLoaded.Raise(false, 7);
+    EXPECT_TRUE(Overlay("GameUIManager.HideModalOverlay"));
+    EXPECT_FALSE(controller->beginRunPending);
+    std::vector<std::string> errors = ErrorLines();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                            [](const std::string& line)
+                            { return line.find("The switch to the event's entry failed: 7") != std::string::npos; }));
+    Quenmoor::ScreensOneJournal().Clear();
+    regions->RegionLoaded.Raise(true, 0);
+    EXPECT_FALSE(Overlay("GameUIManager.HideModalOverlay"));
+    EXPECT_FALSE(controller->beginRunPending);
+}
+
+TEST_F(EventEntryTest, ASuccessfulSwitchBeginsTheRunOnce)
+{
+    fakescene::Get().reachability = 1;
+    EventDefinition* event = Event(1, "south");
+    ASSERT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kStarted);
+    regions->RegionLoaded.Raise(true, 0);
+    EXPECT_TRUE(controller->beginRunPending);
+    controller->beginRunPending = false;
+    regions->RegionLoaded.Raise(true, 0);
+    EXPECT_FALSE(controller->beginRunPending);
+}
+
+TEST_F(EventEntryTest, TheWayBackClearsTheEventAndRunsInItsEntryWhenPlayable)
+{
+    EventDefinition* event = Event(1, "north");
+    ASSERT_EQ(EventRules::StartEventRun(event, nullptr), EventRules::kStarted);
+    EventRules::ReturnFromEventRun(nullptr, 0);
+    EXPECT_FALSE(service->HasCurrentEvent());
+    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventScreenLinks.CloseAllAndOpen"));
+    EXPECT_TRUE(RegionsLoaded().empty());
+
+    // An entry no longer playable goes back to the default one (the
+    // player's own is the event's after the switch).
+    fakescene::Get().reachability = 1;
+    Quenmoor::ContentCatalog::defaultEntryName = ZSTR("north");
+    EventDefinition* away = Event(2, "south");
+    ASSERT_EQ(EventRules::StartEventRun(away, nullptr), EventRules::kStarted);
+    regions->RegionLoaded.Raise(true, 0);
+    profile->selectedRegionName = ZSTR("south");
+    LogLines();
+    (*GameRegistry::contentCatalog->entries)[1]->owned = false;
+    (*GameRegistry::contentCatalog->entries)[1]->unusable = true;
+    EventRules::ReturnFromEventRun(nullptr, 1);
+    EXPECT_FALSE(service->HasCurrentEvent());
+    EXPECT_EQ(RegionsLoaded(), std::vector<std::string>{"north"});
+    regions->RegionLoaded.Raise(true, 0);
+    EXPECT_TRUE(Quenmoor::EventNeighboursJournal().Contains("EventScreenLinks.CloseGroupA"));
+    Quenmoor::ContentCatalog::defaultEntryName = nullptr;
+}
+
+} // namespace
