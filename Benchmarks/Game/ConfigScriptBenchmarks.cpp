@@ -7,6 +7,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

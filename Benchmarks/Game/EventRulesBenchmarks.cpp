@@ -11,6 +11,7 @@
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/TargetingConditions.h"

@@ -5,6 +5,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"

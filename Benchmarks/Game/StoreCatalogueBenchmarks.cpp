@@ -4,6 +4,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Store/StoreController.h"

@@ -1,5 +1,6 @@
 #include "Game/Seams/ProfileFieldSupport.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 

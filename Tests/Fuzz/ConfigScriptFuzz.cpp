@@ -5,6 +5,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Settings/Support/SupportTools.h"

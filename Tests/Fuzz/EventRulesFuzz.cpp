@@ -8,6 +8,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/Json.h"

@@ -9,6 +9,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"

@@ -1,5 +1,6 @@
 #include "Game/Data/Store/OfferCatalog.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/StoreOfferSupport.h"

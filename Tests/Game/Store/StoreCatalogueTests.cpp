@@ -1,6 +1,7 @@
 // The store controller's built-in catalogue of store item infos, retiring
 // used one-time products, and the queue that sends product requests and
 // purchases one per pass.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Store/StoreManager.h"

@@ -5,6 +5,7 @@
 
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -10,6 +10,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/GameRegistration.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Settings/Session/GameRegistry.h"
