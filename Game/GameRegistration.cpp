@@ -2,8 +2,8 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"

@@ -4,10 +4,10 @@
 // parsing the same number pairs with the runtime's integer parsing alone;
 // target within 2x.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

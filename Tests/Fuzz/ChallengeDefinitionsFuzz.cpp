@@ -12,6 +12,7 @@
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cstdlib>
 #include <string>
@@ -33,7 +34,10 @@ void Seed(OrvexFuzzCorpus* corpus, const std::string& text)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
+    {
+        RegisterAllInternalCalls();
         zelkor_init("ChallengeDefinitionsFuzz");
+    }
     static zelkor::Handle<PlayerProfile> s_Profile(zelkor::New<PlayerProfile>());
     if (!s_Profile.Get()->stats)
         s_Profile.Get()->stats = zelkor::New<StatTotals>();

@@ -2,10 +2,10 @@
 // every command's lines run through the runner with all fifteen commands.
 // No crash, no failure raised out of the run; the applied id only grows and
 // the run always reaches its closing refresh.
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Settings/Support/SupportTools.h"

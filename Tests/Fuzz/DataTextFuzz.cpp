@@ -10,6 +10,7 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <string>
 
@@ -19,7 +20,10 @@ using Quenmoor::GameDataManager;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
+    {
+        RegisterAllInternalCalls();
         zelkor_init("DataTextFuzz");
+    }
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);
     return 0;

@@ -18,6 +18,7 @@
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ColorParsingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
     {
+        RegisterAllInternalCalls();
         zelkor_init("EventRulesFuzz");
         zelkor_add_internal_call("OrvexEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&IsPlaying));
         RegisterColorParsingBindings();

@@ -11,6 +11,7 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cstdlib>
 #include <string>
@@ -36,7 +37,10 @@ int32_t StepDraw(int32_t min, int32_t max)
 void SetUpWorld()
 {
     if (zelkor_domain_get() == nullptr)
+    {
+        RegisterAllInternalCalls();
         zelkor_init("RewardTableFuzz");
+    }
     RewardManager::ResetForTests();
     RewardManager::draw = &StepDraw;
     RewardManager::InitDefaultReward();

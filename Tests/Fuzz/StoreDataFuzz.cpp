@@ -12,6 +12,7 @@
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <string>
 
@@ -24,7 +25,10 @@ using System::String;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
+    {
+        RegisterAllInternalCalls();
         zelkor_init("StoreDataFuzz");
+    }
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);
     return 0;

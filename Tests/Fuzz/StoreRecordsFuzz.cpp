@@ -14,6 +14,7 @@
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cstdlib>
 #include <string>
@@ -97,7 +98,10 @@ StoreItemInfo* Read(JsonObject* root)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
+    {
+        RegisterAllInternalCalls();
         zelkor_init("StoreRecordsFuzz");
+    }
     static zelkor::Handle<PlayerProfile> s_Profile(zelkor::New<PlayerProfile>());
     if (!s_Profile.Get()->stats)
         s_Profile.Get()->stats = zelkor::New<StatTotals>();

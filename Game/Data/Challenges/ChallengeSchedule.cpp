@@ -1,9 +1,9 @@
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -2,9 +2,9 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -59,6 +59,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(stateMarker, Public);
     ZELKOR_FIELD(launchDates, Public);
     ZELKOR_FIELD(HighestAppliedRowId, Public);
+    ZELKOR_FIELD(offerFlag1, Public);
+    ZELKOR_FIELD(offerFlag2, Public);
     ZELKOR_FIELD(saveCounter, Public);
     ZELKOR_FIELD(optionFlag, Public);
     ZELKOR_FIELD(seenPiecesCleared, Public);
@@ -295,6 +297,8 @@ void SaveData::TakeContentsOf(SaveData* other)
     stateMarker = other->stateMarker;
     launchDates = other->launchDates;
     HighestAppliedRowId = other->HighestAppliedRowId;
+    offerFlag1 = other->offerFlag1;
+    offerFlag2 = other->offerFlag2;
     saveCounter = other->saveCounter;
     optionFlag = other->optionFlag;
     seenPiecesCleared = other->seenPiecesCleared;

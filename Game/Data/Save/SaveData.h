@@ -110,6 +110,10 @@ class SaveData final : public System::Object
     int32_t saveCounter;
     bool optionFlag;
     int32_t seenPiecesCleared;
+    // The one-time offers taken: the first flag for the second offer, the
+    // second for the first (not in the save's keys yet).
+    bool offerFlag1;
+    bool offerFlag2;
 };
 
 } // namespace Quenmoor

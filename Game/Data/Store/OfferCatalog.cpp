@@ -91,14 +91,14 @@ OfferCatalog::ItemList* OfferCatalog::BuildItems(System::Object* handler)
 {
     auto* items = ItemList::New();
     SaveData* save = GameDataManager::GetSaveData();
-    if (!save || !save->storedFlagB)
+    if (!save || !save->offerFlag2)
     {
         StoreItemInfo* item = MakeOffer(FirstOfferItemId(), handler, ZSTR("offer_first"), ZSTR("Visit us"),
                                         ZSTR("Coins for a visit"), ZSTR("Visit our page and get coins."), true, true);
         item->product->prices->Set(PaymentKind::CurrencyKind0, 250);
         items->Add(item);
     }
-    if (!save || !save->storedFlagA)
+    if (!save || !save->offerFlag1)
     {
         StoreItemInfo* item = MakeOffer(SecondOfferItemId(), handler, ZSTR("offer_second"), ZSTR("Follow us"),
                                         ZSTR("A gem for following"), ZSTR("Follow us and get a gem."), true, true);
@@ -177,9 +177,9 @@ void OfferCatalog::AcceptOffer(StoreItemInfo* item, String* service, bool second
     if (SaveData* save = GameDataManager::GetSaveData())
     {
         if (second)
-            save->storedFlagA = true;
+            save->offerFlag1 = true;
         else
-            save->storedFlagB = true;
+            save->offerFlag2 = true;
     }
     if (item->product)
         item->product->enabled = false;

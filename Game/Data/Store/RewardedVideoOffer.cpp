@@ -1,9 +1,9 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
 #include "Game/Data/CurrencyKind.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -1,10 +1,10 @@
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileFieldSupport.h"
 #include "Game/Seams/SupportSeams.h"

@@ -1,8 +1,8 @@
 #include "Game/Settings/Support/SupportTools.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"

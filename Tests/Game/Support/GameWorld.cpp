@@ -169,7 +169,28 @@ template <class F> void Add(const char* name, F* function)
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
 }
 
+int32_t DeviceMemory()
+{
+    return TheDevice().memory;
+}
+
+int32_t DeviceWidth()
+{
+    return TheDevice().width;
+}
+
+int32_t DeviceHeight()
+{
+    return TheDevice().height;
+}
+
 } // namespace
+
+Device& TheDevice()
+{
+    static Device s_Device;
+    return s_Device;
+}
 
 void Install()
 {
@@ -196,6 +217,11 @@ void Install()
     Add("OrvexEngine.Time::get_unscaledTime", &GetRealtime);
     Add("OrvexEngine.Time::get_timeScale", &GetTimeScale);
     Add("OrvexEngine.Time::set_timeScale", &SetTimeScaleCall);
+    // The device's memory and screen, shared for the same reason: the save
+    // writes the memory size long before a screen test asks it.
+    Add("OrvexEngine.SystemInfo::get_systemMemorySize", &DeviceMemory);
+    Add("OrvexEngine.Screen::get_width", &DeviceWidth);
+    Add("OrvexEngine.Screen::get_height", &DeviceHeight);
 }
 
 void Reset()
@@ -204,6 +230,7 @@ void Reset()
     fakehierarchy::Reset();
     qualityfake::Reset();
     S() = State();
+    TheDevice() = Device{};
 }
 
 void SetTime(float seconds)

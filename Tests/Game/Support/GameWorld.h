@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace gameworld
 
 void Install();
 void Reset();
+
+// What SystemInfo.systemMemorySize (MB) and Screen.width/height answer.
+struct Device
+{
+    int32_t memory = 1024;
+    int32_t width = 1024;
+    int32_t height = 768;
+};
+Device& TheDevice();
 // What Time.time answers.
 void SetTime(float seconds);
 // What Time.deltaTime answers (0 after each reset).

@@ -3,9 +3,9 @@
 // progress from stat events, tags, reminders and the save's slot list.
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Tests/Game/Support/GameWorld.h"

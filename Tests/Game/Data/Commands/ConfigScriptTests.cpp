@@ -5,10 +5,10 @@
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -105,7 +105,7 @@ TEST_F(OfferCatalogTest, TakenOneTimeOffersAreNotBuiltAgain)
     EXPECT_FALSE(all->get_Item(2)->product->enabled);
     EXPECT_EQ(all->get_Item(2)->handler, offers);
 
-    Save()->storedFlagA = Save()->storedFlagB = true;
+    Save()->offerFlag1 = Save()->offerFlag2 = true;
     store->BuildCatalogue();
     EXPECT_EQ(Ids(store->offerIds), (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8(),
                                                               RewardedVideoOffer::ItemId()->ToUtf8()}));
@@ -159,7 +159,7 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     // No profile to grant to: nothing is taken and nothing saved.
     GameDataManager::localProfile = nullptr;
     StoreOfferPopups::secondAction->Invoke();
-    EXPECT_FALSE(Save()->storedFlagB);
+    EXPECT_FALSE(Save()->offerFlag2);
     EXPECT_TRUE(first->product->enabled);
     EXPECT_FALSE(session->savePending);
     EXPECT_TRUE(g_Used.empty());
@@ -167,15 +167,15 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     GameDataManager::localProfile = profile;
     StoreOfferPopups::secondAction->Invoke();
     EXPECT_EQ(profile->currency0, 250);
-    EXPECT_TRUE(Save()->storedFlagB);
-    EXPECT_FALSE(Save()->storedFlagA);
+    EXPECT_TRUE(Save()->offerFlag2);
+    EXPECT_FALSE(Save()->offerFlag1);
     EXPECT_FALSE(first->product->enabled);
     EXPECT_TRUE(session->savePending);
     EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::FirstOfferItemId()->ToUtf8()}));
 
     offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
     StoreOfferPopups::firstAction->Invoke();
-    EXPECT_FALSE(Save()->storedFlagA);
+    EXPECT_FALSE(Save()->offerFlag1);
     EXPECT_EQ(StoreOfferJournal().With("StoreEventAnalytics").back(), "StoreEventAnalytics.LogAction 0 2");
 }
 

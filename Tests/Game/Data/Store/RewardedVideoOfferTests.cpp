@@ -3,9 +3,9 @@
 // quarter second of unscaled time later.
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Store/StoreController.h"

@@ -98,29 +98,8 @@ void AddCarried(GameObject* original, GameObject* clone)
 }
 
 // The device: system memory (MB) and screen size.
-struct Device
-{
-    int32_t memory = 1024;
-    int32_t width = 1024;
-    int32_t height = 768;
-};
-Device& TheDevice()
-{
-    static Device s_Device;
-    return s_Device;
-}
-int32_t Memory()
-{
-    return TheDevice().memory;
-}
-int32_t Width()
-{
-    return TheDevice().width;
-}
-int32_t Height()
-{
-    return TheDevice().height;
-}
+using gameworld::Device;
+using gameworld::TheDevice;
 
 System::String* Str(const char* text)
 {
@@ -133,15 +112,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        static bool s_Installed = false;
-        if (!s_Installed)
-        {
-            s_Installed = true;
-            zelkor_add_internal_call("OrvexEngine.SystemInfo::get_systemMemorySize",
-                                     reinterpret_cast<const void*>(&Memory));
-            zelkor_add_internal_call("OrvexEngine.Screen::get_width", reinterpret_cast<const void*>(&Width));
-            zelkor_add_internal_call("OrvexEngine.Screen::get_height", reinterpret_cast<const void*>(&Height));
-        }
         TheDevice() = Device{};
         Log().clear();
         PrefabKinds().clear();

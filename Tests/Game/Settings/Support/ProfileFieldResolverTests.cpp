@@ -4,9 +4,9 @@
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileFieldSupport.h"
 #include "Game/Seams/SupportSeams.h"

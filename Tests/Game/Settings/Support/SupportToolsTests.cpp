@@ -3,9 +3,9 @@
 // save backup and the note files.
 #include "Game/Settings/Support/SupportTools.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
