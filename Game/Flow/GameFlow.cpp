@@ -4,6 +4,7 @@
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -219,6 +220,8 @@ void QMGameRunner::BeginRun()
         data->ReleaseUnusedItemAssets();
     Dravik::RemoteImageCache::ClearMemory();
     GameRules::ResetForRun();
+    if (EventManager* events = CurrentEventService())
+        events->RefreshCurrentEvent();
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->DrawRunPack();
     GameStats* stats = zelkor::NotNull(runStats);
@@ -356,6 +359,8 @@ void QMGameRunner::RunFrame()
         }
         if (PacingController* pacing = zelkor::NotNull(trackManager.Get())->GetCurrentPacing())
             pacing->OnRunUpdate(step, stats->distance);
+        if (EventManager* events = CurrentEventService())
+            events->OnRunProgress(stats);
         FollowCameraAnchor();
     }
     if (body && body->GetState() == RunnerState::Dead)
