@@ -511,6 +511,8 @@ bool EventManager::ScheduleReminder(String* body, DateTime fireDate, int32_t id,
 
 void EventManager::ScheduleReminders()
 {
+    // Resume and the background both schedule: the earlier reminders go first.
+    LocalNotifications::Cancel(kReminderId);
     auto* events = List<EventDefinition*>::New();
     auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
     auto sorted = [&](List<EventDefinition*>* list)
