@@ -41,6 +41,8 @@ protected:
         regions->Awake();
         regions->Ready = true;
         Quenmoor::RegionManager::Instance = regions;
+        // The region manager's wake-up forgets the scene's track.
+        Quenmoor::RegionManager::trackManager = manager;
         ProvideCharacterPrefabs();
         Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
     }
