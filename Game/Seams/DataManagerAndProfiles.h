@@ -40,6 +40,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class ContentAvailability;
 class DataTableRegistry;
 class ItemRecordList;
 class OwnedItemRecord;
@@ -76,7 +77,9 @@ class CatalogObject final : public System::Object
     System::Collections::Generic::List<CatalogSchedule*>* schedules;
     // The owned item it grants and its picture (null: none).
     int32_t itemId;
-    System::Object* picture;
+    System::Object* picture;    // stand-in added for 147
+    // Its availability records; the first follows an event rewarding it.
+    System::Collections::Generic::List<ContentAvailability*>* availability = nullptr;
 };
 
 // A catalogue entry of the data manager; kind 4 is the content unlock.
@@ -259,7 +262,8 @@ class PlayerProfile final : public System::Object
     {
         DataManagerJournal().Record("PlayerProfile.NotifyChallengeProgress " + std::to_string(progressKind) + " " +
                                     std::to_string(itemId));
-    }
+    }    // Whether stat 3 has no total yet.
+    bool IsStatThreeEmpty() { return GetStatTotal(3) <= 0; }
 };
 
 // The local profile's selected item (id -1: none).

@@ -791,6 +791,12 @@ void EventManager::RecordRun(PlayerProfile* profile, RunStats* stats)
     EventRules::PostEventOffer();
 }
 
+void EventManager::OnDefinitionLoaded(EventDefinition* definition)
+{
+    // The store offers an event's catalogue rewards for as long as it runs.
+    EventRules::RefreshEntryAvailability(definition);
+}
+
 int32_t EventManager::PlayFirstActiveEvent()
 {
     EventDefinition* active = GetFirstActive();
