@@ -77,7 +77,8 @@ class CatalogObject final : public System::Object
     System::Collections::Generic::List<CatalogSchedule*>* schedules;
     // The owned item it grants and its picture (null: none).
     int32_t itemId;
-    System::Object* picture;    // stand-in added for 147
+    System::Object* picture;
+    // stand-in added for 147
     // Its availability records; the first follows an event rewarding it.
     System::Collections::Generic::List<ContentAvailability*>* availability = nullptr;
 };
@@ -262,7 +263,9 @@ class PlayerProfile final : public System::Object
     {
         DataManagerJournal().Record("PlayerProfile.NotifyChallengeProgress " + std::to_string(progressKind) + " " +
                                     std::to_string(itemId));
-    }    // Whether stat 3 has no total yet.
+    }
+    // stand-in added for 147
+    // Whether stat 3 has no total yet.
     bool IsStatThreeEmpty() { return GetStatTotal(3) <= 0; }
 };
 

@@ -3,7 +3,7 @@
 // and 20): the data rows' targeting condition, the device requirement and
 // the date window of remote lines, and local notifications. Each reads a
 // small JSON object: a condition {"valid": bool, "pass": bool} (both true
-// when absent), a requirement {"met": bool}, a window {"open": bool}.
+// when absent), a requirement (below), a window {"open": bool}.
 // Scheduled notifications are kept in LocalNotifications::scheduled; the
 // records of Create go through ScheduleRecord's checks to the engine's
 // NotificationServices (tests read the engine's list).

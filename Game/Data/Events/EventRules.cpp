@@ -940,8 +940,7 @@ void EventRules::RefreshEntryAvailability(EventDefinition* event)
         if (!reward || reward->kind != RewardKind::CatalogueItem)
             continue;
         CatalogObject* object = GameDataManager::FindCatalogObject(reward->amount);
-        if (!object || !object->availability || object->availability->get_Count() == 0 ||
-            !(*object->availability)[0])
+        if (!object || !object->availability || object->availability->get_Count() == 0 || !(*object->availability)[0])
         {
             DravikLog::LogError(LogTag(), ZSTR("The catalogue item {0} of an event reward has no availability"),
                                 reward->amount);

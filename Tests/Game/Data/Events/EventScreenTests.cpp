@@ -155,7 +155,8 @@ TEST_F(EventScreenTest, TheEventButtonPlaysForAPlayerWhoTookPartAndOpensTheScree
 {
     EventDefinition* running = Stored(1, -1.0, 72.0);
     EXPECT_EQ(EventRules::OnEventButton(), -1);
-    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"), Lines{"EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"});
+    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"),
+              Lines{"EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"});
 
     Quenmoor::ClearSeamJournals();
     profile->itemRecords->GetOrAdd(1, running->endTime, nullptr)->SetParticipated(true);
@@ -216,7 +217,8 @@ TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)
     EXPECT_EQ((*object->availability)[1]->windowAEnd, System::DateTime::MinValue()) << "only the first record";
     const auto errors = ErrorLines();
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const std::string& line) { return line.find("catalogue item 41") != std::string::npos; }),
+                            [](const std::string& line)
+                            { return line.find("catalogue item 41") != std::string::npos; }),
               1);
 
     SetNow(At(80.0));
