@@ -2,6 +2,7 @@
 // operations that move between them: starting a run, pausing and resuming,
 // the runner's death, the resurrection, the countdown and the end of a run.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -220,6 +221,8 @@ void QMGameRunner::BeginRun()
         data->ReleaseUnusedItemAssets();
     Dravik::RemoteImageCache::ClearMemory();
     GameRules::ResetForRun();
+    if (EventManager* events = CurrentEventService())
+        events->RefreshCurrentEvent();
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->DrawRunPack();
     GameStats* stats = zelkor::NotNull(runStats);
@@ -357,6 +360,8 @@ void QMGameRunner::RunFrame()
         }
         if (PacingController* pacing = zelkor::NotNull(trackManager.Get())->GetCurrentPacing())
             pacing->OnRunUpdate(step, stats->distance);
+        if (EventManager* events = CurrentEventService())
+            events->OnRunProgress(stats);
         FollowCameraAnchor();
     }
     if (body && body->GetState() == RunnerState::Dead)

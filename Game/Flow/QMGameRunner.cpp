@@ -1,6 +1,7 @@
 #include "Game/Flow/QMGameRunner.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -290,6 +291,12 @@ void QMGameRunner::Awake()
 {
     BuildStates();
     currentSettings = defaultSettings;
+}
+
+EventManager* QMGameRunner::CurrentEventService()
+{
+    EventManager* events = GameRegistry::eventService;
+    return events && events->HasCurrentEvent() ? events : nullptr;
 }
 
 void QMGameRunner::Update()

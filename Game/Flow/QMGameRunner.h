@@ -27,6 +27,7 @@ namespace Quenmoor
 
 class CameraRig;
 class ChaserFollowState;
+class EventManager;
 class RegionManager;
 class RunnerController;
 class TrackPiece;
@@ -215,6 +216,8 @@ class QMGameRunner : public ControllerBase
     // A challenge record's value at a pause (0 for a piece kind above 9).
     int32_t ChallengeValue(int32_t statId, int32_t pieceKind);
     void RecordRunResults();
+    // The event service while a run is for its current event, else null.
+    static EventManager* CurrentEventService();
     void CommitRunToProfile();
     void ClearRunChallengeFlags();
     void CollectPackParts(System::Collections::Generic::List<System::String*>* packKeys);

@@ -2,6 +2,7 @@
 // screens add to it; the challenge statistics reported from it; and the
 // results of a finished run: stat totals, leaderboards, goals and pack parts.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -260,6 +261,8 @@ void QMGameRunner::RecordRunResults()
     stats->characterId = RunnerCharacterId();
     zelkor::NotNull(lastRunStats)->CopyFrom(stats);
     GameRules::RecordRun(Profile(), stats, stats->resurrections > 0);
+    if (EventManager* events = CurrentEventService())
+        events->RecordRun(Profile(), stats);
     if (stats->coins < 1)
         ReportRunStats(1);
     if (!resurrectionUsed)

@@ -53,6 +53,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogObject, "", "CatalogObject", "Game")
     ZELKOR_FIELD(schedules, Public);
     ZELKOR_FIELD(itemId, Public);
     ZELKOR_FIELD(picture, Public);
+    ZELKOR_FIELD(availability, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueEntry, "", "CatalogueEntry", "Game")

@@ -40,6 +40,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class ContentAvailability;
 class DataTableRegistry;
 class ItemRecordList;
 class OwnedItemRecord;
@@ -77,6 +78,9 @@ class CatalogObject final : public System::Object
     // The owned item it grants and its picture (null: none).
     int32_t itemId;
     System::Object* picture;
+    // stand-in added for 147
+    // Its availability records; the first follows an event rewarding it.
+    System::Collections::Generic::List<ContentAvailability*>* availability = nullptr;
 };
 
 // A catalogue entry of the data manager; kind 4 is the content unlock.

@@ -1,7 +1,9 @@
 #include "Game/Seams/EventNeighbours.h"
 
+#include "Game/Data/Events/EventRules.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -55,6 +57,16 @@ void TierLostNotice::Post(int64_t eventId)
     EventNeighboursJournal().Record("TierLostNotice.Post " + std::to_string(eventId));
 }
 
+void TierLostNotice::RemoveFromInbox()
+{
+    EventNeighboursJournal().Record("TierLostNotice.Remove " + std::to_string(kInboxIdentifier));
+}
+
+void TierLostNotice::Acknowledge(EventDefinition* event)
+{
+    EventRules::ClearTierLost(event);
+}
+
 std::vector<EventStoreLinks::Item> EventStoreLinks::items;
 int32_t EventStoreLinks::currentCategory = -1;
 
@@ -85,6 +97,40 @@ void EventStoreLinks::ShowNext()
 }
 
 std::function<void()> EventScreenLinks::onClose;
+bool EventScreenLinks::openAnswer = true;
+bool EventScreenLinks::screenRoot = true;
+std::vector<std::string> EventScreenLinks::openScreens;
+
+bool EventScreenLinks::OpenScreen(System::String* screenName, Context* context)
+{
+    std::string line = "EventScreenLinks.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string());
+    if (context)
+    {
+        std::vector<std::string> pairs;
+        for (auto entry : *context)
+            pairs.push_back(entry.Key->ToUtf8() + "=" + (entry.Value ? entry.Value->ToUtf8() : ""));
+        std::sort(pairs.begin(), pairs.end());
+        for (const std::string& pair : pairs)
+            line += " " + pair;
+    }
+    EventNeighboursJournal().Record(line);
+    return openAnswer;
+}
+
+std::vector<std::string> EventScreenLinks::OpenScreenNames()
+{
+    return openScreens;
+}
+
+bool EventScreenLinks::FindScreen(System::String* screenName)
+{
+    return screenName && std::find(openScreens.begin(), openScreens.end(), screenName->ToUtf8()) != openScreens.end();
+}
+
+void EventScreenLinks::RefreshScreen(System::String* screenName)
+{
+    EventNeighboursJournal().Record("EventScreenLinks.Refresh " + (screenName ? screenName->ToUtf8() : std::string()));
+}
 
 void EventScreenLinks::ShowRewardPopup(System::String* title, int32_t rewardCount, std::function<void()> close)
 {

@@ -8,14 +8,18 @@
 #include "Game/Seams/SeamJournal.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
 {
+
+class EventDefinition;
 
 SeamJournal& EventNeighboursJournal();
 
@@ -45,6 +49,12 @@ class TierLostNotice final : public System::Object
 
     // Adds the notice for the event to the inbox.
     static void Post(int64_t eventId);
+    // Removes the inbox items of the notice's identifier ("TierLostNotice.Remove
+    // 8") and runs the notice's acknowledgement, which clears the event's
+    // tier-lost flag.
+    static constexpr int32_t kInboxIdentifier = 8;
+    static void RemoveFromInbox();
+    static void Acknowledge(EventDefinition* event);
 };
 
 // The inbox's store items the event rules post: the claim notice (category
@@ -88,8 +98,29 @@ public:
     // Runs and forgets the close callback; false when no popup is open.
     static bool ClosePopup();
 
+    // The UI manager's opening of a screen with its context
+    // ("EventScreenLinks.OpenScreen name key=value ..."; the answer is
+    // openAnswer), its open screens' names, and the screen root's manager:
+    // a screen is found when open, and refreshed ("EventScreenLinks.Refresh
+    // name").
+    using Context = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+    static bool OpenScreen(System::String* screenName, Context* context);
+    static std::vector<std::string> OpenScreenNames();
+    static bool HasScreenRoot() { return screenRoot; }
+    static bool FindScreen(System::String* screenName);
+    static void RefreshScreen(System::String* screenName);
+
     static std::function<void()> onClose;
-    static void ResetForTests() { onClose = nullptr; }
+    static bool openAnswer;
+    static bool screenRoot;
+    static std::vector<std::string> openScreens;
+    static void ResetForTests()
+    {
+        onClose = nullptr;
+        openAnswer = true;
+        screenRoot = true;
+        openScreens.clear();
+    }
 };
 
 } // namespace Quenmoor

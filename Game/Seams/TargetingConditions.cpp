@@ -1,7 +1,10 @@
 #include "Game/Seams/TargetingConditions.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
+#include "ScriptingAPI/Core/SystemInfo.h"
 
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -23,6 +26,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeviceRequirement, "", "DeviceRequirement", "Gam
     b.Implements<Dravik::IJsonSerializable>();
     ZELKOR_FIELD(met, Public);
     ZELKOR_FIELD(versionRange, Public);
+    ZELKOR_FIELD(osVersionRange, Public);
+    ZELKOR_FIELD(engineVersionRange, Public);
+    ZELKOR_FIELD(platforms, Public);
+    ZELKOR_FIELD(excludedPlatforms, Public);
+    ZELKOR_FIELD(minMemoryMb, Public);
+    ZELKOR_FIELD(maxMemoryMb, Public);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -49,6 +58,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotification, "", "LocalNotification", "Gam
     ZELKOR_FIELD(tag, Public);
     ZELKOR_FIELD(userInfo, Public);
     ZELKOR_FIELD(badgeNumber, Public);
+    ZELKOR_FIELD(onEngine, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "Game")
@@ -117,13 +127,71 @@ void DeviceRequirement::Ctor()
     Object::Ctor();
     met = true;
     versionRange = zelkor::New<Dravik::VersionRange>();
+    osVersionRange = zelkor::New<Dravik::VersionRange>();
+    engineVersionRange = zelkor::New<Dravik::VersionRange>();
+    platforms = System::Collections::Generic::List<int32_t>::New();
+    excludedPlatforms = System::Collections::Generic::List<int32_t>::New();
+    minMemoryMb = maxMemoryMb = kNoBound;
 }
+
+namespace
+{
+
+void ReadRange(JsonObject* dictionary, String* key, Dravik::VersionRange* range)
+{
+    if (String* text = JsonDict::GetString(dictionary, key, nullptr))
+        range->Parse(text);
+}
+
+void ReadInts(JsonObject* dictionary, String* key, System::Collections::Generic::List<int32_t>*& target)
+{
+    System::Collections::Generic::List<int32_t>* read = nullptr;
+    if (JsonDict::TryGetIntList(dictionary, key, read) && read)
+        target = read;
+}
+
+Dravik::JsonList* WriteInts(System::Collections::Generic::List<int32_t>* values)
+{
+    Dravik::JsonList* list = Dravik::JsonList::New();
+    for (int32_t value : *values)
+        list->Add(zelkor::Box(value));
+    return list;
+}
+
+// "min:max" with -1 for an open end; the range's own text writes an unset
+// end as a version that reads back as 0.
+String* RangeText(Dravik::VersionRange* range)
+{
+    auto end = [](Dravik::VersionNumber* v) { return v && v->IsValid() ? v->ToString() : ZSTR("-1"); };
+    return String::Concat(end(range->minimum), ZSTR(":"), end(range->maximum));
+}
+
+void WriteRange(JsonObject* dictionary, String* key, Dravik::VersionRange* range)
+{
+    if (range->IsValid())
+        dictionary->Add(key, RangeText(range));
+}
+
+// An unset range takes any version; a set one needs a known version inside it.
+bool RangeHolds(Dravik::VersionRange* range, Dravik::VersionNumber* version)
+{
+    if (!range->IsValid())
+        return true;
+    return version && version->IsValid() && range->Contains(version);
+}
+
+} // namespace
 
 bool DeviceRequirement::FromDictionary(JsonObject* dictionary)
 {
     met = JsonDict::GetBool(dictionary, ZSTR("met"), true);
-    if (String* text = JsonDict::GetString(dictionary, ZSTR("version"), nullptr))
-        versionRange->Parse(text);
+    ReadRange(dictionary, ZSTR("version"), versionRange);
+    ReadRange(dictionary, ZSTR("os"), osVersionRange);
+    ReadRange(dictionary, ZSTR("engine"), engineVersionRange);
+    ReadInts(dictionary, ZSTR("platforms"), platforms);
+    ReadInts(dictionary, ZSTR("excludedPlatforms"), excludedPlatforms);
+    minMemoryMb = JsonDict::GetInt(dictionary, ZSTR("minMemory"), kNoBound);
+    maxMemoryMb = JsonDict::GetInt(dictionary, ZSTR("maxMemory"), kNoBound);
     return true;
 }
 
@@ -131,7 +199,13 @@ JsonObject* DeviceRequirement::ToDictionary()
 {
     JsonObject* dictionary = JsonObject::New();
     dictionary->Add(ZSTR("met"), zelkor::Box(met));
-    dictionary->Add(ZSTR("version"), versionRange->ToString());
+    WriteRange(dictionary, ZSTR("version"), versionRange);
+    WriteRange(dictionary, ZSTR("os"), osVersionRange);
+    WriteRange(dictionary, ZSTR("engine"), engineVersionRange);
+    dictionary->Add(ZSTR("platforms"), WriteInts(platforms));
+    dictionary->Add(ZSTR("excludedPlatforms"), WriteInts(excludedPlatforms));
+    dictionary->Add(ZSTR("minMemory"), zelkor::Box(minMemoryMb));
+    dictionary->Add(ZSTR("maxMemory"), zelkor::Box(maxMemoryMb));
     return dictionary;
 }
 
@@ -139,14 +213,52 @@ DeviceRequirement* DeviceRequirement::FromJson(String* json)
 {
     auto* requirement = zelkor::New<DeviceRequirement>();
     JsonObject* read = ReadObject(json);
-    requirement->met = read && JsonDict::GetBool(read, ZSTR("met"), true);
+    if (read)
+        requirement->FromDictionary(read);
+    else
+        requirement->met = false;
     return requirement;
 }
 
-bool DeviceRequirement::IsMet(System::Object*)
+bool DeviceRequirement::IsMet(System::Object* context)
 {
-    TargetingJournal().Record(std::string("DeviceRequirement.IsMet ") + (met ? "true" : "false"));
-    return met;
+    // The engine is asked only for the parts the record sets.
+    Dravik::VersionNumber* os = nullptr;
+    if (osVersionRange->IsValid())
+    {
+        os = zelkor::New<Dravik::VersionNumber>();
+        if (!Dravik::DeviceInfo::GetOSVersion(os))
+            os = nullptr;
+    }
+    Dravik::VersionNumber* engine = nullptr;
+    if (engineVersionRange->IsValid())
+        engine = Dravik::VersionNumber::CreateLenient(OrvexEngine::Application::get_orvexVersion());
+    const bool platformSet = platforms->get_Count() > 0 || excludedPlatforms->get_Count() > 0;
+    const int32_t platform = platformSet ? OrvexEngine::Application::get_platform() : 0;
+    const bool memorySet = minMemoryMb != kNoBound || maxMemoryMb != kNoBound;
+    const int32_t memory = memorySet ? OrvexEngine::SystemInfo::get_systemMemorySize() : 0;
+    const bool result = IsMetBy(zelkor::As<Dravik::VersionNumber>(context), os, engine, platform, memory);
+    TargetingJournal().Record(std::string("DeviceRequirement.IsMet ") + (result ? "true" : "false"));
+    return result;
+}
+
+bool DeviceRequirement::IsMetBy(Dravik::VersionNumber* dataVersion, Dravik::VersionNumber* osVersion,
+                                Dravik::VersionNumber* engineVersion, int32_t platform, int32_t memoryMb)
+{
+    if (!met)
+        return false;
+    if (!RangeHolds(versionRange, dataVersion) || !RangeHolds(osVersionRange, osVersion) ||
+        !RangeHolds(engineVersionRange, engineVersion))
+        return false;
+    if (platforms->get_Count() > 0 && !platforms->Contains(platform))
+        return false;
+    if (excludedPlatforms->Contains(platform))
+        return false;
+    if (minMemoryMb != kNoBound && memoryMb < minMemoryMb)
+        return false;
+    if (maxMemoryMb != kNoBound && memoryMb > maxMemoryMb)
+        return false;
+    return true;
 }
 
 DateWindow* DateWindow::FromJson(String* json)
@@ -241,6 +353,49 @@ LocalNotification* LocalNotifications::Create(System::DateTime fireDate, String*
     return notification;
 }
 
+namespace
+{
+
+void ScheduleOnEngine(LocalNotification* notification)
+{
+    auto* platform = zelkor::New<OrvexEngine::iOS::LocalNotification>();
+    platform->SetFireDateTime(notification->fireDate);
+    platform->set_alertBody(notification->text);
+    platform->set_applicationIconBadgeNumber(notification->badgeNumber);
+    OrvexEngine::iOS::NotificationServices::ScheduleLocalNotification(platform);
+    notification->onEngine = true;
+}
+
+} // namespace
+
+int32_t LocalNotifications::Cancel(int32_t id)
+{
+    if (!scheduled || !IsRegistered(id))
+        return 0;
+    auto* kept = System::Collections::Generic::List<LocalNotification*>::New();
+    int32_t dropped = 0;
+    bool engineDropped = false;
+    for (LocalNotification* notification : *scheduled)
+    {
+        if (notification && notification->notificationId == id && notification->fireDateSet)
+        {
+            ++dropped;
+            engineDropped = engineDropped || notification->onEngine;
+        }
+        else
+            kept->Add(notification);
+    }
+    scheduled = kept;
+    if (engineDropped)
+    {
+        OrvexEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        for (LocalNotification* notification : *kept)
+            if (notification && notification->onEngine)
+                ScheduleOnEngine(notification);
+    }
+    return dropped;
+}
+
 bool LocalNotifications::ScheduleRecord(LocalNotification* notification)
 {
     if (!notification)
@@ -264,11 +419,7 @@ bool LocalNotifications::ScheduleRecord(LocalNotification* notification)
         Dravik::DravikLog::LogError(LogTag(), ZSTR("The notification {0} has no text"), notification->tag);
         return false;
     }
-    auto* platform = zelkor::New<OrvexEngine::iOS::LocalNotification>();
-    platform->SetFireDateTime(notification->fireDate);
-    platform->set_alertBody(notification->text);
-    platform->set_applicationIconBadgeNumber(notification->badgeNumber);
-    OrvexEngine::iOS::NotificationServices::ScheduleLocalNotification(platform);
+    ScheduleOnEngine(notification);
     if (!scheduled)
         scheduled = System::Collections::Generic::List<LocalNotification*>::New();
     scheduled->Add(notification);

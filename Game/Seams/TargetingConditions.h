@@ -3,7 +3,7 @@
 // and 20): the data rows' targeting condition, the device requirement and
 // the date window of remote lines, and local notifications. Each reads a
 // small JSON object: a condition {"valid": bool, "pass": bool} (both true
-// when absent), a requirement {"met": bool}, a window {"open": bool}.
+// when absent), a requirement (below), a window {"open": bool}.
 // Scheduled notifications are kept in LocalNotifications::scheduled; the
 // records of Create go through ScheduleRecord's checks to the engine's
 // NotificationServices (tests read the engine's list).
@@ -35,19 +35,38 @@ class RowCondition final : public System::Object
     bool pass;
 };
 
-// Its dictionary: {"met": bool (true when absent), "version": "min:max"}.
+// Its dictionary: {"met": bool (true when absent), "version": "min:max" (the
+// data version), "os": "min:max", "engine": "min:max", "platforms": [int],
+// "excludedPlatforms": [int], "minMemory": MB, "maxMemory": MB}. Absent parts
+// (an unset range, an empty list, a bound of -1) are met.
 class DeviceRequirement final : public System::Object, public Dravik::IJsonSerializable
 {
     ZELKOR_CLASS(DeviceRequirement, System::Object)
 
     void Ctor();
+    // Every part of the text's object; a text that is no JSON object gives
+    // a requirement that is not met.
     static DeviceRequirement* FromJson(System::String* json);
+    // `context` is the data version (a VersionNumber); the device's own
+    // values come from the engine.
     bool IsMet(System::Object* context);
+    // The same test over given values (null versions: unknown, which no set
+    // range contains).
+    bool IsMetBy(Dravik::VersionNumber* dataVersion, Dravik::VersionNumber* osVersion,
+                 Dravik::VersionNumber* engineVersion, int32_t platform, int32_t memoryMb);
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
 
+    static constexpr int32_t kNoBound = -1;
+
     bool met;
     Dravik::VersionRange* versionRange;
+    Dravik::VersionRange* osVersionRange;
+    Dravik::VersionRange* engineVersionRange;
+    System::Collections::Generic::List<int32_t>* platforms;
+    System::Collections::Generic::List<int32_t>* excludedPlatforms;
+    int32_t minMemoryMb;
+    int32_t maxMemoryMb;
 };
 
 class DateWindow final : public System::Object
@@ -79,6 +98,8 @@ class LocalNotification final : public System::Object
     System::String* tag;
     System::Collections::Generic::Dictionary<System::String*, System::String*>* userInfo;
     int32_t badgeNumber;
+    // Handed to the engine by ScheduleRecord.
+    bool onEngine;
 };
 
 class LocalNotifications final : public System::Object
@@ -105,6 +126,10 @@ class LocalNotifications final : public System::Object
     // and an empty body; otherwise the engine schedules it with the body as
     // its alert, the fire date and the badge, and the record joins scheduled.
     static bool ScheduleRecord(LocalNotification* notification);
+    // Drops the scheduled records of a registered id; the engine, which can
+    // only cancel everything, gets the remaining records again. The count
+    // dropped.
+    static int32_t Cancel(int32_t id);
     static void RegisterId(int32_t id);
     static bool IsRegistered(int32_t id) { return registeredIds && registeredIds->Contains(id); }
     // The schedule-now callbacks, raised by ScheduleGameNotifications.

@@ -512,6 +512,8 @@ bool EventManager::ScheduleReminder(String* body, DateTime fireDate, int32_t id,
 
 void EventManager::ScheduleReminders()
 {
+    // Resume and the background both schedule: the earlier reminders go first.
+    LocalNotifications::Cancel(kReminderId);
     auto* events = List<EventDefinition*>::New();
     auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
     auto sorted = [&](List<EventDefinition*>* list)
@@ -788,6 +790,12 @@ void EventManager::RecordRun(PlayerProfile* profile, RunStats* stats)
     EventRules::PostClaimNotice();
     EventRules::RefreshTierLostNotice(false);
     EventRules::PostEventOffer();
+}
+
+void EventManager::OnDefinitionLoaded(EventDefinition* definition)
+{
+    // The store offers an event's catalogue rewards for as long as it runs.
+    EventRules::RefreshEntryAvailability(definition);
 }
 
 int32_t EventManager::PlayFirstActiveEvent()

@@ -137,7 +137,7 @@ class EventManager final : public System::Object
     System::Event<void(EventDefinition*, int32_t, int32_t)> TierProgressChanged;
 
 private:
-    void OnDefinitionLoaded(EventDefinition*) {}
+    void OnDefinitionLoaded(EventDefinition* definition);
     void OnScheduleNow() { ScheduleReminders(); }
     void RaiseLoaded(EventDefinition* definition);
     void ResetParameters();

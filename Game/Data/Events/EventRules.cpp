@@ -4,6 +4,7 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventTierSchedule.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace Quenmoor
@@ -408,7 +410,10 @@ void EventRules::RefreshTierLostNotice(bool acknowledge)
     if (!IsTierLost(event))
         return;
     if (acknowledge)
-        ClearTierLost(event);
+    {
+        TierLostNotice::RemoveFromInbox();
+        TierLostNotice::Acknowledge(event);
+    }
     else
         TierLostNotice::Post(event->id);
 }
@@ -571,6 +576,7 @@ bool EventRules::ClaimEvent(int64_t eventId, RewardList* rewards)
         session->MarkDirty();
 
     service->RemoveIfClaimedByAll(GameDataManager::GetSaveData(), event);
+    RefreshEventScreen();
     ReturnFromEventRun(UiManager(), 0);
     return true;
 }
@@ -856,10 +862,114 @@ void EventRules::OnReturnSwitchFailed(int32_t code)
     RemoveEntryHandlers(true);
 }
 
+namespace
+{
+
+bool IsContentReady(int64_t eventId)
+{
+    EventDownloader* downloader = GameRegistry::eventDownloaderComponent.Get();
+    return !downloader || downloader->IsContentReady(eventId);
+}
+
+} // namespace
+
+bool EventRules::OpenEventScreen(String* extra)
+{
+    const int64_t id = GetEventIdForScreen(true);
+    if (!IsContentReady(id))
+        return false;
+    auto* context = zelkor::New<EventScreenLinks::Context>();
+    context->set_Item(ScreenKindKey(), EventScreenName());
+    if (!String::IsNullOrEmpty(extra))
+        context->set_Item(ExtraKey(), extra);
+    return EventScreenLinks::OpenScreen(EventScreenName(), context);
+}
+
+void EventRules::RefreshEventScreen()
+{
+    if (!UiManager() || !EventScreenLinks::HasScreenRoot())
+        return;
+    if (EventScreenLinks::FindScreen(EventScreenName()))
+        EventScreenLinks::RefreshScreen(EventScreenName());
+}
+
+bool EventRules::GetEventNotice(bool requireStats, bool allowUpcoming, EventDefinition*& event, bool& isActive,
+                                bool& showNotice)
+{
+    event = nullptr;
+    isActive = false;
+    showNotice = false;
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* e = service ? service->GetFirstActive() : nullptr;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (profile && requireStats && profile->IsStatThreeEmpty())
+        return false;
+    if (!e)
+    {
+        if (!allowUpcoming || !service)
+            return false;
+        e = service->GetNextUpcoming();
+        if (!e)
+            return false;
+    }
+    else
+        isActive = true;
+    if (!IsContentReady(e->id))
+        return false;
+    event = e;
+    ItemRecord* record = LocalRecord(e);
+    if (!record)
+    {
+        showNotice = true;
+        return true;
+    }
+    showNotice = !record->IsSeen();
+    if (!record->HasParticipated() || !record->IsSeen())
+        return true;
+    showNotice = NowFor(e) > e->endTime.AddSeconds(-static_cast<double>(e->endingSoonSeconds));
+    return true;
+}
+
+void EventRules::RefreshEntryAvailability(EventDefinition* event)
+{
+    if (!event || !event->rewardBundles)
+        return;
+    const bool running = event->IsActiveAt(NowFor(event));
+    for (RewardBundle* bundle : *event->rewardBundles)
+    {
+        RewardDefinition* reward = ChooseAvailableReward(bundle);
+        if (!reward || reward->kind != RewardKind::CatalogueItem)
+            continue;
+        CatalogObject* object = GameDataManager::FindCatalogObject(reward->amount);
+        if (!object || !object->availability || object->availability->get_Count() == 0 || !(*object->availability)[0])
+        {
+            DravikLog::LogError(LogTag(), ZSTR("The catalogue item {0} of an event reward has no availability"),
+                                reward->amount);
+            continue;
+        }
+        ContentAvailability* first = (*object->availability)[0];
+        first->available = running;
+        first->datesUtc = true;
+        first->windowAStart = first->windowALate = event->startTime;
+        first->windowAEnd = event->endTime;
+    }
+}
+
+int32_t EventRules::OnEventButton()
+{
+    if (HasParticipated())
+        return GameRegistry::eventService->PlayFirstActiveEvent();
+    OpenEventScreen(nullptr);
+    return -1;
+}
+
 void EventRules::LogEventWithContext(String* eventName)
 {
     auto* parameters = zelkor::New<GameAnalytics::Parameters>();
-    parameters->set_Item(ScreensParameter(), String::Empty());
+    std::string screens;
+    for (const std::string& name : EventScreenLinks::OpenScreenNames())
+        screens += (screens.empty() ? "" : ScreenSeparator()->ToUtf8()) + name;
+    parameters->set_Item(ScreensParameter(), String::New(screens));
     EventManager* service = GameRegistry::eventService;
     parameters->set_Item(CurrentEventParameter(), service && service->HasCurrentEvent() ? ZSTR("True") : ZSTR("False"));
     GameAnalytics::LogEvent(eventName, parameters);

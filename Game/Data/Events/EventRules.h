@@ -129,10 +129,31 @@ public:
     static System::String* RegionOf(ContentCatalogEntry* entry);
     static bool IsCurrentRegion(ContentCatalogEntry* entry);
 
+    // The event screen: opened with its context (the screen kind, and the
+    // caller's extra text when there is one) unless the event's content is
+    // not ready; refreshed when open.
+    static bool OpenEventScreen(System::String* extra);
+    static void RefreshEventScreen();
+    static System::String* EventScreenName() { return ZSTR("EventScreen"); }
+    static System::String* ScreenKindKey() { return ZSTR("screenKind"); }
+    static System::String* ExtraKey() { return ZSTR("extra"); }
+    // Whether the menus show an event notice: the event (the running one,
+    // else with allowUpcoming the next), whether it runs, and whether the
+    // notice is new (never seen, or ending soon after the player took part).
+    static bool GetEventNotice(bool requireStats, bool allowUpcoming, EventDefinition*& event, bool& isActive,
+                               bool& showNotice);
+    // A player who took part plays the running event (its start code);
+    // anyone else gets the event screen (-1).
+    static int32_t OnEventButton();
+    // The first availability record of each catalogue item the event's
+    // tiers reward follows the event: available while it runs, its dates.
+    static void RefreshEntryAvailability(EventDefinition* event);
+
     static System::String* EventStartedEvent() { return ZSTR("EventRunStarted"); }
     static System::String* StartFailedScreen() { return ZSTR("EventStartFailed"); }
     static System::String* ScreensParameter() { return ZSTR("screens"); }
     static System::String* CurrentEventParameter() { return ZSTR("hasCurrentEvent"); }
+    static System::String* ScreenSeparator() { return ZSTR(","); }
     static void LogEventWithContext(System::String* eventName);
 
     // When a player holding `value` is expected to drop below the current

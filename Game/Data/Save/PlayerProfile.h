@@ -170,6 +170,8 @@ class PlayerProfile final : public System::Object
     // counterA and counterB); journaled
     // "PlayerProfile.NotifyChallengeProgress kind item".
     void NotifyChallengeProgress(int32_t progressKind, int32_t itemId);
+    // Whether stat 3 has no total yet.
+    bool IsStatThreeEmpty() { return GetStatTotal(3) <= 0; }
 };
 
 } // namespace Quenmoor

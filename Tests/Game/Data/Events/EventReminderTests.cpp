@@ -175,4 +175,21 @@ TEST_F(EventReminderTest, GoingToTheBackgroundSchedulesTheRemindersOnceHoweverOf
     EXPECT_EQ(Scheduled().at("eventUpcoming"), Hours({72.0}));
 }
 
+TEST_F(EventReminderTest, SchedulingAgainReplacesTheEarlierRemindersAndKeepsOtherNotifications)
+{
+    LocalNotifications::RegisterId(7);
+    ASSERT_TRUE(LocalNotifications::ScheduleRecord(LocalNotifications::Create(At(3.0), ZSTR("Other"), 7, ZSTR("x"))));
+    Event(1, -1.0, 96.0);
+    service->RefreshReminders();
+    service->ScheduleReminders();
+    const auto scheduled = Scheduled();
+    EXPECT_EQ(scheduled.at("eventNotPlayed"), Hours({48.0}));
+    EXPECT_EQ(scheduled.at("eventEnding"), Hours({48.0}));
+    EXPECT_EQ(scheduled.at("x"), Hours({3.0}));
+    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 3);
+    EXPECT_EQ(LocalNotifications::Cancel(EventManager::kReminderId), 2);
+    EXPECT_EQ(LocalNotifications::Cancel(99), 0) << "an unregistered id cancels nothing";
+    EXPECT_EQ(Scheduled().size(), 1u);
+}
+
 } // namespace

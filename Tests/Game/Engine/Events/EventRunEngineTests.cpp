@@ -2,10 +2,12 @@
 // event whose entry is not the current region switches to it one frame
 // after the start (the routine on a live host), through the real region
 // manager, whose completion removes the handlers; and the reminders reach
-// the engine's own list of scheduled notifications.
+// the engine's own list of scheduled notifications; the definition
+// downloader answered by a loopback server.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -24,6 +26,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
@@ -178,8 +181,84 @@ TEST_F(EventRunEngineTest, TheRemindersReachTheEnginesNotificationList)
     Quenmoor::LocalNotifications::RegisterId(EventManager::kReminderId);
     service->ScheduleReminders();
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 3);
+    // Resume and the background both schedule: the earlier three are replaced.
+    service->RefreshReminders();
+    EXPECT_EQ(OSScheduledLocalNotificationCount(), 3);
     api::iOS::NotificationServices::CancelAllLocalNotifications();
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 0);
+}
+
+TEST_F(EventRunEngineTest, TheDownloaderFetchesEachPendingDefinitionInTurnAndKeepsOnlyWhatFailedOnTheNetwork)
+{
+    PlatformSetNetworkMode("lan");
+    const System::DateTime now = System::DateTime::get_UtcNow();
+    EventDefinition* served = zelkor::New<EventDefinition>(int64_t{11});
+    served->version = 2;
+    served->displayName = String::New("Spring Dash");
+    served->startTime = now.AddDays(-1.0);
+    served->endTime = now.AddDays(1.0);
+    LoopbackHttpServer server;
+    server.Route("/events/event_11.json", LoopbackRoute::Body(Dravik::Json::SerializeObject(served)->ToUtf8()));
+    LoopbackRoute missing = LoopbackRoute::Body("not here");
+    missing.status = 404;
+    missing.reason = "Not Found";
+    server.Route("/events/event_12.json", missing);
+    LoopbackRoute broken = LoopbackRoute::Body("{\"id\": 13");
+    broken.truncateBy = 100;
+    server.Route("/events/event_13.json", broken);
+
+    auto* holder = zelkor::New<api::GameObject>(ZSTR("Downloads"));
+    auto* downloader = holder->AddComponent<Quenmoor::EventDownloader>();
+    downloader->baseUrl = String::New(server.Url("/events"));
+    int32_t finished = 0;
+    downloader->OnDownloadFinished += Quenmoor::EventDownloader::DownloadCallback::Create([&] { ++finished; });
+    auto download = [&]
+    {
+        const int32_t before = finished;
+        downloader->StartNextDownload();
+        for (PumpDeadline guard; guard.Pending() && finished == before;)
+            Frame();
+        return finished == before + 1;
+    };
+
+    // The running event's definition, then a profile's ended event that the
+    // server no longer has.
+    auto* active = zelkor::New<Quenmoor::EventDownloadRequest>();
+    active->eventId = 11;
+    active->startTime = served->startTime;
+    active->endTime = served->endTime;
+    Quenmoor::ItemRecord* ended = profile->itemRecords->GetOrAdd(12, now.AddDays(-1.0), nullptr);
+    downloader->Enqueue(zelkor::New<Quenmoor::EventDownloadRequest>(ended));
+    downloader->Enqueue(active);
+    ASSERT_TRUE(download());
+    EventDefinition* stored = service->FindDefinition(11);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->version, 2);
+    EXPECT_EQ(stored->displayName->ToUtf8(), "Spring Dash");
+    EXPECT_TRUE(active->downloaded);
+    EXPECT_EQ(downloader->FindRequest(11), nullptr);
+
+    ASSERT_TRUE(download());
+    EXPECT_EQ(downloader->FindRequest(12), nullptr);
+    EXPECT_TRUE(ended->IsDiscarded());
+    EXPECT_EQ(downloader->retryDelaySeconds, 0.0);
+
+    // A cut answer keeps the request for a later, delayed attempt.
+    auto* later = zelkor::New<Quenmoor::EventDownloadRequest>();
+    later->eventId = 13;
+    later->startTime = now.AddDays(-1.0);
+    later->endTime = now.AddDays(1.0);
+    downloader->Enqueue(later);
+    ASSERT_TRUE(download());
+    EXPECT_EQ(downloader->FindRequest(13), later);
+    EXPECT_FALSE(later->inProgress);
+    EXPECT_EQ(downloader->retryDelaySeconds, Quenmoor::EventDownloader::kFirstRetrySeconds);
+    EXPECT_EQ(service->FindDefinition(13), nullptr);
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_EQ(finished, 3);
+
+    EventManager::DeleteDefinitionFile(11);
+    api::Object::DestroyNow(holder);
 }
 
 } // namespace

@@ -1,0 +1,229 @@
+// What the menus and screens ask of the event rules: opening and refreshing
+// the event screen, the menu's event notice, the event button, the
+// analytics context, the tier-lost acknowledgement and the store windows of
+// an event's catalogue rewards.
+#include "Game/Data/Catalogue/ContentCatalogEntry.h"
+#include "Game/Data/Events/EventDownloader.h"
+#include "Game/Data/Events/EventRules.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Tests/Game/Data/Events/EventWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::EventDefinition;
+using Quenmoor::EventRules;
+using Quenmoor::EventScreenLinks;
+using Quenmoor::GameRegistry;
+using Quenmoor::ItemRecord;
+using Quenmoor::RewardKind;
+using Lines = std::vector<std::string>;
+
+class EventScreenTest : public eventworld::EventTest
+{
+protected:
+    void SetUp() override
+    {
+        EventTest::SetUp();
+        GameRegistry::eventService = service;
+        EventScreenLinks::ResetForTests();
+        GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+        downloader = fakehierarchy::Make("Downloads")->AddComponent<Quenmoor::EventDownloader>();
+        GameRegistry::eventDownloaderComponent = downloader;
+        Quenmoor::EventContentLinks::ResetForTests();
+        Quenmoor::ClearSeamJournals();
+    }
+    void TearDown() override
+    {
+        EventScreenLinks::ResetForTests();
+        Quenmoor::EventContentLinks::ResetForTests();
+        GameRegistry::eventService = nullptr;
+        GameRegistry::eventDownloaderComponent = nullptr;
+        GameRegistry::uiManager = nullptr;
+        EventTest::TearDown();
+    }
+
+    // An event from `from` to `to` hours after Start(), stored.
+    EventDefinition* Stored(int64_t id, double from, double to)
+    {
+        EventDefinition* event = Definition(id, 1, to);
+        event->startTime = At(from);
+        service->AddOrUpdateDefinition(event);
+        return event;
+    }
+    // The event needs content pack 5, which is not cached.
+    void ContentMissing(int64_t id)
+    {
+        auto* packs = System::Collections::Generic::List<int32_t>::New();
+        packs->Add(5);
+        downloader->contentIdsByEvent->set_Item(id, packs);
+    }
+    static Lines Seen(const std::string& prefix) { return Quenmoor::EventNeighboursJournal().With(prefix); }
+
+    Quenmoor::EventDownloader* downloader = nullptr;
+};
+
+TEST_F(EventScreenTest, TheEventScreenOpensWithItsContextOnlyWhenTheEventsContentIsReady)
+{
+    Stored(1, -1.0, 24.0);
+    EXPECT_TRUE(EventRules::OpenEventScreen(ZSTR("menu")));
+    EXPECT_TRUE(EventRules::OpenEventScreen(nullptr));
+    EventScreenLinks::openAnswer = false;
+    EXPECT_FALSE(EventRules::OpenEventScreen(System::String::Empty())) << "the UI manager's answer";
+    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"),
+              (Lines{"EventScreenLinks.OpenScreen EventScreen extra=menu screenKind=EventScreen",
+                     "EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen",
+                     "EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"}));
+
+    Quenmoor::ClearSeamJournals();
+    EventScreenLinks::openAnswer = true;
+    ContentMissing(1);
+    EXPECT_FALSE(EventRules::OpenEventScreen(ZSTR("menu")));
+    EXPECT_TRUE(Seen("EventScreenLinks.OpenScreen").empty());
+}
+
+TEST_F(EventScreenTest, TheEventScreenIsRefreshedOnlyWhenOpenUnderAScreenRoot)
+{
+    EventRules::RefreshEventScreen();
+    EventScreenLinks::openScreens = {"Main", "EventScreen"};
+    EventRules::RefreshEventScreen();
+    EventScreenLinks::screenRoot = false;
+    EventRules::RefreshEventScreen();
+    EventScreenLinks::screenRoot = true;
+    GameRegistry::uiManager = nullptr;
+    EventRules::RefreshEventScreen();
+    EXPECT_EQ(Seen("EventScreenLinks.Refresh"), Lines{"EventScreenLinks.Refresh EventScreen"});
+}
+
+TEST_F(EventScreenTest, TheEventNoticeFollowsTheEventAndThePlayersRecord)
+{
+    EventDefinition* event = nullptr;
+    bool active = true;
+    bool notice = true;
+    EXPECT_FALSE(EventRules::GetEventNotice(false, true, event, active, notice)) << "no event at all";
+    EXPECT_EQ(event, nullptr);
+    EXPECT_FALSE(active || notice);
+
+    EventDefinition* upcoming = Stored(2, 30.0, 96.0);
+    EXPECT_FALSE(EventRules::GetEventNotice(false, false, event, active, notice));
+    ASSERT_TRUE(EventRules::GetEventNotice(false, true, event, active, notice));
+    EXPECT_EQ(event, upcoming);
+    EXPECT_FALSE(active);
+    EXPECT_TRUE(notice) << "no record yet";
+
+    // A running event ending 72 h from now; the ending-soon window is 48 h.
+    EventDefinition* running = Stored(1, -1.0, 72.0);
+    ASSERT_TRUE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_EQ(event, running);
+    EXPECT_TRUE(active);
+    EXPECT_TRUE(notice);
+
+    // The third stat's total gates the notice when asked to.
+    EXPECT_FALSE(EventRules::GetEventNotice(true, true, event, active, notice));
+    EXPECT_EQ(event, nullptr);
+    profile->statTotals = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    profile->statTotals->Add(3, 1);
+    EXPECT_TRUE(EventRules::GetEventNotice(true, true, event, active, notice));
+
+    ItemRecord* record = profile->itemRecords->GetOrAdd(1, running->endTime, nullptr);
+    EXPECT_TRUE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_TRUE(notice) << "not seen";
+    record->SetSeen(true);
+    EXPECT_TRUE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_FALSE(notice) << "seen, never played";
+    record->SetParticipated(true);
+    EXPECT_TRUE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_FALSE(notice) << "played, not ending soon";
+    SetNow(At(25.0));
+    EXPECT_TRUE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_TRUE(notice) << "played and ending within two days";
+
+    ContentMissing(1);
+    EXPECT_FALSE(EventRules::GetEventNotice(false, false, event, active, notice));
+    EXPECT_EQ(event, nullptr);
+}
+
+TEST_F(EventScreenTest, TheEventButtonPlaysForAPlayerWhoTookPartAndOpensTheScreenOtherwise)
+{
+    EventDefinition* running = Stored(1, -1.0, 72.0);
+    EXPECT_EQ(EventRules::OnEventButton(), -1);
+    EXPECT_EQ(Seen("EventScreenLinks.OpenScreen"),
+              Lines{"EventScreenLinks.OpenScreen EventScreen screenKind=EventScreen"});
+
+    Quenmoor::ClearSeamJournals();
+    profile->itemRecords->GetOrAdd(1, running->endTime, nullptr)->SetParticipated(true);
+    // Its entry is no playable path: the run is refused, and no screen opens.
+    running->entryName = ZSTR("../north");
+    EXPECT_EQ(EventRules::OnEventButton(), EventRules::kRefused);
+    EXPECT_TRUE(Seen("EventScreenLinks.OpenScreen").empty());
+}
+
+TEST_F(EventScreenTest, TheAnalyticsContextNamesTheOpenScreens)
+{
+    EventScreenLinks::openScreens = {"Main", "EventScreen"};
+    EventRules::LogEventWithContext(ZSTR("EventScreenShown"));
+    auto* parameters = Quenmoor::GameAnalytics::lastParameters;
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_EQ(parameters->get_Item(EventRules::ScreensParameter())->ToUtf8(), "Main,EventScreen");
+    EXPECT_EQ(parameters->get_Item(EventRules::CurrentEventParameter())->ToUtf8(), "False");
+}
+
+TEST_F(EventScreenTest, AcknowledgingTheTierLostNoticeRemovesItAndClearsTheFlag)
+{
+    EventDefinition* running = Stored(1, -1.0, 72.0);
+    ItemRecord* record = profile->itemRecords->GetOrAdd(1, running->endTime, nullptr);
+    record->SetTierLost(true);
+    EventRules::RefreshTierLostNotice(false);
+    EXPECT_TRUE(record->IsTierLost());
+    EventRules::RefreshTierLostNotice(true);
+    EXPECT_FALSE(record->IsTierLost());
+    EventRules::RefreshTierLostNotice(true);
+    EXPECT_EQ(Seen("TierLostNotice"), (Lines{"TierLostNotice.Post 1", "TierLostNotice.Remove 8"}));
+}
+
+TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)
+{
+    auto* object = zelkor::New<Quenmoor::CatalogObject>(40, ZSTR("item40"));
+    object->availability = System::Collections::Generic::List<Quenmoor::ContentAvailability*>::New();
+    auto* window = zelkor::New<Quenmoor::ContentAvailability>();
+    object->availability->Add(window);
+    object->availability->Add(zelkor::New<Quenmoor::ContentAvailability>());
+    Quenmoor::GameDataManager::instance->catalogObjects->Add(object);
+    service->Initialize(save);
+
+    EventDefinition* event = Definition(1, 1, 72.0);
+    event->startTime = At(-1.0);
+    for (auto [kind, amount] : {std::pair{RewardKind::CatalogueItem, 40}, std::pair{RewardKind::Coins, 10},
+                                std::pair{RewardKind::CatalogueItem, 41}})
+    {
+        auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
+        bundle->rewards->Add(zelkor::New<Quenmoor::RewardDefinition>(kind, amount));
+        event->rewardBundles->Add(bundle);
+    }
+    service->AddOrUpdateDefinition(event);
+    EXPECT_TRUE(window->available);
+    EXPECT_TRUE(window->datesUtc);
+    EXPECT_EQ(window->windowAStart, event->startTime);
+    EXPECT_EQ(window->windowALate, event->startTime);
+    EXPECT_EQ(window->windowAEnd, event->endTime);
+    EXPECT_EQ((*object->availability)[1]->windowAEnd, System::DateTime::MinValue()) << "only the first record";
+    const auto errors = ErrorLines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line)
+                            { return line.find("catalogue item 41") != std::string::npos; }),
+              1);
+
+    SetNow(At(80.0));
+    EventRules::RefreshEntryAvailability(event);
+    EXPECT_FALSE(window->available) << "the event has ended";
+}
+
+} // namespace
