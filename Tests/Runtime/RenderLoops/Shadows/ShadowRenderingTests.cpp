@@ -76,6 +76,9 @@ TEST_F(ShadowRenderingTest, LightShadowKeywordsFollowTheLightTheFitAndTheDevice)
     const Case cases[] = {
         {"soft point light", 2, 2, false, true, 1, false, false, {"SHADOWS_CUBE", "SHADOWS_SOFT"}},
         {"soft point light, soft not allowed", 2, 2, false, false, 1, true, false, {"SHADOWS_CUBE"}},
+        {"soft spot light", 0, 2, false, true, 1, false, false, {"SHADOWS_DEPTH", "SHADOWS_SOFT"}},
+        {"soft spot light on a native map", 0, 2, false, true, 1, true, false,
+         {"SHADOWS_DEPTH", "SHADOWS_NATIVE", "SHADOWS_SOFT"}},
         {"stable-fit directional in screen space",
          1,
          1,

@@ -1,0 +1,288 @@
+// Spot lights on the real device through the whole camera path: a spot
+// light 10 units above a plane, pointing down, drawn by the Diffuse add
+// pass. Its cone (through the light texture at the spot matrix) bounds what
+// it lights; with shadows a cube between it and the plane leaves the plane
+// what the base pass alone gives, scaled by the strength. The shadowed
+// frame is pinned as Tests/Golden/RenderLoops/spot_shadow_frame.png
+// (ORVEX_UPDATE_GOLDEN=1 rewrites it).
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+constexpr int kTolerance = 2;
+constexpr float kPi = 3.14159265358979f;
+
+Quaternionf AboutAxis(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * kPi / 360.0f;
+    return Quaternionf(axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half));
+}
+
+using Rgb = std::vector<int>;
+
+// The plane under a downward spot light, seen from above at an angle.
+class SpotScene
+{
+public:
+    explicit SpotScene(int shadows = 1)
+    {
+        if (!m_Scene.Ready())
+            return;
+        RegisterShadowsModule();
+        m_Quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+        SetGameManager(kQualitySettings, m_Quality);
+        QualitySetting& level = m_Quality->GetCurrentLevel();
+        level.shadows = shadows;
+        level.shadowDistance = 40.0f;
+        level.shadowCascades = 1;
+        level.shadowResolution = 3;
+        level.pixelLightCount = 2;
+
+        m_Scene.SetFlatAmbient(ColorRGBAf(0.25f, 0.25f, 0.25f, 1.0f));
+        m_Camera = &m_Scene.NewCamera(Vector3f(0, 9, -9), 60.0f, ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f));
+        m_Camera->GetGameObject().GetTransform()->SetRotation(AboutAxis(Vector3f(1, 0, 0), 45.0f));
+        // +z turned about x by 90 degrees points down.
+        m_Spot = &m_Scene.NewLight(kLightSpot, Vector3f(0, 10, 0), AboutAxis(Vector3f(1, 0, 0), 90.0f),
+                                   ColorRGBAf(1, 1, 1, 1), 4.0f, 20.0f);
+        m_Spot->SetSpotAngle(30.0f);
+        m_Spot->SetRenderMode(kLightRenderModeImportant);
+        m_Material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
+        if (m_Material == nullptr)
+            return;
+        MeshRenderer& plane = m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f),
+                                                    m_Material, Vector3f(0, 0, 0), Quaternionf::identity);
+        plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.6f, 1.6f, 1.6f));
+        m_Ready = true;
+    }
+    ~SpotScene() { SetGameManager(kQualitySettings, nullptr); }
+
+    bool Ready() const { return m_Ready; }
+    devicescene::DeviceScene& Scene() { return m_Scene; }
+    Light& Spot() { return *m_Spot; }
+    Camera& GetCamera() { return *m_Camera; }
+    QualitySetting& Level() { return m_Quality->GetCurrentLevel(); }
+
+    MeshRenderer& AddCube(const Vector3f& position)
+    {
+        return m_Scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), m_Material, position,
+                                     Quaternionf::identity);
+    }
+
+    void Render() { m_Scene.RenderFrame(); }
+
+    Rgb PixelAt(const Vector3f& world)
+    {
+        const Matrix4x4f worldToClip = m_Camera->GetWorldToClipMatrix();
+        const float* m = worldToClip.GetPtr();
+        const float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
+        const float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
+        const float w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
+        uint8_t rgba[4] = {};
+        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(m_Scene.Device().ReadbackImage(one, int((x / w + 1.0f) * 0.5f * kWidth),
+                                                   int((y / w + 1.0f) * 0.5f * kHeight), 1, 1, 0, 0));
+        return Rgb{rgba[0], rgba[1], rgba[2]};
+    }
+
+    std::vector<uint8_t> Frame()
+    {
+        std::vector<uint8_t> image(size_t(kWidth) * kHeight * 4, 0);
+        ImageReference readback(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, image.data());
+        EXPECT_TRUE(m_Scene.Device().ReadbackImage(readback, 0, 0, kWidth, kHeight, 0, 0));
+        return image;
+    }
+
+private:
+    devicescene::DeviceScene m_Scene{3, kWidth, kHeight};
+    QualitySettings* m_Quality = nullptr;
+    Camera* m_Camera = nullptr;
+    Light* m_Spot = nullptr;
+    Material* m_Material = nullptr;
+    bool m_Ready = false;
+};
+
+void ExpectNear(const Rgb& a, const Rgb& b, const char* what)
+{
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(a[size_t(c)], b[size_t(c)], kTolerance) << what << ", channel " << c;
+}
+
+void DrawTheSpotCone()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(0);
+    ASSERT_TRUE(scene.Ready());
+    // The cone meets the plane at 10 × tan 15° = 2.68 from the axis.
+    const Vector3f inside(1, 0, 0), outside(4, 0, 0);
+    scene.Render();
+    const Rgb litInside = scene.PixelAt(inside), litOutside = scene.PixelAt(outside);
+    scene.Spot().SetIntensity(0.0f);
+    scene.Render();
+    const Rgb baseInside = scene.PixelAt(inside), baseOutside = scene.PixelAt(outside);
+    EXPECT_GT(litInside[1], baseInside[1] + 10) << "the add pass lights the pixel inside the cone";
+    ExpectNear(litOutside, baseOutside, "outside the cone the base pass alone");
+
+    // Stored angles out of range come repaired, and the cone follows them:
+    // 200 becomes 179, which reaches 4 units from the axis.
+    scene.Spot().SetIntensity(4.0f);
+    scene.Spot().SetSpotAngle(200.0f);
+    EXPECT_EQ(scene.Spot().GetSpotAngle(), 179.0f);
+    scene.Render();
+    EXPECT_GT(scene.PixelAt(outside)[1], baseOutside[1] + 2) << "a 179-degree cone reaches further";
+    scene.Spot().SetSpotAngle(0.5f);
+    EXPECT_EQ(scene.Spot().GetSpotAngle(), 1.0f);
+    scene.Render();
+    ExpectNear(scene.PixelAt(inside), baseInside, "a 1-degree cone misses the pixel 1 unit from the axis");
+
+    // A range of 0 draws no add pass at all.
+    scene.Spot().SetSpotAngle(30.0f);
+    scene.Spot().SetRange(0.0f);
+    scene.Render();
+    ExpectNear(scene.PixelAt(inside), baseInside, "a spot light of range 0 lights nothing");
+}
+
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    width = int(image.width);
+    height = int(image.height);
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+void DrawTheSpotShadow()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(1);
+    ASSERT_TRUE(scene.Ready());
+    scene.AddCube(Vector3f(0, 3, 0));
+    scene.Spot().SetShadows(1);
+    // Straight under the cube, and inside the cone beside its shadow (the
+    // cube's shadow on the plane is 10/7 wide: 0.72 from the axis).
+    const Vector3f shadowed(0.2f, 0, 0.2f), beside(1.8f, 0, 0);
+    scene.Render();
+    const Rgb full = scene.PixelAt(shadowed), fullBeside = scene.PixelAt(beside);
+    const std::vector<uint8_t> frame = scene.Frame();
+
+    ShadowSettings half = scene.Spot().GetShadowSettings();
+    half.m_Strength = 0.5f;
+    scene.Spot().SetShadowSettings(half);
+    scene.Render();
+    const Rgb halfShadowed = scene.PixelAt(shadowed);
+
+    scene.Spot().SetShadows(0);
+    scene.Render();
+    const Rgb unshadowed = scene.PixelAt(shadowed), unshadowedBeside = scene.PixelAt(beside);
+    scene.Spot().SetIntensity(0.0f);
+    scene.Render();
+    const Rgb base = scene.PixelAt(shadowed), baseBeside = scene.PixelAt(beside);
+
+    ExpectNear(full, base, "in the shadow the base pass alone");
+    EXPECT_GT(fullBeside[1], baseBeside[1] + 10) << "beside the shadow the add pass lights";
+    ExpectNear(fullBeside, unshadowedBeside, "beside the shadow as without shadows");
+    for (int c = 0; c < 3; ++c)
+    {
+        const size_t i = size_t(c);
+        EXPECT_NEAR(halfShadowed[i] - base[i], (unshadowed[i] - base[i]) / 2.0, kTolerance)
+            << "strength 0.5 keeps half the add term, channel " << c;
+    }
+
+    const std::string golden = std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/spot_shadow_frame.png";
+    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
+    {
+        std::vector<uint8_t> copy = frame;
+        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
+        std::filesystem::create_directories(ORVEX_RENDERLOOPS_GOLDEN);
+        ASSERT_TRUE(SaveImageToPNGFile(image, golden));
+    }
+    std::vector<uint8_t> expected;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPng(golden, expected, width, height)) << golden;
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    // The file holds the last read-back row first.
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * 4; ++x)
+        {
+            if (x % 4 == 3)
+                continue;
+            const int got = frame[size_t(y) * kWidth * 4 + size_t(x)];
+            const int want = expected[size_t(kHeight - 1 - y) * kWidth * 4 + size_t(x)];
+            worst = std::max(worst, std::abs(got - want));
+        }
+    EXPECT_LE(worst, kTolerance + 1) << "against " << golden;
+}
+
+// A second directional light with shadows, beside a brighter shadowed sun
+// straight above (the main light, whose shadow falls under the cube): the
+// second light's add pass compares in its own depth map.
+void DrawASecondDirectionalShadow()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(1);
+    ASSERT_TRUE(scene.Ready());
+    scene.Spot().SetIntensity(0.0f);
+    scene.Spot().SetEnabled(false);
+    Light& sun = scene.Scene().NewLight(kLightDirectional, Vector3f(0, 5, 0), AboutAxis(Vector3f(1, 0, 0), 90.0f),
+                                        ColorRGBAf(1, 1, 1, 1), 0.6f);
+    sun.SetRenderMode(kLightRenderModeImportant);
+    sun.SetShadows(1);
+    // Down at 45 degrees towards +x.
+    Light& second = scene.Scene().NewLight(kLightDirectional, Vector3f(0, 5, 0),
+                                           AboutAxis(Vector3f(0, 1, 0), 90.0f) * AboutAxis(Vector3f(1, 0, 0), 45.0f),
+                                           ColorRGBAf(1, 1, 1, 1), 0.5f);
+    second.SetRenderMode(kLightRenderModeImportant);
+    second.SetShadows(1);
+    scene.AddCube(Vector3f(0, 2, 0));
+    // The cube's centre shadows (2, 0, 0); its mirror image is lit.
+    const Vector3f shadowed(2, 0, 0), lit(-2, 0, 0);
+    scene.Render();
+    const Rgb withShadows = scene.PixelAt(shadowed), litWith = scene.PixelAt(lit);
+    second.SetShadows(0);
+    scene.Render();
+    const Rgb without = scene.PixelAt(shadowed), litWithout = scene.PixelAt(lit);
+    second.SetIntensity(0.0f);
+    scene.Render();
+    const Rgb dark = scene.PixelAt(shadowed);
+    ExpectNear(withShadows, dark, "the second light's shadow leaves what the sun alone gives");
+    ExpectNear(litWith, litWithout, "outside the shadow as without shadows");
+    EXPECT_GT(without[1], dark[1] + 10) << "the second light reaches the point without shadows";
+}
+} // namespace
+
+TEST(SpotLightFrame, TheAddPassLightsInsideTheConeOnly)
+{
+    RunInChildProcess([] { DrawTheSpotCone(); });
+}
+
+TEST(SpotLightFrame, ACubeShadowsTheSpotLightByItsStrength)
+{
+    RunInChildProcess([] { DrawTheSpotShadow(); });
+}
+
+TEST(SpotLightFrame, ASecondShadowedDirectionalLightDarkensItsAddPass)
+{
+    RunInChildProcess([] { DrawASecondDirectionalShadow(); });
+}
