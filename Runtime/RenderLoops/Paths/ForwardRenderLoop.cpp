@@ -64,6 +64,13 @@ void Grow(LightShadowRecord& record, const AABB& bounds)
                  std::max(record.receiverBoundsMax.z, high.z));
 }
 
+// A directional light's map is collected in screen space only where the
+// device can; elsewhere its receivers compare in the depth map itself.
+bool CollectsInScreenSpace(const CameraLight& light)
+{
+    return light.type == kLightDirectional && GetGraphicsCaps().supportsScreenSpaceShadows;
+}
+
 // RGBM lightmaps need the device's RGBM-lightmap flag, which no device of
 // this platform sets.
 bool UsesRGBMLightmaps()
@@ -107,13 +114,7 @@ public:
     {
     }
     ~ScissorRestore() { Restore(); }
-    void Restore()
-    {
-        if (m_Enabled)
-            m_Device.SetScissorRect(m_Rect);
-        else
-            m_Device.DisableScissor();
-    }
+    void Restore() { SetLightScissorEnabled(m_Enabled, m_Rect, m_Device); }
 
 private:
     GfxDevice& m_Device;
@@ -485,6 +486,10 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                 const float fade = i == lights.pixelLightCount - 1 ? lights.pixelFade : 1.0f;
                 const CameraLight& pixelLight = *lights.GetPixelLight(i);
                 SetupPixelLight(pixelLight, fade, device, context.keywords);
+                // A local light touches only its screen rectangle.
+                const bool local = pixelLight.type != kLightDirectional;
+                if (local)
+                    SetupLightScissor(pixelLight.screenRect, device.GetViewport(), false, device);
                 bool shadowed = false;
                 if (receives && ShadowTypeOf(pixelLight) != 0)
                 {
@@ -493,7 +498,7 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                     {
                         SetShadowReceiverParams(*this, pixelLight, record->shadowMap, record->worldToShadow, context);
                         SetLightShadowKeywords(context.keywords, pixelLight.type, ShadowTypeOf(pixelLight),
-                                               pixelLight.type == kLightDirectional, softShadows);
+                                               CollectsInScreenSpace(pixelLight), softShadows);
                         shadowed = true;
                     }
                 }
@@ -502,7 +507,8 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                     batcher.DrawImmediate(renderer, node, ro.subsetIndex, *channels);
                 if (shadowed)
                     SetShadowsOffKeyword(context.keywords);
-                scissor.Restore();
+                if (local)
+                    scissor.Restore();
             }
             // The next draw sets its state again.
             hasPrevious = false;
