@@ -5,7 +5,9 @@
 // what the base pass alone gives, scaled by the strength. The shadowed
 // frame is pinned as Tests/Golden/RenderLoops/spot_shadow_frame.png
 // (ORVEX_UPDATE_GOLDEN=1 rewrites it).
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/SceneCulling.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -270,6 +272,60 @@ void DrawASecondDirectionalShadow()
     ExpectNear(litWith, litWithout, "outside the shadow as without shadows");
     EXPECT_GT(without[1], dark[1] + 10) << "the second light reaches the point without shadows";
 }
+
+// The renderer a caster callback puts back into the light's casters.
+const BaseRenderer* s_HiddenCaster = nullptr;
+
+void AddHiddenCaster(IndexList* casters, const SceneCullingLists* lists)
+{
+    for (int list = 0; list < kRendererListCount; ++list)
+        for (int node = 0; node < lists->counts[list]; ++node)
+        {
+            IndexList& out = casters[list];
+            if (lists->nodes[list][node].renderer != s_HiddenCaster || out.size >= out.reservedSize)
+                continue;
+            if (std::find(out.indices, out.indices + out.size, node) == out.indices + out.size)
+                out.indices[out.size++] = node;
+        }
+}
+
+void DummyCasterCallback(IndexList*, const SceneCullingLists*) {}
+
+// A cube on a layer the camera does not draw casts no shadow, until a
+// caster callback adds it.
+void DrawACasterAddedByACallback()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(1);
+    ASSERT_TRUE(scene.Ready());
+    MeshRenderer& cube = scene.AddCube(Vector3f(0, 3, 0));
+    cube.GetGameObject().SetLayer(5);
+    scene.GetCamera().SetCullingMask(~(1u << 5));
+    scene.Spot().SetShadows(1);
+    const Vector3f shadowed(0.2f, 0, 0.2f);
+    scene.Render();
+    const Rgb culled = scene.PixelAt(shadowed);
+
+    s_HiddenCaster = &cube;
+    CallbackList<ShadowCasterCallback>& callbacks = GetShadowCasterCallbacks();
+    ASSERT_TRUE(callbacks.Register(&AddHiddenCaster));
+    scene.Render();
+    const Rgb added = scene.PixelAt(shadowed);
+    scene.Spot().SetIntensity(0.0f);
+    scene.Render();
+    const Rgb base = scene.PixelAt(shadowed);
+    EXPECT_GT(culled[1], base[1] + 10) << "the culled cube casts nothing";
+    ExpectNear(added, base, "the added caster's shadow leaves the base pass alone");
+
+    // The list holds 32 functions; the 33rd is refused with the report.
+    while (callbacks.GetCount() < uint32_t(kMaxCallback))
+        ASSERT_TRUE(callbacks.Register(&DummyCasterCallback));
+    EXPECT_FALSE(callbacks.Register(&DummyCasterCallback));
+    EXPECT_EQ(callbacks.GetCount(), uint32_t(kMaxCallback));
+    EXPECT_EQ(quiet.CountOf("Callback registration failed. Increase kMaxCallback."), 1u);
+    while (callbacks.GetCount() > 0)
+        callbacks.Unregister(callbacks[0]);
+}
 } // namespace
 
 TEST(SpotLightFrame, TheAddPassLightsInsideTheConeOnly)
@@ -285,4 +341,9 @@ TEST(SpotLightFrame, ACubeShadowsTheSpotLightByItsStrength)
 TEST(SpotLightFrame, ASecondShadowedDirectionalLightDarkensItsAddPass)
 {
     RunInChildProcess([] { DrawASecondDirectionalShadow(); });
+}
+
+TEST(SpotLightFrame, ACasterCallbackAddsACasterTheCameraCulledAway)
+{
+    RunInChildProcess([] { DrawACasterAddedByACallback(); });
 }
