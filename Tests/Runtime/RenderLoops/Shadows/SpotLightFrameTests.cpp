@@ -7,6 +7,7 @@
 // (ORVEX_UPDATE_GOLDEN=1 rewrites it).
 #include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/SceneCulling.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -326,6 +327,45 @@ void DrawACasterAddedByACallback()
     while (callbacks.GetCount() > 0)
         callbacks.Unregister(callbacks[0]);
 }
+
+// Two cameras of one frame with one shadowed spot light: one shadow-map job,
+// the second camera's receivers as the first's; the next frame makes its
+// own map.
+void ShareTheSpotShadowBetweenCameras()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(1);
+    ASSERT_TRUE(scene.Ready());
+    auto* time = static_cast<TimeManager*>(CreateGameManager(kClassIDTimeManager));
+    ASSERT_NE(time, nullptr);
+    SetGameManager(kTimeManager, time);
+    scene.AddCube(Vector3f(0, 3, 0));
+    scene.Spot().SetShadows(1);
+    const Vector3f shadowed(0.2f, 0, 0.2f), beside(1.8f, 0, 0);
+
+    int jobs = GetShadowMapJobRunCount();
+    scene.Render();
+    EXPECT_EQ(GetShadowMapJobRunCount() - jobs, 1);
+    const Rgb one = scene.PixelAt(shadowed), oneBeside = scene.PixelAt(beside);
+
+    // The same view again, drawn after the first camera over its image.
+    Camera& second = scene.Scene().NewCamera(Vector3f(0, 9, -9), 60.0f, ColorRGBAf(0.1f, 0.2f, 0.3f, 1.0f));
+    second.GetGameObject().GetTransform()->SetRotation(AboutAxis(Vector3f(1, 0, 0), 45.0f));
+    second.SetDepth(1.0f);
+    time->Update();
+    jobs = GetShadowMapJobRunCount();
+    scene.Render();
+    EXPECT_EQ(GetShadowMapJobRunCount() - jobs, 1) << "one job for both cameras";
+    ExpectNear(scene.PixelAt(shadowed), one, "the second camera's shadow");
+    ExpectNear(scene.PixelAt(beside), oneBeside, "the second camera's lit receiver");
+
+    time->Update();
+    jobs = GetShadowMapJobRunCount();
+    scene.Render();
+    EXPECT_EQ(GetShadowMapJobRunCount() - jobs, 1) << "the next frame makes its own map";
+    ReleaseCachedShadowData();
+    SetGameManager(kTimeManager, nullptr);
+}
 } // namespace
 
 TEST(SpotLightFrame, TheAddPassLightsInsideTheConeOnly)
@@ -346,4 +386,9 @@ TEST(SpotLightFrame, ASecondShadowedDirectionalLightDarkensItsAddPass)
 TEST(SpotLightFrame, ACasterCallbackAddsACasterTheCameraCulledAway)
 {
     RunInChildProcess([] { DrawACasterAddedByACallback(); });
+}
+
+TEST(SpotLightFrame, CamerasOfOneFrameShareTheSpotShadowMap)
+{
+    RunInChildProcess([] { ShareTheSpotShadowBetweenCameras(); });
 }
