@@ -4,11 +4,14 @@
 // it lights; with shadows a cube between it and the plane leaves the plane
 // what the base pass alone gives, scaled by the strength. The shadowed
 // frame is pinned as Tests/Golden/RenderLoops/spot_shadow_frame.png
-// (ORVEX_UPDATE_GOLDEN=1 rewrites it).
+// (ORVEX_UPDATE_GOLDEN=1 rewrites it). Soft directional shadows collected
+// in screen space through the "PCF_5x5" pass close the file.
 #include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/SceneCulling.h"
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -366,6 +370,69 @@ void ShareTheSpotShadowBetweenCameras()
     ReleaseCachedShadowData();
     SetGameManager(kTimeManager, nullptr);
 }
+
+void ChooseTheSoftCollectorPass()
+{
+    ConsoleCapture quiet;
+    SpotScene scene(2);
+    ASSERT_TRUE(scene.Ready());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.shaderCaps = 30;
+    caps.disableSoftShadows = 0;
+    const int soft = ChooseShadowCollectorPass(2);
+    EXPECT_GT(soft, 0) << "the \"PCF_5x5\" pass";
+    EXPECT_EQ(ChooseShadowCollectorPass(1), 0) << "hard shadows";
+    caps.shaderCaps = 20;
+    EXPECT_EQ(ChooseShadowCollectorPass(2), 0) << "below level 30";
+    caps.shaderCaps = 30;
+    caps.disableSoftShadows = 1;
+    EXPECT_EQ(ChooseShadowCollectorPass(2), 0) << "soft shadows off on the device";
+    caps.disableSoftShadows = 0;
+    scene.Level().shadows = 1;
+    EXPECT_EQ(ChooseShadowCollectorPass(2), 0) << "a quality level of hard shadows";
+    scene.Level().shadows = 2;
+    scene.Level().shadowDistance = 0.0f;
+    EXPECT_EQ(ChooseShadowCollectorPass(2), 0) << "no shadow distance";
+}
+
+// The distinct green values of the plane along a line across the edge of a
+// cube's directional shadow, collected in screen space.
+std::set<int> ValuesAcrossTheShadowEdge(int shadowType)
+{
+    SpotScene scene(2);
+    EXPECT_TRUE(scene.Ready());
+    if (!scene.Ready())
+        return {};
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    scene.Level().shadowResolution = 0;
+    scene.Level().shadowDistance = 20.0f;
+    scene.Spot().SetEnabled(false);
+    // Down at 60 degrees towards +x: the floating cube's shadow spans x from
+    // 0.37 to 1.65 and z from -0.5 to 0.5.
+    Light& sun = scene.Scene().NewLight(kLightDirectional, Vector3f(0, 5, 0),
+                                        AboutAxis(Vector3f(0, 1, 0), 90.0f) * AboutAxis(Vector3f(1, 0, 0), 60.0f),
+                                        ColorRGBAf(1, 1, 1, 1), 1.0f);
+    sun.SetShadows(shadowType);
+    scene.AddCube(Vector3f(0, 1.5f, 0));
+    scene.Render();
+    // Across the shadow's edge at z = -0.5, well into the light and the shadow.
+    std::set<int> values;
+    for (int i = 0; i <= 90; ++i)
+        values.insert(scene.PixelAt(Vector3f(1.0f, 0, -1.5f + 1.8f * float(i) / 90.0f))[1]);
+    return values;
+}
+
+void FilterTheSoftShadowEdge()
+{
+    ConsoleCapture quiet;
+    const std::set<int> hard = ValuesAcrossTheShadowEdge(1);
+    const std::set<int> soft = ValuesAcrossTheShadowEdge(2);
+    // One comparison (filtered bilinearly by the device) against 25.
+    EXPECT_LE(hard.size(), 3u) << "shadow or light, at most one step between";
+    EXPECT_GE(soft.size(), hard.size() + 2) << "the filter's steps between shadow and light";
+    EXPECT_EQ(*soft.begin(), *hard.begin()) << "the same full shadow";
+    EXPECT_EQ(*soft.rbegin(), *hard.rbegin()) << "the same full light";
+}
 } // namespace
 
 TEST(SpotLightFrame, TheAddPassLightsInsideTheConeOnly)
@@ -391,4 +458,14 @@ TEST(SpotLightFrame, ACasterCallbackAddsACasterTheCameraCulledAway)
 TEST(SpotLightFrame, CamerasOfOneFrameShareTheSpotShadowMap)
 {
     RunInChildProcess([] { ShareTheSpotShadowBetweenCameras(); });
+}
+
+TEST(SoftShadowFrame, SoftShadowsCollectThroughTheFilterPassWhereTheDeviceAllows)
+{
+    RunInChildProcess([] { ChooseTheSoftCollectorPass(); });
+}
+
+TEST(SoftShadowFrame, TheFilterPassGivesStepsAcrossTheShadowEdge)
+{
+    RunInChildProcess([] { FilterTheSoftShadowEdge(); });
 }
