@@ -215,6 +215,15 @@ void DrawTheSpotShadow()
             << "strength 0.5 keeps half the add term, channel " << c;
     }
 
+    // A range of 0 makes no shadow map and draws no add pass.
+    scene.Spot().SetIntensity(4.0f);
+    scene.Spot().SetShadows(1);
+    scene.Spot().SetRange(0.0f);
+    const int jobs = GetShadowMapJobRunCount();
+    scene.Render();
+    EXPECT_EQ(GetShadowMapJobRunCount(), jobs) << "no shadow map for a range of 0";
+    ExpectNear(scene.PixelAt(beside), baseBeside, "no add pass for a range of 0");
+
     const std::string golden = std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/spot_shadow_frame.png";
     if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
     {
