@@ -1,8 +1,8 @@
 // The shadow maps of local lights kept for the later cameras of a frame.
 #include "Runtime/Camera/Light.h"
+#include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
-#include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 
 #include <vector>
 
@@ -75,7 +75,8 @@ bool StoreCachedShadowData(const Light& light, const CachedShadowData& data)
         if (entry.lightInstanceID == light.GetInstanceID())
         {
             // A second map for the light this frame replaces the first.
-            if (TempRenderTexturePool* pool = GetTempRenderTexturePool(); pool != nullptr && entry.data.shadowMap != data.shadowMap)
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool();
+                pool != nullptr && entry.data.shadowMap != data.shadowMap)
                 pool->Release(entry.data.shadowMap);
             entry.data = data;
             return true;

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"

@@ -78,8 +78,9 @@ struct ShadowField
         camera = &scene.NewCamera(Vector3f(0, 30, -60), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
         const float pitch = std::atan2(30.0f, 60.0f) / 2.0f;
         camera->GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(pitch), 0, 0, std::cos(pitch)));
-        sun = &scene.NewLight(1, Vector3f(0, 10, 0), Quaternionf(std::sin(kSunHalfAngle), 0, 0, std::cos(kSunHalfAngle)),
-                              ColorRGBAf(1, 1, 1, 1), 0.8f);
+        sun =
+            &scene.NewLight(1, Vector3f(0, 10, 0), Quaternionf(std::sin(kSunHalfAngle), 0, 0, std::cos(kSunHalfAngle)),
+                            ColorRGBAf(1, 1, 1, 1), 0.8f);
         sun->SetShadows(shadowType);
         for (int m = 0; m < kMaterials; ++m)
             materials.push_back(devicescene::DeviceScene::NewMaterial(

@@ -7,9 +7,9 @@
 // (ORVEX_UPDATE_GOLDEN=1 rewrites it). Soft directional shadows collected
 // in screen space through the "PCF_5x5" pass close the file.
 #include "Runtime/Camera/ShadowCullingHooks.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/RenderLoops/SceneCulling.h"
 #include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
@@ -73,8 +73,8 @@ public:
         m_Material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
         if (m_Material == nullptr)
             return;
-        MeshRenderer& plane = m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f),
-                                                    m_Material, Vector3f(0, 0, 0), Quaternionf::identity);
+        MeshRenderer& plane = m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f), m_Material,
+                                                    Vector3f(0, 0, 0), Quaternionf::identity);
         plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.6f, 1.6f, 1.6f));
         m_Ready = true;
     }
