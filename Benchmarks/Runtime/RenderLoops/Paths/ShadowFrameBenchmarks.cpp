@@ -18,10 +18,14 @@
 //                shadows (the collector's "PCF_5x5" pass) beside hard ones
 //                (pass 0): 560 ms vs 91.7 ms, 6.88x, median of 3 on a loaded
 //                machine (the hard row gave 2.31x in the same run).
+//   ShadowedSpotCameraFrame  one hard-shadowed spot light over the field
+//                through the camera path beside its caster, base and add
+//                draws issued directly: 66.3 ms vs 53.9 ms, 1.23x.
 #include "Benchmarks/Common/FramesBesideDirect.h"
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
@@ -58,12 +62,14 @@ constexpr int kCasterPass = 2;
 constexpr int kNearCascadeCubes = 341;
 
 // The measured scene: 1,000 cubes on a plane under one shadowed
-// directional light of the given shadow type, the screen-space switch on.
+// directional light of the given shadow type (or a spot light straight
+// above), the screen-space switch on.
 struct ShadowField
 {
     static constexpr float kSunHalfAngle = 50.0f * 3.14159265f / 360.0f;
+    static constexpr float kSpotAngle = 100.0f;
 
-    ShadowField(devicescene::DeviceScene& scene, int shadowType)
+    ShadowField(devicescene::DeviceScene& scene, int shadowType, bool spot = false)
     {
         RegisterShadowsModule();
         GetGraphicsCaps().supportsScreenSpaceShadows = 1;
@@ -78,9 +84,19 @@ struct ShadowField
         camera = &scene.NewCamera(Vector3f(0, 30, -60), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
         const float pitch = std::atan2(30.0f, 60.0f) / 2.0f;
         camera->GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(pitch), 0, 0, std::cos(pitch)));
-        sun =
-            &scene.NewLight(1, Vector3f(0, 10, 0), Quaternionf(std::sin(kSunHalfAngle), 0, 0, std::cos(kSunHalfAngle)),
-                            ColorRGBAf(1, 1, 1, 1), 0.8f);
+        if (spot)
+        {
+            // Straight down over the field's middle, its cone over most of it.
+            const float down = 90.0f * 3.14159265f / 360.0f;
+            sun = &scene.NewLight(0, Vector3f(0, 25, 0), Quaternionf(std::sin(down), 0, 0, std::cos(down)),
+                                  ColorRGBAf(1, 1, 1, 1), 2.0f, 60.0f);
+            sun->SetSpotAngle(kSpotAngle);
+            sun->SetRenderMode(kLightRenderModeImportant);
+        }
+        else
+            sun = &scene.NewLight(1, Vector3f(0, 10, 0),
+                                  Quaternionf(std::sin(kSunHalfAngle), 0, 0, std::cos(kSunHalfAngle)),
+                                  ColorRGBAf(1, 1, 1, 1), 0.8f);
         sun->SetShadows(shadowType);
         for (int m = 0; m < kMaterials; ++m)
             materials.push_back(devicescene::DeviceScene::NewMaterial(
@@ -315,4 +331,149 @@ void SoftCollectorCameraFrame(benchmark::State& state)
     SetConsoleHandler(nullptr);
 }
 BENCHMARK(SoftCollectorCameraFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One hard-shadowed spot light over the same field through the camera path
+// beside its draws issued directly: the caster pass of the cubes and the
+// plane into a 512 x 512 map from the light, then the base pass of every
+// object and its spot add pass with the depth-map shadow.
+void ShadowedSpotCameraFrame(benchmark::State& state)
+{
+    SetConsoleHandler(&QuietConsole);
+    {
+        devicescene::DeviceScene scene(3, 320, 240);
+        if (!scene.Ready())
+        {
+            state.SkipWithError("no OpenGL ES device");
+            SetConsoleHandler(nullptr);
+            return;
+        }
+        ShadowField field(scene, 1, true);
+        field.quality->GetCurrentLevel().shadowResolution = 2;
+        Camera& camera = *field.camera;
+        Light& spot = *field.sun;
+        GfxDeviceGLES& device = scene.Device();
+        const GLEntryPoints& gl = device.GetApi().gl;
+        ShaderPassContext& context = *GetShaderPassContext();
+        constexpr int kSpotMap = 512;
+        constexpr int kAddPass = 1;
+
+        double cameraSeconds = 0.0, directSeconds = 0.0;
+        auto cameraFrame = [&](bool timed)
+        {
+            const Clock::time_point a = Clock::now();
+            scene.RenderFrame();
+            gl.glFinish();
+            if (timed)
+                cameraSeconds += Seconds(a, Clock::now());
+        };
+
+        auto* map =
+            static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        map->SetWidth(kSpotMap);
+        map->SetHeight(kSpotMap);
+        map->SetColorFormat(kRTFormatShadowMap);
+        map->SetDepthFormat(2);
+        if (!map->Create())
+        {
+            state.SkipWithError("no shadow map");
+            SetConsoleHandler(nullptr);
+            return;
+        }
+        // The light's view and projection, as the shadow-map job makes them.
+        Matrix4x4f flip, lightView, lightProjection, bias, clip, worldToShadow;
+        flip.SetScale(Vector3f(1, 1, -1));
+        MultiplyMatrices4x4(flip, spot.GetWorldToLightMatrix(), lightView);
+        lightProjection.SetPerspectiveCotan(spot.GetCotanHalfSpotAngle(), 0.04f * spot.GetRange(), spot.GetRange());
+        bias.SetIdentity();
+        bias.Get(0, 0) = bias.Get(1, 1) = bias.Get(2, 2) = 0.5f;
+        bias.Get(0, 3) = bias.Get(1, 3) = bias.Get(2, 3) = 0.5f;
+        MultiplyMatrices4x4(lightProjection, lightView, clip);
+        MultiplyMatrices4x4(bias, clip, worldToShadow);
+
+        CameraRenderState params;
+        camera.ExtractCameraRenderingParams(params);
+        MeshBuffers buffers, planeBuffers;
+        auto drawAll = [&](int pass)
+        {
+            for (int m = 0; m < kMaterials; ++m)
+            {
+                const VertexChannelBindings* channels = field.materials[size_t(m)]->SetPass(pass, context);
+                if (channels == nullptr || !field.cube->GetMeshBuffers(buffers, channels->ChannelMask()))
+                    continue;
+                const ShaderInputMap inputs = channels->ToInputMap();
+                const DrawBuffersRange range = field.cube->GetSubMeshDrawRange(0, false);
+                for (int i = m; i < kCubes; i += kMaterials)
+                {
+                    device.SetWorldMatrix(field.placements[size_t(i)]);
+                    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                                       buffers.vertexDecl, inputs);
+                }
+                if (m == 0 && field.planeMesh->GetMeshBuffers(planeBuffers, channels->ChannelMask()))
+                {
+                    const DrawBuffersRange planeRange = field.planeMesh->GetSubMeshDrawRange(0, false);
+                    device.SetWorldMatrix(field.planePlacement);
+                    device.DrawBuffers(planeBuffers.indexBuffer, planeBuffers.streams, planeBuffers.streamCount,
+                                       &planeRange, 1, planeBuffers.vertexDecl, inputs);
+                }
+            }
+        };
+        const ShadowParamIndices& p = GetShadowParamIndices();
+        CameraLight pixelLight;
+        pixelLight.light = &spot;
+        pixelLight.type = kLightSpot;
+        auto directFrame = [&](bool timed)
+        {
+            const Clock::time_point a = Clock::now();
+            device.BeginFrame();
+            const float white[4] = {1, 1, 1, 1};
+            RenderTexture::SetActive(map);
+            device.Clear(7, white, 1.0f, 0);
+            device.SetGlobalDepthBias(1.0f, 1.0f);
+            SetLightShadowKeywords(context.keywords, kLightSpot, 1, false, false);
+            device.SetViewport(RectInt{0, 0, kSpotMap, kSpotMap});
+            device.SetProjectionMatrix(lightProjection);
+            device.SetViewMatrix(lightView);
+            drawAll(kCasterPass);
+            device.SetGlobalDepthBias(0.0f, 0.0f);
+            RenderTexture::SetActive(nullptr);
+            const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+            device.SetViewport(RectInt{0, 0, 320, 240});
+            device.Clear(7, clear, 1.0f, 0);
+            device.SetProjectionMatrix(params.projection);
+            device.SetViewMatrix(params.worldToCamera);
+            SetShadowsOffKeyword(context.keywords);
+            drawAll(kBasePass);
+            SetupPixelLight(pixelLight, 1.0f, device, context.keywords);
+            SetLightShadowKeywords(context.keywords, kLightSpot, 1, false, false);
+            SetBuiltinMatrixAt(device, p.worldToShadow[0], worldToShadow);
+            SetBuiltinVectorAt(device, p.lightShadowData, Vector4f(0, HUGE_VALF, 0, 1));
+            static const FastPropertyName shadowMapName("_ShadowMapTexture");
+            context.properties.SetTextureByID(shadowMapName, map->GetTextureID(), kSpotMap, kSpotMap, 1.0f / kSpotMap,
+                                              1.0f / kSpotMap, 1.0f, 1.0f);
+            drawAll(kAddPass);
+            SetShadowsOffKeyword(context.keywords);
+            device.EndFrame();
+            gl.glFinish();
+            if (timed)
+                directSeconds += Seconds(a, Clock::now());
+        };
+
+        cameraFrame(false);
+        auto drawsOf = [&](auto&& frame)
+        {
+            const int before = device.GetFrameStats().m_Device.drawRanges;
+            frame(false);
+            return device.GetFrameStats().m_Device.drawRanges - before;
+        };
+        const int cameraDraws = drawsOf(cameraFrame);
+        const int directDraws = drawsOf(directFrame);
+        TimeFramesBesideDirect(state, device, kTimedFrames, cameraFrame, directFrame, cameraSeconds, directSeconds);
+        state.counters["camera_draws"] = cameraDraws;
+        state.counters["direct_draws"] = directDraws;
+        DestroyOneObject(map);
+    }
+    SetConsoleHandler(nullptr);
+}
+BENCHMARK(ShadowedSpotCameraFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
