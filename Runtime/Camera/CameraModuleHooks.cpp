@@ -38,3 +38,10 @@ const CameraShadowCullingHooks& GetCameraShadowCullingHooks()
 {
     return s_ShadowCullingHooks;
 }
+
+CallbackList<ShadowCasterCallback>& GetShadowCasterCallbacks()
+{
+    // Zeroed before any module registers, like the engine's other lists.
+    static CallbackList<ShadowCasterCallback> s_List;
+    return s_List;
+}

@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -445,4 +446,27 @@ void SetupPixelLight(const CameraLight& cameraLight, float fade, GfxDevice& devi
     SetLightMatrix(light, device);
     SetLightKeyword(light, keywords);
     SetLightPropsToShading(light, fade, device);
+}
+
+void SetupLightScissor(const Rectf& rect, const RectInt& viewport, bool relative, GfxDevice& device)
+{
+    const float width = float(viewport.width);
+    const float height = float(viewport.height);
+    Rectf pixels(rect.x * width, rect.y * height, rect.width * width, rect.height * height);
+    if (!relative)
+    {
+        pixels.x += float(viewport.x);
+        pixels.y += float(viewport.y);
+    }
+    RectInt scissor = RoundRectToPixels(pixels);
+    AdjustViewportForDevice(device, scissor);
+    device.SetScissorRect(scissor);
+}
+
+void SetLightScissorEnabled(bool enable, const RectInt& rect, GfxDevice& device)
+{
+    if (enable)
+        device.SetScissorRect(rect);
+    else
+        device.DisableScissor();
 }

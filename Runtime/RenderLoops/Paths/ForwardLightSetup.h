@@ -12,6 +12,8 @@
 
 class GfxDevice;
 class Light;
+struct RectInt;
+struct Rectf;
 struct VertexLightData;
 struct VisibleNode;
 
@@ -92,3 +94,9 @@ void SetupVertexLightsFromActiveLights(const CameraLight* const* lights, int cou
                                        ShaderKeywordSet& keywords);
 // One pixel light of a forward add pass.
 void SetupPixelLight(const CameraLight& light, float fade, GfxDevice& device, ShaderKeywordSet& keywords);
+
+// The scissor of a light's screen rectangle (fractions of the viewport):
+// in whole pixels, offset by the viewport's corner unless relative.
+void SetupLightScissor(const Rectf& rect, const RectInt& viewport, bool relative, GfxDevice& device);
+// The rectangle as the scissor when enable, else no scissor.
+void SetLightScissorEnabled(bool enable, const RectInt& rect, GfxDevice& device);

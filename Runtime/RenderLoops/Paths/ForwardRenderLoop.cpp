@@ -64,6 +64,20 @@ void Grow(LightShadowRecord& record, const AABB& bounds)
                  std::max(record.receiverBoundsMax.z, high.z));
 }
 
+// A local light's map does not depend on the camera, so later cameras of
+// the frame reuse it; a directional light's cascades fit each camera.
+bool SharesShadowDataBetweenCameras(const CameraLight& light)
+{
+    return light.light != nullptr && (light.type == kLightSpot || light.type == kLightPoint);
+}
+
+// A directional light's map is collected in screen space only where the
+// device can; elsewhere its receivers compare in the depth map itself.
+bool CollectsInScreenSpace(const CameraLight& light)
+{
+    return light.type == kLightDirectional && GetGraphicsCaps().supportsScreenSpaceShadows;
+}
+
 // RGBM lightmaps need the device's RGBM-lightmap flag, which no device of
 // this platform sets.
 bool UsesRGBMLightmaps()
@@ -107,13 +121,7 @@ public:
     {
     }
     ~ScissorRestore() { Restore(); }
-    void Restore()
-    {
-        if (m_Enabled)
-            m_Device.SetScissorRect(m_Rect);
-        else
-            m_Device.DisableScissor();
-    }
+    void Restore() { SetLightScissorEnabled(m_Enabled, m_Rect, m_Device); }
 
 private:
     GfxDevice& m_Device;
@@ -210,13 +218,18 @@ void AccumulateShadowReceiver(const AABB& bounds, const CameraLight& light, cons
 }
 
 void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight& light,
-                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop)
+                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop, bool useCachedData)
 {
     record.light = &light;
-    // Shadow data is not kept between cameras: each render makes its own.
     record.cachedShadowData = nullptr;
     if (shadowCullData == nullptr || light.shadowData == nullptr || record.shadowJob != nullptr)
         return;
+    if (useCachedData && SharesShadowDataBetweenCameras(light))
+    {
+        record.cachedShadowData = FindCachedShadowData(*light.light);
+        if (record.cachedShadowData != nullptr)
+            return;
+    }
     const QualitySettings* quality = GetQualitySettingsIfExists();
     if (quality == nullptr || quality->GetCurrentLevel().shadows == 0)
         return;
@@ -249,13 +262,32 @@ void ForwardRenderLoop::RenderLightShadowMap(LightShadowRecord& record, bool sof
     GfxDevice& device = GetGfxDevice();
     device.SetViewMatrix(m_RenderLoop.m_WorldToCamera);
 
+    if (record.cachedShadowData != nullptr)
+    {
+        // An earlier camera of this frame made it; the cache keeps it.
+        record.shadowMap = record.cachedShadowData->shadowMap;
+        record.worldToShadow = record.cachedShadowData->worldToShadow[0];
+        record.isTemporary = false;
+        SetShadowsOffKeyword(context.keywords);
+        return;
+    }
     ShadowMapJobHeader* job = JobOf(record);
     RenderTexture* shadowMap = job != nullptr ? DrawLightShadowMap(*job, context) : nullptr;
     record.shadowMap = shadowMap;
     if (job != nullptr)
         record.worldToShadow = job->worldToShadow[0];
-    // Nothing keeps the map past this run: it goes back to the pool at the end.
+    // Unless the frame's cache keeps it, the map goes back to the pool at
+    // the end of the run.
     record.isTemporary = shadowMap != nullptr;
+    if (shadowMap != nullptr && SharesShadowDataBetweenCameras(light))
+    {
+        CachedShadowData data;
+        data.shadowMap = shadowMap;
+        for (int i = 0; i < kMaxShadowCascades; ++i)
+            data.worldToShadow[i] = job->worldToShadow[i];
+        if (StoreCachedShadowData(*light.light, data))
+            record.isTemporary = false;
+    }
 
     if (!GetGraphicsCaps().supportsScreenSpaceShadows || shadowMap == nullptr || light.type != kLightDirectional)
     {
@@ -485,6 +517,10 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                 const float fade = i == lights.pixelLightCount - 1 ? lights.pixelFade : 1.0f;
                 const CameraLight& pixelLight = *lights.GetPixelLight(i);
                 SetupPixelLight(pixelLight, fade, device, context.keywords);
+                // A local light touches only its screen rectangle.
+                const bool local = pixelLight.type != kLightDirectional;
+                if (local)
+                    SetupLightScissor(pixelLight.screenRect, device.GetViewport(), false, device);
                 bool shadowed = false;
                 if (receives && ShadowTypeOf(pixelLight) != 0)
                 {
@@ -493,7 +529,7 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                     {
                         SetShadowReceiverParams(*this, pixelLight, record->shadowMap, record->worldToShadow, context);
                         SetLightShadowKeywords(context.keywords, pixelLight.type, ShadowTypeOf(pixelLight),
-                                               pixelLight.type == kLightDirectional, softShadows);
+                                               CollectsInScreenSpace(pixelLight), softShadows);
                         shadowed = true;
                     }
                 }
@@ -502,7 +538,8 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                     batcher.DrawImmediate(renderer, node, ro.subsetIndex, *channels);
                 if (shadowed)
                     SetShadowsOffKeyword(context.keywords);
-                scissor.Restore();
+                if (local)
+                    scissor.Restore();
             }
             // The next draw sets its state again.
             hasPrevious = false;
@@ -655,9 +692,9 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     }
 
     if (shadowLight != nullptr)
-        SetupLightShadowRecord(run.m_MainShadowRecord, *shadowLight, shadowCull, loop);
+        SetupLightShadowRecord(run.m_MainShadowRecord, *shadowLight, shadowCull, loop, true);
     for (LightShadowRecord& record : run.m_OtherShadowRecords)
-        SetupLightShadowRecord(record, *record.light, shadowCull, loop);
+        SetupLightShadowRecord(record, *record.light, shadowCull, loop, true);
 
     RenderObjectSortContext sortContext;
     sortContext.objects = objects.data();

@@ -20,7 +20,8 @@ namespace Shading
 {
 class Pass;
 }
-// Shadow data another camera already made for a light this frame.
+// Shadow data another camera already made for a light this frame
+// (ShadowData.h).
 struct CachedShadowData;
 
 // One pass to draw. passFlags: bits 0-7 the pass index in its subshader,
@@ -137,9 +138,11 @@ void SetShadowReceiverParams(ForwardRenderLoop& run, const CameraLight& light, R
 // spot light's reach ends beyond the shadow distance.
 void AccumulateShadowReceiver(const AABB& bounds, const CameraLight& light, const Matrix4x4f& worldToCamera,
                               dynamic_array<LightShadowRecord>& records, float shadowDistance);
-// Starts the light's shadow-map job for the record's receivers.
+// Starts the light's shadow-map job for the record's receivers, unless
+// useCachedData finds a map an earlier camera made for it this frame.
 void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight& light,
-                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop);
+                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop,
+                            bool useCachedData = false);
 
 // Draws the objects by the forward path. The dispatch calls it with
 // (opaque, true, false, lights, true) for the forward opaque pass,

@@ -268,3 +268,24 @@ int ClampedShadowResolution(const Light& light);
 
 // The job: light state, caster draws, projections, cascades and masks.
 void ShadowMapJob(void* header, unsigned index);
+
+// How many shadow-map jobs have run since start-up.
+int GetShadowMapJobRunCount();
+
+// A local light's shadow map made by an earlier camera of this frame, which
+// later cameras draw their receivers with instead of making their own.
+struct CachedShadowData
+{
+    RenderTexture* shadowMap = nullptr;
+    Matrix4x4f worldToShadow[kMaxShadowCascades];
+};
+
+// The light's data made earlier this frame, or null. Frames are the time
+// manager's render frames: without a time manager nothing is kept. A new
+// frame gives the kept maps back to the pool first.
+const CachedShadowData* FindCachedShadowData(const Light& light);
+// Keeps the data for the later cameras of this frame; the cache then owns
+// the map. False, keeping nothing, where frames are not counted.
+bool StoreCachedShadowData(const Light& light, const CachedShadowData& data);
+// Gives every kept map back to the pool.
+void ReleaseCachedShadowData();

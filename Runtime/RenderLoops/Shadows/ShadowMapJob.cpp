@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace
@@ -472,8 +473,20 @@ void SetupDirectionalLight(ShadowMapJobHeader& header, const Matrix4x4f& lightTo
 }
 } // namespace
 
+namespace
+{
+std::atomic<int> s_ShadowMapJobRuns{0};
+}
+
+int GetShadowMapJobRunCount()
+{
+    return s_ShadowMapJobRuns.load(std::memory_order_relaxed);
+}
+
 void ShadowMapJob(void* data, unsigned)
 {
+    // Relaxed: a statistic, read after the jobs were waited on.
+    s_ShadowMapJobRuns.fetch_add(1, std::memory_order_relaxed);
     ShadowMapJobHeader& header = *static_cast<ShadowMapJobHeader*>(data);
     const Light& light = *header.activeLight->light;
     Matrix4x4f lightToWorld;

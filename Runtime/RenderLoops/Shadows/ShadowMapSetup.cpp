@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -226,6 +227,7 @@ ShadowMapJobHeader* BeginLightShadowMap(void* renderLoopContext, const ShadowCul
     SetupCascades(*header, quality, caps);
 
     SyncFence(record->fence);
+    GetShadowCasterCallbacks().Invoke(record->casters, &header->cullContext.lists);
     GatherCasters(*header, *record);
     if (header->casterEntries.empty())
     {

@@ -8,7 +8,9 @@
 // The add pass adds one more light per draw: a directional one, or a point
 // light through the attenuation curve of its normalised squared distance;
 // its "SHADOWS_CUBE" variant darkens a point light by its cube map of
-// distances.
+// distances. Its "SPOT" variants bound a spot light by its cone, through
+// the light texture; the "SHADOWS_DEPTH" ones darken a spot light or a
+// second directional light by a depth map.
 // The shadow-caster pass writes depth with the light's bias, or for cube
 // maps the distance to the light over its range.
 Shader "Legacy Shaders/Diffuse" {
@@ -614,6 +616,744 @@ void main() {
 #endif
 "
   }
+  SubProgram "gles " {
+Keywords { "SPOT" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The spot matrix leaves x, y and z over the range and puts the cone's
+  // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+  highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+  atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture2D(_LightTexture0, cone + 0.5).a : 0.0;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The spot matrix leaves x, y and z over the range and puts the cone's
+  // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+  highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+  atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture(_LightTexture0, cone + 0.5).a : 0.0;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture2D(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#extension GL_EXT_shadow_samplers : enable
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+// Without comparison samplers the stored depth is compared here.
+#ifdef GL_EXT_shadow_samplers
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+#endif
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture2D(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) texture(_ShadowMapTexture, coord)
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture2D(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#extension GL_EXT_shadow_samplers : enable
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+// Without comparison samplers the stored depth is compared here.
+#ifdef GL_EXT_shadow_samplers
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
+#endif
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture2D(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) texture(_ShadowMapTexture, coord)
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // A shadowed local light here is a spot light (point lights use cube maps).
+  if (_WorldSpaceLightPos0.w != 0.0) {
+    // The spot matrix leaves x, y and z over the range and puts the cone's
+    // tangent into w: xy / w spans -0.5 .. 0.5 across the cone.
+    highp vec2 cone = lightCoord.xy / max(lightCoord.w, 1e-6);
+    atten *= lightCoord.w > 0.0 && dot(cone, cone) < 0.25 ? texture(_LightTexture0, cone + 0.5).a : 0.0;
+  }
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz / shadowCoord.w);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  atten *= clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ScreenParams;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The collected attenuation already holds the strength and the fade.
+  atten *= texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightTexture0;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _ScreenParams;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec4 lightCoord = _LightMatrix0 * vec4(worldPos, 1.0);
+  highp float t = dot(lightCoord.xyz, lightCoord.xyz);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The collected attenuation already holds the strength and the fade.
+  atten *= texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
   }
   Program "fp" {
   SubProgram "gles " {
@@ -628,6 +1368,54 @@ Keywords { "SHADOWS_CUBE" }
   }
   SubProgram "gles3 " {
 Keywords { "SHADOWS_CUBE" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SPOT" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SPOT" "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" "SHADOWS_NATIVE" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" }
 "!!GLES3"
   }
   }

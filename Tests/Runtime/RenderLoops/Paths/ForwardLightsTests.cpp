@@ -213,6 +213,58 @@ TEST_F(ForwardLightsTest, ThreePixelLightsDrawTheBasePassOnceAndTheAddPassThreeT
     EXPECT_NEAR(s_Colors[3].x, 2.6f * fade, 1e-3f) << "only the last add pass fades";
 }
 
+TEST_F(ForwardLightsTest, ALocalLightsAddPassDrawsInsideItsScissorAndTheSavedScissorComesBack)
+{
+    SetPixelLightLimit(2);
+    Material* material = NewMaterial(ShaderWithPasses("Test/Lit", {"ForwardBase", "ForwardAdd"}));
+    JournalRenderer& renderer = NewRenderer("lit", {material});
+    struct Seen
+    {
+        bool enabled;
+        RectInt rect, viewport;
+    };
+    static std::vector<Seen> s_Seen;
+    s_Seen.clear();
+    renderer.onRender = [](JournalRenderer&)
+    {
+        GfxDevice& current = GetGfxDevice();
+        s_Seen.push_back(Seen{current.IsScissorEnabled(), current.GetScissorRect(), current.GetViewport()});
+    };
+    CameraCullOutput cull;
+    AddVisible(cull, renderer, Vector3f(0, 0, 5)).localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    // A point light of range 1 whose sphere covers the view's top right corner.
+    Light* light = NewLight(kLightPoint, Vector3f(0, 0, 5), 2.0f);
+    light->SetRange(1.0f);
+    CameraLight record = RecordOf(*light);
+    record.screenRect = Rectf(0.75f, 0.5f, 0.25f, 0.5f);
+    cull.activeLights.lights.push_back(record);
+    cull.activeLights.onScreenPointCount = 1;
+
+    const RectInt saved{3, 4, 50, 60};
+    device.SetScissorRect(saved);
+    device.SetViewport(RectInt{10, 20, 200, 100});
+    Dispatch(cull);
+    ASSERT_EQ(s_Seen.size(), 2u) << "the base pass and one add pass";
+    EXPECT_TRUE(s_Seen[0].enabled);
+    EXPECT_EQ(s_Seen[0].rect, saved) << "the base pass keeps the saved scissor";
+    EXPECT_TRUE(s_Seen[1].enabled);
+    const RectInt rect = s_Seen[1].rect, viewport = s_Seen[1].viewport;
+    EXPECT_EQ(viewport, (RectInt{10, 20, 200, 100}));
+    EXPECT_GE(rect.x, viewport.x);
+    EXPECT_GE(rect.y, viewport.y);
+    EXPECT_LE(rect.x + rect.width, viewport.x + viewport.width);
+    EXPECT_LE(rect.y + rect.height, viewport.y + viewport.height);
+    EXPECT_GT(rect.width, 0);
+    EXPECT_LT(rect.width, viewport.width) << "the light's corner, not the whole view";
+    EXPECT_TRUE(device.IsScissorEnabled());
+    EXPECT_EQ(device.GetScissorRect(), saved) << "the saved scissor is back";
+
+    // Without a scissor before, none after.
+    device.DisableScissor();
+    Dispatch(cull);
+    EXPECT_FALSE(device.IsScissorEnabled());
+}
+
 TEST_F(ForwardLightsTest, PerVertexValuesFollowTheLightKinds)
 {
     ShaderKeywordSet keywords;

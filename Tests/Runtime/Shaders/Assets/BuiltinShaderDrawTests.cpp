@@ -26,7 +26,8 @@ namespace
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
                                   + 4 + 1 // vertex-lit, depth-normals
                                   + 5     // the diffuse shader's shadowed base and add variants and caster pass
-                                  + 1     // the screen-space shadow collector
+                                  + 6     // the diffuse add pass's spot and depth or screen variants
+                                  + 2     // the screen-space shadow collector and its soft filter
                                   + 5     // the diffuse shader's pre-pass and deferred passes, their HDR variants
                                   + 3 + 2 + 2 + 1 // the deferred, reflections, pre-pass lighting and combine shaders
                                   + 1 + 1         // the GUI's clip and clip-text shaders
