@@ -68,12 +68,9 @@ int RendererScene::AddRenderer(Renderer& renderer)
 {
     if (m_ModificationLock > 0)
         return -1;
-    SceneEntry node;
-    node.renderer = &renderer;
-    // No renderer class overrides the layer: a direct call.
-    node.layer = renderer.Renderer::GetLayer();
-    m_Nodes.push_back(node);
-    // A clean cache is copied straight; a stale one is refreshed first.
+    // A clean cache is copied straight; a stale one is refreshed first
+    // (which refreshes the cached layer too). The layer is the renderer's
+    // cached copy, so the game object is not loaded here.
     if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
     {
         AABB bounds;
@@ -82,6 +79,11 @@ int RendererScene::AddRenderer(Renderer& renderer)
     }
     else
         m_Bounds.push_back(renderer.m_WorldAABB);
+    // Filled in place: a node built aside and copied in was read back with
+    // wider loads than its fields were stored with.
+    SceneEntry& node = m_Nodes.emplace_back();
+    node.renderer = &renderer;
+    node.layer = renderer.m_CachedLayer;
     m_Visibility.push_back(0);
     return int(m_Nodes.size()) - 1;
 }

@@ -243,6 +243,7 @@ void Renderer::WakeAfterLoad(AwakeFromLoadMode mode)
         m_SortingLayerValue = int16_t(tags != nullptr ? tags->SortingLayerValueFromID(unsigned(m_SortingLayerID)) : 0);
     }
     const GameObject* gameObject = GetGameObjectPtr();
+    RefreshCachedLayer();
     SetPendingRegistration(gameObject != nullptr && gameObject->IsActive() && ShouldBeInScene());
     RecomputeSortingKey();
 }
@@ -294,6 +295,7 @@ void Renderer::UpdateTransformInfo()
         placing = m_StaticBatchRoot.Dereference();
     else if (GameObject* gameObject = GetGameObjectPtr())
         placing = gameObject->GetTransform();
+    RefreshCachedLayer();
     if (m_TransformDirty)
     {
         // Combined meshes are stored in world space: without a root they
@@ -443,7 +445,9 @@ void Renderer::MarkBoundsDirty()
 void Renderer::UpdateSceneNodeLayer()
 {
     if (m_SceneHandle != -1 && s_SceneAccess != nullptr)
-        s_SceneAccess->SetNodeLayer(m_SceneHandle, GetLayer());
+        s_SceneAccess->SetNodeLayer(m_SceneHandle, RefreshCachedLayer());
+    else
+        RefreshCachedLayer();
 }
 
 void Renderer::UpdateSceneNode()
@@ -455,7 +459,7 @@ void Renderer::UpdateSceneNode()
     const GameObject* gameObject = GetGameObjectPtr();
     const bool receiver =
         gameObject != nullptr && (gameObject->GetSupportedMessages() & kWillRenderObjectMessageBit) != 0;
-    s_SceneAccess->UpdateNode(m_SceneHandle, bounds, GetLayer(), receiver);
+    s_SceneAccess->UpdateNode(m_SceneHandle, bounds, RefreshCachedLayer(), receiver);
     UpdateSceneNodeLOD();
 }
 

@@ -77,6 +77,13 @@ public:
     virtual void BecameVisible();
     virtual void BecameInvisible();
     int GetLayer() const override;
+    // Reads the layer from the game object into m_CachedLayer.
+    int RefreshCachedLayer()
+    {
+        const int layer = Renderer::GetLayer();
+        m_CachedLayer = uint8_t(layer);
+        return layer;
+    }
     void UpdateTransformInfo() override;
     virtual void UpdateLocalAABB() {}
     int GetMaterialCount() const override { return int(m_Materials.size()); }
@@ -155,10 +162,11 @@ public:
     static Transform* GetIdentityPlacement();
 
 protected:
+    // First, right after the base's world bounds (see BaseRenderer).
+    int32_t m_SceneHandle = -1;
     std::vector<PPtr<Material>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    int32_t m_SceneHandle = -1;
     RendererPendingLink m_PendingLink;
     bool m_Enabled = true;
     bool m_AllowedInScene = true;

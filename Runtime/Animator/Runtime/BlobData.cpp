@@ -40,7 +40,8 @@ bool ChainedAllocator::AppendChunk(size_t capacity)
     else
         m_Head = chunk;
     m_Tail = chunk;
-    m_Position = chunk->begin;
+    m_WindowPosition = chunk->begin;
+    m_WindowEnd = chunk->begin + capacity;
     return true;
 }
 
@@ -53,7 +54,7 @@ void* ChainedAllocator::Allocate(uint32_t size, uint32_t alignment)
     auto fits = [&](uintptr_t& aligned) {
         if (m_Tail == nullptr)
             return false;
-        aligned = (reinterpret_cast<uintptr_t>(m_Position) + alignment - 1) & ~uintptr_t(alignment - 1);
+        aligned = (reinterpret_cast<uintptr_t>(m_WindowPosition) + alignment - 1) & ~uintptr_t(alignment - 1);
         const uintptr_t end = reinterpret_cast<uintptr_t>(m_Tail->begin) + m_Tail->capacity;
         return aligned <= end && end - aligned >= size;
     };
@@ -64,7 +65,7 @@ void* ChainedAllocator::Allocate(uint32_t size, uint32_t alignment)
         if (!AppendChunk(needed > m_ChunkSize ? needed : m_ChunkSize) || !fits(aligned))
             return nullptr;
     }
-    m_Position = reinterpret_cast<uint8_t*>(aligned + size);
+    m_WindowPosition = reinterpret_cast<uint8_t*>(aligned + size);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -85,7 +86,8 @@ void ChainedAllocator::Release()
         chunk = next;
     }
     m_Head = m_Tail = nullptr;
-    m_Position = nullptr;
+    m_WindowPosition = nullptr;
+    m_WindowEnd = nullptr;
 }
 
 size_t ChainedAllocator::GetChunkCount() const

@@ -115,6 +115,25 @@ public:
     const char* GetBlockError() const { return m_BlockError; }
     void ClearBlockError() { m_BlockError = nullptr; }
 
+    // Allocate, served inline from the bump window when the allocator keeps
+    // one (a block read places hundreds of small records; the virtual call
+    // per record was most of the placing). Same pieces as Allocate.
+    [[gnu::always_inline]] void* AllocatePiece(uint32_t size, uint32_t alignment)
+    {
+        if (m_WindowEnd != nullptr && alignment != 0 && (alignment & (alignment - 1)) == 0)
+        {
+            const uintptr_t aligned =
+                (reinterpret_cast<uintptr_t>(m_WindowPosition) + alignment - 1) & ~uintptr_t(alignment - 1);
+            const uintptr_t end = reinterpret_cast<uintptr_t>(m_WindowEnd);
+            if (aligned <= end && end - aligned >= size)
+            {
+                m_WindowPosition = reinterpret_cast<uint8_t*>(aligned + size);
+                return reinterpret_cast<void*>(aligned);
+            }
+        }
+        return Allocate(size, alignment);
+    }
+
     // count constructed Ts in one piece; null for 0 or when out of memory.
     template <class T> T* ConstructArray(uint32_t count, uint32_t alignment = alignof(T))
     {
@@ -123,7 +142,7 @@ public:
         const uint64_t bytes = uint64_t(count) * sizeof(T);
         if (bytes > UINT32_MAX)
             return nullptr;
-        void* memory = Allocate(uint32_t(bytes), alignment < alignof(T) ? uint32_t(alignof(T)) : alignment);
+        void* memory = AllocatePiece(uint32_t(bytes), alignment < alignof(T) ? uint32_t(alignof(T)) : alignment);
         if (memory == nullptr)
             return nullptr;
         T* elements = static_cast<T*>(memory);
@@ -132,6 +151,12 @@ public:
         return elements;
     }
     template <class T> T* Construct() { return ConstructArray<T>(1); }
+
+protected:
+    // The free bytes of an arena's current chunk, [position, end); an end
+    // of null keeps every piece on the virtual Allocate.
+    uint8_t* m_WindowPosition = nullptr;
+    uint8_t* m_WindowEnd = nullptr;
 
 private:
     const char* m_BlockError = nullptr;
@@ -189,7 +214,6 @@ private:
 
     Chunk* m_Head = nullptr;
     Chunk* m_Tail = nullptr;
-    uint8_t* m_Position = nullptr;
     uint32_t m_ChunkSize;
 };
 } // namespace animrt

@@ -162,7 +162,7 @@ template <class E> struct BlockArrayField
         if (allocator != nullptr && construct)
             elements = allocator->ConstructArray<E>(stored);
         else if (allocator != nullptr && uint64_t(stored) * sizeof(E) <= UINT32_MAX)
-            elements = static_cast<E*>(allocator->Allocate(uint32_t(stored * sizeof(E)), uint32_t(alignof(E))));
+            elements = static_cast<E*>(allocator->AllocatePiece(uint32_t(stored * sizeof(E)), uint32_t(alignof(E))));
         if (elements == nullptr)
         {
             if (allocator != nullptr)

@@ -52,7 +52,7 @@ template <class T> void Fill(uint32_t count, OffsetPtr<T>& list, Allocator& allo
 {
     if (count == 0)
         return;
-    T* values = static_cast<T*>(allocator.Allocate(uint32_t(count * sizeof(T)), uint32_t(alignof(T))));
+    T* values = static_cast<T*>(allocator.AllocatePiece(uint32_t(count * sizeof(T)), uint32_t(alignof(T))));
     list.Set(values);
     if (values == nullptr)
         return;

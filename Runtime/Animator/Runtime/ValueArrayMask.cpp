@@ -11,7 +11,7 @@ template <class T> void PlaceList(uint32_t count, uint32_t& listCount, OffsetPtr
     listCount = 0;
     if (count == 0)
         return;
-    T* values = static_cast<T*>(allocator.Allocate(uint32_t(count * sizeof(T)), uint32_t(alignof(T))));
+    T* values = static_cast<T*>(allocator.AllocatePiece(uint32_t(count * sizeof(T)), uint32_t(alignof(T))));
     list.Set(values);
     if (values == nullptr)
         return;

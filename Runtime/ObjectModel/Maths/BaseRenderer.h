@@ -84,10 +84,7 @@ public:
     bool m_ReceiveShadows = true;
     bool m_VisibleInScene = false;
     int32_t m_ReflectionProbeUsage = 0;
-    uint8_t m_TransformDirty = 1;
-    uint8_t m_BoundsDirty = 1;
     Matrix4x4f m_WorldMatrix;
-    AABB m_WorldAABB = AABB::zero;
     AABB m_LocalAABB = AABB::zero;
     int32_t m_TransformType = 0;
     // Owned by the derived class, which knows the block's type: made on
@@ -99,6 +96,16 @@ public:
     // or the one probe used (usage 2).
     int32_t m_LightProbeHint = -1;
     int32_t m_ProbeAnchorInstanceID = 0;
+    // Last, next to the renderer component's scene handle: registering a
+    // renderer reads the dirty marks, the cached layer and the world bounds
+    // and writes the handle, one cache line for most renderers, not three.
+    uint8_t m_TransformDirty = 1;
+    uint8_t m_BoundsDirty = 1;
+    // The game object's layer as last read, so registering a renderer does
+    // not load its game object; refreshed by the renderer wherever the
+    // layer can have changed.
+    uint8_t m_CachedLayer = 0;
+    AABB m_WorldAABB = AABB::zero;
 
 protected:
     explicit BaseRenderer(uint8_t rendererType = 0) : m_RendererType(rendererType) { m_WorldMatrix.SetIdentity(); }

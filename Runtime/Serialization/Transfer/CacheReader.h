@@ -92,6 +92,20 @@ public:
             ReadSlow(buffer, size);
         }
     }
+    // A read of a size known at compile time (a field): kept inline at every
+    // call so the fast path is one comparison and one move.
+    template <size_t N> [[gnu::always_inline]] void ReadFixed(void* buffer)
+    {
+        if (Fits(N))
+        {
+            std::memcpy(buffer, m_Cursor, N);
+            m_Cursor += N;
+        }
+        else
+        {
+            ReadSlow(buffer, N);
+        }
+    }
     // The slow path of reads of at most one block.
     void ReadAcrossBlocks(void* buffer, size_t size);
     void ReadByte(uint8_t& value) { Read(&value, 1); }

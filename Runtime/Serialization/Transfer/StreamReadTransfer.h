@@ -32,24 +32,30 @@ public:
     void* GetUserData() const { return m_UserData; }
     void SetUserData(void* userData) { m_UserData = userData; }
 
-    template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    template <class T>
+    [[gnu::always_inline]] void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
-        SerializeTraits<T>::Transfer(data, static_cast<Kind&>(*this));
+        // A basic field is read in place: its traits only forward here, and
+        // the call they cost was a large share of reading small records.
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            static_cast<Kind&>(*this).TransferBasicData(data);
+        else
+            SerializeTraits<T>::Transfer(data, static_cast<Kind&>(*this));
     }
 
-    template <class T> void TransferBasicData(T& data)
+    template <class T> [[gnu::always_inline]] void TransferBasicData(T& data)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
             // Stored bytes are outside input: anything but 0 reads as true,
             // never as an invalid bool.
             unsigned char byte = 0;
-            m_Cache.Read(&byte, 1);
+            m_Cache.ReadFixed<1>(&byte);
             data = byte != 0;
         }
         else
         {
-            m_Cache.Read(&data, sizeof(T));
+            m_Cache.ReadFixed<sizeof(T)>(&data);
             if constexpr (kSwap)
                 SwapEndianBytes(data);
         }

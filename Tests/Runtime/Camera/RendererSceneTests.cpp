@@ -149,6 +149,29 @@ TEST_F(RendererSceneTest, UnderTheLockAddsAreRefusedAndRemovalsWait)
     EXPECT_EQ(scene.GetPendingRemovalCount(), 0);
 }
 
+TEST_F(RendererSceneTest, ARegisteredNodeTakesTheLayerItsGameObjectHasNow)
+{
+    // Registering reads the renderer's copy of the layer: a layer set while
+    // the renderer was out of the scene, with its bounds clean, must reach it.
+    MeshRenderer* renderer = MakeRenderer("moved between layers", Vector3f(0, 0, 10));
+    RendererScene& scene = GetRendererScene();
+    Renderer::ProcessPendingSceneRegistrations(true);
+    ASSERT_EQ(scene.GetNodeCount(), 1);
+    EXPECT_EQ(scene.GetNodes()[0].layer, 0);
+    scene.Clear();
+    AABB bounds;
+    renderer->GetWorldAABB(bounds);
+    for (int layer : {7, 31, 0})
+    {
+        renderer->GetGameObjectPtr()->SetLayer(layer);
+        ASSERT_FALSE(renderer->m_TransformDirty || renderer->m_BoundsDirty);
+        const int handle = scene.AddRenderer(*renderer);
+        renderer->SetSceneHandle(handle);
+        EXPECT_EQ(scene.GetNodes()[std::size_t(handle)].layer, layer);
+        scene.Clear();
+    }
+}
+
 TEST_F(RendererSceneTest, CullingFindsWhatTheCameraSeesAndTwoCamerasGiveOneBecameVisible)
 {
     Camera* first = MakeCamera("first");
