@@ -3,10 +3,10 @@
 #include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/RectTransform.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
 #include "ScriptingAPI/Math/Quaternion.h"
-#include "ScriptingAPI/UI/Controls/AnimatorTriggerSeam.h"
 #include "ScriptingAPI/UI/Controls/Graphic.h"
 #include "ScriptingAPI/UI/Controls/SpriteSwapTarget.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
@@ -387,20 +387,18 @@ void Selectable::SwapSprite(Sprite* sprite)
 
 void Selectable::FireAnimationTrigger(System::String* name)
 {
-    AnimatorTriggerSeam::Animator* animator = AnimatorTriggerSeam::Find(get_gameObject());
-    if (animator == nullptr || !animator->enabled || !get_gameObject()->get_activeInHierarchy() ||
-        !animator->hasController || System::String::IsNullOrEmpty(name))
+    Animator* animator = GetComponent<Animator>();
+    if (zelkor::EngineRef<Animator>(animator) == nullptr || !animator->get_isActiveAndEnabled() ||
+        animator->get_runtimeAnimatorController() == nullptr || System::String::IsNullOrEmpty(name))
         return;
-    auto reset = [animator](System::String* trigger)
-    { AnimatorTriggerSeam::ResetTrigger(animator, trigger ? trigger->ToUtf8() : std::string()); };
     if (m_AnimationTriggers)
     {
-        reset(m_AnimationTriggers->m_NormalTrigger);
-        reset(m_AnimationTriggers->m_PressedTrigger);
-        reset(m_AnimationTriggers->m_HighlightedTrigger);
-        reset(m_AnimationTriggers->m_DisabledTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_NormalTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_PressedTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_HighlightedTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_DisabledTrigger);
     }
-    AnimatorTriggerSeam::SetTrigger(animator, name->ToUtf8());
+    animator->SetTrigger(name);
 }
 
 void Selectable::ClearStateInstantly()

@@ -5,7 +5,6 @@
 
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 
-#include "ScriptingAPI/UI/Controls/AnimatorTriggerSeam.h"
 #include "ScriptingAPI/UI/Controls/Selectable.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
 
@@ -22,7 +21,6 @@ protected:
     {
         UIGraphicsTest::SetUp();
         api::Selectable::ResetForTests();
-        api::AnimatorTriggerSeam::ResetForTests();
         api::EventSystem::set_current(nullptr);
         canvas = NewCanvas();
         GameObject* holder = objecttest::NewGameObject("events");
@@ -33,7 +31,6 @@ protected:
     {
         api::EventSystem::set_current(nullptr);
         api::Selectable::ResetForTests();
-        api::AnimatorTriggerSeam::ResetForTests();
         UIGraphicsTest::TearDown();
     }
 
