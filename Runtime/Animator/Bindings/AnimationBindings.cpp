@@ -8,7 +8,10 @@
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Animation/Animation.h"
@@ -424,7 +427,95 @@ void Animator_CUSTOM_Update(api::Animator* self, float deltaTime)
     Engine<Animator>(self)->ManualUpdate(deltaTime);
 }
 
+// ---- Animation events into scripts ----
+
+api::AnimationEvent* AnimationEventToScript(const AnimationEvent& event)
+{
+    api::AnimationEvent* script = zelkor::New<api::AnimationEvent>();
+    script->m_Time = event.time;
+    script->m_FunctionName = String::New(event.functionName.c_str());
+    script->m_StringParameter = String::New(event.data.c_str());
+    script->m_ObjectReferenceParameter =
+        reinterpret_cast<api::Object*>(ToZelkor(ScriptObjectFromInstanceID(event.objectReferenceParameter.instanceID)));
+    script->m_FloatParameter = event.floatParameter;
+    script->m_IntParameter = event.intParameter;
+    script->m_MessageOptions = event.messageOptions;
+    script->m_Source = event.stateSender != nullptr ? 1 : event.animatorClipInfo != nullptr ? 2 : 0;
+    script->m_StateSender = reinterpret_cast<api::AnimationState*>(ToZelkor(ScriptStateOf(event.stateSender)));
+    if (event.animatorStateInfo != nullptr)
+        std::memcpy(&script->m_AnimatorStateInfo, event.animatorStateInfo, sizeof(script->m_AnimatorStateInfo));
+    if (event.animatorClipInfo != nullptr)
+        std::memcpy(&script->m_AnimatorClipInfo, event.animatorClipInfo, sizeof(script->m_AnimatorClipInfo));
+    return script;
+}
+
+void LogUncallableEvent(const AnimationEvent& event, ZelkorBehaviour& behaviour)
+{
+    const char* className = zelkor_class_get_name(behaviour.GetClass());
+    LogError(std::string("Failed to call AnimationEvent ") + event.functionName + " of class " +
+                 (className != nullptr ? className : "") +
+                 ".\nThe function must have either 0 or 1 parameters and the parameter can only be: string, float, "
+                 "int, enum, Object and AnimationEvent.",
+             &behaviour);
+}
+
+// The one parameter by its class, in the order float, int, string, the
+// script AnimationEvent, an engine Object, an enum; false for anything else.
+bool AddEventArgument(ScriptingInvocation& invocation, ZelkorType* type, const AnimationEvent& event)
+{
+    if (type == nullptr || zelkor_type_is_byref(type))
+        return false;
+    switch (zelkor_type_get_type(type))
+    {
+    case ZELKOR_TYPE_R4:
+        return invocation.AddFloat(event.floatParameter);
+    case ZELKOR_TYPE_I4:
+        return invocation.AddInt(event.intParameter);
+    case ZELKOR_TYPE_STRING:
+        return invocation.AddString(event.data.c_str());
+    default:
+        break;
+    }
+    ZelkorClass* klass = zelkor_class_from_type(type);
+    if (klass == nullptr)
+        return false;
+    if (klass == zelkor::ClassOf<api::AnimationEvent>())
+        return invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(
+            static_cast<System::Object*>(AnimationEventToScript(event))));
+    if (zelkor_class_is_subclass_of(klass, zelkor::ClassOf<api::Object>(), false))
+        return invocation.AddObject(ScriptObjectFromInstanceID(event.objectReferenceParameter.instanceID));
+    if (zelkor_class_is_enum(klass))
+        return invocation.AddEnum(event.intParameter);
+    return false;
+}
+
+void CallAnimationEventMethod(Object* object, AnimationEvent& event)
+{
+    if (object == nullptr || object->GetClassID() != kClassIDZelkorBehaviour)
+        return;
+    auto* behaviour = static_cast<ZelkorBehaviour*>(object);
+    ScriptingObjectPtr instance = behaviour->GetInstance();
+    ScriptingClassPtr klass = behaviour->GetClass();
+    if (instance == nullptr || klass == nullptr || event.functionName.empty())
+        return;
+    ScriptingMethodPtr method = FindMethod(klass, event.functionName.c_str(), -1, 0);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = zelkor_method_is_instance(method) ? instance : nullptr;
+    invocation.logContext = behaviour;
+    const int parameters = zelkor_method_get_param_count(method);
+    if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, zelkor_method_get_param(method, 0), event)))
+    {
+        LogUncallableEvent(event, *behaviour);
+        return;
+    }
+    // A raised exception is logged by the invocation, with the behaviour.
+    invocation.Invoke();
+}
+
 const ModuleInternalCalls s_Registrar(&RegisterAnimationBindings);
+[[maybe_unused]] const bool s_EventCall = (SetAnimationEventScriptCall(&CallAnimationEventMethod), true);
 } // namespace
 
 void RegisterAnimationBindings()
