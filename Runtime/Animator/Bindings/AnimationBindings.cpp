@@ -3,10 +3,12 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
@@ -514,7 +516,54 @@ void CallAnimationEventMethod(Object* object, AnimationEvent& event)
     invocation.Invoke();
 }
 
+// ---- Script fields for the animator's generic bindings ----
+
+ZelkorBehaviour* AsScriptBehaviour(Object& object)
+{
+    return object.GetClassID() == kClassIDZelkorBehaviour ? static_cast<ZelkorBehaviour*>(&object) : nullptr;
+}
+
+int ScriptOfBehaviour(Object& object)
+{
+    ZelkorBehaviour* behaviour = AsScriptBehaviour(object);
+    return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+}
+
+void* ScriptInstanceOf(Object& object, uint32_t& size, const void*& scriptClass)
+{
+    ZelkorBehaviour* behaviour = AsScriptBehaviour(object);
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    ScriptingClassPtr klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+    if (instance == nullptr || klass == nullptr)
+        return nullptr;
+    size = uint32_t(zelkor_class_instance_size(klass));
+    scriptClass = klass;
+    // The base the type tree's script offsets count from.
+    return reinterpret_cast<void*>(instance);
+}
+
+void ScriptTypeTreeOf(Object& object, TypeTree& tree)
+{
+    GenerateTypeTree(object, tree, 0);
+}
+
+int ReferencedInstanceID(const void* field)
+{
+    return ScriptingObjectGetInstanceID(*static_cast<const ScriptingObjectPtr*>(field));
+}
+
+bool InstallScriptFieldAccess()
+{
+    animation::ScriptFieldAccess& access = animation::GetScriptFieldAccess();
+    access.scriptOf = &ScriptOfBehaviour;
+    access.scriptInstance = &ScriptInstanceOf;
+    access.scriptTypeTree = &ScriptTypeTreeOf;
+    access.referencedInstanceID = &ReferencedInstanceID;
+    return true;
+}
+
 const ModuleInternalCalls s_Registrar(&RegisterAnimationBindings);
+[[maybe_unused]] const bool s_ScriptFields = InstallScriptFieldAccess();
 [[maybe_unused]] const bool s_EventCall = (SetAnimationEventScriptCall(&CallAnimationEventMethod), true);
 } // namespace
 

@@ -652,9 +652,9 @@ protected:
     {
         AnimationTest::SetUp();
         ScriptWorld::Current() = &world;
-        ScriptBindingSeam& seam = GetScriptBindingSeam();
-        seam.scriptOf = [](Object& behaviour) { return ScriptWorld::Current()->scripts[&behaviour]; };
-        seam.scriptInstance = [](Object& behaviour, uint32_t& size, const void*& scriptClass) -> void*
+        ScriptFieldAccess& access = GetScriptFieldAccess();
+        access.scriptOf = [](Object& behaviour) { return ScriptWorld::Current()->scripts[&behaviour]; };
+        access.scriptInstance = [](Object& behaviour, uint32_t& size, const void*& scriptClass) -> void*
         {
             ScriptWorld& w = *ScriptWorld::Current();
             size = sizeof(ScriptInstance);
@@ -662,7 +662,7 @@ protected:
             scriptClass = reinterpret_cast<const void*>(intptr_t(w.scripts[&behaviour]));
             return &w.instances[&behaviour];
         };
-        seam.scriptTypeTree = [](Object&, TypeTree& tree)
+        access.scriptTypeTree = [](Object&, TypeTree& tree)
         {
             ++ScriptWorld::Current()->treesBuilt;
             auto add = [&](const char* type, const char* name, size_t offset)
@@ -685,7 +685,7 @@ protected:
     }
     void TearDown() override
     {
-        GetScriptBindingSeam() = ScriptBindingSeam();
+        GetScriptFieldAccess() = ScriptFieldAccess();
         GenericAnimationBindingCache::Get().Reset();
         ScriptWorld::Current() = nullptr;
         AnimationTest::TearDown();

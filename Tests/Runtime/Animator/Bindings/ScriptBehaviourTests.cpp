@@ -8,9 +8,12 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
@@ -121,8 +124,25 @@ class PlainTaker : public api::ZelkorBehaviour
     void OnStep(int32_t i) { Journal().push_back("int " + std::to_string(i)); }
     void Other(System::String* text) { Journal().push_back("string " + text->ToUtf8()); }
 };
+
+// Fields the animator drives.
+class Runner : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(Runner, api::ZelkorBehaviour)
+    float speed;
+    bool loud;
+    api::AnimationClip* look;
+    int32_t count;
+};
 } // namespace BehaviourTests
 
+ZELKOR_REGISTER_CLASS(BehaviourTests::Runner, "BehaviourTests", "Runner", "AnimationBindingTests")
+{
+    ZELKOR_FIELD(speed, Public);
+    ZELKOR_FIELD(loud, Public);
+    ZELKOR_FIELD(look, Public);
+    ZELKOR_FIELD(count, Public);
+}
 ZELKOR_REGISTER_CLASS(BehaviourTests::EventTaker, "BehaviourTests", "EventTaker", "AnimationBindingTests")
 {
     ZELKOR_METHOD(OnStep);
@@ -249,6 +269,53 @@ TEST_F(ScriptBehaviourTest, LegacyClipEventsReachEveryScriptByItsParameterAndABa
                               "AnimationEvent."),
               1u)
         << console.Text();
+}
+
+TEST_F(ScriptBehaviourTest, ScriptFieldsBindAsFloatBoolAndObjectReferenceAndOthersStayUnbound)
+{
+    // The script fields' type tree comes from the script serializer.
+    RegisterScriptFieldTransfer();
+    GameObject* hero = NewGameObject("Hero");
+    AddScript<Runner>(*hero);
+    auto* behaviour = static_cast<::ZelkorBehaviour*>(hero->GetComponentPtrAtIndex(1));
+    ASSERT_EQ(behaviour->GetClassID(), kClassIDZelkorBehaviour);
+    auto* runner = reinterpret_cast<Runner*>(ToZelkor(behaviour->GetInstance()));
+    const int script = behaviour->GetScript().GetInstanceID();
+    ASSERT_NE(script, 0);
+    auto bind = [&](const char* field, bool objectCurve, animation::BoundValue& out)
+    {
+        GenericBinding b;
+        b.attribute = animation::BindingPathHash(field);
+        b.classID = uint16_t(kClassIDZelkorBehaviour);
+        b.isPPtrCurve = objectCurve ? 1 : 0;
+        b.script.instanceID = script;
+        return animation::BindGenericBinding(animation::GenericAnimationBindingCache::Get(), b,
+                                             *hero->GetTransform(), out);
+    };
+    animation::BoundValue speed, loud, look, count, missing, wrongKind;
+    ASSERT_EQ(bind("speed", false, speed), animation::kBindResultFloat);
+    ASSERT_EQ(bind("loud", false, loud), animation::kBindResultBool);
+    ASSERT_EQ(bind("look", true, look), kClassIDAnimationClip);
+    EXPECT_EQ(bind("count", false, count), animation::kBindResultNone) << "ints are not animated";
+    EXPECT_EQ(bind("pace", false, missing), animation::kBindResultNone);
+    EXPECT_EQ(missing.m_Kind, animation::kUnbound);
+    EXPECT_EQ(bind("look", false, wrongKind), animation::kBindResultNone) << "a float curve on a reference";
+
+    EXPECT_TRUE(animation::SetBoundFloat(speed, 2.0f));
+    EXPECT_EQ(runner->speed, 2.0f);
+    EXPECT_EQ(animation::GetBoundFloat(speed), 2.0f);
+    animation::SetBoundFloat(loud, 1.0f);
+    EXPECT_TRUE(runner->loud);
+    animation::SetBoundFloat(loud, 0.0f);
+    EXPECT_FALSE(runner->loud);
+
+    AnimationClip* clip = NewClip("Look");
+    EXPECT_TRUE(animation::SetBoundObject(look, clip->GetInstanceID()));
+    EXPECT_EQ(static_cast<System::Object*>(runner->look), ToZelkor(GetOrCreateScriptObjectOf(clip)));
+    EXPECT_EQ(animation::GetBoundObject(look), clip->GetInstanceID());
+    animation::SetBoundObject(look, 0);
+    EXPECT_EQ(runner->look, nullptr);
+    EXPECT_EQ(animation::GetBoundObject(look), 0);
 }
 
 // As the Animator sends them: its state and clip records, no legacy state.
