@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/OrvexException.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::WWW, "OrvexEngine", "WWW", "OrvexEngine")
 {
@@ -26,6 +27,9 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::WWW, "OrvexEngine", "WWW", "OrvexEngine")
     ZELKOR_METHOD(get_bytes);
     ZELKOR_METHOD(get_responseHeadersString);
     ZELKOR_METHOD(get_assetBundle);
+    ZELKOR_METHOD(get_texture);
+    ZELKOR_METHOD(get_textureNonReadable);
+    ZELKOR_METHOD(GetTexture);
     ZELKOR_METHOD(GetResponseHeaders);
     ZELKOR_METHOD(ParseResponseHeaders);
     ZELKOR_METHOD(GetText);
@@ -112,6 +116,12 @@ AssetBundle* WWW::get_assetBundle()
 {
     static InternalCall<AssetBundle*(WWW*)> s_Call("OrvexEngine.WWW::get_assetBundle", kInstanceCall);
     return s_Call(this);
+}
+
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    static InternalCall<Texture2D*(WWW*, bool)> s_Call("OrvexEngine.WWW::GetTexture", kInstanceCall);
+    return s_Call(this, markNonReadable);
 }
 
 Headers* WWW::GetResponseHeaders()
