@@ -881,8 +881,8 @@ void FinishControllerBindings(ControllerBindings& bindings, const animrt::Avatar
 
 ControllerBindings* GenerateControllerBindings(const AnimationSetBindings& set, Transform& root,
                                                const animrt::AvatarConstant* avatar,
-                                               const animrt::ControllerConstant* controller, bool constantClipOptimization,
-                                               Allocator& allocator)
+                                               const animrt::ControllerConstant* controller,
+                                               bool constantClipOptimization, Allocator& allocator)
 {
     // 1. The hierarchy, first transform of each hash.
     const std::vector<TransformPathHash> hashes = GenerateTransformPathHashes(root, avatar, true);

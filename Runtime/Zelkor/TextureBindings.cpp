@@ -1,11 +1,11 @@
 #include "Runtime/Zelkor/TextureBindings.h"
 
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Web/WWW.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/RenderTexture.h"

@@ -53,8 +53,8 @@ void WWW::Ctor(String* url)
 
 void WWW::InitWWW(String* url, Array<uint8_t>* postData, Array<String*>* headers)
 {
-    static InternalCall<void(WWW*, String*, Array<uint8_t>*, Array<String*>*)> s_Call(
-        "OrvexEngine.WWW::InitWWW", kInstanceCall);
+    static InternalCall<void(WWW*, String*, Array<uint8_t>*, Array<String*>*)> s_Call("OrvexEngine.WWW::InitWWW",
+                                                                                      kInstanceCall);
     s_Call(this, url, postData, headers);
 }
 
@@ -188,7 +188,8 @@ System::Text::Encoding* WWW::GetTextEncoding()
     String* contentType = nullptr;
     if (headers->TryGetValue(String::New(kContentTypeKey), contentType) && contentType != nullptr)
     {
-        const int32_t at = contentType->IndexOf(String::New(kCharsetName), 0, System::StringComparison::OrdinalIgnoreCase);
+        const int32_t at =
+            contentType->IndexOf(String::New(kCharsetName), 0, System::StringComparison::OrdinalIgnoreCase);
         if (at >= 0)
         {
             const int32_t equals = contentType->IndexOf(u'=', at);

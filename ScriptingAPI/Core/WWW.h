@@ -64,7 +64,8 @@ class WWW final : public System::Object
     Texture2D* GetTexture(bool markNonReadable);
 
     System::Collections::Generic::Dictionary<System::String*, System::String*>* GetResponseHeaders();
-    static System::Collections::Generic::Dictionary<System::String*, System::String*>* ParseResponseHeaders(System::String* text);
+    static System::Collections::Generic::Dictionary<System::String*, System::String*>*
+    ParseResponseHeaders(System::String* text);
     System::String* GetText();
     System::Text::Encoding* GetTextEncoding();
 

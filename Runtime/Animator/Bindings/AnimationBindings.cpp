@@ -6,16 +6,16 @@
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
-#include "Runtime/Zelkor/ScriptingInvocation.h"
-#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "ScriptingAPI/Animation/Animation.h"
 
 #include <algorithm>
@@ -103,10 +103,11 @@ void AnimationClip_CUSTOM_AddEventInternal(api::AnimationClip* self, System::Obj
     event.time = script->m_Time;
     event.functionName = Text(script->m_FunctionName);
     event.data = Text(script->m_StringParameter);
-    event.objectReferenceParameter.instanceID = script->m_ObjectReferenceParameter != nullptr
-                                                    ? ScriptingObjectGetInstanceID(reinterpret_cast<ScriptingObjectPtr>(
-                                                          static_cast<System::Object*>(script->m_ObjectReferenceParameter)))
-                                                    : 0;
+    event.objectReferenceParameter.instanceID =
+        script->m_ObjectReferenceParameter != nullptr
+            ? ScriptingObjectGetInstanceID(reinterpret_cast<ScriptingObjectPtr>(
+                  static_cast<System::Object*>(script->m_ObjectReferenceParameter)))
+            : 0;
     event.floatParameter = script->m_FloatParameter;
     event.intParameter = script->m_IntParameter;
     event.messageOptions = script->m_MessageOptions;
@@ -253,8 +254,8 @@ void Animation_CUSTOM_Blend(api::Animation* self, String* name, float targetWeig
     Engine<Animation>(self)->Blend(Text(name), targetWeight, fadeLength);
 }
 
-ScriptingObjectPtr Animation_CUSTOM_CrossFadeQueued(api::Animation* self, String* name, float fadeLength,
-                                                    int queueMode, int playMode)
+ScriptingObjectPtr Animation_CUSTOM_CrossFadeQueued(api::Animation* self, String* name, float fadeLength, int queueMode,
+                                                    int playMode)
 {
     return ScriptStateOf(Engine<Animation>(self)->CrossFadeQueued(Text(name), fadeLength, queueMode, playMode));
 }
@@ -482,8 +483,8 @@ bool AddEventArgument(ScriptingInvocation& invocation, ZelkorType* type, const A
     if (klass == nullptr)
         return false;
     if (klass == zelkor::ClassOf<api::AnimationEvent>())
-        return invocation.AddObject(reinterpret_cast<ScriptingObjectPtr>(
-            static_cast<System::Object*>(AnimationEventToScript(event))));
+        return invocation.AddObject(
+            reinterpret_cast<ScriptingObjectPtr>(static_cast<System::Object*>(AnimationEventToScript(event))));
     if (zelkor_class_is_subclass_of(klass, zelkor::ClassOf<api::Object>(), false))
         return invocation.AddObject(ScriptObjectFromInstanceID(event.objectReferenceParameter.instanceID));
     if (zelkor_class_is_enum(klass))

@@ -1,9 +1,9 @@
 #include "ScriptingAPI/UI/Controls/Selectable.h"
 
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/RectTransform.h"
-#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
 #include "ScriptingAPI/Math/Quaternion.h"
@@ -72,12 +72,16 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::ColorTransitionBlock, "OrvexEngine", "Co
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("m_SelectedColor")
         .Attribute<FormerName>("highlightedColor");
-    ZELKOR_FIELD(m_PressedColor, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("pressedColor");
+    ZELKOR_FIELD(m_PressedColor, Private)
+        .Attribute<OrvexEngine::SerializeField>()
+        .Attribute<FormerName>("pressedColor");
     ZELKOR_FIELD(m_DisabledColor, Private)
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("disabledColor");
     ZELKOR_FIELD(m_ColorMultiplier, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_FadeDuration, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("fadeDuration");
+    ZELKOR_FIELD(m_FadeDuration, Private)
+        .Attribute<OrvexEngine::SerializeField>()
+        .Attribute<FormerName>("fadeDuration");
     ZELKOR_METHOD(get_defaultColorBlock);
 }
 
@@ -177,7 +181,10 @@ ColorTransitionBlock ColorTransitionBlock::get_defaultColorBlock()
 
 namespace
 {
-bool SameColor(Color l, Color r) { return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a; }
+bool SameColor(Color l, Color r)
+{
+    return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a;
+}
 } // namespace
 
 bool operator==(const ColorTransitionBlock& l, const ColorTransitionBlock& r)
@@ -631,12 +638,16 @@ void Selectable::OnDisable()
     UIComponentBase::OnDisable();
 }
 
-void Selectable::OnDidApplyAnimationProperties() { RefreshTransition(false); }
+void Selectable::OnDidApplyAnimationProperties()
+{
+    RefreshTransition(false);
+}
 
 void Selectable::OnCanvasGroupChanged()
 {
     bool allow = true;
-    for (zelkor::EngineRef<Transform> t(get_transform()); t != nullptr; t = zelkor::EngineRef<Transform>(t->get_parent()))
+    for (zelkor::EngineRef<Transform> t(get_transform()); t != nullptr;
+         t = zelkor::EngineRef<Transform>(t->get_parent()))
     {
         t->GetComponentsToList<CanvasGroup>(m_GroupScratchList);
         bool stop = false;

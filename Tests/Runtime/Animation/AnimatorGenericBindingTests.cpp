@@ -984,9 +984,9 @@ TEST_F(CustomBindingClipTest, TheSpriteCurveSwapsTheSpriteRenderersSpriteAndNoth
         bool objectCurve;
         bool binds;
     };
-    for (const PathCase& c : {PathCase{"m_Sprite", true, true}, PathCase{"m_Sprite", false, false},
-                              PathCase{"m_Sprite.x", true, false}, PathCase{"m_Color.r", false, false},
-                              PathCase{"", true, false}})
+    for (const PathCase& c :
+         {PathCase{"m_Sprite", true, true}, PathCase{"m_Sprite", false, false}, PathCase{"m_Sprite.x", true, false},
+          PathCase{"m_Color.r", false, false}, PathCase{"", true, false}})
     {
         uint32_t binding = 99;
         EXPECT_EQ(BindSpriteRendererPath(c.path, c.objectCurve, binding), c.binds) << c.path;
@@ -997,8 +997,7 @@ TEST_F(CustomBindingClipTest, TheSpriteCurveSwapsTheSpriteRenderersSpriteAndNoth
     EXPECT_EQ(GenericAnimationBindingCache::Get().GetCustomBinding(23), GetSpriteRendererAnimationBinding());
     auto* renderer = Add<SpriteRenderer>(*a);
     renderer->SetSprite(PPtr<Sprite>::FromInstanceID(600));
-    const TestClip clip =
-        MakeClip(clipMemory, {CustomBinding("a", 0, 212, 23, true)}, {7.0f}, {}, {});
+    const TestClip clip = MakeClip(clipMemory, {CustomBinding("a", 0, 212, 23, true)}, {7.0f}, {}, {});
     const AnimationSetBindings& set = *Set({&clip});
     ASSERT_EQ(set.m_ObjectBindingCount, 1u);
     ControllerBindings& bindings = *Bind(set);

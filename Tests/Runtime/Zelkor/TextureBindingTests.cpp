@@ -1,5 +1,6 @@
 #include "Runtime/Zelkor/TextureBindings.h"
 
+#include "Platform/Net/UrlConnection.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -8,7 +9,6 @@
 #include "ScriptingAPI/Core/WWW.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Common/LoopbackHttpServer.h"
-#include "Platform/Net/UrlConnection.h"
 #include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
@@ -22,9 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <jpeglib.h>
-#include <zlib.h>
 #include <limits>
 #include <string>
+#include <zlib.h>
 
 namespace
 {
@@ -440,8 +440,8 @@ TEST_F(WWWTextureTest, BodiesThatAreNoUsableImageGiveThePlaceholderAndOneMessage
         const char* path;
         std::string body;
     };
-    for (const Case& c : {Case{"/text", "plain words, no image"}, Case{"/half.png", truncated},
-                          Case{"/huge.png", huge}})
+    for (const Case& c :
+         {Case{"/text", "plain words, no image"}, Case{"/half.png", truncated}, Case{"/huge.png", huge}})
     {
         OrvexEngine::WWW* www = Fetch(c.path, c.body);
         ConsoleCapture console;

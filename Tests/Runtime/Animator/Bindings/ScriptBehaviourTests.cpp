@@ -101,9 +101,11 @@ class EventTaker : public api::ZelkorBehaviour
                            e->get_stringParameter()->ToUtf8() + " " + std::to_string(e->get_intParameter()) + " " +
                            std::to_string(e->get_time()) + " " + e->get_functionName()->ToUtf8();
         if (e->get_isFiredByLegacy())
-            line += std::string(" legacy ") + (e->m_StateSender != nullptr ? e->m_StateSender->get_name()->ToUtf8() : "");
+            line +=
+                std::string(" legacy ") + (e->m_StateSender != nullptr ? e->m_StateSender->get_name()->ToUtf8() : "");
         if (e->get_isFiredByAnimator())
-            line += std::string(" animator ") + (e->m_AnimatorStateInfo.IsName(System::String::New("Layer.Base.Walk")) ? "Walk" : "?") +
+            line += std::string(" animator ") +
+                    (e->m_AnimatorStateInfo.IsName(System::String::New("Layer.Base.Walk")) ? "Walk" : "?") +
                     (e->m_StateSender == nullptr ? " no state" : " a state");
         Journal().push_back(line);
     }
@@ -262,8 +264,8 @@ TEST_F(ScriptBehaviourTest, LegacyClipEventsReachEveryScriptByItsParameterAndABa
     ASSERT_TRUE(animation->Play("Walk", 0));
     animation->Update(0.0);
     animation->Update(1.0);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"event 2.500000 left 7 0.500000 OnStep legacy Walk", "float 2.500000",
-                                                   "int 7", "string left"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"event 2.500000 left 7 0.500000 OnStep legacy Walk",
+                                                   "float 2.500000", "int 7", "string left"}));
     EXPECT_EQ(console.CountOf("Failed to call AnimationEvent OnStep of class PairTaker.\nThe function must have either "
                               "0 or 1 parameters and the parameter can only be: string, float, int, enum, Object and "
                               "AnimationEvent."),
@@ -289,8 +291,8 @@ TEST_F(ScriptBehaviourTest, ScriptFieldsBindAsFloatBoolAndObjectReferenceAndOthe
         b.classID = uint16_t(kClassIDZelkorBehaviour);
         b.isPPtrCurve = objectCurve ? 1 : 0;
         b.script.instanceID = script;
-        return animation::BindGenericBinding(animation::GenericAnimationBindingCache::Get(), b,
-                                             *hero->GetTransform(), out);
+        return animation::BindGenericBinding(animation::GenericAnimationBindingCache::Get(), b, *hero->GetTransform(),
+                                             out);
     };
     animation::BoundValue speed, loud, look, count, missing, wrongKind;
     ASSERT_EQ(bind("speed", false, speed), animation::kBindResultFloat);

@@ -44,7 +44,8 @@ protected:
         return AddScript<T>(*object);
     }
     // A control without a graphic.
-    template <class T> T* NewBareControl(const char* name, GameObject* parent = nullptr, float width = 100, float height = 100)
+    template <class T>
+    T* NewBareControl(const char* name, GameObject* parent = nullptr, float width = 100, float height = 100)
     {
         return AddScript<T>(*NewRect(name, parent ? parent : canvas, width, height));
     }
@@ -56,10 +57,7 @@ protected:
     {
         return *static_cast<::RectTransform*>(GameObjectOf(component).GetTransform());
     }
-    api::RectTransform* ScriptRect(GameObject* object)
-    {
-        return ScriptOf<api::RectTransform>(object->GetTransform());
-    }
+    api::RectTransform* ScriptRect(GameObject* object) { return ScriptOf<api::RectTransform>(object->GetTransform()); }
     // The colour the target graphic's renderer shows now.
     static api::Color Shown(api::Selectable* selectable)
     {

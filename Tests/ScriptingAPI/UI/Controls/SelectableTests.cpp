@@ -31,10 +31,7 @@ class SwapImage final : public OrvexEngine::Graphic, public OrvexEngine::ISprite
     // The interface's virtual destructor wants one; the collector frees script objects.
     static void operator delete(void*) {}
     OrvexEngine::Sprite* GetOverrideSprite() const override { return nullptr; }
-    void SetOverrideSprite(OrvexEngine::Sprite* sprite) override
-    {
-        uieventtest::Note(sprite ? "sprite" : "no sprite");
-    }
+    void SetOverrideSprite(OrvexEngine::Sprite* sprite) override { uieventtest::Note(sprite ? "sprite" : "no sprite"); }
 };
 } // namespace UISelectableTests
 
@@ -261,13 +258,15 @@ TEST_F(SelectableTest, SpriteSwapAndAnimationTransitions)
     Selectable* swapper = AddScript<Selectable>(*object);
     swapper->set_transition(api::SelectableTransition::SpriteSwap);
     EXPECT_EQ(Journal(), (Strings{"no sprite"}));
-
 }
 
 // --- button
 
 int s_Clicks;
-void CountClick() { ++s_Clicks; }
+void CountClick()
+{
+    ++s_Clicks;
+}
 
 class ButtonTest : public SelectablesTest
 {
@@ -307,7 +306,10 @@ TEST_F(ButtonTest, SubmitShowsThePressedLookForTheFadeTime)
 }
 
 api::Button* s_Disabling;
-void DisableTheButton() { s_Disabling->set_enabled(false); }
+void DisableTheButton()
+{
+    s_Disabling->set_enabled(false);
+}
 
 TEST_F(ButtonTest, AListenerDisablingTheButtonDuringSubmitStopsThePressedLook)
 {
