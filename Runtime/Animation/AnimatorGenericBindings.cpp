@@ -881,8 +881,8 @@ void FinishControllerBindings(ControllerBindings& bindings, const animrt::Avatar
 
 ControllerBindings* GenerateControllerBindings(const AnimationSetBindings& set, Transform& root,
                                                const animrt::AvatarConstant* avatar,
-                                               const animrt::ControllerConstant* controller, bool constantClipOptimization,
-                                               Allocator& allocator)
+                                               const animrt::ControllerConstant* controller,
+                                               bool constantClipOptimization, Allocator& allocator)
 {
     // 1. The hierarchy, first transform of each hash.
     const std::vector<TransformPathHash> hashes = GenerateTransformPathHashes(root, avatar, true);
@@ -1269,10 +1269,15 @@ void DestroyAvatarGenericBindings(AvatarGenericBindings* bindings, Allocator& al
 
 int32_t GetBoundObject(const BoundValue& bound)
 {
-    // A script field's reference (kind 9) is read back through the script
-    // object's header, which only the bridge knows; until it offers that,
-    // such fields read as none.
-    if (bound.m_Kind != kUnbound && bound.m_Kind != kBoundObjectReference && bound.m_Handler != nullptr)
+    // A script field's reference (kind 9) is read back through the bridge.
+    if (bound.m_Kind == kBoundObjectReference)
+    {
+        const ScriptFieldAccess& access = GetScriptFieldAccess();
+        return bound.m_Field != nullptr && access.referencedInstanceID != nullptr
+                   ? access.referencedInstanceID(bound.m_Field)
+                   : 0;
+    }
+    if (bound.m_Kind != kUnbound && bound.m_Handler != nullptr)
         return bound.m_Handler->GetObject(bound);
     return 0;
 }

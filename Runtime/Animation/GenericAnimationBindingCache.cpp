@@ -20,6 +20,7 @@ namespace
 constexpr uint32_t kTreatAsBool = 256;
 constexpr uint32_t kNotAnimatable = 1u << 23;
 constexpr uint32_t kScriptOffsetBit = 0x80000000u;
+constexpr char kScriptReferencePrefix[] = "PPtr<$";
 constexpr int kClassIDAnimator = 95;
 // Animated values changed: the target re-reads what it derives from them.
 constexpr AwakeFromLoadMode kAwakeAnimationChanged = AwakeFromLoadMode(16);
@@ -56,13 +57,25 @@ void CollectEntries(TypeTreeIterator node, uint32_t state, bool first, bool scri
         else if (std::strcmp(type, "bool") == 0 ||
                  (std::strcmp(type, "UInt8") == 0 && (child.GetNode()->m_MetaFlag & kTreatAsBool) != 0))
             kind = kBoundBool, size = 1;
+        int32_t referencedClassID = 0;
+        // Only a script field holds a reference the animator can write: a
+        // script object pointer. An unknown name is a script class.
+        if (script && std::strncmp(type, kScriptReferencePrefix, sizeof(kScriptReferencePrefix) - 1) == 0)
+        {
+            const std::string name(type + sizeof(kScriptReferencePrefix) - 1);
+            const int classID = name.empty() || name.back() != '>'
+                                    ? -1
+                                    : Object::StringToClassID(name.substr(0, name.size() - 1).c_str());
+            kind = kBoundObjectReference, size = sizeof(void*);
+            referencedClassID = classID > 0 ? classID : kClassIDZelkorBehaviour;
+        }
         if (kind == kUnbound)
             continue;
         // A stale or hand-made tree can name an offset past the instance;
         // writing there would land in someone else's memory.
         if (script && uint64_t(plain) + size > scriptInstanceSize)
             continue;
-        out.push_back(PropertyEntry{hash, int32_t(plain), kind, 0});
+        out.push_back(PropertyEntry{hash, int32_t(plain), kind, referencedClassID});
     }
 }
 
@@ -74,7 +87,7 @@ GameObject* GameObjectOf(Transform& transform)
 // The script component of the game object that runs exactly that script.
 Component* FindScriptComponent(const GameObject& gameObject, int scriptInstanceID)
 {
-    const ScriptBindingSeam& seam = GetScriptBindingSeam();
+    const ScriptFieldAccess& seam = GetScriptFieldAccess();
     if (seam.scriptOf == nullptr || scriptInstanceID == 0)
         return nullptr;
     for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
@@ -111,9 +124,9 @@ const PropertyEntry* FindProperty(const PropertyTable& table, uint32_t hash)
     return it != table.end() && it->m_Hash == hash ? &*it : nullptr;
 }
 
-ScriptBindingSeam& GetScriptBindingSeam()
+ScriptFieldAccess& GetScriptFieldAccess()
 {
-    static ScriptBindingSeam seam;
+    static ScriptFieldAccess seam;
     return seam;
 }
 
@@ -163,7 +176,7 @@ const PropertyTable* GenericAnimationBindingCache::GetScriptPropertyTable(const 
         if (klass == scriptClass)
             return table.get();
     }
-    const ScriptBindingSeam& seam = GetScriptBindingSeam();
+    const ScriptFieldAccess& seam = GetScriptFieldAccess();
     if (seam.scriptTypeTree == nullptr)
         return nullptr;
     TypeTree tree;
@@ -227,7 +240,7 @@ int32_t BindGenericBinding(GenericAnimationBindingCache& cache, const GenericBin
     if (b.classID == kClassIDZelkorBehaviour)
     {
         component = FindScriptComponent(*gameObject, b.script.instanceID);
-        const ScriptBindingSeam& seam = GetScriptBindingSeam();
+        const ScriptFieldAccess& seam = GetScriptFieldAccess();
         uint32_t size = 0;
         const void* scriptClass = nullptr;
         void* instance = component != nullptr && seam.scriptInstance != nullptr

@@ -49,13 +49,15 @@ using PropertyTable = std::vector<PropertyEntry>;
 
 // Builds a table from a generated type tree. An engine object's table takes
 // plain offsets only; a script's takes only fields stored in the script
-// instance (offset bit 31) that lie inside its scriptInstanceSize bytes.
+// instance (offset bit 31) that lie inside its scriptInstanceSize bytes,
+// object references ("PPtr<$Name>", a script object pointer) among them.
 PropertyTable BuildPropertyTable(const TypeTree& tree, bool script, uint32_t scriptInstanceSize);
 const PropertyEntry* FindProperty(const PropertyTable& table, uint32_t hash);
 
-// What binding a script field needs of the script bridge, which fills it
-// at its start-up; until then script components bind nothing.
-struct ScriptBindingSeam
+// What binding a script field needs of the script bridge; the animation
+// bindings library fills it when it is linked. Left empty, script
+// components bind nothing.
+struct ScriptFieldAccess
 {
     // The instance ID of the script a script component (class 114) runs; 0
     // without one.
@@ -67,8 +69,11 @@ struct ScriptBindingSeam
     // The type tree generated for the script instance (flags 0); its fields
     // carry offsets with bit 31 set.
     void (*scriptTypeTree)(Object& behaviour, TypeTree& tree) = nullptr;
+    // The instance ID of the engine object a script object reference field
+    // holds; 0 for none or a destroyed one.
+    int (*referencedInstanceID)(const void* field) = nullptr;
 };
-ScriptBindingSeam& GetScriptBindingSeam();
+ScriptFieldAccess& GetScriptFieldAccess();
 
 class GenericAnimationBindingCache
 {

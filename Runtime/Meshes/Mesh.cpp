@@ -925,6 +925,7 @@ void RegisterMeshesClasses()
     RegisterClassInitCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassWithBases, &MeshFilter::InitializeClass,
                                nullptr, nullptr);
     RegisterClassInitCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassWithBases,
-                               &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+                               &SpriteRenderer::InitializeClass, &SpriteRenderer::PostInitializeClass,
+                               &SpriteRenderer::CleanupClass);
     RegisterSkinnedMeshClasses();
 }

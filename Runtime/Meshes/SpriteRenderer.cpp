@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/SpriteFitSource.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
@@ -105,8 +106,73 @@ void SpriteRenderer::InitializeClass()
     SetSpriteRendererSpriteQuery(&SpriteOfRenderer);
 }
 
+namespace
+{
+SpriteRendererAnimationBinding* s_SpriteBinding = nullptr;
+
+SpriteRenderer* AsSpriteRenderer(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFromClass(kClassIDSpriteRenderer))
+        return nullptr;
+    return static_cast<SpriteRenderer*>(object);
+}
+} // namespace
+
+bool BindSpriteRendererPath(const char* path, bool isObjectReference, uint32_t& binding)
+{
+    if (!isObjectReference || path == nullptr || std::strcmp(path, "m_Sprite") != 0)
+        return false;
+    binding = kSpriteRendererSpriteBinding;
+    return true;
+}
+
+int DescribeSpriteRendererBinding(uint32_t)
+{
+    return Sprite::kClassID;
+}
+
+int32_t SpriteRendererAnimationBinding::Bind(const animation::CustomBindingRequest& request,
+                                             animation::BoundValue& bound)
+{
+    if (!request.isObjectReference || request.attribute != kSpriteRendererSpriteBinding ||
+        AsSpriteRenderer(bound.m_TargetObject) == nullptr)
+        return animation::kCustomBindNone;
+    return DescribeSpriteRendererBinding(request.attribute);
+}
+
+int32_t SpriteRendererAnimationBinding::GetObject(const animation::BoundValue& bound)
+{
+    SpriteRenderer* renderer = AsSpriteRenderer(bound.m_TargetObject);
+    return renderer != nullptr ? renderer->GetSprite().GetInstanceID() : 0;
+}
+
+void SpriteRendererAnimationBinding::SetObject(const animation::BoundValue& bound, int32_t instanceID)
+{
+    if (SpriteRenderer* renderer = AsSpriteRenderer(bound.m_TargetObject))
+        renderer->SetSprite(PPtr<Sprite>::FromInstanceID(instanceID));
+}
+
+SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding()
+{
+    return s_SpriteBinding;
+}
+
+void SpriteRenderer::PostInitializeClass()
+{
+    if (s_SpriteBinding != nullptr)
+        return;
+    s_SpriteBinding = new SpriteRendererAnimationBinding();
+    if (IAnimation* animation = GetAnimationInterface())
+        animation->RegisterCustomBinding(kClassID, kSpriteRendererBindingType, s_SpriteBinding);
+}
+
 void SpriteRenderer::CleanupClass()
 {
+    // The registry must not keep a handler that is freed.
+    if (IAnimation* animation = GetAnimationInterface(); animation != nullptr && s_SpriteBinding != nullptr)
+        animation->RegisterCustomBinding(kClassID, kSpriteRendererBindingType, nullptr);
+    delete s_SpriteBinding;
+    s_SpriteBinding = nullptr;
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&LookUpDefaultSpriteMaterial);
     SetSpriteRendererSpriteQuery(nullptr);
     s_DefaultSpriteMaterial = PPtr<Object>();

@@ -4,7 +4,10 @@
 // sharing a material draw as one batch through the device.
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
+#include "Runtime/ObjectModel/Objects/Modules/AnimationBindingHandler.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
+
+#include <cstdint>
 
 class Sprite;
 
@@ -20,6 +23,8 @@ public:
     ~SpriteRenderer() override;
 
     static void InitializeClass();
+    // After every class initialised: the animation interface is up by then.
+    static void PostInitializeClass();
     static void CleanupClass();
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -55,3 +60,27 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
                      const VertexChannelBindings& channels);
 // Gamma to linear of one colour component.
 float SpriteGammaToLinear(float value);
+
+// How animation curves swap a sprite renderer's sprite: object-reference
+// curves on "m_Sprite" only, binding value 0.
+constexpr int kSpriteRendererBindingType = 23;
+constexpr uint32_t kSpriteRendererSpriteBinding = 0;
+// The binding value of a curve path; false for any other path or a float curve.
+bool BindSpriteRendererPath(const char* path, bool isObjectReference, uint32_t& binding);
+// The class of the value a binding carries: Sprite (213).
+int DescribeSpriteRendererBinding(uint32_t binding);
+
+// The animator's custom binding of the sprite renderer; registered with the
+// animation interface at the class's post-initialisation, unregistered and
+// freed at its clean-up.
+class SpriteRendererAnimationBinding final : public animation::CustomBindingHandler
+{
+public:
+    int32_t Bind(const animation::CustomBindingRequest& request, animation::BoundValue& bound) override;
+    // A sprite renderer has no animated floats.
+    float GetFloat(const animation::BoundValue&) override { return 0.0f; }
+    void SetFloat(const animation::BoundValue&, float) override {}
+    int32_t GetObject(const animation::BoundValue& bound) override;
+    void SetObject(const animation::BoundValue& bound, int32_t instanceID) override;
+};
+SpriteRendererAnimationBinding* GetSpriteRendererAnimationBinding();

@@ -7,6 +7,13 @@
 
 namespace
 {
+// Downloads are outside input: a header alone must not size an allocation.
+// No file claims more than this per side, and no PNG or JPEG packs more
+// pixels per byte of body than the second bound (deflate's 1032:1 on 1-bit
+// rows; far past what a JPEG reaches).
+constexpr int kMaxImageSide = 16384;
+constexpr uint64_t kMaxPixelsPerByte = 1032 * 8;
+
 // Decodes with decoder into the texture prepared for the file's size in
 // format; false leaves the texture for the placeholder.
 bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* data, size_t size, TextureFormat format)
@@ -16,7 +23,8 @@ bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* d
     if (decoder.HasError())
         return false;
     const int width = decoder.GetWidth(), height = decoder.GetHeight();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        uint64_t(width) * uint64_t(height) > uint64_t(size) * kMaxPixelsPerByte)
         return false;
     if (width != texture.GetDataWidth() || height != texture.GetDataHeight() || format != texture.GetTextureFormat() ||
         texture.GetSharedTextureData() == nullptr)
@@ -34,7 +42,7 @@ bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* d
 } // namespace
 
 bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compress,
-                                 bool markNonReadable)
+                                 bool markNonReadable, bool* decoded)
 {
     // No processor-side block compressor exists: compress requests load
     // uncompressed.
@@ -54,6 +62,8 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
             loaded = LoadWithDecoder(decoder, texture, data, size, kTexFormatARGB32);
         }
     }
+    if (decoded != nullptr)
+        *decoded = loaded;
     if (!loaded)
     {
         if (!texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, -1, 0))
@@ -74,9 +84,10 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
     return true;
 }
 
-bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compress, bool markNonReadable)
+bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, int compress, bool markNonReadable,
+                          bool* decoded)
 {
-    if (!LoadMemoryBufferIntoTexture(texture, data, size, compress, markNonReadable))
+    if (!LoadMemoryBufferIntoTexture(texture, data, size, compress, markNonReadable, decoded))
         return false;
     if (IsCompressedTextureFormat(texture.GetTextureFormat()))
         texture.UpdateImageDataDontTouchMipmap();

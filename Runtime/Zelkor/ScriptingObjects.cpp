@@ -98,6 +98,9 @@ void RaiseEngine(const char* message)
     RaiseOrvexException("%s", message);
 }
 
+// Constant-initialised: set from other libraries' static initialisers.
+void (*s_AnimationEventScriptCall)(Object*, AnimationEvent&) = nullptr;
+
 // Engine modules find the script methods they call by name and count.
 ScriptingMethodPtr FindMethodOfClass(ScriptingClassPtr klass, const char* methodName, int parameterCount)
 {
@@ -121,6 +124,13 @@ void InstallScriptBridgeHooks()
     hooks.invokeStaticMethodWithObject = &InvokeStatic;
     InstallCameraScriptEvents();
     InstallStateMachineBehaviourHooks();
+    if (s_AnimationEventScriptCall != nullptr)
+        hooks.invokeAnimationEventMethod = s_AnimationEventScriptCall;
+}
+
+void SetAnimationEventScriptCall(void (*call)(Object* behaviour, AnimationEvent& event))
+{
+    s_AnimationEventScriptCall = call;
 }
 
 void ResetScriptBridge()

@@ -4,6 +4,7 @@
 #include "Runtime/Zelkor/ScriptingRuntime.h"
 
 class Object;
+struct AnimationEvent;
 
 // Installed as the object model's hook (GetOrCreateScriptObject).
 ScriptingObjectPtr GetOrCreateScriptObjectOf(Object* object);
@@ -16,3 +17,7 @@ ScriptingObjectPtr ScriptObjectFromInstanceID(int instanceID);
 // the transforms); the reset puts the no-ops back.
 void InstallScriptBridgeHooks();
 void ResetScriptBridge();
+
+// The animation module's call of an event's script method, given from a
+// static initialiser; installed with the other hooks at every start.
+void SetAnimationEventScriptCall(void (*call)(Object* behaviour, AnimationEvent& event));

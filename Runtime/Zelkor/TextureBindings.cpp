@@ -1,8 +1,10 @@
 #include "Runtime/Zelkor/TextureBindings.h"
 
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/ImageLoading.h"
@@ -11,6 +13,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/WWWBindings.h"
 
 #include <cstring>
 
@@ -125,6 +128,31 @@ void Texture2D_CUSTOM_INTERNAL_CALL_SetPixel(ScriptingObjectPtr self, int x, int
 ColorRGBAf Texture2D_CUSTOM_GetPixelBilinear(ScriptingObjectPtr self, float u, float v)
 {
     return ReadableTextureOrRaise(self)->GetPixelBilinear(0, u, v);
+}
+
+// A new texture of the download: the placeholder until it has finished or
+// when the body is no image, else the decoded image.
+ScriptingObjectPtr WWW_CUSTOM_GetTexture(ScriptingObjectPtr self, bool markNonReadable)
+{
+    WWW* request = GetEngineWWW(self);
+    if (request == nullptr)
+        RaiseNullReferenceException("WWW class has already been disposed.");
+    Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeAfterClone, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    if (!request->IsDone())
+    {
+        LoadImageIntoTexture(*texture, nullptr, 0, 0, false);
+        return GetOrCreateScriptObjectOf(texture);
+    }
+    bool decoded = false;
+    request->LockPartialData();
+    LoadImageIntoTexture(*texture, request->GetData(), request->GetSize(), 0, markNonReadable, &decoded);
+    request->UnlockPartialData();
+    if (!decoded)
+        LogError("The downloaded data is not a PNG or JPEG image this texture can hold; it shows the placeholder "
+                 "image.");
+    return GetOrCreateScriptObjectOf(texture);
 }
 
 bool Texture2D_CUSTOM_LoadImage(ScriptingObjectPtr self, ScriptingArrayPtr data)
@@ -243,6 +271,7 @@ void RegisterTextureBindings()
     RegisterInternalCall("OrvexEngine.Texture2D::INTERNAL_CALL_SetPixel", &Texture2D_CUSTOM_INTERNAL_CALL_SetPixel);
     RegisterInternalCall("OrvexEngine.Texture2D::GetPixelBilinear", &Texture2D_CUSTOM_GetPixelBilinear);
     RegisterInternalCall("OrvexEngine.Texture2D::LoadImage", &Texture2D_CUSTOM_LoadImage);
+    RegisterInternalCall("OrvexEngine.WWW::GetTexture", &WWW_CUSTOM_GetTexture);
     RegisterInternalCall("OrvexEngine.Texture2D::Apply", &Texture2D_CUSTOM_Apply);
     RegisterInternalCall("OrvexEngine.Texture2D::INTERNAL_CALL_ReadPixels", &Texture2D_CUSTOM_INTERNAL_CALL_ReadPixels);
     RegisterInternalCall("OrvexEngine.Texture2D::EncodeToPNG", &Texture2D_CUSTOM_EncodeToPNG);

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/OrvexException.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::WWW, "OrvexEngine", "WWW", "OrvexEngine")
 {
@@ -26,6 +27,9 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::WWW, "OrvexEngine", "WWW", "OrvexEngine")
     ZELKOR_METHOD(get_bytes);
     ZELKOR_METHOD(get_responseHeadersString);
     ZELKOR_METHOD(get_assetBundle);
+    ZELKOR_METHOD(get_texture);
+    ZELKOR_METHOD(get_textureNonReadable);
+    ZELKOR_METHOD(GetTexture);
     ZELKOR_METHOD(GetResponseHeaders);
     ZELKOR_METHOD(ParseResponseHeaders);
     ZELKOR_METHOD(GetText);
@@ -49,8 +53,8 @@ void WWW::Ctor(String* url)
 
 void WWW::InitWWW(String* url, Array<uint8_t>* postData, Array<String*>* headers)
 {
-    static InternalCall<void(WWW*, String*, Array<uint8_t>*, Array<String*>*)> s_Call(
-        "OrvexEngine.WWW::InitWWW", kInstanceCall);
+    static InternalCall<void(WWW*, String*, Array<uint8_t>*, Array<String*>*)> s_Call("OrvexEngine.WWW::InitWWW",
+                                                                                      kInstanceCall);
     s_Call(this, url, postData, headers);
 }
 
@@ -112,6 +116,12 @@ AssetBundle* WWW::get_assetBundle()
 {
     static InternalCall<AssetBundle*(WWW*)> s_Call("OrvexEngine.WWW::get_assetBundle", kInstanceCall);
     return s_Call(this);
+}
+
+Texture2D* WWW::GetTexture(bool markNonReadable)
+{
+    static InternalCall<Texture2D*(WWW*, bool)> s_Call("OrvexEngine.WWW::GetTexture", kInstanceCall);
+    return s_Call(this, markNonReadable);
 }
 
 Headers* WWW::GetResponseHeaders()
@@ -178,7 +188,8 @@ System::Text::Encoding* WWW::GetTextEncoding()
     String* contentType = nullptr;
     if (headers->TryGetValue(String::New(kContentTypeKey), contentType) && contentType != nullptr)
     {
-        const int32_t at = contentType->IndexOf(String::New(kCharsetName), 0, System::StringComparison::OrdinalIgnoreCase);
+        const int32_t at =
+            contentType->IndexOf(String::New(kCharsetName), 0, System::StringComparison::OrdinalIgnoreCase);
         if (at >= 0)
         {
             const int32_t equals = contentType->IndexOf(u'=', at);

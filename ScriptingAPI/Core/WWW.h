@@ -24,6 +24,7 @@ namespace OrvexEngine
 {
 
 class AssetBundle;
+class Texture2D;
 
 class WWW final : public System::Object
 {
@@ -55,9 +56,16 @@ class WWW final : public System::Object
     System::String* get_responseHeadersString();
     // The bundle of a finished download (an asset bundle), or null.
     AssetBundle* get_assetBundle();
+    // A new texture each call: the placeholder image until the download has
+    // finished, then the PNG or JPEG it received (the placeholder when it is
+    // neither).
+    Texture2D* get_texture() { return GetTexture(false); }
+    Texture2D* get_textureNonReadable() { return GetTexture(true); }
+    Texture2D* GetTexture(bool markNonReadable);
 
     System::Collections::Generic::Dictionary<System::String*, System::String*>* GetResponseHeaders();
-    static System::Collections::Generic::Dictionary<System::String*, System::String*>* ParseResponseHeaders(System::String* text);
+    static System::Collections::Generic::Dictionary<System::String*, System::String*>*
+    ParseResponseHeaders(System::String* text);
     System::String* GetText();
     System::Text::Encoding* GetTextEncoding();
 

@@ -1,16 +1,26 @@
 // A whole downloaded archive fed in chunks of varying size, stored or LZMA:
 // whatever the bytes, the stream ends (done or failed), unpacks only inside
 // its own "mem:/" folder within the memory limit, and leaves nothing behind.
+// The same body is then made a download's texture, as WWW.texture does:
+// decoded or the placeholder, never a read past it.
 #include "Platform/OS/DataRoot.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Textures/ImageLoading.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/WebStreamWriter/WebStreamWriter.h"
 
+#include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +28,25 @@
 namespace
 {
 std::string g_Folder;
+
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+// The body as a finished download's texture: readable or not by the input.
+void LoadAsTexture(const uint8_t* data, size_t size, bool markNonReadable)
+{
+    Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeAfterClone, kMemTexture);
+    if (texture == nullptr)
+        std::abort();
+    bool decoded = false;
+    if (!LoadImageIntoTexture(*texture, data, size, 0, markNonReadable, &decoded))
+        std::abort();
+    if (!decoded && (texture->GetDataWidth() != 8 || texture->GetDataHeight() != 8))
+        std::abort();
+    DestroyOneObject(texture);
+}
 
 void CleanUp()
 {
@@ -50,6 +79,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CreateFileSystem();
     // Mutated sizes may ask for anything: keep each input's memory small.
     SetWebStreamMemoryUnpackLimit(8u << 20);
+    SetConsoleHandler(&QuietConsole);
+    static GfxDeviceNull device;
+    SetGfxDevice(&device);
+    BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>()});
     std::atexit(CleanUp);
     return 0;
 }
@@ -104,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream->Release();
     if (!folder.empty() && FileSystemEntry(folder).Exists())
         std::abort();
+    LoadAsTexture(data, size, (state & 2) != 0);
     return 0;
 }

@@ -3,14 +3,19 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "ScriptingAPI/Animation/Animation.h"
 
 #include <algorithm>
@@ -98,10 +103,11 @@ void AnimationClip_CUSTOM_AddEventInternal(api::AnimationClip* self, System::Obj
     event.time = script->m_Time;
     event.functionName = Text(script->m_FunctionName);
     event.data = Text(script->m_StringParameter);
-    event.objectReferenceParameter.instanceID = script->m_ObjectReferenceParameter != nullptr
-                                                    ? ScriptingObjectGetInstanceID(reinterpret_cast<ScriptingObjectPtr>(
-                                                          static_cast<System::Object*>(script->m_ObjectReferenceParameter)))
-                                                    : 0;
+    event.objectReferenceParameter.instanceID =
+        script->m_ObjectReferenceParameter != nullptr
+            ? ScriptingObjectGetInstanceID(reinterpret_cast<ScriptingObjectPtr>(
+                  static_cast<System::Object*>(script->m_ObjectReferenceParameter)))
+            : 0;
     event.floatParameter = script->m_FloatParameter;
     event.intParameter = script->m_IntParameter;
     event.messageOptions = script->m_MessageOptions;
@@ -248,8 +254,8 @@ void Animation_CUSTOM_Blend(api::Animation* self, String* name, float targetWeig
     Engine<Animation>(self)->Blend(Text(name), targetWeight, fadeLength);
 }
 
-ScriptingObjectPtr Animation_CUSTOM_CrossFadeQueued(api::Animation* self, String* name, float fadeLength,
-                                                    int queueMode, int playMode)
+ScriptingObjectPtr Animation_CUSTOM_CrossFadeQueued(api::Animation* self, String* name, float fadeLength, int queueMode,
+                                                    int playMode)
 {
     return ScriptStateOf(Engine<Animation>(self)->CrossFadeQueued(Text(name), fadeLength, queueMode, playMode));
 }
@@ -424,7 +430,142 @@ void Animator_CUSTOM_Update(api::Animator* self, float deltaTime)
     Engine<Animator>(self)->ManualUpdate(deltaTime);
 }
 
+// ---- Animation events into scripts ----
+
+api::AnimationEvent* AnimationEventToScript(const AnimationEvent& event)
+{
+    api::AnimationEvent* script = zelkor::New<api::AnimationEvent>();
+    script->m_Time = event.time;
+    script->m_FunctionName = String::New(event.functionName.c_str());
+    script->m_StringParameter = String::New(event.data.c_str());
+    script->m_ObjectReferenceParameter =
+        reinterpret_cast<api::Object*>(ToZelkor(ScriptObjectFromInstanceID(event.objectReferenceParameter.instanceID)));
+    script->m_FloatParameter = event.floatParameter;
+    script->m_IntParameter = event.intParameter;
+    script->m_MessageOptions = event.messageOptions;
+    script->m_Source = event.stateSender != nullptr ? 1 : event.animatorClipInfo != nullptr ? 2 : 0;
+    script->m_StateSender = reinterpret_cast<api::AnimationState*>(ToZelkor(ScriptStateOf(event.stateSender)));
+    if (event.animatorStateInfo != nullptr)
+        std::memcpy(&script->m_AnimatorStateInfo, event.animatorStateInfo, sizeof(script->m_AnimatorStateInfo));
+    if (event.animatorClipInfo != nullptr)
+        std::memcpy(&script->m_AnimatorClipInfo, event.animatorClipInfo, sizeof(script->m_AnimatorClipInfo));
+    return script;
+}
+
+void LogUncallableEvent(const AnimationEvent& event, ZelkorBehaviour& behaviour)
+{
+    const char* className = zelkor_class_get_name(behaviour.GetClass());
+    LogError(std::string("Failed to call AnimationEvent ") + event.functionName + " of class " +
+                 (className != nullptr ? className : "") +
+                 ".\nThe function must have either 0 or 1 parameters and the parameter can only be: string, float, "
+                 "int, enum, Object and AnimationEvent.",
+             &behaviour);
+}
+
+// The one parameter by its class, in the order float, int, string, the
+// script AnimationEvent, an engine Object, an enum; false for anything else.
+bool AddEventArgument(ScriptingInvocation& invocation, ZelkorType* type, const AnimationEvent& event)
+{
+    if (type == nullptr || zelkor_type_is_byref(type))
+        return false;
+    switch (zelkor_type_get_type(type))
+    {
+    case ZELKOR_TYPE_R4:
+        return invocation.AddFloat(event.floatParameter);
+    case ZELKOR_TYPE_I4:
+        return invocation.AddInt(event.intParameter);
+    case ZELKOR_TYPE_STRING:
+        return invocation.AddString(event.data.c_str());
+    default:
+        break;
+    }
+    ZelkorClass* klass = zelkor_class_from_type(type);
+    if (klass == nullptr)
+        return false;
+    if (klass == zelkor::ClassOf<api::AnimationEvent>())
+        return invocation.AddObject(
+            reinterpret_cast<ScriptingObjectPtr>(static_cast<System::Object*>(AnimationEventToScript(event))));
+    if (zelkor_class_is_subclass_of(klass, zelkor::ClassOf<api::Object>(), false))
+        return invocation.AddObject(ScriptObjectFromInstanceID(event.objectReferenceParameter.instanceID));
+    if (zelkor_class_is_enum(klass))
+        return invocation.AddEnum(event.intParameter);
+    return false;
+}
+
+void CallAnimationEventMethod(Object* object, AnimationEvent& event)
+{
+    if (object == nullptr || object->GetClassID() != kClassIDZelkorBehaviour)
+        return;
+    auto* behaviour = static_cast<ZelkorBehaviour*>(object);
+    ScriptingObjectPtr instance = behaviour->GetInstance();
+    ScriptingClassPtr klass = behaviour->GetClass();
+    if (instance == nullptr || klass == nullptr || event.functionName.empty())
+        return;
+    ScriptingMethodPtr method = FindMethod(klass, event.functionName.c_str(), -1, 0);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = zelkor_method_is_instance(method) ? instance : nullptr;
+    invocation.logContext = behaviour;
+    const int parameters = zelkor_method_get_param_count(method);
+    if (parameters > 1 || (parameters == 1 && !AddEventArgument(invocation, zelkor_method_get_param(method, 0), event)))
+    {
+        LogUncallableEvent(event, *behaviour);
+        return;
+    }
+    // A raised exception is logged by the invocation, with the behaviour.
+    invocation.Invoke();
+}
+
+// ---- Script fields for the animator's generic bindings ----
+
+ZelkorBehaviour* AsScriptBehaviour(Object& object)
+{
+    return object.GetClassID() == kClassIDZelkorBehaviour ? static_cast<ZelkorBehaviour*>(&object) : nullptr;
+}
+
+int ScriptOfBehaviour(Object& object)
+{
+    ZelkorBehaviour* behaviour = AsScriptBehaviour(object);
+    return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+}
+
+void* ScriptInstanceOf(Object& object, uint32_t& size, const void*& scriptClass)
+{
+    ZelkorBehaviour* behaviour = AsScriptBehaviour(object);
+    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    ScriptingClassPtr klass = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+    if (instance == nullptr || klass == nullptr)
+        return nullptr;
+    size = uint32_t(zelkor_class_instance_size(klass));
+    scriptClass = klass;
+    // The base the type tree's script offsets count from.
+    return reinterpret_cast<void*>(instance);
+}
+
+void ScriptTypeTreeOf(Object& object, TypeTree& tree)
+{
+    GenerateTypeTree(object, tree, 0);
+}
+
+int ReferencedInstanceID(const void* field)
+{
+    return ScriptingObjectGetInstanceID(*static_cast<const ScriptingObjectPtr*>(field));
+}
+
+bool InstallScriptFieldAccess()
+{
+    animation::ScriptFieldAccess& access = animation::GetScriptFieldAccess();
+    access.scriptOf = &ScriptOfBehaviour;
+    access.scriptInstance = &ScriptInstanceOf;
+    access.scriptTypeTree = &ScriptTypeTreeOf;
+    access.referencedInstanceID = &ReferencedInstanceID;
+    return true;
+}
+
 const ModuleInternalCalls s_Registrar(&RegisterAnimationBindings);
+[[maybe_unused]] const bool s_ScriptFields = InstallScriptFieldAccess();
+[[maybe_unused]] const bool s_EventCall = (SetAnimationEventScriptCall(&CallAnimationEventMethod), true);
 } // namespace
 
 void RegisterAnimationBindings()

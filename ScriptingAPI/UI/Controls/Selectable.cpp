@@ -1,12 +1,12 @@
 #include "ScriptingAPI/UI/Controls/Selectable.h"
 
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
 #include "ScriptingAPI/Math/Quaternion.h"
-#include "ScriptingAPI/UI/Controls/AnimatorTriggerSeam.h"
 #include "ScriptingAPI/UI/Controls/Graphic.h"
 #include "ScriptingAPI/UI/Controls/SpriteSwapTarget.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
@@ -72,12 +72,16 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::ColorTransitionBlock, "OrvexEngine", "Co
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("m_SelectedColor")
         .Attribute<FormerName>("highlightedColor");
-    ZELKOR_FIELD(m_PressedColor, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("pressedColor");
+    ZELKOR_FIELD(m_PressedColor, Private)
+        .Attribute<OrvexEngine::SerializeField>()
+        .Attribute<FormerName>("pressedColor");
     ZELKOR_FIELD(m_DisabledColor, Private)
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("disabledColor");
     ZELKOR_FIELD(m_ColorMultiplier, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_FadeDuration, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("fadeDuration");
+    ZELKOR_FIELD(m_FadeDuration, Private)
+        .Attribute<OrvexEngine::SerializeField>()
+        .Attribute<FormerName>("fadeDuration");
     ZELKOR_METHOD(get_defaultColorBlock);
 }
 
@@ -177,7 +181,10 @@ ColorTransitionBlock ColorTransitionBlock::get_defaultColorBlock()
 
 namespace
 {
-bool SameColor(Color l, Color r) { return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a; }
+bool SameColor(Color l, Color r)
+{
+    return l.r == r.r && l.g == r.g && l.b == r.b && l.a == r.a;
+}
 } // namespace
 
 bool operator==(const ColorTransitionBlock& l, const ColorTransitionBlock& r)
@@ -387,20 +394,18 @@ void Selectable::SwapSprite(Sprite* sprite)
 
 void Selectable::FireAnimationTrigger(System::String* name)
 {
-    AnimatorTriggerSeam::Animator* animator = AnimatorTriggerSeam::Find(get_gameObject());
-    if (animator == nullptr || !animator->enabled || !get_gameObject()->get_activeInHierarchy() ||
-        !animator->hasController || System::String::IsNullOrEmpty(name))
+    Animator* animator = GetComponent<Animator>();
+    if (zelkor::EngineRef<Animator>(animator) == nullptr || !animator->get_isActiveAndEnabled() ||
+        animator->get_runtimeAnimatorController() == nullptr || System::String::IsNullOrEmpty(name))
         return;
-    auto reset = [animator](System::String* trigger)
-    { AnimatorTriggerSeam::ResetTrigger(animator, trigger ? trigger->ToUtf8() : std::string()); };
     if (m_AnimationTriggers)
     {
-        reset(m_AnimationTriggers->m_NormalTrigger);
-        reset(m_AnimationTriggers->m_PressedTrigger);
-        reset(m_AnimationTriggers->m_HighlightedTrigger);
-        reset(m_AnimationTriggers->m_DisabledTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_NormalTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_PressedTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_HighlightedTrigger);
+        animator->ResetTrigger(m_AnimationTriggers->m_DisabledTrigger);
     }
-    AnimatorTriggerSeam::SetTrigger(animator, name->ToUtf8());
+    animator->SetTrigger(name);
 }
 
 void Selectable::ClearStateInstantly()
@@ -633,12 +638,16 @@ void Selectable::OnDisable()
     UIComponentBase::OnDisable();
 }
 
-void Selectable::OnDidApplyAnimationProperties() { RefreshTransition(false); }
+void Selectable::OnDidApplyAnimationProperties()
+{
+    RefreshTransition(false);
+}
 
 void Selectable::OnCanvasGroupChanged()
 {
     bool allow = true;
-    for (zelkor::EngineRef<Transform> t(get_transform()); t != nullptr; t = zelkor::EngineRef<Transform>(t->get_parent()))
+    for (zelkor::EngineRef<Transform> t(get_transform()); t != nullptr;
+         t = zelkor::EngineRef<Transform>(t->get_parent()))
     {
         t->GetComponentsToList<CanvasGroup>(m_GroupScratchList);
         bool stop = false;

@@ -652,9 +652,9 @@ protected:
     {
         AnimationTest::SetUp();
         ScriptWorld::Current() = &world;
-        ScriptBindingSeam& seam = GetScriptBindingSeam();
-        seam.scriptOf = [](Object& behaviour) { return ScriptWorld::Current()->scripts[&behaviour]; };
-        seam.scriptInstance = [](Object& behaviour, uint32_t& size, const void*& scriptClass) -> void*
+        ScriptFieldAccess& access = GetScriptFieldAccess();
+        access.scriptOf = [](Object& behaviour) { return ScriptWorld::Current()->scripts[&behaviour]; };
+        access.scriptInstance = [](Object& behaviour, uint32_t& size, const void*& scriptClass) -> void*
         {
             ScriptWorld& w = *ScriptWorld::Current();
             size = sizeof(ScriptInstance);
@@ -662,7 +662,7 @@ protected:
             scriptClass = reinterpret_cast<const void*>(intptr_t(w.scripts[&behaviour]));
             return &w.instances[&behaviour];
         };
-        seam.scriptTypeTree = [](Object&, TypeTree& tree)
+        access.scriptTypeTree = [](Object&, TypeTree& tree)
         {
             ++ScriptWorld::Current()->treesBuilt;
             auto add = [&](const char* type, const char* name, size_t offset)
@@ -685,7 +685,7 @@ protected:
     }
     void TearDown() override
     {
-        GetScriptBindingSeam() = ScriptBindingSeam();
+        GetScriptFieldAccess() = ScriptFieldAccess();
         GenericAnimationBindingCache::Get().Reset();
         ScriptWorld::Current() = nullptr;
         AnimationTest::TearDown();
@@ -836,6 +836,7 @@ TEST_F(BindingBuildTest, ObjectReferencesBindOnlyThroughHandlersAndScripts)
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/RendererAnimationBinding.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
@@ -876,8 +877,10 @@ protected:
         BringUpObjectModel(
             {ClassOf<AnimationClip>(&AnimationClip::InitializeClass), ClassOf<Mesh>(),
              ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass), ClassOf<MeshRenderer>(),
-             ClassOf<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass, &SkinnedMeshRenderer::CleanupClass)});
+             ClassOf<SkinnedMeshRenderer>(&SkinnedMeshRenderer::InitializeClass, &SkinnedMeshRenderer::CleanupClass),
+             ClassOf<SpriteRenderer>(&SpriteRenderer::InitializeClass, &SpriteRenderer::CleanupClass)});
         Renderer::PostInitializeClass();
+        SpriteRenderer::PostInitializeClass();
         root = NewObject("root");
         a = NewObject("a", root);
     }
@@ -970,4 +973,47 @@ TEST_F(CustomBindingClipTest, MaterialCurvesWriteTheRenderersOwnPropertyOverride
     // Read back through the handler, as the animator's defaults are.
     for (uint32_t i = 0; i < 2; ++i)
         EXPECT_FLOAT_EQ(GetBoundFloat(bindings.m_FloatBindings[i]), values.m_FloatValues[i]);
+}
+
+TEST_F(CustomBindingClipTest, TheSpriteCurveSwapsTheSpriteRenderersSpriteAndNothingElseBinds)
+{
+    // Only an object curve on exactly "m_Sprite" makes a binding, of value 0 and class Sprite.
+    struct PathCase
+    {
+        const char* path;
+        bool objectCurve;
+        bool binds;
+    };
+    for (const PathCase& c :
+         {PathCase{"m_Sprite", true, true}, PathCase{"m_Sprite", false, false}, PathCase{"m_Sprite.x", true, false},
+          PathCase{"m_Color.r", false, false}, PathCase{"", true, false}})
+    {
+        uint32_t binding = 99;
+        EXPECT_EQ(BindSpriteRendererPath(c.path, c.objectCurve, binding), c.binds) << c.path;
+        EXPECT_EQ(binding, c.binds ? 0u : 99u) << c.path;
+    }
+    EXPECT_EQ(DescribeSpriteRendererBinding(0), 213);
+
+    EXPECT_EQ(GenericAnimationBindingCache::Get().GetCustomBinding(23), GetSpriteRendererAnimationBinding());
+    auto* renderer = Add<SpriteRenderer>(*a);
+    renderer->SetSprite(PPtr<Sprite>::FromInstanceID(600));
+    const TestClip clip = MakeClip(clipMemory, {CustomBinding("a", 0, 212, 23, true)}, {7.0f}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ASSERT_EQ(set.m_ObjectBindingCount, 1u);
+    ControllerBindings& bindings = *Bind(set);
+    EXPECT_EQ(bindings.m_ObjectBindings[0].m_Kind, 23);
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    EXPECT_EQ(values.m_IntValues[0], 600) << "the default is the renderer's sprite";
+    values.m_IntValues[0] = 601;
+    WriteObjectValues(bindings, values);
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), 601);
+
+    // A float curve on the sprite renderer's type binds nothing and writes nothing.
+    const TestClip floats = MakeClip(clipMemory, {CustomBinding("a", 0, 212, 23, false)}, {3.0f}, {}, {});
+    const AnimationSetBindings& floatSet = *Set({&floats});
+    ASSERT_EQ(floatSet.m_FloatBindingCount, 1u);
+    ControllerBindings& floatBindings = *Bind(floatSet);
+    EXPECT_EQ(floatBindings.m_FloatBindings[0].m_Kind, kUnbound);
+    WriteFloatValues(floatBindings, *floatBindings.m_ValueData.m_DefaultValues);
+    EXPECT_EQ(renderer->GetSprite().GetInstanceID(), 601);
 }

@@ -1,11 +1,14 @@
 #include "Runtime/Zelkor/TextureBindings.h"
 
+#include "Platform/Net/UrlConnection.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Core/OrvexException.h"
+#include "ScriptingAPI/Core/WWW.h"
 #include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
@@ -17,8 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <jpeglib.h>
 #include <limits>
 #include <string>
+#include <zlib.h>
 
 namespace
 {
@@ -298,5 +304,150 @@ TEST_F(TextureBindingTest, TheBaseClassRefusesASizeAndDeadTexturesRaise)
     DestroyObjectByID(EngineOf(texture)->GetInstanceID());
     EXPECT_EQ(RaisedBy<System::NullReferenceException>([&] { texture->get_width(); }), "");
     EXPECT_EQ(RaisedBy<System::NullReferenceException>([&] { texture->LoadImage(nullptr); }), "");
+}
+} // namespace
+
+namespace
+{
+// A 16 x 16 baseline JPEG of one colour.
+std::string SolidJpeg(uint8_t r, uint8_t g, uint8_t b)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    uint8_t row[16 * 3];
+    for (int x = 0; x < 16; ++x)
+        row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
+    for (int y = 0; y < 16; ++y)
+    {
+        JSAMPROW p = row;
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return out;
+}
+
+class WWWTextureTest : public TextureBindingTest
+{
+protected:
+    void SetUp() override
+    {
+        TextureBindingTest::SetUp();
+        SetNetworkMode(NetworkMode::kLoopback);
+    }
+    void TearDown() override
+    {
+        ResetNetworkMode();
+        TextureBindingTest::TearDown();
+    }
+    OrvexEngine::WWW* Fetch(const std::string& path, const std::string& body)
+    {
+        server.Route(path, LoopbackRoute::Body(body));
+        OrvexEngine::WWW* www = zelkor::New<OrvexEngine::WWW>(System::String::New(server.Url(path)));
+        for (PumpDeadline guard; !www->get_isDone() && guard.Pending();)
+            NetPump(5);
+        EXPECT_TRUE(www->get_isDone());
+        return www;
+    }
+    std::string RedPng()
+    {
+        OrvexEngine::Texture2D* red = NewTexture(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                red->SetPixel(x, y, OrvexEngine::Color(1, 0, 0, 1));
+        System::Array<uint8_t>* png = red->EncodeToPNG();
+        return std::string(reinterpret_cast<const char*>(png->Data()), size_t(png->get_Length()));
+    }
+    static bool IsPlaceholder(OrvexEngine::Texture2D* texture)
+    {
+        return texture != nullptr && texture->get_width() == 8 && texture->get_height() == 8;
+    }
+    LoopbackHttpServer server;
+};
+
+TEST_F(WWWTextureTest, AFinishedPngOrJpegDecodesAndTheNonReadableOneRefusesPixelReads)
+{
+    OrvexEngine::WWW* www = Fetch("/red.png", RedPng());
+    OrvexEngine::Texture2D* texture = www->get_texture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->get_width(), 16);
+    EXPECT_EQ(texture->get_height(), 16);
+    const OrvexEngine::Color pixel = texture->GetPixelBilinear(0.5f / 16, 0.5f / 16);
+    EXPECT_EQ(pixel.r, 1.0f);
+    EXPECT_EQ(pixel.g, 0.0f);
+    EXPECT_EQ(pixel.b, 0.0f);
+    EXPECT_EQ(pixel.a, 1.0f);
+    EXPECT_NE(www->get_texture(), texture) << "a new texture each call";
+
+    OrvexEngine::Texture2D* sealed = www->get_textureNonReadable();
+    EXPECT_EQ(sealed->get_width(), 16);
+    EXPECT_EQ(RaisedBy([&] { sealed->GetPixelBilinear(0.5f / 16, 0.5f / 16); }), kNotReadable);
+    www->Dispose();
+
+    OrvexEngine::WWW* jpeg = Fetch("/red.jpg", SolidJpeg(255, 0, 0));
+    OrvexEngine::Texture2D* decoded = jpeg->get_texture();
+    EXPECT_EQ(decoded->get_width(), 16);
+    const OrvexEngine::Color near = decoded->GetPixelBilinear(0.5f / 16, 0.5f / 16);
+    EXPECT_NEAR(near.r, 1.0f, 0.02f);
+    EXPECT_NEAR(near.g, 0.0f, 0.02f);
+    EXPECT_NEAR(near.b, 0.0f, 0.02f);
+    jpeg->Dispose();
+    EXPECT_THROW(jpeg->get_texture(), zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(WWWTextureTest, BeforeItFinishesTheTextureIsThePlaceholder)
+{
+    LoopbackRoute stall = LoopbackRoute::Body(RedPng());
+    stall.stallAtEnd = true;
+    stall.truncateBy = 10;
+    server.Route("/slow.png", stall);
+    OrvexEngine::WWW* www = zelkor::New<OrvexEngine::WWW>(System::String::New(server.Url("/slow.png")));
+    ConsoleCapture console;
+    EXPECT_FALSE(www->get_isDone());
+    EXPECT_TRUE(IsPlaceholder(www->get_texture()));
+    EXPECT_EQ(console.Text(), "") << "not finished is no fault";
+    www->Dispose();
+    server.Release();
+    for (int i = 0; i < 50; ++i)
+        NetPump(1);
+}
+
+TEST_F(WWWTextureTest, BodiesThatAreNoUsableImageGiveThePlaceholderAndOneMessage)
+{
+    std::string truncated = RedPng();
+    truncated.resize(truncated.size() / 2);
+    // A PNG signature and header chunk claiming 65,536 x 65,536 with no data.
+    std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\x01\0\0\0\x01\0\0\x08\x06\0\0\0", 29);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        huge += char((crc >> shift) & 0xFF);
+    struct Case
+    {
+        const char* path;
+        std::string body;
+    };
+    for (const Case& c :
+         {Case{"/text", "plain words, no image"}, Case{"/half.png", truncated}, Case{"/huge.png", huge}})
+    {
+        OrvexEngine::WWW* www = Fetch(c.path, c.body);
+        ConsoleCapture console;
+        EXPECT_TRUE(IsPlaceholder(www->get_texture())) << c.path;
+        EXPECT_EQ(console.Entries().size(), 1u) << c.path << console.Text();
+        www->Dispose();
+    }
 }
 } // namespace

@@ -8,14 +8,20 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Animation/StateMachineBehaviour.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Director/Playable.h"
 
 #include <string>
@@ -79,8 +85,83 @@ class Lantern : public api::Experimental::Director::Playable
     }
     void OnSetTime(float time) { Journal().push_back("lantern time " + std::to_string(time)); }
 };
+
+// Animation event receivers, one parameter kind each.
+class EventTaker : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(EventTaker, api::ZelkorBehaviour)
+    void OnStep(api::AnimationEvent* e)
+    {
+        if (e == nullptr)
+        {
+            Journal().push_back("event null");
+            return;
+        }
+        std::string line = "event " + std::to_string(e->get_floatParameter()) + " " +
+                           e->get_stringParameter()->ToUtf8() + " " + std::to_string(e->get_intParameter()) + " " +
+                           std::to_string(e->get_time()) + " " + e->get_functionName()->ToUtf8();
+        if (e->get_isFiredByLegacy())
+            line +=
+                std::string(" legacy ") + (e->m_StateSender != nullptr ? e->m_StateSender->get_name()->ToUtf8() : "");
+        if (e->get_isFiredByAnimator())
+            line += std::string(" animator ") +
+                    (e->m_AnimatorStateInfo.IsName(System::String::New("Layer.Base.Walk")) ? "Walk" : "?") +
+                    (e->m_StateSender == nullptr ? " no state" : " a state");
+        Journal().push_back(line);
+    }
+};
+class FloatTaker : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(FloatTaker, api::ZelkorBehaviour)
+    void OnStep(float f) { Journal().push_back("float " + std::to_string(f)); }
+};
+class PairTaker : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(PairTaker, api::ZelkorBehaviour)
+    void OnStep(int32_t, int32_t) { Journal().push_back("pair"); }
+};
+class PlainTaker : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(PlainTaker, api::ZelkorBehaviour)
+    void OnStep(int32_t i) { Journal().push_back("int " + std::to_string(i)); }
+    void Other(System::String* text) { Journal().push_back("string " + text->ToUtf8()); }
+};
+
+// Fields the animator drives.
+class Runner : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(Runner, api::ZelkorBehaviour)
+    float speed;
+    bool loud;
+    api::AnimationClip* look;
+    int32_t count;
+};
 } // namespace BehaviourTests
 
+ZELKOR_REGISTER_CLASS(BehaviourTests::Runner, "BehaviourTests", "Runner", "AnimationBindingTests")
+{
+    ZELKOR_FIELD(speed, Public);
+    ZELKOR_FIELD(loud, Public);
+    ZELKOR_FIELD(look, Public);
+    ZELKOR_FIELD(count, Public);
+}
+ZELKOR_REGISTER_CLASS(BehaviourTests::EventTaker, "BehaviourTests", "EventTaker", "AnimationBindingTests")
+{
+    ZELKOR_METHOD(OnStep);
+}
+ZELKOR_REGISTER_CLASS(BehaviourTests::FloatTaker, "BehaviourTests", "FloatTaker", "AnimationBindingTests")
+{
+    ZELKOR_METHOD(OnStep);
+}
+ZELKOR_REGISTER_CLASS(BehaviourTests::PairTaker, "BehaviourTests", "PairTaker", "AnimationBindingTests")
+{
+    ZELKOR_METHOD(OnStep);
+}
+ZELKOR_REGISTER_CLASS(BehaviourTests::PlainTaker, "BehaviourTests", "PlainTaker", "AnimationBindingTests")
+{
+    ZELKOR_METHOD(OnStep);
+    ZELKOR_METHOD(Other);
+}
 ZELKOR_REGISTER_CLASS(BehaviourTests::DoorWatcher, "BehaviourTests", "DoorWatcher", "AnimationBindingTests") {}
 ZELKOR_REGISTER_CLASS(BehaviourTests::SharedWatcher, "BehaviourTests", "SharedWatcher", "AnimationBindingTests")
 {
@@ -143,63 +224,124 @@ protected:
             behaviour->SetName(name);
         return behaviour;
     }
+    template <class T> void AddScript(GameObject& gameObject)
+    {
+        ScriptingObjectPtr type = ToScripting(
+            reinterpret_cast<ZelkorObject*>(zelkor_type_get_object(zelkor_class_get_type(zelkor::ClassOf<T>()))));
+        ASSERT_NE(AddComponentByScriptType(gameObject, type), nullptr);
+    }
+    // "OnStep" at 0.5 s with 2.5, "left" and 7.
+    static AnimationEvent Step()
+    {
+        AnimationEvent event;
+        event.time = 0.5f;
+        event.functionName = "OnStep";
+        event.data = "left";
+        event.floatParameter = 2.5f;
+        event.intParameter = 7;
+        return event;
+    }
     ZelkorManager* scripts = nullptr;
 };
 } // namespace
 
-TEST_F(ScriptBehaviourTest, AScriptBehaviourOnAStateGetsItsEnterAndExit)
+TEST_F(ScriptBehaviourTest, LegacyClipEventsReachEveryScriptByItsParameterAndABadOneIsSaid)
 {
-    using namespace ctltest;
-    Controller description;
-    Machine machine;
-    State idle = Named("Idle");
-    idle.trees = {Leaf(0)};
-    State run = Named("Run");
-    run.trees = {Leaf(1)};
-    machine.states = {idle, run};
-    description.machines = {machine};
-    description.layers = {Layer{}};
-    auto* controller = static_cast<AnimatorController*>(
-        Produce(kClassIDAnimatorController, 0, kMemAnimation, kCreateObjectInsertLocked));
-    for (const char* name : {"Idle", "Run"})
-        controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(NewClip(name)));
-    controller->SetControllerConstant([&](animrt::Allocator& allocator)
-                                      { return BuildController(description, allocator); });
-    // Made without a script asset, the copy says its script is missing; it
-    // keeps its class, which is what the messages need.
+    GameObject* hero = NewGameObject("Hero");
+    auto* animation = AddComponent<Animation>(*hero);
+    AddScript<EventTaker>(*hero);
+    AddScript<PairTaker>(*hero);
+    AddScript<FloatTaker>(*hero);
+    AddScript<PlainTaker>(*hero);
+    AnimationClip* clip = NewClip("Walk");
+    clip->AddEvent(Step());
+    AnimationEvent other = Step();
+    other.time = 0.75f;
+    other.functionName = "Other";
+    clip->AddEvent(other);
+    animation->AddClip(clip, "Walk");
     ConsoleCapture console;
-    Object* watcher = NewBehaviour<DoorWatcher>("Watcher");
-    Object* shared = NewBehaviour<SharedWatcher>("Shared");
-    ASSERT_NE(watcher, nullptr);
-    ASSERT_NE(shared, nullptr);
-    controller->GetStateMachineBehavioursForWriting() = {PPtr<Object>(watcher), PPtr<Object>(shared)};
-    // Both on "Run" of layer 0.
-    StateMachineBehaviourVectorDescription& behaviours = controller->GetBehaviourDescriptionForWriting();
-    behaviours.m_StateMachineBehaviourIndices = {0, 1};
-    StateMachineBehaviourVectorDescription::Range range;
-    range.first.m_StateID = ID("Layer.Base.Run");
-    range.second.m_Count = 2;
-    behaviours.m_StateMachineBehaviourRanges = {range};
+    ASSERT_TRUE(animation->Play("Walk", 0));
+    animation->Update(0.0);
+    animation->Update(1.0);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"event 2.500000 left 7 0.500000 OnStep legacy Walk",
+                                                   "float 2.500000", "int 7", "string left"}));
+    EXPECT_EQ(console.CountOf("Failed to call AnimationEvent OnStep of class PairTaker.\nThe function must have either "
+                              "0 or 1 parameters and the parameter can only be: string, float, int, enum, Object and "
+                              "AnimationEvent."),
+              1u)
+        << console.Text();
+}
 
-    Animator* animator = AddComponent<Animator>(*NewGameObject("Hero"));
-    animator->SetRuntimeAnimatorController(controller);
-    auto* script = ScriptOf<api::Animator>(animator);
-    ASSERT_NE(script, nullptr);
-    auto* playable = animator->GetControllerPlayable();
-    ASSERT_NE(playable, nullptr);
-    ASSERT_EQ(playable->GetStateMachineBehaviours().size(), 2u);
-    EXPECT_NE(playable->GetStateMachineBehaviours()[0], watcher->GetInstanceID()) << "a copy";
-    EXPECT_EQ(playable->GetStateMachineBehaviours()[1], shared->GetInstanceID());
-    script->Update(0.1f);
-    EXPECT_TRUE(Journal().empty()) << "Idle has no behaviours";
+TEST_F(ScriptBehaviourTest, ScriptFieldsBindAsFloatBoolAndObjectReferenceAndOthersStayUnbound)
+{
+    // The script fields' type tree comes from the script serializer.
+    RegisterScriptFieldTransfer();
+    GameObject* hero = NewGameObject("Hero");
+    AddScript<Runner>(*hero);
+    auto* behaviour = static_cast<::ZelkorBehaviour*>(hero->GetComponentPtrAtIndex(1));
+    ASSERT_EQ(behaviour->GetClassID(), kClassIDZelkorBehaviour);
+    auto* runner = reinterpret_cast<Runner*>(ToZelkor(behaviour->GetInstance()));
+    const int script = behaviour->GetScript().GetInstanceID();
+    ASSERT_NE(script, 0);
+    auto bind = [&](const char* field, bool objectCurve, animation::BoundValue& out)
+    {
+        GenericBinding b;
+        b.attribute = animation::BindingPathHash(field);
+        b.classID = uint16_t(kClassIDZelkorBehaviour);
+        b.isPPtrCurve = objectCurve ? 1 : 0;
+        b.script.instanceID = script;
+        return animation::BindGenericBinding(animation::GenericAnimationBindingCache::Get(), b, *hero->GetTransform(),
+                                             out);
+    };
+    animation::BoundValue speed, loud, look, count, missing, wrongKind;
+    ASSERT_EQ(bind("speed", false, speed), animation::kBindResultFloat);
+    ASSERT_EQ(bind("loud", false, loud), animation::kBindResultBool);
+    ASSERT_EQ(bind("look", true, look), kClassIDAnimationClip);
+    EXPECT_EQ(bind("count", false, count), animation::kBindResultNone) << "ints are not animated";
+    EXPECT_EQ(bind("pace", false, missing), animation::kBindResultNone);
+    EXPECT_EQ(missing.m_Kind, animation::kUnbound);
+    EXPECT_EQ(bind("look", false, wrongKind), animation::kBindResultNone) << "a float curve on a reference";
 
-    script->PlayByName(System::String::New("Run"), 0, 0.0f);
-    script->Update(0.1f);
-    script->PlayByName(System::String::New("Idle"), 0, 0.0f);
-    script->Update(0.1f);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"animator enter Run 0 Watcher(Clone)", "shared enter Run native",
-                                                   "exit Run 0 Watcher(Clone)"}));
-    EXPECT_EQ(console.CountOf("Script error"), 0u) << console.Text();
+    EXPECT_TRUE(animation::SetBoundFloat(speed, 2.0f));
+    EXPECT_EQ(runner->speed, 2.0f);
+    EXPECT_EQ(animation::GetBoundFloat(speed), 2.0f);
+    animation::SetBoundFloat(loud, 1.0f);
+    EXPECT_TRUE(runner->loud);
+    animation::SetBoundFloat(loud, 0.0f);
+    EXPECT_FALSE(runner->loud);
+
+    AnimationClip* clip = NewClip("Look");
+    EXPECT_TRUE(animation::SetBoundObject(look, clip->GetInstanceID()));
+    EXPECT_EQ(static_cast<System::Object*>(runner->look), ToZelkor(GetOrCreateScriptObjectOf(clip)));
+    EXPECT_EQ(animation::GetBoundObject(look), clip->GetInstanceID());
+    animation::SetBoundObject(look, 0);
+    EXPECT_EQ(runner->look, nullptr);
+    EXPECT_EQ(animation::GetBoundObject(look), 0);
+}
+
+// As the Animator sends them: its state and clip records, no legacy state.
+TEST_F(ScriptBehaviourTest, AnimatorClipEventsCarryThePlayingStateAndNoLegacyState)
+{
+    GameObject* hero = NewGameObject("Hero");
+    AddScript<EventTaker>(*hero);
+    AddScript<FloatTaker>(*hero);
+    Animator* animator = AddComponent<Animator>(*hero);
+    AnimatorStateInfo state;
+    state.fullPathHash = Animator::StringToHash("Layer.Base.Walk");
+    state.length = 1.0f;
+    const int32_t clipInfo[2] = {42, 0x3F800000};
+    AnimationEvent event = Step();
+    ASSERT_TRUE(SendAnimationEvent(event, *animator, nullptr, &state, clipInfo));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"event 2.500000 left 7 0.500000 OnStep animator Walk no state",
+                                                   "float 2.500000"}));
+    EXPECT_EQ(event.animatorStateInfo, nullptr) << "the sender records are cleared after the delivery";
+
+    // An inactive game object hears nothing.
+    Journal().clear();
+    hero->Deactivate(kDeactivateGameObject);
+    EXPECT_FALSE(SendAnimationEvent(event, *animator, nullptr, &state, clipInfo));
+    EXPECT_TRUE(Journal().empty());
 }
 
 TEST_F(ScriptBehaviourTest, AScriptMakesAPlayableOfItsOwnClassThatGetsItsCallbacks)

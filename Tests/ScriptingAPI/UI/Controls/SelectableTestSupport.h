@@ -5,7 +5,6 @@
 
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 
-#include "ScriptingAPI/UI/Controls/AnimatorTriggerSeam.h"
 #include "ScriptingAPI/UI/Controls/Selectable.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
 
@@ -22,7 +21,6 @@ protected:
     {
         UIGraphicsTest::SetUp();
         api::Selectable::ResetForTests();
-        api::AnimatorTriggerSeam::ResetForTests();
         api::EventSystem::set_current(nullptr);
         canvas = NewCanvas();
         GameObject* holder = objecttest::NewGameObject("events");
@@ -33,7 +31,6 @@ protected:
     {
         api::EventSystem::set_current(nullptr);
         api::Selectable::ResetForTests();
-        api::AnimatorTriggerSeam::ResetForTests();
         UIGraphicsTest::TearDown();
     }
 
@@ -47,7 +44,8 @@ protected:
         return AddScript<T>(*object);
     }
     // A control without a graphic.
-    template <class T> T* NewBareControl(const char* name, GameObject* parent = nullptr, float width = 100, float height = 100)
+    template <class T>
+    T* NewBareControl(const char* name, GameObject* parent = nullptr, float width = 100, float height = 100)
     {
         return AddScript<T>(*NewRect(name, parent ? parent : canvas, width, height));
     }
@@ -59,10 +57,7 @@ protected:
     {
         return *static_cast<::RectTransform*>(GameObjectOf(component).GetTransform());
     }
-    api::RectTransform* ScriptRect(GameObject* object)
-    {
-        return ScriptOf<api::RectTransform>(object->GetTransform());
-    }
+    api::RectTransform* ScriptRect(GameObject* object) { return ScriptOf<api::RectTransform>(object->GetTransform()); }
     // The colour the target graphic's renderer shows now.
     static api::Color Shown(api::Selectable* selectable)
     {

@@ -2,6 +2,17 @@
 // the state machine, transitions, navigation; and the button on it.
 #include "Tests/ScriptingAPI/UI/Controls/SelectableTestSupport.h"
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorControllerPlayable.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/Runtime/AvatarConstant.h"
+#include "Runtime/Director/Director.h"
+#include "Tests/Runtime/Animator/Runtime/ControllerTestSupport.h"
+
+#include "ScriptingAPI/Animation/Animation.h"
+
 #include "ScriptingAPI/UI/Controls/Button.h"
 #include "ScriptingAPI/UI/Controls/SpriteSwapTarget.h"
 
@@ -20,10 +31,7 @@ class SwapImage final : public OrvexEngine::Graphic, public OrvexEngine::ISprite
     // The interface's virtual destructor wants one; the collector frees script objects.
     static void operator delete(void*) {}
     OrvexEngine::Sprite* GetOverrideSprite() const override { return nullptr; }
-    void SetOverrideSprite(OrvexEngine::Sprite* sprite) override
-    {
-        uieventtest::Note(sprite ? "sprite" : "no sprite");
-    }
+    void SetOverrideSprite(OrvexEngine::Sprite* sprite) override { uieventtest::Note(sprite ? "sprite" : "no sprite"); }
 };
 } // namespace UISelectableTests
 
@@ -250,23 +258,15 @@ TEST_F(SelectableTest, SpriteSwapAndAnimationTransitions)
     Selectable* swapper = AddScript<Selectable>(*object);
     swapper->set_transition(api::SelectableTransition::SpriteSwap);
     EXPECT_EQ(Journal(), (Strings{"no sprite"}));
-
-    // Without an animator, or with one lacking a controller, nothing fires.
-    Selectable* animated = NewControl<Selectable>("animated");
-    animated->set_transition(api::SelectableTransition::Animation);
-    api::AnimatorTriggerSeam::Attach(animated->get_gameObject(), true, false);
-    animated->OnPointerEnter(Pointer());
-    EXPECT_TRUE(api::AnimatorTriggerSeam::Journal().empty());
-    api::AnimatorTriggerSeam::Attach(animated->get_gameObject(), true, true);
-    animated->OnPointerExit(Pointer());
-    EXPECT_EQ(api::AnimatorTriggerSeam::Journal(),
-              (Strings{"reset Normal", "reset Pressed", "reset Highlighted", "reset Disabled", "set Normal"}));
 }
 
 // --- button
 
 int s_Clicks;
-void CountClick() { ++s_Clicks; }
+void CountClick()
+{
+    ++s_Clicks;
+}
 
 class ButtonTest : public SelectablesTest
 {
@@ -306,7 +306,10 @@ TEST_F(ButtonTest, SubmitShowsThePressedLookForTheFadeTime)
 }
 
 api::Button* s_Disabling;
-void DisableTheButton() { s_Disabling->set_enabled(false); }
+void DisableTheButton()
+{
+    s_Disabling->set_enabled(false);
+}
 
 TEST_F(ButtonTest, AListenerDisablingTheButtonDuringSubmitStopsThePressedLook)
 {
@@ -319,18 +322,151 @@ TEST_F(ButtonTest, AListenerDisablingTheButtonDuringSubmitStopsThePressedLook)
     EXPECT_TRUE(ColorNear(Shown(button), kWhite));
 }
 
-TEST_F(ButtonTest, ZeroFadeRestoresWithoutWaitingAFrame)
+// --- animation transitions on a real Animator
+
+// A controller with the four default triggers, Normal going to Pressed on
+// the "Pressed" trigger.
+class AnimatedSelectableTest : public SelectablesTest
+{
+protected:
+    void AddMoreClasses(std::vector<ExtraClass>& classes) override
+    {
+        SelectablesTest::AddMoreClasses(classes);
+        classes.push_back(ClassOf<::AnimationClip>(&::AnimationClip::InitializeClass));
+        classes.push_back(ClassOf<::RuntimeAnimatorController>());
+        classes.push_back(ClassOf<::AnimatorController>(&::AnimatorController::InitializeClass));
+        classes.push_back(ClassOf<::Avatar>());
+        RegisterDirectorClasses();
+        classes.push_back(ClassOf<::Animator>(&::Animator::InitializeClass));
+    }
+    void SetUp() override
+    {
+        SelectablesTest::SetUp();
+        animrt::InitializeAnimatorRuntime();
+        using namespace ctltest;
+        Controller description;
+        for (const char* name : {"Normal", "Highlighted", "Pressed", "Disabled"})
+            description.params.push_back(Param{name, animrt::kTriggerType, 0});
+        Machine machine;
+        State normal = Named("Normal");
+        normal.trees = {Leaf(0)};
+        Transition toPressed;
+        toPressed.destination = 1;
+        toPressed.conditions = {Condition{1, "Pressed", 0}};
+        normal.transitions = {toPressed};
+        State pressed = Named("Pressed");
+        pressed.trees = {Leaf(1)};
+        machine.states = {normal, pressed};
+        description.machines = {machine};
+        description.layers = {Layer{}};
+        controller = static_cast<::AnimatorController*>(
+            Produce(kClassIDAnimatorController, 0, kMemAnimation, kCreateObjectInsertLocked));
+        for (const char* name : {"Normal", "Pressed"})
+        {
+            auto* clip = static_cast<::AnimationClip*>(
+                Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+            clip->SetName(name);
+            clip->WakeAfterLoad(kAwakeMadeInCode);
+            controller->GetAnimationClipsForWriting().push_back(PPtr<::AnimationClip>(clip));
+        }
+        controller->SetControllerConstant([&](animrt::Allocator& allocator)
+                                          { return BuildController(description, allocator); });
+
+        button = NewControl<api::Button>("button");
+        button->set_transition(api::SelectableTransition::Animation);
+        animator = objecttest::AddComponent<::Animator>(GameObjectOf(button));
+        script = ScriptOf<api::Animator>(animator);
+        ASSERT_NE(script, nullptr);
+    }
+    void TearDown() override
+    {
+        DirectorManager::Get().ProcessPendingGraphRemovals();
+        SelectablesTest::TearDown();
+        DirectorManager::Get().ProcessPendingGraphRemovals();
+        DirectorManager::Get().Reset();
+    }
+    // Every trigger raised, so a reset shows.
+    void RaiseAll()
+    {
+        for (const char* name : {"Normal", "Highlighted", "Pressed", "Disabled"})
+            script->SetTrigger(System::String::New(name));
+    }
+    // The raised triggers, in the controller's order.
+    Strings Raised()
+    {
+        Strings raised;
+        for (const char* name : {"Normal", "Highlighted", "Pressed", "Disabled"})
+        {
+            bool value = false;
+            if (animator->GetControllerPlayable()->GetBool(::Animator::StringToHash(name), &value) == 1 && value)
+                raised.push_back(name);
+        }
+        return raised;
+    }
+
+    ::AnimatorController* controller = nullptr;
+    ::Animator* animator = nullptr;
+    api::Animator* script = nullptr;
+    api::Button* button = nullptr;
+};
+
+TEST_F(AnimatedSelectableTest, PointerDownResetsTheFourTriggersThenSetsPressedAndTheControllerFollows)
+{
+    animator->SetRuntimeAnimatorController(controller);
+    script->Update(0.0f);
+    EXPECT_TRUE(script->GetCurrentAnimatorStateInfo(0).IsName(System::String::New("Normal")));
+    button->OnPointerEnter(Pointer());
+    RaiseAll();
+    button->OnPointerDown(Pointer());
+    // Pressed was reset with the others and set after them.
+    EXPECT_EQ(Raised(), (Strings{"Pressed"}));
+    script->Update(0.1f);
+    EXPECT_TRUE(script->GetCurrentAnimatorStateInfo(0).IsName(System::String::New("Pressed")));
+    EXPECT_EQ(Raised(), Strings{}); // the transition took it
+
+    // Pointer up over the button, which the press selected: Highlighted.
+    RaiseAll();
+    button->OnPointerUp(Pointer());
+    EXPECT_EQ(Raised(), (Strings{"Highlighted"}));
+}
+
+TEST_F(AnimatedSelectableTest, NothingFiresWithoutAControllerADisabledAnimatorOrAnEmptyTrigger)
+{
+    // No controller: no parameters to touch, and nothing is said.
+    {
+        ConsoleCapture console;
+        button->OnPointerDown(Pointer());
+        button->OnPointerUp(Pointer());
+        EXPECT_EQ(console.Entries().size(), 0u);
+    }
+    animator->SetRuntimeAnimatorController(controller);
+    script->Update(0.0f);
+    RaiseAll();
+    const Strings all{"Normal", "Highlighted", "Pressed", "Disabled"};
+
+    script->set_enabled(false);
+    button->OnPointerEnter(Pointer());
+    button->OnPointerDown(Pointer());
+    button->OnPointerUp(Pointer());
+    script->set_enabled(true);
+    EXPECT_EQ(Raised(), all);
+
+    // Made non-interactable with an empty disabled trigger.
+    button->get_animationTriggers()->set_disabledTrigger(System::String::New(""));
+    button->set_interactable(false);
+    EXPECT_EQ(Raised(), all);
+}
+
+TEST_F(AnimatedSelectableTest, SubmitWithZeroFadeEndsOnTheNormalTrigger)
 {
     api::ColorTransitionBlock colors = button->get_colors();
     colors.m_FadeDuration = 0;
     button->set_colors(colors);
-    button->set_transition(api::SelectableTransition::Animation);
-    api::AnimatorTriggerSeam::Attach(button->get_gameObject(), true, true);
+    animator->SetRuntimeAnimatorController(controller);
+    script->Update(0.0f);
     button->HandleSubmit(Pointer());
-    const Strings& fired = api::AnimatorTriggerSeam::Journal();
-    ASSERT_EQ(fired.size(), 10u);
-    EXPECT_EQ(fired[4], "set Pressed");
-    EXPECT_EQ(fired[9], "set Normal");
+    // Pressed, then Normal at once: the second firing reset Pressed.
+    EXPECT_EQ(Raised(), (Strings{"Normal"}));
 }
 
 } // namespace
