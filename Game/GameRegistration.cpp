@@ -22,7 +22,6 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -72,7 +71,6 @@ void ResetGameStatics()
     RemoteTuning::instance = nullptr;
     SocialScoreService::ResetForTests();
     LocalNotifications::ResetForTests();
-    TimedEventSchedule::ResetForTests();
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();

@@ -4,7 +4,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreRecords.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -384,7 +384,9 @@ void DataTableRegistry::ReadLine(String* rawLine, LoadState& state)
             if (!condition)
                 zelkor::Raise<System::FormatException>("the row's condition is no JSON object");
             if (!condition->IsValid() || !condition->Evaluate(state.context, GameDataManager::GetSharedResource(),
-                                                              TimedEventSchedule::Now(), nullptr))
+                                                              static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(
+                                                                  System::DateTime::get_Now())),
+                                                              nullptr))
                 return;
         }
         else if (colon >= 0)

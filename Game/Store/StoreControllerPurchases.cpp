@@ -22,10 +22,17 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RestoredItem, "", "RestoredItem", "Game")
     ZELKOR_FIELD(productId, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::StorePair, "", "StorePair", "Game")
+{
+    using Quenmoor::StorePair;
+    b.Sealed();
+    ZELKOR_FIELD(first, Public);
+    ZELKOR_FIELD(second, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
 {
     using Quenmoor::StoreController;
-    ZELKOR_FIELD(itemsByProductId, Private);
     ZELKOR_FIELD(specialEntry, Private);
     ZELKOR_FIELD(pendingRequestId, Private);
     ZELKOR_FIELD(requestInFlight, Private);
@@ -35,11 +42,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(restoreWithOverlay, Private);
     ZELKOR_FIELD(restoring, Private);
     ZELKOR_FIELD(restoredItems, Private);
-    ZELKOR_FIELD(offerProductIds, Private);
-    ZELKOR_FIELD(storeProductIds, Private);
     ZELKOR_FIELD(storeOrder, Private);
     ZELKOR_FIELD(offerOrder, Private);
-    ZELKOR_FIELD(saleEvents, Private);
+    ZELKOR_FIELD(eventList, Private);
+    ZELKOR_FIELD(productRequestsEnabled, Private);
+    ZELKOR_FIELD(pairs, Private);
     ZELKOR_FIELD(refreshStarts, Private);
     ZELKOR_FIELD(offerCatalog, Public);
     ZELKOR_FIELD(rewardedVideoOffer, Public);
@@ -77,7 +84,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(StartRestore);
     ZELKOR_METHOD(RestorePurchases);
     ZELKOR_METHOD(RaiseStoreChanged);
-    ZELKOR_METHOD(FindItemDefinition);
+    ZELKOR_METHOD(FindProduct);
     ZELKOR_METHOD(ItemPurchaseValue);
     ZELKOR_METHOD(OwnsSpecialProduct);
     ZELKOR_METHOD(OnStoreReady);
@@ -149,20 +156,26 @@ void RestoredItem::Ctor(String* itemName, String* itemProductId)
     productId = itemProductId;
 }
 
+void StorePair::Ctor(String* firstValue, String* secondValue)
+{
+    Object::Ctor();
+    first = firstValue;
+    second = secondValue;
+}
+
 void StoreController::Ctor()
 {
     ZelkorBehaviour::Ctor();
-    itemsByProductId = ItemMap::New();
     pendingRequestId = -1;
     requestInFlight = -1;
     pendingDeliveries = List<String*>::New();
     currentProductId = String::Empty();
     restoredItems = List<RestoredItem*>::New();
-    offerProductIds = List<String*>::New();
-    storeProductIds = List<String*>::New();
     storeOrder = List<String*>::New();
     offerOrder = List<String*>::New();
-    saleEvents = TimedEventList::New();
+    eventList = EventList::New();
+    pairs = List<StorePair*>::New();
+    productRequestsEnabled = false;
     items = InfoMap::New();
     productIds = List<String*>::New();
     offerIds = List<String*>::New();
@@ -288,23 +301,25 @@ void StoreController::RaiseStoreChanged()
     StoreChanged.Raise();
 }
 
-ItemDefinition* StoreController::FindItemDefinition(String* productId)
+StoreProduct* StoreController::FindProduct(String* productId)
 {
-    StoreItem* item = ItemFor(productId);
-    return item ? item->definition : nullptr;
+    StoreItemInfo* item = ItemFor(productId);
+    return item ? item->product : nullptr;
 }
 
+// The purchase value recorded with a real-money purchase is the item's
+// price level.
 int32_t StoreController::ItemPurchaseValue(String* productId)
 {
-    ItemDefinition* definition = FindItemDefinition(productId);
-    return definition ? definition->purchaseValue : 0;
+    StoreItemInfo* item = ItemFor(productId);
+    return item ? item->priceLevel : 0;
 }
 
-StoreItem* StoreController::ItemFor(String* productId)
+StoreItemInfo* StoreController::ItemFor(String* productId)
 {
-    StoreItem* item = nullptr;
+    StoreItemInfo* item = nullptr;
     if (productId && productId->Length() > 0)
-        itemsByProductId->TryGetValue(productId, item);
+        items->TryGetValue(productId, item);
     return item;
 }
 
@@ -338,8 +353,8 @@ bool StoreController::OwnsSpecialProduct()
 
 String* StoreController::ItemName(String* productId)
 {
-    if (ItemDefinition* definition = FindItemDefinition(productId))
-        return definition->name;
+    if (StoreProduct* product = FindProduct(productId))
+        return product->title;
     if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
         return object->name;
     return nullptr;
@@ -364,14 +379,17 @@ void StoreController::RestorePurchases(bool showIndicator)
     StoreManager::RestoreCompletedTransactions();
 }
 
-bool StoreController::BuyWithCurrency(StoreItem* storeItem, ItemDefinition* definition)
+bool StoreController::BuyWithCurrency(StoreItemInfo* storeItem)
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    String* reason = String::Format(ZSTR("store:{0}"), storeItem->GetProductId());
+    String* reason = String::Format(ZSTR("store:{0}"), storeItem->id);
+    const PaymentKind kind = storeItem->product->paymentKind;
+    // The price for this payment kind: the current event's, else the product's.
     int32_t price = 0;
-    if (!System::Int32::TryParse(definition->priceText, price))
+    PriceMap* prices = storeItem->GetPrices();
+    if (!prices || !prices->TryGetValue(kind, price) || price < 0)
         price = 0;
-    const bool coins = definition->priceCurrency == kCurrencyCoins;
+    const bool coins = kind == PaymentKind::CurrencyKind0;
     const int32_t held = profile ? (coins ? profile->GetCurrencyKind0() : profile->GetCurrencyKind1()) : 0;
     if (!profile || held < price)
     {
@@ -383,14 +401,14 @@ bool StoreController::BuyWithCurrency(StoreItem* storeItem, ItemDefinition* defi
         HideOverlay();
         return false;
     }
-    profile->SpendCurrency(definition->priceCurrency, price, reason);
+    profile->SpendCurrency(static_cast<int32_t>(kind), price, reason);
     return true;
 }
 
-bool StoreController::GrantCatalogObject(StoreItem* storeItem)
+bool StoreController::GrantCatalogObject(StoreItemInfo* storeItem)
 {
     int32_t objectId = 0;
-    if (!System::Int32::TryParse(storeItem->GetProductId(), objectId))
+    if (!System::Int32::TryParse(storeItem->id, objectId))
         return false;
     CatalogObject* object = GameDataManager::FindCatalogObject(objectId);
     if (!object)
@@ -403,24 +421,25 @@ bool StoreController::GrantCatalogObject(StoreItem* storeItem)
     return true;
 }
 
-void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
+void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
 {
-    if (!storeItem || !storeItem->definition)
+    if (!storeItem || !storeItem->product)
         return;
-    ItemDefinition* definition = storeItem->definition;
-    String* productId = storeItem->GetProductId();
+    StoreProduct* product = storeItem->product;
+    String* productId = storeItem->id;
     ShowOverlay();
-    const int32_t currency = definition->priceCurrency;
-    if (currency == kCurrencyRestore)
+    const PaymentKind payment = product->paymentKind;
+    if (payment == PaymentKind::ControllerAction)
     {
-        if (String::Equals(productId, RestoreProductId()))
+        // The controller's own action: restoring earlier purchases.
+        if (String::Equals(productId, ActionProductId()))
             RestorePurchases(true);
         return;
     }
-    if (currency == kCurrencyRealMoney)
+    if (payment == PaymentKind::StorePurchase)
     {
         String* toBuy = productId;
-        if (definition->kind == kCatalogObjectItem)
+        if (product->kind == StoreProductKind::CatalogItem)
         {
             int32_t objectId = 0;
             CatalogObject* object =
@@ -438,19 +457,12 @@ void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
         StoreManager::PurchaseProduct(toBuy, quantity);
         return;
     }
-    if (currency > kCurrencyGems)
+    if (payment != PaymentKind::CurrencyKind0 && payment != PaymentKind::CurrencyKind1)
         return;
-    if (!BuyWithCurrency(storeItem, definition))
+    if (!BuyWithCurrency(storeItem))
         return;
     bool granted = false;
-    if (definition->kind == kScreenItem)
-    {
-        if (GameRegistry::uiManager)
-            GameRegistry::uiManager->OpenScreenWithContext(ScreenName(), definition->screenContext, nullptr);
-        GameAnalytics::LogEventWithProfileState(ZSTR("store_screen_opened"),
-                                                OneEntry("context", definition->screenContext));
-    }
-    else if (definition->kind == kCatalogObjectItem)
+    if (product->kind == StoreProductKind::CatalogItem)
     {
         granted = GrantCatalogObject(storeItem);
         if (!granted)
@@ -468,16 +480,41 @@ void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
     if (IsContentPackProduct(productId) && !pendingDeliveries->Contains(productId))
         pendingDeliveries->Add(productId);
     PurchaseSucceeded.Raise(transaction);
-    TimedEventSchedule::RecordPurchase(this, productId);
+    RecordPurchase(productId);
     GameAnalytics::LogEvent(ZSTR("store_purchase"), OneEntry("product", productId));
+}
+
+void StoreController::GrantPackContents(StoreItemInfo* item, PlayerProfile* profile)
+{
+    if (!item || !item->product || item->product->paymentKind != PaymentKind::StorePurchase || !profile)
+        return;
+    PriceMap* prices = item->GetPrices();
+    if (!prices)
+        return;
+    String* reason = String::Format(ZSTR("store:{0}"), item->id);
+    for (auto entry : *prices)
+        if ((entry.Key == PaymentKind::CurrencyKind0 || entry.Key == PaymentKind::CurrencyKind1) && entry.Value > 0)
+            profile->AddCurrency(static_cast<int32_t>(entry.Key), entry.Value, reason);
+}
+
+void StoreController::RecordPurchase(String* productId)
+{
+    StoreItemInfo* item = ItemFor(productId);
+    if (!item)
+        return;
+    StoreItemEvent* event = item->GetCurrentEvent();
+    if (event)
+        event->RegisterLimitedPurchase();
+    if ((event && event->oneTime) || (item->product && item->product->oneTime))
+        RetireProduct(productId);
+    if (GameRegistry::sessionController)
+        GameRegistry::sessionController->MarkDirty();
 }
 
 void StoreController::GrantProduct(String* productId, Transaction* transaction)
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (profile)
-        for (BundleEntry* entry : *SaleBundleOf(productId))
-            profile->GrantBundleEntry(entry);
+    GrantPackContents(ItemFor(productId), profile);
     specialEntry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
     if (String::Equals(productId, ContentProductId()) && specialEntry)
     {
@@ -516,10 +553,17 @@ void StoreController::UpdateDisplayState(ProductList* products)
     if (!products)
         return;
     for (Dravik::StoreProduct* product : *products)
-        if (StoreItem* item = product ? ItemFor(product->productIdentifier) : nullptr)
+        if (StoreItemInfo* item = product ? ItemFor(product->productIdentifier) : nullptr)
         {
-            item->platformPrice = product->formattedPrice;
-            item->priceKnown = true;
+            item->storeFlag = true;
+            StorePair* pair = nullptr;
+            for (StorePair* kept : *pairs)
+                if (String::Equals(kept->first, item->id))
+                    pair = kept;
+            if (pair)
+                pair->second = product->formattedPrice;
+            else
+                pairs->Add(zelkor::New<StorePair>(item->id, product->formattedPrice));
         }
 }
 
@@ -587,7 +631,7 @@ void StoreController::OnPurchaseSucceeded(Transaction* transaction)
         pendingDeliveries->Add(productId);
     if (!restoreWithOverlay)
         PurchaseSucceeded.Raise(transaction);
-    TimedEventSchedule::RecordPurchase(this, productId);
+    RecordPurchase(productId);
     StartPostPurchase();
     StartRefresh();
 }
