@@ -374,6 +374,11 @@ public:
     // stand-in added for 145
     // Which of its two placements the rewarded video uses.
     bool videoPlacementFlag;
+    // stand-in added for 145
+    // The service page's link; PrepareServiceLink is journaled
+    // "GameDataManager.PrepareServiceLink".
+    System::String* serviceLink;
+    static void PrepareServiceLink();
 };
 
 // The game's analytics events, journaled as "GameAnalytics.LogEvent name";

@@ -183,24 +183,31 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     bool productRequestsEnabled;
     List<StorePair*>* pairs;
 
-    // Stand-ins for the other half of the class, not built yet: its
-    // subscriptions to the store manager, the refresh routine and the
-    // post-purchase routine (here they count their starts).
-    void Subscribe();
-    void Unsubscribe();
-    void StartRefresh();
-    void StartPostPurchase();
+    // The purchase-flow handlers on the store manager's twelve events; wiring
+    // again attaches each once. Unwired when the component is destroyed.
+    void WireStoreEvents();
+    void UnwireStoreEvents();
+    void OnDestroy();
+    // The refresh: the refresh callback, product information when requests
+    // are enabled, and a queue pass.
+    void Refresh();
+    bool IsProductRequestsEnabled() { return productRequestsEnabled; }
+    static System::String* GetEmptyText() { return System::String::Empty(); }
+    // The store manager's instance operation, given the empty text.
+    static void CallStoreWithEmptyText();
+    // After a purchase: 0.25 s of unscaled time, the purchase sound, a queue
+    // pass.
+    void StartPurchaseSound();
+    static System::Collections::IEnumerator* PurchaseSoundPump(StoreController* controller);
+    static Dravik::StoreManager::SimpleHandler* RefreshCallback;
 
     int32_t pendingRequestId;
-    int32_t requestInFlight;
     List<System::String*>* pendingDeliveries;
     System::String* currentProductId;
     bool purchasePending;
     bool restoreWithOverlay;
     bool restoring;
     List<RestoredItem*>* restoredItems;
-    int32_t refreshStarts;
-    int32_t postPurchaseStarts;
 
     // The class's events, one per store-manager answer, and the refresh event.
     static System::Event<void()> StoreReady;

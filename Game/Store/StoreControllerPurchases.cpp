@@ -35,7 +35,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     using Quenmoor::StoreController;
     ZELKOR_FIELD(specialEntry, Private);
     ZELKOR_FIELD(pendingRequestId, Private);
-    ZELKOR_FIELD(requestInFlight, Private);
     ZELKOR_FIELD(pendingDeliveries, Private);
     ZELKOR_FIELD(currentProductId, Private);
     ZELKOR_FIELD(purchasePending, Private);
@@ -47,7 +46,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_FIELD(eventList, Private);
     ZELKOR_FIELD(productRequestsEnabled, Private);
     ZELKOR_FIELD(pairs, Private);
-    ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_STATIC_FIELD(RefreshCallback, Public);
     ZELKOR_FIELD(offerCatalog, Public);
     ZELKOR_FIELD(rewardedVideoOffer, Public);
     ZELKOR_STATIC_FIELD(ItemUsedCallback, Public);
@@ -67,7 +66,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(RetireProduct);
     ZELKOR_METHOD(GetStorePurchaseIds);
     ZELKOR_METHOD(RequestProductInfo);
-    ZELKOR_FIELD(postPurchaseStarts, Private);
+    ZELKOR_METHOD(WireStoreEvents);
+    ZELKOR_METHOD(UnwireStoreEvents);
+    ZELKOR_METHOD(OnDestroy);
+    ZELKOR_METHOD(Refresh);
+    ZELKOR_METHOD(IsProductRequestsEnabled);
+    ZELKOR_METHOD(GetEmptyText);
+    ZELKOR_METHOD(CallStoreWithEmptyText);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
     ZELKOR_STATIC_FIELD(ProductsReceived, Private);
@@ -167,7 +172,6 @@ void StoreController::Ctor()
 {
     ZelkorBehaviour::Ctor();
     pendingRequestId = -1;
-    requestInFlight = -1;
     pendingDeliveries = List<String*>::New();
     currentProductId = String::Empty();
     restoredItems = List<RestoredItem*>::New();
@@ -200,6 +204,7 @@ void StoreController::ResetForTests()
     DeliveryFinished.Set(nullptr);
     DeliveryFailed.Set(nullptr);
     ItemUsedCallback = nullptr;
+    RefreshCallback = nullptr;
 }
 
 void StoreController::ShowOverlay()
@@ -214,8 +219,10 @@ void StoreController::HideOverlay()
         GameRegistry::uiManager->HideModalOverlay();
 }
 
-void StoreController::Subscribe()
+void StoreController::WireStoreEvents()
 {
+    // Removing first keeps a second wiring from attaching the handlers twice.
+    UnwireStoreEvents();
     StoreManager::onStoreReady = StoreManager::SimpleHandler::Combine(
         StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Combine(
@@ -250,7 +257,7 @@ void StoreController::Subscribe()
         StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
-void StoreController::Unsubscribe()
+void StoreController::UnwireStoreEvents()
 {
     StoreManager::onStoreReady = StoreManager::SimpleHandler::Remove(
         StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
@@ -286,14 +293,9 @@ void StoreController::Unsubscribe()
         StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
-void StoreController::StartRefresh()
+void StoreController::OnDestroy()
 {
-    ++refreshStarts;
-}
-
-void StoreController::StartPostPurchase()
-{
-    ++postPurchaseStarts;
+    UnwireStoreEvents();
 }
 
 void StoreController::RaiseStoreChanged()
@@ -570,13 +572,13 @@ void StoreController::UpdateDisplayState(ProductList* products)
 void StoreController::OnStoreReady()
 {
     StoreReady.Raise();
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnProductRequestStarted(int32_t request, int32_t code)
 {
     ProductRequestStarted.Raise(request, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
@@ -590,10 +592,11 @@ void StoreController::OnProductsReceived(int32_t request, ProductList* products,
     else if (!restoring && request == pendingRequestId)
         DravikLog::LogError(LogTag(), ZSTR("Products arrived for the restore's request outside a restore"));
     UpdateDisplayState(products);
-    requestInFlight = -1;
+    // The request in flight has ended: the queue may send the next one.
+    activeRequestId = -1;
     ProductsReceived.Raise(request, products, records, invalidIds);
     if (!restoring)
-        StartRefresh();
+        Refresh();
 }
 
 void StoreController::OnProductRequestFailed(int32_t request, String* error, int32_t code)
@@ -603,9 +606,10 @@ void StoreController::OnProductRequestFailed(int32_t request, String* error, int
         restoring = false;
         pendingRequestId = -1;
     }
-    requestInFlight = -1;
+    // The request in flight has ended: the queue may send the next one.
+    activeRequestId = -1;
     ProductRequestFailed.Raise(request, error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnPurchaseSucceeded(Transaction* transaction)
@@ -632,8 +636,8 @@ void StoreController::OnPurchaseSucceeded(Transaction* transaction)
     if (!restoreWithOverlay)
         PurchaseSucceeded.Raise(transaction);
     RecordPurchase(productId);
-    StartPostPurchase();
-    StartRefresh();
+    StartPurchaseSound();
+    Refresh();
 }
 
 void StoreController::OnPurchaseFailed(String* error, int32_t code)
@@ -645,7 +649,7 @@ void StoreController::OnPurchaseFailed(String* error, int32_t code)
         HideOverlay();
     }
     PurchaseFailed.Raise(error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnPurchaseCancelled(Transaction* transaction)
@@ -660,7 +664,7 @@ void StoreController::OnPurchaseCancelled(Transaction* transaction)
         HideOverlay();
     }
     PurchaseCancelled.Raise(transaction);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnRestoreCompleted()
@@ -699,7 +703,7 @@ void StoreController::OnRestoreCompleted()
         restoring = false;
         restoredItems->Clear();
     }
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnRestoreFailed(String* error, int32_t code)
@@ -711,7 +715,7 @@ void StoreController::OnRestoreFailed(String* error, int32_t code)
         Dravik::ActivityViewService::Hide(true);
     }
     RestoreFailed.Raise(error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::EndDelivery(String* productId)
@@ -727,14 +731,14 @@ void StoreController::OnDeliveryFinished(String* productId, Transaction* data)
 {
     EndDelivery(productId);
     DeliveryFinished.Raise(productId, data);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnDeliveryFailed(String* productId, String* request, int32_t code)
 {
     EndDelivery(productId);
     DeliveryFailed.Raise(productId, request, code);
-    StartRefresh();
+    Refresh();
 }
 
 } // namespace Quenmoor
