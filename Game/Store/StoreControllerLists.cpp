@@ -10,8 +10,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/TargetingConditions.h"
-#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/DateTimeUtil.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -22,8 +22,8 @@ namespace Quenmoor
 using Dravik::DravikLog;
 using Dravik::JsonList;
 using Dravik::JsonObject;
-using System::String;
 using System::DateTime;
+using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 namespace
@@ -92,8 +92,8 @@ JsonList* ReadList(JsonObject* dictionary, String* key)
 
 bool IsUnpricedRealMoney(StoreItemInfo* item, bool includeUnpriced)
 {
-    return item->product->kind == StoreProductKind::Kind0 &&
-           item->product->paymentKind == PaymentKind::StorePurchase && !includeUnpriced && !item->storeFlag;
+    return item->product->kind == StoreProductKind::Kind0 && item->product->paymentKind == PaymentKind::StorePurchase &&
+           !includeUnpriced && !item->storeFlag;
 }
 
 // Shown in slot 0 or 1: a sale or offer of the store list.
@@ -492,9 +492,9 @@ void StoreController::LoadOrderLists(JsonObject* dictionary)
 bool StoreController::IsBuiltIn(StoreItemInfo* item)
 {
     String* id = item->id;
-    if (item->handler || String::Equals(id, ActionProductId()) || String::Equals(id, OfferCatalog::FirstOfferItemId()) ||
-        String::Equals(id, OfferCatalog::SecondOfferItemId()) || String::Equals(id, OfferCatalog::LinkOfferItemId()) ||
-        String::Equals(id, RewardedVideoOffer::ItemId()))
+    if (item->handler || String::Equals(id, ActionProductId()) ||
+        String::Equals(id, OfferCatalog::FirstOfferItemId()) || String::Equals(id, OfferCatalog::SecondOfferItemId()) ||
+        String::Equals(id, OfferCatalog::LinkOfferItemId()) || String::Equals(id, RewardedVideoOffer::ItemId()))
         return true;
     for (int32_t number = 1; number <= 10; ++number)
         if (String::Equals(item->id, ProductId(number)))
@@ -583,8 +583,8 @@ void StoreController::ScheduleSaleNotifications()
         if (!event || !event->announce || !Dravik::DateTimeUtil::IsSet(event->end) || event->end <= now)
             continue;
         String* text = event->announceText->Length() > 0 ? event->announceText
-                       : item->product->title          ? item->product->title
-                                                       : String::Empty();
+                       : item->product->title            ? item->product->title
+                                                         : String::Empty();
         auto* notification = zelkor::New<LocalNotification>(ToSeconds(event->end), text, NotificationSound(),
                                                             String::Format(ZSTR("sale.{0}"), event->eventId));
         notification->repeats = true;

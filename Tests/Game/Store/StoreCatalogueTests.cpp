@@ -7,8 +7,8 @@
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/Store/StoreController.h"
-#include "Tests/Game/Data/RoutineStepper.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>

@@ -7,8 +7,8 @@
 
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
