@@ -76,6 +76,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(seenPiecesCleared, Public);
     ZELKOR_FIELD(launchDates, Public);
     ZELKOR_FIELD(profiles, Public);
+    // stand-in added for 145
+    ZELKOR_FIELD(offerFlag1, Public);
+    ZELKOR_FIELD(offerFlag2, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
@@ -180,6 +183,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(mergeActive, Public);
     ZELKOR_FIELD(mergeStage, Public);
     ZELKOR_FIELD(mergeFrozen, Public);
+    // stand-in added for 145
+    ZELKOR_FIELD(videoPlacementFlag, Public);
+    ZELKOR_FIELD(serviceLink, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CharacterItemTable, "", "CharacterItemTable", "Game")
