@@ -2,6 +2,8 @@
 // used one-time products, the queue that sends product requests and
 // purchases one per pass, its wiring to the store manager, the refresh and
 // the purchase sound.
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
@@ -64,6 +66,20 @@ protected:
 
     StoreController* store = nullptr;
 };
+
+TEST_F(StoreCatalogueTest, InitializeAddsTheOfferComponentsBuildsTheCatalogueAndWiresTheHandlers)
+{
+    StoreController::Initialize(store);
+    EXPECT_TRUE(store->offerCatalog.IsAlive());
+    EXPECT_TRUE(store->rewardedVideoOffer.IsAlive());
+    EXPECT_EQ(store->productIds->get_Count(), 11);
+    EXPECT_TRUE(store->items->ContainsKey(StoreController::LinkOfferId()));
+    int ready = 0;
+    StoreController::StoreReady += System::Delegate<void()>::Create([&ready] { ++ready; });
+    Dravik::StoreManager::onStoreReady->Invoke();
+    EXPECT_EQ(ready, 1);
+    StoreController::ResetForTests();
+}
 
 TEST_F(StoreCatalogueTest, WiringTwiceAttachesEachHandlerOnceAndUnwiringOrDestroyingRemovesThem)
 {
