@@ -26,7 +26,6 @@
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -77,7 +76,6 @@ void ResetGameStatics()
     RemoteTuning::instance = nullptr;
     SocialScoreService::ResetForTests();
     LocalNotifications::ResetForTests();
-    TimedEventSchedule::ResetForTests();
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();

@@ -5,9 +5,9 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreRecords.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -384,8 +384,10 @@ void DataTableRegistry::ReadLine(String* rawLine, LoadState& state)
             RowCondition* condition = RowCondition::FromJson(keyField->Substring(hash + 1));
             if (!condition)
                 zelkor::Raise<System::FormatException>("the row's condition is no JSON object");
-            if (!condition->IsValid() || !condition->Evaluate(state.context, GameDataManager::GetSharedResource(),
-                                                              TimedEventSchedule::Now(), nullptr))
+            if (!condition->IsValid() ||
+                !condition->Evaluate(state.context, GameDataManager::GetSharedResource(),
+                                     static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(System::DateTime::get_Now())),
+                                     nullptr))
                 return;
         }
         else if (colon >= 0)

@@ -378,4 +378,10 @@ void GameDataService::FinishFirstDownload()
     handler->Invoke();
 }
 
+// stand-in added for 145
+void GameDataManager::PrepareServiceLink()
+{
+    DataManagerJournal().Record("GameDataManager.PrepareServiceLink");
+}
+
 } // namespace Quenmoor

@@ -11,7 +11,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreRecords.h"
+#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TutorialSupport.h"
@@ -52,7 +52,7 @@ std::string JournalNumber(float value)
 void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreRecordsJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(),
                                  &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(),
                                  &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();

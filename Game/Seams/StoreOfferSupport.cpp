@@ -19,6 +19,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreEventAnalytics, "", "StoreEventAnalytics", 
     b.Sealed();
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::StoreMessageCentre, "", "StoreMessageCentre", "Game")
+{
+    using Quenmoor::StoreMessageCentre;
+    b.Sealed();
+}
+
 namespace Quenmoor
 {
 
@@ -52,6 +58,14 @@ void StoreEventAnalytics::LogAction(StoreItemEvent* event, int32_t action)
 {
     StoreOfferJournal().Record("StoreEventAnalytics.LogAction " + std::to_string(event ? event->eventId : -1) + " " +
                                std::to_string(action));
+}
+
+int32_t StoreMessageCentre::AddItem(System::String* title, System::String* text, int32_t eventId,
+                                    System::String* productId, int32_t productKind)
+{
+    StoreOfferJournal().Record("StoreMessageCentre.AddItem " + std::to_string(eventId) + " " + Text(productId) + " " +
+                               std::to_string(productKind) + " " + Text(title) + "|" + Text(text));
+    return 1;
 }
 
 } // namespace Quenmoor

@@ -2,7 +2,9 @@
 // Stand-ins for what the store's offers ask of the screens until they are
 // built: the UI manager's two-button choice popup (journaled, its two
 // actions kept so tests can press them) and the store screens' event
-// analytics (journaled). Journal: StoreOfferJournal().
+// analytics (journaled), and the message centre's categorised item store
+// that store events are announced in (journaled, answers 1). Journal:
+// StoreOfferJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -41,6 +43,15 @@ class StoreEventAnalytics final : public System::Object
 
     // "StoreEventAnalytics.LogAction eventId action" (-1 for no event).
     static void LogAction(StoreItemEvent* event, int32_t action);
+};
+
+class StoreMessageCentre final : public System::Object
+{
+    ZELKOR_CLASS(StoreMessageCentre, System::Object)
+
+    // "StoreMessageCentre.AddItem eventId productId kind title|text"; 1.
+    static int32_t AddItem(System::String* title, System::String* text, int32_t eventId, System::String* productId,
+                           int32_t productKind);
 };
 
 } // namespace Quenmoor

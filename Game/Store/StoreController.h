@@ -8,7 +8,6 @@
 // controller and the profile, is raised again as one of the class's events,
 // and starts the refresh.
 #include "Game/Data/Store/StoreItemInfo.h"
-#include "Game/Seams/StoreRecords.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -37,50 +36,49 @@ class RestoredItem final : public System::Object
     System::String* productId;
 };
 
+// Two values the purchase flow keeps together: here a product id and the
+// price text the platform store gave for it.
+class StorePair final : public System::Object
+{
+    ZELKOR_CLASS(StorePair, System::Object)
+
+    void Ctor(System::String* firstValue, System::String* secondValue);
+
+    System::String* first;
+    System::String* second;
+};
+
 class StoreController : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(StoreController, OrvexEngine::ZelkorBehaviour)
 
     template <class T> using List = System::Collections::Generic::List<T>;
-    using ItemMap = System::Collections::Generic::Dictionary<System::String*, StoreItem*>;
+    using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
     using Transaction = DravikStore::DravikStoreTransaction;
     using ProductList = List<Dravik::StoreProduct*>;
-    using ItemList = List<StoreItem*>;
+    using ItemList = List<StoreItemInfo*>;
+    using EventList = List<StoreItemEvent*>;
 
-    // Price currencies of item definitions.
-    static constexpr int32_t kCurrencyCoins = 0;
-    static constexpr int32_t kCurrencyGems = 1;
-    static constexpr int32_t kCurrencyRealMoney = 2;
-    static constexpr int32_t kCurrencyRestore = 4;
-    // Item kinds.
-    static constexpr int32_t kPlainProduct = 0;
-    static constexpr int32_t kCatalogObjectItem = 1;
-    static constexpr int32_t kEventOnlyItem = 2;
-    static constexpr int32_t kGenericItem = 3;
-    static constexpr int32_t kScreenItem = 4;
-    // Timed-event target kinds.
-    static constexpr int32_t kTargetProduct = 0;
-    static constexpr int32_t kTargetCatalogObject = 1;
-    static constexpr int32_t kTargetProductAlt = 2;
-    static constexpr int32_t kTargetGeneric = 3;
     static constexpr int32_t kContentUnlockKind = 4;
     static constexpr int32_t kRestoreReportFlag = 1;
     static constexpr int32_t kOfferFieldCount = 3;
     static constexpr int64_t kSecondsPerHour = 3600;
+    static constexpr int32_t kPurchaseSoundId = 6;
+    static constexpr float kPurchaseSoundDelay = 0.25f;
 
     void Ctor();
 
     // Purchases started by the screens.
-    void BuyItem(StoreItem* storeItem, int32_t quantity);
+    void BuyItem(StoreItemInfo* storeItem, int32_t quantity);
     void StartRestore();
     void RestorePurchases(bool showIndicator);
     static void RaiseStoreChanged();
-    ItemDefinition* FindItemDefinition(System::String* productId);
+    StoreProduct* FindProduct(System::String* productId);
     int32_t ItemPurchaseValue(System::String* productId);
     bool IsContentPackProduct(System::String* productId);
     void GrantProduct(System::String* productId, Transaction* transaction);
-    // Whether the local profile holds the content unlock (the catalogue entry
-    // of kind 4, kept in specialEntry) that the content product sells.
+    // Looks up the content unlock entry into specialEntry; whether the
+    // local profile holds it.
     bool OwnsSpecialProduct();
 
     // The store manager's answers.
@@ -98,24 +96,24 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     void OnDeliveryFailed(System::String* productId, System::String* request, int32_t code);
 
     // Lists for the screens.
-    static TimedEvent* CurrentOffer(StoreItem* item, PlayerProfile* profile, bool includeUnpriced);
+    static StoreItemEvent* CurrentOffer(StoreItemInfo* item, PlayerProfile* profile, bool includeUnpriced);
     ItemList* StoreItems(bool includeUnpriced, bool onlyVisible);
     ItemList* StoreItemsWithTag(int32_t tagMask, bool includeUnpriced, bool onlyVisible);
     ItemList* LimitedOffers(bool includeUnpriced);
-    StoreItem* FirstOfferItem(bool includeUnpriced, bool requireVisible);
-    TimedEvent* FindSaleEvent(int32_t targetId);
+    StoreItemInfo* FirstOfferItem(bool includeUnpriced, bool requireVisible);
+    StoreItemEvent* FindSaleEvent(int32_t targetId);
     void MarkOfferShown(int32_t eventId);
     void AnnounceOffers();
-    BundleList* SaleBundleOf(System::String* productId);
+    // The platform store's price text of a product; null before it arrived.
+    System::String* PlatformPrice(System::String* productId);
 
     // Timed events and items.
-    bool AddTimedEvent(TimedEvent* event);
+    bool AddTimedEvent(StoreItemEvent* event);
     void AddOfferFromFields(System::Array<System::String*>* fields);
     void AddDefinitionFromFields(System::Array<System::String*>* fields);
-    bool AddItemDefinition(ItemDefinition* definition);
+    bool AddProduct(StoreProduct* product);
     void RebuildStoreOrder();
     void RebuildOfferOrder();
-    void ApplyContentEvents();
     void RefreshSpecialItemTexts();
     void RefreshSecondSpecialItem();
 
@@ -134,12 +132,11 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     // content product, which sells the content unlock.
     static System::String* ProductId(int32_t number);
     static System::String* ActionProductId() { return ZSTR("store.action"); }
-    // Adds the offer catalogue to this object (an error line when the
-    // engine gives none).
     // Once at start-up: the store option to the store manager, the offer
     // components, the catalogue and the store manager's handlers.
     static void Initialize(StoreController* controller);
     static bool StoreOption;
+    // Add the offer components (an error line when the engine gives none).
     void AddOfferCatalog();
     void AddRewardedVideoOffer();
     // The store screens' opening and closing.
@@ -162,12 +159,15 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static ItemCallback* ItemUsedCallback;
     static System::String* LinkOfferId();
 
-    using InfoMap = System::Collections::Generic::Dictionary<System::String*, StoreItemInfo*>;
     zelkor::EngineRef<OfferCatalog> offerCatalog;
     zelkor::EngineRef<RewardedVideoOffer> rewardedVideoOffer;
     InfoMap* items;
+    // The store's listing order: the built-in paid items, then what events
+    // add.
     List<System::String*>* productIds;
+    // The free offers, the rewarded video and the limited offers.
     List<System::String*>* offerIds;
+    CatalogueEntry* specialEntry;
     int32_t selectedRequestId;
     int32_t lastRequestId;
     List<Dravik::ProductRequest*>* pendingRequests;
@@ -175,32 +175,39 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     List<System::String*>* purchaseQueue;
     System::String* currentPurchaseId;
     bool purchaseBusy;
+    // The order in which offers and products arrived in the data tables.
+    List<System::String*>* storeOrder;
+    List<System::String*>* offerOrder;
+    // The sale events of catalogue objects, held apart from the items.
+    EventList* eventList;
+    bool productRequestsEnabled;
+    List<StorePair*>* pairs;
 
-    // Stand-ins for the other half of the class, not built yet: its
-    // subscriptions to the store manager, the refresh routine and the
-    // post-purchase routine (here they count their starts).
-    void Subscribe();
-    void Unsubscribe();
-    void StartRefresh();
-    void StartPostPurchase();
+    // The purchase-flow handlers on the store manager's twelve events; wiring
+    // again attaches each once. Unwired when the component is destroyed.
+    void WireStoreEvents();
+    void UnwireStoreEvents();
+    void OnDestroy();
+    // The refresh: the refresh callback, product information when requests
+    // are enabled, and a queue pass.
+    void Refresh();
+    bool IsProductRequestsEnabled() { return productRequestsEnabled; }
+    static System::String* GetEmptyText() { return System::String::Empty(); }
+    // The store manager's instance operation, given the empty text.
+    static void CallStoreWithEmptyText();
+    // After a purchase: 0.25 s of unscaled time, the purchase sound, a queue
+    // pass.
+    void StartPurchaseSound();
+    static System::Collections::IEnumerator* PurchaseSoundPump(StoreController* controller);
+    static Dravik::StoreManager::SimpleHandler* RefreshCallback;
 
-    ItemMap* itemsByProductId;
-    CatalogueEntry* specialEntry;
     int32_t pendingRequestId;
-    int32_t requestInFlight;
     List<System::String*>* pendingDeliveries;
     System::String* currentProductId;
     bool purchasePending;
     bool restoreWithOverlay;
     bool restoring;
     List<RestoredItem*>* restoredItems;
-    List<System::String*>* offerProductIds;
-    List<System::String*>* storeProductIds;
-    List<System::String*>* storeOrder;
-    List<System::String*>* offerOrder;
-    TimedEventList* saleEvents;
-    int32_t refreshStarts;
-    int32_t postPurchaseStarts;
 
     // The class's events, one per store-manager answer, and the refresh event.
     static System::Event<void()> StoreReady;
@@ -219,26 +226,30 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
 
     static System::String* LogTag() { return ZSTR("Store"); }
     static System::String* ContentProductId() { return ZSTR("store.content"); }
-    static System::String* RestoreProductId() { return ZSTR("store.restore"); }
     static System::String* DefinitionsKey() { return ZSTR("definitions"); }
     static System::String* EventsKey() { return ZSTR("events"); }
     static System::String* SaleCategory() { return ZSTR("sale"); }
     static System::String* SpecialProductId() { return ZSTR("store.special.runs"); }
     static System::String* SecondSpecialProductId() { return ZSTR("store.special.values"); }
     static System::String* NotificationSound() { return ZSTR("sale.caf"); }
-    static System::String* ScreenName() { return ZSTR("StoreScreen"); }
 
 private:
     void ShowOverlay();
     void HideOverlay();
     bool ProfileOwnsProduct(System::String* productId);
     System::String* ItemName(System::String* productId);
-    StoreItem* ItemFor(System::String* productId);
-    StoreItem* FindOrMakeItem(System::String* productId, ItemDefinition* made);
+    StoreItemInfo* ItemFor(System::String* productId);
     void UpdateDisplayState(ProductList* products);
     void EndDelivery(System::String* productId);
-    bool BuyWithCurrency(StoreItem* storeItem, ItemDefinition* definition);
-    bool GrantCatalogObject(StoreItem* storeItem);
+    bool BuyWithCurrency(StoreItemInfo* storeItem);
+    bool GrantCatalogObject(StoreItemInfo* storeItem);
+    // What a bought pack adds: its current prices, for a platform purchase.
+    void GrantPackContents(StoreItemInfo* item, PlayerProfile* profile);
+    // The purchase counts against the current event's limit; a one-time
+    // product or event retires.
+    void RecordPurchase(System::String* productId);
+    static void Announce(StoreItemEvent* event);
+    static bool IsBuiltIn(StoreItemInfo* item);
     void ReadEventsTwoPasses(Dravik::JsonList* events);
 };
 

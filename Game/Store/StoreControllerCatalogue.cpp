@@ -5,10 +5,12 @@
 
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Time.h"
 
 namespace Quenmoor
 {
@@ -50,6 +52,7 @@ constexpr PaidItem kPaidItems[] = {
 
 StoreController::ItemCallback* StoreController::ItemUsedCallback = nullptr;
 bool StoreController::StoreOption = false;
+Dravik::StoreManager::SimpleHandler* StoreController::RefreshCallback = nullptr;
 
 void StoreController::Initialize(StoreController* controller)
 {
@@ -59,7 +62,7 @@ void StoreController::Initialize(StoreController* controller)
     controller->AddOfferCatalog();
     controller->AddRewardedVideoOffer();
     controller->BuildCatalogue();
-    controller->Subscribe();
+    controller->WireStoreEvents();
 }
 
 String* StoreController::LinkOfferId()
@@ -234,6 +237,42 @@ void StoreController::RunQueuePass()
         }
         purchaseQueue->RemoveAt(0);
     }
+}
+
+void StoreController::Refresh()
+{
+    if (RefreshCallback)
+        RefreshCallback->Invoke();
+    if (productRequestsEnabled)
+        RequestProductInfo(true, true);
+    StartQueuePump();
+}
+
+void StoreController::CallStoreWithEmptyText()
+{
+    Dravik::StoreManager::ForwardIntToInstance(GetEmptyText());
+}
+
+void StoreController::StartPurchaseSound()
+{
+    StartCoroutine(PurchaseSoundPump(this));
+}
+
+System::Collections::IEnumerator* StoreController::PurchaseSoundPump(StoreController* controller)
+{
+    // Unscaled: a purchase may finish while the game's time stands still.
+    float elapsed = 0.0f;
+    co_yield nullptr;
+    for (;;)
+    {
+        elapsed += OrvexEngine::Time::get_unscaledDeltaTime();
+        if (elapsed >= kPurchaseSoundDelay)
+            break;
+        co_yield nullptr;
+    }
+    if (GameSoundManager* sound = GameSoundManager::GetInstance())
+        sound->PlaySound(kPurchaseSoundId, 1.0f, 1.0f, nullptr);
+    controller->StartQueuePump();
 }
 
 } // namespace Quenmoor

@@ -6,10 +6,13 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -21,8 +24,9 @@ namespace Quenmoor
 using Dravik::DravikLog;
 using Dravik::JsonList;
 using Dravik::JsonObject;
+using System::DateTime;
 using System::String;
-using Schedule = TimedEventSchedule;
+template <class T> using List = System::Collections::Generic::List<T>;
 
 namespace
 {
@@ -48,6 +52,26 @@ JsonObject* ReadPayload(String* payload)
     return nullptr;
 }
 
+// An object stored as it is or as its JSON text; null for anything else.
+JsonObject* ReadObject(JsonObject* dictionary, String* key)
+{
+    System::Object* value = nullptr;
+    if (!dictionary || !dictionary->TryGetValue(key, value) || !value)
+        return nullptr;
+    if (auto* object = zelkor::As<JsonObject>(value))
+        return object;
+    if (auto* text = zelkor::As<String>(value))
+        try
+        {
+            return zelkor::As<JsonObject>(Dravik::Json::Deserialize(text));
+        }
+        catch (const zelkor::Thrown<System::Exception>&)
+        {
+            DravikLog::LogError(StoreController::LogTag(), ZSTR("The stored {0} do not read"), key);
+        }
+    return nullptr;
+}
+
 // A list stored as it is or as its JSON text; null for anything else.
 JsonList* ReadList(JsonObject* dictionary, String* key)
 {
@@ -68,59 +92,83 @@ JsonList* ReadList(JsonObject* dictionary, String* key)
     return nullptr;
 }
 
-bool IsUnpricedRealMoney(StoreItem* item, ItemDefinition* definition, bool includeUnpriced)
+bool IsUnpricedRealMoney(StoreItemInfo* item, bool includeUnpriced)
 {
-    return definition->kind == StoreController::kPlainProduct &&
-           definition->priceCurrency == StoreController::kCurrencyRealMoney && !includeUnpriced && !item->priceKnown;
+    return item->product->kind == StoreProductKind::Kind0 && item->product->paymentKind == PaymentKind::StorePurchase &&
+           !includeUnpriced && !item->storeFlag;
+}
+
+// Shown in slot 0 or 1: a sale or offer of the store list.
+bool RunsInList(StoreItemEvent* event)
+{
+    return StoreItemInfo::IsEventActive(event, 0) || StoreItemInfo::IsEventActive(event, 1);
+}
+
+bool IsShowing(StoreItemEvent* event)
+{
+    return event && StoreItemInfo::IsEventShowing(event, static_cast<int32_t>(event->slot));
+}
+
+bool IsKnownKind(StoreProductKind kind)
+{
+    return kind == StoreProductKind::Kind0 || kind == StoreProductKind::CatalogItem || kind == StoreProductKind::Kind2;
+}
+
+DateTime Now()
+{
+    return DateTime::get_Now();
+}
+
+int64_t ToSeconds(DateTime date)
+{
+    return static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(date));
 }
 
 } // namespace
 
-TimedEvent* StoreController::CurrentOffer(StoreItem* item, PlayerProfile* profile, bool includeUnpriced)
+StoreItemEvent* StoreController::CurrentOffer(StoreItemInfo* item, PlayerProfile* profile, bool includeUnpriced)
 {
-    if (!item || !item->definition)
+    if (!item || !item->product || !item->product->IsVersionSupported())
         return nullptr;
-    ItemDefinition* definition = item->definition;
-    if (!Schedule::ItemDefinitionUsable(definition))
+    StoreItemEvent* event = item->GetCurrentEvent();
+    if (!event || !event->IsVersionSupported())
         return nullptr;
-    TimedEvent* event = Schedule::GetCurrentEvent(item);
-    if (!event || !Schedule::TimedEventUsable(event))
-        return nullptr;
-    switch (definition->kind)
+    switch (item->product->kind)
     {
-    case kPlainProduct:
-        if (IsUnpricedRealMoney(item, definition, includeUnpriced))
+    case StoreProductKind::Kind0:
+        if (IsUnpricedRealMoney(item, includeUnpriced))
             return nullptr;
         break;
-    case kCatalogObjectItem:
+    case StoreProductKind::CatalogItem:
         if (profile)
         {
             if (!GameDataManager::GetInstance())
                 return nullptr;
             int32_t objectId = 0;
-            if (System::Int32::TryParse(definition->productId, objectId) && profile->OwnsItem(objectId))
+            if (System::Int32::TryParse(item->id, objectId) && profile->OwnsItem(objectId))
                 return nullptr;
         }
         break;
-    case kEventOnlyItem:
-        return event->shown ? event : nullptr;
+    case StoreProductKind::Kind2:
+        // Offered once the player has seen it, in whichever slot it runs.
+        return event->seen ? event : nullptr;
     default:
         break;
     }
-    return Schedule::TimedEventRunsAs(event, 0) || Schedule::TimedEventRunsAs(event, 1) ? event : nullptr;
+    return RunsInList(event) ? event : nullptr;
 }
 
 StoreController::ItemList* StoreController::StoreItems(bool includeUnpriced, bool onlyVisible)
 {
     auto* result = ItemList::New();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    for (String* productId : *storeProductIds)
+    for (String* productId : *productIds)
     {
-        StoreItem* item = ItemFor(productId);
+        StoreItemInfo* item = ItemFor(productId);
         if (!item || result->Contains(item))
             continue;
-        TimedEvent* offer = CurrentOffer(item, profile, includeUnpriced);
-        if (!offer || (onlyVisible && offer->hidden))
+        StoreItemEvent* offer = CurrentOffer(item, profile, includeUnpriced);
+        if (!offer || (onlyVisible && !IsShowing(offer)))
             continue;
         result->Add(item);
     }
@@ -130,9 +178,9 @@ StoreController::ItemList* StoreController::StoreItems(bool includeUnpriced, boo
 StoreController::ItemList* StoreController::StoreItemsWithTag(int32_t tagMask, bool includeUnpriced, bool onlyVisible)
 {
     auto* result = ItemList::New();
-    for (StoreItem* item : *StoreItems(includeUnpriced, onlyVisible))
+    for (StoreItemInfo* item : *StoreItems(includeUnpriced, onlyVisible))
     {
-        TimedEvent* event = Schedule::GetCurrentEvent(item);
+        StoreItemEvent* event = item->GetCurrentEvent();
         if (event && (event->tagMask & tagMask) == tagMask)
             result->Add(item);
     }
@@ -142,158 +190,145 @@ StoreController::ItemList* StoreController::StoreItemsWithTag(int32_t tagMask, b
 StoreController::ItemList* StoreController::LimitedOffers(bool includeUnpriced)
 {
     auto* result = ItemList::New();
-    const int64_t now = Schedule::Now();
-    for (String* productId : *offerProductIds)
+    const DateTime now = Now();
+    for (String* productId : *offerIds)
     {
-        StoreItem* item = ItemFor(productId);
-        if (!item || result->Contains(item))
+        StoreItemInfo* item = ItemFor(productId);
+        if (!item || !item->product || result->Contains(item))
             continue;
-        ItemDefinition* definition = item->definition;
-        if (!Schedule::ItemDefinitionUsable(definition) || definition->kind != kPlainProduct ||
-            IsUnpricedRealMoney(item, definition, includeUnpriced) || Schedule::GetCurrentEvent(item) ||
-            definition->optionalReference->Length() > 0 || definition->startTime > now ||
-            (definition->endTime != 0 && definition->endTime < now))
+        StoreProduct* product = item->product;
+        if (!product->IsVersionSupported() || product->kind != StoreProductKind::Kind0 ||
+            IsUnpricedRealMoney(item, includeUnpriced) || item->GetCurrentEvent() || product->start > now ||
+            (Dravik::DateTimeUtil::IsSet(product->end) && product->end < now))
             continue;
         result->Add(item);
     }
     return result;
 }
 
-StoreItem* StoreController::FirstOfferItem(bool includeUnpriced, bool requireVisible)
+StoreItemInfo* StoreController::FirstOfferItem(bool includeUnpriced, bool requireVisible)
 {
-    for (StoreItem* item : itemsByProductId->Values())
+    for (StoreItemInfo* item : items->Values())
     {
-        if (!item || !Schedule::ItemDefinitionUsable(item->definition))
+        if (!item || !item->product || !item->product->IsVersionSupported())
             continue;
-        if (IsUnpricedRealMoney(item, item->definition, includeUnpriced))
+        if (IsUnpricedRealMoney(item, includeUnpriced))
             continue;
-        TimedEvent* event = Schedule::GetCurrentEvent(item);
-        if (!Schedule::TimedEventRunsAs(event, 2))
+        StoreItemEvent* event = item->GetCurrentEvent();
+        if (!StoreItemInfo::IsEventActive(event, 2))
             continue;
-        if (requireVisible && (!Schedule::TimedEventUsable(event) || event->hidden))
+        if (requireVisible && (!event->IsVersionSupported() || !IsShowing(event)))
             continue;
         return item;
     }
     return nullptr;
 }
 
-TimedEvent* StoreController::FindSaleEvent(int32_t targetId)
+StoreItemEvent* StoreController::FindSaleEvent(int32_t targetId)
 {
     String* target = String::Format(ZSTR("{0}"), targetId);
-    TimedEvent* found = nullptr;
-    for (TimedEvent* event : *saleEvents)
-        if (event && String::Equals(event->targetId, target) && (!found || event->eventId > found->eventId))
+    StoreItemEvent* found = nullptr;
+    for (StoreItemEvent* event : *eventList)
+        if (event && String::Equals(event->productId, target) && (!found || event->eventId > found->eventId))
             found = event;
     return found;
 }
 
 void StoreController::MarkOfferShown(int32_t eventId)
 {
-    for (StoreItem* item : itemsByProductId->Values())
+    for (StoreItemInfo* item : items->Values())
     {
-        TimedEvent* event = Schedule::GetCurrentEvent(item);
+        StoreItemEvent* event = item->GetCurrentEvent();
         if (event && event->eventId == eventId)
         {
-            event->shown = true;
-            if (GameRegistry::sessionController)
-                GameRegistry::sessionController->MarkDirty();
+            item->MarkCurrentSeen();
             return;
         }
     }
 }
 
+// Once the message centre has the event it counts as announced.
+void StoreController::Announce(StoreItemEvent* event)
+{
+    if (!event)
+        return;
+    const bool fresh = event->announce && !event->announced;
+    event->AnnounceInMessageCentre();
+    if (fresh && event->GetRequirementStatus() == 0)
+        event->announced = true;
+}
+
 void StoreController::AnnounceOffers()
 {
-    for (StoreItem* item : *StoreItems(false, false))
-        Schedule::AnnounceTimedEvent(Schedule::GetCurrentEvent(item));
+    for (StoreItemInfo* item : *StoreItems(false, false))
+        Announce(item->GetCurrentEvent());
 }
 
-BundleList* StoreController::SaleBundleOf(String* productId)
+String* StoreController::PlatformPrice(String* productId)
 {
-    StoreItem* item = ItemFor(productId);
-    if (!item || !item->definition)
-        return BundleList::New();
-    TimedEvent* event = Schedule::GetCurrentEvent(item);
-    if (event && event->bundle && event->bundle->Count() > 0)
-        return event->bundle;
-    return item->definition->bundle ? item->definition->bundle : BundleList::New();
+    for (StorePair* pair : *pairs)
+        if (String::Equals(pair->first, productId))
+            return pair->second;
+    return nullptr;
 }
 
-StoreItem* StoreController::FindOrMakeItem(String* productId, ItemDefinition* made)
+bool StoreController::AddTimedEvent(StoreItemEvent* event)
 {
-    if (StoreItem* item = ItemFor(productId))
-        return item;
-    auto* item = zelkor::New<StoreItem>(made);
-    itemsByProductId->Set(productId, item);
-    return item;
-}
-
-bool StoreController::AddTimedEvent(TimedEvent* event)
-{
-    if (!event || !Schedule::TimedEventUsable(event))
+    if (!event || !event->IsVersionSupported())
         return false;
-    StoreItem* item = nullptr;
-    switch (event->targetKind)
+    StoreItemInfo* item = nullptr;
+    switch (event->productKind)
     {
-    case kTargetProduct:
-    case kTargetProductAlt:
-        item = ItemFor(event->targetId);
+    case StoreProductKind::Kind0:
+    case StoreProductKind::Kind2:
+        item = ItemFor(event->productId);
         if (!item)
         {
-            DravikLog::LogError(LogTag(), ZSTR("A timed event targets the unknown product {0}"), event->targetId);
+            DravikLog::LogError(LogTag(), ZSTR("A timed event targets the unknown product {0}"), event->productId);
             return false;
         }
         break;
-    case kTargetCatalogObject:
+    case StoreProductKind::CatalogItem:
     {
         int32_t objectId = 0;
-        CatalogObject* object =
-            System::Int32::TryParse(event->targetId, objectId) ? GameDataManager::FindCatalogObject(objectId) : nullptr;
+        CatalogObject* object = System::Int32::TryParse(event->productId, objectId)
+                                    ? GameDataManager::FindCatalogObject(objectId)
+                                    : nullptr;
         if (!object)
         {
             DravikLog::LogError(LogTag(), ZSTR("A timed event targets the unknown catalogue object {0}"),
-                                event->targetId);
+                                event->productId);
             return false;
         }
         String* productId = String::Format(ZSTR("{0}"), object->id);
         if (!(item = ItemFor(productId)))
         {
-            auto* definition = zelkor::New<ItemDefinition>();
-            definition->kind = kCatalogObjectItem;
-            definition->productId = productId;
-            definition->priceCurrency = event->priceCurrency;
-            definition->displayed = object->IsVisible();
-            if (event->text->Length() > 0)
-                definition->description = event->text;
-            definition->analyticsValue = object->analyticsValue;
-            definition->priceText = event->priceText;
-            definition->purchasable = true;
-            definition->category = SaleCategory();
-            item = FindOrMakeItem(productId, definition);
+            auto* product = zelkor::New<StoreProduct>();
+            product->id = productId;
+            product->kind = StoreProductKind::CatalogItem;
+            product->paymentKind = event->paymentKind;
+            product->enabled = object->IsVisible();
+            if (event->detailText->Length() > 0)
+                product->detailText = event->detailText;
+            for (auto price : *event->prices)
+                product->prices->Set(price.Key, price.Value);
+            item = zelkor::New<StoreItemInfo>(product);
+            item->priceLevel = object->analyticsValue;
+            item->storeFlag = true;
+            item->tag = SaleCategory();
+            items->Set(productId, item);
         }
         break;
     }
-    case kTargetGeneric:
-        if (!(item = ItemFor(event->targetId)))
-        {
-            auto* definition = zelkor::New<ItemDefinition>();
-            definition->kind = kGenericItem;
-            definition->productId = event->targetId;
-            definition->priceCurrency = event->priceCurrency;
-            definition->priceText = event->priceText;
-            definition->displayed = true;
-            definition->purchasable = true;
-            definition->category = SaleCategory();
-            item = FindOrMakeItem(event->targetId, definition);
-        }
-        break;
     default:
         return false;
     }
-    item->events->Add(event);
-    AddMissing(storeProductIds, item->GetProductId());
-    if (TimedEvent* offer = CurrentOffer(item, GameDataManager::GetLocalProfile(), false))
-        Schedule::AnnounceTimedEvent(offer);
+    item->AddEvent(event);
+    if (!item->events->Contains(event))
+        return false;
+    AddMissing(productIds, item->id);
+    if (StoreItemEvent* offer = CurrentOffer(item, GameDataManager::GetLocalProfile(), false))
+        Announce(offer);
     return true;
 }
 
@@ -308,15 +343,15 @@ void StoreController::AddOfferFromFields(System::Array<String*>* fields)
     JsonObject* payload = ReadPayload((*fields)[2]);
     if (!payload)
         return;
-    auto* event = zelkor::New<TimedEvent>();
+    auto* event = zelkor::New<StoreItemEvent>();
     event->FromDictionary(payload);
-    if (!Schedule::TimedEventUsable(event))
+    if (!event->IsVersionSupported())
         return;
-    if (event->targetKind == kTargetCatalogObject)
-        saleEvents->Add(event);
+    if (event->productKind == StoreProductKind::CatalogItem)
+        eventList->Add(event);
     else
         AddTimedEvent(event);
-    storeOrder->Add(event->targetId);
+    storeOrder->Add(event->productId);
 }
 
 void StoreController::AddDefinitionFromFields(System::Array<String*>* fields)
@@ -330,36 +365,35 @@ void StoreController::AddDefinitionFromFields(System::Array<String*>* fields)
     JsonObject* payload = ReadPayload((*fields)[2]);
     if (!payload)
         return;
-    auto* definition = zelkor::New<ItemDefinition>();
-    definition->FromDictionary(payload);
-    if (AddItemDefinition(definition))
-        AddMissing(offerOrder, definition->productId);
+    auto* product = zelkor::New<StoreProduct>();
+    product->FromDictionary(payload);
+    if (AddProduct(product))
+        AddMissing(offerOrder, product->id);
 }
 
-bool StoreController::AddItemDefinition(ItemDefinition* definition)
+bool StoreController::AddProduct(StoreProduct* product)
 {
-    if (!definition || !Schedule::ItemDefinitionUsable(definition) || definition->productId->Length() == 0)
+    if (!product || !product->IsVersionSupported() || !product->id || product->id->Length() == 0)
         return false;
-    if (definition->kind < kPlainProduct || definition->kind > kScreenItem)
+    if (!IsKnownKind(product->kind))
     {
-        DravikLog::LogError(LogTag(), ZSTR("The item {0} is of the unknown kind {1}"), definition->productId,
-                            definition->kind);
+        DravikLog::LogError(LogTag(), ZSTR("The item {0} is of the unknown kind {1}"), product->id,
+                            static_cast<int32_t>(product->kind));
         return false;
     }
-    if (definition->kind == kCatalogObjectItem)
+    if (product->kind == StoreProductKind::CatalogItem)
     {
         int32_t objectId = 0;
-        if (!System::Int32::TryParse(definition->productId, objectId) || !GameDataManager::FindCatalogObject(objectId))
+        if (!System::Int32::TryParse(product->id, objectId) || !GameDataManager::FindCatalogObject(objectId))
         {
-            DravikLog::LogError(LogTag(), ZSTR("The item {0} names no catalogue object"), definition->productId);
+            DravikLog::LogError(LogTag(), ZSTR("The item {0} names no catalogue object"), product->id);
             return false;
         }
     }
-    StoreItem* item = ItemFor(definition->productId);
-    if (item)
-        item->definition = definition;
+    if (StoreItemInfo* item = ItemFor(product->id))
+        item->product = product;
     else
-        itemsByProductId->Set(definition->productId, zelkor::New<StoreItem>(definition));
+        items->Set(product->id, zelkor::New<StoreItemInfo>(product));
     return true;
 }
 
@@ -380,53 +414,33 @@ void Rebuild(System::Collections::Generic::List<String*>* current, System::Colle
 
 void StoreController::RebuildStoreOrder()
 {
-    Rebuild(storeProductIds, storeOrder);
+    Rebuild(productIds, storeOrder);
 }
 
 void StoreController::RebuildOfferOrder()
 {
-    Rebuild(offerProductIds, offerOrder);
-}
-
-void StoreController::ApplyContentEvents()
-{
-    for (StoreItem* item : itemsByProductId->Values())
-    {
-        TimedEvent* event = Schedule::GetCurrentEvent(item);
-        if (!event || event->targetKind != kTargetGeneric || !event->displayed)
-            continue;
-        ContentCatalog* catalog = ContentCatalog::GetInstance();
-        ContentCatalogEntry* entry = catalog ? catalog->FindEntryByName(event->targetId) : nullptr;
-        if (!entry)
-        {
-            DravikLog::LogError(LogTag(), ZSTR("No content entry for the event target {0}"), event->targetId);
-            continue;
-        }
-        entry->SetAvailable(event->available);
-        if (event->priceCurrency == kCurrencyRestore)
-            entry->SetSchedule(event->startTime, event->endTime);
-    }
+    Rebuild(offerIds, offerOrder);
 }
 
 void StoreController::RefreshSpecialItemTexts()
 {
-    StoreItem* item = ItemFor(SpecialProductId());
+    StoreItemInfo* item = ItemFor(SpecialProductId());
     GameDataManager* manager = GameDataManager::GetInstance();
-    if (!item || !item->definition->displayed || !manager)
+    if (!item || !item->product || !item->product->enabled || !manager)
         return;
-    item->definition->name = manager->rulesFlag ? ZSTR("Double Runs") : ZSTR("Single Runs");
-    item->definition->description =
+    item->product->title = manager->rulesFlag ? ZSTR("Double Runs") : ZSTR("Single Runs");
+    item->product->detailText =
         String::Format(ZSTR("{0} runs {1}"), manager->rulesCount, manager->rulesFlag ? ZSTR("doubled") : ZSTR("left"));
 }
 
 void StoreController::RefreshSecondSpecialItem()
 {
-    StoreItem* item = ItemFor(SecondSpecialProductId());
+    StoreItemInfo* item = ItemFor(SecondSpecialProductId());
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (!item || !item->definition->displayed || !profile)
+    if (!item || !item->product || !item->product->enabled || !profile)
         return;
-    item->definition->name = profile->specialValueA > 0 ? ZSTR("Bonus Pack") : ZSTR("Starter Pack");
-    item->definition->description =
+    item->product->title = profile->specialValueA > 0 ? ZSTR("Bonus Pack") : ZSTR("Starter Pack");
+    item->product->detailText =
         String::Format(ZSTR("{0} of {1} collected"), profile->specialValueA, profile->specialValueB);
 }
 
@@ -462,10 +476,10 @@ void TakeIds(JsonObject* dictionary, String* key, System::Collections::Generic::
 JsonObject* StoreController::SaveOrderLists()
 {
     auto* saved = JsonObject::New();
-    if (offerProductIds->Count() > 0)
-        saved->Set(DefinitionsKey(), IdList(offerProductIds));
-    if (storeProductIds->Count() > 0)
-        saved->Set(EventsKey(), IdList(storeProductIds));
+    if (offerIds->Count() > 0)
+        saved->Set(DefinitionsKey(), IdList(offerIds));
+    if (productIds->Count() > 0)
+        saved->Set(EventsKey(), IdList(productIds));
     return saved;
 }
 
@@ -473,57 +487,72 @@ void StoreController::LoadOrderLists(JsonObject* dictionary)
 {
     if (!dictionary)
         return;
-    TakeIds(dictionary, DefinitionsKey(), offerProductIds);
-    TakeIds(dictionary, EventsKey(), storeProductIds);
+    TakeIds(dictionary, DefinitionsKey(), offerIds);
+    TakeIds(dictionary, EventsKey(), productIds);
 }
 
+bool StoreController::IsBuiltIn(StoreItemInfo* item)
+{
+    String* id = item->id;
+    if (item->handler || String::Equals(id, ActionProductId()) ||
+        String::Equals(id, OfferCatalog::FirstOfferItemId()) || String::Equals(id, OfferCatalog::SecondOfferItemId()) ||
+        String::Equals(id, OfferCatalog::LinkOfferItemId()) || String::Equals(id, RewardedVideoOffer::ItemId()))
+        return true;
+    for (int32_t number = 1; number <= 10; ++number)
+        if (String::Equals(item->id, ProductId(number)))
+            return true;
+    return false;
+}
+
+// The built-in entries are made again at every start; the save keeps the
+// downloaded products and their events with the player's state on them.
 JsonObject* StoreController::SaveStoreData()
 {
-    auto* definitions = JsonList::New();
+    auto* products = List<StoreProduct*>::New();
     auto* events = JsonList::New();
-    for (StoreItem* item : itemsByProductId->Values())
+    for (StoreItemInfo* item : items->Values())
     {
-        if (item->definition && item->definition->IsPersistent())
-            definitions->Add(item->definition->ToDictionary());
-        for (TimedEvent* event : *item->events)
-            if (event->IsPersistent())
-                events->Add(event->ToDictionary());
-    }
-    for (TimedEvent* event : *saleEvents)
-        if (event->IsPersistent())
+        if (IsBuiltIn(item))
+            continue;
+        if (item->product)
+            products->Add(item->product);
+        for (StoreItemEvent* event : *item->events)
             events->Add(event->ToDictionary());
+    }
+    for (StoreItemEvent* event : *eventList)
+        events->Add(event->ToDictionary());
     auto* saved = JsonObject::New();
-    saved->Set(DefinitionsKey(), definitions);
+    saved->Set(DefinitionsKey(), StoreProduct::ListToIndexedDictionary(products));
     saved->Set(EventsKey(), events);
     return saved;
 }
 
 void StoreController::ReadEventsTwoPasses(JsonList* list)
 {
-    auto* events = TimedEventList::New();
+    auto* events = EventList::New();
     for (System::Object* element : *list)
         if (auto* dictionary = zelkor::As<JsonObject>(element))
         {
-            auto* event = zelkor::New<TimedEvent>();
+            auto* event = zelkor::New<StoreItemEvent>();
             event->FromDictionary(dictionary);
-            if (event->targetKind < kTargetProduct || event->targetKind > kTargetGeneric)
+            if (!IsKnownKind(event->productKind))
             {
-                DravikLog::LogError(LogTag(), ZSTR("A stored event has the unknown target kind {0}"),
-                                    event->targetKind);
+                DravikLog::LogError(LogTag(), ZSTR("A stored event has the unknown product kind {0}"),
+                                    static_cast<int32_t>(event->productKind));
                 continue;
             }
             events->Add(event);
         }
     // An update replaces the events of the items it names.
-    for (TimedEvent* event : *events)
-        if (StoreItem* item = ItemFor(event->targetId))
+    for (StoreItemEvent* event : *events)
+        if (StoreItemInfo* item = ItemFor(event->productId))
         {
             item->events->Clear();
-            storeProductIds->Remove(event->targetId);
+            productIds->Remove(event->productId);
         }
-    for (TimedEvent* event : *events)
-        if (event->targetKind == kTargetCatalogObject)
-            saleEvents->Add(event);
+    for (StoreItemEvent* event : *events)
+        if (event->productKind == StoreProductKind::CatalogItem)
+            eventList->Add(event);
         else
             AddTimedEvent(event);
 }
@@ -532,28 +561,33 @@ void StoreController::LoadStoreData(JsonObject* dictionary)
 {
     if (!dictionary)
         return;
-    if (JsonList* definitions = ReadList(dictionary, DefinitionsKey()))
-        for (System::Object* element : *definitions)
-            if (auto* read = zelkor::As<JsonObject>(element))
-            {
-                auto* definition = zelkor::New<ItemDefinition>();
-                definition->FromDictionary(read);
-                AddItemDefinition(definition);
-            }
+    if (JsonObject* indexed = ReadObject(dictionary, DefinitionsKey()))
+    {
+        // A damaged product list reads as none: the store keeps what it has.
+        auto* products = StoreProduct::ListFromIndexedDictionary(indexed);
+        if (!products)
+            DravikLog::LogError(LogTag(), ZSTR("The stored store products do not read"));
+        else
+            for (StoreProduct* product : *products)
+                AddProduct(product);
+    }
     if (JsonList* events = ReadList(dictionary, EventsKey()))
         ReadEventsTwoPasses(events);
 }
 
 void StoreController::ScheduleSaleNotifications()
 {
-    const int64_t now = Schedule::Now();
-    for (StoreItem* item : *StoreItems(false, false))
+    const DateTime now = Now();
+    for (StoreItemInfo* item : *StoreItems(false, false))
     {
-        TimedEvent* event = Schedule::GetCurrentEvent(item);
-        if (!event || !event->notify || event->notificationTime <= now)
+        // An announced sale reminds the player before it ends.
+        StoreItemEvent* event = item->GetCurrentEvent();
+        if (!event || !event->announce || !Dravik::DateTimeUtil::IsSet(event->end) || event->end <= now)
             continue;
-        String* text = event->notificationText->Length() > 0 ? event->notificationText : item->definition->name;
-        auto* notification = zelkor::New<LocalNotification>(event->notificationTime, text, NotificationSound(),
+        String* text = event->announceText->Length() > 0 ? event->announceText
+                       : item->product->title            ? item->product->title
+                                                         : String::Empty();
+        auto* notification = zelkor::New<LocalNotification>(ToSeconds(event->end), text, NotificationSound(),
                                                             String::Format(ZSTR("sale.{0}"), event->eventId));
         notification->repeats = true;
         LocalNotifications::Schedule(notification);
@@ -563,7 +597,7 @@ void StoreController::ScheduleSaleNotifications()
 void StoreController::ScheduleNotifications()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    const int64_t now = Schedule::Now();
+    const int64_t now = ToSeconds(Now());
     for (CatalogObject* object : *GameDataManager::CatalogObjects())
     {
         if ((profile && profile->OwnsItem(object->id)) || object->hidden || object->schedules->Count() == 0)

@@ -23,25 +23,31 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RestoredItem, "", "RestoredItem", "Game")
     ZELKOR_FIELD(productId, Public);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::StorePair, "", "StorePair", "Game")
+{
+    using Quenmoor::StorePair;
+    b.Sealed();
+    ZELKOR_FIELD(first, Public);
+    ZELKOR_FIELD(second, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
 {
     using Quenmoor::StoreController;
-    ZELKOR_FIELD(itemsByProductId, Private);
     ZELKOR_FIELD(specialEntry, Private);
     ZELKOR_FIELD(pendingRequestId, Private);
-    ZELKOR_FIELD(requestInFlight, Private);
     ZELKOR_FIELD(pendingDeliveries, Private);
     ZELKOR_FIELD(currentProductId, Private);
     ZELKOR_FIELD(purchasePending, Private);
     ZELKOR_FIELD(restoreWithOverlay, Private);
     ZELKOR_FIELD(restoring, Private);
     ZELKOR_FIELD(restoredItems, Private);
-    ZELKOR_FIELD(offerProductIds, Private);
-    ZELKOR_FIELD(storeProductIds, Private);
     ZELKOR_FIELD(storeOrder, Private);
     ZELKOR_FIELD(offerOrder, Private);
-    ZELKOR_FIELD(saleEvents, Private);
-    ZELKOR_FIELD(refreshStarts, Private);
+    ZELKOR_FIELD(eventList, Private);
+    ZELKOR_FIELD(productRequestsEnabled, Private);
+    ZELKOR_FIELD(pairs, Private);
+    ZELKOR_STATIC_FIELD(RefreshCallback, Public);
     ZELKOR_FIELD(offerCatalog, Public);
     ZELKOR_FIELD(rewardedVideoOffer, Public);
     ZELKOR_STATIC_FIELD(ItemUsedCallback, Public);
@@ -61,7 +67,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(RetireProduct);
     ZELKOR_METHOD(GetStorePurchaseIds);
     ZELKOR_METHOD(RequestProductInfo);
-    ZELKOR_FIELD(postPurchaseStarts, Private);
+    ZELKOR_METHOD(WireStoreEvents);
+    ZELKOR_METHOD(UnwireStoreEvents);
+    ZELKOR_METHOD(OnDestroy);
+    ZELKOR_METHOD(Refresh);
+    ZELKOR_METHOD(IsProductRequestsEnabled);
+    ZELKOR_METHOD(GetEmptyText);
+    ZELKOR_METHOD(CallStoreWithEmptyText);
     ZELKOR_STATIC_FIELD(StoreReady, Private);
     ZELKOR_STATIC_FIELD(ProductRequestStarted, Private);
     ZELKOR_STATIC_FIELD(ProductsReceived, Private);
@@ -78,7 +90,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreController, "", "StoreController", "Game")
     ZELKOR_METHOD(StartRestore);
     ZELKOR_METHOD(RestorePurchases);
     ZELKOR_METHOD(RaiseStoreChanged);
-    ZELKOR_METHOD(FindItemDefinition);
+    ZELKOR_METHOD(FindProduct);
     ZELKOR_METHOD(ItemPurchaseValue);
     ZELKOR_METHOD(OwnsSpecialProduct);
     ZELKOR_METHOD(OnStoreReady);
@@ -150,20 +162,25 @@ void RestoredItem::Ctor(String* itemName, String* itemProductId)
     productId = itemProductId;
 }
 
+void StorePair::Ctor(String* firstValue, String* secondValue)
+{
+    Object::Ctor();
+    first = firstValue;
+    second = secondValue;
+}
+
 void StoreController::Ctor()
 {
     ZelkorBehaviour::Ctor();
-    itemsByProductId = ItemMap::New();
     pendingRequestId = -1;
-    requestInFlight = -1;
     pendingDeliveries = List<String*>::New();
     currentProductId = String::Empty();
     restoredItems = List<RestoredItem*>::New();
-    offerProductIds = List<String*>::New();
-    storeProductIds = List<String*>::New();
     storeOrder = List<String*>::New();
     offerOrder = List<String*>::New();
-    saleEvents = TimedEventList::New();
+    eventList = EventList::New();
+    pairs = List<StorePair*>::New();
+    productRequestsEnabled = false;
     items = InfoMap::New();
     productIds = List<String*>::New();
     offerIds = List<String*>::New();
@@ -188,6 +205,7 @@ void StoreController::ResetForTests()
     DeliveryFinished.Set(nullptr);
     DeliveryFailed.Set(nullptr);
     ItemUsedCallback = nullptr;
+    RefreshCallback = nullptr;
 }
 
 void StoreController::ShowOverlay()
@@ -202,8 +220,10 @@ void StoreController::HideOverlay()
         GameRegistry::uiManager->HideModalOverlay();
 }
 
-void StoreController::Subscribe()
+void StoreController::WireStoreEvents()
 {
+    // Removing first keeps a second wiring from attaching the handlers twice.
+    UnwireStoreEvents();
     StoreManager::onStoreReady = StoreManager::SimpleHandler::Combine(
         StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
     StoreManager::onProductRequestStarted = StoreManager::RequestStartedHandler::Combine(
@@ -238,7 +258,7 @@ void StoreController::Subscribe()
         StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
-void StoreController::Unsubscribe()
+void StoreController::UnwireStoreEvents()
 {
     StoreManager::onStoreReady = StoreManager::SimpleHandler::Remove(
         StoreManager::onStoreReady, StoreManager::SimpleHandler::Bind<&StoreController::OnStoreReady>(this));
@@ -274,14 +294,9 @@ void StoreController::Unsubscribe()
         StoreManager::ProductErrorHandler::Bind<&StoreController::OnDeliveryFailed>(this));
 }
 
-void StoreController::StartRefresh()
+void StoreController::OnDestroy()
 {
-    ++refreshStarts;
-}
-
-void StoreController::StartPostPurchase()
-{
-    ++postPurchaseStarts;
+    UnwireStoreEvents();
 }
 
 void StoreController::RaiseStoreChanged()
@@ -289,23 +304,25 @@ void StoreController::RaiseStoreChanged()
     StoreChanged.Raise();
 }
 
-ItemDefinition* StoreController::FindItemDefinition(String* productId)
+StoreProduct* StoreController::FindProduct(String* productId)
 {
-    StoreItem* item = ItemFor(productId);
-    return item ? item->definition : nullptr;
+    StoreItemInfo* item = ItemFor(productId);
+    return item ? item->product : nullptr;
 }
 
+// The purchase value recorded with a real-money purchase is the item's
+// price level.
 int32_t StoreController::ItemPurchaseValue(String* productId)
 {
-    ItemDefinition* definition = FindItemDefinition(productId);
-    return definition ? definition->purchaseValue : 0;
+    StoreItemInfo* item = ItemFor(productId);
+    return item ? item->priceLevel : 0;
 }
 
-StoreItem* StoreController::ItemFor(String* productId)
+StoreItemInfo* StoreController::ItemFor(String* productId)
 {
-    StoreItem* item = nullptr;
+    StoreItemInfo* item = nullptr;
     if (productId && productId->Length() > 0)
-        itemsByProductId->TryGetValue(productId, item);
+        items->TryGetValue(productId, item);
     return item;
 }
 
@@ -339,8 +356,8 @@ bool StoreController::OwnsSpecialProduct()
 
 String* StoreController::ItemName(String* productId)
 {
-    if (ItemDefinition* definition = FindItemDefinition(productId))
-        return definition->name;
+    if (StoreProduct* product = FindProduct(productId))
+        return product->title;
     if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
         return object->name;
     return nullptr;
@@ -365,14 +382,17 @@ void StoreController::RestorePurchases(bool showIndicator)
     StoreManager::RestoreCompletedTransactions();
 }
 
-bool StoreController::BuyWithCurrency(StoreItem* storeItem, ItemDefinition* definition)
+bool StoreController::BuyWithCurrency(StoreItemInfo* storeItem)
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    String* reason = String::Format(ZSTR("store:{0}"), storeItem->GetProductId());
+    String* reason = String::Format(ZSTR("store:{0}"), storeItem->id);
+    const PaymentKind kind = storeItem->product->paymentKind;
+    // The price for this payment kind: the current event's, else the product's.
     int32_t price = 0;
-    if (!System::Int32::TryParse(definition->priceText, price))
+    PriceMap* prices = storeItem->GetPrices();
+    if (!prices || !prices->TryGetValue(kind, price) || price < 0)
         price = 0;
-    const bool coins = definition->priceCurrency == kCurrencyCoins;
+    const bool coins = kind == PaymentKind::CurrencyKind0;
     const int32_t held = profile ? (coins ? profile->GetCurrencyKind0() : profile->GetCurrencyKind1()) : 0;
     if (!profile || held < price)
     {
@@ -384,14 +404,14 @@ bool StoreController::BuyWithCurrency(StoreItem* storeItem, ItemDefinition* defi
         HideOverlay();
         return false;
     }
-    profile->SpendCurrency(definition->priceCurrency, price, reason);
+    profile->SpendCurrency(static_cast<int32_t>(kind), price, reason);
     return true;
 }
 
-bool StoreController::GrantCatalogObject(StoreItem* storeItem)
+bool StoreController::GrantCatalogObject(StoreItemInfo* storeItem)
 {
     int32_t objectId = 0;
-    if (!System::Int32::TryParse(storeItem->GetProductId(), objectId))
+    if (!System::Int32::TryParse(storeItem->id, objectId))
         return false;
     CatalogObject* object = GameDataManager::FindCatalogObject(objectId);
     if (!object)
@@ -404,24 +424,25 @@ bool StoreController::GrantCatalogObject(StoreItem* storeItem)
     return true;
 }
 
-void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
+void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
 {
-    if (!storeItem || !storeItem->definition)
+    if (!storeItem || !storeItem->product)
         return;
-    ItemDefinition* definition = storeItem->definition;
-    String* productId = storeItem->GetProductId();
+    StoreProduct* product = storeItem->product;
+    String* productId = storeItem->id;
     ShowOverlay();
-    const int32_t currency = definition->priceCurrency;
-    if (currency == kCurrencyRestore)
+    const PaymentKind payment = product->paymentKind;
+    if (payment == PaymentKind::ControllerAction)
     {
-        if (String::Equals(productId, RestoreProductId()))
+        // The controller's own action: restoring earlier purchases.
+        if (String::Equals(productId, ActionProductId()))
             RestorePurchases(true);
         return;
     }
-    if (currency == kCurrencyRealMoney)
+    if (payment == PaymentKind::StorePurchase)
     {
         String* toBuy = productId;
-        if (definition->kind == kCatalogObjectItem)
+        if (product->kind == StoreProductKind::CatalogItem)
         {
             int32_t objectId = 0;
             CatalogObject* object =
@@ -439,19 +460,12 @@ void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
         StoreManager::PurchaseProduct(toBuy, quantity);
         return;
     }
-    if (currency > kCurrencyGems)
+    if (payment != PaymentKind::CurrencyKind0 && payment != PaymentKind::CurrencyKind1)
         return;
-    if (!BuyWithCurrency(storeItem, definition))
+    if (!BuyWithCurrency(storeItem))
         return;
     bool granted = false;
-    if (definition->kind == kScreenItem)
-    {
-        if (GameRegistry::uiManager)
-            GameRegistry::uiManager->OpenScreenWithContext(ScreenName(), definition->screenContext, nullptr);
-        GameAnalytics::LogEventWithProfileState(ZSTR("store_screen_opened"),
-                                                OneEntry("context", definition->screenContext));
-    }
-    else if (definition->kind == kCatalogObjectItem)
+    if (product->kind == StoreProductKind::CatalogItem)
     {
         granted = GrantCatalogObject(storeItem);
         if (!granted)
@@ -469,16 +483,41 @@ void StoreController::BuyItem(StoreItem* storeItem, int32_t quantity)
     if (IsContentPackProduct(productId) && !pendingDeliveries->Contains(productId))
         pendingDeliveries->Add(productId);
     PurchaseSucceeded.Raise(transaction);
-    TimedEventSchedule::RecordPurchase(this, productId);
+    RecordPurchase(productId);
     GameAnalytics::LogEvent(ZSTR("store_purchase"), OneEntry("product", productId));
+}
+
+void StoreController::GrantPackContents(StoreItemInfo* item, PlayerProfile* profile)
+{
+    if (!item || !item->product || item->product->paymentKind != PaymentKind::StorePurchase || !profile)
+        return;
+    PriceMap* prices = item->GetPrices();
+    if (!prices)
+        return;
+    String* reason = String::Format(ZSTR("store:{0}"), item->id);
+    for (auto entry : *prices)
+        if ((entry.Key == PaymentKind::CurrencyKind0 || entry.Key == PaymentKind::CurrencyKind1) && entry.Value > 0)
+            profile->AddCurrency(static_cast<int32_t>(entry.Key), entry.Value, reason);
+}
+
+void StoreController::RecordPurchase(String* productId)
+{
+    StoreItemInfo* item = ItemFor(productId);
+    if (!item)
+        return;
+    StoreItemEvent* event = item->GetCurrentEvent();
+    if (event)
+        event->RegisterLimitedPurchase();
+    if ((event && event->oneTime) || (item->product && item->product->oneTime))
+        RetireProduct(productId);
+    if (GameRegistry::sessionController)
+        GameRegistry::sessionController->MarkDirty();
 }
 
 void StoreController::GrantProduct(String* productId, Transaction* transaction)
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (profile)
-        for (BundleEntry* entry : *SaleBundleOf(productId))
-            profile->GrantBundleEntry(entry);
+    GrantPackContents(ItemFor(productId), profile);
     specialEntry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
     if (String::Equals(productId, ContentProductId()) && specialEntry)
     {
@@ -517,23 +556,30 @@ void StoreController::UpdateDisplayState(ProductList* products)
     if (!products)
         return;
     for (Dravik::StoreProduct* product : *products)
-        if (StoreItem* item = product ? ItemFor(product->productIdentifier) : nullptr)
+        if (StoreItemInfo* item = product ? ItemFor(product->productIdentifier) : nullptr)
         {
-            item->platformPrice = product->formattedPrice;
-            item->priceKnown = true;
+            item->storeFlag = true;
+            StorePair* pair = nullptr;
+            for (StorePair* kept : *pairs)
+                if (String::Equals(kept->first, item->id))
+                    pair = kept;
+            if (pair)
+                pair->second = product->formattedPrice;
+            else
+                pairs->Add(zelkor::New<StorePair>(item->id, product->formattedPrice));
         }
 }
 
 void StoreController::OnStoreReady()
 {
     StoreReady.Raise();
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnProductRequestStarted(int32_t request, int32_t code)
 {
     ProductRequestStarted.Raise(request, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnProductsReceived(int32_t request, ProductList* products, List<System::Object*>* records,
@@ -547,10 +593,11 @@ void StoreController::OnProductsReceived(int32_t request, ProductList* products,
     else if (!restoring && request == pendingRequestId)
         DravikLog::LogError(LogTag(), ZSTR("Products arrived for the restore's request outside a restore"));
     UpdateDisplayState(products);
-    requestInFlight = -1;
+    // The request in flight has ended: the queue may send the next one.
+    activeRequestId = -1;
     ProductsReceived.Raise(request, products, records, invalidIds);
     if (!restoring)
-        StartRefresh();
+        Refresh();
 }
 
 void StoreController::OnProductRequestFailed(int32_t request, String* error, int32_t code)
@@ -560,9 +607,10 @@ void StoreController::OnProductRequestFailed(int32_t request, String* error, int
         restoring = false;
         pendingRequestId = -1;
     }
-    requestInFlight = -1;
+    // The request in flight has ended: the queue may send the next one.
+    activeRequestId = -1;
     ProductRequestFailed.Raise(request, error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnPurchaseSucceeded(Transaction* transaction)
@@ -588,9 +636,9 @@ void StoreController::OnPurchaseSucceeded(Transaction* transaction)
         pendingDeliveries->Add(productId);
     if (!restoreWithOverlay)
         PurchaseSucceeded.Raise(transaction);
-    TimedEventSchedule::RecordPurchase(this, productId);
-    StartPostPurchase();
-    StartRefresh();
+    RecordPurchase(productId);
+    StartPurchaseSound();
+    Refresh();
 }
 
 void StoreController::OnPurchaseFailed(String* error, int32_t code)
@@ -602,7 +650,7 @@ void StoreController::OnPurchaseFailed(String* error, int32_t code)
         HideOverlay();
     }
     PurchaseFailed.Raise(error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnPurchaseCancelled(Transaction* transaction)
@@ -617,7 +665,7 @@ void StoreController::OnPurchaseCancelled(Transaction* transaction)
         HideOverlay();
     }
     PurchaseCancelled.Raise(transaction);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnRestoreCompleted()
@@ -656,7 +704,7 @@ void StoreController::OnRestoreCompleted()
         restoring = false;
         restoredItems->Clear();
     }
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnRestoreFailed(String* error, int32_t code)
@@ -668,7 +716,7 @@ void StoreController::OnRestoreFailed(String* error, int32_t code)
         Dravik::ActivityViewService::Hide(true);
     }
     RestoreFailed.Raise(error, code);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::EndDelivery(String* productId)
@@ -684,14 +732,14 @@ void StoreController::OnDeliveryFinished(String* productId, Transaction* data)
 {
     EndDelivery(productId);
     DeliveryFinished.Raise(productId, data);
-    StartRefresh();
+    Refresh();
 }
 
 void StoreController::OnDeliveryFailed(String* productId, String* request, int32_t code)
 {
     EndDelivery(productId);
     DeliveryFailed.Raise(productId, request, code);
-    StartRefresh();
+    Refresh();
 }
 
 } // namespace Quenmoor

@@ -1,10 +1,10 @@
 // Store data arrives with store updates and from the save: any JSON object
-// is loaded as store data (definitions and events, as lists or as their
-// JSON text) and as offer and item rows, then listed and saved again.
+// is loaded as store data (products as an indexed list, events as a list,
+// either also as its JSON text) and as offer and product rows, then listed
+// and saved again.
 // Unknown kinds and ids are skipped; nothing raises out of the store.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/StoreRecords.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Store/StoreController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
@@ -39,11 +39,14 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
     for (const char* text : {
-             R"({"definitions":[{"productId":"a","kind":0,"currency":2,"price":"0.99"},{"productId":"7","kind":1}],)"
-             R"("events":[{"id":3,"targetKind":0,"target":"a","type":1},{"id":4,"targetKind":1,"target":"7"},)"
-             R"({"id":5,"targetKind":3,"target":"pack","currency":4}]})",
-             R"({"events":"[{\"id\":9,\"targetKind\":2,\"target\":\"a\"}]","definitions":"not json"})",
-             R"({"definitions":[{"productId":"b","kind":9}],"events":[{"targetKind":-1},7,"x"]})",
+             R"({"definitions":{"count":2,"product0":{"id":"a","kind":"Kind0","payment":"StorePurchase",)"
+             R"("productPrices":{"CurrencyKind0":500}},"product1":{"id":"7","kind":"CatalogItem"}},)"
+             R"("events":[{"eventId":3,"productKind":"Kind0","id":"a","slot":"Slot1","enabled":true,"start":1},)"
+             R"({"eventId":4,"productKind":"CatalogItem","id":"7","prices":{"CurrencyKind1":5}},)"
+             R"({"eventId":5,"productKind":"Kind2","id":"a","payment":"ControllerAction","announce":true,)"
+             R"("limits":[{"maxPurchases":1}],"requirements":[{"kind":"Tier","min":2}]}]})",
+             R"({"events":"[{\"eventId\":9,\"productKind\":\"Kind2\",\"id\":\"a\"}]","definitions":"not json"})",
+             R"({"definitions":{"count":3,"product0":{"id":"b","kind":"None"}},"events":[{"productKind":-1},7,"x"]})",
          })
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
 }
@@ -81,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     store->StoreItems(true, false);
     store->LimitedOffers(true);
     store->FirstOfferItem(true, true);
-    store->ApplyContentEvents();
+    store->AnnounceOffers();
+    store->ScheduleSaleNotifications();
     Json::Serialize(store->SaveStoreData(), false);
     Json::Serialize(store->SaveOrderLists(), false);
     GameDataManager::ResetForTests();

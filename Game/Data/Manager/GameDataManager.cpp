@@ -72,6 +72,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(cloudExistsStatus, Public);
     ZELKOR_FIELD(engineVersion, Public);
     ZELKOR_FIELD(videoPlacementFlag, Public);
+    ZELKOR_FIELD(serviceLink, Public);
     ZELKOR_METHOD(FindProfileById);
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);
@@ -494,6 +495,11 @@ void GameDataManager::LoadSaveFile()
 System::DateTime GameDataManager::GetTrustedNow()
 {
     return System::DateTime::get_Now();
+}
+
+void GameDataManager::PrepareServiceLink()
+{
+    DataManagerJournal().Record("GameDataManager.PrepareServiceLink");
 }
 
 } // namespace Quenmoor

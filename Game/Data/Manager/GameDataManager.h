@@ -170,6 +170,10 @@ class GameDataManager final : public System::Object
     Dravik::VersionNumber* engineVersion;
     // Stand-in: which of its two placements the rewarded video uses.
     bool videoPlacementFlag;
+    // Stand-in: the service page's link; PrepareServiceLink is journaled
+    // "GameDataManager.PrepareServiceLink".
+    System::String* serviceLink;
+    static void PrepareServiceLink();
 
 private:
     // Stand-in for the save file load of the saving work: the save stays as

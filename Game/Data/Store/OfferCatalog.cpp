@@ -1,6 +1,7 @@
 #include "Game/Data/Store/OfferCatalog.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/StoreOfferSupport.h"
@@ -31,6 +32,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferCatalog, "", "OfferCatalog", "Game")
     ZELKOR_METHOD(DeclineLinkOffer);
     ZELKOR_METHOD(AskLinkOffer);
     ZELKOR_METHOD(FollowLink);
+    ZELKOR_METHOD(OpenServicePage);
     ZELKOR_METHOD(OpenItemScreen);
 }
 
@@ -296,6 +298,20 @@ void OfferCatalog::OpenItemScreen(StoreItemInfo* info)
         ui->OpenScreenWithContext(ItemScreenName(), info->id, nullptr);
     TellItemUsed(info);
     RetireIfOneTime(info, info->GetCurrentEvent());
+}
+
+void OfferCatalog::OpenServicePage()
+{
+    GameDataManager::PrepareServiceLink();
+    if (GameDataManager::IsOptionalFeatureEnabled())
+    {
+        ErrorPopup::ShowForCode(kServicePageError);
+        return;
+    }
+    GameDataManager* manager = GameDataManager::GetInstance();
+    String* link = manager ? manager->serviceLink : nullptr;
+    if (link && link->Length() > 0)
+        Dravik::ServiceHook::Notify(link, true);
 }
 
 } // namespace Quenmoor

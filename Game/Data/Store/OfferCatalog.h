@@ -38,6 +38,11 @@ class OfferCatalog final : public OrvexEngine::ZelkorBehaviour
     // The popup's second button.
     void FollowLinkFromPopup() { FollowLink(); }
     static void OpenItemScreen(StoreItemInfo* info);
+    // The game's service page through the service hook, once the data
+    // manager has made its link ready; error 7001 while the optional
+    // feature is on.
+    static void OpenServicePage();
+    static constexpr int32_t kServicePageError = 7001;
     // What the engine's OpenURL opens: a scheme, and not a file.
     static bool IsOpenableLink(System::String* link);
 

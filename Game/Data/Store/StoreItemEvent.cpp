@@ -2,6 +2,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -302,6 +303,20 @@ bool StoreItemEvent::Equals(Object* other)
 {
     auto* event = zelkor::As<StoreItemEvent>(other);
     return event && event->eventId == eventId;
+}
+
+int32_t StoreItemEvent::AnnounceInMessageCentre()
+{
+    if (!announce)
+        return 0;
+    if (announced)
+        return 1;
+    const int32_t status = GetRequirementStatus();
+    if (status != 0)
+        return status;
+    String* shownTitle = announceTitle && announceTitle->Length() > 0 ? announceTitle : DefaultAnnounceTitle();
+    String* shownText = announceText && announceText->Length() > 0 ? announceText : DefaultAnnounceText();
+    return StoreMessageCentre::AddItem(shownTitle, shownText, eventId, productId, static_cast<int32_t>(productKind));
 }
 
 int32_t StoreItemEvent::GetRequirementStatus()

@@ -104,6 +104,9 @@ class StoreItemEvent final : public System::Object, public Dravik::IJsonSerializ
     bool IsSlot2() { return slot == StoreEventSlot::Slot2; }
     // 0 all met, 1 a lower bound unmet, 2 an upper bound exceeded (wins).
     int32_t GetRequirementStatus();
+    // 0 nothing to announce, 1 announced before, a requirement status, or
+    // the message centre's answer.
+    int32_t AnnounceInMessageCentre();
     bool IsLimitReached();
     // 0 counted below the maximum (or no limits), 1 the limit is now or was
     // already locked.
@@ -139,6 +142,8 @@ class StoreItemEvent final : public System::Object, public Dravik::IJsonSerializ
     static System::String* TagMaskKey() { return ZSTR("tagMask"); }
     static System::String* FlagDKey() { return ZSTR("flagD"); }
     static System::String* PlaceholderKey() { return ZSTR("placeholder"); }
+    static System::String* DefaultAnnounceTitle() { return ZSTR("New in the store"); }
+    static System::String* DefaultAnnounceText() { return ZSTR("Have a look at the store."); }
     static System::String* PlaceholderMarker() { return ZSTR("{0}"); }
     static System::String* DefaultPlaceholderText() { return ZSTR("{0}"); }
 

@@ -1,11 +1,16 @@
 // The store controller's built-in catalogue of store item infos, retiring
-// used one-time products, and the queue that sends product requests and
-// purchases one per pass.
+// used one-time products, the queue that sends product requests and
+// purchases one per pass, its wiring to the store manager, the refresh and
+// the purchase sound.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Store/OfferCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/Store/StoreController.h"
+#include "ScriptingAPI/Core/Time.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -62,6 +67,115 @@ protected:
 
     StoreController* store = nullptr;
 };
+
+TEST_F(StoreCatalogueTest, InitializeAddsTheOfferComponentsBuildsTheCatalogueAndWiresTheHandlers)
+{
+    StoreController::Initialize(store);
+    EXPECT_TRUE(store->offerCatalog.IsAlive());
+    EXPECT_TRUE(store->rewardedVideoOffer.IsAlive());
+    EXPECT_EQ(store->productIds->get_Count(), 11);
+    EXPECT_TRUE(store->items->ContainsKey(StoreController::LinkOfferId()));
+    int ready = 0;
+    StoreController::StoreReady += System::Delegate<void()>::Create([&ready] { ++ready; });
+    Dravik::StoreManager::onStoreReady->Invoke();
+    EXPECT_EQ(ready, 1);
+    StoreController::ResetForTests();
+}
+
+TEST_F(StoreCatalogueTest, WiringTwiceAttachesEachHandlerOnceAndUnwiringOrDestroyingRemovesThem)
+{
+    int ready = 0;
+    StoreController::StoreReady += System::Delegate<void()>::Create([&ready] { ++ready; });
+    store->WireStoreEvents();
+    store->WireStoreEvents();
+    Dravik::StoreManager::onStoreReady->Invoke();
+    EXPECT_EQ(ready, 1);
+    // Deferred purchases go to the cancellation handler.
+    int cancelled = 0;
+    StoreController::PurchaseCancelled += System::Delegate<void(DravikStore::DravikStoreTransaction*)>::Create(
+        [&cancelled](DravikStore::DravikStoreTransaction*) { ++cancelled; });
+    Dravik::StoreManager::onPurchaseDeferred->Invoke(nullptr);
+    EXPECT_EQ(cancelled, 1);
+
+    store->UnwireStoreEvents();
+    EXPECT_EQ(Dravik::StoreManager::onStoreReady, nullptr);
+    EXPECT_EQ(Dravik::StoreManager::onConsumeFailed, nullptr);
+    store->WireStoreEvents();
+    store->OnDestroy();
+    EXPECT_EQ(Dravik::StoreManager::onPurchaseSucceeded, nullptr);
+    StoreController::ResetForTests();
+}
+
+TEST_F(StoreCatalogueTest, RefreshCallsBackAndRequestsProductsOnlyWhenEnabled)
+{
+    store->BuildCatalogue();
+    int called = 0;
+    StoreController::RefreshCallback = Dravik::StoreManager::SimpleHandler::Create([&called] { ++called; });
+    store->Refresh();
+    EXPECT_EQ(called, 1);
+    EXPECT_FALSE(store->IsProductRequestsEnabled());
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+    EXPECT_EQ(routinestepper::Running(), 1);
+
+    store->productRequestsEnabled = true;
+    EXPECT_TRUE(store->IsProductRequestsEnabled());
+    store->Refresh();
+    EXPECT_EQ(called, 2);
+    ASSERT_EQ(store->pendingRequests->get_Count(), 1);
+    EXPECT_EQ(store->selectedRequestId, store->pendingRequests->get_Item(0)->id);
+    routinestepper::Step(0.016f);
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+    StoreController::ResetForTests();
+}
+
+// An answer ends the request in flight, so the queue sends the next one.
+TEST_F(StoreCatalogueTest, AProductAnswerLetsTheQueueSendTheNextRequest)
+{
+    store->BuildCatalogue();
+    store->RequestProductInfo(false, false);
+    store->RequestProductInfo(false, false);
+    store->RunQueuePass();
+    ASSERT_EQ(store->pendingRequests->get_Count(), 1);
+    store->activeRequestId = 3;
+    store->OnProductRequestFailed(3, ZSTR("offline"), 1);
+    EXPECT_EQ(store->activeRequestId, -1);
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+}
+
+TEST_F(StoreCatalogueTest, TheEmptyTextGoesToTheStoreManagerAsARequestForNoProduct)
+{
+    EXPECT_EQ(StoreController::GetEmptyText()->ToUtf8(), "");
+    Dravik::StoreManager::instance = fakehierarchy::Make("DravikStoreManager")->AddComponent<Dravik::StoreManager>();
+    std::vector<int32_t> counts;
+    Dravik::StoreManager::onProductRequestStarted = Dravik::StoreManager::RequestStartedHandler::Create(
+        [&counts](int32_t, int32_t count) { counts.push_back(count); });
+    StoreController::CallStoreWithEmptyText();
+    EXPECT_EQ(counts, (std::vector<int32_t>{0}));
+}
+
+TEST_F(StoreCatalogueTest, ThePurchaseSoundPlaysOnceAQuarterSecondOfUnscaledTimeLaterThenTheQueueRuns)
+{
+    SoundJournal().Clear();
+    GameSoundManager::instance = fakehierarchy::Make("Sound")->AddComponent<GameSoundManager>();
+    OrvexEngine::Time::set_timeScale(0.0f);
+    store->purchaseQueue->Add(ZSTR("store.coins.small"));
+    store->StartPurchaseSound();
+    const std::string played = "GameSoundManager.PlaySound 6 1 1";
+    for (int32_t frame = 0; frame < 2; ++frame)
+        routinestepper::Step(0.1f);
+    EXPECT_FALSE(SoundJournal().Contains(played));
+    EXPECT_EQ(store->currentPurchaseId->ToUtf8(), "");
+    routinestepper::Step(0.1f);
+    EXPECT_EQ(SoundJournal().With("GameSoundManager.PlaySound"), (std::vector<std::string>{played}));
+    // The queue pass it started runs a frame later.
+    for (int32_t frame = 0; frame < 5; ++frame)
+        routinestepper::Step(0.1f);
+    EXPECT_EQ(SoundJournal().With("GameSoundManager.PlaySound").size(), 1u);
+    EXPECT_EQ(store->currentPurchaseId->ToUtf8(), "store.coins.small");
+    OrvexEngine::Time::set_timeScale(1.0f);
+    GameSoundManager::instance = nullptr;
+}
 
 TEST_F(StoreCatalogueTest, TheBuiltInCatalogueHoldsTheElevenPaidItemsInOrder)
 {

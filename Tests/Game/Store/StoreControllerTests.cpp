@@ -9,6 +9,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -40,14 +41,17 @@ namespace
 using Quenmoor::CatalogObject;
 using Quenmoor::DataManagerJournal;
 using Quenmoor::GameDataManager;
-using Quenmoor::ItemDefinition;
+using Quenmoor::PaymentKind;
 using Quenmoor::PlayerProfile;
 using Quenmoor::ScreensOneJournal;
 using Quenmoor::StoreController;
-using Quenmoor::StoreItem;
-using Quenmoor::TimedEvent;
+using Quenmoor::StoreItemEvent;
+using Quenmoor::StoreItemInfo;
+using Quenmoor::StoreProduct;
+using Quenmoor::StoreProductKind;
 using StoreTests::g_Reports;
 using StoreTests::HeardReports;
+using System::DateTime;
 using System::String;
 using Transaction = DravikStore::DravikStoreTransaction;
 
@@ -59,6 +63,7 @@ protected:
         GameTest::SetUp();
         g_Reports.clear();
         GameDataManager::instance = zelkor::New<GameDataManager>();
+        GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));
         profile = zelkor::New<PlayerProfile>();
         GameDataManager::localProfile = profile;
         OrvexEngine::GameObject* services = fakehierarchy::Make("Services");
@@ -74,28 +79,34 @@ protected:
         GameDataManager::instance->catalogObjects->Add(object);
         return object;
     }
-    StoreItem* AddItem(const char* productId, int32_t kind, int32_t currency, const char* price = "0")
+    StoreItemInfo* AddItem(const char* productId, StoreProductKind kind, PaymentKind payment, int32_t price = 0)
     {
-        auto* definition = zelkor::New<ItemDefinition>();
-        definition->productId = String::New(productId);
-        definition->kind = kind;
-        definition->priceCurrency = currency;
-        definition->priceText = String::New(price);
-        definition->name = String::Concat(ZSTR("Item "), definition->productId);
-        EXPECT_TRUE(store->AddItemDefinition(definition));
-        StoreItem* item = nullptr;
-        store->itemsByProductId->TryGetValue(definition->productId, item);
+        auto* product = zelkor::New<StoreProduct>();
+        product->id = String::New(productId);
+        product->kind = kind;
+        product->enabled = true;
+        product->paymentKind = payment;
+        if (price > 0)
+            product->prices->Set(payment, price);
+        product->title = String::Concat(ZSTR("Item "), product->id);
+        EXPECT_TRUE(store->AddProduct(product));
+        StoreItemInfo* item = nullptr;
+        store->items->TryGetValue(product->id, item);
         return item;
     }
-    static TimedEvent* Event(int32_t id, int32_t targetKind, const char* target, int32_t type = 0)
+    // Enabled and running since five minutes ago, in the given slot.
+    static StoreItemEvent* Event(int32_t id, StoreProductKind kind, const char* target, int32_t slot = 0)
     {
-        auto* event = zelkor::New<TimedEvent>();
+        auto* event = zelkor::New<StoreItemEvent>();
         event->eventId = id;
-        event->targetKind = targetKind;
-        event->targetId = String::New(target);
-        event->type = type;
+        event->productKind = kind;
+        event->productId = String::New(target);
+        event->enabled = true;
+        event->slot = static_cast<Quenmoor::StoreEventSlot>(slot);
+        event->start = DateTime::get_Now().AddMinutes(-5);
         return event;
     }
+    static String* Payload(StoreItemEvent* event) { return Dravik::Json::Serialize(event->ToDictionary(), false); }
     static Transaction* Purchased(const char* productId)
     {
         auto* transaction = zelkor::New<Transaction>();
@@ -107,15 +118,15 @@ protected:
     static std::vector<std::string> Ids(StoreController::ItemList* items)
     {
         std::vector<std::string> ids;
-        for (StoreItem* item : *items)
-            ids.push_back(item->GetProductId()->ToUtf8());
+        for (StoreItemInfo* item : *items)
+            ids.push_back(item->id->ToUtf8());
         return ids;
     }
-    static System::Array<String*>* Fields(std::vector<const char*> texts)
+    static System::Array<String*>* Fields(std::vector<String*> texts)
     {
         auto* fields = System::Array<String*>::New(static_cast<int32_t>(texts.size()));
         for (size_t i = 0; i < texts.size(); ++i)
-            (*fields)[static_cast<int32_t>(i)] = String::New(texts[i]);
+            (*fields)[static_cast<int32_t>(i)] = texts[i];
         return fields;
     }
 
@@ -124,20 +135,23 @@ protected:
     StoreController* store = nullptr;
 };
 
+// The price is the item's own price for its payment kind.
 TEST_F(StoreControllerTest, BuyingWithTheCurrencyHeldEqualToThePriceSucceedsAndBelowItShowsThatCurrencysPopup)
 {
     struct Case
     {
-        int32_t currency;
+        PaymentKind currency;
         int32_t held;
         bool bought;
         const char* popup;
     };
     const Case cases[] = {
-        {0, 250, true, nullptr},
-        {0, 249, false, "GameUIManager.ShowMessagePopup Not enough coins: Run on to collect more coins."},
-        {1, 250, true, nullptr},
-        {1, 0, false, "GameUIManager.ShowMessagePopup Not enough gems: Gems can be found on the track or bought."},
+        {PaymentKind::CurrencyKind0, 250, true, nullptr},
+        {PaymentKind::CurrencyKind0, 249, false,
+         "GameUIManager.ShowMessagePopup Not enough coins: Run on to collect more coins."},
+        {PaymentKind::CurrencyKind1, 250, true, nullptr},
+        {PaymentKind::CurrencyKind1, 0, false,
+         "GameUIManager.ShowMessagePopup Not enough gems: Gems can be found on the track or bought."},
     };
     AddObject(7, "store.hero");
     int heard = 0;
@@ -145,22 +159,36 @@ TEST_F(StoreControllerTest, BuyingWithTheCurrencyHeldEqualToThePriceSucceedsAndB
         System::Delegate<void(Transaction*)>::Create([&heard](Transaction*) { ++heard; });
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.currency) + " with " + std::to_string(c.held));
-        store->itemsByProductId->Clear();
-        StoreItem* item = AddItem("7", StoreController::kCatalogObjectItem, c.currency, "250");
-        profile->currency0 = c.currency == 0 ? c.held : 0;
-        profile->currency1 = c.currency == 1 ? c.held : 0;
+        const bool coins = c.currency == PaymentKind::CurrencyKind0;
+        SCOPED_TRACE(std::string(coins ? "coins" : "gems") + " with " + std::to_string(c.held));
+        store->items->Clear();
+        StoreItemInfo* item = AddItem("7", StoreProductKind::CatalogItem, c.currency, 250);
+        profile->currency0 = coins ? c.held : 0;
+        profile->currency1 = coins ? 0 : c.held;
         profile->ownedItems->Clear();
         ScreensOneJournal().Clear();
         heard = 0;
         store->BuyItem(item, 1);
         EXPECT_EQ(profile->OwnsItem(7), c.bought);
         EXPECT_EQ(heard, c.bought ? 1 : 0);
-        EXPECT_EQ(c.currency == 0 ? profile->currency0 : profile->currency1, c.bought ? 0 : c.held);
+        EXPECT_EQ(coins ? profile->currency0 : profile->currency1, c.bought ? 0 : c.held);
         EXPECT_FALSE(ui->overlayShown);
         const std::vector<std::string> popups = ScreensOneJournal().With("GameUIManager.ShowMessagePopup");
         EXPECT_EQ(popups, c.popup ? std::vector<std::string>{c.popup} : std::vector<std::string>{});
     }
+}
+
+TEST_F(StoreControllerTest, ARunningEventsPriceIsWhatACurrencyPurchaseCosts)
+{
+    AddObject(7, "store.hero");
+    StoreItemInfo* item = AddItem("7", StoreProductKind::CatalogItem, PaymentKind::CurrencyKind0, 250);
+    StoreItemEvent* sale = Event(1, StoreProductKind::CatalogItem, "7");
+    sale->prices->Set(PaymentKind::CurrencyKind0, 100);
+    ASSERT_TRUE(store->AddTimedEvent(sale));
+    profile->currency0 = 150;
+    store->BuyItem(item, 1);
+    EXPECT_TRUE(profile->OwnsItem(7));
+    EXPECT_EQ(profile->currency0, 50);
 }
 
 TEST_F(StoreControllerTest, ARestoredProductAlreadyOwnedIsNeitherGrantedNorListed)
@@ -168,7 +196,7 @@ TEST_F(StoreControllerTest, ARestoredProductAlreadyOwnedIsNeitherGrantedNorListe
     Dravik::RestoreReport::reporter = zelkor::New<HeardReports>();
     AddObject(3, "store.owned");
     AddObject(4, "store.new");
-    AddItem("store.new", StoreController::kPlainProduct, StoreController::kCurrencyRealMoney);
+    AddItem("store.new", StoreProductKind::Kind0, PaymentKind::StorePurchase);
     profile->ownedItems->Add(3);
     store->restoring = true;
     store->OnPurchaseSucceeded(Purchased("store.owned"));
@@ -195,10 +223,20 @@ TEST_F(StoreControllerTest, ADeliveryAnswerForAnotherProductKeepsTheCurrentOneBu
     EXPECT_EQ(store->currentProductId->ToUtf8(), "");
 }
 
+// The purchase is recorded on the current event's limit; a pack paid
+// through the platform store adds the currencies of its price map.
 TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOverlayLeftAlone)
 {
     AddObject(9, "store.hero");
-    AddItem("store.hero", StoreController::kPlainProduct, StoreController::kCurrencyRealMoney);
+    StoreItemInfo* item = AddItem("store.hero", StoreProductKind::Kind0, PaymentKind::StorePurchase);
+    item->product->prices->Set(PaymentKind::CurrencyKind0, 500);
+    item->priceLevel = 5;
+    StoreItemEvent* sale = Event(1, StoreProductKind::Kind0, "store.hero");
+    auto* limit = zelkor::New<Quenmoor::PurchaseLimit>();
+    limit->maxPurchases = 2;
+    limit->cooldownSeconds = 60;
+    sale->limits->Add(limit);
+    ASSERT_TRUE(store->AddTimedEvent(sale));
     ui->overlayShown = true;
     int heard = 0;
     StoreController::PurchaseSucceeded +=
@@ -206,7 +244,8 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
     store->OnPurchaseSucceeded(Purchased("store.hero"));
     EXPECT_TRUE(profile->OwnsItem(9));
     EXPECT_EQ(profile->purchaseCount, 1);
-    EXPECT_TRUE(Quenmoor::StoreRecordsJournal().Contains("RecordPurchase store.hero"));
+    EXPECT_EQ(profile->currency0, 500);
+    EXPECT_EQ(limit->count, 1);
     EXPECT_EQ(heard, 1);
     EXPECT_TRUE(ui->overlayShown);
     const std::vector<std::string> lines = LogLines();
@@ -215,82 +254,167 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
                             { return line.find("Granting store.hero") != std::string::npos; }));
 }
 
-TEST_F(StoreControllerTest, StoreItemsListsEachProductOnceAndOffersAnEventOnlyItemByItsShownFlag)
+TEST_F(StoreControllerTest, BuyingAOneTimeProductRetiresIt)
 {
-    StoreItem* plain = AddItem("a", StoreController::kPlainProduct, StoreController::kCurrencyCoins);
-    StoreItem* eventOnly = AddItem("b", StoreController::kEventOnlyItem, StoreController::kCurrencyCoins);
-    TimedEvent* running = Event(1, StoreController::kTargetProduct, "a");
-    running->startTime = 10;
-    // Not running: it starts in the future.
-    TimedEvent* later = Event(2, StoreController::kTargetProduct, "b");
-    later->startTime = Quenmoor::TimedEventSchedule::Now() + 100;
+    AddObject(7, "store.hero");
+    StoreItemInfo* item = AddItem("7", StoreProductKind::CatalogItem, PaymentKind::CurrencyKind0, 10);
+    item->product->oneTime = true;
+    profile->currency0 = 10;
+    store->BuyItem(item, 1);
+    EXPECT_TRUE(profile->OwnsItem(7));
+    EXPECT_FALSE(item->product->enabled);
+}
+
+// Slot 2 is not a slot of the store list: an item of kind 2 is offered by its
+// seen flag whatever slot its event runs in, another item only in slots 0
+// and 1.
+TEST_F(StoreControllerTest, StoreItemsListsEachProductOnceAndOffersAKind2ItemByItsSeenFlag)
+{
+    StoreItemInfo* plain = AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemInfo* seenOnly = AddItem("b", StoreProductKind::Kind2, PaymentKind::CurrencyKind0);
+    AddItem("c", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemEvent* running = Event(1, StoreProductKind::Kind0, "a");
+    StoreItemEvent* slotTwo = Event(2, StoreProductKind::Kind2, "b", 2);
     ASSERT_TRUE(store->AddTimedEvent(running));
-    ASSERT_TRUE(store->AddTimedEvent(later));
-    store->storeProductIds->Add(ZSTR("a"));
+    ASSERT_TRUE(store->AddTimedEvent(slotTwo));
+    ASSERT_TRUE(store->AddTimedEvent(Event(3, StoreProductKind::Kind0, "c", 2)));
+    store->productIds->Add(ZSTR("a"));
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a"}));
-    later->shown = true;
+    slotTwo->seen = true;
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(StoreController::CurrentOffer(eventOnly, profile, false), later);
+    EXPECT_EQ(StoreController::CurrentOffer(seenOnly, profile, false), slotTwo);
     EXPECT_EQ(StoreController::CurrentOffer(plain, profile, false), running);
+    // Visible means showing: from showFrom to a set end.
+    EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{}));
+    running->showFrom = running->start;
+    running->end = DateTime::get_Now().AddMinutes(5);
+    EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(StoreControllerTest, ARealMoneyItemIsListedOnceThePlatformPriceArrived)
+{
+    AddItem("p", StoreProductKind::Kind0, PaymentKind::StorePurchase);
+    ASSERT_TRUE(store->AddTimedEvent(Event(1, StoreProductKind::Kind0, "p")));
+    EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{}));
+    EXPECT_EQ(Ids(store->StoreItems(true, false)), (std::vector<std::string>{"p"}));
+    auto* products = StoreController::ProductList::New();
+    auto* platform = zelkor::New<Dravik::StoreProduct>();
+    platform->productIdentifier = ZSTR("p");
+    platform->formattedPrice = ZSTR("0,99");
+    products->Add(platform);
+    store->OnProductsReceived(4, products, nullptr, nullptr);
+    EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"p"}));
+    EXPECT_EQ(store->PlatformPrice(ZSTR("p"))->ToUtf8(), "0,99");
+    EXPECT_EQ(store->PlatformPrice(ZSTR("q")), nullptr);
 }
 
 TEST_F(StoreControllerTest, OfferRowsOfAnyLengthButThreeAddNothing)
 {
-    AddItem("a", StoreController::kPlainProduct, StoreController::kCurrencyCoins);
-    const char* payload = "{\"id\":4,\"targetKind\":0,\"target\":\"a\"}";
-    store->AddOfferFromFields(Fields({"1", payload}));
-    store->AddOfferFromFields(Fields({"1", "offer", payload, "extra"}));
-    store->AddOfferFromFields(Fields({"1", "offer", "{not json"}));
+    AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    String* payload = Payload(Event(4, StoreProductKind::Kind0, "a"));
+    store->AddOfferFromFields(Fields({ZSTR("1"), payload}));
+    store->AddOfferFromFields(Fields({ZSTR("1"), ZSTR("offer"), payload, ZSTR("extra")}));
+    store->AddOfferFromFields(Fields({ZSTR("1"), ZSTR("offer"), ZSTR("{not json")}));
     EXPECT_EQ(store->storeOrder->Count(), 0);
-    EXPECT_EQ(store->storeProductIds->Count(), 0);
-    store->AddOfferFromFields(Fields({"1", "offer", payload}));
+    EXPECT_EQ(store->productIds->Count(), 0);
+    store->AddOfferFromFields(Fields({ZSTR("1"), ZSTR("offer"), payload}));
     EXPECT_EQ(store->storeOrder->Count(), 1);
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a"}));
 }
 
+TEST_F(StoreControllerTest, AnAnnouncedOfferGoesToTheMessageCentreOnce)
+{
+    Quenmoor::StoreOfferJournal().Clear();
+    AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemEvent* event = Event(4, StoreProductKind::Kind0, "a");
+    event->announce = true;
+    event->announceTitle = ZSTR("Sale");
+    ASSERT_TRUE(store->AddTimedEvent(event));
+    store->AnnounceOffers();
+    EXPECT_EQ(Quenmoor::StoreOfferJournal().With("StoreMessageCentre.AddItem"),
+              (std::vector<std::string>{"StoreMessageCentre.AddItem 4 a 0 Sale|Have a look at the store."}));
+    EXPECT_TRUE(event->announced);
+}
+
+// The saved products are an indexed list; a damaged one adds nothing and
+// leaves the store as it was.
 TEST_F(StoreControllerTest, LoadingStoreDataWithAnEventForAnExistingItemReplacesItsEvents)
 {
-    StoreItem* item = AddItem("a", StoreController::kPlainProduct, StoreController::kCurrencyCoins);
-    ASSERT_TRUE(store->AddTimedEvent(Event(1, StoreController::kTargetProduct, "a")));
-    ASSERT_TRUE(store->AddTimedEvent(Event(2, StoreController::kTargetProduct, "a")));
-    auto* data = Dravik::Json::DeserializeDictionary(
-        ZSTR("{\"events\":\"[{\\\"id\\\":7,\\\"targetKind\\\":0,\\\"target\\\":\\\"a\\\"},"
-             "{\\\"id\\\":8,\\\"targetKind\\\":9,\\\"target\\\":\\\"a\\\"}]\","
-             "\"definitions\":[{\"productId\":\"c\",\"kind\":7},{\"productId\":\"d\",\"kind\":0}]}"));
+    StoreItemInfo* item = AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    ASSERT_TRUE(store->AddTimedEvent(Event(1, StoreProductKind::Kind0, "a")));
+    ASSERT_TRUE(store->AddTimedEvent(Event(2, StoreProductKind::Kind0, "a")));
+    auto* events = Dravik::JsonList::New();
+    events->Add(Event(7, StoreProductKind::Kind0, "a")->ToDictionary());
+    events->Add(Event(8, StoreProductKind::None, "a")->ToDictionary());
+    auto* products = System::Collections::Generic::List<StoreProduct*>::New();
+    for (auto [id, kind] : {std::pair{"c", StoreProductKind::None}, std::pair{"d", StoreProductKind::Kind0}})
+    {
+        auto* product = zelkor::New<StoreProduct>();
+        product->id = String::New(id);
+        product->kind = kind;
+        products->Add(product);
+    }
+    auto* data = Dravik::JsonObject::New();
+    data->Set(ZSTR("events"), Dravik::Json::Serialize(events, false));
+    data->Set(ZSTR("definitions"), StoreProduct::ListToIndexedDictionary(products));
     store->LoadStoreData(data);
     ASSERT_EQ(item->events->Count(), 1);
     EXPECT_EQ((*item->events)[0]->eventId, 7);
-    EXPECT_FALSE(store->itemsByProductId->ContainsKey(ZSTR("c")));
-    EXPECT_TRUE(store->itemsByProductId->ContainsKey(ZSTR("d")));
-    EXPECT_EQ(store->storeProductIds->Count(), 1);
+    EXPECT_FALSE(store->items->ContainsKey(ZSTR("c")));
+    EXPECT_TRUE(store->items->ContainsKey(ZSTR("d")));
+    EXPECT_EQ(store->productIds->Count(), 1);
+
+    auto* damaged = Dravik::Json::DeserializeDictionary(
+        ZSTR("{\"definitions\":{\"count\":2,\"product0\":{\"id\":\"e\",\"kind\":\"Kind0\"}}}"));
+    store->LoadStoreData(damaged);
+    EXPECT_FALSE(store->items->ContainsKey(ZSTR("e")));
+    EXPECT_TRUE(store->items->ContainsKey(ZSTR("d")));
+}
+
+TEST_F(StoreControllerTest, SavedStoreDataKeepsDownloadedProductsAndEventsButNotTheBuiltInCatalogue)
+{
+    store->BuildCatalogue();
+    AddItem("d", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemEvent* event = Event(5, StoreProductKind::Kind0, "d");
+    ASSERT_TRUE(store->AddTimedEvent(event));
+    event->seen = true;
+    Dravik::JsonObject* saved = store->SaveStoreData();
+
+    auto* reloaded = fakehierarchy::Make("Reloaded")->AddComponent<StoreController>();
+    reloaded->LoadStoreData(Dravik::Json::DeserializeDictionary(Dravik::Json::Serialize(saved, false)));
+    ASSERT_EQ(reloaded->items->get_Count(), 1);
+    StoreItemInfo* item = nullptr;
+    ASSERT_TRUE(reloaded->items->TryGetValue(ZSTR("d"), item));
+    ASSERT_EQ(item->events->Count(), 1);
+    EXPECT_TRUE((*item->events)[0]->seen);
 }
 
 TEST_F(StoreControllerTest, FindSaleEventAnswersTheHigherEventIdAndTheFirstOfEqualOnes)
 {
-    TimedEvent* low = Event(3, StoreController::kTargetCatalogObject, "12");
-    TimedEvent* high = Event(5, StoreController::kTargetCatalogObject, "12");
-    TimedEvent* equal = Event(5, StoreController::kTargetCatalogObject, "12");
-    store->saleEvents->Add(low);
-    store->saleEvents->Add(high);
-    store->saleEvents->Add(equal);
-    store->saleEvents->Add(Event(9, StoreController::kTargetCatalogObject, "13"));
+    StoreItemEvent* low = Event(3, StoreProductKind::CatalogItem, "12");
+    StoreItemEvent* high = Event(5, StoreProductKind::CatalogItem, "12");
+    StoreItemEvent* equal = Event(5, StoreProductKind::CatalogItem, "12");
+    store->eventList->Add(low);
+    store->eventList->Add(high);
+    store->eventList->Add(equal);
+    store->eventList->Add(Event(9, StoreProductKind::CatalogItem, "13"));
     EXPECT_EQ(store->FindSaleEvent(12), high);
     EXPECT_EQ(store->FindSaleEvent(14), nullptr);
 }
 
 TEST_F(StoreControllerTest, OrderListsMissingOrEmptyKeepTheListsAndSavedOnesReadBack)
 {
-    store->storeProductIds->Add(ZSTR("a"));
-    store->offerProductIds->Add(ZSTR("o"));
+    store->productIds->Add(ZSTR("a"));
+    store->offerIds->Add(ZSTR("o"));
     store->LoadOrderLists(Dravik::Json::DeserializeDictionary(ZSTR("{\"events\":[]}")));
-    EXPECT_EQ(store->storeProductIds->Count(), 1);
-    EXPECT_EQ(store->offerProductIds->Count(), 1);
+    EXPECT_EQ(store->productIds->Count(), 1);
+    EXPECT_EQ(store->offerIds->Count(), 1);
     Dravik::JsonObject* saved = store->SaveOrderLists();
-    store->storeProductIds->Clear();
-    store->offerProductIds->Clear();
+    store->productIds->Clear();
+    store->offerIds->Clear();
     store->LoadOrderLists(saved);
-    EXPECT_EQ((*store->storeProductIds)[0]->ToUtf8(), "a");
-    EXPECT_EQ((*store->offerProductIds)[0]->ToUtf8(), "o");
+    EXPECT_EQ((*store->productIds)[0]->ToUtf8(), "a");
+    EXPECT_EQ((*store->offerIds)[0]->ToUtf8(), "o");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The store's built-in free offers: which are built, their price texts, the
 // one-time offers taken once with their reward, and the link offer followed
-// by its event (refused links and failed grants leave the offer unused).
+// by its event (refused links and failed grants leave the offer unused);
+// the service page through the service hook.
 #include "Game/Data/Store/OfferCatalog.h"
 
 #include "Game/Data/Store/RewardedVideoOffer.h"
@@ -8,13 +9,33 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StoreOfferSupport.h"
+#include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
 #include <string>
 #include <vector>
+
+namespace OfferTests
+{
+std::vector<std::string> g_Notified;
+
+class HeardHook final : public Dravik::ServiceHook
+{
+    ZELKOR_CLASS(HeardHook, Dravik::ServiceHook)
+
+    void OnNotify(System::String* url, bool showControls) override
+    {
+        g_Notified.push_back(url->ToUtf8() + (showControls ? " +" : " -"));
+    }
+};
+} // namespace OfferTests
+
+ZELKOR_REGISTER_CLASS(OfferTests::HeardHook, "OfferTests", "HeardHook", "Game") {}
 
 namespace
 {
@@ -207,6 +228,20 @@ TEST_F(OfferCatalogTest, EmptyAndUnopenableLinksGrantNothingAndLeaveTheOfferUnus
     EXPECT_TRUE(StoreOfferJournal().With("StoreEventAnalytics").empty());
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("https://example.org")));
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("itms-apps://x")));
+}
+
+TEST_F(OfferCatalogTest, TheServicePageOpensItsPreparedLinkThroughTheServiceHookWithControls)
+{
+    OfferTests::g_Notified.clear();
+    Dravik::ServiceHook::instance = fakehierarchy::Make("DravikServiceHook")->AddComponent<OfferTests::HeardHook>();
+    DataManagerJournal().Clear();
+    OfferCatalog::OpenServicePage();
+    EXPECT_TRUE(OfferTests::g_Notified.empty());
+    EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.PrepareServiceLink"));
+    GameDataManager::instance->serviceLink = ZSTR("https://example.org/help");
+    OfferCatalog::OpenServicePage();
+    EXPECT_EQ(OfferTests::g_Notified, (std::vector<std::string>{"https://example.org/help +"}));
+    Dravik::ServiceHook::ResetForTests();
 }
 
 } // namespace
