@@ -1,8 +1,8 @@
 // The run's record (GameStats) and what the runner, its power-ups and the
 // screens add to it; the challenge statistics reported from it; and the
 // results of a finished run: stat totals, leaderboards, goals and pack parts.
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -378,10 +378,4 @@ void GameDataService::FinishFirstDownload()
     handler->Invoke();
 }
 
-// stand-in added for 145
-void GameDataManager::PrepareServiceLink()
-{
-    DataManagerJournal().Record("GameDataManager.PrepareServiceLink");
-}
-
 } // namespace Quenmoor

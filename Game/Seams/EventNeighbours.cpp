@@ -1,8 +1,6 @@
 #include "Game/Seams/EventNeighbours.h"
 
 #include "Game/Data/Events/EventRules.h"
-#include "Game/Seams/ScreensPartOne.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <algorithm>
@@ -151,15 +149,11 @@ void EventScreenLinks::CloseAllAndOpen(System::String* screenName)
 {
     EventNeighboursJournal().Record("EventScreenLinks.CloseAllAndOpen" +
                                     (screenName ? " " + screenName->ToUtf8() : std::string()));
-    if (GameUIManager* manager = GameRegistry::uiManager.Get())
-        manager->CloseAllAndOpen(screenName);
 }
 
 void EventScreenLinks::CloseGroupA()
 {
     EventNeighboursJournal().Record("EventScreenLinks.CloseGroupA");
-    if (GameUIManager* manager = GameRegistry::uiManager.Get())
-        manager->CloseGroupA();
 }
 
 bool EventScreenLinks::ClosePopup()

@@ -137,17 +137,35 @@ void DeviceRequirement::Ctor()
 namespace
 {
 
+// Downloaded records: a value of the wrong kind leaves the field as it was.
 void ReadRange(JsonObject* dictionary, String* key, Dravik::VersionRange* range)
 {
-    if (String* text = JsonDict::GetString(dictionary, key, nullptr))
-        range->Parse(text);
+    System::Object* value = nullptr;
+    if (!dictionary->TryGetValue(key, value) || !zelkor::As<String>(value))
+        return;
+    try
+    {
+        range->Parse(static_cast<String*>(value));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+    }
 }
 
 void ReadInts(JsonObject* dictionary, String* key, System::Collections::Generic::List<int32_t>*& target)
 {
+    System::Object* value = nullptr;
+    if (!dictionary->TryGetValue(key, value) || !zelkor::As<Dravik::JsonList>(value))
+        return;
     System::Collections::Generic::List<int32_t>* read = nullptr;
-    if (JsonDict::TryGetIntList(dictionary, key, read) && read)
-        target = read;
+    try
+    {
+        if (JsonDict::TryGetIntList(dictionary, key, read) && read)
+            target = read;
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+    }
 }
 
 Dravik::JsonList* WriteInts(System::Collections::Generic::List<int32_t>* values)

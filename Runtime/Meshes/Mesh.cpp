@@ -1,7 +1,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
-#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"

@@ -9,6 +9,7 @@
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ColorParsingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <cstdlib>
 #include <string>
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
     {
+        RegisterAllInternalCalls();
         zelkor_init("EventDefinitionFuzz");
         zelkor_add_internal_call("OrvexEngine.Application::get_isPlaying", reinterpret_cast<const void*>(&IsPlaying));
         RegisterColorParsingBindings();

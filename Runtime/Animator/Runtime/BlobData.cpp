@@ -6,8 +6,8 @@ namespace animrt
 {
 void* KinetraAllocator::Allocate(uint32_t size, uint32_t alignment)
 {
-    return AllocateMemory(size == 0 ? 1 : size, alignment == 0 ? 1 : alignment, m_Label, kAllocateOptionNone,
-                          __FILE__, __LINE__);
+    return AllocateMemory(size == 0 ? 1 : size, alignment == 0 ? 1 : alignment, m_Label, kAllocateOptionNone, __FILE__,
+                          __LINE__);
 }
 
 void KinetraAllocator::Deallocate(void* pointer)
@@ -51,7 +51,8 @@ void* ChainedAllocator::Allocate(uint32_t size, uint32_t alignment)
         return nullptr;
     // The fit is tested on the aligned address, so a reservation of exactly
     // the block's padded size holds the whole block.
-    auto fits = [&](uintptr_t& aligned) {
+    auto fits = [&](uintptr_t& aligned)
+    {
         if (m_Tail == nullptr)
             return false;
         aligned = (reinterpret_cast<uintptr_t>(m_WindowPosition) + alignment - 1) & ~uintptr_t(alignment - 1);

@@ -22,8 +22,7 @@ template <class TransferFunction> void ValueArrayConstant::Transfer(TransferFunc
 
 template <class TransferFunction> void ValueArray::Transfer(TransferFunction& transfer)
 {
-    TransferBlockArray(m_BoolCount, m_BoolValues, "m_BoolValues", "ValueArray.m_BoolValues cannot be placed",
-                       transfer);
+    TransferBlockArray(m_BoolCount, m_BoolValues, "m_BoolValues", "ValueArray.m_BoolValues cannot be placed", transfer);
     transfer.Align();
     TransferBlockArray(m_IntCount, m_IntValues, "m_IntValues", "ValueArray.m_IntValues cannot be placed", transfer);
     TransferBlockArray(m_FloatCount, m_FloatValues, "m_FloatValues", "ValueArray.m_FloatValues cannot be placed",
@@ -78,14 +77,27 @@ ValueArray* CreateValueArray(const ValueArrayConstant* constant, Allocator& allo
     {
         switch (constant->m_ValueArray[i].m_Type)
         {
-        case kFloatType: ++array->m_FloatCount; break;
-        case kIntType: ++array->m_IntCount; break;
+        case kFloatType:
+            ++array->m_FloatCount;
+            break;
+        case kIntType:
+            ++array->m_IntCount;
+            break;
         case kBoolType:
-        case kTriggerType: ++array->m_BoolCount; break;
-        case kPositionType: ++array->m_PositionCount; break;
-        case kQuaternionType: ++array->m_QuaternionCount; break;
-        case kScaleType: ++array->m_ScaleCount; break;
-        default: break;
+        case kTriggerType:
+            ++array->m_BoolCount;
+            break;
+        case kPositionType:
+            ++array->m_PositionCount;
+            break;
+        case kQuaternionType:
+            ++array->m_QuaternionCount;
+            break;
+        case kScaleType:
+            ++array->m_ScaleCount;
+            break;
+        default:
+            break;
         }
     }
     Fill(array->m_BoolCount, array->m_BoolValues, allocator, false);
