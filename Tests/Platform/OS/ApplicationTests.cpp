@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -68,9 +69,12 @@ ApplicationDelegate* MakeRecording()
     return new RecordingDelegate();
 }
 
+// The process id in the name: test programs of other build trees may run
+// beside this one and would write the same file.
 std::string WriteReplay(const std::string& name, const std::string& text)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name)).string();
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -138,9 +142,8 @@ TEST_F(ApplicationTest, EachLifeCycleCallbackIsFollowedByItsPlatformNotification
     EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 7);
     NotificationCenter::Default().RemoveObserver(&observer);
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"launch@0", "+launch", "active@1", "+active", "memory@2", "+memory",
-                                                 "resign@3", "+resign", "background@4", "+background",
-                                                 "foreground@4", "+foreground", "active@5", "+active",
-                                                 "terminate@6", "+terminate"}));
+                                                 "resign@3", "+resign", "background@4", "+background", "foreground@4",
+                                                 "+foreground", "active@5", "+active", "terminate@6", "+terminate"}));
     std::filesystem::remove(path);
 }
 
