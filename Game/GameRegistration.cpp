@@ -12,7 +12,11 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/SoundAndPickupSeams.h"
+#include "Game/Seams/RemoteConfigSeams.h"
+#include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -54,6 +58,9 @@ void ResetGameStatics()
     AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
+    RunnerSoundState::ResetForTests();
+    RemoteConfig::ResetForTests();
+    ResetRemoteConfigSeams();
     RegionManager::ResetForTests();
     PiecePropSpawner::ResetForTests();
     CoinPropSpawner::ResetForTests();

@@ -7,6 +7,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"

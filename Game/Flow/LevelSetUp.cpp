@@ -9,9 +9,11 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Content/Run/CameraClipSettings.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -272,7 +274,7 @@ void QMGameRunner::SetUpWorld()
     RegionManager::SetUpTrack();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     RegionRecord* region = track->GetRegion();
-    if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+    if (CameraClipSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
         attachment->Apply();
     if (Alive(region))
     {
@@ -469,7 +471,7 @@ void QMGameRunner::TearDownLevel()
     if (TrackManager* track = trackManager.Get(); Alive(track))
     {
         track->Reset();
-        if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+        if (CameraClipSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
             attachment->Restore();
     }
     if (RunnerController* body = GetRunnerController(); Alive(body))

@@ -9,6 +9,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"

@@ -3,6 +3,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"

@@ -4,6 +4,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/RegionManager.h"

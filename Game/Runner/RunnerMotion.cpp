@@ -5,6 +5,7 @@
 #include "Game/Runner/RunnerController.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerTrackParts.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"

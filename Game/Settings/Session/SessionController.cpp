@@ -5,6 +5,7 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

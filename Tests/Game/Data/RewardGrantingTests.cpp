@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/CatalogDataItem.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"

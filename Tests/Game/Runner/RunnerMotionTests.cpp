@@ -7,6 +7,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"

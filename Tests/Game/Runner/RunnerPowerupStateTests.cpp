@@ -8,6 +8,7 @@
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"

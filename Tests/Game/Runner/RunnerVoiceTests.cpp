@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerVoice.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

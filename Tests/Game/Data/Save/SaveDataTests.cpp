@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

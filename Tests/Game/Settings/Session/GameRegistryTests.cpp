@@ -10,6 +10,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
