@@ -239,6 +239,11 @@ void GameSoundManager::Ctor()
 
 void GameSoundManager::Awake()
 {
+    // The first scene's level set-up runs in the same start phase as this
+    // manager and subscribes to it at once, so the first manager to wake is
+    // the instance already; Start publishes it again.
+    if (!Live(instance.Get()))
+        instance = this;
     LoadClips();
 }
 

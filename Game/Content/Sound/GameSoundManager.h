@@ -3,7 +3,7 @@
 // (each clip at most once a frame), the loops that follow the runner's state
 // each frame, fades on a few reusable channels, the two music tracks and the
 // two stored volumes. Everything else reaches it through GetInstance(),
-// which is null until Start ran.
+// the first manager to wake (and the last to start).
 //
 // Every request from the rest of the game is also written to SoundJournal()
 // as one line ("GameSoundManager.PlaySound id volume pitch", ...), so the
