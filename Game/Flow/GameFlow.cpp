@@ -1,13 +1,13 @@
 // What the game controller does in each of its eight states and in the
 // operations that move between them: starting a run, pausing and resuming,
 // the runner's death, the resurrection, the countdown and the end of a run.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"

@@ -2,6 +2,8 @@
 // level (run records, camera rig, pacing, start track, runner and chaser),
 // rebuilding it after every run, swapping the runner's character or the
 // chaser, the track's piece changes and the tear-down.
+#include "Game/Content/Run/CameraClipSettings.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -9,11 +11,9 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Content/Run/CameraClipSettings.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"

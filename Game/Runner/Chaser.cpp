@@ -1,9 +1,9 @@
 #include "Game/Runner/Chaser.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Services/Pooling/ObjectRelease.h"

@@ -1,9 +1,9 @@
 // The runner's actions: jump, slide, stumble, death by cause, the surface
 // ride's come-up, the placement for a resurrection and the cheer.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PropSpawners.h"

@@ -28,8 +28,8 @@ class RemoteConfigDownloader : public OrvexEngine::ZelkorBehaviour
     // "RemoteConfigDownloader.Reset".
     void Reset();
     // "RemoteConfigDownloader.Begin key mode due"; the callbacks are kept.
-    void Begin(System::String* assetKey, int32_t mode, bool due, StartedHandler* onStarted,
-               ProgressHandler* onProgress, CompletedHandler* onCompleted);
+    void Begin(System::String* assetKey, int32_t mode, bool due, StartedHandler* onStarted, ProgressHandler* onProgress,
+               CompletedHandler* onCompleted);
     bool IsBusy() { return busy; }
     bool IsReady() { return ready; }
     System::String* LoadedText() { return loadedText; }

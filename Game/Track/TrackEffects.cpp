@@ -1,7 +1,7 @@
 #include "Game/Track/TrackEffects.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -2,8 +2,8 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Content/Run/CameraClipSettings.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -51,10 +51,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
     const std::string stamp = RemoteConfig::StampText(System::DateTime::Make(2026, 3, 2, 13, 0, 0))->ToUtf8();
-    for (const std::string& text :
-         {stamp + "\ngive|7|2\nevent|3|{\"on\":true}\na|b\nx|y|z|w\n\n|||",
-          std::string("9223372036854775807\nline\\nbreak|b|c"), std::string("-\n|\n||"),
-          std::string("12abc\n\\n\\n|\\|\\n")})
+    for (const std::string& text : {stamp + "\ngive|7|2\nevent|3|{\"on\":true}\na|b\nx|y|z|w\n\n|||",
+                                    std::string("9223372036854775807\nline\\nbreak|b|c"), std::string("-\n|\n||"),
+                                    std::string("12abc\n\\n\\n|\\|\\n")})
         OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 

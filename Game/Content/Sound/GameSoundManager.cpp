@@ -113,12 +113,12 @@ namespace
 {
 
 constexpr const char* kSoundIdNames[kSoundIdCount] = {
-    "TickB",         "Effect01",  "PickupCollect", "Effect03",  "Effect04",   "Effect05",  "Confirm",   "Effect07",
-    "Effect08",      "Effect09",  "Effect10",      "Effect11",  "Effect12",   "PickupSpecial", "Effect14", "Effect15",
-    "Effect16",      "Effect17",  "Effect18",      "Effect19",  "Effect20",   "Effect21",  "Effect22",  "Effect23",
-    "Effect24",      "Effect25",  "Effect26",      "Effect27",  "Effect28",   "Effect29",  "Effect30",  "TickA",
-    "Effect32",      "VoiceA",    "VoiceB",        "VoiceC",    "VoiceD",     "VoiceLong", "VoiceF",    "AltVoiceA",
-    "AltVoiceB",     "AltVoiceC", "AltVoiceD",     "AltVoiceLong", "AltVoiceF", "Effect45"};
+    "TickB",     "Effect01",  "PickupCollect", "Effect03",     "Effect04",  "Effect05",      "Confirm",  "Effect07",
+    "Effect08",  "Effect09",  "Effect10",      "Effect11",     "Effect12",  "PickupSpecial", "Effect14", "Effect15",
+    "Effect16",  "Effect17",  "Effect18",      "Effect19",     "Effect20",  "Effect21",      "Effect22", "Effect23",
+    "Effect24",  "Effect25",  "Effect26",      "Effect27",     "Effect28",  "Effect29",      "Effect30", "TickA",
+    "Effect32",  "VoiceA",    "VoiceB",        "VoiceC",       "VoiceD",    "VoiceLong",     "VoiceF",   "AltVoiceA",
+    "AltVoiceB", "AltVoiceC", "AltVoiceD",     "AltVoiceLong", "AltVoiceF", "Effect45"};
 
 bool Live(OrvexEngine::Object* object)
 {
@@ -503,7 +503,8 @@ void GameSoundManager::SetSwitchLoop(AudioSource* source, bool on)
 
 void GameSoundManager::SetMusicClips(AudioClip* setup, AudioClip* run)
 {
-    auto choose = [](AudioClip* given, System::String* path) -> AudioClip* {
+    auto choose = [](AudioClip* given, System::String* path) -> AudioClip*
+    {
         if (Live(given))
             return given;
         if (path && path->get_Length() > 0)
@@ -795,8 +796,8 @@ void GameSoundManager::UnregisterFromController(QMGameRunner* controller)
 void GameSoundManager::PauseLoops()
 {
     SoundJournal().Record("GameSoundManager.OnRunPaused");
-    for (Source* source : {&ambientSourceA, &ambientSourceB, &state2LoopSource, &state6LoopSource, &state7LoopSource,
-                           &fadeSource})
+    for (Source* source :
+         {&ambientSourceA, &ambientSourceB, &state2LoopSource, &state6LoopSource, &state7LoopSource, &fadeSource})
         PauseSource(source->Get(), true);
     for (SoundChannel* channel : *loopChannels)
         PauseSource(channel->source.Get(), true);
@@ -805,8 +806,8 @@ void GameSoundManager::PauseLoops()
 void GameSoundManager::ResumeLoops()
 {
     SoundJournal().Record("GameSoundManager.OnRunResumed");
-    for (Source* source : {&ambientSourceA, &ambientSourceB, &state2LoopSource, &state6LoopSource, &state7LoopSource,
-                           &fadeSource})
+    for (Source* source :
+         {&ambientSourceA, &ambientSourceB, &state2LoopSource, &state6LoopSource, &state7LoopSource, &fadeSource})
         PauseSource(source->Get(), false);
     for (SoundChannel* channel : *loopChannels)
         PauseSource(channel->source.Get(), false);

@@ -194,7 +194,8 @@ bool RemoteConfig::IsRefreshDue()
             return DateTime::get_Now() >= next;
         // A stamp nobody can read would stop every refresh (and the start-up
         // waiting on it): due now, and a readable one for next time.
-        Dravik::DravikLog::LogWarning(serverDataTag ? serverDataTag : ZSTR("ServerData"), ZSTR("Unreadable {0}; refreshing now"), NextRefreshKey());
+        Dravik::DravikLog::LogWarning(serverDataTag ? serverDataTag : ZSTR("ServerData"),
+                                      ZSTR("Unreadable {0}; refreshing now"), NextRefreshKey());
         StoreNextRefresh();
         return true;
     }

@@ -1,7 +1,7 @@
 #include "Game/Data/Effects/RegionLightningController.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"

@@ -15,7 +15,6 @@ class GameObject;
 namespace Quenmoor
 {
 
-
 class ForwardMover : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(ForwardMover, OrvexEngine::ZelkorBehaviour)

@@ -1,11 +1,11 @@
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

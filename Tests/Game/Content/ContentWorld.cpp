@@ -1,7 +1,7 @@
 #include "Tests/Game/Content/ContentWorld.h"
 
-#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "Tests/Game/Settings/SettingsWorld.h"
 

@@ -5,9 +5,9 @@
 // and a lane past the piece's paths.
 #include "Tests/Game/Runner/MotionWorld.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CharacterSupport.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunnerSeams.h"

@@ -4,11 +4,11 @@
 // the timed power running out, and the selected power.
 #include "Game/Runner/RunnerPowerupState.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerInputController.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"

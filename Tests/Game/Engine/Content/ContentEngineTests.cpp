@@ -10,11 +10,11 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Data/Manager/SmallComponents.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/GameRegistration.h"
+#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -208,7 +208,8 @@ TEST_F(ContentEngineTest, RefreshingResourceSlotsWithoutTheSlotComponentDoesNoth
     EXPECT_TRUE(Quenmoor::SoundJournal().With("ResourceSlotLoader").empty());
     object->AddComponent<Quenmoor::ResourceSlotLoader>();
     Quenmoor::GameDataManagerHooks::RefreshResourceSlots(object);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("ResourceSlotLoader"), std::vector<std::string>{"ResourceSlotLoader.Refresh"});
+    EXPECT_EQ(Quenmoor::SoundJournal().With("ResourceSlotLoader"),
+              std::vector<std::string>{"ResourceSlotLoader.Refresh"});
 }
 
 // ---- Remote configuration --------------------------------------------------------------
@@ -269,7 +270,8 @@ TEST_F(ContentEngineTest, TheFirstStartRefreshesUndueAndADayLaterAScreensRequest
 {
     ConfigStage stage;
     Quenmoor::RemoteConfig* config = MakeConfig();
-    Quenmoor::RemoteConfig::Subscribe(nullptr, nullptr, Quenmoor::RemoteConfig::CompletedHandler::Bind(&CountCompletion));
+    Quenmoor::RemoteConfig::Subscribe(nullptr, nullptr,
+                                      Quenmoor::RemoteConfig::CompletedHandler::Bind(&CountCompletion));
     Frame();
     Frame();
     EXPECT_EQ(Begins(), std::vector<std::string>{"RemoteConfigDownloader.Begin config.phone 0 notdue"});
@@ -345,7 +347,8 @@ TEST_F(ContentEngineTest, OnlyDeferredRowsOfThreeFieldsReachTheirRegistries)
 {
     ConfigStage stage;
     Quenmoor::RemoteConfig* config = MakeConfig();
-    auto row = [](std::initializer_list<const char*> fields) {
+    auto row = [](std::initializer_list<const char*> fields)
+    {
         auto* array = System::Array<System::String*>::New(static_cast<int32_t>(fields.size()));
         int32_t i = 0;
         for (const char* field : fields)

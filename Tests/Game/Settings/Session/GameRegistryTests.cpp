@@ -4,13 +4,13 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"

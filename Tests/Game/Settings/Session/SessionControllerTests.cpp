@@ -4,9 +4,9 @@
 // and the session configuration's records.
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
