@@ -1,8 +1,10 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Flow/ApplicationRoot.h"
@@ -23,9 +25,11 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
+#include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
+#include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -57,6 +61,9 @@ void ResetGameStatics()
     AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
+    RunnerSoundState::ResetForTests();
+    RemoteConfig::ResetForTests();
+    ResetRemoteConfigSeams();
     RegionManager::ResetForTests();
     PiecePropSpawner::ResetForTests();
     CoinPropSpawner::ResetForTests();

@@ -2,6 +2,8 @@
 // level (run records, camera rig, pacing, start track, runner and chaser),
 // rebuilding it after every run, swapping the runner's character or the
 // chaser, the track's piece changes and the tear-down.
+#include "Game/Content/Run/CameraClipSettings.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -272,7 +274,7 @@ void QMGameRunner::SetUpWorld()
     RegionManager::SetUpTrack();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     RegionRecord* region = track->GetRegion();
-    if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+    if (CameraClipSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
         attachment->Apply();
     if (Alive(region))
     {
@@ -469,7 +471,7 @@ void QMGameRunner::TearDownLevel()
     if (TrackManager* track = trackManager.Get(); Alive(track))
     {
         track->Reset();
-        if (RegionCameraSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
+        if (CameraClipSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
             attachment->Restore();
     }
     if (RunnerController* body = GetRunnerController(); Alive(body))

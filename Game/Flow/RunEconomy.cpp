@@ -5,6 +5,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"

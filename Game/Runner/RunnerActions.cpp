@@ -1,5 +1,6 @@
 // The runner's actions: jump, slide, stumble, death by cause, the surface
 // ride's come-up, the placement for a resurrection and the cheer.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"

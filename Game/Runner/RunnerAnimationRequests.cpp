@@ -1,5 +1,6 @@
 #include "Game/Runner/RunnerAnimationRequests.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"

@@ -4,6 +4,7 @@
 // ride modes' motion, the falling death and the end of a path.
 #include "Game/Runner/RunnerController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerTrackParts.h"

@@ -4,6 +4,7 @@
 // power-up state that the power family and the input controller use.
 #include "Game/Runner/RunnerController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -5,6 +5,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/TrackTrigger.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerTrackParts.h"

@@ -1,5 +1,6 @@
 #include "Game/Runner/RunnerVoice.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"

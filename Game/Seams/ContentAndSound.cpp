@@ -8,25 +8,6 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GameSoundManager, "", "GameSoundManager", "Game")
-{
-    using Quenmoor::GameSoundManager;
-    ZELKOR_STATIC_FIELD(instance, Public);
-    ZELKOR_METHOD(Awake);
-    ZELKOR_METHOD(SubscribeToPause);
-    ZELKOR_METHOD(UnsubscribeFromPause);
-    ZELKOR_METHOD(PlaySound);
-    ZELKOR_METHOD(PlayVoice);
-    ZELKOR_METHOD(StopRunSounds);
-    ZELKOR_METHOD(FadeLoopingSound);
-    ZELKOR_METHOD(OnRunPaused);
-    ZELKOR_METHOD(OnRunResumed);
-    ZELKOR_FIELD(musicVolume, Public);
-    ZELKOR_FIELD(effectsVolume, Public);
-    ZELKOR_METHOD(SetMusicVolume);
-    ZELKOR_METHOD(SetEffectsVolume);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
 {
     using Quenmoor::ErrorPopup;
@@ -108,85 +89,10 @@ System::Collections::Generic::List<System::Object*>* ContentPackCatalog::dataLis
 ContentPackCatalog* ContentPackCatalog::instance = nullptr;
 PrefabSetManager* PrefabSetManager::instance = nullptr;
 
-zelkor::EngineRef<GameSoundManager> GameSoundManager::instance;
-
 SeamJournal& SoundJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void GameSoundManager::Awake()
-{
-    if (!OrvexEngine::Object::op_Implicit(instance.Get()))
-        instance = this;
-}
-
-void GameSoundManager::SubscribeToPause(QMGameRunner* controller)
-{
-    SoundJournal().Record("GameSoundManager.SubscribeToPause");
-    zelkor::NotNull(controller)
-        ->AddPauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
-                            QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
-}
-
-void GameSoundManager::UnsubscribeFromPause(QMGameRunner* controller)
-{
-    SoundJournal().Record("GameSoundManager.UnsubscribeFromPause");
-    zelkor::NotNull(controller)
-        ->RemovePauseListeners(QMGameRunner::PausedHandler::Bind<&GameSoundManager::OnRunPaused>(this),
-                               QMGameRunner::ResumedHandler::Bind<&GameSoundManager::OnRunResumed>(this));
-}
-
-void GameSoundManager::PlaySound(int32_t soundId, float volume, float pitch, OrvexEngine::AudioSource*)
-{
-    SoundJournal().Record("GameSoundManager.PlaySound " + std::to_string(soundId) + " " + JournalNumber(volume) + " " +
-                          JournalNumber(pitch));
-}
-
-void GameSoundManager::PlayVoice(int32_t soundId, bool secondVoiceSet, float volume, float pitch)
-{
-    SoundJournal().Record("GameSoundManager.PlayVoice " + std::to_string(secondVoiceSet ? soundId + 6 : soundId) + " " +
-                          JournalNumber(volume) + " " + JournalNumber(pitch));
-}
-
-void GameSoundManager::StopRunSounds()
-{
-    SoundJournal().Record("GameSoundManager.StopRunSounds");
-}
-
-void GameSoundManager::FadeLoopingSound(OrvexEngine::GameObject*, bool fadeIn, float, float, float)
-{
-    SoundJournal().Record(std::string("GameSoundManager.FadeLoopingSound ") + (fadeIn ? "in" : "out"));
-}
-
-void GameSoundManager::OnRunStart()
-{
-    SoundJournal().Record("GameSoundManager.OnRunStart");
-}
-void GameSoundManager::PauseRunSounds()
-{
-    SoundJournal().Record("GameSoundManager.PauseRunSounds");
-}
-void GameSoundManager::ResumeRunSounds()
-{
-    SoundJournal().Record("GameSoundManager.ResumeRunSounds");
-}
-void GameSoundManager::StopMusic()
-{
-    SoundJournal().Record("GameSoundManager.StopMusic");
-}
-void GameSoundManager::PlayCountdownTick()
-{
-    SoundJournal().Record("GameSoundManager.PlayCountdownTick");
-}
-void GameSoundManager::ResetRunState()
-{
-    SoundJournal().Record("GameSoundManager.ResetRunState");
-}
-void GameSoundManager::StartMenuMusic()
-{
-    SoundJournal().Record("GameSoundManager.StartMenuMusic");
 }
 
 void ContentPackCatalog::DrawRunPack()
@@ -198,16 +104,6 @@ System::Collections::Generic::List<System::String*>* ContentPackCatalog::GetRunP
 {
     SoundJournal().Record("ContentPackCatalog.GetRunParts " + std::to_string(regionIndex));
     return runParts ? runParts : System::Collections::Generic::List<System::String*>::New();
-}
-
-void GameSoundManager::OnRunPaused()
-{
-    SoundJournal().Record("GameSoundManager.OnRunPaused");
-}
-
-void GameSoundManager::OnRunResumed()
-{
-    SoundJournal().Record("GameSoundManager.OnRunResumed");
 }
 
 // Headless, the popups are their log lines (tag "UI", beside the UI manager's).
@@ -226,18 +122,6 @@ void ErrorPopup::ShowForCode(int32_t code)
 void ErrorPopup::LoadMessageTable()
 {
     SoundJournal().Record("ErrorPopup.LoadMessageTable");
-}
-
-void GameSoundManager::SetMusicVolume(float volume)
-{
-    SoundJournal().Record("GameSoundManager.SetMusicVolume " + std::to_string(volume));
-    musicVolume = volume;
-}
-
-void GameSoundManager::SetEffectsVolume(float volume)
-{
-    SoundJournal().Record("GameSoundManager.SetEffectsVolume " + std::to_string(volume));
-    effectsVolume = volume;
 }
 
 void ContentPackCatalog::LoadDataTables()

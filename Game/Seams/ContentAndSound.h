@@ -1,10 +1,9 @@
 #pragma once
-// Stand-ins for the game's content and sound (subsystem 15) until they are
-// built: the sound manager's subscription to the controller's pause events
-// and its sound calls; the error popups for numbered codes; the content-pack
-// catalogue with its download sequencer; the sound volumes. All journaled
-// (SoundJournal()). The instances are the ones tests (or a level prefab)
-// put in `instance`.
+// Stand-ins for the game's content (subsystem 15) until they are built: the
+// error popups for numbered codes; the content-pack catalogue with its
+// download sequencer; the prefab sets. All journaled (SoundJournal(), which
+// the sound manager writes its requests to as well). The instances are the
+// ones tests (or a level prefab) put in `instance`.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -25,46 +24,6 @@ class DataTableRegistry;
 class QMGameRunner;
 
 SeamJournal& SoundJournal();
-
-class GameSoundManager : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(GameSoundManager, OrvexEngine::ZelkorBehaviour)
-
-    static GameSoundManager* GetInstance() { return instance.Get(); }
-    // The first manager to wake is the instance.
-    void Awake();
-    // Listens to the controller's Paused and Resumed.
-    void SubscribeToPause(QMGameRunner* controller);
-    void UnsubscribeFromPause(QMGameRunner* controller);
-    void PlaySound(int32_t soundId, float volume, float pitch, OrvexEngine::AudioSource* source);
-    // The voice source plays soundId, or soundId + 6 for the second voice
-    // set ("GameSoundManager.PlayVoice <played id> <volume> <pitch>").
-    void PlayVoice(int32_t soundId, bool secondVoiceSet, float volume, float pitch);
-    // Stops the sounds of the run in progress.
-    void StopRunSounds();
-    // Fades the owner's looping sound in or out.
-    void FadeLoopingSound(OrvexEngine::GameObject* owner, bool fadeIn, float volume, float pitch, float time);
-
-    void OnRunPaused();
-    void OnRunResumed();
-    // The run's sound road: its start, pausing and resuming its sounds, the
-    // music stopped, the countdown tick, the run state reset at tear-down and
-    // the region's menu music.
-    void OnRunStart();
-    void PauseRunSounds();
-    void ResumeRunSounds();
-    void StopMusic();
-    void PlayCountdownTick();
-    void ResetRunState();
-    void StartMenuMusic();
-    // Store the volume, write its preference and set the sources.
-    void SetMusicVolume(float volume);
-    void SetEffectsVolume(float volume);
-
-    float musicVolume;
-    float effectsVolume;
-    static zelkor::EngineRef<GameSoundManager> instance;
-};
 
 // The popups that tell the player a numbered failure.
 class ErrorPopup final : public System::Object

@@ -33,13 +33,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TrackObject, "", "TrackObject", "Game")
     ZELKOR_METHOD(Release);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RegionCameraSettings, "", "RegionCameraSettings", "Game")
-{
-    using Quenmoor::RegionCameraSettings;
-    ZELKOR_METHOD(Apply);
-    ZELKOR_METHOD(Restore);
-}
-
 namespace Quenmoor
 {
 
@@ -136,16 +129,6 @@ TrackObject* TrackObject::Spawn(int32_t kind)
 void TrackObject::UpdateProp()
 {
     PooledObjectsJournal().Record("TrackObject.UpdateProp " + std::to_string(kind));
-}
-
-void RegionCameraSettings::Apply()
-{
-    PooledObjectsJournal().Record("RegionCameraSettings.Apply");
-}
-
-void RegionCameraSettings::Restore()
-{
-    PooledObjectsJournal().Record("RegionCameraSettings.Restore");
 }
 
 } // namespace Quenmoor

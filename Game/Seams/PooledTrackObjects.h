@@ -2,8 +2,7 @@
 // Stand-ins for what the track uses of the game's content (subsystem 15)
 // until it is built: PooledPrefab, the base of pooled track pieces (its
 // pool and pool entry, the class-wide table of entries by prefab name and
-// the one piece pool), TrackObject, an object placed on a piece, and
-// RegionCameraSettings, the region's camera settings the track manager keeps.
+// the one piece pool), and TrackObject, an object placed on a piece.
 // Journal: PooledObjectsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -82,14 +81,6 @@ class TrackObject : public OrvexEngine::ZelkorBehaviour
     bool released;
     static bool failSpawns;
     static void ResetForTests() { failSpawns = false; }
-};
-
-class RegionCameraSettings : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(RegionCameraSettings, OrvexEngine::ZelkorBehaviour)
-
-    void Apply();
-    void Restore();
 };
 
 } // namespace Quenmoor

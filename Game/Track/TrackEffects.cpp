@@ -1,5 +1,6 @@
 #include "Game/Track/TrackEffects.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerSeams.h"

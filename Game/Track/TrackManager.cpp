@@ -2,6 +2,7 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Track/RegionManager.h"
 
+#include "Game/Content/Run/CameraClipSettings.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -159,7 +160,7 @@ void TrackManager::Init(RegionRecord* region, List<zelkor::EngineRef<ZoneRecord>
     RegionRecord* record = zelkor::NotNull(region);
     if (!pacing)
         pacing = record->get_gameObject()->GetComponent<PacingController>();
-    RegionAttachment = record->get_gameObject()->GetComponent<RegionCameraSettings>();
+    RegionAttachment = record->get_gameObject()->GetComponent<CameraClipSettings>();
     PushPacing(pacing);
     if (!CurrentPacing)
         DravikLog::LogError(RegionManager::LogTag(), ZSTR("The region has no pacing controller"));

@@ -31,7 +31,7 @@ class PieceDefinition;
 class PieceKey;
 class PieceSelection;
 class QMGameRunner;
-class RegionCameraSettings;
+class CameraClipSettings;
 class TrackPiece;
 class TrackQueue;
 
@@ -103,7 +103,7 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     int32_t GetKeepBehindCount() { return KeepBehindCount; }
     bool GetUseRunnerDistanceForEvents() { return UseRunnerDistanceForEvents; }
     RegionRecord* GetRegion() { return Region.Get(); }
-    RegionCameraSettings* GetRegionAttachment() { return RegionAttachment.Get(); }
+    CameraClipSettings* GetRegionAttachment() { return RegionAttachment.Get(); }
     int32_t GetRegionId();
     static int32_t ConstantZero() { return 0; }
     static int32_t Identity(int32_t value) { return value; }
@@ -188,7 +188,7 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     PieceHandler* CurrentPieceChanged;
     bool UseRunnerDistanceForEvents;
     zelkor::EngineRef<RegionRecord> Region;
-    zelkor::EngineRef<RegionCameraSettings> RegionAttachment;
+    zelkor::EngineRef<CameraClipSettings> RegionAttachment;
     List<zelkor::EngineRef<ZoneRecord>>* Zones;
     List<zelkor::EngineRef<PacingController>>* PacingStack;
     zelkor::EngineRef<PacingController> CurrentPacing;

@@ -1,5 +1,6 @@
 #include "Game/Data/Effects/RegionLightningController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Settings/Quality/DeviceSettings.h"

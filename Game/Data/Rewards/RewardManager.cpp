@@ -1,5 +1,6 @@
 #include "Game/Data/Rewards/RewardManager.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CatalogDataItem.h"

@@ -1,5 +1,6 @@
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"

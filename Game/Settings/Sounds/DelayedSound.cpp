@@ -1,5 +1,6 @@
 #include "Game/Settings/Sounds/DelayedSound.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Time.h"

@@ -2,6 +2,7 @@
 // unlocks with their replacements, pack parts with a completed set, the
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"

@@ -1,6 +1,7 @@
 // The states of play over the runner's stand-in scene: starting a run from
 // the title, the guards of a pause, the application pause, the dying
 // state's decision, the countdown and the milestones.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -3,6 +3,7 @@
 // application pause and the set-up and tear-down road through the stand-ins.
 #include "Game/Flow/QMGameRunner.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -5,6 +5,7 @@
 // and a lane past the piece's paths.
 #include "Tests/Game/Runner/MotionWorld.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -4,6 +4,7 @@
 // the timed power running out, and the selected power.
 #include "Game/Runner/RunnerPowerupState.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"

@@ -1,5 +1,6 @@
 // The runner's voice: game sounds and the character's voice set through the
 // sound manager, and nothing at all without one.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerVoice.h"
 #include "Game/Seams/CharacterSupport.h"

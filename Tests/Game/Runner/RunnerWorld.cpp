@@ -1,5 +1,6 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"

@@ -7,6 +7,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"

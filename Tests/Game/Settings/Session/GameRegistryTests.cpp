@@ -4,6 +4,7 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/ItemRecord.h"

@@ -4,6 +4,7 @@
 // and the session configuration's records.
 #include "Game/Settings/Session/SessionController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"

@@ -1,5 +1,6 @@
 // The delayed sound on real or game time, its re-arming, and the defaults
 // the scene data components load with.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Settings/Sounds/DelayedSound.h"
 

@@ -1,0 +1,114 @@
+#include "Game/Seams/RemoteConfigSeams.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RemoteConfigDownloader, "", "RemoteConfigDownloader", "Game")
+{
+    using Quenmoor::RemoteConfigDownloader;
+    ZELKOR_FIELD(busy, Public);
+    ZELKOR_FIELD(ready, Public);
+    ZELKOR_FIELD(loadedText, Public);
+    ZELKOR_FIELD(startedHandler, Public);
+    ZELKOR_FIELD(progressHandler, Public);
+    ZELKOR_FIELD(completedHandler, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CommandRowRegistry, "", "CommandRowRegistry", "Game")
+{
+    using Quenmoor::CommandRowRegistry;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(instance, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ScheduledEventManager, "", "ScheduledEventManager", "Game")
+{
+    using Quenmoor::ScheduledEventManager;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(instance, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::DeviceUtilities, "", "DeviceUtilities", "Game")
+{
+    using Quenmoor::DeviceUtilities;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(isPad, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ServerChallengeIntake, "", "ServerChallengeIntake", "Game")
+{
+    using Quenmoor::ServerChallengeIntake;
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+CommandRowRegistry* CommandRowRegistry::instance = nullptr;
+ScheduledEventManager* ScheduledEventManager::instance = nullptr;
+bool DeviceUtilities::isPad = false;
+
+SeamJournal& RemoteConfigJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+namespace
+{
+
+std::string Text(System::String* text)
+{
+    return text ? text->ToUtf8() : std::string("<null>");
+}
+
+std::string RowText(System::Array<System::String*>* row)
+{
+    std::string line;
+    if (row)
+        for (int32_t i = 0; i < row->get_Length(); ++i)
+            line += (i ? "|" : "") + Text(row->Data()[i]);
+    return line;
+}
+
+} // namespace
+
+void RemoteConfigDownloader::Reset()
+{
+    RemoteConfigJournal().Record("RemoteConfigDownloader.Reset");
+}
+
+void RemoteConfigDownloader::Begin(System::String* assetKey, int32_t mode, bool due, StartedHandler* onStarted,
+                                   ProgressHandler* onProgress, CompletedHandler* onCompleted)
+{
+    RemoteConfigJournal().Record("RemoteConfigDownloader.Begin " + Text(assetKey) + " " + std::to_string(mode) + " " +
+                                 (due ? "due" : "notdue"));
+    startedHandler = onStarted;
+    progressHandler = onProgress;
+    completedHandler = onCompleted;
+}
+
+void CommandRowRegistry::ApplyConfigRow(System::Array<System::String*>* row)
+{
+    RemoteConfigJournal().Record("CommandRowRegistry.ApplyConfigRow " + RowText(row));
+}
+
+void ScheduledEventManager::ApplyConfigRow(System::Array<System::String*>* row)
+{
+    RemoteConfigJournal().Record("ScheduledEventManager.ApplyConfigRow " + RowText(row));
+}
+
+void ServerChallengeIntake::Receive(System::String* json)
+{
+    RemoteConfigJournal().Record("ServerChallengeIntake.Receive " + Text(json));
+}
+
+void ResetRemoteConfigSeams()
+{
+    CommandRowRegistry::instance = nullptr;
+    ScheduledEventManager::instance = nullptr;
+    DeviceUtilities::isPad = false;
+}
+
+} // namespace Quenmoor

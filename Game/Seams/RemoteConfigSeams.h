@@ -1,0 +1,82 @@
+#pragma once
+// Stand-ins for what the remote configuration asks of neighbours the tree
+// lacks: the configuration downloader component (reset, begin with
+// its three callbacks, busy and ready, the loaded text; tests script its
+// state and call the callbacks), the inventory's and the scheduled events'
+// configuration rows, the device's tablet check and the server challenge
+// intake. Journal: RemoteConfigJournal().
+#include "Game/Seams/SeamJournal.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+SeamJournal& RemoteConfigJournal();
+
+class RemoteConfigDownloader : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(RemoteConfigDownloader, OrvexEngine::ZelkorBehaviour)
+
+    using StartedHandler = System::Delegate<void()>;
+    using ProgressHandler = System::Delegate<void(float)>;
+    using CompletedHandler = System::Delegate<void()>;
+
+    // "RemoteConfigDownloader.Reset".
+    void Reset();
+    // "RemoteConfigDownloader.Begin key mode due"; the callbacks are kept.
+    void Begin(System::String* assetKey, int32_t mode, bool due, StartedHandler* onStarted, ProgressHandler* onProgress,
+               CompletedHandler* onCompleted);
+    bool IsBusy() { return busy; }
+    bool IsReady() { return ready; }
+    System::String* LoadedText() { return loadedText; }
+
+    bool busy;
+    bool ready;
+    System::String* loadedText;
+    StartedHandler* startedHandler;
+    ProgressHandler* progressHandler;
+    CompletedHandler* completedHandler;
+};
+
+// The inventory's configuration rows ("CommandRowRegistry.ApplyConfigRow a|b|c").
+class CommandRowRegistry final : public System::Object
+{
+    ZELKOR_CLASS(CommandRowRegistry, System::Object)
+
+    void ApplyConfigRow(System::Array<System::String*>* row);
+    static CommandRowRegistry* instance;
+};
+
+// The scheduled events' configuration rows ("ScheduledEventManager.ApplyConfigRow a|b|c").
+class ScheduledEventManager final : public System::Object
+{
+    ZELKOR_CLASS(ScheduledEventManager, System::Object)
+
+    void ApplyConfigRow(System::Array<System::String*>* row);
+    static ScheduledEventManager* instance;
+};
+
+class DeviceUtilities final : public System::Object
+{
+    ZELKOR_CLASS(DeviceUtilities, System::Object)
+
+    // Whether the device is a tablet; tests set isPad.
+    static bool DravikUtilities_IsPad() { return isPad; }
+    static bool isPad;
+};
+
+// The server's challenge list ("ServerChallengeIntake.Receive <json>").
+class ServerChallengeIntake final : public System::Object
+{
+    ZELKOR_CLASS(ServerChallengeIntake, System::Object)
+
+    static void Receive(System::String* json);
+};
+
+void ResetRemoteConfigSeams();
+
+} // namespace Quenmoor

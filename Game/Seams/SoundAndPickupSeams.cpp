@@ -1,0 +1,49 @@
+#include "Game/Seams/SoundAndPickupSeams.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
+{
+    using Quenmoor::UITools;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(soundVolume, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ResourceSlotLoader, "", "ResourceSlotLoader", "Game")
+{
+    using Quenmoor::ResourceSlotLoader;
+    ZELKOR_METHOD(Refresh);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RunnerSoundState, "", "RunnerSoundState", "Game")
+{
+    using Quenmoor::RunnerSoundState;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(loopBlocked, Public);
+}
+
+namespace Quenmoor
+{
+
+float UITools::soundVolume = 1.0f;
+bool RunnerSoundState::loopBlocked = false;
+
+void UITools::SetSoundVolume(float volume)
+{
+    SoundJournal().Record("UITools.SetSoundVolume " + JournalNumber(volume));
+    soundVolume = volume;
+}
+
+void ResourceSlotLoader::Refresh()
+{
+    SoundJournal().Record("ResourceSlotLoader.Refresh");
+}
+
+bool RunnerSoundState::IsLoopBlocked(RunnerController*)
+{
+    return loopBlocked;
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,50 @@
+#pragma once
+// Stand-ins for what the sound manager asks of neighbours that do not have
+// it yet: the UI kit's global sound volume (UITools::SetSoundVolume) and the
+// runner's flag that keeps the ride loops quiet
+// (RunnerSoundState::IsLoopBlocked), and the settings' resource slots the
+// data manager's hook refreshes (ResourceSlotLoader::Refresh). Journal:
+// SoundJournal().
+#include "Game/Seams/ContentAndSound.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace Quenmoor
+{
+
+class RunnerController;
+
+class UITools final : public System::Object
+{
+    ZELKOR_CLASS(UITools, System::Object)
+
+    // "UITools.SetSoundVolume v"; the last value is kept.
+    static void SetSoundVolume(float volume);
+    static float soundVolume;
+};
+
+// The settings' resource slots: "ResourceSlotLoader.Refresh".
+class ResourceSlotLoader : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ResourceSlotLoader, OrvexEngine::ZelkorBehaviour)
+
+    void Refresh();
+};
+
+class RunnerSoundState final : public System::Object
+{
+    ZELKOR_CLASS(RunnerSoundState, System::Object)
+
+    // Whether the runner keeps the state-6 and state-7 loops quiet; tests
+    // set loopBlocked.
+    static bool IsLoopBlocked(RunnerController* runner);
+    static bool loopBlocked;
+    static void ResetForTests()
+    {
+        loopBlocked = false;
+        UITools::soundVolume = 1.0f;
+    }
+};
+
+} // namespace Quenmoor
