@@ -4,13 +4,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
-{
-    using Quenmoor::UITools;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(soundVolume, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ResourceSlotLoader, "", "ResourceSlotLoader", "Game")
 {
     using Quenmoor::ResourceSlotLoader;
@@ -27,14 +20,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunnerSoundState, "", "RunnerSoundState", "Game"
 namespace Quenmoor
 {
 
-float UITools::soundVolume = 1.0f;
 bool RunnerSoundState::loopBlocked = false;
-
-void UITools::SetSoundVolume(float volume)
-{
-    SoundJournal().Record("UITools.SetSoundVolume " + JournalNumber(volume));
-    soundVolume = volume;
-}
 
 void ResourceSlotLoader::Refresh()
 {

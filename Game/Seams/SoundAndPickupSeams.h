@@ -6,6 +6,7 @@
 // data manager's hook refreshes (ResourceSlotLoader::Refresh). Journal:
 // SoundJournal().
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/UIKitParts.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
@@ -14,15 +15,6 @@ namespace Quenmoor
 {
 
 class RunnerController;
-
-class UITools final : public System::Object
-{
-    ZELKOR_CLASS(UITools, System::Object)
-
-    // "UITools.SetSoundVolume v"; the last value is kept.
-    static void SetSoundVolume(float volume);
-    static float soundVolume;
-};
 
 // The settings' resource slots: "ResourceSlotLoader.Refresh".
 class ResourceSlotLoader : public OrvexEngine::ZelkorBehaviour

@@ -1,5 +1,7 @@
 #include "Game/Seams/UIKitParts.h"
 
+#include "Game/Seams/ContentAndSound.h"
+
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -109,6 +111,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
     b.Sealed();
     ZELKOR_METHOD(AddChild);
     ZELKOR_METHOD(SetActive);
+    ZELKOR_STATIC_FIELD(soundVolume, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
@@ -122,6 +125,14 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 
 namespace Quenmoor
 {
+
+float UITools::soundVolume = 1.0f;
+
+void UITools::SetSoundVolume(float volume)
+{
+    SoundJournal().Record("UITools.SetSoundVolume " + JournalNumber(volume));
+    soundVolume = volume;
+}
 
 SeamJournal& UIKitJournal()
 {

@@ -196,6 +196,10 @@ class UITools final : public System::Object
     // One more than the highest depth of the parent's active child widgets;
     // 0 when there are none.
     static int32_t CalculateNextDepth(OrvexEngine::GameObject* parent);
+    // The kit's global sound volume: "UITools.SetSoundVolume v" in the sound
+    // journal; the last value is kept.
+    static void SetSoundVolume(float volume);
+    static float soundVolume;
 };
 
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour

@@ -3,6 +3,7 @@
 // to the store manager one at a time.
 #include "Game/Store/StoreController.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"

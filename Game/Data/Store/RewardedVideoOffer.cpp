@@ -1,5 +1,6 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"

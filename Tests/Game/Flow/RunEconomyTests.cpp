@@ -1,6 +1,7 @@
 // The run's economy over the stand-in scene: the resurrection's price and
 // payment, the resurrection in a run and in a tutorial, the head starts,
 // the runner actions kept for the resume and the HUD forwards.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Runner/RunnerController.h"

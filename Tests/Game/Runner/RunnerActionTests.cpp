@@ -2,6 +2,7 @@
 // the states that refuse it, the slide's length and collider, the dive and
 // come-up of a surface ride, stumbles with the shield and the fatal second
 // one, death by cause, and the placement for a resurrection.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Tests/Game/Runner/AnimationWorld.h"

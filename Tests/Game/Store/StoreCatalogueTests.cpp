@@ -2,6 +2,7 @@
 // used one-time products, the queue that sends product requests and
 // purchases one per pass, its wiring to the store manager, the refresh and
 // the purchase sound.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"

@@ -3,6 +3,7 @@
 // quarter second of unscaled time later.
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
