@@ -27,7 +27,31 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(anchors, Public);
     ZELKOR_FIELD(width, Public);
     ZELKOR_FIELD(depth, Public);
+    ZELKOR_FIELD(onRender, Public).NotSerialized();
+    ZELKOR_FIELD(onPostFill, Public).NotSerialized();
+    ZELKOR_FIELD(changeCount, Public).NotSerialized();
     ZELKOR_METHOD(set_height);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
+{
+    using Quenmoor::UIPanel;
+    b.Sealed();
+    ZELKOR_FIELD(clipping, Public);
+    ZELKOR_FIELD(clipCentre, Public);
+    ZELKOR_FIELD(clipSize, Public);
+    ZELKOR_FIELD(clipSoftness, Public);
+    ZELKOR_FIELD(startingRenderQueue, Public);
+    ZELKOR_FIELD(drawCallCount, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
+{
+    using Quenmoor::UIRootScaler;
+    b.Sealed();
+    ZELKOR_FIELD(pixelSizeAdjustment, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::EventParameter, "", "EventParameter", "Game")
@@ -309,6 +333,56 @@ void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
 {
     if (OrvexEngine::Object::op_Implicit(target))
         target->SetActive(state);
+}
+
+} // namespace Quenmoor
+
+namespace Quenmoor
+{
+
+void UIElement::RenderDrawCall(OrvexEngine::Material* material)
+{
+    if (onRender)
+        onRender->Invoke(material);
+}
+
+void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                           UiKitList<OrvexEngine::Color32>* cols)
+{
+    int32_t start = zelkor::NotNull(verts)->count;
+    FillQuad(verts, uvs, cols);
+    if (onPostFill)
+        onPostFill->Invoke(this, start, verts, uvs, cols);
+}
+
+void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                             UiKitList<OrvexEngine::Color32>* cols)
+{
+    static const float kCorners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const auto& corner : kCorners)
+    {
+        zelkor::NotNull(verts)->Add(OrvexEngine::Vector3(corner[0] * float(width), corner[1] * float(height), 0.0f));
+        zelkor::NotNull(uvs)->Add(OrvexEngine::Vector2(corner[0], corner[1]));
+        zelkor::NotNull(cols)->Add(OrvexEngine::Color32(255, 255, 255, 255));
+    }
+}
+
+UIPanel* UIPanel::get_parentPanel()
+{
+    OrvexEngine::Transform* parent = zelkor::NotNull(get_transform())->get_parent();
+    return parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
+}
+
+void UIRootScaler::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    pixelSizeAdjustment = 1.0f;
+}
+
+float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)
+{
+    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
+    return root ? root->pixelSizeAdjustment : 1.0f;
 }
 
 } // namespace Quenmoor

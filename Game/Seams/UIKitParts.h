@@ -8,12 +8,14 @@
 // method with their parameters. They keep what they are given. Journal:
 // UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
+#include "Game/UIKit/Internal/UiKitList.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
@@ -57,6 +59,17 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     void set_depth(int32_t value) { depth = value; }
     int32_t get_depth() { return depth; }
 
+    // The widget's draw call reports its material before it renders.
+    using RenderHandler = System::Delegate<void(OrvexEngine::Material*)>;
+    // Run after the widget filled its geometry: the widget, where its
+    // vertices start, and the vertex, texture-coordinate and colour buffers.
+    using PostFillHandler =
+        System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*, UiKitList<OrvexEngine::Vector2>*,
+                              UiKitList<OrvexEngine::Color32>*)>;
+    void MarkChanged() { ++changeCount; }
+    // What the draw call does when it renders.
+    void RenderDrawCall(OrvexEngine::Material* material);
+
     int32_t sizeMode;
     float aspectRatio;
     int32_t height;
@@ -65,6 +78,53 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     System::Array<UIAnchor*>* anchors;
     int32_t width;
     int32_t depth;
+    RenderHandler* onRender;
+    PostFillHandler* onPostFill;
+    int32_t changeCount;
+};
+
+// An atlas sprite: its fill emits one quad, four white vertices in the
+// order (0, 0), (0, 1), (1, 1), (1, 0), then runs the post-fill callback.
+class UIAtlasSprite : public UIElement
+{
+    ZELKOR_CLASS(UIAtlasSprite, UIElement)
+
+    virtual void OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                        UiKitList<OrvexEngine::Color32>* cols);
+    // The sprite's own fill, without the post-fill callback.
+    void FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                  UiKitList<OrvexEngine::Color32>* cols);
+};
+
+// A panel: whether it clips, its clip region (centre and size in its own
+// space) and softness, the render queue its draw calls start at and their
+// number.
+class UIPanel final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIPanel, OrvexEngine::ZelkorBehaviour)
+
+    bool get_hasClipping() { return clipping; }
+    // The panel above this one, if any.
+    UIPanel* get_parentPanel();
+
+    bool clipping;
+    OrvexEngine::Vector2 clipCentre;
+    OrvexEngine::Vector2 clipSize;
+    OrvexEngine::Vector2 clipSoftness;
+    int32_t startingRenderQueue;
+    int32_t drawCallCount;
+};
+
+// The UI root's scaler: pixels per UI unit.
+class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIRootScaler, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+    // The adjustment of the root above the object; 1 without one.
+    static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
+
+    float pixelSizeAdjustment;
 };
 
 // One parameter of a callback entry that names a method.

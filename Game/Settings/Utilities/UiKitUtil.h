@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace Quenmoor
@@ -71,6 +72,32 @@ class UiKitUtil final : public System::Object
         for (int32_t i = 0; i < transform->get_childCount(); ++i)
             InvokeOnHierarchy<T>(zelkor::NotNull(transform->GetChild(i))->get_gameObject(), methodName);
     }
+    // T on the object, else on its nearest ancestor, active or not; none
+    // for no object.
+    template <class T> static T* FindInParents(OrvexEngine::GameObject* target)
+    {
+        if (!target || !target->IsAlive())
+            return nullptr;
+        T* found = target->GetComponent<T>();
+        for (OrvexEngine::Transform* parent = zelkor::NotNull(target->get_transform())->get_parent();
+             parent && !found; parent = parent->get_parent())
+            found = parent->GetComponent<T>();
+        return found;
+    }
+    // The same among objects active in the hierarchy only.
+    template <class T> static T* FindInActiveParents(OrvexEngine::Transform* target)
+    {
+        if (!target || !target->IsAlive())
+            return nullptr;
+        return target->GetComponentInParent<T>();
+    }
+
+    // Every loaded object of type T.
+    template <class T> static System::Array<T*>* FindAll()
+    {
+        return OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
+    }
+
     // Calls the target's parameterless method of that name; whether one ran.
     static bool InvokeByName(System::Object* target, System::String* methodName);
 
