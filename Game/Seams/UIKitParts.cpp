@@ -45,6 +45,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
     ZELKOR_FIELD(clipSoftness, Public);
     ZELKOR_FIELD(startingRenderQueue, Public);
     ZELKOR_FIELD(drawCallCount, Public);
+    ZELKOR_FIELD(parentPanel, Public).NotSerialized();
+    ZELKOR_FIELD(parentPanelKnown, Public).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
@@ -369,8 +371,13 @@ void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<O
 
 UIPanel* UIPanel::get_parentPanel()
 {
-    OrvexEngine::Transform* parent = zelkor::NotNull(get_transform())->get_parent();
-    return parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
+    if (!parentPanelKnown)
+    {
+        OrvexEngine::Transform* parent = zelkor::NotNull(get_transform())->get_parent();
+        parentPanel = parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
+        parentPanelKnown = true;
+    }
+    return parentPanel.Get();
 }
 
 void UIRootScaler::Ctor()

@@ -104,7 +104,7 @@ class UIPanel final : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(UIPanel, OrvexEngine::ZelkorBehaviour)
 
     bool get_hasClipping() { return clipping; }
-    // The panel above this one, if any.
+    // The panel above this one, if any; found once, as the kit keeps it.
     UIPanel* get_parentPanel();
 
     bool clipping;
@@ -113,6 +113,8 @@ class UIPanel final : public OrvexEngine::ZelkorBehaviour
     OrvexEngine::Vector2 clipSoftness;
     int32_t startingRenderQueue;
     int32_t drawCallCount;
+    zelkor::EngineRef<UIPanel> parentPanel;
+    bool parentPanelKnown;
 };
 
 // The UI root's scaler: pixels per UI unit.

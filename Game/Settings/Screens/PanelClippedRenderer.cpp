@@ -27,6 +27,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PanelClippedRenderer, "", "PanelClippedRenderer"
     ZELKOR_FIELD(aspect, Private).NotSerialized();
     ZELKOR_FIELD(needsSetup, Private).NotSerialized();
     ZELKOR_FIELD(rendererComponent, Private).NotSerialized();
+    ZELKOR_FIELD(ownTransform, Private).NotSerialized();
+    ZELKOR_FIELD(panelTransform, Private).NotSerialized();
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(Setup);
@@ -128,6 +130,8 @@ void PanelClippedRenderer::Configure()
         OrvexEngine::Debug::LogWarning(ZSTR("PanelClippedRenderer: no panel above this object"));
         return;
     }
+    ownTransform = get_transform();
+    panelTransform = panel->get_transform();
     float adjustment = UIRootScaler::GetPixelSizeAdjustment(get_gameObject());
     screenHalfSize = Vector2(adjustment * float(OrvexEngine::Screen::get_width()) * 0.5f,
                              adjustment * float(OrvexEngine::Screen::get_height()) * 0.5f);
@@ -146,14 +150,13 @@ void PanelClippedRenderer::Update()
 {
     if (needsSetup)
         Configure();
-    if (!material || !panel)
+    if (!material || !panel || !ownTransform || !panelTransform)
         return;
     EnsurePropertyIDs();
     material->set_renderQueue(renderQueue >= 0 ? renderQueue
                                                : panel->startingRenderQueue + panel->drawCallCount + queueOffset);
 
-    Vector3 own = zelkor::NotNull(panel->get_transform())
-                      ->InverseTransformPoint(zelkor::NotNull(get_transform())->get_position());
+    Vector3 own = panelTransform.Get()->InverseTransformPoint(ownTransform.Get()->get_position());
     const Vector2 offset(own.x, own.y);
     WriteLevel(0, offset, Vector2(kUnclipped, kUnclipped), Vector2(0.0f, 0.0f), 0.0f);
     int32_t level = 0;
@@ -179,8 +182,11 @@ void PanelClippedRenderer::WriteLevel(int32_t level, Vector2 centre, Vector2 siz
     const float rx = size.x != 0.0f ? 1.0f / size.x : 0.0f;
     const float ry = size.y != 0.0f ? 1.0f / size.y : 0.0f;
     material->SetColorOverload2(s_ClipRange[level], Vector4(-centre.x * rx, -centre.y * ry, rx, ry));
+    // Panels do not rotate their clip: the common angle needs no sine.
     const float radians = -angleDegrees * 0.017453292f;
-    material->SetColorOverload2(s_ClipArgs[level], Vector4(factor.x, factor.y, std::sin(radians), std::cos(radians)));
+    const float sine = angleDegrees == 0.0f ? 0.0f : std::sin(radians);
+    const float cosine = angleDegrees == 0.0f ? 1.0f : std::cos(radians);
+    material->SetColorOverload2(s_ClipArgs[level], Vector4(factor.x, factor.y, sine, cosine));
 }
 
 } // namespace Quenmoor

@@ -14,6 +14,7 @@ namespace OrvexEngine
 {
 class Material;
 class Renderer;
+class Transform;
 } // namespace OrvexEngine
 
 namespace Quenmoor
@@ -53,6 +54,9 @@ class PanelClippedRenderer : public OrvexEngine::ZelkorBehaviour
     float aspect;
     bool needsSetup;
     zelkor::EngineRef<OrvexEngine::Renderer> rendererComponent;
+    // Both transforms, kept from the configuration for the frame's offset.
+    zelkor::EngineRef<OrvexEngine::Transform> ownTransform;
+    zelkor::EngineRef<OrvexEngine::Transform> panelTransform;
 
 private:
     void Configure();
