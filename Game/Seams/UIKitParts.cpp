@@ -56,24 +56,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
     ZELKOR_FIELD(pixelSizeAdjustment, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventParameter, "", "EventParameter", "Game")
-{
-    using Quenmoor::EventParameter;
-    b.Sealed();
-    ZELKOR_FIELD(value, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
-{
-    using Quenmoor::EventDelegate;
-    b.Sealed();
-    ZELKOR_FIELD(handler, Public);
-    ZELKOR_FIELD(oneShot, Public);
-    ZELKOR_FIELD(target, Public);
-    ZELKOR_FIELD(methodName, Public);
-    ZELKOR_FIELD(parameters, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
 {
     using Quenmoor::UIPressButton;
@@ -170,69 +152,10 @@ void UIElement::Ctor()
         (*anchors)[side] = zelkor::New<UIAnchor>();
 }
 
-EventDelegate* EventDelegate::Callback(Handler* callbackHandler)
-{
-    auto* entry = zelkor::New<EventDelegate>();
-    entry->handler = callbackHandler;
-    return entry;
-}
-
-bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback)
-{
-    if (!list || !callback)
-        return false;
-    for (int32_t i = 0; i < list->Count(); ++i)
-    {
-        EventDelegate* entry = (*list)[i];
-        if (entry == callback || (entry && entry->handler && callback->handler &&
-                                  entry->handler->Equals(static_cast<System::Object*>(callback->handler))))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-EventDelegate* EventDelegate::ForMethod(System::Object* methodTarget, System::String* name)
-{
-    auto* entry = zelkor::New<EventDelegate>();
-    entry->target = methodTarget;
-    entry->methodName = name;
-    int32_t count = 0;
-    if (methodTarget && name)
-    {
-        std::string text = name->ToUtf8();
-        ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(methodTarget));
-        if (ZelkorMethod* method =
-                zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
-            count = zelkor_method_get_param_count(method);
-    }
-    entry->parameters = System::Array<EventParameter*>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*entry->parameters)[i] = zelkor::New<EventParameter>();
-    return entry;
-}
-
-EventDelegate* EventDelegate::Add(EntryList* list, Handler* callbackHandler, bool once)
-{
-    EventDelegate* entry = Callback(callbackHandler);
-    entry->oneShot = once;
-    entry->parameters = System::Array<EventParameter*>::New(0);
-    zelkor::NotNull(list)->Add(entry);
-    return entry;
-}
-
 void UIPressButton::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onClick = System::Collections::Generic::List<EventDelegate*>::New();
-}
-
-void EventDelegate::Execute()
-{
-    if (handler)
-        handler->Invoke();
 }
 
 void UITweenBase::Ctor()
@@ -249,11 +172,7 @@ void UITweenBase::PlayForward()
 
 void UITweenBase::Finish()
 {
-    auto* copy = System::Collections::Generic::List<EventDelegate*>::New();
-    copy->AddRange(onFinished);
-    for (EventDelegate* entry : *copy)
-        if (entry)
-            entry->Execute();
+    EventDelegate::Execute(onFinished);
 }
 
 TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Vector3 position)

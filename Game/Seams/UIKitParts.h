@@ -4,10 +4,10 @@
 // root height, strength and four side anchors; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
 // value; reference atlases and fonts with their replacements, the child
-// helpers, a press button's click list and callback entries that name a
-// method with their parameters. They keep what they are given. Journal:
+// helpers and a press button's click list. They keep what they are given. Journal:
 // UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UiKitList.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -127,41 +127,6 @@ class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
     static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
 
     float pixelSizeAdjustment;
-};
-
-// One parameter of a callback entry that names a method.
-class EventParameter final : public System::Object
-{
-    ZELKOR_CLASS(EventParameter, System::Object)
-
-    System::Object* value;
-};
-
-// A callback entry of the kit's callback lists: a delegate, or a target and
-// the name of one of its methods with a parameter per method parameter.
-class EventDelegate final : public System::Object
-{
-    ZELKOR_CLASS(EventDelegate, System::Object)
-
-    using Handler = System::Delegate<void()>;
-    using EntryList = System::Collections::Generic::List<EventDelegate*>;
-
-    static EventDelegate* Callback(Handler* handler);
-    // An entry naming the target's method; its parameter list has one
-    // parameter per parameter of the first method of that name (none when
-    // there is no such method).
-    static EventDelegate* ForMethod(System::Object* target, System::String* methodName);
-    // Appends a new entry for the handler and returns it.
-    static EventDelegate* Add(EntryList* list, Handler* handler, bool oneShot);
-    // Removes the first entry equal to callback; whether one was.
-    static bool Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback);
-    void Execute();
-
-    Handler* handler;
-    bool oneShot;
-    System::Object* target;
-    System::String* methodName;
-    System::Array<EventParameter*>* parameters;
 };
 
 // A press button of the kit: its click list.
