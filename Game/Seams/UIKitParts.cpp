@@ -68,6 +68,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
     using Quenmoor::UITweenBase;
     ZELKOR_FIELD(onFinished, Public);
     ZELKOR_FIELD(playedForward, Public);
+    ZELKOR_FIELD(group, Public);
+    ZELKOR_FIELD(started, Public).NotSerialized();
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(factor, Public).NotSerialized();
+    ZELKOR_FIELD(rate, Public).NotSerialized();
+    ZELKOR_FIELD(loopStyle, Public);
+    ZELKOR_FIELD(curve, Public);
+    ZELKOR_FIELD(finishReceiver, Public);
+    ZELKOR_FIELD(finishMessage, Public);
     ZELKOR_METHOD(PlayForward);
 }
 
@@ -75,7 +84,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
 {
     using Quenmoor::TweenPosition;
     b.Sealed();
-    ZELKOR_FIELD(duration, Public);
     ZELKOR_FIELD(to, Public);
 }
 
@@ -83,7 +91,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenColor, "", "TweenColor", "Game")
 {
     using Quenmoor::TweenColor;
     b.Sealed();
-    ZELKOR_FIELD(duration, Public);
     ZELKOR_FIELD(to, Public);
 }
 
@@ -162,6 +169,14 @@ void UITweenBase::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onFinished = System::Collections::Generic::List<EventDelegate*>::New();
+    duration = 1.0f;
+}
+
+float UITweenBase::get_rate()
+{
+    if (rate == 0.0f)
+        rate = duration > 0.0f ? 1.0f / duration : 1000.0f;
+    return rate;
 }
 
 void UITweenBase::PlayForward()

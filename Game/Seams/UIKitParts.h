@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Math/Color.h"
@@ -143,14 +144,28 @@ class UITweenBase : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UITweenBase, OrvexEngine::ZelkorBehaviour)
 
+    static constexpr int32_t kLoopOnce = 0;
+
     void Ctor();
     void AddOnFinished(EventDelegate* callback) { onFinished->Add(callback); }
     void PlayForward();
     // What the tween does when it reaches its end: its finish callbacks.
     void Finish();
+    // Factor per second, derived from the duration when not yet set; its
+    // sign is the direction.
+    float get_rate();
 
     System::Collections::Generic::List<EventDelegate*>* onFinished;
     int32_t playedForward;
+    int32_t group;
+    bool started;
+    float duration;
+    float factor;
+    float rate;
+    int32_t loopStyle;
+    OrvexEngine::AnimationCurve* curve;
+    zelkor::EngineRef<OrvexEngine::GameObject> finishReceiver;
+    System::String* finishMessage;
 };
 
 class TweenPosition final : public UITweenBase
@@ -159,7 +174,6 @@ class TweenPosition final : public UITweenBase
 
     static TweenPosition* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 position);
 
-    float duration;
     OrvexEngine::Vector3 to;
 };
 
@@ -172,7 +186,6 @@ class TweenColor final : public UITweenBase
     static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
     void FinishColor();
 
-    float duration;
     OrvexEngine::Color to;
 };
 

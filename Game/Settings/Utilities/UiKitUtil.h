@@ -92,6 +92,41 @@ class UiKitUtil final : public System::Object
         return target->GetComponentInParent<T>();
     }
 
+    // The object's tween of type T ready to run forwards from the start: its
+    // group-0 one (added when it has none), reset to play once along a
+    // straight curve. Its easing, delay, group, finish callbacks and end
+    // values stay; callers set the values after.
+    template <class T> static T* BeginTween(OrvexEngine::GameObject* target, float duration)
+    {
+        T* tween = zelkor::NotNull(target)->GetComponent<T>();
+        if (tween && tween->group != 0)
+        {
+            tween = nullptr;
+            System::Array<T*>* all = target->GetComponents<T>();
+            for (int32_t i = 0; all && i < all->Length(); ++i)
+                if ((*all)[i] && (*all)[i]->group == 0)
+                {
+                    tween = (*all)[i];
+                    break;
+                }
+        }
+        if (!tween)
+        {
+            tween = target->AddComponent<T>();
+            if (!tween)
+            {
+                LogTweenNotAdded(TypeDisplayName<T>(), target);
+                return nullptr;
+            }
+        }
+        PrepareTween(tween, duration);
+        return tween;
+    }
+    static void PrepareTween(UITweenBase* tween, float duration);
+    static void LogTweenNotAdded(System::String* typeName, OrvexEngine::GameObject* target);
+    // "Root/Child/Object".
+    static System::String* HierarchyPath(OrvexEngine::GameObject* target);
+
     // Every loaded object of type T.
     template <class T> static System::Array<T*>* FindAll()
     {

@@ -90,9 +90,15 @@ template <class T> class UiKitList final : public System::Object
 
     void Add(const T& item)
     {
-        if (!items || count == items->Length())
+        System::Array<T>* storage = items;
+        const int32_t at = count;
+        if (!storage || at == storage->Length()) [[unlikely]]
+        {
             Grow();
-        Data()[count++] = item;
+            storage = items;
+        }
+        reinterpret_cast<T*>(storage->RawData())[at] = item;
+        count = at + 1;
     }
 
     // Before index; anything outside 0 to count - 1 appends.
