@@ -43,6 +43,7 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/UIKit/Internal/TextFileReader.h"
 
 namespace Quenmoor
 {
@@ -89,6 +90,7 @@ void ResetGameStatics()
     ShaderKeywordController::ResetForTests();
     QualityNeighboursJournal().Clear();
     PanelClippedRenderer::ResetForTests();
+    TextFileReader::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
