@@ -43,6 +43,7 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
 
 namespace Quenmoor
@@ -91,6 +92,7 @@ void ResetGameStatics()
     QualityNeighboursJournal().Clear();
     PanelClippedRenderer::ResetForTests();
     TextFileReader::ResetForTests();
+    Localization::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();

@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <string>
+
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
 {
     using Quenmoor::UIAnchor;
@@ -318,6 +320,11 @@ void UIRootScaler::Ctor()
 {
     ZelkorBehaviour::Ctor();
     pixelSizeAdjustment = 1.0f;
+}
+
+void UIRootScaler::Broadcast(System::String* message)
+{
+    UIKitJournal().Record("UIRootScaler.Broadcast " + (message ? message->ToUtf8() : std::string()));
 }
 
 float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)

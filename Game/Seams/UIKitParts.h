@@ -126,6 +126,9 @@ class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
     void Ctor();
     // The adjustment of the root above the object; 1 without one.
     static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
+    // Sends the message to every UI root's hierarchy: recorded,
+    // "UIRootScaler.Broadcast <name>".
+    static void Broadcast(System::String* message);
 
     float pixelSizeAdjustment;
 };
