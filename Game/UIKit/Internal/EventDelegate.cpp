@@ -18,6 +18,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegateParameter, "", "EventDelegateParame
     ZELKOR_FIELD(explicitValue, Public).NotSerialized();
     ZELKOR_FIELD(declaredType, Public).NotSerialized();
     ZELKOR_FIELD(isResolved, Private).NotSerialized();
+    ZELKOR_FIELD(property, Private).NotSerialized();
+    ZELKOR_FIELD(field, Private).NotSerialized();
     ZELKOR_METHOD(get_value);
     ZELKOR_METHOD(set_value);
     ZELKOR_METHOD(get_type);
@@ -35,6 +37,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
     ZELKOR_FIELD(cachedCallback, Private).NotSerialized();
     ZELKOR_FIELD(isRawDelegate, Private).NotSerialized();
     ZELKOR_FIELD(isResolved, Private).NotSerialized();
+    ZELKOR_FIELD(method, Private).NotSerialized();
     ZELKOR_FIELD(arguments, Private).NotSerialized();
     b.Method<static_cast<bool (EventDelegate::*)()>(&EventDelegate::Execute)>("Execute");
     ZELKOR_METHOD(get_isValid);
@@ -132,9 +135,8 @@ Object* EventDelegateParameter::get_value()
         if (source && !String::IsNullOrEmpty(memberName))
         {
             ZelkorClass* klass = ClassOfObject(source.Get());
-            property = FindInstanceMethod(klass, "get_" + memberName->ToUtf8());
-            if (property && zelkor_method_get_param_count(property) != 0)
-                property = nullptr;
+            ZelkorMethod* getter = FindInstanceMethod(klass, "get_" + memberName->ToUtf8());
+            property = getter && zelkor_method_get_param_count(getter) == 0 ? getter : nullptr;
             if (!property)
                 field = zelkor_class_get_field_from_name(klass, memberName->ToUtf8().c_str());
         }
@@ -143,22 +145,24 @@ Object* EventDelegateParameter::get_value()
     if (property && from)
     {
         ZelkorObject* exception = nullptr;
-        ZelkorObject* result = zelkor_runtime_invoke(property, from, nullptr, &exception);
+        ZelkorObject* result =
+            zelkor_runtime_invoke(static_cast<ZelkorMethod*>(property), from, nullptr, &exception);
         if (exception)
             RaiseCallFailure(exception);
         return reinterpret_cast<Object*>(result);
     }
     if (field && from)
     {
-        ZelkorClass* klass = zelkor_class_from_type(zelkor_field_get_type(field));
+        auto* member = static_cast<ZelkorField*>(field);
+        ZelkorClass* klass = zelkor_class_from_type(zelkor_field_get_type(member));
         if (klass && zelkor_class_is_valuetype(klass))
         {
             std::vector<char> buffer(size_t(zelkor_class_value_size(klass)));
-            zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(from), field, buffer.data());
+            zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(from), member, buffer.data());
             return reinterpret_cast<Object*>(zelkor_value_box(klass, buffer.data()));
         }
         ZelkorObject* reference = nullptr;
-        zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(from), field, &reference);
+        zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(from), member, &reference);
         return reinterpret_cast<Object*>(reference);
     }
     return from;
@@ -318,6 +322,7 @@ bool EventDelegate::get_isEnabled()
 
 void EventDelegate::CallWithArguments()
 {
+    auto* method = static_cast<ZelkorMethod*>(this->method);
     const int32_t count = parameters ? parameters->Length() : 0;
     OrvexEngine::ZelkorBehaviour* behaviour = target.Get();
     ZelkorObject* exception = nullptr;

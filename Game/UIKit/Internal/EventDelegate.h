@@ -41,8 +41,9 @@ class EventDelegateParameter final : public System::Object
     // no-value type.
     System::Type* declaredType;
     bool isResolved;
-    ZelkorMethod* property;
-    ZelkorField* field;
+    // The resolved get_ method (a ZelkorMethod) and field (a ZelkorField).
+    void* property;
+    void* field;
 };
 
 class EventDelegate final : public System::Object
@@ -100,8 +101,8 @@ class EventDelegate final : public System::Object
     Callback* cachedCallback;
     bool isRawDelegate;
     bool isResolved;
-    // The resolved method when it takes parameters.
-    ZelkorMethod* method;
+    // The resolved method (a ZelkorMethod) when it takes parameters.
+    void* method;
     System::Array<System::Object*>* arguments;
 
 private:

@@ -241,22 +241,24 @@ String* Localization::Get(String* key)
     String* variantKey = String::Concat(key, PlatformSuffix());
     Texts* texts = nullptr;
     String* text = nullptr;
+    // A found key always gives a text: a column no row filled reads empty.
+    auto orEmpty = [](String* found) { return found ? found : String::Empty(); };
     if (languageIndex != -1 && table->TryGetValue(variantKey, texts) && texts && languageIndex < texts->Length())
-        return (*texts)[languageIndex];
+        return orEmpty((*texts)[languageIndex]);
     if (singleTable->TryGetValue(variantKey, text))
-        return text;
+        return orEmpty(text);
     if (languageIndex != -1 && table->TryGetValue(key, texts) && texts)
     {
         String* first = texts->Length() > 0 ? (*texts)[0] : nullptr;
         if (languageIndex < texts->Length())
         {
             String* chosen = (*texts)[languageIndex];
-            return String::IsNullOrEmpty(chosen) ? first : chosen;
+            return orEmpty(String::IsNullOrEmpty(chosen) ? first : chosen);
         }
-        return first;
+        return orEmpty(first);
     }
     if (singleTable->TryGetValue(key, text))
-        return text;
+        return orEmpty(text);
     return key;
 }
 

@@ -21,6 +21,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MemberReference, "", "MemberReference", "Game")
     b.Serializable();
     ZELKOR_FIELD(target, Public);
     ZELKOR_FIELD(memberName, Public);
+    ZELKOR_FIELD(cachedField, Private).NotSerialized();
+    ZELKOR_FIELD(cachedGetter, Private).NotSerialized();
+    ZELKOR_FIELD(cachedSetter, Private).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PropertyBinding, "", "PropertyBinding", "Game")
@@ -212,11 +215,11 @@ ZelkorClass* MemberReference::GetMemberClass()
     if (!HasMember() && get_isValid())
         LookUpMember();
     if (cachedGetter)
-        return zelkor_class_from_type(zelkor_method_get_return_type(cachedGetter));
+        return zelkor_class_from_type(zelkor_method_get_return_type(Getter()));
     if (cachedSetter)
-        return zelkor_class_from_type(zelkor_method_get_param(cachedSetter, 0));
+        return zelkor_class_from_type(zelkor_method_get_param(Setter(), 0));
     if (cachedField)
-        return zelkor_class_from_type(zelkor_field_get_type(cachedField));
+        return zelkor_class_from_type(zelkor_field_get_type(Field()));
     return nullptr;
 }
 
@@ -238,22 +241,22 @@ Object* MemberReference::Get()
         if (!cachedGetter)
             return nullptr; // a property without a getter reads as none
         ZelkorObject* exception = nullptr;
-        ZelkorObject* result = zelkor_runtime_invoke(cachedGetter, owner, nullptr, &exception);
+        ZelkorObject* result = zelkor_runtime_invoke(Getter(), owner, nullptr, &exception);
         if (exception)
             zelkor::Raise(reinterpret_cast<System::Exception*>(exception));
         return reinterpret_cast<Object*>(result);
     }
     if (cachedField)
     {
-        ZelkorClass* klass = zelkor_class_from_type(zelkor_field_get_type(cachedField));
+        ZelkorClass* klass = zelkor_class_from_type(zelkor_field_get_type(Field()));
         if (klass && zelkor_class_is_valuetype(klass))
         {
             std::vector<char> buffer(size_t(zelkor_class_value_size(klass)));
-            zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(owner), cachedField, buffer.data());
+            zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(owner), Field(), buffer.data());
             return Box(klass, buffer.data());
         }
         ZelkorObject* reference = nullptr;
-        zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(owner), cachedField, &reference);
+        zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(owner), Field(), &reference);
         return reinterpret_cast<Object*>(reference);
     }
     return nullptr;
@@ -270,16 +273,16 @@ bool MemberReference::Write(Object* value)
             return false;
         void* argument = byValue ? zelkor_object_unbox(reinterpret_cast<ZelkorObject*>(value)) : value;
         ZelkorObject* exception = nullptr;
-        zelkor_runtime_invoke(cachedSetter, owner, &argument, &exception);
+        zelkor_runtime_invoke(Setter(), owner, &argument, &exception);
         if (exception)
             zelkor::Raise(reinterpret_cast<System::Exception*>(exception));
         return true;
     }
     if (byValue)
-        zelkor_field_set_value(reinterpret_cast<ZelkorObject*>(owner), cachedField,
+        zelkor_field_set_value(reinterpret_cast<ZelkorObject*>(owner), Field(),
                                zelkor_object_unbox(reinterpret_cast<ZelkorObject*>(value)));
     else
-        zelkor_field_set_value(reinterpret_cast<ZelkorObject*>(owner), cachedField, &value);
+        zelkor_field_set_value(reinterpret_cast<ZelkorObject*>(owner), Field(), &value);
     return true;
 }
 

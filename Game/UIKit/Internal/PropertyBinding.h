@@ -49,14 +49,18 @@ class MemberReference final : public System::Object
 
     zelkor::EngineRef<OrvexEngine::Component> target;
     System::String* memberName;
-    ZelkorField* cachedField;
-    // The property's get_ and set_ methods, either may be missing.
-    ZelkorMethod* cachedGetter;
-    ZelkorMethod* cachedSetter;
+    // The field (a ZelkorField) and the property's get_ and set_ methods
+    // (ZelkorMethods), either of which may be missing.
+    void* cachedField;
+    void* cachedGetter;
+    void* cachedSetter;
 
 private:
     bool HasMember() const { return cachedField || cachedGetter || cachedSetter; }
     bool Write(System::Object* value);
+    ZelkorField* Field() const { return static_cast<ZelkorField*>(cachedField); }
+    ZelkorMethod* Getter() const { return static_cast<ZelkorMethod*>(cachedGetter); }
+    ZelkorMethod* Setter() const { return static_cast<ZelkorMethod*>(cachedSetter); }
 };
 
 class PropertyBinding : public OrvexEngine::ZelkorBehaviour

@@ -185,3 +185,17 @@ TEST_F(LocalizationTest, AStoredLanguageThatIsNoFileNameIsRefusedAndNeverLookedU
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(LocalizationTest, AKeyWhoseColumnsNoRowFilledGivesAnEmptyTextNotNone)
+{
+    g_Files["Localization"] = kMain;
+    ASSERT_EQ(Get("hello"), "Hello");
+    ASSERT_TRUE(Localization::LoadCsv(Bytes("KEY,German\nonly,Nur\n"), true));
+    EXPECT_EQ(Get("only"), ""); // no English text, and none in French
+    EXPECT_EQ(Get("tap"), "Touch");
+}
+
+} // namespace
