@@ -115,8 +115,7 @@ bool StartRig()
     for (int i = 0; i < kRenderers; ++i)
     {
         g_Clipped->push_back(Rendered(prefab, g_PanelRoot, i)->AddComponent<PanelClippedRenderer>());
-        g_BareMaterials->push_back(
-            Rendered(prefab, g_BareRoot, i)->GetComponent<api::Renderer>()->get_material());
+        g_BareMaterials->push_back(Rendered(prefab, g_BareRoot, i)->GetComponent<api::Renderer>()->get_material());
     }
     PlayerLoop(false, true, nullptr); // the components start
     PlayerLoop(false, true, nullptr); // and find their panel

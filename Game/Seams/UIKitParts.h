@@ -64,9 +64,8 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     using RenderHandler = System::Delegate<void(OrvexEngine::Material*)>;
     // Run after the widget filled its geometry: the widget, where its
     // vertices start, and the vertex, texture-coordinate and colour buffers.
-    using PostFillHandler =
-        System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*, UiKitList<OrvexEngine::Vector2>*,
-                              UiKitList<OrvexEngine::Color32>*)>;
+    using PostFillHandler = System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*,
+                                                  UiKitList<OrvexEngine::Vector2>*, UiKitList<OrvexEngine::Color32>*)>;
     void MarkChanged() { ++changeCount; }
     // What the draw call does when it renders.
     void RenderDrawCall(OrvexEngine::Material* material);

@@ -66,12 +66,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
-    for (const char* text :
-         {"KEY,English,French\nhello,Hello,Bonjour\nbye,Bye,\ntap Mobile,Touch,\"\"\n",
-          "\xEF\xBB\xBFKEY,English\n\"quoted, key\",\"a \"\"b\"\" c\"\n\"open\nline\",x\n",
-          "KEY,English,German\nrow,one,two,three,four\nshort\n,skipped\n\"unclosed,row\n",
-          "// comment\nname = Quen\nkey = a=b\n=x\ny=\nlines = one\\ntwo\n", "one\r\n\r\ntwo\r\n", "KEY\nonly,header\n",
-          "\xFF\xFE\x80,\xC3\x28\nk,\xE2\x82\n"})
+    for (const char* text : {"KEY,English,French\nhello,Hello,Bonjour\nbye,Bye,\ntap Mobile,Touch,\"\"\n",
+                             "\xEF\xBB\xBFKEY,English\n\"quoted, key\",\"a \"\"b\"\" c\"\n\"open\nline\",x\n",
+                             "KEY,English,German\nrow,one,two,three,four\nshort\n,skipped\n\"unclosed,row\n",
+                             "// comment\nname = Quen\nkey = a=b\n=x\ny=\nlines = one\\ntwo\n", "one\r\n\r\ntwo\r\n",
+                             "KEY\nonly,header\n", "\xFF\xFE\x80,\xC3\x28\nk,\xE2\x82\n"})
         Seed(corpus, text);
 }
 

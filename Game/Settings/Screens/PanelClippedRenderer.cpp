@@ -169,8 +169,7 @@ void PanelClippedRenderer::Update()
     }
 }
 
-void PanelClippedRenderer::WriteLevel(int32_t level, Vector2 centre, Vector2 size, Vector2 softness,
-                                      float angleDegrees)
+void PanelClippedRenderer::WriteLevel(int32_t level, Vector2 centre, Vector2 size, Vector2 softness, float angleDegrees)
 {
     if (level >= kLevels)
         return;

@@ -90,8 +90,7 @@ String* UiKitUtil::HierarchyPath(OrvexEngine::GameObject* target)
 void UiKitUtil::LogTweenNotAdded(String* typeName, OrvexEngine::GameObject* target)
 {
     OrvexEngine::Debug::LogErrorWithContext(
-        String::Concat(ZSTR("Unable to add "), typeName, String::Concat(ZSTR(" to "), HierarchyPath(target))),
-        target);
+        String::Concat(ZSTR("Unable to add "), typeName, String::Concat(ZSTR(" to "), HierarchyPath(target))), target);
 }
 
 } // namespace Quenmoor

@@ -79,8 +79,8 @@ class UiKitUtil final : public System::Object
         if (!target || !target->IsAlive())
             return nullptr;
         T* found = target->GetComponent<T>();
-        for (OrvexEngine::Transform* parent = zelkor::NotNull(target->get_transform())->get_parent();
-             parent && !found; parent = parent->get_parent())
+        for (OrvexEngine::Transform* parent = zelkor::NotNull(target->get_transform())->get_parent(); parent && !found;
+             parent = parent->get_parent())
             found = parent->GetComponent<T>();
         return found;
     }
@@ -128,10 +128,7 @@ class UiKitUtil final : public System::Object
     static System::String* HierarchyPath(OrvexEngine::GameObject* target);
 
     // Every loaded object of type T.
-    template <class T> static System::Array<T*>* FindAll()
-    {
-        return OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
-    }
+    template <class T> static System::Array<T*>* FindAll() { return OrvexEngine::Resources::FindObjectsOfTypeAll<T>(); }
 
     // Calls the target's parameterless method of that name; whether one ran.
     static bool InvokeByName(System::Object* target, System::String* methodName);

@@ -63,8 +63,8 @@ ZelkorClass* ClassOfObject(Object* object)
 ZelkorMethod* FindInstanceMethod(ZelkorClass* klass, const std::string& name)
 {
     for (ZelkorClass* at = klass; at; at = zelkor_class_get_parent(at))
-        if (ZelkorMethod* found =
-                zelkor_class_get_method_from_name(at, name.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY | ZELKOR_FIND_NO_BASES))
+        if (ZelkorMethod* found = zelkor_class_get_method_from_name(at, name.c_str(), -1,
+                                                                    ZELKOR_FIND_INSTANCE_ONLY | ZELKOR_FIND_NO_BASES))
             return found;
     return nullptr;
 }
@@ -145,8 +145,7 @@ Object* EventDelegateParameter::get_value()
     if (property && from)
     {
         ZelkorObject* exception = nullptr;
-        ZelkorObject* result =
-            zelkor_runtime_invoke(static_cast<ZelkorMethod*>(property), from, nullptr, &exception);
+        ZelkorObject* result = zelkor_runtime_invoke(static_cast<ZelkorMethod*>(property), from, nullptr, &exception);
         if (exception)
             RaiseCallFailure(exception);
         return reinterpret_cast<Object*>(result);
@@ -355,12 +354,11 @@ void EventDelegate::CallWithArguments()
             System::Type* type = source ? source->get_type() : nullptr;
             received += (i ? ", " : "") + (type ? type->get_Name()->ToUtf8() : std::string("none"));
         }
-        String* where = behaviour ? String::Concat(TypeNameOf(ClassOfObject(behaviour)), ZSTR("."), methodName)
-                                  : methodName;
-        OrvexEngine::Debug::LogError(String::New("Failed to call " + where->ToUtf8() +
-                                                 ": an argument does not fit. Expected: " +
-                                                 (expected.empty() ? "none" : expected) +
-                                                 "; received: " + (received.empty() ? "none" : received)));
+        String* where =
+            behaviour ? String::Concat(TypeNameOf(ClassOfObject(behaviour)), ZSTR("."), methodName) : methodName;
+        OrvexEngine::Debug::LogError(String::New(
+            "Failed to call " + where->ToUtf8() + ": an argument does not fit. Expected: " +
+            (expected.empty() ? "none" : expected) + "; received: " + (received.empty() ? "none" : received)));
     }
     else
     {
@@ -388,10 +386,9 @@ void EventDelegate::CallWithArguments()
             if (zelkor_type_is_byref(zelkor_method_get_param(method, i)) && (*parameters)[i])
             {
                 ZelkorClass* klass = ParameterClass(method, i);
-                (*parameters)[i]->explicitValue =
-                    zelkor_class_is_valuetype(klass)
-                        ? (*arguments)[i] // unboxed in place: the box holds the result
-                        : reinterpret_cast<Object*>(references[size_t(i)]);
+                (*parameters)[i]->explicitValue = zelkor_class_is_valuetype(klass)
+                                                      ? (*arguments)[i] // unboxed in place: the box holds the result
+                                                      : reinterpret_cast<Object*>(references[size_t(i)]);
             }
     }
     for (int32_t i = 0; i < count; ++i)

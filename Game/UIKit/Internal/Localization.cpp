@@ -339,8 +339,7 @@ bool Localization::LoadCsvCore(System::Array<uint8_t>* bytes, bool merge)
         languages = Texts::New(fileLanguages->Length());
         if (!isLoaded)
         {
-            currentLanguage =
-                PlayerPrefs::HasKey(PreferenceKey()) ? StoredLanguage() : (*fileLanguages)[0];
+            currentLanguage = PlayerPrefs::HasKey(PreferenceKey()) ? StoredLanguage() : (*fileLanguages)[0];
             isLoaded = true;
         }
         for (int32_t i = 0; i < fileLanguages->Length(); ++i)

@@ -297,12 +297,13 @@ bool MemberReference::Set(Object* value)
     if (!value && memberClass && !zelkor_class_is_valuetype(memberClass) && (!property || cachedSetter))
         return Write(nullptr);
     Object* converted = value;
-    if (ConvertValue(converted, ClassOfObject(value), memberClass) && (converted || !zelkor_class_is_valuetype(memberClass)))
+    if (ConvertValue(converted, ClassOfObject(value), memberClass) &&
+        (converted || !zelkor_class_is_valuetype(memberClass)))
         return Write(converted);
     if (OrvexEngine::Application::get_isPlaying())
         OrvexEngine::Debug::LogError(String::New(
-            "Unable to convert " + std::string(value ? zelkor_class_get_name(ClassOfObject(value)) : "null") +
-            " to " + std::string(memberClass ? zelkor_class_get_name(memberClass) : "void")));
+            "Unable to convert " + std::string(value ? zelkor_class_get_name(ClassOfObject(value)) : "null") + " to " +
+            std::string(memberClass ? zelkor_class_get_name(memberClass) : "void")));
     return false;
 }
 

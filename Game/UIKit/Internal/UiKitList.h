@@ -60,7 +60,8 @@ template <class T> bool KitEquals(const T& a, const T& b)
 
 template <class T> class UiKitList final : public System::Object
 {
-    ZELKOR_TEMPLATE_CLASS(UiKitList, System::Object, "Quenmoor", "UiKitList", "Game", zelkor::detail::DeclaredClass<T>())
+    ZELKOR_TEMPLATE_CLASS(UiKitList, System::Object, "Quenmoor", "UiKitList", "Game",
+                          zelkor::detail::DeclaredClass<T>())
 
     static constexpr int32_t kMinCapacity = 32;
 

@@ -154,8 +154,7 @@ TEST_F(EventDelegateTest, AnEntryNamingAMethodResolvesItsArgumentsAndCallsIt)
     ASSERT_NE(parameters, nullptr);
     ASSERT_EQ(parameters->Length(), 2);
     int32_t five = 5;
-    (*parameters)[0]->set_value(reinterpret_cast<System::Object*>(
-        zelkor_value_box(zelkor::ClassOf<int32_t>(), &five)));
+    (*parameters)[0]->set_value(reinterpret_cast<System::Object*>(zelkor_value_box(zelkor::ClassOf<int32_t>(), &five)));
     (*parameters)[1]->source = receiver->get_gameObject();
     (*parameters)[1]->memberName = ZSTR("name");
     EXPECT_TRUE(take->Execute());
@@ -200,8 +199,8 @@ TEST_F(EventDelegateTest, EqualsNoneOnlyForAnEmptyEntryAndRawEntriesMatchTheirOw
     EXPECT_FALSE(raw->Equals(zelkor::New<EventDelegate>(Of(&HeardB))));
     EXPECT_TRUE(raw->get_isEnabled());
     EXPECT_EQ(raw->ToString()->ToUtf8(), "[delegate]");
-    EXPECT_TRUE(zelkor::New<EventDelegate>(receiver, ZSTR("Ping"))
-                    ->Equals(zelkor::New<EventDelegate>(receiver, ZSTR("Ping"))));
+    EXPECT_TRUE(
+        zelkor::New<EventDelegate>(receiver, ZSTR("Ping"))->Equals(zelkor::New<EventDelegate>(receiver, ZSTR("Ping"))));
     EXPECT_EQ(raw->GetHashCode(), zelkor::New<EventDelegate>()->GetHashCode());
 }
 

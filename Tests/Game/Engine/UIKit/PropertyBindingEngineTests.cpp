@@ -83,7 +83,10 @@ TEST_F(PropertyBindingTest, TextToAnIntegerWritesOnlyWholeNumbersThatFit)
         const char* text;
         int32_t written;
         int errors;
-    } cases[] = {{"12", 12, 0}, {"1.5", 12, 1}, {"99999999999", 12, 1}, {"-2147483648", -2147483647 - 1, 0},
+    } cases[] = {{"12", 12, 0},
+                 {"1.5", 12, 1},
+                 {"99999999999", 12, 1},
+                 {"-2147483648", -2147483647 - 1, 0},
                  {"abc", -2147483647 - 1, 1}};
     for (const auto& c : cases)
     {

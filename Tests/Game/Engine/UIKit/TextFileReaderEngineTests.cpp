@@ -54,7 +54,8 @@ TEST_F(TextFileReaderTest, LinesSkipBlankOnesAndCarriageReturnPairsUnlessAskedNo
 TEST_F(TextFileReaderTest, KeyValuesAreTrimmedAndKeepAFurtherEqualsSignInTheValue)
 {
     TextFileReader::KeyValues* values =
-        Reader("// a comment = no\n  name  =  Quen  \nkey = a=b\n=lonely\nalone=\nnone\nlines = one\\ntwo\nname = again\n")
+        Reader(
+            "// a comment = no\n  name  =  Quen  \nkey = a=b\n=lonely\nalone=\nnone\nlines = one\\ntwo\nname = again\n")
             ->ReadKeyValues();
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->get_Count(), 3);
