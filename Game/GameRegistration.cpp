@@ -38,6 +38,7 @@
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
+#include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -50,6 +51,8 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/UIKit/Internal/Localization.h"
+#include "Game/UIKit/Internal/TextFileReader.h"
 
 namespace Quenmoor
 {
@@ -97,6 +100,9 @@ void ResetGameStatics()
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();
     QualityNeighboursJournal().Clear();
+    PanelClippedRenderer::ResetForTests();
+    TextFileReader::ResetForTests();
+    Localization::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();

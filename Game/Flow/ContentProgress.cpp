@@ -86,7 +86,8 @@ EventDelegate* ProgressPopup::CloseCallback()
 {
     // One entry, so the finish handler removes what it added.
     if (!closeCallback)
-        closeCallback = EventDelegate::Callback(EventDelegate::Handler::Bind<&ProgressPopup::OnCloseFinished>(this));
+        closeCallback =
+            zelkor::New<EventDelegate>(EventDelegate::Callback::Bind<&ProgressPopup::OnCloseFinished>(this));
     return closeCallback;
 }
 

@@ -8,6 +8,8 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <string>
+
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
 {
     using Quenmoor::UIAnchor;
@@ -29,25 +31,33 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
     ZELKOR_FIELD(anchors, Public);
     ZELKOR_FIELD(width, Public);
     ZELKOR_FIELD(depth, Public);
+    ZELKOR_FIELD(onRender, Public).NotSerialized();
+    ZELKOR_FIELD(onPostFill, Public).NotSerialized();
+    ZELKOR_FIELD(changeCount, Public).NotSerialized();
     ZELKOR_METHOD(set_height);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventParameter, "", "EventParameter", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
 {
-    using Quenmoor::EventParameter;
+    using Quenmoor::UIPanel;
     b.Sealed();
-    ZELKOR_FIELD(value, Public);
+    ZELKOR_FIELD(clipping, Public);
+    ZELKOR_FIELD(clipCentre, Public);
+    ZELKOR_FIELD(clipSize, Public);
+    ZELKOR_FIELD(clipSoftness, Public);
+    ZELKOR_FIELD(startingRenderQueue, Public);
+    ZELKOR_FIELD(drawCallCount, Public);
+    ZELKOR_FIELD(parentPanel, Public).NotSerialized();
+    ZELKOR_FIELD(parentPanelKnown, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EventDelegate, "", "EventDelegate", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
 {
-    using Quenmoor::EventDelegate;
+    using Quenmoor::UIRootScaler;
     b.Sealed();
-    ZELKOR_FIELD(handler, Public);
-    ZELKOR_FIELD(oneShot, Public);
-    ZELKOR_FIELD(target, Public);
-    ZELKOR_FIELD(methodName, Public);
-    ZELKOR_FIELD(parameters, Public);
+    ZELKOR_FIELD(pixelSizeAdjustment, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
@@ -62,6 +72,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
     using Quenmoor::UITweenBase;
     ZELKOR_FIELD(onFinished, Public);
     ZELKOR_FIELD(playedForward, Public);
+    ZELKOR_FIELD(group, Public);
+    ZELKOR_FIELD(started, Public).NotSerialized();
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(factor, Public).NotSerialized();
+    ZELKOR_FIELD(rate, Public).NotSerialized();
+    ZELKOR_FIELD(loopStyle, Public);
+    ZELKOR_FIELD(curve, Public);
+    ZELKOR_FIELD(finishReceiver, Public);
+    ZELKOR_FIELD(finishMessage, Public);
     ZELKOR_METHOD(PlayForward);
 }
 
@@ -69,7 +88,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
 {
     using Quenmoor::TweenPosition;
     b.Sealed();
-    ZELKOR_FIELD(duration, Public);
     ZELKOR_FIELD(to, Public);
 }
 
@@ -77,7 +95,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TweenColor, "", "TweenColor", "Game")
 {
     using Quenmoor::TweenColor;
     b.Sealed();
-    ZELKOR_FIELD(duration, Public);
     ZELKOR_FIELD(to, Public);
 }
 
@@ -155,75 +172,24 @@ void UIElement::Ctor()
         (*anchors)[side] = zelkor::New<UIAnchor>();
 }
 
-EventDelegate* EventDelegate::Callback(Handler* callbackHandler)
-{
-    auto* entry = zelkor::New<EventDelegate>();
-    entry->handler = callbackHandler;
-    return entry;
-}
-
-bool EventDelegate::Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback)
-{
-    if (!list || !callback)
-        return false;
-    for (int32_t i = 0; i < list->Count(); ++i)
-    {
-        EventDelegate* entry = (*list)[i];
-        if (entry == callback || (entry && entry->handler && callback->handler &&
-                                  entry->handler->Equals(static_cast<System::Object*>(callback->handler))))
-        {
-            list->RemoveAt(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-EventDelegate* EventDelegate::ForMethod(System::Object* methodTarget, System::String* name)
-{
-    auto* entry = zelkor::New<EventDelegate>();
-    entry->target = methodTarget;
-    entry->methodName = name;
-    int32_t count = 0;
-    if (methodTarget && name)
-    {
-        std::string text = name->ToUtf8();
-        ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(methodTarget));
-        if (ZelkorMethod* method =
-                zelkor_class_get_method_from_name(klass, text.c_str(), -1, ZELKOR_FIND_INSTANCE_ONLY))
-            count = zelkor_method_get_param_count(method);
-    }
-    entry->parameters = System::Array<EventParameter*>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*entry->parameters)[i] = zelkor::New<EventParameter>();
-    return entry;
-}
-
-EventDelegate* EventDelegate::Add(EntryList* list, Handler* callbackHandler, bool once)
-{
-    EventDelegate* entry = Callback(callbackHandler);
-    entry->oneShot = once;
-    entry->parameters = System::Array<EventParameter*>::New(0);
-    zelkor::NotNull(list)->Add(entry);
-    return entry;
-}
-
 void UIPressButton::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onClick = System::Collections::Generic::List<EventDelegate*>::New();
 }
 
-void EventDelegate::Execute()
-{
-    if (handler)
-        handler->Invoke();
-}
-
 void UITweenBase::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onFinished = System::Collections::Generic::List<EventDelegate*>::New();
+    duration = 1.0f;
+}
+
+float UITweenBase::get_rate()
+{
+    if (rate == 0.0f)
+        rate = duration > 0.0f ? 1.0f / duration : 1000.0f;
+    return rate;
 }
 
 void UITweenBase::PlayForward()
@@ -234,11 +200,7 @@ void UITweenBase::PlayForward()
 
 void UITweenBase::Finish()
 {
-    auto* copy = System::Collections::Generic::List<EventDelegate*>::New();
-    copy->AddRange(onFinished);
-    for (EventDelegate* entry : *copy)
-        if (entry)
-            entry->Execute();
+    EventDelegate::Execute(onFinished);
 }
 
 TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Vector3 position)
@@ -320,6 +282,66 @@ void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
 {
     if (OrvexEngine::Object::op_Implicit(target))
         target->SetActive(state);
+}
+
+} // namespace Quenmoor
+
+namespace Quenmoor
+{
+
+void UIElement::RenderDrawCall(OrvexEngine::Material* material)
+{
+    if (onRender)
+        onRender->Invoke(material);
+}
+
+void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                           UiKitList<OrvexEngine::Color32>* cols)
+{
+    int32_t start = zelkor::NotNull(verts)->count;
+    FillQuad(verts, uvs, cols);
+    if (onPostFill)
+        onPostFill->Invoke(this, start, verts, uvs, cols);
+}
+
+void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                             UiKitList<OrvexEngine::Color32>* cols)
+{
+    static const float kCorners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    for (const auto& corner : kCorners)
+    {
+        zelkor::NotNull(verts)->Add(OrvexEngine::Vector3(corner[0] * float(width), corner[1] * float(height), 0.0f));
+        zelkor::NotNull(uvs)->Add(OrvexEngine::Vector2(corner[0], corner[1]));
+        zelkor::NotNull(cols)->Add(OrvexEngine::Color32(255, 255, 255, 255));
+    }
+}
+
+UIPanel* UIPanel::get_parentPanel()
+{
+    if (!parentPanelKnown)
+    {
+        OrvexEngine::Transform* parent = zelkor::NotNull(get_transform())->get_parent();
+        parentPanel = parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
+        parentPanelKnown = true;
+    }
+    return parentPanel.Get();
+}
+
+void UIRootScaler::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    pixelSizeAdjustment = 1.0f;
+}
+
+void UIRootScaler::Broadcast(System::String* message)
+{
+    UIKitJournal().Record("UIRootScaler.Broadcast " + (message ? message->ToUtf8() : std::string()));
+}
+
+float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)
+{
+    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
+    return root ? root->pixelSizeAdjustment : 1.0f;
 }
 
 } // namespace Quenmoor

@@ -4,16 +4,19 @@
 // root height, strength and four side anchors; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
 // value; reference atlases and fonts with their replacements, the child
-// helpers, a press button's click list and callback entries that name a
-// method with their parameters. They keep what they are given. Journal:
+// helpers and a press button's click list. They keep what they are given. Journal:
 // UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UiKitList.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
@@ -57,6 +60,16 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     void set_depth(int32_t value) { depth = value; }
     int32_t get_depth() { return depth; }
 
+    // The widget's draw call reports its material before it renders.
+    using RenderHandler = System::Delegate<void(OrvexEngine::Material*)>;
+    // Run after the widget filled its geometry: the widget, where its
+    // vertices start, and the vertex, texture-coordinate and colour buffers.
+    using PostFillHandler = System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*,
+                                                  UiKitList<OrvexEngine::Vector2>*, UiKitList<OrvexEngine::Color32>*)>;
+    void MarkChanged() { ++changeCount; }
+    // What the draw call does when it renders.
+    void RenderDrawCall(OrvexEngine::Material* material);
+
     int32_t sizeMode;
     float aspectRatio;
     int32_t height;
@@ -65,41 +78,58 @@ class UIElement : public OrvexEngine::ZelkorBehaviour
     System::Array<UIAnchor*>* anchors;
     int32_t width;
     int32_t depth;
+    RenderHandler* onRender;
+    PostFillHandler* onPostFill;
+    int32_t changeCount;
 };
 
-// One parameter of a callback entry that names a method.
-class EventParameter final : public System::Object
+// An atlas sprite: its fill emits one quad, four white vertices in the
+// order (0, 0), (0, 1), (1, 1), (1, 0), then runs the post-fill callback.
+class UIAtlasSprite : public UIElement
 {
-    ZELKOR_CLASS(EventParameter, System::Object)
+    ZELKOR_CLASS(UIAtlasSprite, UIElement)
 
-    System::Object* value;
+    virtual void OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                        UiKitList<OrvexEngine::Color32>* cols);
+    // The sprite's own fill, without the post-fill callback.
+    void FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+                  UiKitList<OrvexEngine::Color32>* cols);
 };
 
-// A callback entry of the kit's callback lists: a delegate, or a target and
-// the name of one of its methods with a parameter per method parameter.
-class EventDelegate final : public System::Object
+// A panel: whether it clips, its clip region (centre and size in its own
+// space) and softness, the render queue its draw calls start at and their
+// number.
+class UIPanel final : public OrvexEngine::ZelkorBehaviour
 {
-    ZELKOR_CLASS(EventDelegate, System::Object)
+    ZELKOR_CLASS(UIPanel, OrvexEngine::ZelkorBehaviour)
 
-    using Handler = System::Delegate<void()>;
-    using EntryList = System::Collections::Generic::List<EventDelegate*>;
+    bool get_hasClipping() { return clipping; }
+    // The panel above this one, if any; found once, as the kit keeps it.
+    UIPanel* get_parentPanel();
 
-    static EventDelegate* Callback(Handler* handler);
-    // An entry naming the target's method; its parameter list has one
-    // parameter per parameter of the first method of that name (none when
-    // there is no such method).
-    static EventDelegate* ForMethod(System::Object* target, System::String* methodName);
-    // Appends a new entry for the handler and returns it.
-    static EventDelegate* Add(EntryList* list, Handler* handler, bool oneShot);
-    // Removes the first entry equal to callback; whether one was.
-    static bool Remove(System::Collections::Generic::List<EventDelegate*>* list, EventDelegate* callback);
-    void Execute();
+    bool clipping;
+    OrvexEngine::Vector2 clipCentre;
+    OrvexEngine::Vector2 clipSize;
+    OrvexEngine::Vector2 clipSoftness;
+    int32_t startingRenderQueue;
+    int32_t drawCallCount;
+    zelkor::EngineRef<UIPanel> parentPanel;
+    bool parentPanelKnown;
+};
 
-    Handler* handler;
-    bool oneShot;
-    System::Object* target;
-    System::String* methodName;
-    System::Array<EventParameter*>* parameters;
+// The UI root's scaler: pixels per UI unit.
+class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIRootScaler, OrvexEngine::ZelkorBehaviour)
+
+    void Ctor();
+    // The adjustment of the root above the object; 1 without one.
+    static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
+    // Sends the message to every UI root's hierarchy: recorded,
+    // "UIRootScaler.Broadcast <name>".
+    static void Broadcast(System::String* message);
+
+    float pixelSizeAdjustment;
 };
 
 // A press button of the kit: its click list.
@@ -116,14 +146,28 @@ class UITweenBase : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UITweenBase, OrvexEngine::ZelkorBehaviour)
 
+    static constexpr int32_t kLoopOnce = 0;
+
     void Ctor();
     void AddOnFinished(EventDelegate* callback) { onFinished->Add(callback); }
     void PlayForward();
     // What the tween does when it reaches its end: its finish callbacks.
     void Finish();
+    // Factor per second, derived from the duration when not yet set; its
+    // sign is the direction.
+    float get_rate();
 
     System::Collections::Generic::List<EventDelegate*>* onFinished;
     int32_t playedForward;
+    int32_t group;
+    bool started;
+    float duration;
+    float factor;
+    float rate;
+    int32_t loopStyle;
+    OrvexEngine::AnimationCurve* curve;
+    zelkor::EngineRef<OrvexEngine::GameObject> finishReceiver;
+    System::String* finishMessage;
 };
 
 class TweenPosition final : public UITweenBase
@@ -132,7 +176,6 @@ class TweenPosition final : public UITweenBase
 
     static TweenPosition* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 position);
 
-    float duration;
     OrvexEngine::Vector3 to;
 };
 
@@ -145,7 +188,6 @@ class TweenColor final : public UITweenBase
     static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
     void FinishColor();
 
-    float duration;
     OrvexEngine::Color to;
 };
 

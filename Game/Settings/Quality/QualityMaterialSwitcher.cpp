@@ -1,9 +1,10 @@
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/QualityNeighbours.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
+#include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Utilities/UiFormatUtil.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -45,11 +46,12 @@ struct PanelValues
     float a, b, c, d;
 };
 
-// The renderer's material takes the tint and the values; its panel clipping
-// is set up again (added when missing).
-void TintAndClip(Renderer* renderer, const Color& tint, const PanelValues& values, bool clip)
+// The renderer's material keeps the shader of the material just set and
+// takes the tint; its panel clipping is set up again (added when missing).
+// The four panel values have no reader here: the tint operation takes none.
+void TintAndClip(Renderer* renderer, Material* chosen, const Color& tint, const PanelValues&, bool clip)
 {
-    UiFormatUtil::SetShaderAndTint(renderer, tint, values.a, values.b, values.c, values.d);
+    UiFormatUtil::SetShaderAndTint(chosen->get_shader(), tint, renderer);
     if (!clip)
         return;
     zelkor::EngineRef<PanelClippedRenderer> clipped(renderer->GetComponent<PanelClippedRenderer>());
@@ -134,7 +136,7 @@ bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color nor
         if (useAlternative && entry->panelAlternativeMaterial)
         {
             renderer->set_material(entry->panelAlternativeMaterial.Get());
-            TintAndClip(renderer, tint, values, true);
+            TintAndClip(renderer, entry->panelAlternativeMaterial.Get(), tint, values, true);
             any = true;
             continue;
         }
@@ -144,7 +146,7 @@ bool QualityMaterialSwitcher::ApplyPanelMaterials(bool useAlternative, Color nor
         if (!chosen)
             continue;
         renderer->set_material(chosen);
-        TintAndClip(renderer, tint, values, false);
+        TintAndClip(renderer, chosen, tint, values, false);
         any = true;
     }
     return any;

@@ -74,7 +74,7 @@ void MeshFillBar::SetFill(float value)
     flashTween = TweenColor::Begin(get_gameObject(), kFlashSeconds, kFlashColour);
     if (flashTween)
         flashCallback = EventDelegate::Add(flashTween->onFinished,
-                                           EventDelegate::Handler::Bind<&MeshFillBar::OnFlashPeak>(this), true);
+                                           EventDelegate::Callback::Bind<&MeshFillBar::OnFlashPeak>(this), true);
 }
 
 void MeshFillBar::OnFlashPeak()

@@ -59,7 +59,7 @@ void ScreenBase::BindButtonMethod(UIPressButton* button, System::String* methodN
 {
     if (!OrvexEngine::Object::op_Implicit(button))
         return;
-    EventDelegate* entry = EventDelegate::ForMethod(this, methodName);
+    EventDelegate* entry = zelkor::New<EventDelegate>(this, methodName);
     SetCallbackParameters(entry, values);
     button->onClick->Clear();
     button->onClick->Add(entry);
@@ -75,11 +75,12 @@ void ScreenBase::BindButtonCallback(UIPressButton* button, Callback* callback, V
 
 void ScreenBase::SetCallbackParameters(EventDelegate* entry, Values* values)
 {
-    if (!entry || !entry->parameters || !values)
+    System::Array<EventDelegate::Parameter*>* parameters = entry ? entry->get_parameters() : nullptr;
+    if (!parameters || !values)
         return;
-    int32_t count = std::min(entry->parameters->Length(), values->Length());
+    int32_t count = std::min(parameters->Length(), values->Length());
     for (int32_t i = 0; i < count; ++i)
-        zelkor::NotNull((*entry->parameters)[i])->value = (*values)[i];
+        zelkor::NotNull((*parameters)[i])->set_value((*values)[i]);
 }
 
 void ScreenBase::SetupButton(UIPressButton* button, System::String* text, System::String* methodName, int32_t mode)

@@ -74,6 +74,12 @@ class CollectionUtil final : public System::Object
         if (zelkor::NotNull(list)->get_Capacity() < minimum)
             list->set_Capacity(minimum);
     }
+
+    // A copy that shares nothing mutable with the source. The class library
+    // has no serialising formatter, so each copied record type makes its
+    // own deep copy (TrackQueue::DeepCopy for the track's queue); a failure
+    // there reaches the caller. A null source is a null reference.
+    template <class T> static T* DeepCopy(T* source) { return zelkor::NotNull(source)->DeepCopy(); }
 };
 
 } // namespace Quenmoor

@@ -3,6 +3,9 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/Debug.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -55,6 +58,39 @@ bool UiKitUtil::InvokeByName(System::Object* target, String* methodName)
     }
     zelkor_runtime_invoke(method, target, nullptr, nullptr);
     return true;
+}
+
+void UiKitUtil::PrepareTween(UITweenBase* tween, float duration)
+{
+    tween->started = false;
+    tween->duration = duration;
+    tween->factor = 0.0f;
+    tween->rate = std::fabs(tween->get_rate());
+    tween->loopStyle = UITweenBase::kLoopOnce;
+    auto* keys = System::Array<OrvexEngine::Keyframe>::New(2);
+    (*keys)[0] = OrvexEngine::Keyframe(0.0f, 0.0f, 0.0f, 1.0f);
+    (*keys)[1] = OrvexEngine::Keyframe(1.0f, 1.0f, 1.0f, 0.0f);
+    tween->curve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    tween->finishReceiver = nullptr;
+    tween->finishMessage = nullptr;
+    tween->set_enabled(true);
+}
+
+String* UiKitUtil::HierarchyPath(OrvexEngine::GameObject* target)
+{
+    if (!target)
+        return String::Empty();
+    std::string path = zelkor::NotNull(target->get_name())->ToUtf8();
+    for (OrvexEngine::Transform* parent = zelkor::NotNull(target->get_transform())->get_parent(); parent;
+         parent = parent->get_parent())
+        path = zelkor::NotNull(parent->get_gameObject()->get_name())->ToUtf8() + "/" + path;
+    return String::New(path);
+}
+
+void UiKitUtil::LogTweenNotAdded(String* typeName, OrvexEngine::GameObject* target)
+{
+    OrvexEngine::Debug::LogErrorWithContext(
+        String::Concat(ZSTR("Unable to add "), typeName, String::Concat(ZSTR(" to "), HierarchyPath(target))), target);
 }
 
 } // namespace Quenmoor

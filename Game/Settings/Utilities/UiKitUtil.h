@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace Quenmoor
@@ -71,6 +72,64 @@ class UiKitUtil final : public System::Object
         for (int32_t i = 0; i < transform->get_childCount(); ++i)
             InvokeOnHierarchy<T>(zelkor::NotNull(transform->GetChild(i))->get_gameObject(), methodName);
     }
+    // T on the object, else on its nearest ancestor, active or not; none
+    // for no object.
+    template <class T> static T* FindInParents(OrvexEngine::GameObject* target)
+    {
+        if (!target || !target->IsAlive())
+            return nullptr;
+        T* found = target->GetComponent<T>();
+        for (OrvexEngine::Transform* parent = zelkor::NotNull(target->get_transform())->get_parent(); parent && !found;
+             parent = parent->get_parent())
+            found = parent->GetComponent<T>();
+        return found;
+    }
+    // The same among objects active in the hierarchy only.
+    template <class T> static T* FindInActiveParents(OrvexEngine::Transform* target)
+    {
+        if (!target || !target->IsAlive())
+            return nullptr;
+        return target->GetComponentInParent<T>();
+    }
+
+    // The object's tween of type T ready to run forwards from the start: its
+    // group-0 one (added when it has none), reset to play once along a
+    // straight curve. Its easing, delay, group, finish callbacks and end
+    // values stay; callers set the values after.
+    template <class T> static T* BeginTween(OrvexEngine::GameObject* target, float duration)
+    {
+        T* tween = zelkor::NotNull(target)->GetComponent<T>();
+        if (tween && tween->group != 0)
+        {
+            tween = nullptr;
+            System::Array<T*>* all = target->GetComponents<T>();
+            for (int32_t i = 0; all && i < all->Length(); ++i)
+                if ((*all)[i] && (*all)[i]->group == 0)
+                {
+                    tween = (*all)[i];
+                    break;
+                }
+        }
+        if (!tween)
+        {
+            tween = target->AddComponent<T>();
+            if (!tween)
+            {
+                LogTweenNotAdded(TypeDisplayName<T>(), target);
+                return nullptr;
+            }
+        }
+        PrepareTween(tween, duration);
+        return tween;
+    }
+    static void PrepareTween(UITweenBase* tween, float duration);
+    static void LogTweenNotAdded(System::String* typeName, OrvexEngine::GameObject* target);
+    // "Root/Child/Object".
+    static System::String* HierarchyPath(OrvexEngine::GameObject* target);
+
+    // Every loaded object of type T.
+    template <class T> static System::Array<T*>* FindAll() { return OrvexEngine::Resources::FindObjectsOfTypeAll<T>(); }
+
     // Calls the target's parameterless method of that name; whether one ran.
     static bool InvokeByName(System::Object* target, System::String* methodName);
 

@@ -10,6 +10,7 @@
 #include "Game/Settings/Quality/QualityMaterialSwitcher.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Quality/ShaderWarmup.h"
+#include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -291,21 +292,18 @@ TEST_F(MaterialSwitcherTest, PanelMaterialsTakeTheTintOfTheCurrentMaterialsKindA
     EXPECT_EQ(LastSet(plain), normal->m_InstanceID);
     EXPECT_EQ(LastSet(tagged), panel->m_InstanceID);
     EXPECT_EQ(LastSet(bare), 0);
-    EXPECT_EQ(Quenmoor::QualityNeighboursJournal().With("UiFormatUtil.SetShaderAndTint"),
-              (std::vector<std::string>{"UiFormatUtil.SetShaderAndTint 1 0 0 1 / 1 2 3 4",
-                                        "UiFormatUtil.SetShaderAndTint 0 0 1 1 / 1 2 3 4"}));
-    EXPECT_TRUE(Quenmoor::QualityNeighboursJournal().With("PanelClippedRenderer").empty());
+    EXPECT_EQ(tagged->renderer->GetComponent<Quenmoor::PanelClippedRenderer>(), nullptr);
 
-    // The alternative clips by panel: set up again, or added the first time.
-    Quenmoor::QualityNeighboursJournal().Clear();
+    // The alternative clips by panel: added the first time, set up again
+    // after.
     EXPECT_TRUE(switcher->ApplyPanelMaterials(true, normalTint, alternativeTint, 0, 0, 0, 0));
     EXPECT_EQ(LastSet(tagged), panelAlternative->m_InstanceID);
     EXPECT_EQ(LastSet(plain), normal->m_InstanceID);
     auto* clipped = tagged->renderer->GetComponent<Quenmoor::PanelClippedRenderer>();
     ASSERT_NE(clipped, nullptr);
-    EXPECT_TRUE(Quenmoor::QualityNeighboursJournal().With("PanelClippedRenderer").empty());
+    EXPECT_FALSE(clipped->needsSetup);
     EXPECT_TRUE(switcher->ApplyPanelMaterials(true, normalTint, alternativeTint, 0, 0, 0, 0));
-    EXPECT_EQ(clipped->setupCount, 1);
+    EXPECT_TRUE(clipped->needsSetup);
 }
 
 } // namespace

@@ -84,7 +84,7 @@ protected:
 TEST_F(ScreenBaseTest, IconModeOnAButtonWithoutAnIconKeepsItsLabelButStillReplacesTheClickListAndActivatesIt)
 {
     UILabel* label = AddLabel();
-    button->onClick->Add(EventDelegate::Callback(Press()));
+    button->onClick->Add(zelkor::New<EventDelegate>(Press()));
     buttonObject->SetActive(false);
     screen->SetupButton(button, ZSTR("coin"), ZSTR("OnClose"), ScreenBase::kContentIcon);
     EXPECT_TRUE(fakehierarchy::NodeOf(buttonObject).activeSelf);
@@ -117,27 +117,27 @@ TEST_F(ScreenBaseTest, ParametersTakeTheValuesAsFarAsBothReach)
 {
     screen->BindButtonMethod(button, ZSTR("OnBuy"), Ints({7, 8, 9}));
     EventDelegate* entry = (*button->onClick)[0];
-    ASSERT_EQ(entry->parameters->Length(), 2);
-    EXPECT_EQ(Unbox((*entry->parameters)[0]->value), 7);
-    EXPECT_EQ(Unbox((*entry->parameters)[1]->value), 8);
+    ASSERT_EQ(entry->get_parameters()->Length(), 2);
+    EXPECT_EQ(Unbox((*entry->get_parameters())[0]->get_value()), 7);
+    EXPECT_EQ(Unbox((*entry->get_parameters())[1]->get_value()), 8);
 
     screen->BindButtonMethod(button, ZSTR("OnBuy"), Ints({5}));
     entry = (*button->onClick)[0];
-    EXPECT_EQ(Unbox((*entry->parameters)[0]->value), 5);
-    EXPECT_EQ(Unbox((*entry->parameters)[1]->value), -1);
+    EXPECT_EQ(Unbox((*entry->get_parameters())[0]->get_value()), 5);
+    EXPECT_EQ(Unbox((*entry->get_parameters())[1]->get_value()), -1);
     // Null entries, lists and values change nothing.
     ScreenBase::SetCallbackParameters(nullptr, Ints({1}));
     ScreenBase::SetCallbackParameters(entry, nullptr);
-    EXPECT_EQ(Unbox((*entry->parameters)[0]->value), 5);
+    EXPECT_EQ(Unbox((*entry->get_parameters())[0]->get_value()), 5);
 }
 
 TEST_F(ScreenBaseTest, BindingReplacesEveryEarlierClickEntryAndNullButtonsAreSkipped)
 {
-    button->onClick->Add(EventDelegate::Callback(Press()));
-    button->onClick->Add(EventDelegate::Callback(Press()));
+    button->onClick->Add(zelkor::New<EventDelegate>(Press()));
+    button->onClick->Add(zelkor::New<EventDelegate>(Press()));
     screen->BindButtonMethod(button, ZSTR("OnClose"), Ints({}));
     ASSERT_EQ(button->onClick->Count(), 1);
-    EXPECT_EQ((*button->onClick)[0]->target, screen);
+    EXPECT_EQ((*button->onClick)[0]->get_target(), screen);
     ScreenBase::BindButtonCallback(button, Press(), Ints({}));
     ASSERT_EQ(button->onClick->Count(), 1);
     EXPECT_FALSE((*button->onClick)[0]->oneShot);

@@ -3,6 +3,7 @@
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Utilities/CollectionUtil.h"
 #include "Game/Settings/Utilities/ServiceCallbacks.h"
+#include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -120,6 +121,24 @@ TEST_F(GenericUtilitiesTest, ResetListMakesANullListAndEmptiesAFullOneAndEnsureC
     EXPECT_EQ(list->get_Capacity(), 32);
     CollectionUtil::EnsureCapacity(8, list);
     EXPECT_EQ(list->get_Capacity(), 32);
+}
+
+TEST_F(GenericUtilitiesTest, DeepCopyOfTheTrackQueueSharesNoEntryWithTheSource)
+{
+    auto* queue = zelkor::New<Quenmoor::TrackQueue>();
+    queue->Add(zelkor::New<Quenmoor::TrackQueueEntry>());
+    queue->Add(nullptr);
+    queue->Flag = true;
+    Quenmoor::TrackQueue* copy = Quenmoor::CollectionUtil::DeepCopy(queue);
+    ASSERT_NE(copy, queue);
+    ASSERT_EQ(copy->get_Count(), 2);
+    EXPECT_NE((*copy->Entries)[0], (*queue->Entries)[0]);
+    EXPECT_NE((*copy->Entries)[0], nullptr);
+    EXPECT_EQ((*copy->Entries)[1], nullptr);
+    EXPECT_TRUE(copy->Flag);
+    copy->Clear();
+    EXPECT_EQ(queue->get_Count(), 2);
+    EXPECT_ANY_THROW(Quenmoor::CollectionUtil::DeepCopy<Quenmoor::TrackQueue>(nullptr));
 }
 
 TEST_F(GenericUtilitiesTest, CollectByNameAddsAnObjectWithTwoMatchesOnceAndIgnoresCase)
