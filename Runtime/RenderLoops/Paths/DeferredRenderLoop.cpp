@@ -1021,6 +1021,11 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
         depthNormalsTextureOut = deferredshared::RenderCombinedDepthNormals(loop, g.rt[2], target);
 
     RenderTexture::SetActive(target);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device.Clear(kGfxClearStencil, black, 1.0f, 0);
+    }
     device.SetViewMatrix(loop.m_WorldToCamera);
     device.SetOddNegativeScale(false);
     SetOddNegativeScaleVector(device, false);

@@ -456,6 +456,13 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     }
     deferredshared::SetupLightShadowRecords(loop, records, receivers.min, receivers.max);
     RenderTexture* lightBuffer = RenderPrePassLighting(loop, target, normals, layers, records, fade);
+    // The light buffer is bound with the target's depth, so this clears the
+    // target's stencil.
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device.Clear(kGfxClearStencil, black, 1.0f, 0);
+    }
     RenderPrePassFinal(loop, target, lightBuffer, hdr, objects, drawn);
     if (lightBuffer != nullptr)
         RenderTexture::DiscardContents(lightBuffer, true, true);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -331,6 +332,62 @@ void LightBlendFollowsHDR()
         EXPECT_EQ(material->GetFloat(FastPropertyName("_LightAsQuad")), c.quad ? 1.0f : 0.0f);
     }
 }
+
+// The GL clears of a frame, read through the device's entry-point table:
+// how many cleared the stencil alone, and to which value.
+struct StencilClearWatch
+{
+    static inline PFNGLCLEARPROC s_Clear = nullptr;
+    static inline PFNGLCLEARSTENCILPROC s_ClearStencil = nullptr;
+    static inline int s_StencilValue = -1;
+    static inline std::vector<int> s_StencilOnly;
+    static void GL_APIENTRY Clear(GLbitfield mask)
+    {
+        if (mask == GL_STENCIL_BUFFER_BIT)
+            s_StencilOnly.push_back(s_StencilValue);
+        s_Clear(mask);
+    }
+    static void GL_APIENTRY ClearStencil(GLint value)
+    {
+        s_StencilValue = value;
+        s_ClearStencil(value);
+    }
+    explicit StencilClearWatch(GLEntryPoints& table) : m_Table(table)
+    {
+        s_Clear = table.glClear;
+        s_ClearStencil = table.glClearStencil;
+        table.glClear = &Clear;
+        table.glClearStencil = &ClearStencil;
+        s_StencilOnly.clear();
+    }
+    ~StencilClearWatch()
+    {
+        m_Table.glClear = s_Clear;
+        m_Table.glClearStencil = s_ClearStencil;
+    }
+    GLEntryPoints& m_Table;
+};
+
+// With the camera's flag the stencil is cleared alone, to 0, once the
+// lights are drawn; without it never.
+void StencilClearFollowsTheCameraFlag()
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    StencilClearWatch watch(sample.scene.Device().GetApi().gl);
+    for (int path : {2, 3})
+        for (bool flag : {false, true})
+        {
+            sample.camera->SetClearStencilAfterLightingPass(flag);
+            const int runs = GetRenderPathLoopRuns(path);
+            StencilClearWatch::s_StencilOnly.clear();
+            sample.Render(path);
+            EXPECT_EQ(GetRenderPathLoopRuns(path), runs + 1) << "path " << path;
+            EXPECT_EQ(StencilClearWatch::s_StencilOnly, flag ? std::vector<int>{0} : std::vector<int>{})
+                << "path " << path << " flag " << flag;
+        }
+}
 } // namespace
 
 TEST(DeferredPaths, TheSampleSceneOnPath3ReadsTheForwardFrameInsideItsShapes)
@@ -388,6 +445,11 @@ TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheirFarSide)
 TEST(DeferredPaths, DepthNormalsOfBothPathsComeFromTheirBuffers)
 {
     RunInChildProcess([] { DepthNormalsComeFromTheBuffers(); });
+}
+
+TEST(DeferredPaths, TheCameraFlagClearsTheStencilAloneAfterTheLightsOnBothPaths)
+{
+    RunInChildProcess([] { StencilClearFollowsTheCameraFlag(); });
 }
 
 TEST(DeferredPaths, TheFirstFourExcludedLayersGetStencilBitsThreeToZero)
