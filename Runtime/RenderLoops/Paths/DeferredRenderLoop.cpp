@@ -401,13 +401,16 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
     for (LightShadowRecord& record : records)
     {
         const CameraLight& light = *record.light;
+        // A local light without a usable range lights nothing.
+        if (!deferredshared::HasUsableRange(light))
+            continue;
         const int bakeMode =
             light.type == kLightArea
                 ? 2
                 : (!light.light->GetActuallyLightmapped() ? 0 : (light.light->GetLightmapping() == 1 ? 1 : 2));
         // Its shadow map drawn and collected in screen space now; the
         // target and the identity world matrix come back after it.
-        if (record.shadowJob != nullptr)
+        if (record.shadowJob != nullptr || record.cachedShadowData != nullptr)
         {
             deferredshared::RenderLightShadow(loop, record, shadowFade, context);
             RenderTexture::SetActiveMRT(1, &rt3Color, deferredshared::TargetDepthSurface(target), &rt3);
@@ -826,23 +829,119 @@ void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRe
     for (LightShadowRecord& record : records)
     {
         const CameraLight& light = *record.light;
-        // Spot and point lights draw unshadowed here: the lighting shaders
-        // read collected (directional) shadows only.
-        if (cull == nullptr || !any || light.type != kLightDirectional || light.light->GetShadows() == 0)
+        if (cull == nullptr || !any || light.light->GetShadows() == 0 || !HasUsableRange(light))
             continue;
         // The box grows by 0.01 on every side.
         record.receiverBoundsMin = receiversMin - Vector3f(0.01f, 0.01f, 0.01f);
         record.receiverBoundsMax = receiversMax + Vector3f(0.01f, 0.01f, 0.01f);
-        SetupLightShadowRecord(record, light, cull, loop);
+        // A spot or point light's map made earlier this frame is reused.
+        SetupLightShadowRecord(record, light, cull, loop, true);
     }
 }
+
+bool HasUsableRange(const CameraLight& light)
+{
+    if (light.type != kLightPoint && light.type != kLightSpot)
+        return true;
+    const float range = light.light != nullptr ? light.light->GetRange() : 0.0f;
+    return std::isfinite(range) && range > 0.0f;
+}
+
+namespace
+{
+void SetShadowOffsets(GfxDevice& device, float w, float h)
+{
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+}
+
+// A spot light's depth map or a point light's distance cube, drawn now or
+// taken from this frame's cache, with the receiver values the lighting
+// shaders read.
+RenderTexture* RenderLocalLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
+                                      PassStateContext& context)
+{
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    const CameraLight& light = *record.light;
+    const Light& source = *light.light;
+    auto* job = static_cast<ShadowMapJobHeader*>(record.shadowJob);
+    RenderTexture* map = nullptr;
+    Matrix4x4f worldToShadow;
+    worldToShadow.SetIdentity();
+    // The casters choose their variant from these too: a point light's
+    // cube holds distances, not depth.
+    SetLightShadowKeywords(context.keywords, light.type, source.GetShadows(), false, SoftShadowsEnabled());
+    if (record.cachedShadowData != nullptr)
+    {
+        // Drawn earlier this frame: the cache keeps it.
+        map = record.cachedShadowData->shadowMap;
+        worldToShadow = record.cachedShadowData->worldToShadow[0];
+        record.isTemporary = false;
+    }
+    else if (job != nullptr)
+    {
+        device.SetStencilState(DisabledStencilState(device), 0);
+        map = DrawLightShadowMap(*job, context);
+        camera.PrepareTargetAndViewport(context, 0);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
+        worldToShadow = job->worldToShadow[0];
+        record.isTemporary = map != nullptr;
+        if (map != nullptr)
+        {
+            CachedShadowData data;
+            data.shadowMap = map;
+            for (int i = 0; i < kMaxShadowCascades; ++i)
+                data.worldToShadow[i] = job->worldToShadow[i];
+            if (StoreCachedShadowData(source, data))
+                record.isTemporary = false;
+        }
+    }
+    record.shadowMap = map;
+    record.worldToShadow = worldToShadow;
+    if (map == nullptr)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    if (light.type == kLightPoint)
+    {
+        // The range is known usable: lights without one get no record.
+        const Vector3f position = source.GetWorldPosition();
+        SetBuiltinVectorAt(device, p.lightPositionRange,
+                           Vector4f(position.x, position.y, position.z, 1.0f / source.GetRange()));
+    }
+    else
+        SetBuiltinMatrixAt(device, p.worldToShadow[0], worldToShadow);
+    Vector4f shadowData;
+    CalculateLightShadowData(camera, source.GetShadowSettings().m_Strength, fade.radius, fade.distance, shadowData);
+    SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
+    const float w = float(map->GetWidth()), h = float(map->GetHeight());
+    SetShadowOffsets(device, w, h);
+    RenderTexture::SetGlobalShaderProperty(map, Name("_ShadowMapTexture"));
+    return map;
+}
+} // namespace
 
 RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
                                  PassStateContext& context)
 {
     auto* job = static_cast<ShadowMapJobHeader*>(record.shadowJob);
     const CameraLight& light = *record.light;
-    if (job == nullptr || !ShadowsEnabled(false) || light.type != kLightDirectional)
+    if (!ShadowsEnabled(false) || light.light == nullptr || light.light->GetShadows() == 0)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    if (light.type == kLightSpot || light.type == kLightPoint)
+        return RenderLocalLightShadow(loop, record, fade, context);
+    if (job == nullptr || light.type != kLightDirectional)
     {
         SetShadowsOffKeyword(context.keywords);
         return nullptr;
@@ -865,11 +964,7 @@ RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& reco
     CalculateLightShadowData(camera, light.light->GetShadowSettings().m_Strength, fade.radius, fade.distance,
                              shadowData);
     SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
-    const float w = float(map->GetWidth()), h = float(map->GetHeight());
-    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetShadowOffsets(device, float(map->GetWidth()), float(map->GetHeight()));
     Vector4f spheres[kMaxShadowCascades];
     for (int i = 0; i < kMaxShadowCascades; ++i)
         spheres[i] = Vector4f(job->cascadeSpheres[i][0], job->cascadeSpheres[i][1], job->cascadeSpheres[i][2],

@@ -248,9 +248,12 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
     auto drawLight = [&](LightShadowRecord& record)
     {
         const CameraLight& light = *record.light;
-        // Its shadow map drawn and collected in screen space first: the
+        // A local light without a usable range lights nothing.
+        if (!deferredshared::HasUsableRange(light))
+            return;
+        // Its shadow map drawn (and collected in screen space) first: the
         // light buffer is bound again after it.
-        if (record.shadowJob != nullptr)
+        if (record.shadowJob != nullptr || record.cachedShadowData != nullptr)
             deferredshared::RenderLightShadow(loop, record, fade, context);
         else
             SetShadowsOffKeyword(context.keywords);
