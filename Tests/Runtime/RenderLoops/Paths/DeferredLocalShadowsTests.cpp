@@ -4,7 +4,9 @@
 // light, both lights casting shadows of strength 1. In each light's shadow
 // the plane reads as with that light off; elsewhere the paths read as the
 // forward frame. Each case runs in a fresh process: the display
-// framebuffer takes its size from the first context.
+// framebuffer takes its size from the first context. The frame of each
+// path is pinned as Tests/Golden/RenderLoops/local_shadows_path<N>.png
+// (ORVEX_UPDATE_GOLDEN=1 rewrites them).
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -17,10 +19,13 @@
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,14 @@ public:
         }
     }
 
+    std::vector<uint8_t> Frame()
+    {
+        std::vector<uint8_t> image(size_t(kWidth) * kHeight * 4, 0);
+        ImageReference readback(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, image.data());
+        EXPECT_TRUE(m_Scene.Device().ReadbackImage(readback, 0, 0, kWidth, kHeight, 0, 0));
+        return image;
+    }
+
     Rgb PixelAt(const Vector3f& world)
     {
         const Matrix4x4f worldToClip = m_Camera->GetWorldToClipMatrix();
@@ -142,6 +155,46 @@ void ExpectNear(const Rgb& a, const Rgb& b, const std::string& what)
 const Vector3f kSpotShadowed(0.2f, 0, 0.2f), kSpotBeside(1.8f, 0, 0), kOutsideCone(4.0f, 0, -3.0f);
 const Vector3f kPointShadowed(-4.8f, 0, 0.2f), kPointBeside(-2.5f, 0, -1.5f);
 
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    width = int(image.width);
+    height = int(image.height);
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+}
+
+// The frame against its golden, within the tolerance per channel.
+void ExpectGolden(const std::vector<uint8_t>& frame, int path)
+{
+    const std::string golden =
+        std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/local_shadows_path" + std::to_string(path) + ".png";
+    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
+    {
+        std::vector<uint8_t> copy = frame;
+        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
+        std::filesystem::create_directories(ORVEX_RENDERLOOPS_GOLDEN);
+        ASSERT_TRUE(SaveImageToPNGFile(image, golden));
+    }
+    std::vector<uint8_t> expected;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadPng(golden, expected, width, height)) << golden;
+    ASSERT_EQ(width, kWidth);
+    ASSERT_EQ(height, kHeight);
+    // The file holds the last read-back row first.
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * 4; ++x)
+            if (x % 4 != 3)
+                worst = std::max(worst, std::abs(int(frame[size_t(y) * kWidth * 4 + size_t(x)]) -
+                                                 int(expected[size_t(kHeight - 1 - y) * kWidth * 4 + size_t(x)])));
+    EXPECT_LE(worst, kTolerance) << "against " << golden;
+}
+
 const std::vector<Vector3f> kPoints = {kSpotShadowed, kSpotBeside, kOutsideCone, kPointShadowed, kPointBeside};
 
 std::vector<Rgb> ReadPoints(LocalShadowScene& scene, int path)
@@ -165,6 +218,7 @@ void WriteForwardPixels(const std::string& file)
     for (const Rgb& pixel : ReadPoints(scene, 1))
         std::fprintf(out, "%d %d %d\n", pixel[0], pixel[1], pixel[2]);
     std::fclose(out);
+    ExpectGolden(scene.Frame(), 1);
 }
 
 void ShadowedLocalLightsMatchForward(int path, const std::string& file)
@@ -184,6 +238,7 @@ void ShadowedLocalLightsMatchForward(int path, const std::string& file)
     const int runs = GetRenderPathLoopRuns(path);
     const std::vector<Rgb> frame = ReadPoints(scene, path);
     EXPECT_EQ(GetRenderPathLoopRuns(path), runs + 1) << "the dispatch ran the path's loop";
+    ExpectGolden(scene.Frame(), path);
     const std::string where = "path " + std::to_string(path);
     for (size_t i = 0; i < kPoints.size(); ++i)
         ExpectNear(frame[i], forward[i], where + " as forward at point " + std::to_string(i));
