@@ -418,22 +418,23 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
         else
             SetShadowsOffKeyword(context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
+        const int layerBits = layers.LightLayerBits(light.cullingMask);
+        const bool marked = deferredshared::MarkLightVolume(loop, light, asQuad, bakeMode, layerBits);
         SetupDeferredLightMaterial(material, light, asQuad, hdr);
         const float shadowStrength = 1.0f - light.light->GetShadowSettings().m_Strength;
         const int lightShadowData = GetShadowParamIndices().lightShadowData;
-        const int layerBits = layers.LightLayerBits(light.cullingMask);
         const int draws = bakeMode == 2 ? 2 : 1;
         for (int d = 0; d < draws; ++d)
         {
             const int readMask = (bakeMode == 1 ? 0xC0 : 0x80) | layerBits;
-            const int reference = d == 0 && bakeMode != 0 ? 0xC0 : 0x80;
+            const int reference = (d == 0 && bakeMode != 0 ? 0xC0 : 0x80) | (marked ? kStencilVolumeMark : 0);
             const bool firstOrPlain = d == 0 || bakeMode == 0;
             SetLightmapFade(firstOrPlain ? Vector4f(fade.x, fade.y, 0, 0) : fade);
             SetBuiltinVectorAt(device, lightShadowData,
                                firstOrPlain ? Vector4f(shadowStrength, fade.y, fade.z, fade.w)
                                             : Vector4f(shadowStrength, fade.y, 0, 0));
-            DrawLightShape(loop, material, 0, light, asQuad, deferredshared::LightStencilState(device, readMask),
-                           reference & ~layerBits);
+            DrawLightShape(loop, material, 0, light, asQuad,
+                           deferredshared::LightStencilState(device, readMask, marked), reference & ~layerBits);
         }
         // The light's screen-space shadows go back to the pool once it is drawn.
         if (record.isTemporary)
@@ -570,10 +571,12 @@ void SetupDeferredLightMaterial(Material& material, const CameraLight& cameraLig
     material.SetFloat(Name("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
     material.SetFloat(Name("_SrcBlend"), hdr ? 1.0f : 2.0f);
     material.SetFloat(Name("_DstBlend"), hdr ? 1.0f : 0.0f);
-    // Volumes draw their back faces where the scene is not behind them:
-    // the camera may be inside, and the light's range ends the rest.
-    material.SetFloat(Name("_ZTest"), asQuad ? float(kFuncAlways) : float(kFuncGEqual));
-    material.SetFloat(Name("_CullMode"), asQuad ? float(kCullOff) : float(kCullFront));
+    // Volumes draw their front faces in front of the scene; one the near
+    // plane cuts draws its back faces behind the scene instead.
+    const bool nearOnly = !asQuad && cameraLight.intersectsNear && !cameraLight.intersectsFar;
+    material.SetFloat(Name("_ZTest"),
+                      asQuad ? float(kFuncAlways) : float(nearOnly ? kFuncGreater : kFuncLEqual));
+    material.SetFloat(Name("_CullMode"), asQuad ? float(kCullOff) : float(nearOnly ? kCullFront : kCullBack));
 
     const Matrix4x4f& worldToLight = light.GetWorldToLightMatrix();
     Matrix4x4f matrix = worldToLight;
@@ -764,7 +767,9 @@ StencilStateDesc MakeStencil(int readMask, int writeMask, int func, int pass)
     return desc;
 }
 constexpr int kStencilOpKeep = 0;
+constexpr int kStencilOpZero = 1;
 constexpr int kStencilOpReplace = 2;
+constexpr int kStencilOpInvert = 5;
 } // namespace
 
 const DeviceStencilState* BaseStencilState(GfxDevice& device)
@@ -772,9 +777,52 @@ const DeviceStencilState* BaseStencilState(GfxDevice& device)
     return device.CreateStencilState(MakeStencil(0xFF, kStencilBaseWriteMask, kFuncAlways, kStencilOpReplace));
 }
 
-const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask)
+const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask, bool marked)
 {
-    return device.CreateStencilState(MakeStencil(readMask, 0, kFuncEqual, kStencilOpKeep));
+    if (!marked)
+        return device.CreateStencilState(MakeStencil(readMask, 0, kFuncEqual, kStencilOpKeep));
+    // The volume's mark is cleared wherever the light draws.
+    StencilStateDesc desc = MakeStencil(readMask | kStencilVolumeMark, kStencilVolumeMark, kFuncEqual, kStencilOpZero);
+    desc.stencilFailOpFront = desc.stencilFailOpBack = kStencilOpZero;
+    desc.stencilZFailOpFront = desc.stencilZFailOpBack = kStencilOpZero;
+    return device.CreateStencilState(desc);
+}
+
+bool MarkStencilVolume(CameraRenderLoop& loop, const CameraLight& light, int layerBits, int reference)
+{
+    static int s_Material = 0;
+    Material* material = s_Material != 0 ? PPtr<Material>::FromInstanceID(s_Material).Dereference() : nullptr;
+    if (material == nullptr)
+    {
+        // Found by name, as the data writer's shader name map lists it.
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-StencilWrite") : nullptr;
+        material = shader != nullptr ? Material::CreateMaterial(shader, kHideAndDontSave) : nullptr;
+        s_Material = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    if (material == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    // Both faces, depth-fail invert: bit 0x10 ends set where the scene lies
+    // inside the volume.
+    StencilStateDesc desc = MakeStencil(0xFF, kStencilVolumeMark, layerBits != 0 ? kFuncNotEqual : kFuncAlways,
+                                        kStencilOpKeep);
+    desc.stencilZFailOpFront = desc.stencilZFailOpBack = kStencilOpInvert;
+    DrawLightShape(loop, *material, 0, light, false, device.CreateStencilState(desc), layerBits | reference);
+    BlendStateDesc blend{};
+    blend.writeMask = 15;
+    blend.srcBlend = blend.srcBlendAlpha = kBlendOne;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendZero;
+    device.SetBlendState(device.CreateBlendState(blend));
+    return true;
+}
+
+bool MarkLightVolume(CameraRenderLoop& loop, const CameraLight& light, bool asQuad, int bakeMode, int layerBits)
+{
+    if (asQuad || bakeMode != 0 || light.intersectsNear || light.intersectsFar ||
+        (light.type != kLightPoint && light.type != kLightSpot))
+        return false;
+    return MarkStencilVolume(loop, light, layerBits, kStencilDeferredObject | kStencilNotLightmapped);
 }
 
 const DeviceStencilState* DisabledStencilState(GfxDevice& device)

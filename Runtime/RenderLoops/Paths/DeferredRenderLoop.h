@@ -130,8 +130,18 @@ RenderTexture* AcquireTarget(int depthBuffer, int format, int readWrite, const c
 void ReleaseTarget(RenderTexture*& texture);
 // The stencil state of the base passes: always, replace, write mask 0xEF.
 const DeviceStencilState* BaseStencilState(GfxDevice& device);
-// The lights' test: equal on readMask, nothing written.
-const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask);
+// The lights' test: equal on readMask, nothing written; after a volume was
+// marked it also tests bit 0x10 and clears it.
+const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask, bool marked = false);
+// The light's volume drawn with the stencil-marking material: no colour or
+// depth writes, less-equal, both faces, bit 0x10 inverted on depth fail
+// (compare always, or not-equal with layer bits), reference layerBits |
+// reference; then a blend state writing all channels. False without the
+// material.
+bool MarkStencilVolume(CameraRenderLoop& loop, const CameraLight& light, int layerBits, int reference);
+// Marks a spot or point light's volume (reference 0xC0) when it is not
+// lightmapped (bake mode 0) and crosses neither the near nor the far plane.
+bool MarkLightVolume(CameraRenderLoop& loop, const CameraLight& light, bool asQuad, int bakeMode, int layerBits);
 const DeviceStencilState* DisabledStencilState(GfxDevice& device);
 // The rendered camera's depth texture from its target's depth: the
 // "Deferred Depth" temporary (built-in type 5), set as

@@ -274,11 +274,13 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
         }
         SetLightKeyword(*light.light, context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
-        SetupDeferredLightMaterial(*material, light, asQuad, hdr);
         const int layerBits = layers.LightLayerBits(light.cullingMask);
+        const int bakeMode = light.type == kLightArea ? 2 : (light.light->GetActuallyLightmapped() ? 1 : 0);
+        const bool marked = deferredshared::MarkLightVolume(loop, light, asQuad, bakeMode, layerBits);
+        SetupDeferredLightMaterial(*material, light, asQuad, hdr);
         DrawLightShape(loop, *material, 0, light, asQuad,
-                       deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits),
-                       kStencilDeferredObject);
+                       deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits, marked),
+                       kStencilDeferredObject | (marked ? kStencilVolumeMark : 0));
         if (record.isTemporary)
             deferredshared::ReleaseTarget(record.shadowMap);
         record.isTemporary = false;

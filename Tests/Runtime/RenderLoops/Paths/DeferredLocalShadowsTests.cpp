@@ -8,6 +8,7 @@
 // path is pinned as Tests/Golden/RenderLoops/local_shadows_path<N>.png
 // (ORVEX_UPDATE_GOLDEN=1 rewrites them).
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
@@ -79,9 +80,9 @@ public:
         m_Material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.8f, 0.8f, 1));
         if (m_Material == nullptr)
             return;
-        MeshRenderer& plane = m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f), m_Material,
+        m_Plane = &m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f), m_Material,
                                                     Vector3f(0, 0, 0), Quaternionf::identity);
-        plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.6f, 1.6f, 1.6f));
+        m_Plane->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.6f, 1.6f, 1.6f));
         m_Scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), m_Material, Vector3f(0, 3, 0),
                               Quaternionf::identity);
         m_Scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), m_Material, Vector3f(-5, 2, 0),
@@ -94,6 +95,7 @@ public:
     Light& Spot() { return *m_Spot; }
     Light& Point() { return *m_Point; }
     Camera& GetCamera() { return *m_Camera; }
+    MeshRenderer& Plane() { return *m_Plane; }
     devicescene::DeviceScene& Scene() { return m_Scene; }
     QualitySetting& Level() { return m_Quality->GetCurrentLevel(); }
 
@@ -140,6 +142,7 @@ private:
     Light* m_Spot = nullptr;
     Light* m_Point = nullptr;
     Material* m_Material = nullptr;
+    MeshRenderer* m_Plane = nullptr;
     bool m_Ready = false;
     int m_Dumps = 0;
 };
@@ -371,6 +374,176 @@ void MapsAreReusedInTheFrameAndSkippedWithoutShadows()
         ExpectNear(scene.PixelAt(kSpotBeside), spotOff, "no light for range " + std::to_string(range));
     }
 }
+
+// The device's states at each GL draw, read through its entry-point table.
+struct DrawState
+{
+    StencilStateDesc stencil{};
+    int reference = 0;
+    DepthStateDesc depth{};
+    uint32_t colorMask = 0;
+    int cull = 0;
+};
+
+struct DrawJournal
+{
+    static inline GfxDeviceGLES* s_Device = nullptr;
+    static inline std::vector<DrawState> s_Draws;
+    static inline PFNGLDRAWARRAYSPROC s_Arrays = nullptr;
+    static inline PFNGLDRAWELEMENTSPROC s_Elements = nullptr;
+    static inline PFNGLDRAWELEMENTSBASEVERTEXPROC s_ElementsBase = nullptr;
+    static void Note()
+    {
+        DrawState state;
+        if (const DeviceStencilState* stencil = s_Device->GetAppliedStencilState())
+            state.stencil = stencil->desc;
+        state.reference = s_Device->GetCurrentStencilRef();
+        if (const DeviceDepthState* depth = s_Device->GetAppliedDepthState())
+            state.depth = depth->desc;
+        if (const DeviceBlendState* blend = s_Device->GetAppliedBlendState())
+            state.colorMask = blend->desc.writeMask;
+        if (const DeviceRasterState* raster = s_Device->GetAppliedRasterState())
+            state.cull = raster->desc.cullMode;
+        s_Draws.push_back(state);
+    }
+    static void GL_APIENTRY Arrays(GLenum mode, GLint first, GLsizei count)
+    {
+        Note();
+        s_Arrays(mode, first, count);
+    }
+    static void GL_APIENTRY Elements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        Note();
+        s_Elements(mode, count, type, indices);
+    }
+    static void GL_APIENTRY ElementsBase(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base)
+    {
+        Note();
+        s_ElementsBase(mode, count, type, indices, base);
+    }
+    explicit DrawJournal(GfxDeviceGLES& device) : m_Table(device.GetApi().gl)
+    {
+        s_Device = &device;
+        s_Arrays = m_Table.glDrawArrays;
+        s_Elements = m_Table.glDrawElements;
+        s_ElementsBase = m_Table.glDrawElementsBaseVertex;
+        m_Table.glDrawArrays = &Arrays;
+        m_Table.glDrawElements = &Elements;
+        if (s_ElementsBase != nullptr)
+            m_Table.glDrawElementsBaseVertex = &ElementsBase;
+    }
+    ~DrawJournal()
+    {
+        m_Table.glDrawArrays = s_Arrays;
+        m_Table.glDrawElements = s_Elements;
+        m_Table.glDrawElementsBaseVertex = s_ElementsBase;
+    }
+    GLEntryPoints& m_Table;
+};
+
+// The index of the first draw that writes only the volume bit with no
+// colour, or -1.
+int FindMarkingDraw(const std::vector<DrawState>& draws)
+{
+    for (size_t i = 0; i < draws.size(); ++i)
+        if (draws[i].colorMask == 0 && draws[i].stencil.stencilEnable && draws[i].stencil.writeMask == 0x10)
+            return int(i);
+    return -1;
+}
+
+// A point light of range 2 alone: its sphere inside the view is marked in
+// the stencil and lit through the mark, which the light clears; cut by the
+// near plane it draws its back faces behind the scene; cut by both planes
+// it draws as a quad.
+void LightVolumesAreStencilMarked()
+{
+    ConsoleCapture quiet;
+    LocalShadowScene scene(true);
+    ASSERT_TRUE(scene.Ready());
+    scene.Spot().SetEnabled(false);
+    scene.Point().SetShadows(0);
+    scene.Point().SetRange(2.0f);
+    scene.Point().GetGameObject().GetTransform()->SetPosition(Vector3f(-4, 1, -2));
+    DrawJournal journal(scene.Scene().Device());
+    for (int path : {3, 2})
+    {
+        DrawJournal::s_Draws.clear();
+        scene.Render(path);
+        const std::vector<DrawState>& draws = DrawJournal::s_Draws;
+        const int mark = FindMarkingDraw(draws);
+        ASSERT_GE(mark, 0) << "path " << path << ": a marking draw";
+        ASSERT_LT(size_t(mark) + 1, draws.size());
+        const DrawState& m = draws[size_t(mark)];
+        EXPECT_EQ(m.depth.depthWrite, 0);
+        EXPECT_EQ(m.depth.depthFunc, kFuncLEqual);
+        EXPECT_EQ(m.cull, kCullOff);
+        EXPECT_EQ(m.stencil.readMask, 0xFF);
+        EXPECT_EQ(m.stencil.stencilFuncFront, kFuncAlways);
+        EXPECT_EQ(m.stencil.stencilFuncBack, kFuncAlways);
+        EXPECT_EQ(m.stencil.stencilZFailOpFront, 5) << "depth fail inverts";
+        EXPECT_EQ(m.stencil.stencilZFailOpBack, 5);
+        EXPECT_EQ(m.stencil.stencilPassOpFront, 0);
+        EXPECT_EQ(m.stencil.stencilFailOpFront, 0);
+        EXPECT_EQ(m.reference, 0xC0);
+
+        const DrawState& l = draws[size_t(mark) + 1];
+        EXPECT_EQ(l.stencil.stencilFuncFront, kFuncEqual) << "path " << path;
+        EXPECT_EQ(l.stencil.readMask, 0x90);
+        EXPECT_EQ(l.stencil.writeMask, 0x10);
+        EXPECT_EQ(l.reference, 0x90);
+        for (int op : {l.stencil.stencilPassOpFront, l.stencil.stencilFailOpFront, l.stencil.stencilZFailOpFront,
+                       l.stencil.stencilPassOpBack, l.stencil.stencilFailOpBack, l.stencil.stencilZFailOpBack})
+            EXPECT_EQ(op, 1) << "the light clears the mark";
+        EXPECT_EQ(l.colorMask, 15u) << "the light writes all four channels";
+        EXPECT_EQ(l.depth.depthFunc, kFuncLEqual);
+        EXPECT_EQ(l.cull, kCullBack);
+    }
+
+    // Around the camera: the near plane cuts the sphere, the far one not.
+    scene.Point().GetGameObject().GetTransform()->SetPosition(Vector3f(-2, 10, -10));
+    DrawJournal::s_Draws.clear();
+    scene.Render(3);
+    EXPECT_EQ(FindMarkingDraw(DrawJournal::s_Draws), -1) << "no marking for a volume the near plane cuts";
+    bool greater = false;
+    for (const DrawState& draw : DrawJournal::s_Draws)
+        greater = greater || (draw.depth.depthFunc == kFuncGreater && draw.cull == kCullFront);
+    EXPECT_TRUE(greater) << "back faces behind the scene";
+
+    // A far plane inside the sphere too: a quad over the screen.
+    scene.GetCamera().SetFar(1.5f);
+    DrawJournal::s_Draws.clear();
+    scene.Render(3);
+    EXPECT_EQ(FindMarkingDraw(DrawJournal::s_Draws), -1);
+    bool quad = false;
+    for (const DrawState& draw : DrawJournal::s_Draws)
+        quad = quad || (draw.stencil.stencilFuncFront == kFuncEqual && draw.depth.depthFunc == kFuncAlways &&
+                        draw.cull == kCullOff);
+    EXPECT_TRUE(quad) << "drawn as a quad";
+}
+
+// The plane on a layer the spot light leaves out keeps its unlit pixel in
+// the cone on both paths; the point light still lights it.
+void ExcludedLayersStayUnlit()
+{
+    ConsoleCapture quiet;
+    LocalShadowScene scene(true);
+    ASSERT_TRUE(scene.Ready());
+    scene.Plane().GetGameObject().SetLayer(5);
+    for (int path : {3, 2})
+    {
+        scene.Spot().SetEnabled(false);
+        scene.Render(path);
+        const Rgb off = scene.PixelAt(kSpotBeside), pointLit = scene.PixelAt(kPointBeside);
+        scene.Spot().SetEnabled(true);
+        scene.Spot().SetCullingMask(~(1u << 5));
+        scene.Render(path);
+        ExpectNear(scene.PixelAt(kSpotBeside), off, "path " + std::to_string(path) + ": an excluded layer unlit");
+        ExpectNear(scene.PixelAt(kPointBeside), pointLit, "path " + std::to_string(path) + ": the point light lit");
+        scene.Spot().SetCullingMask(~0u);
+        scene.Render(path);
+        EXPECT_GT(scene.PixelAt(kSpotBeside)[1], off[1] + 10) << "path " << path << ": lit with the layer included";
+    }
+}
 } // namespace
 
 TEST(DeferredLocalShadows, ShadowedSpotAndPointLightsOnPath3ReadAsOnTheForwardPath)
@@ -391,4 +564,14 @@ TEST(DeferredLocalShadows, ThePointLightPublishesItsPositionRangeAndTheSpotLight
 TEST(DeferredLocalShadows, MapsAreReusedWithinTheFrameAndNotDrawnWithoutShadows)
 {
     RunInChildProcess([] { MapsAreReusedInTheFrameAndSkippedWithoutShadows(); });
+}
+
+TEST(DeferredLocalShadows, LightVolumesAreStencilMarkedUnlessAPlaneCutsThem)
+{
+    RunInChildProcess([] { LightVolumesAreStencilMarked(); });
+}
+
+TEST(DeferredLocalShadows, ObjectsOnLayersALightLeavesOutKeepTheirUnlitPixels)
+{
+    RunInChildProcess([] { ExcludedLayersStayUnlit(); });
 }

@@ -296,7 +296,8 @@ void DepthNormalsComeFromTheBuffers()
 }
 
 // HDR lights add (One One); low-range ones multiply their encoded light
-// (DstColor Zero). Volumes test the far side; quads draw everywhere.
+// (DstColor Zero). Volumes test their near side unless the near plane cuts
+// them; quads draw everywhere.
 void LightBlendFollowsHDR()
 {
     ConsoleCapture quiet;
@@ -312,18 +313,19 @@ void LightBlendFollowsHDR()
     CameraLight cameraLight;
     cameraLight.light = &light;
     cameraLight.type = kLightPoint;
+    // Volumes: front faces less-equal; one the near plane cuts (and not
+    // the far one) back faces with greater.
     const struct
     {
-        bool hdr, quad;
+        bool hdr, quad, nearCut;
         float src, dst, zTest, cull;
     } cases[] = {
-        {true, false, 1, 1, 7, 1},
-        {false, false, 2, 0, 7, 1},
-        {true, true, 1, 1, 8, 0},
-        {false, true, 2, 0, 8, 0},
+        {true, false, false, 1, 1, 4, 2}, {false, false, false, 2, 0, 4, 2}, {false, false, true, 2, 0, 5, 1},
+        {true, true, false, 1, 1, 8, 0},  {false, true, false, 2, 0, 8, 0},
     };
     for (const auto& c : cases)
     {
+        cameraLight.intersectsNear = c.nearCut;
         SetupDeferredLightMaterial(*material, cameraLight, c.quad, c.hdr);
         EXPECT_EQ(material->GetFloat(FastPropertyName("_SrcBlend")), c.src) << c.hdr << c.quad;
         EXPECT_EQ(material->GetFloat(FastPropertyName("_DstBlend")), c.dst) << c.hdr << c.quad;
@@ -437,7 +439,7 @@ TEST(DeferredPaths, AnUnlitPrePassReadsASixteenTexelLightBufferOfTheNoLightValue
     RunInChildProcess([] { UnlitPrePassReadsTheSubstituteLightBuffer(); });
 }
 
-TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheirFarSide)
+TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheSideThePlanesLeave)
 {
     RunInChildProcess([] { LightBlendFollowsHDR(); });
 }
