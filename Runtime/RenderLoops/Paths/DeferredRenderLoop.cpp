@@ -574,8 +574,7 @@ void SetupDeferredLightMaterial(Material& material, const CameraLight& cameraLig
     // Volumes draw their front faces in front of the scene; one the near
     // plane cuts draws its back faces behind the scene instead.
     const bool nearOnly = !asQuad && cameraLight.intersectsNear && !cameraLight.intersectsFar;
-    material.SetFloat(Name("_ZTest"),
-                      asQuad ? float(kFuncAlways) : float(nearOnly ? kFuncGreater : kFuncLEqual));
+    material.SetFloat(Name("_ZTest"), asQuad ? float(kFuncAlways) : float(nearOnly ? kFuncGreater : kFuncLEqual));
     material.SetFloat(Name("_CullMode"), asQuad ? float(kCullOff) : float(nearOnly ? kCullFront : kCullBack));
 
     const Matrix4x4f& worldToLight = light.GetWorldToLightMatrix();
@@ -805,8 +804,8 @@ bool MarkStencilVolume(CameraRenderLoop& loop, const CameraLight& light, int lay
     GfxDevice& device = GetGfxDevice();
     // Both faces, depth-fail invert: bit 0x10 ends set where the scene lies
     // inside the volume.
-    StencilStateDesc desc = MakeStencil(0xFF, kStencilVolumeMark, layerBits != 0 ? kFuncNotEqual : kFuncAlways,
-                                        kStencilOpKeep);
+    StencilStateDesc desc =
+        MakeStencil(0xFF, kStencilVolumeMark, layerBits != 0 ? kFuncNotEqual : kFuncAlways, kStencilOpKeep);
     desc.stencilZFailOpFront = desc.stencilZFailOpBack = kStencilOpInvert;
     DrawLightShape(loop, *material, 0, light, false, device.CreateStencilState(desc), layerBits | reference);
     BlendStateDesc blend{};

@@ -194,12 +194,26 @@ TEST_F(CameraTest, StoredFieldsFollowTheBehaviourInOrder)
     std::vector<std::string> names;
     for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
         names.push_back(field.Name());
-    const std::vector<std::string> expected = {
-        "m_ClearFlags",       "m_BackGroundColor",   "m_NormalizedViewPortRect", "near clip plane",   "far clip plane",
-        "field of view",      "orthographic",        "orthographic size",        "m_Depth",           "m_CullingMask",
-        "m_RenderingPath",    "m_TargetTexture",     "m_TargetDisplay",          "m_TargetEye",       "m_HDR",
-        "m_OcclusionCulling", "m_StereoConvergence", "m_StereoSeparation",       "m_StereoMirrorMode",
-        "m_ClearStencilAfterLightingPass"};
+    const std::vector<std::string> expected = {"m_ClearFlags",
+                                               "m_BackGroundColor",
+                                               "m_NormalizedViewPortRect",
+                                               "near clip plane",
+                                               "far clip plane",
+                                               "field of view",
+                                               "orthographic",
+                                               "orthographic size",
+                                               "m_Depth",
+                                               "m_CullingMask",
+                                               "m_RenderingPath",
+                                               "m_TargetTexture",
+                                               "m_TargetDisplay",
+                                               "m_TargetEye",
+                                               "m_HDR",
+                                               "m_OcclusionCulling",
+                                               "m_StereoConvergence",
+                                               "m_StereoSeparation",
+                                               "m_StereoMirrorMode",
+                                               "m_ClearStencilAfterLightingPass"};
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.end() - expected.size(), names.end()), expected);
     EXPECT_EQ(std::string(tree.Root().Type()), "Camera");

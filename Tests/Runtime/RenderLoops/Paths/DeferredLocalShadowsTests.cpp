@@ -11,9 +11,9 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
@@ -81,7 +81,7 @@ public:
         if (m_Material == nullptr)
             return;
         m_Plane = &m_Scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f), m_Material,
-                                                    Vector3f(0, 0, 0), Quaternionf::identity);
+                                         Vector3f(0, 0, 0), Quaternionf::identity);
         m_Plane->GetGameObject().GetTransform()->SetLocalScale(Vector3f(1.6f, 1.6f, 1.6f));
         m_Scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), m_Material, Vector3f(0, 3, 0),
                               Quaternionf::identity);
