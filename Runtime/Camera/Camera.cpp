@@ -140,6 +140,9 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     TRANSFER(m_StereoConvergence);
     TRANSFER(m_StereoSeparation);
     TRANSFER(m_StereoMirrorMode);
+    // Last, so data stored without it reads the default.
+    TRANSFER(m_ClearStencilAfterLightingPass);
+    transfer.Align();
 }
 
 ORVEX_IMPLEMENT_TRANSFER(Camera)
@@ -160,6 +163,7 @@ void Camera::Reset()
     m_RenderingPath = -1;
     m_HDR = false;
     m_OcclusionCulling = true;
+    m_ClearStencilAfterLightingPass = false;
     MarkProjectionDirty();
 }
 

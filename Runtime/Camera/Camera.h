@@ -163,6 +163,10 @@ public:
     void SetHDR(bool value) { m_HDR = value; }
     bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
     void SetUseOcclusionCulling(bool value) { m_OcclusionCulling = value; }
+    // Whether the light pre-pass and deferred loops clear the stencil to 0
+    // once their lights are drawn.
+    bool GetClearStencilAfterLightingPass() const { return m_ClearStencilAfterLightingPass; }
+    void SetClearStencilAfterLightingPass(bool value) { m_ClearStencilAfterLightingPass = value; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
@@ -335,4 +339,5 @@ private:
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;
+    bool m_ClearStencilAfterLightingPass = false;
 };

@@ -60,6 +60,7 @@ constexpr Placement kPlacements[] = {
     {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
     {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
     {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
+    {kStencilWriteShaderFileName, kStencilWriteShaderLocalID},
     {kUnlitColorShaderFileName, kUnlitColorShaderLocalID},
     {kGIDebugTextureUVShaderFileName, kGIDebugTextureUVShaderLocalID},
     {kGIDebugUVPositionsShaderFileName, kGIDebugUVPositionsShaderLocalID},

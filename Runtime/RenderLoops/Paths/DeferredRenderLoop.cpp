@@ -401,13 +401,16 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
     for (LightShadowRecord& record : records)
     {
         const CameraLight& light = *record.light;
+        // A local light without a usable range lights nothing.
+        if (!deferredshared::HasUsableRange(light))
+            continue;
         const int bakeMode =
             light.type == kLightArea
                 ? 2
                 : (!light.light->GetActuallyLightmapped() ? 0 : (light.light->GetLightmapping() == 1 ? 1 : 2));
         // Its shadow map drawn and collected in screen space now; the
         // target and the identity world matrix come back after it.
-        if (record.shadowJob != nullptr)
+        if (record.shadowJob != nullptr || record.cachedShadowData != nullptr)
         {
             deferredshared::RenderLightShadow(loop, record, shadowFade, context);
             RenderTexture::SetActiveMRT(1, &rt3Color, deferredshared::TargetDepthSurface(target), &rt3);
@@ -415,22 +418,23 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
         else
             SetShadowsOffKeyword(context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
+        const int layerBits = layers.LightLayerBits(light.cullingMask);
+        const bool marked = deferredshared::MarkLightVolume(loop, light, asQuad, bakeMode, layerBits);
         SetupDeferredLightMaterial(material, light, asQuad, hdr);
         const float shadowStrength = 1.0f - light.light->GetShadowSettings().m_Strength;
         const int lightShadowData = GetShadowParamIndices().lightShadowData;
-        const int layerBits = layers.LightLayerBits(light.cullingMask);
         const int draws = bakeMode == 2 ? 2 : 1;
         for (int d = 0; d < draws; ++d)
         {
             const int readMask = (bakeMode == 1 ? 0xC0 : 0x80) | layerBits;
-            const int reference = d == 0 && bakeMode != 0 ? 0xC0 : 0x80;
+            const int reference = (d == 0 && bakeMode != 0 ? 0xC0 : 0x80) | (marked ? kStencilVolumeMark : 0);
             const bool firstOrPlain = d == 0 || bakeMode == 0;
             SetLightmapFade(firstOrPlain ? Vector4f(fade.x, fade.y, 0, 0) : fade);
             SetBuiltinVectorAt(device, lightShadowData,
                                firstOrPlain ? Vector4f(shadowStrength, fade.y, fade.z, fade.w)
                                             : Vector4f(shadowStrength, fade.y, 0, 0));
-            DrawLightShape(loop, material, 0, light, asQuad, deferredshared::LightStencilState(device, readMask),
-                           reference & ~layerBits);
+            DrawLightShape(loop, material, 0, light, asQuad,
+                           deferredshared::LightStencilState(device, readMask, marked), reference & ~layerBits);
         }
         // The light's screen-space shadows go back to the pool once it is drawn.
         if (record.isTemporary)
@@ -567,10 +571,11 @@ void SetupDeferredLightMaterial(Material& material, const CameraLight& cameraLig
     material.SetFloat(Name("_LightAsQuad"), asQuad ? 1.0f : 0.0f);
     material.SetFloat(Name("_SrcBlend"), hdr ? 1.0f : 2.0f);
     material.SetFloat(Name("_DstBlend"), hdr ? 1.0f : 0.0f);
-    // Volumes draw their back faces where the scene is not behind them:
-    // the camera may be inside, and the light's range ends the rest.
-    material.SetFloat(Name("_ZTest"), asQuad ? float(kFuncAlways) : float(kFuncGEqual));
-    material.SetFloat(Name("_CullMode"), asQuad ? float(kCullOff) : float(kCullFront));
+    // Volumes draw their front faces in front of the scene; one the near
+    // plane cuts draws its back faces behind the scene instead.
+    const bool nearOnly = !asQuad && cameraLight.intersectsNear && !cameraLight.intersectsFar;
+    material.SetFloat(Name("_ZTest"), asQuad ? float(kFuncAlways) : float(nearOnly ? kFuncGreater : kFuncLEqual));
+    material.SetFloat(Name("_CullMode"), asQuad ? float(kCullOff) : float(nearOnly ? kCullFront : kCullBack));
 
     const Matrix4x4f& worldToLight = light.GetWorldToLightMatrix();
     Matrix4x4f matrix = worldToLight;
@@ -761,7 +766,9 @@ StencilStateDesc MakeStencil(int readMask, int writeMask, int func, int pass)
     return desc;
 }
 constexpr int kStencilOpKeep = 0;
+constexpr int kStencilOpZero = 1;
 constexpr int kStencilOpReplace = 2;
+constexpr int kStencilOpInvert = 5;
 } // namespace
 
 const DeviceStencilState* BaseStencilState(GfxDevice& device)
@@ -769,9 +776,52 @@ const DeviceStencilState* BaseStencilState(GfxDevice& device)
     return device.CreateStencilState(MakeStencil(0xFF, kStencilBaseWriteMask, kFuncAlways, kStencilOpReplace));
 }
 
-const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask)
+const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask, bool marked)
 {
-    return device.CreateStencilState(MakeStencil(readMask, 0, kFuncEqual, kStencilOpKeep));
+    if (!marked)
+        return device.CreateStencilState(MakeStencil(readMask, 0, kFuncEqual, kStencilOpKeep));
+    // The volume's mark is cleared wherever the light draws.
+    StencilStateDesc desc = MakeStencil(readMask | kStencilVolumeMark, kStencilVolumeMark, kFuncEqual, kStencilOpZero);
+    desc.stencilFailOpFront = desc.stencilFailOpBack = kStencilOpZero;
+    desc.stencilZFailOpFront = desc.stencilZFailOpBack = kStencilOpZero;
+    return device.CreateStencilState(desc);
+}
+
+bool MarkStencilVolume(CameraRenderLoop& loop, const CameraLight& light, int layerBits, int reference)
+{
+    static int s_Material = 0;
+    Material* material = s_Material != 0 ? PPtr<Material>::FromInstanceID(s_Material).Dereference() : nullptr;
+    if (material == nullptr)
+    {
+        // Found by name, as the data writer's shader name map lists it.
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-StencilWrite") : nullptr;
+        material = shader != nullptr ? Material::CreateMaterial(shader, kHideAndDontSave) : nullptr;
+        s_Material = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    if (material == nullptr)
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    // Both faces, depth-fail invert: bit 0x10 ends set where the scene lies
+    // inside the volume.
+    StencilStateDesc desc =
+        MakeStencil(0xFF, kStencilVolumeMark, layerBits != 0 ? kFuncNotEqual : kFuncAlways, kStencilOpKeep);
+    desc.stencilZFailOpFront = desc.stencilZFailOpBack = kStencilOpInvert;
+    DrawLightShape(loop, *material, 0, light, false, device.CreateStencilState(desc), layerBits | reference);
+    BlendStateDesc blend{};
+    blend.writeMask = 15;
+    blend.srcBlend = blend.srcBlendAlpha = kBlendOne;
+    blend.dstBlend = blend.dstBlendAlpha = kBlendZero;
+    device.SetBlendState(device.CreateBlendState(blend));
+    return true;
+}
+
+bool MarkLightVolume(CameraRenderLoop& loop, const CameraLight& light, bool asQuad, int bakeMode, int layerBits)
+{
+    if (asQuad || bakeMode != 0 || light.intersectsNear || light.intersectsFar ||
+        (light.type != kLightPoint && light.type != kLightSpot))
+        return false;
+    return MarkStencilVolume(loop, light, layerBits, kStencilDeferredObject | kStencilNotLightmapped);
 }
 
 const DeviceStencilState* DisabledStencilState(GfxDevice& device)
@@ -826,23 +876,119 @@ void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRe
     for (LightShadowRecord& record : records)
     {
         const CameraLight& light = *record.light;
-        // Spot and point lights draw unshadowed here: the lighting shaders
-        // read collected (directional) shadows only.
-        if (cull == nullptr || !any || light.type != kLightDirectional || light.light->GetShadows() == 0)
+        if (cull == nullptr || !any || light.light->GetShadows() == 0 || !HasUsableRange(light))
             continue;
         // The box grows by 0.01 on every side.
         record.receiverBoundsMin = receiversMin - Vector3f(0.01f, 0.01f, 0.01f);
         record.receiverBoundsMax = receiversMax + Vector3f(0.01f, 0.01f, 0.01f);
-        SetupLightShadowRecord(record, light, cull, loop);
+        // A spot or point light's map made earlier this frame is reused.
+        SetupLightShadowRecord(record, light, cull, loop, true);
     }
 }
+
+bool HasUsableRange(const CameraLight& light)
+{
+    if (light.type != kLightPoint && light.type != kLightSpot)
+        return true;
+    const float range = light.light != nullptr ? light.light->GetRange() : 0.0f;
+    return std::isfinite(range) && range > 0.0f;
+}
+
+namespace
+{
+void SetShadowOffsets(GfxDevice& device, float w, float h)
+{
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+}
+
+// A spot light's depth map or a point light's distance cube, drawn now or
+// taken from this frame's cache, with the receiver values the lighting
+// shaders read.
+RenderTexture* RenderLocalLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
+                                      PassStateContext& context)
+{
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    const CameraLight& light = *record.light;
+    const Light& source = *light.light;
+    auto* job = static_cast<ShadowMapJobHeader*>(record.shadowJob);
+    RenderTexture* map = nullptr;
+    Matrix4x4f worldToShadow;
+    worldToShadow.SetIdentity();
+    // The casters choose their variant from these too: a point light's
+    // cube holds distances, not depth.
+    SetLightShadowKeywords(context.keywords, light.type, source.GetShadows(), false, SoftShadowsEnabled());
+    if (record.cachedShadowData != nullptr)
+    {
+        // Drawn earlier this frame: the cache keeps it.
+        map = record.cachedShadowData->shadowMap;
+        worldToShadow = record.cachedShadowData->worldToShadow[0];
+        record.isTemporary = false;
+    }
+    else if (job != nullptr)
+    {
+        device.SetStencilState(DisabledStencilState(device), 0);
+        map = DrawLightShadowMap(*job, context);
+        camera.PrepareTargetAndViewport(context, 0);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
+        worldToShadow = job->worldToShadow[0];
+        record.isTemporary = map != nullptr;
+        if (map != nullptr)
+        {
+            CachedShadowData data;
+            data.shadowMap = map;
+            for (int i = 0; i < kMaxShadowCascades; ++i)
+                data.worldToShadow[i] = job->worldToShadow[i];
+            if (StoreCachedShadowData(source, data))
+                record.isTemporary = false;
+        }
+    }
+    record.shadowMap = map;
+    record.worldToShadow = worldToShadow;
+    if (map == nullptr)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    if (light.type == kLightPoint)
+    {
+        // The range is known usable: lights without one get no record.
+        const Vector3f position = source.GetWorldPosition();
+        SetBuiltinVectorAt(device, p.lightPositionRange,
+                           Vector4f(position.x, position.y, position.z, 1.0f / source.GetRange()));
+    }
+    else
+        SetBuiltinMatrixAt(device, p.worldToShadow[0], worldToShadow);
+    Vector4f shadowData;
+    CalculateLightShadowData(camera, source.GetShadowSettings().m_Strength, fade.radius, fade.distance, shadowData);
+    SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
+    const float w = float(map->GetWidth()), h = float(map->GetHeight());
+    SetShadowOffsets(device, w, h);
+    RenderTexture::SetGlobalShaderProperty(map, Name("_ShadowMapTexture"));
+    return map;
+}
+} // namespace
 
 RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
                                  PassStateContext& context)
 {
     auto* job = static_cast<ShadowMapJobHeader*>(record.shadowJob);
     const CameraLight& light = *record.light;
-    if (job == nullptr || !ShadowsEnabled(false) || light.type != kLightDirectional)
+    if (!ShadowsEnabled(false) || light.light == nullptr || light.light->GetShadows() == 0)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    if (light.type == kLightSpot || light.type == kLightPoint)
+        return RenderLocalLightShadow(loop, record, fade, context);
+    if (job == nullptr || light.type != kLightDirectional)
     {
         SetShadowsOffKeyword(context.keywords);
         return nullptr;
@@ -865,11 +1011,7 @@ RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& reco
     CalculateLightShadowData(camera, light.light->GetShadowSettings().m_Strength, fade.radius, fade.distance,
                              shadowData);
     SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
-    const float w = float(map->GetWidth()), h = float(map->GetHeight());
-    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
-    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetShadowOffsets(device, float(map->GetWidth()), float(map->GetHeight()));
     Vector4f spheres[kMaxShadowCascades];
     for (int i = 0; i < kMaxShadowCascades; ++i)
         spheres[i] = Vector4f(job->cascadeSpheres[i][0], job->cascadeSpheres[i][1], job->cascadeSpheres[i][2],
@@ -1021,6 +1163,11 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
         depthNormalsTextureOut = deferredshared::RenderCombinedDepthNormals(loop, g.rt[2], target);
 
     RenderTexture::SetActive(target);
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device.Clear(kGfxClearStencil, black, 1.0f, 0);
+    }
     device.SetViewMatrix(loop.m_WorldToCamera);
     device.SetOddNegativeScale(false);
     SetOddNegativeScaleVector(device, false);

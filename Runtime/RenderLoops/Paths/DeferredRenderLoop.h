@@ -105,16 +105,21 @@ struct ShadowFade
 ShadowFade SetupShadowFade(Camera& camera);
 // The shadow distance of the cull (the quality level's without one).
 float CullShadowDistance(const CameraRenderLoop& loop);
-// Starts the shadow-map job of each directional light that casts shadows,
-// for the receivers' box.
+// Starts the shadow-map job of each light that casts shadows, for the
+// receivers' box; a spot or point light whose map this frame already made
+// takes that one.
 void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRecord>& records,
                              const Vector3f& receiversMin, const Vector3f& receiversMax);
-// Draws the light's shadow map and collects it in screen space as
-// "_ShadowMapTexture", with the shadow keywords and receiver values; the
-// keywords off and null without a shadow. The camera's matrices are back
+// Draws the light's shadow map (or takes this frame's) with the shadow
+// keywords and receiver values: a directional light's is collected in
+// screen space as "_ShadowMapTexture"; a spot light publishes
+// _World2Shadow, a point light _LightPositionRange. The keywords off and
+// null without a shadow. The camera's matrices are back
 // after it; the caller binds its target again.
 RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
                                  PassStateContext& context);
+// Spot and point lights need a finite range above 0; other lights pass.
+bool HasUsableRange(const CameraLight& light);
 // The records' jobs released and their screen-space textures given back.
 void ReleaseLightShadows(dynamic_array<LightShadowRecord>& records);
 // The target's colour and depth surfaces (the back buffer's for null).
@@ -125,8 +130,18 @@ RenderTexture* AcquireTarget(int depthBuffer, int format, int readWrite, const c
 void ReleaseTarget(RenderTexture*& texture);
 // The stencil state of the base passes: always, replace, write mask 0xEF.
 const DeviceStencilState* BaseStencilState(GfxDevice& device);
-// The lights' test: equal on readMask, nothing written.
-const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask);
+// The lights' test: equal on readMask, nothing written; after a volume was
+// marked it also tests bit 0x10 and clears it.
+const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask, bool marked = false);
+// The light's volume drawn with the stencil-marking material: no colour or
+// depth writes, less-equal, both faces, bit 0x10 inverted on depth fail
+// (compare always, or not-equal with layer bits), reference layerBits |
+// reference; then a blend state writing all channels. False without the
+// material.
+bool MarkStencilVolume(CameraRenderLoop& loop, const CameraLight& light, int layerBits, int reference);
+// Marks a spot or point light's volume (reference 0xC0) when it is not
+// lightmapped (bake mode 0) and crosses neither the near nor the far plane.
+bool MarkLightVolume(CameraRenderLoop& loop, const CameraLight& light, bool asQuad, int bakeMode, int layerBits);
 const DeviceStencilState* DisabledStencilState(GfxDevice& device);
 // The rendered camera's depth texture from its target's depth: the
 // "Deferred Depth" temporary (built-in type 5), set as

@@ -248,9 +248,12 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
     auto drawLight = [&](LightShadowRecord& record)
     {
         const CameraLight& light = *record.light;
-        // Its shadow map drawn and collected in screen space first: the
+        // A local light without a usable range lights nothing.
+        if (!deferredshared::HasUsableRange(light))
+            return;
+        // Its shadow map drawn (and collected in screen space) first: the
         // light buffer is bound again after it.
-        if (record.shadowJob != nullptr)
+        if (record.shadowJob != nullptr || record.cachedShadowData != nullptr)
             deferredshared::RenderLightShadow(loop, record, fade, context);
         else
             SetShadowsOffKeyword(context.keywords);
@@ -271,11 +274,13 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
         }
         SetLightKeyword(*light.light, context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
-        SetupDeferredLightMaterial(*material, light, asQuad, hdr);
         const int layerBits = layers.LightLayerBits(light.cullingMask);
+        const int bakeMode = light.type == kLightArea ? 2 : (light.light->GetActuallyLightmapped() ? 1 : 0);
+        const bool marked = deferredshared::MarkLightVolume(loop, light, asQuad, bakeMode, layerBits);
+        SetupDeferredLightMaterial(*material, light, asQuad, hdr);
         DrawLightShape(loop, *material, 0, light, asQuad,
-                       deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits),
-                       kStencilDeferredObject);
+                       deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits, marked),
+                       kStencilDeferredObject | (marked ? kStencilVolumeMark : 0));
         if (record.isTemporary)
             deferredshared::ReleaseTarget(record.shadowMap);
         record.isTemporary = false;
@@ -456,6 +461,13 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     }
     deferredshared::SetupLightShadowRecords(loop, records, receivers.min, receivers.max);
     RenderTexture* lightBuffer = RenderPrePassLighting(loop, target, normals, layers, records, fade);
+    // The light buffer is bound with the target's depth, so this clears the
+    // target's stencil.
+    if (camera.GetClearStencilAfterLightingPass())
+    {
+        const float black[4] = {0, 0, 0, 0};
+        device.Clear(kGfxClearStencil, black, 1.0f, 0);
+    }
     RenderPrePassFinal(loop, target, lightBuffer, hdr, objects, drawn);
     if (lightBuffer != nullptr)
         RenderTexture::DiscardContents(lightBuffer, true, true);

@@ -53,6 +53,10 @@ constexpr long long kCubeBlendShaderLocalID = 92;
 // Graphics.Blit's copy material ("Hidden/BlitCopy").
 constexpr const char* kBlitCopyShaderFileName = "BlitCopy.shader";
 constexpr long long kBlitCopyShaderLocalID = 120;
+// The deferred paths' stencil marking of light volumes
+// ("Hidden/Internal-StencilWrite").
+constexpr const char* kStencilWriteShaderFileName = "Internal-StencilWrite.shader";
+constexpr long long kStencilWriteShaderLocalID = 9244;
 // The screen-space shadow collector ("Hidden/Internal-PrePassCollectShadows").
 constexpr const char* kCollectShadowsShaderFileName = "Internal-PrePassCollectShadows.shader";
 constexpr long long kCollectShadowsShaderLocalID = 64;

@@ -194,11 +194,26 @@ TEST_F(CameraTest, StoredFieldsFollowTheBehaviourInOrder)
     std::vector<std::string> names;
     for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
         names.push_back(field.Name());
-    const std::vector<std::string> expected = {
-        "m_ClearFlags",       "m_BackGroundColor",   "m_NormalizedViewPortRect", "near clip plane",   "far clip plane",
-        "field of view",      "orthographic",        "orthographic size",        "m_Depth",           "m_CullingMask",
-        "m_RenderingPath",    "m_TargetTexture",     "m_TargetDisplay",          "m_TargetEye",       "m_HDR",
-        "m_OcclusionCulling", "m_StereoConvergence", "m_StereoSeparation",       "m_StereoMirrorMode"};
+    const std::vector<std::string> expected = {"m_ClearFlags",
+                                               "m_BackGroundColor",
+                                               "m_NormalizedViewPortRect",
+                                               "near clip plane",
+                                               "far clip plane",
+                                               "field of view",
+                                               "orthographic",
+                                               "orthographic size",
+                                               "m_Depth",
+                                               "m_CullingMask",
+                                               "m_RenderingPath",
+                                               "m_TargetTexture",
+                                               "m_TargetDisplay",
+                                               "m_TargetEye",
+                                               "m_HDR",
+                                               "m_OcclusionCulling",
+                                               "m_StereoConvergence",
+                                               "m_StereoSeparation",
+                                               "m_StereoMirrorMode",
+                                               "m_ClearStencilAfterLightingPass"};
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.end() - expected.size(), names.end()), expected);
     EXPECT_EQ(std::string(tree.Root().Type()), "Camera");
@@ -206,6 +221,32 @@ TEST_F(CameraTest, StoredFieldsFollowTheBehaviourInOrder)
         EXPECT_EQ(FindFieldByPath(tree.Root(), flagged).GetNode()->m_MetaFlag & 2048u, 2048u) << flagged;
     EXPECT_EQ(std::string(FindFieldByPath(tree.Root(), "m_CullingMask").Type()), "BitField");
     EXPECT_FALSE(FindFieldByPath(tree.Root(), "m_CullingMask.m_Bits").IsNull());
+}
+
+TEST_F(CameraTest, TheStencilClearFlagRoundTripsAndOldDataReadsItClear)
+{
+    Camera* source = NewCamera("source");
+    source->SetClearStencilAfterLightingPass(true);
+    convertingtest::StoredSample layout;
+    TypeTreeTransfer describe(layout.tree, 0);
+    source->VirtualTransfer(describe);
+    MemoryCacheWriter sink(layout.bytes);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    source->VirtualTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+
+    Camera* copy = NewCamera("copy");
+    EXPECT_FALSE(copy->GetClearStencilAfterLightingPass());
+    convertingtest::ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { copy->VirtualTransfer(transfer); });
+    EXPECT_TRUE(copy->GetClearStencilAfterLightingPass());
+
+    // Stored before the flag existed: a fresh camera keeps it clear.
+    Camera* old = NewCamera("old");
+    StoredDepth stored;
+    convertingtest::ConvertIntoObject(stored, *old);
+    EXPECT_FALSE(old->GetClearStencilAfterLightingPass());
+    EXPECT_FLOAT_EQ(old->GetDepth(), 10.0f);
 }
 
 TEST_F(CameraTest, ChangingTargetsKeepsTheCurrentCameraAndWakingReaddsIt)

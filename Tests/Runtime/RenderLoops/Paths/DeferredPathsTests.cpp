@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -295,7 +296,8 @@ void DepthNormalsComeFromTheBuffers()
 }
 
 // HDR lights add (One One); low-range ones multiply their encoded light
-// (DstColor Zero). Volumes test the far side; quads draw everywhere.
+// (DstColor Zero). Volumes test their near side unless the near plane cuts
+// them; quads draw everywhere.
 void LightBlendFollowsHDR()
 {
     ConsoleCapture quiet;
@@ -311,18 +313,19 @@ void LightBlendFollowsHDR()
     CameraLight cameraLight;
     cameraLight.light = &light;
     cameraLight.type = kLightPoint;
+    // Volumes: front faces less-equal; one the near plane cuts (and not
+    // the far one) back faces with greater.
     const struct
     {
-        bool hdr, quad;
+        bool hdr, quad, nearCut;
         float src, dst, zTest, cull;
     } cases[] = {
-        {true, false, 1, 1, 7, 1},
-        {false, false, 2, 0, 7, 1},
-        {true, true, 1, 1, 8, 0},
-        {false, true, 2, 0, 8, 0},
+        {true, false, false, 1, 1, 4, 2}, {false, false, false, 2, 0, 4, 2}, {false, false, true, 2, 0, 5, 1},
+        {true, true, false, 1, 1, 8, 0},  {false, true, false, 2, 0, 8, 0},
     };
     for (const auto& c : cases)
     {
+        cameraLight.intersectsNear = c.nearCut;
         SetupDeferredLightMaterial(*material, cameraLight, c.quad, c.hdr);
         EXPECT_EQ(material->GetFloat(FastPropertyName("_SrcBlend")), c.src) << c.hdr << c.quad;
         EXPECT_EQ(material->GetFloat(FastPropertyName("_DstBlend")), c.dst) << c.hdr << c.quad;
@@ -330,6 +333,62 @@ void LightBlendFollowsHDR()
         EXPECT_EQ(material->GetFloat(FastPropertyName("_CullMode")), c.cull) << c.hdr << c.quad;
         EXPECT_EQ(material->GetFloat(FastPropertyName("_LightAsQuad")), c.quad ? 1.0f : 0.0f);
     }
+}
+
+// The GL clears of a frame, read through the device's entry-point table:
+// how many cleared the stencil alone, and to which value.
+struct StencilClearWatch
+{
+    static inline PFNGLCLEARPROC s_Clear = nullptr;
+    static inline PFNGLCLEARSTENCILPROC s_ClearStencil = nullptr;
+    static inline int s_StencilValue = -1;
+    static inline std::vector<int> s_StencilOnly;
+    static void GL_APIENTRY Clear(GLbitfield mask)
+    {
+        if (mask == GL_STENCIL_BUFFER_BIT)
+            s_StencilOnly.push_back(s_StencilValue);
+        s_Clear(mask);
+    }
+    static void GL_APIENTRY ClearStencil(GLint value)
+    {
+        s_StencilValue = value;
+        s_ClearStencil(value);
+    }
+    explicit StencilClearWatch(GLEntryPoints& table) : m_Table(table)
+    {
+        s_Clear = table.glClear;
+        s_ClearStencil = table.glClearStencil;
+        table.glClear = &Clear;
+        table.glClearStencil = &ClearStencil;
+        s_StencilOnly.clear();
+    }
+    ~StencilClearWatch()
+    {
+        m_Table.glClear = s_Clear;
+        m_Table.glClearStencil = s_ClearStencil;
+    }
+    GLEntryPoints& m_Table;
+};
+
+// With the camera's flag the stencil is cleared alone, to 0, once the
+// lights are drawn; without it never.
+void StencilClearFollowsTheCameraFlag()
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    StencilClearWatch watch(sample.scene.Device().GetApi().gl);
+    for (int path : {2, 3})
+        for (bool flag : {false, true})
+        {
+            sample.camera->SetClearStencilAfterLightingPass(flag);
+            const int runs = GetRenderPathLoopRuns(path);
+            StencilClearWatch::s_StencilOnly.clear();
+            sample.Render(path);
+            EXPECT_EQ(GetRenderPathLoopRuns(path), runs + 1) << "path " << path;
+            EXPECT_EQ(StencilClearWatch::s_StencilOnly, flag ? std::vector<int>{0} : std::vector<int>{})
+                << "path " << path << " flag " << flag;
+        }
 }
 } // namespace
 
@@ -380,7 +439,7 @@ TEST(DeferredPaths, AnUnlitPrePassReadsASixteenTexelLightBufferOfTheNoLightValue
     RunInChildProcess([] { UnlitPrePassReadsTheSubstituteLightBuffer(); });
 }
 
-TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheirFarSide)
+TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheSideThePlanesLeave)
 {
     RunInChildProcess([] { LightBlendFollowsHDR(); });
 }
@@ -388,6 +447,11 @@ TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheirFarSide)
 TEST(DeferredPaths, DepthNormalsOfBothPathsComeFromTheirBuffers)
 {
     RunInChildProcess([] { DepthNormalsComeFromTheBuffers(); });
+}
+
+TEST(DeferredPaths, TheCameraFlagClearsTheStencilAloneAfterTheLightsOnBothPaths)
+{
+    RunInChildProcess([] { StencilClearFollowsTheCameraFlag(); });
 }
 
 TEST(DeferredPaths, TheFirstFourExcludedLayersGetStencilBitsThreeToZero)

@@ -122,7 +122,8 @@ public:
                 SetGameManager(kScriptMapper, mapper);
                 for (long long id :
                      {kDiffuseShaderLocalID, kDeferredShadingShaderLocalID, kDeferredReflectionsShaderLocalID,
-                      kPrePassLightingShaderLocalID, kCombineDepthNormalsShaderLocalID, kBlitCopyShaderLocalID})
+                      kPrePassLightingShaderLocalID, kCombineDepthNormalsShaderLocalID, kBlitCopyShaderLocalID,
+                      kStencilWriteShaderLocalID})
                     if (Shader* shader = BuiltinShader(id))
                         mapper->AddShader(shader);
             }

@@ -29,7 +29,8 @@ constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // t
                                   + 6 // the diffuse add pass's spot and depth or screen variants
                                   + 2 // the screen-space shadow collector and its soft filter
                                   + 5 // the diffuse shader's pre-pass and deferred passes, their HDR variants
-                                  + 3 + 2 + 2 + 1 // the deferred, reflections, pre-pass lighting and combine shaders
+                                  + 6 + 2 + 5 + 1 // the deferred, reflections, pre-pass lighting and combine shaders
+                                  + 1             // the light volumes' stencil marking
                                   + 1 + 1         // the GUI's clip and clip-text shaders
                                   + 3             // the GI debug views' colour, texture and UV-layout shaders
                                   + 1;            // canvas graphics
