@@ -4,7 +4,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

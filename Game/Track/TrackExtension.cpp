@@ -4,7 +4,7 @@
 // start track, zone changes and the ring of recent placement kinds.
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
