@@ -56,6 +56,10 @@ class GameUIManager : public OrvexEngine::ZelkorBehaviour
     bool overlayShown;
     float powerIndicatorFrameTime;
     bool mainMenuShown;
+
+    // stand-in added for 151
+    // Redraws the balances on screen: journaled "GameUIManager.RefreshCurrencyDisplays".
+    void RefreshCurrencyDisplays();
 };
 
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
