@@ -8,7 +8,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
@@ -144,7 +144,7 @@ Rig* StartRig()
     auto* pacing = zelkor::New<api::GameObject>(ZSTR("Pacing"))->AddComponent<Quenmoor::PacingController>();
     rig->manager->PushPacing(pacing);
     rig->manager->SetDecoratePieces(true);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(3);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
     rig->made.reserve(kPieces);
     rig->spawned.reserve(kPieces);
     return rig;
