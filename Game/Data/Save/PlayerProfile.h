@@ -178,6 +178,10 @@ class PlayerProfile final : public System::Object
     // [0, 1): how far the count has come through its tier.
     float GetTierProgress();
 
+    // Merges other into local without losing either's progress; false, and
+    // nothing changed, when the ids differ.
+    static bool Merge(PlayerProfile* local, PlayerProfile* other);
+
     // The stored user id; an empty one becomes the device's identifier.
     System::String* GetUserId();
 };
