@@ -48,6 +48,23 @@ class GameDataManager final : public System::Object
     // The flag of the save that ran last or runs now.
     bool LastSaveFlag() { return lastSaveFlag; }
     System::String* GetSaveFilePath();
+
+    // The save file. The text goes to the temporary file first and replaces
+    // the save file only by a copy of that complete file; "saveWritten" is 1
+    // after. A write that fails for want of storage tells the player once
+    // and switches writing off for the process (true from then on, nothing
+    // written); other failures are retried by the next Save.
+    bool WriteSaveFile();
+    void HandleSaveFileError(int32_t kind);
+    // The save dictionary in its digest envelope, as text.
+    System::String* BuildSaveJson();
+    System::String* GetTempSaveFilePath();
+    static System::String* SaveWrittenKey();
+    static System::String* saveFailedTitle();
+    static System::String* saveFailedMessage();
+    static System::String* saveFailedButton();
+    System::String* saveFileName;
+    System::String* tempSaveFileName;
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
