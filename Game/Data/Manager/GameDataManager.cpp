@@ -161,6 +161,7 @@ void GameDataManager::Ctor()
     selectedItemRecord = zelkor::New<SelectedItemRecord>();
     selectedItemRecord->id = -1;
     saveFileWritable = true;
+    saveFileLoaded = false;
     saveFileName = ZSTR("save.json");
     tempSaveFileName = ZSTR("save.json.tmp");
     storedConfigVersion = String::Empty();
@@ -476,13 +477,6 @@ void GameDataManager::CompleteStartup()
     LegacyFileHelper::Process();
     LoadSaveFile();
     isInitialized = true;
-}
-
-void GameDataManager::LoadSaveFile()
-{
-    DataManagerJournal().Record("GameDataManager.LoadSaveFile");
-    if (!FindProfileById(1))
-        GetOrCreateProfile(1);
 }
 
 System::DateTime GameDataManager::GetTrustedNow()

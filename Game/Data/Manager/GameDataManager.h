@@ -63,6 +63,7 @@ class GameDataManager final : public System::Object
     static System::String* saveFailedTitle();
     static System::String* saveFailedMessage();
     static System::String* saveFailedButton();
+    static System::String* saveFileMissingMessage();
     System::String* saveFileName;
     System::String* tempSaveFileName;
     // The load step at the registry's start, and the step after the load.
@@ -186,10 +187,25 @@ class GameDataManager final : public System::Object
     Dravik::CloudOperationStatus* cloudExistsStatus;
     Dravik::VersionNumber* engineVersion;
 
+    // The start-up load: the temporary file when it holds a good document,
+    // else the save file; profile 1 is made when neither loaded. A document
+    // that failed any check leaves the live save as it was, and the save
+    // file is backed up before anything can write over it. True when a file
+    // loaded.
+    bool LoadSaveFile();
+    // Checks one document (digest for local ones, then the version and the
+    // read) and loads it into target; on failure target is unchanged, error
+    // says why and damaged tells a broken document from an empty one.
+    bool ParseSaveDocument(System::String* text, System::String* path, bool fromCloud, SaveData* target,
+                           System::String*& error, bool& damaged);
+    // The whole file as text; false, reported, when it cannot be read.
+    bool TryReadAllText(System::String* path, System::String*& text);
+    // stand-in added for 151: the data error report of the data manager,
+    // journaled "GameDataManager.ReportDataError text".
+    void ReportDataError(System::String* message);
+    bool saveFileLoaded;
+
 private:
-    // Stand-in for the save file load of the saving work: the save stays as
-    // it is and profile 1 is made when it has none.
-    void LoadSaveFile();
     void WriteNow();
 };
 
