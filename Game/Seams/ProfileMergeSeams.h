@@ -30,8 +30,8 @@ class ProfileMergeSupport final : public System::Object
     // Appends the entry to ownedSetEntries; "UnlockSetEntry index".
     static void UnlockSetEntry(PlayerProfile* profile, int32_t entryIndex);
     // "ReportProgress stat amount period arg arg item".
-    static void ReportProgress(PlayerProfile* profile, int32_t statId, int32_t amount, int32_t period,
-                               int32_t argA, int32_t argB, int32_t itemId);
+    static void ReportProgress(PlayerProfile* profile, int32_t statId, int32_t amount, int32_t period, int32_t argA,
+                               int32_t argB, int32_t itemId);
     // "ApplyPendingPackParts".
     static void ApplyPendingPackParts(PlayerProfile* profile);
     // "UpdateMissions 0|1".

@@ -1,10 +1,10 @@
 #include "Game/Track/PropSpawners.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
-#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"

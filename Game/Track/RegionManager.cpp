@@ -1,10 +1,10 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
-#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"

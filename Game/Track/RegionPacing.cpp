@@ -1,7 +1,7 @@
 #include "Game/Track/RegionPacing.h"
 
-#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -4,9 +4,9 @@
 // drawn. Every kind drawn is -1 or one with a positive weight, the total
 // counts only positive weights, and nothing crashes or fails out of the
 // reader.
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

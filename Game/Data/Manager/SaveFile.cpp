@@ -12,8 +12,8 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
 namespace Quenmoor
@@ -97,7 +97,6 @@ void GameDataManager::HandleSaveFileError(int32_t kind)
         ui->ShowMessagePopup(saveFailedTitle(), saveFailedMessage(), saveFailedButton(), nullptr, true);
 }
 
-
 namespace
 {
 
@@ -127,8 +126,8 @@ bool GameDataManager::TryReadAllText(String* path, String*& text)
     return true;
 }
 
-bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromCloud, SaveData* target,
-                                        String*& error, bool& damaged)
+bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromCloud, SaveData* target, String*& error,
+                                        bool& damaged)
 {
     damaged = false;
     if (String::IsNullOrEmpty(text))

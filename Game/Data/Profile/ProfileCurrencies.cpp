@@ -70,8 +70,8 @@ void PlayerProfile::AddCurrency(int32_t kind, int32_t amount, String* source, bo
         return;
     // Saturate: a sum past the int32 limits would wrap the balance's sign.
     const int64_t sum = static_cast<int64_t>(*balance) + amount;
-    *balance = static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max()));
+    *balance = static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     ReportChange(ZSTR("currencyAdded"), kind, amount, source, save);
 }
 

@@ -181,9 +181,8 @@ void RandomUtil::RunBenchmark()
     OrvexEngine::Random::set_seed(clockSeed);
     auto* inner = zelkor::New<SubtractiveGenerator>(clockSeed);
     OrvexEngine::Debug::Log(ZSTR("Random benchmark starts"));
-    auto report = [](const char* label, float seconds) {
-        OrvexEngine::Debug::Log(System::String::Concat(label, kDraws, " draws took ", seconds, " s"));
-    };
+    auto report = [](const char* label, float seconds)
+    { OrvexEngine::Debug::Log(System::String::Concat(label, kDraws, " draws took ", seconds, " s")); };
     volatile double sink = 0;
     float start = OrvexEngine::Time::get_realtimeSinceStartup();
     for (int32_t i = 0; i < kDraws; ++i)

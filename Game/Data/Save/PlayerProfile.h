@@ -164,7 +164,10 @@ class PlayerProfile final : public System::Object
     // (and for kinds that hold no balance). Journaled
     // "PlayerProfile.SpendCurrency kind amount source", then " save".
     bool SpendCurrency(int32_t kind, int32_t amount, System::String* source, bool save);
-    void SpendCurrency(int32_t kind, int32_t amount, System::String* source) { SpendCurrency(kind, amount, source, false); }
+    void SpendCurrency(int32_t kind, int32_t amount, System::String* source)
+    {
+        SpendCurrency(kind, amount, source, false);
+    }
     // Part kind 1 adds to kind 0, part kind 2 to kind 1; others add nothing.
     void AddCurrencyForPartKind(int32_t partKind, int32_t amount, System::String* source, bool save);
     // Kinds 0 and 1 only.

@@ -4,8 +4,8 @@
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Game/Services/Core/Json.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Support/GameWorld.h"
 

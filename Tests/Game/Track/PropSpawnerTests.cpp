@@ -6,10 +6,10 @@
 #include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -4,8 +4,8 @@
 #include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Seams/PacingSupport.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionRecord.h"

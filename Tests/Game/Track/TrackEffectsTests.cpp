@@ -7,8 +7,8 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"

@@ -3,8 +3,8 @@
 // later write, and the other failures that the next save retries.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
-#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveDiagnosticsSeam.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -23,8 +23,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -71,7 +71,10 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    static void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void Write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     // A valid document of a save whose quality level tells it apart.
     std::string Document(int32_t quality)
     {
@@ -81,7 +84,10 @@ protected:
         manager->saveData->qualityLevel = kept;
         return text;
     }
-    static std::vector<std::string> Reports() { return Quenmoor::DataManagerJournal().With("GameDataManager.ReportDataError"); }
+    static std::vector<std::string> Reports()
+    {
+        return Quenmoor::DataManagerJournal().With("GameDataManager.ReportDataError");
+    }
     static size_t Backups() { return Quenmoor::SaveDiagnosticsJournal().With("SaveDiagnostics.BackupSaveFile").size(); }
     static size_t Popups() { return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup").size(); }
 
@@ -146,7 +152,7 @@ TEST_F(SaveFileTest, TheStartUpLoadPrefersAGoodTemporaryFileAndReportsOnlyWhatAP
     struct Case
     {
         const char* what;
-        const char* temp;  // null: no file; "good N": a document of quality N
+        const char* temp; // null: no file; "good N": a document of quality N
         const char* save;
         bool everWritten;
         bool loaded;

@@ -115,11 +115,11 @@ TEST_F(ProfileCurrencyTest, PartKindsAndCurrencyKindsAddOnlyToTheirBalance)
 
 TEST_F(ProfileCurrencyTest, TiersWidenByOneAndProgressRisesThroughEach)
 {
-    const std::vector<std::pair<int32_t, int32_t>> tiers = {{0, 1}, {1, 1}, {2, 2},  {4, 2},  {5, 3}, {8, 3},
+    const std::vector<std::pair<int32_t, int32_t>> tiers = {{0, 1}, {1, 1},  {2, 2},  {4, 2},  {5, 3}, {8, 3},
                                                             {9, 4}, {13, 4}, {14, 5}, {20, 6}, {-3, 1}};
     for (const auto& [count, tier] : tiers)
         EXPECT_EQ(PlayerProfile::TierForCount(count), tier) << count;
-    const std::vector<std::pair<int32_t, float>> progress = {{0, 0.0f}, {1, 0.5f}, {2, 0.0f},
+    const std::vector<std::pair<int32_t, float>> progress = {{0, 0.0f},        {1, 0.5f},        {2, 0.0f},
                                                              {3, 1.0f / 3.0f}, {4, 2.0f / 3.0f}, {5, 0.0f}};
     for (const auto& [count, expected] : progress)
     {

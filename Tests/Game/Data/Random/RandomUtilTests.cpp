@@ -2,9 +2,9 @@
 // bounds and failure, the float range, and the automatic seed.
 #include "Game/Data/Random/RandomUtil.h"
 
+#include "Game/Services/Core/SeededRandom.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
-#include "Game/Services/Core/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +32,8 @@ int64_t NoOffset(int64_t)
 class RandomUtilTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        System::DateTime::SetClock(&ClockTicks, &NoOffset);
-    }
-    void TearDown() override
-    {
-        System::DateTime::SetClock(nullptr, nullptr);
-    }
+    void SetUp() override { System::DateTime::SetClock(&ClockTicks, &NoOffset); }
+    void TearDown() override { System::DateTime::SetClock(nullptr, nullptr); }
 
     static std::vector<int32_t> Draws(RandomUtil* random, int count, int32_t min, int32_t max)
     {

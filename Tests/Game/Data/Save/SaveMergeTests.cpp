@@ -50,9 +50,8 @@ protected:
     static PackPart* Part(int32_t partId, int32_t count)
     {
         auto* part = zelkor::New<PackPart>();
-        part->FromDictionary(
-            Json::DeserializeDictionary(System::String::New("{\"partId\":" + std::to_string(partId) +
-                                                            ",\"count\":" + std::to_string(count) + "}")));
+        part->FromDictionary(Json::DeserializeDictionary(System::String::New(
+            "{\"partId\":" + std::to_string(partId) + ",\"count\":" + std::to_string(count) + "}")));
         return part;
     }
     static int32_t Count(PackPart* part) { return JsonDict::GetInt(part->dictionary, ZSTR("count"), -1); }
