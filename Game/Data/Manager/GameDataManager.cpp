@@ -56,6 +56,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(mergeStage, Public);
     ZELKOR_FIELD(mergeFrozen, Public);
     ZELKOR_FIELD(saveFileWritable, Public);
+    ZELKOR_FIELD(saveFileLoaded, Public);
     ZELKOR_FIELD(saveFileName, Public);
     ZELKOR_FIELD(tempSaveFileName, Public);
     ZELKOR_FIELD(isInitialized, Public);
