@@ -94,7 +94,6 @@ void ResetGameStatics()
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();
-    RandomUtil::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();

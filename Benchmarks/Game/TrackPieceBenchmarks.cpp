@@ -5,10 +5,10 @@
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
@@ -144,7 +144,7 @@ Rig* StartRig()
     auto* pacing = zelkor::New<api::GameObject>(ZSTR("Pacing"))->AddComponent<Quenmoor::PacingController>();
     rig->manager->PushPacing(pacing);
     rig->manager->SetDecoratePieces(true);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(3);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
     rig->made.reserve(kPieces);
     rig->spawned.reserve(kPieces);
     return rig;

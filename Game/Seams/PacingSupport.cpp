@@ -1,19 +1,12 @@
 #include "Game/Seams/PacingSupport.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <algorithm>
 #include <string>
-
-ZELKOR_REGISTER_CLASS(Quenmoor::RandomUtil, "", "RandomUtil", "Game")
-{
-    using Quenmoor::RandomUtil;
-    b.Sealed();
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
 {
@@ -59,31 +52,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
 namespace Quenmoor
 {
 
-std::deque<int32_t> RandomUtil::scriptedDraws;
 RunTuning* RunTuning::instance = nullptr;
 
 SeamJournal& PacingJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-int32_t RandomUtil::Range(Dravik::SeededRandom* random, int32_t min, int32_t max)
-{
-    int32_t result = 0;
-    if (!scriptedDraws.empty())
-    {
-        result = scriptedDraws.front();
-        scriptedDraws.pop_front();
-        result = max > min ? std::clamp(result, min, max - 1) : min;
-    }
-    else
-    {
-        result = (random ? random : RegionManager::GetRandom())->Range(min, max);
-    }
-    PacingJournal().Record("RandomUtil.Range " + std::to_string(min) + " " + std::to_string(max) + " " +
-                           std::to_string(result));
-    return result;
 }
 
 void RunTuning::Ctor()

@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for what the region pacing reads and writes until their parts are
-// built: the track's integer range draw over the region manager's generator
-// (RandomUtil) and the run tuning record (RunTuning) with the coin and
-// pick-up settings. Journal: PacingJournal().
+// Stand-in for what the region pacing reads and writes until its part is
+// built: the run tuning record (RunTuning) with the coin and pick-up
+// settings. Journal: PacingJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/TutorialPacing.h"
@@ -10,31 +9,10 @@
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
-#include <deque>
-
-namespace Dravik
-{
-class SeededRandom;
-}
-
 namespace Quenmoor
 {
 
 SeamJournal& PacingJournal();
-
-class RandomUtil final : public System::Object
-{
-    ZELKOR_CLASS(RandomUtil, System::Object)
-
-    // [min, max) from the generator (the region manager's when null); each
-    // draw is journaled as "RandomUtil.Range min max r". A test may queue the
-    // results of the next draws; a queued result outside [min, max) is
-    // clamped into it.
-    static int32_t Range(Dravik::SeededRandom* random, int32_t min, int32_t max);
-
-    static std::deque<int32_t> scriptedDraws;
-    static void ResetForTests() { scriptedDraws.clear(); }
-};
 
 // The run tuning record: coin settings, profile-derived gates and the three
 // unlock flags the pacing keeps current. Made on first use.

@@ -208,4 +208,10 @@ void GameUIManager::HudPowerIndicatorSpeed(float speed)
         ScreensOneJournal().Record("GameUIManager.HudPowerIndicatorSpeed " + JournalNumber(speed));
 }
 
+// stand-in added for 151
+void GameUIManager::RefreshCurrencyDisplays()
+{
+    ScreensOneJournal().Record("GameUIManager.RefreshCurrencyDisplays");
+}
+
 } // namespace Quenmoor

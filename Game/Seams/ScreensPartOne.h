@@ -58,6 +58,10 @@ class GameUIManager : public ScreenManagerBase
     bool overlayShown;
     float powerIndicatorFrameTime;
     bool mainMenuShown;
+
+    // stand-in added for 151
+    // Redraws the balances on screen: journaled "GameUIManager.RefreshCurrencyDisplays".
+    void RefreshCurrencyDisplays();
 };
 
 // A button's icon: the sprite it shows, or hidden.

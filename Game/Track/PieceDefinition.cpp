@@ -1,7 +1,7 @@
 #include "Game/Track/PieceDefinition.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

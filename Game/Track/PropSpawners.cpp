@@ -1,10 +1,10 @@
 #include "Game/Track/PropSpawners.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RecordJson.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -527,7 +527,7 @@ int32_t PickupPropSpawner::PickKind()
     const float x = RegionManager::GetRandom()->Value();
     if (TotalWeight < 1 || Weights->get_Count() == 0 || !(x < PickupChance))
         return -1;
-    int64_t r = RandomUtil::Range(RegionManager::GetRandom(), 0, TotalWeight);
+    int64_t r = RegionManager::GetRandom()->Range(0, TotalWeight);
     for (int32_t i = 0; i < Weights->get_Count(); ++i)
     {
         PickupWeight* entry = (*Weights)[i];

@@ -1,10 +1,10 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
@@ -100,7 +100,7 @@ String* RegionManager::LocalContentRoot = nullptr;
 int32_t RegionManager::ContentSource = RegionManager::kSourceBundles;
 zelkor::EngineRef<RegionManager> RegionManager::Instance;
 zelkor::EngineRef<TrackManager> RegionManager::trackManager;
-Dravik::SeededRandom* RegionManager::random = nullptr;
+RandomUtil* RegionManager::random = nullptr;
 bool RegionManager::OverrideContentFlag = false;
 bool RegionManager::SavedContentFlag = false;
 zelkor::EngineRef<PacingController> RegionManager::DefaultPacing;
@@ -175,10 +175,10 @@ void RegionManager::OnDestroy()
 
 // ---- Class-wide access ---------------------------------------------------------------
 
-Dravik::SeededRandom* RegionManager::GetRandom()
+RandomUtil* RegionManager::GetRandom()
 {
     if (!random)
-        random = zelkor::New<Dravik::SeededRandom>(0);
+        random = zelkor::New<RandomUtil>(0);
     return random;
 }
 
@@ -295,7 +295,7 @@ bool RegionManager::AnyRequested()
 
 void RegionManager::SetUpTrack()
 {
-    random = zelkor::New<Dravik::SeededRandom>();
+    random = zelkor::New<RandomUtil>();
     TrackManager* manager = trackManager.Get();
     RegionManager* instance = LiveInstance();
     if (!Alive(manager) || !instance)

@@ -24,7 +24,6 @@ class Transform;
 
 namespace Dravik
 {
-class SeededRandom;
 class RemoteDataTable;
 class SpawnPool;
 } // namespace Dravik
@@ -35,6 +34,7 @@ namespace Quenmoor
 class ContentCatalog;
 class ContentCatalogEntry;
 class PacingController;
+class RandomUtil;
 class RegionContentDescriptor;
 class TrackManager;
 class ZoneContentDescriptor;
@@ -66,7 +66,7 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static TrackManager* GetTrackManager() { return trackManager.Get(); }
     // The track's one random generator. SetUpTrack makes a new one; before
     // that the first call makes one seeded with 0, so a lone track works.
-    static Dravik::SeededRandom* GetRandom();
+    static RandomUtil* GetRandom();
     static OrvexEngine::Transform* GetScenery();
     // The first renderer under the scenery, looked up once.
     static OrvexEngine::Renderer* GetSceneryRenderer();
@@ -137,7 +137,7 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static int32_t ContentSource;
     static zelkor::EngineRef<RegionManager> Instance;
     static zelkor::EngineRef<TrackManager> trackManager;
-    static Dravik::SeededRandom* random;
+    static RandomUtil* random;
     static bool OverrideContentFlag;
     static bool SavedContentFlag;
     static zelkor::EngineRef<PacingController> DefaultPacing;

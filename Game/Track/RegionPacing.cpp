@@ -1,6 +1,7 @@
 #include "Game/Track/RegionPacing.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -240,7 +241,7 @@ void RegionPacing::DecideFastTurn()
         return;
     DistanceSinceSwitch = 0.0f;
     // One time in four the section stays as it is for another threshold.
-    if (RandomUtil::Range(RegionManager::GetRandom(), 0, 4) == 3)
+    if (RegionManager::GetRandom()->Range(0, 4) == 3)
         return;
     RunTuning* tuning = RunTuning::GetInstance();
     InFastTurn = !InFastTurn;

@@ -2,6 +2,7 @@
 // placed, and how much the runner speeds up this frame. Every draw comes
 // from the region manager's generator in a fixed order, since all of the
 // track's randomness shares it.
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/PacingSupport.h"
@@ -25,7 +26,7 @@ constexpr int32_t kPermille = 1000;
 
 int32_t Draw(int32_t min, int32_t max)
 {
-    return RandomUtil::Range(RegionManager::GetRandom(), min, max);
+    return RegionManager::GetRandom()->Range(min, max);
 }
 
 // A draw in 0..999 that passes with the chance (0..1).

@@ -1,11 +1,11 @@
 #include "Game/Track/TrackEffects.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"

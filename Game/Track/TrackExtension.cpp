@@ -2,9 +2,9 @@
 // piece's queue, its pacing, the active pacing), the placement of single
 // pieces, definitions with their lists, repeated stretches and forks, the
 // start track, zone changes and the ring of recent placement kinds.
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"

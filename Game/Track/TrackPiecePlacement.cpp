@@ -1,5 +1,6 @@
 // TrackPiece: where a pick-up and a coin run go on a finished piece, the
 // coin lane rules, and putting a spawned prop on the piece.
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -64,7 +65,7 @@ Quaternion Yaw(float degrees)
 
 int32_t Draw(int32_t min, int32_t max)
 {
-    return RandomUtil::Range(RegionManager::GetRandom(), min, max);
+    return RegionManager::GetRandom()->Range(min, max);
 }
 
 // The coin kind of the run's nth coin.

@@ -1,5 +1,6 @@
 #include "Game/Track/ZoneRecord.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
@@ -89,7 +90,7 @@ PieceDefinition* ZoneRecord::GetRandomEndPiece()
     const int32_t count = EndPieces->get_Count();
     if (count == 0)
         return nullptr;
-    return (*EndPieces)[RandomUtil::Range(RegionManager::GetRandom(), 0, count)];
+    return (*EndPieces)[RegionManager::GetRandom()->Range(0, count)];
 }
 
 } // namespace Quenmoor

@@ -4,9 +4,9 @@
 // drawn. Every kind drawn is -1 or one with a positive weight, the total
 // counts only positive weights, and nothing crashes or fails out of the
 // reader.
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (zelkor_domain_get() == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(static_cast<int32_t>(size));
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(static_cast<int32_t>(size));
     System::String* text = System::String::New(std::string_view(reinterpret_cast<const char*>(data), size));
     System::Object* value = nullptr;
     try

@@ -281,9 +281,10 @@ bool ContentCatalog::Purchase(ContentCatalogEntry* entry)
     String* name = entry->name ? entry->name : String::Empty();
     String* reason = String::Format(ReasonFormat(), name->Replace(ReasonPrefix(), String::Empty()));
     // A failed spend grants nothing: the player keeps the currency and the
-    // entry stays locked.
+    // entry stays locked. The spend takes a negative price's magnitude, so a
+    // downloaded negative price is refused here.
     PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
-    if (!profile->SpendCurrency(static_cast<int32_t>(kind), price, reason, true))
+    if (price < 0 || !profile->SpendCurrency(static_cast<int32_t>(kind), price, reason, true))
         return false;
     Grant(entry->item, false);
     return true;

@@ -56,6 +56,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(mergeStage, Public);
     ZELKOR_FIELD(mergeFrozen, Public);
     ZELKOR_FIELD(saveFileWritable, Public);
+    ZELKOR_FIELD(saveFileLoaded, Public);
+    ZELKOR_FIELD(saveFileName, Public);
+    ZELKOR_FIELD(tempSaveFileName, Public);
     ZELKOR_FIELD(isInitialized, Public);
     ZELKOR_FIELD(isSaveLoaded, Public);
     ZELKOR_FIELD(isSaveRunning, Public);
@@ -134,16 +137,6 @@ String* TemporaryPath(String* path)
     return String::Concat(path, ZSTR(".tmp"));
 }
 
-// The file is replaced only once the new text is wholly on storage.
-bool WriteSaveFile(GameDataManager* manager, String* text)
-{
-    String* path = manager->GetSaveFilePath();
-    String* temporary = TemporaryPath(path);
-    if (Dravik::FileUtil::WriteFile(temporary, text) != Dravik::FileResult::Ok)
-        return false;
-    return Dravik::FileUtil::MoveFile(path, temporary) == Dravik::FileResult::Ok;
-}
-
 // The text goes to the temporary file, the frame ends, then the move; a
 // cancel in between (a new round) stops it before the move.
 System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t round)
@@ -171,6 +164,9 @@ void GameDataManager::Ctor()
     selectedItemRecord = zelkor::New<SelectedItemRecord>();
     selectedItemRecord->id = -1;
     saveFileWritable = true;
+    saveFileLoaded = false;
+    saveFileName = ZSTR("save.json");
+    tempSaveFileName = ZSTR("save.json.tmp");
     storedConfigVersion = String::Empty();
     configVersion = String::Empty();
     dataVersionText = String::Empty();
@@ -316,7 +312,8 @@ void GameDataManager::RemoveContentListeners(StartedHandler* started, ProgressHa
 
 String* GameDataManager::GetSaveFilePath()
 {
-    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), ZSTR("save.json"));
+    return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(),
+                                     saveFileName ? saveFileName : ZSTR("save.json"));
 }
 
 void GameDataManager::Save()
@@ -328,7 +325,7 @@ void GameDataManager::Save()
 void GameDataManager::WriteNow()
 {
     ++saveData->saveCounter;
-    if (WriteSaveFile(this, saveData->ToSaveText()))
+    if (saveFileWritable && WriteSaveFile())
         ++savesWritten;
 }
 
@@ -483,13 +480,6 @@ void GameDataManager::CompleteStartup()
     LegacyFileHelper::Process();
     LoadSaveFile();
     isInitialized = true;
-}
-
-void GameDataManager::LoadSaveFile()
-{
-    DataManagerJournal().Record("GameDataManager.LoadSaveFile");
-    if (!FindProfileById(1))
-        GetOrCreateProfile(1);
 }
 
 System::DateTime GameDataManager::GetTrustedNow()

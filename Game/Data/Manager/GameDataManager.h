@@ -48,6 +48,24 @@ class GameDataManager final : public System::Object
     // The flag of the save that ran last or runs now.
     bool LastSaveFlag() { return lastSaveFlag; }
     System::String* GetSaveFilePath();
+
+    // The save file. The text goes to the temporary file first and replaces
+    // the save file only by a copy of that complete file; "saveWritten" is 1
+    // after. A write that fails for want of storage tells the player once
+    // and switches writing off for the process (true from then on, nothing
+    // written); other failures are retried by the next Save.
+    bool WriteSaveFile();
+    void HandleSaveFileError(int32_t kind);
+    // The save dictionary in its digest envelope, as text.
+    System::String* BuildSaveJson();
+    System::String* GetTempSaveFilePath();
+    static System::String* SaveWrittenKey();
+    static System::String* saveFailedTitle();
+    static System::String* saveFailedMessage();
+    static System::String* saveFailedButton();
+    static System::String* saveFileMissingMessage();
+    System::String* saveFileName;
+    System::String* tempSaveFileName;
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
@@ -175,10 +193,25 @@ class GameDataManager final : public System::Object
     System::String* serviceLink;
     static void PrepareServiceLink();
 
+    // The start-up load: the temporary file when it holds a good document,
+    // else the save file; profile 1 is made when neither loaded. A document
+    // that failed any check leaves the live save as it was, and the save
+    // file is backed up before anything can write over it. True when a file
+    // loaded.
+    bool LoadSaveFile();
+    // Checks one document (digest for local ones, then the version and the
+    // read) and loads it into target; on failure target is unchanged, error
+    // says why and damaged tells a broken document from an empty one.
+    bool ParseSaveDocument(System::String* text, System::String* path, bool fromCloud, SaveData* target,
+                           System::String*& error, bool& damaged);
+    // The whole file as text; false, reported, when it cannot be read.
+    bool TryReadAllText(System::String* path, System::String*& text);
+    // stand-in added for 151: the data error report of the data manager,
+    // journaled "GameDataManager.ReportDataError text".
+    void ReportDataError(System::String* message);
+    bool saveFileLoaded;
+
 private:
-    // Stand-in for the save file load of the saving work: the save stays as
-    // it is and profile 1 is made when it has none.
-    void LoadSaveFile();
     void WriteNow();
 };
 

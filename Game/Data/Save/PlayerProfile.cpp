@@ -63,7 +63,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(unlockedItems, Public);
     ZELKOR_FIELD(groupItems, Public);
     ZELKOR_FIELD(ownedParts, Public);
-    ZELKOR_FIELD(tierListSize, Public);
     ZELKOR_FIELD(stats, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(ownedRecords, Public);
@@ -171,7 +170,6 @@ void PlayerProfile::Ctor()
     unlockedItems = List<int32_t>::New();
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
     ownedParts = Dictionary<int32_t, int32_t>::New();
-    tierListSize = 0;
     selectedItemRecord = nullptr;
     ownedRecords = Dictionary<int32_t, OwnedItemRecord*>::New();
     selectedPowerId = -1;
@@ -471,14 +469,6 @@ void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
         ownedRecords->Remove(itemId);
 }
 
-void PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason)
-{
-    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
-                                " " + Text(reason));
-    int32_t& balance = kind == 0 ? currency0 : currency1;
-    balance = balance > amount ? balance - amount : 0;
-}
-
 int32_t PlayerProfile::GrantItem(CatalogObject* item, int32_t quantity, bool, bool)
 {
     DataManagerJournal().Record("PlayerProfile.GrantItem " + std::to_string(item ? item->id : -1) + " " +
@@ -553,29 +543,6 @@ int32_t PlayerProfile::GetStatTotal(int32_t statId)
     return 0;
 }
 
-void PlayerProfile::AddCurrency(int32_t kind, int32_t amount, System::String* reason)
-{
-    DataManagerJournal().Record("PlayerProfile.AddCurrency" + Numbers({kind, amount}) + " " +
-                                (reason ? reason->ToUtf8() : std::string()));
-    if (kind == 0)
-        currency0 += amount;
-    else if (kind == 1)
-        currency1 += amount;
-}
-
-bool PlayerProfile::SpendCurrency(int32_t kind, int32_t amount, String* reason, bool analytics)
-{
-    DataManagerJournal().Record("PlayerProfile.SpendCurrency " + std::to_string(kind) + " " + std::to_string(amount) +
-                                " " + Text(reason) + (analytics ? " analytics" : ""));
-    if (kind != 0 && kind != 1)
-        return true;
-    int32_t& balance = kind == 0 ? currency0 : currency1;
-    if (amount < 0 || balance < amount)
-        return false;
-    balance -= amount;
-    return true;
-}
-
 void PlayerProfile::UnlockItem(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.UnlockItem " + std::to_string(itemId));
@@ -609,11 +576,4 @@ int32_t PlayerProfile::CountOwnedParts(int32_t setId)
     return ownedParts->TryGetValue(setId, count) ? count : 0;
 }
 
-int32_t PlayerProfile::GetTierFromCount()
-{
-    int32_t tier = 1;
-    for (int32_t reach = 2, step = 3; tierListSize >= reach; reach += step, ++step)
-        ++tier;
-    return tier;
-}
 } // namespace Quenmoor

@@ -99,12 +99,6 @@ class PlayerProfile final : public System::Object
                                  int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
     // A stat total (0 when the profile has none).
     int32_t GetStatTotal(int32_t statId);
-    void AddCurrency(int32_t kind, int32_t amount, System::String* reason);
-
-    int32_t GetCurrencyKind0() { return currency0; }
-    int32_t GetCurrencyKind1() { return currency1; }
-    // Clamps at 0.
-    void SpendCurrency(int32_t kind, int32_t amount, System::String* reason);
     bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
     bool HasIndex(int32_t index) { return indices->Contains(index); }
     int32_t GrantItem(CatalogObject* item, int32_t quantity, bool flagA, bool flagB);
@@ -129,11 +123,6 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;
 
-    // Spends from currency 0 or 1: false, nothing spent, when the balance is
-    // short or the amount negative; other kinds spend nothing and succeed.
-    // Journaled "PlayerProfile.SpendCurrency kind amount reason", then
-    // " analytics" when the spend is reported.
-    bool SpendCurrency(int32_t kind, int32_t amount, System::String* reason, bool analytics);
     // Unlocked items ("PlayerProfile.UnlockItem id"); HasUnlocked also asks
     // the group (groupItems under the group id) for groups other than -1.
     void UnlockItem(int32_t itemId);
@@ -142,9 +131,6 @@ class PlayerProfile final : public System::Object
     void ClearNewMark(int32_t itemId);
     // Parts held of a content-pack set (ownedParts, 0 when absent).
     int32_t CountOwnedParts(int32_t setId);
-    // 1 for at most one element of the tier list, then 2, 3, 4 ... as its
-    // size reaches 2, 5, 9, 14 ...
-    int32_t GetTierFromCount();
     StatTotals* GetStatTotals() { return stats; }
     // The selected owned-item record (null: none).
     OwnedItemRecord* GetSelectedItem() { return selectedItemRecord; }
@@ -152,7 +138,6 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::List<int32_t>* unlockedItems;
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
-    int32_t tierListSize;
     StatTotals* stats;
     OwnedItemRecord* selectedItemRecord;
 
@@ -163,7 +148,6 @@ class PlayerProfile final : public System::Object
     int32_t borrowedPowerId;
     // What fills the power meter before the level's scale.
     float meterMultiplier;
-    System::String* GetUserId() { return userId; }
     // The challenges a gift marked completed (made on first use; not saved).
     System::Collections::Generic::List<int32_t>* completedChallengeIds;
     // The challenge progress an event claim raises (kinds 49 and 52 count
@@ -172,6 +156,45 @@ class PlayerProfile final : public System::Object
     void NotifyChallengeProgress(int32_t progressKind, int32_t itemId);
     // Whether stat 3 has no total yet.
     bool IsStatThreeEmpty() { return GetStatTotal(3) <= 0; }
+
+    // ---- Currencies (kind 0: currency0, kind 1: currency1; other kinds
+    // change nothing and report nothing) ----
+    int32_t GetCurrencyKind0() { return currency0; }
+    int32_t GetCurrencyKind1() { return currency1; }
+    // Adds amount (a negative one lowers the balance, below 0 if need be),
+    // saturating at the int32 limits; reports "currencyAdded", refreshes the
+    // currency displays and, with save, marks the session for the next
+    // autosave. Journaled "PlayerProfile.AddCurrency kind amount source".
+    void AddCurrency(int32_t kind, int32_t amount, System::String* source, bool save);
+    void AddCurrency(int32_t kind, int32_t amount, System::String* source) { AddCurrency(kind, amount, source, false); }
+    // Takes |amount|, the balance stopping at 0; reports "currencySpent" with
+    // the amount as given. True when the balance covered the whole amount
+    // (and for kinds that hold no balance). Journaled
+    // "PlayerProfile.SpendCurrency kind amount source", then " save".
+    bool SpendCurrency(int32_t kind, int32_t amount, System::String* source, bool save);
+    void SpendCurrency(int32_t kind, int32_t amount, System::String* source)
+    {
+        SpendCurrency(kind, amount, source, false);
+    }
+    // Part kind 1 adds to kind 0, part kind 2 to kind 1; others add nothing.
+    void AddCurrencyForPartKind(int32_t partKind, int32_t amount, System::String* source, bool save);
+    // Kinds 0 and 1 only.
+    void AddCurrencyOfKind(int32_t kind, int32_t amount, System::String* source, bool save);
+
+    // ---- Tiers: tier k covers k + 1 counts of completed missions, from
+    // k(k+1)/2 - 1 (0, 2, 5, 9, 14 ...) ----
+    static int32_t TierForCount(int32_t count);
+    // The tier of completedMissionIds' length; 1 without the list.
+    int32_t GetTierFromCount();
+    // [0, 1): how far the count has come through its tier.
+    float GetTierProgress();
+
+    // Merges other into local without losing either's progress; false, and
+    // nothing changed, when the ids differ.
+    static bool Merge(PlayerProfile* local, PlayerProfile* other);
+
+    // The stored user id; an empty one becomes the device's identifier.
+    System::String* GetUserId();
 };
 
 } // namespace Quenmoor

@@ -47,6 +47,9 @@ class SaveData final : public System::Object
     static bool FromDictionary(SaveData* target, Dravik::JsonObject* dictionary, System::String*& message);
     // Moves every field of other into this save.
     void TakeContentsOf(SaveData* other);
+    // Merges other into local: profiles paired by position, the one-time
+    // flags of either copy kept. True when every pair merged.
+    static bool Merge(SaveData* local, SaveData* other);
 
     static System::String* missingVersionMessage();
     static System::String* versionMismatchPrefix();

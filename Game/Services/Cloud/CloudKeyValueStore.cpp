@@ -23,6 +23,7 @@ ZELKOR_REGISTER_CLASS(Dravik::CloudKeyValueStoreBase, "Dravik", "CloudKeyValueSt
     ZELKOR_STATIC_FIELD(availabilityChanged, Private);
     ZELKOR_METHOD(GetInstance);
     ZELKOR_METHOD(IsAvailable);
+    ZELKOR_METHOD(IsSupported);
     ZELKOR_METHOD(IsAvailableAsync);
     ZELKOR_METHOD(HasKeyAsync);
     ZELKOR_METHOD(SetStringAsync);

@@ -34,6 +34,9 @@ class CloudKeyValueStoreBase : public System::Object
     Routine* RemoveKeyAsync(System::String* key) { return CreateRemoveKeyRoutine(key); }
 
     virtual bool Initialize();
+    // Whether this store reaches a cloud at all (the base never does);
+    // availability may still come and go.
+    virtual bool IsSupported() { return false; }
     virtual bool CheckAvailable();
     virtual Routine* CreateIsAvailableRoutine();
     virtual Routine* CreateHasKeyRoutine(System::String* key);
@@ -71,6 +74,7 @@ class CloudKeyValueStore : public CloudKeyValueStoreBase
     void Ctor();
 
     bool Initialize() override { return true; }
+    bool IsSupported() override { return true; }
     bool CheckAvailable() override;
     Routine* CreateIsAvailableRoutine() override;
     Routine* CreateHasKeyRoutine(System::String* key) override;

@@ -555,4 +555,47 @@ bool EncodingUtil::TryGetUtf8ByteCountAlt(System::String* text, int32_t& count)
     return CountUtf8(text, count);
 }
 
+bool EncodingUtil::TryGetUtf8Bytes(System::String* text, System::Array<uint8_t>*& bytes)
+{
+    int32_t count = 0;
+    if (!CountUtf8(text, count))
+        return false;
+    // Encoded here: a lone surrogate becomes the replacement character, so
+    // the bytes are always valid UTF-8 and match TryGetUtf8ByteCount.
+    auto* out = System::Array<uint8_t>::New(count);
+    uint8_t* at = out->Data();
+    const std::u16string_view units = text->View();
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        uint32_t code = units[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        if (code < 0x80)
+            *at++ = static_cast<uint8_t>(code);
+        else if (code < 0x800)
+        {
+            *at++ = static_cast<uint8_t>(0xC0 | (code >> 6));
+            *at++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            *at++ = static_cast<uint8_t>(0xE0 | (code >> 12));
+            *at++ = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+            *at++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            *at++ = static_cast<uint8_t>(0xF0 | (code >> 18));
+            *at++ = static_cast<uint8_t>(0x80 | ((code >> 12) & 0x3F));
+            *at++ = static_cast<uint8_t>(0x80 | ((code >> 6) & 0x3F));
+            *at++ = static_cast<uint8_t>(0x80 | (code & 0x3F));
+        }
+    }
+    bytes = out;
+    return true;
+}
+
 } // namespace Dravik

@@ -88,6 +88,9 @@ class EncodingUtil final : public System::Object
     // bytes of the replacement character, as the encoder writes them.
     static bool TryGetUtf8ByteCount(System::String* text, int32_t& count);
     static bool TryGetUtf8ByteCountAlt(System::String* text, int32_t& count);
+    // The UTF-8 encoding of text (no byte-order mark; lone surrogates as the
+    // replacement character). False for null, bytes unchanged.
+    static bool TryGetUtf8Bytes(System::String* text, System::Array<uint8_t>*& bytes);
 };
 
 } // namespace Dravik

@@ -246,7 +246,10 @@ TEST_F(RewardTableTest, TierRulesPickTheFirstRuleAtOrAboveTheTierAndElseTheLast)
     };
     for (const Case c : {Case{0, 1, "t1"}, Case{4, 2, "t3"}, Case{9, 4, "t5"}, Case{27, 7, "t5"}})
     {
-        GameDataManager::localProfile->tierListSize = c.listSize;
+        auto* missions = zelkor::New<System::Collections::Generic::List<int32_t>>();
+        for (int32_t i = 0; i < c.listSize; ++i)
+            missions->Add(i);
+        GameDataManager::localProfile->completedMissionIds = missions;
         EXPECT_EQ(GameDataManager::localProfile->GetTierFromCount(), c.tier);
         EXPECT_EQ(RewardManager::GetTableIdForProfileTier()->ToUtf8(), c.table) << c.tier;
     }

@@ -171,7 +171,7 @@ TEST_F(RunEconomyTest, AHeadStartSpendsItsPriceInCoinsAndGivesTheDistanceBoost)
     EXPECT_TRUE(runner->GetPowerups()->kind4Active);
     EXPECT_FLOAT_EQ(runner->GetPowerups()->kind4Distance, 1000.0f);
     EXPECT_EQ(Seen("GameSoundManager.PlaySound 6"), (Lines{"GameSoundManager.PlaySound 6 1 1"}));
-    EXPECT_EQ(Seen("PlayerProfile.SpendCurrency"), (Lines{"PlayerProfile.SpendCurrency 0 1000 headstart analytics"}));
+    EXPECT_EQ(Seen("PlayerProfile.SpendCurrency"), (Lines{"PlayerProfile.SpendCurrency 0 1000 headstart save"}));
     EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple headstart 2"}));
     game->BuyHeadStart(); // 500 left: refused
     EXPECT_EQ(profile->GetCurrencyKind0(), 500);

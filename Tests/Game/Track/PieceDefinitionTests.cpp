@@ -4,8 +4,8 @@
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -164,14 +164,14 @@ TEST_F(PieceDefinitionTest, PicksFollowTheWeightsFromTheRegionsGenerator)
 {
     PieceDefinition* definition = Definition({Variant("a", 10), Variant("b", 10), Variant("c", 80)});
     definition->Prepare(nullptr);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(42);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(42);
     std::vector<int32_t> first;
     for (int32_t i = 0; i < 30; ++i)
     {
         definition->PickVariant();
         first.push_back(definition->LastVariant);
     }
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(42);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(42);
     definition->LastVariant = -1;
     int32_t heavy = 0;
     for (int32_t i = 0; i < 30; ++i)

@@ -4,8 +4,8 @@
 // text (ORVEX_UPDATE_GOLDEN=1 rewrites it).
 #include "Tests/Game/Track/TrackShapes.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -53,7 +53,7 @@ void Drain(std::ostringstream& text, Quenmoor::PropRequestList* requests, const 
 std::string RunPlacements(Quenmoor::TrackManager* manager)
 {
     OrvexEngine::Random::set_seed(4321);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(4321);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(4321);
     Quenmoor::RunTuning* tuning = Quenmoor::RunTuning::GetInstance();
     tuning->MinCoinRunSpacing = 20.0f;
     tuning->MinPickupSpacing = 40.0f;

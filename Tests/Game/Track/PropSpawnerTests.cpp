@@ -3,12 +3,13 @@
 // weighted choice of a pick-up's kind with its draws.
 #include "Game/Track/PropSpawners.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -33,7 +34,7 @@ protected:
     {
         TrackTest::SetUp();
         runnerworld::Install();
-        Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(11);
+        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(11);
         coins = fakehierarchy::Make("Coins")->AddComponent<CoinPropSpawner>();
         coins->Awake();
         pickups = fakehierarchy::Make("Pickups")->AddComponent<PickupPropSpawner>();
@@ -149,7 +150,7 @@ TEST_F(PropSpawnerTest, AKindOfWeightZeroIsNeverPickedAndTheDrawWalksTheWeightsI
     std::vector<int32_t> picked;
     for (int32_t r : {0, 1, 2})
     {
-        Quenmoor::RandomUtil::scriptedDraws = {r};
+        Quenmoor::Testing::QueueDraws({r});
         picked.push_back(pickups->PickKind());
     }
     EXPECT_EQ(picked, (std::vector<int32_t>{6, 6, 4}));
@@ -161,7 +162,7 @@ TEST_F(PropSpawnerTest, WeightsOfNothingMakeOnlyTheChanceDrawSoLaterDrawsKeepThe
 {
     pickups->PickupChance = 1.0f;
     Weights({{6, 0}, {4, 0}});
-    auto* twin = zelkor::New<Dravik::SeededRandom>(11);
+    auto* twin = zelkor::New<Quenmoor::RandomUtil>(11);
     EXPECT_EQ(pickups->PickKind(), -1);
     twin->Value();
     EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Value(), twin->Value());

@@ -13,6 +13,7 @@
 #include "Game/Track/TrackQueue.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include <functional>
@@ -26,7 +27,6 @@ using Quenmoor::PieceChanceOverride;
 using Quenmoor::PieceDefinition;
 using Quenmoor::PieceKey;
 using Quenmoor::PieceSelection;
-using Quenmoor::RandomUtil;
 using Quenmoor::RegionPacing;
 using Quenmoor::RunnerController;
 using Quenmoor::RunnerPowerupState;
@@ -56,7 +56,7 @@ ZonePacing* ZoneEntry(int32_t zoneId)
 
 std::vector<std::string> Draws()
 {
-    return PacingJournal().With("RandomUtil.Range");
+    return PacingJournal().With("Next ");
 }
 
 class RegionPacingTest : public trackworld::TrackTest
@@ -102,7 +102,7 @@ TEST_F(RegionPacingTest, ALongStepAppliesOneMilestoneAFrameAndUnsetDistancesCarr
     EXPECT_FLOAT_EQ(pacing->CurrentTurnMin, 30.0f);
     pacing->OnRunUpdate(10.0f, 0.0f);
     EXPECT_EQ(pacing->NextMilestoneIndex, 2);
-    RandomUtil::scriptedDraws = {3}; // the fast-turn decision due here keeps the section
+    Quenmoor::Testing::QueueDraws({3}); // the fast-turn decision due here keeps the section
     pacing->OnRunUpdate(900.0f, 0.0f);
     EXPECT_EQ(pacing->NextMilestoneIndex, 3);
     EXPECT_FLOAT_EQ(pacing->CurrentTurnMin, 30.0f);
@@ -143,9 +143,9 @@ TEST_F(RegionPacingTest, TheFirstFastTurnDecisionComesPastTheDistanceBeforeIt)
         pacing->OnRunUpdate(1000.0f, 0.0f);
         EXPECT_TRUE(Draws().empty());
         EXPECT_FALSE(pacing->InFastTurn);
-        RandomUtil::scriptedDraws = {0};
+        Quenmoor::Testing::QueueDraws({0});
         pacing->OnRunUpdate(0.5f, 0.0f);
-        EXPECT_EQ(Draws(), std::vector<std::string>{"RandomUtil.Range 0 4 0"});
+        EXPECT_EQ(Draws(), std::vector<std::string>{"Next 4 0"});
         EXPECT_TRUE(pacing->InFastTurn);
         EXPECT_FLOAT_EQ(pacing->DistanceSinceSwitch, 0.0f);
         EXPECT_FLOAT_EQ(pacing->CurrentTurnMin, c.fastMin);
@@ -155,7 +155,7 @@ TEST_F(RegionPacingTest, TheFirstFastTurnDecisionComesPastTheDistanceBeforeIt)
 
         // Leaving restores the milestone in force, not what stood before.
         RunTuning::GetInstance()->MinCoinRunSpacing = 5.0f;
-        RandomUtil::scriptedDraws = {2};
+        Quenmoor::Testing::QueueDraws({2});
         pacing->OnRunUpdate(100.5f, 0.0f);
         EXPECT_FALSE(pacing->InFastTurn);
         EXPECT_FLOAT_EQ(pacing->CurrentTurnMin, c.min);
@@ -168,7 +168,7 @@ TEST_F(RegionPacingTest, TheFirstFastTurnDecisionComesPastTheDistanceBeforeIt)
 TEST_F(RegionPacingTest, ADrawOfThreeRestartsTheCountWithoutSwitching)
 {
     Push({Milestone(0.0f)});
-    RandomUtil::scriptedDraws = {3};
+    Quenmoor::Testing::QueueDraws({3});
     pacing->OnRunUpdate(1000.5f, 0.0f);
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_FALSE(pacing->InFastTurn);
@@ -386,11 +386,11 @@ TEST_F(RegionChoiceTest, AnObstacleTooCloseDrawsOnceAndWithoutChanceIsNotAllowed
     Push({Milestone(0.0f, [](PacingMilestone* m) { m->PlaceObstacles = true; })}, manager);
     TrackPiece* piece = Placed(plain);
     piece->DistanceSinceObstacle = 5.0f;
-    RandomUtil::scriptedDraws = {0};
+    Quenmoor::Testing::QueueDraws({0});
     pacing->EvaluateRules(manager, piece);
-    EXPECT_EQ(Draws(), std::vector<std::string>{"RandomUtil.Range 0 1000 0"});
+    EXPECT_EQ(Draws(), std::vector<std::string>{"Next 1000 0"});
     EXPECT_EQ(pacing->CandidateCount, 0);
-    RandomUtil::scriptedDraws = {0};
+    Quenmoor::Testing::QueueDraws({0});
     Choose(piece);
     EXPECT_EQ(Candidates(), std::vector<PieceDefinition*>{plain});
 }
@@ -409,13 +409,13 @@ TEST_F(RegionChoiceTest, ATurnAndAnObstacleBothDueAreSettledByOneDraw)
     for (const auto& [draw, only] : {std::pair{1, turn}, std::pair{0, obstacle}})
     {
         PacingJournal().Clear();
-        RandomUtil::scriptedDraws = {draw, 0};
+        Quenmoor::Testing::QueueDraws({draw, 0});
         EXPECT_EQ(Choose(piece), only);
         EXPECT_EQ(Candidates(), std::vector<PieceDefinition*>{only});
         const std::vector<std::string> draws = Draws();
         ASSERT_EQ(draws.size(), 2u);
-        EXPECT_EQ(draws[0], "RandomUtil.Range 0 2 " + std::to_string(draw));
-        EXPECT_EQ(draws[1], "RandomUtil.Range 0 1 0");
+        EXPECT_EQ(draws[0], "Next 2 " + std::to_string(draw));
+        EXPECT_EQ(draws[1], "Next 1 0");
     }
     // Neither due: the plain piece, the turn, the obstacle and the exit.
     piece->DistanceSinceTurnOrFork = 40.0f;
@@ -448,7 +448,7 @@ TEST_F(RegionChoiceTest, OnlyAChanceBelowCertaintyDraws)
                                          std::pair{250, std::vector<PieceDefinition*>{sure}}})
     {
         PacingJournal().Clear();
-        RandomUtil::scriptedDraws = {draw, 0};
+        Quenmoor::Testing::QueueDraws({draw, 0});
         Choose(piece);
         EXPECT_EQ(Candidates(), expected) << draw;
         EXPECT_EQ(Draws().size(), 2u); // the rare piece's chance, then the pick
@@ -472,7 +472,7 @@ TEST_F(RegionChoiceTest, AZoneEntryCarriesItsPendingTutorialAndNothingToChooseIs
     TrackPiece* piece = Placed(plain);
     piece->DistanceSinceSpecialKind = 400.0f;
     auto* selection = zelkor::New<PieceSelection>();
-    RandomUtil::scriptedDraws = {1};
+    Quenmoor::Testing::QueueDraws({1});
     pacing->ChooseNext(manager, piece, selection);
     EXPECT_EQ(Candidates(), (std::vector<PieceDefinition*>{plain, entry}));
     EXPECT_EQ(selection->Definition, entry);

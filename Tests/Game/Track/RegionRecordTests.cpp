@@ -1,10 +1,11 @@
 // The region, zone and fog records over the stand-in scene: their defaults,
 // the material queries by name, the next piece ID and the end-piece draw,
 // and the fog's fly-in blend and its JSON form.
+#include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionRecord.h"
@@ -109,10 +110,10 @@ TEST_F(RegionRecordTest, GetRandomEndPieceDrawsAmongTheEndPiecesOnly)
     endB->Kind = Quenmoor::PieceDefinition::kEndPieceKind;
     for (Quenmoor::PieceDefinition* definition : {plain, endA, endB})
         zone->Definitions->Add(definition);
-    Quenmoor::RandomUtil::scriptedDraws = {1, 0};
+    Quenmoor::Testing::QueueDraws({1, 0});
     EXPECT_EQ(zone->GetRandomEndPiece(), endB);
     EXPECT_EQ(zone->GetRandomEndPiece(), endA);
-    EXPECT_EQ(Quenmoor::PacingJournal().With("RandomUtil.Range 0 2").size(), 2u);
+    EXPECT_EQ(Quenmoor::PacingJournal().With("Next 2").size(), 2u);
 }
 
 TEST_F(RegionRecordTest, TheFogBlendsFromItsFlyInDistancesWhileTheFlyInLasts)

@@ -8,8 +8,8 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Animation/Animation.h"
@@ -113,7 +113,7 @@ protected:
         Add("OrvexEngine.AudioSource::set_playOnAwake", &SetPlayOnAwake);
         Add("OrvexEngine.AudioSource::set_clip", &SetClip);
         W() = EffectsWorld();
-        Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(3);
+        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
     }
     // An animated object with an animation over a clip of the length.
     AnimatedTrackObject* Animated(float clipLength)
@@ -130,14 +130,13 @@ protected:
 
 TEST_F(TrackEffectsTest, AnEntryOfChanceZeroNeverFiresAndOneAlwaysFiresWithoutADraw)
 {
-    auto* twin = zelkor::New<Dravik::SeededRandom>(3);
+    auto* twin = zelkor::New<Quenmoor::RandomUtil>(3);
     for (int32_t i = 0; i < 50; ++i)
     {
         EXPECT_FALSE(ParticleSoundTrigger::Fires(0.0f));
         EXPECT_TRUE(ParticleSoundTrigger::Fires(1.0f));
     }
     EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Value(), twin->Value()); // nothing drawn
-    twin->Value();
     const float chance = 0.5f;
     EXPECT_EQ(ParticleSoundTrigger::Fires(chance), twin->Value() <= chance);
 }

@@ -6,8 +6,8 @@
 // its golden text.
 #include "Tests/Game/Track/TrackShapes.h"
 
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Services/Core/SeededRandom.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -347,7 +347,7 @@ TEST_F(TrackExtensionTest, TheRingOfRecentPlacementsAnswersWhetherAKindIsRare)
 std::string RunSequence(trackshapes::ShapesTest*, Quenmoor::TrackManager* manager)
 {
     OrvexEngine::Random::set_seed(1234);
-    Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(1234);
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(1234);
     PieceDefinition* straight = Define(manager, 3, 1, trackshapes::Straight);
     PieceDefinition* longer = Define(manager, 3, 2, trackshapes::Long);
     PieceDefinition* turn = Define(manager, 3, 3, trackshapes::Turn, trackworld::TurnA);

@@ -5,7 +5,7 @@
 // track layer.
 #include "Tests/Game/Track/TrackWorld.h"
 
-#include "Game/Services/Core/SeededRandom.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -57,7 +57,7 @@ protected:
     {
         TrackTest::SetUp();
         g_Heard.clear();
-        Quenmoor::RegionManager::random = zelkor::New<Dravik::SeededRandom>(7);
+        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(7);
         manager = trackworld::MakeManager({3});
     }
     TrackPiece* Straight(const char* name, PieceDefinition* definition = nullptr)

@@ -4,6 +4,7 @@
 // placed on a piece is told.
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Seams/PacingSupport.h"
@@ -168,11 +169,11 @@ TEST_F(TrackPlacementTest, AtTheStartOfARunTheCodesPickFromTheirLanesAndFlexible
     bool transition = false;
     int32_t lane = -1;
     piece->PreferredCoinLane = 5; // 0 or 2
-    Quenmoor::RandomUtil::scriptedDraws = {1};
+    Quenmoor::Testing::QueueDraws({1});
     EXPECT_TRUE(piece->ChooseCoinLane(manager->FindZone(3), transition, lane));
     EXPECT_EQ(lane, 2);
     piece->PreferredCoinLane = 6; // 1 or 2
-    Quenmoor::RandomUtil::scriptedDraws = {0};
+    Quenmoor::Testing::QueueDraws({0});
     EXPECT_TRUE(piece->ChooseCoinLane(manager->FindZone(3), transition, lane));
     EXPECT_EQ(lane, 1);
 

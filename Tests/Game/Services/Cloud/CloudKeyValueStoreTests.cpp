@@ -119,6 +119,8 @@ TEST_F(CloudStoreTest, EmptyValuesAndUnavailableStore)
 TEST_F(CloudStoreTest, BelowTheMinimumOSEveryCheckFailsAndWarns)
 {
     fakescene::Get().operatingSystem = "iPhone OS 4.3";
+    // The plug-in's store is supported even while it cannot be reached.
+    EXPECT_TRUE(store->IsSupported());
     EXPECT_FALSE(store->IsAvailable());
     EXPECT_FALSE(store->SetString(ZSTR("k"), ZSTR("v")));
     const std::vector<std::string> lines = DravikPlugins::TakeSystemLogEntries();
@@ -141,6 +143,7 @@ TEST_F(CloudStoreTest, BaseClassFailsEveryOperation)
     base->onGetStringDone += CloudKeyValueStoreBase::ResultCallback::Bind(&Record);
     base->onRemoveKeyDone += CloudKeyValueStoreBase::ResultCallback::Bind(&Record);
     EXPECT_FALSE(base->IsAvailable());
+    EXPECT_FALSE(base->IsSupported());
     EXPECT_EQ(Run(base->GetStringAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
     EXPECT_EQ(Run(base->RemoveKeyAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
     EXPECT_EQ(Run(base->HasKeyAsync(ZSTR("k"))), (Frames{{}, {}})); // no handler: nothing invoked

@@ -219,6 +219,33 @@ TEST(EncodingUtil, Utf8ByteCount)
     }
 }
 
+TEST(EncodingUtil, Utf8BytesAreTheEncodedTextAndNullGivesNone)
+{
+    System::Array<uint8_t>* bytes = nullptr;
+    EXPECT_FALSE(EncodingUtil::TryGetUtf8Bytes(nullptr, bytes));
+    EXPECT_EQ(bytes, nullptr);
+    struct Case
+    {
+        std::u16string text;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{u"a\u00e9", {0x61, 0xC3, 0xA9}},
+                          {u"", {}},
+                          {u"\U0001F600", {0xF0, 0x9F, 0x98, 0x80}},
+                          {u"\xDC00", {0xEF, 0xBF, 0xBD}},
+                          {u"\xD800x", {0xEF, 0xBF, 0xBD, 0x78}}};
+    for (const Case& c : cases)
+    {
+        System::String* text = System::String::FromUtf16(c.text.data(), static_cast<int32_t>(c.text.size()));
+        ASSERT_TRUE(EncodingUtil::TryGetUtf8Bytes(text, bytes));
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(bytes->Data(), bytes->Data() + bytes->get_Length()), c.bytes);
+        int32_t count = 0;
+        ASSERT_TRUE(EncodingUtil::TryGetUtf8ByteCount(text, count));
+        EXPECT_EQ(bytes->get_Length(), count);
+    }
+}
+
 } // namespace
 
 TEST_F(FileUtilTest, MoveFileReplacesTheDestinationInOneStepAndReportsItsFailures)

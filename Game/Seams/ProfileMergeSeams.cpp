@@ -1,0 +1,65 @@
+#include "Game/Seams/ProfileMergeSeams.h"
+
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Seams/SaveRecordSeams.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+
+#include <string>
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ProfileMergeSupport, "", "ProfileMergeSupport", "Game")
+{
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+SeamJournal& ProfileMergeJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+void ProfileMergeSupport::MergeBonusCounter(BonusCounter*, BonusCounter*, int32_t ownerId)
+{
+    ProfileMergeJournal().Record("ProfileMerge.MergeBonusCounter " + std::to_string(ownerId));
+}
+
+void ProfileMergeSupport::MergeStatTotals(PlayerProfile*, StatTotals*)
+{
+    ProfileMergeJournal().Record("ProfileMerge.MergeStatTotals");
+}
+
+void ProfileMergeSupport::UnlockSetEntry(PlayerProfile* profile, int32_t entryIndex)
+{
+    ProfileMergeJournal().Record("ProfileMerge.UnlockSetEntry " + std::to_string(entryIndex));
+    auto* entry = zelkor::New<OwnedSetEntry>();
+    entry->dictionary->Set(ZSTR("entryIndex"), zelkor::Box(entryIndex));
+    profile->ownedSetEntries->Add(entry);
+}
+
+void ProfileMergeSupport::ReportProgress(PlayerProfile*, int32_t statId, int32_t amount, int32_t period, int32_t argA,
+                                         int32_t argB, int32_t itemId)
+{
+    ProfileMergeJournal().Record("ProfileMerge.ReportProgress " + std::to_string(statId) + " " +
+                                 std::to_string(amount) + " " + std::to_string(period) + " " + std::to_string(argA) +
+                                 " " + std::to_string(argB) + " " + std::to_string(itemId));
+}
+
+void ProfileMergeSupport::ApplyPendingPackParts(PlayerProfile*)
+{
+    ProfileMergeJournal().Record("ProfileMerge.ApplyPendingPackParts");
+}
+
+void ProfileMergeSupport::UpdateMissions(PlayerProfile*, bool flag)
+{
+    ProfileMergeJournal().Record(std::string("ProfileMerge.UpdateMissions ") + (flag ? "1" : "0"));
+}
+
+void ProfileMergeSupport::GrantEarnedPerks(PlayerProfile*)
+{
+    ProfileMergeJournal().Record("ProfileMerge.GrantEarnedPerks");
+}
+
+} // namespace Quenmoor
