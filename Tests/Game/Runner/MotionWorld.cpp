@@ -142,19 +142,20 @@ void Subscription::Subscribe(Quenmoor::RunnerController* runner)
 {
     Unsubscribe();
     using Handler = Quenmoor::TrackManager::WaypointHandler;
-    turnHandler = Handler::Bind<&Quenmoor::RunnerController::OnTurnPoint>(runner);
-    pathHandler = Handler::Bind<&Quenmoor::RunnerController::OnPathPoint>(runner);
-    Quenmoor::TrackManager::AddTurnWaypointHandler(turnHandler);
-    Quenmoor::TrackManager::AddWaypointHandler(pathHandler);
+    turnHandler = zelkor::Handle<Handler>(Handler::Bind<&Quenmoor::RunnerController::OnTurnPoint>(runner));
+    pathHandler = zelkor::Handle<Handler>(Handler::Bind<&Quenmoor::RunnerController::OnPathPoint>(runner));
+    Quenmoor::TrackManager::AddTurnWaypointHandler(turnHandler.Get());
+    Quenmoor::TrackManager::AddWaypointHandler(pathHandler.Get());
 }
 
 void Subscription::Unsubscribe()
 {
     if (turnHandler)
-        Quenmoor::TrackManager::RemoveTurnWaypointHandler(turnHandler);
+        Quenmoor::TrackManager::RemoveTurnWaypointHandler(turnHandler.Get());
     if (pathHandler)
-        Quenmoor::TrackManager::RemoveWaypointHandler(pathHandler);
-    turnHandler = pathHandler = nullptr;
+        Quenmoor::TrackManager::RemoveWaypointHandler(pathHandler.Get());
+    turnHandler = {};
+    pathHandler = {};
 }
 
 void MotionTest::SetUp()

@@ -6,6 +6,7 @@
 // placed at the start of a built track, stepped frame by frame on a clock
 // of its own.
 #include "Game/Runner/RunnerController.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include <string>
@@ -38,8 +39,10 @@ public:
     void Unsubscribe();
 
 private:
-    Quenmoor::TrackManager::WaypointHandler* turnHandler = nullptr;
-    Quenmoor::TrackManager::WaypointHandler* pathHandler = nullptr;
+    // Rooted: the track's lists may drop the handlers (a reset) before the
+    // next test removes them.
+    zelkor::Handle<Quenmoor::TrackManager::WaypointHandler> turnHandler;
+    zelkor::Handle<Quenmoor::TrackManager::WaypointHandler> pathHandler;
 };
 
 class MotionTest : public trackshapes::ShapesTest
