@@ -8,10 +8,10 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
-#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>

@@ -273,8 +273,7 @@ protected:
         shader->SetScriptText(kProceduralColorShader, sizeof(kProceduralColorShader) - 1);
         material = Material::CreateMaterial(shader, 61);
         material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
-        auto* vertexIds =
-            static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        auto* vertexIds = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
         vertexIds->Reset();
         vertexIds->SetScriptText(kVertexIdColorShader, sizeof(kVertexIdColorShader) - 1);
         procedural = Material::CreateMaterial(vertexIds, 61);

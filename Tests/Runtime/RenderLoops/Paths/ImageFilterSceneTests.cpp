@@ -26,7 +26,8 @@ Properties {
  _Color ("Color", Color) = (1,1,1,1)
 }
 SubShader {
- )" + tags + R"(
+ )" + tags +
+           R"(
  Pass {
   Program "vp" {
   SubProgram "gles3 " {
