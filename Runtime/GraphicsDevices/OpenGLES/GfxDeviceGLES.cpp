@@ -904,6 +904,25 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
                 data->MarkDrawUse();
 }
 
+// Vertex-less geometry: the program makes its positions from the vertex and
+// instance IDs, so no attribute array may stay enabled (one left from an
+// earlier mesh would be read past its buffer's end).
+void GfxDeviceGLES::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    if (topology == kPrimitiveQuads || topology < 0 || topology > kPrimitivePoints) [[unlikely]]
+    {
+        LogDrawErrorOnce(3, "DrawNullGeometry: skipped a topology GL cannot draw");
+        return;
+    }
+    if (vertexCount <= 0 || instanceCount <= 0)
+        return;
+    m_Api.DisableGLVertexAttribute(0);
+    m_Api.DisableGLVertexAttributesExcept(0, kGLMaxVertexAttributes);
+    UpdateBuiltinMatrices();
+    IssuePendingBarriers();
+    m_Api.DrawGLArrays(topology, 0, vertexCount, instanceCount);
+}
+
 bool GfxDeviceGLES::IsShaderActive(int stage) const
 {
     return m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(stage);

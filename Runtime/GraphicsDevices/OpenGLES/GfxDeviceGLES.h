@@ -135,6 +135,7 @@ public:
     void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const ShaderInputMap& inputs) override;
+    void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

@@ -8,10 +8,10 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
-#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -431,4 +431,76 @@ TEST_F(DrawTest, PassAppliedFromAShaderDrawsTheMaterialColour)
     shader.reset();
     Shading::CleanupShaderRuntime();
     SetGfxDevice(nullptr);
+}
+
+// Vertex-less geometry: the program makes its corners from the vertex ID, a
+// quad over the left half moved right by each instance.
+const char kVertexIdQuads[] = "!!GLES3\n"
+                              "#ifdef VERTEX\n#version 300 es\n"
+                              "void main() {\n"
+                              " int i = gl_VertexID;\n"
+                              " highp float x = (i == 1 || i == 2 || i == 4) ? 1.0 : 0.0;\n"
+                              " highp float y = (i == 2 || i == 4 || i == 5) ? 1.0 : -1.0;\n"
+                              " gl_Position = vec4(x - 1.0 + float(gl_InstanceID), y, 0.0, 1.0);\n"
+                              "}\n"
+                              "#endif\n"
+                              "#ifdef FRAGMENT\n#version 300 es\n"
+                              "uniform highp vec4 _Color;\nout highp vec4 color;\n"
+                              "void main() { color = _Color; }\n"
+                              "#endif\n";
+
+// After a mesh left its position array enabled, the draw enables none and
+// still draws its vertex and instance counts; what GL cannot draw is
+// skipped with one error.
+TEST_F(DrawTest, NullGeometryDrawsTheCountsFromVertexIDsWithNoArrayEnabled)
+{
+    Target();
+    DrawHarness mesh(device);
+    ASSERT_TRUE(mesh.Build(kGles3Color));
+    mesh.Positions(kTriangle);
+    mesh.Value("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    mesh.Bind();
+    mesh.Draw({Triangles(3)});
+    DrawHarness procedural(device);
+    ASSERT_TRUE(procedural.Build(kVertexIdQuads));
+    procedural.Value("_Color", {0.0f, 1.0f, 0.0f, 1.0f});
+    procedural.Bind();
+    const GLEntryPoints& gl = device->GetApi().gl;
+    GLint enabled = -1;
+    gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    ASSERT_EQ(enabled, 1) << "the mesh's positions";
+
+    // Probes on the middle row: the quad's second triangle, its first, and
+    // the second instance's quad.
+    struct Case
+    {
+        int topology, vertices, instances;
+        bool second, first, moved;
+    };
+    const Case cases[] = {
+        {kPrimitiveTriangles, 6, 1, true, true, false},   {kPrimitiveTriangles, 6, 2, true, true, true},
+        {kPrimitiveTriangles, 3, 1, false, true, false},  {kPrimitiveQuads, 6, 2, false, false, false},
+        {kPrimitiveQuads, 6, 1, false, false, false},     {kPrimitiveTriangles, 0, 2, false, false, false},
+        {kPrimitiveTriangles, 6, 0, false, false, false}, {-1, 6, 1, false, false, false}};
+    ClearLogMessagesOnce();
+    ConsoleCapture capture;
+    for (const Case& c : cases)
+    {
+        ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        device->DrawNullGeometry(c.topology, c.vertices, c.instances);
+        const std::vector<uint8_t> pixels = Read(64, 64);
+        const long row = &c - cases;
+        EXPECT_EQ(Pixel(pixels, 64, 8, 32)[1], c.second ? 255 : 0) << row;
+        EXPECT_EQ(Pixel(pixels, 64, 24, 32)[1], c.first ? 255 : 0) << row;
+        EXPECT_EQ(Pixel(pixels, 64, 48, 32)[1], c.moved ? 255 : 0) << row;
+    }
+    gl.glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(capture.CountOf("DrawNullGeometry: skipped a topology GL cannot draw"), 1u);
+
+    // The mesh draws as before afterwards.
+    mesh.Bind();
+    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    mesh.Draw({Triangles(3)});
+    EXPECT_EQ(Pixel(Read(64, 64), 64, 4, 4)[0], 255);
 }

@@ -224,6 +224,44 @@ void main() { color = _Color; }
 Fallback Off
 })";
 
+// No vertices: a triangle over the whole target from the vertex IDs, in the
+// colour of "_Color".
+constexpr char kVertexIdColorShader[] = R"(Shader "Test/VertexIdColor" {
+Properties {
+ _Color ("Color", Color) = (1,0,0,1)
+}
+SubShader {
+ Pass {
+  ZTest Always
+  ZWrite Off
+  Cull Off
+  Program "vp" {
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+uniform highp vec4 _Color;
+out highp vec4 color;
+void main() { color = _Color; }
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+}
+Fallback Off
+})";
+
 class CommandBufferBlockTest : public CommandBufferTest
 {
 protected:
@@ -235,6 +273,11 @@ protected:
         shader->SetScriptText(kProceduralColorShader, sizeof(kProceduralColorShader) - 1);
         material = Material::CreateMaterial(shader, 61);
         material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+        auto* vertexIds = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        vertexIds->Reset();
+        vertexIds->SetScriptText(kVertexIdColorShader, sizeof(kVertexIdColorShader) - 1);
+        procedural = Material::CreateMaterial(vertexIds, 61);
+        procedural->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
         target = MakeTarget(kSide);
         target->SetDepthFormat(0);
         RenderTexture::SetActive(target);
@@ -277,6 +320,8 @@ protected:
 
     static constexpr int kSide = 4;
     Material* material = nullptr;
+    // Drawn without vertices, as DrawProcedural does.
+    Material* procedural = nullptr;
     RenderTexture* target = nullptr;
 };
 
@@ -300,23 +345,24 @@ TEST_F(CommandBufferBlockTest, ADrawWithAPropertyBlockDrawsItsValuesAndLeavesThe
         ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         auto* buffer = new RenderingCommandBuffer(c.what);
         const ShaderPropertyBlock* properties = c.withBlock ? &block : nullptr;
+        Material* drawn = c.procedural ? procedural : material;
         if (c.procedural)
-            buffer->AddDrawProcedural(identity, material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, properties);
+            buffer->AddDrawProcedural(identity, drawn->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, properties);
         else
-            buffer->AddDrawMesh(identity, mesh->GetInstanceID(), material->GetInstanceID(), 0, 0, properties);
+            buffer->AddDrawMesh(identity, mesh->GetInstanceID(), drawn->GetInstanceID(), 0, 0, properties);
         ConsoleCapture console;
         ReplayAfterEverything(buffer);
         buffer->Release();
-        // This device draws no vertex-less geometry; the values the
-        // procedural draw left on the program show in a quad drawn with it.
-        if (c.procedural)
-            WholeTargetQuad();
         EXPECT_EQ(console.Entries().size(), 0u) << c.what;
         EXPECT_TRUE(AllPixels(Pixels(), c.red, c.green, 0, 255)) << c.what;
-        const ColorRGBAf kept = material->GetColor(FastPropertyName("_Color"));
+        const ColorRGBAf kept = drawn->GetColor(FastPropertyName("_Color"));
         EXPECT_TRUE(kept.r == 1.0f && kept.g == 0.0f && kept.b == 0.0f && kept.a == 1.0f) << c.what;
-        ASSERT_NE(material->SetPass(0, Context()), nullptr);
-        WholeTargetQuad();
+        ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_NE(drawn->SetPass(0, Context()), nullptr);
+        if (c.procedural)
+            GetGfxDevice().DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+        else
+            WholeTargetQuad();
         EXPECT_TRUE(AllPixels(Pixels(), 255, 0, 0, 255)) << c.what << ": the material draws red again";
     }
 }
@@ -327,7 +373,7 @@ TEST_F(CommandBufferBlockTest, ARecordCutOrDamagedInsideItsBlockEndsTheReplay)
     identity.SetIdentity();
     const ShaderPropertyBlock block = GreenBlock();
     auto* whole = new RenderingCommandBuffer("whole");
-    whole->AddDrawProcedural(identity, material->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, &block);
+    whole->AddDrawProcedural(identity, procedural->GetInstanceID(), 0, kPrimitiveTriangles, 3, 1, &block);
     const dynamic_array<uint8_t>& record = whole->GetStream();
     // The block starts after the command word, 16 matrix floats and 5 words.
     const size_t blockStart = 4 + 64 + 20;
@@ -373,7 +419,6 @@ TEST_F(CommandBufferBlockTest, ARecordCutOrDamagedInsideItsBlockEndsTheReplay)
     ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     ReplayAfterEverything(whole);
     whole->Release();
-    WholeTargetQuad();
-    EXPECT_TRUE(AllPixels(Pixels(), 0, 255, 0, 255)) << "the whole record's block reaches the program";
+    EXPECT_TRUE(AllPixels(Pixels(), 0, 255, 0, 255)) << "the whole record draws with its block";
 }
 } // namespace
