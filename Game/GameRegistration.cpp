@@ -1,5 +1,6 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -20,6 +21,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
+#include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
@@ -59,6 +61,7 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RunnerSoundState::ResetForTests();
+    PickupHooks::ResetForTests();
     RemoteConfig::ResetForTests();
     ResetRemoteConfigSeams();
     RegionManager::ResetForTests();
@@ -66,6 +69,7 @@ void ResetGameStatics()
     CoinPropSpawner::ResetForTests();
     PickupPropSpawner::ResetForTests();
     TrackObject::ResetForTests();
+    Pickup::ResetForTests();
     TutorialSupport::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();

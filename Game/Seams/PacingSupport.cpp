@@ -53,6 +53,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
     ZELKOR_FIELD(boostBAcceleration, Public);
     ZELKOR_FIELD(blinkRateBase, Public);
     ZELKOR_FIELD(blinkRateBaseBoostB, Public);
+    ZELKOR_FIELD(magnetRangeSquared, Public);
+    ZELKOR_FIELD(magnetPull, Public);
+    ZELKOR_FIELD(magnetMaxSpeed, Public);
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
@@ -90,6 +93,9 @@ void RunTuning::Ctor()
 {
     Object::Ctor();
     CoinsEnabled = true;
+    magnetRangeSquared = 1200.0f;
+    magnetPull = 500.0f;
+    magnetMaxSpeed = 25.0f;
     MaxCoinsPerRun = 25;
     MinCoinRunSpacing = 50.0f;
     UnlockValue = 0.0f;

@@ -87,6 +87,11 @@ class RunTuning final : public System::Object
     float boostBAcceleration;
     float blinkRateBase;
     float blinkRateBaseBoostB;
+    // The pick-ups' coin attraction: the squared range, the pull and the
+    // cap of a fixed step.
+    float magnetRangeSquared;
+    float magnetPull;
+    float magnetMaxSpeed;
     // Brings the values up to date for a run.
     void Refresh();
 
