@@ -152,12 +152,11 @@ void Pickup::Start()
 Pickup* Pickup::Spawn(int32_t kind)
 {
     Dravik::SpawnPool* pool = nullptr;
-    if (kind < 0 || kind >= kKindCount || !Dravik::PoolKit::AllPools()->TryGetValue(PoolName(), pool) ||
-        !Alive(pool) || !Alive(kindPrefabs[kind].Get()))
+    if (kind < 0 || kind >= kKindCount || !Dravik::PoolKit::AllPools()->TryGetValue(PoolName(), pool) || !Alive(pool) ||
+        !Alive(kindPrefabs[kind].Get()))
         return nullptr;
-    OrvexEngine::Transform* spawned =
-        pool->Spawn(kindPrefabs[kind].Get(), OrvexEngine::Vector3(0.0f, 0.0f, 0.0f),
-                    OrvexEngine::Quaternion::get_identity(), true, true);
+    OrvexEngine::Transform* spawned = pool->Spawn(kindPrefabs[kind].Get(), OrvexEngine::Vector3(0.0f, 0.0f, 0.0f),
+                                                  OrvexEngine::Quaternion::get_identity(), true, true);
     if (!Alive(spawned))
         return nullptr;
     OrvexEngine::GameObject* object = spawned->get_gameObject();
@@ -403,7 +402,8 @@ void Pickup::StartFlight()
 {
     QMGameRunner* controller = GameRegistry::gameController.Get();
     RunnerController* runner = controller->GetRunnerController();
-    const OrvexEngine::Vector3 screen = PickupHooks::RunnerToScreen(controller, runner->get_transform()->get_position());
+    const OrvexEngine::Vector3 screen =
+        PickupHooks::RunnerToScreen(controller, runner->get_transform()->get_position());
     if (!Alive(counterAnchor.Get()))
         counterAnchor = PickupHooks::FindCoinCounter(controller);
     OrvexEngine::Transform* anchor = counterAnchor.Get();

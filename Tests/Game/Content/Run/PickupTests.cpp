@@ -124,16 +124,16 @@ TEST_F(PickupTest, TheCollectRadiusDependsOnTheKindTheAttractionAndEffectFour)
         bool collected;
     };
     const Case cases[] = {
-        {0, {0.0f, 0.0f, 0.6f}, false, true},     // 0.36
-        {0, {0.0f, 0.0f, 0.75f}, false, false},   // 0.5625
-        {0, {0.0f, 0.0f, 0.75f}, true, true},     // 0.5625 within 0.625
-        {2, {0.0f, 0.0f, 0.8f}, true, false},     // 0.64
-        {3, {1.0f, 0.5f, 0.5f}, false, true},     // 1.5
-        {3, {1.25f, 0.5f, 0.0f}, false, false},   // 1.8125
-        {7, {1.25f, 0.75f, 0.25f}, true, true},   // 2.1875
-        {7, {0.0f, 0.0f, 1.5f}, true, false},     // 2.25
-        {-1, {1.0f, 0.5f, 0.5f}, false, true},    // uninitialised: a special kind
-        {12, {1.0f, 0.5f, 0.5f}, false, true},    // out of range: a special kind
+        {0, {0.0f, 0.0f, 0.6f}, false, true},   // 0.36
+        {0, {0.0f, 0.0f, 0.75f}, false, false}, // 0.5625
+        {0, {0.0f, 0.0f, 0.75f}, true, true},   // 0.5625 within 0.625
+        {2, {0.0f, 0.0f, 0.8f}, true, false},   // 0.64
+        {3, {1.0f, 0.5f, 0.5f}, false, true},   // 1.5
+        {3, {1.25f, 0.5f, 0.0f}, false, false}, // 1.8125
+        {7, {1.25f, 0.75f, 0.25f}, true, true}, // 2.1875
+        {7, {0.0f, 0.0f, 1.5f}, true, false},   // 2.25
+        {-1, {1.0f, 0.5f, 0.5f}, false, true},  // uninitialised: a special kind
+        {12, {1.0f, 0.5f, 0.5f}, false, true},  // out of range: a special kind
     };
     for (const Case& c : cases)
     {
