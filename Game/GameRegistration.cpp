@@ -1,5 +1,6 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -23,6 +24,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
+#include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
@@ -65,6 +67,7 @@ void ResetGameStatics()
     GameDataManager::ResetForTests();
     GameSoundManager::instance = nullptr;
     RunnerSoundState::ResetForTests();
+    PickupHooks::ResetForTests();
     RemoteConfig::ResetForTests();
     ResetRemoteConfigSeams();
     RegionManager::ResetForTests();
@@ -72,6 +75,7 @@ void ResetGameStatics()
     CoinPropSpawner::ResetForTests();
     PickupPropSpawner::ResetForTests();
     TrackObject::ResetForTests();
+    Pickup::ResetForTests();
     TutorialSupport::ResetForTests();
     PooledPrefab::ResetForTests();
     TrackPiece::ResetForTests();

@@ -1,5 +1,8 @@
 #include "Game/Seams/PacingSupport.h"
 
+#include "Game/Data/Config/RemoteConfig.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -46,6 +49,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunTuning, "", "RunTuning", "Game")
     ZELKOR_FIELD(boostBAcceleration, Public);
     ZELKOR_FIELD(blinkRateBase, Public);
     ZELKOR_FIELD(blinkRateBaseBoostB, Public);
+    ZELKOR_FIELD(magnetRangeSquared, Public);
+    ZELKOR_FIELD(magnetPull, Public);
+    ZELKOR_FIELD(magnetMaxSpeed, Public);
+    ZELKOR_FIELD(defaultPoolValueA, Public);
+    ZELKOR_FIELD(chosenValueA, Public);
+    ZELKOR_FIELD(defaultPoolValueB, Public);
+    ZELKOR_FIELD(chosenValueB, Public);
+    ZELKOR_FIELD(defaultPoolValueC, Public);
+    ZELKOR_FIELD(chosenValueC, Public);
+    ZELKOR_METHOD(ChooseRunValues);
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
@@ -64,6 +77,12 @@ void RunTuning::Ctor()
 {
     Object::Ctor();
     CoinsEnabled = true;
+    magnetRangeSquared = 1200.0f;
+    magnetPull = 500.0f;
+    magnetMaxSpeed = 25.0f;
+    defaultPoolValueA = 0;
+    defaultPoolValueB = 10;
+    defaultPoolValueC = 100;
     MaxCoinsPerRun = 25;
     MinCoinRunSpacing = 50.0f;
     UnlockValue = 0.0f;
@@ -105,6 +124,42 @@ int32_t RunTuning::PickupWeightAt(int32_t index)
 void RunTuning::Refresh()
 {
     PacingJournal().Record("RunTuning.Refresh");
+    ChooseRunValues();
+}
+
+int32_t RunTuning::DrawRunValueIndex(Dravik::SeededRandom* random, int32_t count)
+{
+    return random->Range(0, count);
+}
+
+namespace
+{
+
+int32_t ChooseFrom(Dravik::SeededRandom* random, System::Collections::Generic::List<int32_t>* pool, int32_t fallback)
+{
+    if (!pool || pool->get_Count() == 0)
+        return fallback;
+    return (*pool)[RunTuning::DrawRunValueIndex(random, pool->get_Count())];
+}
+
+} // namespace
+
+void RunTuning::ChooseRunValues()
+{
+    if (!GameDataManager::GetInstance())
+    {
+        chosenValueA = defaultPoolValueA;
+        chosenValueB = defaultPoolValueB;
+        chosenValueC = defaultPoolValueC;
+        return;
+    }
+    Dravik::SeededRandom* random = RegionManager::GetRandom();
+    RemoteConfig* config = RemoteConfig::GetInstance();
+    RemoteConfigData* data = OrvexEngine::Object::op_Implicit(config) ? config->configData : nullptr;
+    SaveData* save = GameDataManager::GetSaveData();
+    chosenValueA = ChooseFrom(random, data ? data->runValuePool : nullptr, defaultPoolValueA);
+    chosenValueB = ChooseFrom(random, save ? save->valuePoolA : nullptr, defaultPoolValueB);
+    chosenValueC = ChooseFrom(random, save ? save->valuePoolB : nullptr, defaultPoolValueC);
 }
 
 RunTuning* RunTuning::GetInstance()

@@ -65,8 +65,29 @@ class RunTuning final : public System::Object
     float boostBAcceleration;
     float blinkRateBase;
     float blinkRateBaseBoostB;
-    // Brings the values up to date for a run.
+    // The pick-ups' coin attraction: the squared range, the pull and the
+    // cap of a fixed step.
+    float magnetRangeSquared;
+    float magnetPull;
+    float magnetMaxSpeed;
+    // Brings the values up to date for a run, the chosen values among them.
     void Refresh();
+
+    // Three values chosen per run from their pools: A from the downloaded
+    // configuration's run value pool, B and C from the save data's two value
+    // pools, each a uniform pick by the region manager's generator in that
+    // order; an empty or missing pool, or no game data manager at all,
+    // gives the default.
+    void ChooseRunValues();
+    // An index in [0, count) from the generator: the one place the run
+    // values draw.
+    static int32_t DrawRunValueIndex(Dravik::SeededRandom* random, int32_t count);
+    int32_t defaultPoolValueA;
+    int32_t chosenValueA;
+    int32_t defaultPoolValueB;
+    int32_t chosenValueB;
+    int32_t defaultPoolValueC;
+    int32_t chosenValueC;
 
     static RunTuning* instance;
     static void ResetForTests() { instance = nullptr; }

@@ -1,0 +1,335 @@
+// The pick-ups over the stand-in scene with the runner's fixture: the
+// collect radii (coins, special kinds, effect 4, restricted collection), the
+// values, the coin attraction's steps, a coin at the pick-up point itself,
+// the flights to the coin counter (one second, the flight level's
+// alternation, no counter on screen) and the sounds and runner calls of the
+// special kinds.
+#include "Game/Content/Run/Pickup.h"
+
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/PacingSupport.h"
+#include "Game/Seams/PickupSeams.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using OrvexEngine::Vector3;
+using Quenmoor::Pickup;
+using Quenmoor::PickupHooks;
+
+constexpr float kFixedStep = 0.02f;
+constexpr int32_t kNormal = 20;
+constexpr int32_t kFlying = 21;
+constexpr int32_t kHidden = 22;
+
+int32_t NameToLayer(System::String* name)
+{
+    const std::string text = name ? name->ToUtf8() : std::string();
+    if (text == "PickupLayer")
+        return kNormal;
+    if (text == "PickupFlyLayer")
+        return kFlying;
+    if (text == "PickupHiddenLayer")
+        return kHidden;
+    return -1;
+}
+float FixedDeltaTime()
+{
+    return kFixedStep;
+}
+void GetLocalPosition(OrvexEngine::Transform* self, Vector3& value)
+{
+    value = fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localPosition;
+}
+void GetLocalRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
+{
+    value = fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localRotation;
+}
+
+class PickupTest : public runnerworld::RunnerTest
+{
+protected:
+    void SetUp() override
+    {
+        RunnerTest::SetUp();
+        zelkor_add_internal_call("OrvexEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&NameToLayer));
+        zelkor_add_internal_call("OrvexEngine.Time::get_fixedDeltaTime",
+                                 reinterpret_cast<const void*>(&FixedDeltaTime));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
+                                 reinterpret_cast<const void*>(&GetLocalPosition));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localRotation",
+                                 reinterpret_cast<const void*>(&GetLocalRotation));
+        Pickup::ResetForTests();
+        PickupHooks::ResetForTests();
+        Quenmoor::RunTuning::ResetForTests();
+        controller = Quenmoor::GameRegistry::gameController.Get();
+        controller->runner = runner;
+        controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+        controller->runActive = true;
+        controller->paused = false;
+        runner->state = Quenmoor::RunnerState::Running;
+        counter = fakehierarchy::Make("coinCounter")->get_transform();
+        PickupHooks::coinCounter = counter;
+    }
+    void TearDown() override
+    {
+        Pickup::ResetForTests();
+        PickupHooks::ResetForTests();
+        RunnerTest::TearDown();
+    }
+    // A started pick-up of kind at position, the runner's pick-up point at
+    // the origin.
+    Pickup* Make(int32_t kind, Vector3 position)
+    {
+        OrvexEngine::GameObject* object = fakehierarchy::Make("pickup");
+        Pickup* pickup = object->AddComponent<Pickup>();
+        pickup->Start();
+        Pickup::Initialise(pickup, kind);
+        pickup->get_transform()->set_position(position);
+        return pickup;
+    }
+    void Frame(Pickup* pickup, float seconds = 1.0f / 60.0f)
+    {
+        gameworld::SetDeltaTime(seconds);
+        pickup->Update();
+    }
+    bool Collected(Pickup* pickup) { return pickup->collected; }
+    std::vector<std::string> Calls() { return Quenmoor::PickupJournal().Entries(); }
+
+    Quenmoor::QMGameRunner* controller = nullptr;
+    OrvexEngine::Transform* counter = nullptr;
+};
+
+TEST_F(PickupTest, TheCollectRadiusDependsOnTheKindTheAttractionAndEffectFour)
+{
+    struct Case
+    {
+        int32_t kind;
+        Vector3 at; // squared distance in the comment
+        bool effect4;
+        bool collected;
+    };
+    const Case cases[] = {
+        {0, {0.0f, 0.0f, 0.6f}, false, true},   // 0.36
+        {0, {0.0f, 0.0f, 0.75f}, false, false}, // 0.5625
+        {0, {0.0f, 0.0f, 0.75f}, true, true},   // 0.5625 within 0.625
+        {2, {0.0f, 0.0f, 0.8f}, true, false},   // 0.64
+        {3, {1.0f, 0.5f, 0.5f}, false, true},   // 1.5
+        {3, {1.25f, 0.5f, 0.0f}, false, false}, // 1.8125
+        {7, {1.25f, 0.75f, 0.25f}, true, true}, // 2.1875
+        {7, {0.0f, 0.0f, 1.5f}, true, false},   // 2.25
+        {-1, {1.0f, 0.5f, 0.5f}, false, true},  // uninitialised: a special kind
+        {12, {1.0f, 0.5f, 0.5f}, false, true},  // out of range: a special kind
+    };
+    for (const Case& c : cases)
+    {
+        PickupHooks::ResetForTests();
+        PickupHooks::coinCounter = counter;
+        if (c.effect4)
+            PickupHooks::effects.insert(4);
+        Pickup* pickup = Make(c.kind, c.at);
+        pickup->kind = c.kind;
+        Frame(pickup);
+        EXPECT_EQ(Collected(pickup), c.collected) << "kind " << c.kind << " at " << c.at.get_sqrMagnitude();
+    }
+}
+
+TEST_F(PickupTest, RestrictedCollectionOnTheSurfaceRideTakesOnlyAttractedPickups)
+{
+    runner->state = Quenmoor::RunnerState::SurfaceRide;
+    PickupHooks::collectRestricted = true;
+    Pickup* special = Make(3, Vector3(0.0f, 0.0f, 0.5f));
+    Frame(special);
+    EXPECT_FALSE(Collected(special));
+
+    Pickup* attracted = Make(0, Vector3(0.0f, 0.0f, 1.5f));
+    attracted->magnetised = true;
+    Frame(attracted);
+    EXPECT_TRUE(Collected(attracted));
+}
+
+TEST_F(PickupTest, CoinKindsAddTheirValuesAndCountTheKind)
+{
+    for (int32_t kind : {0, 1, 2})
+        Frame(Make(kind, Vector3(0.0f, 0.0f, 0.1f)));
+    EXPECT_EQ(PickupHooks::valueAdded, 30);
+    const std::vector<std::string> calls = Calls();
+    EXPECT_EQ(calls[0], "Runner.AddPickupValue 5");
+    EXPECT_EQ(calls[1], "Runner.PlayCoinEffect 1");
+    auto* counts = controller->runStats->pickupCounts;
+    EXPECT_EQ((*counts)[0], 1);
+    EXPECT_EQ((*counts)[1], 1);
+    EXPECT_EQ((*counts)[2], 1);
+
+    PickupHooks::valueAdded = 0;
+    Frame(Make(1, Vector3(0.0f, 0.0f, 0.1f)));
+    EXPECT_EQ(PickupHooks::valueAdded, 10);
+}
+
+TEST_F(PickupTest, AttractedCoinsStepByThePullCappedAtTheMaximumSpeed)
+{
+    PickupHooks::magnet = true;
+    struct Case
+    {
+        float squared;
+        float step;
+    };
+    // min(500 / s, 25) x the fixed step.
+    for (const Case& c : {Case{20.0f, 25.0f * kFixedStep}, Case{100.0f, 5.0f * kFixedStep}})
+    {
+        const float distance = std::sqrt(c.squared);
+        Pickup* coin = Make(0, Vector3(0.0f, 0.0f, distance));
+        Frame(coin);
+        EXPECT_NEAR(coin->get_transform()->get_position().z, distance - c.step, 1e-4f) << c.squared;
+        EXPECT_TRUE(coin->magnetised);
+        EXPECT_FALSE(Collected(coin));
+    }
+
+    // Out of range, or a special kind, nothing moves.
+    Pickup* far = Make(0, Vector3(0.0f, 0.0f, 40.0f));
+    Frame(far);
+    EXPECT_FLOAT_EQ(far->get_transform()->get_position().z, 40.0f);
+    EXPECT_FALSE(far->magnetised);
+    Pickup* special = Make(4, Vector3(0.0f, 0.0f, 4.0f));
+    Frame(special);
+    EXPECT_FLOAT_EQ(special->get_transform()->get_position().z, 4.0f);
+}
+
+TEST_F(PickupTest, ACoinAtThePickupPointItselfIsCollectedWithoutAMove)
+{
+    PickupHooks::magnet = true;
+    PickupHooks::pickupPoint = Vector3(0.0f, 0.5f, 2.0f);
+    PickupHooks::flightLevel = 0.0f;
+    Pickup::flyNext = false;
+    Pickup* coin = Make(0, Vector3(0.0f, 0.5f, 2.0f));
+    Frame(coin);
+    EXPECT_TRUE(Collected(coin));
+    // With no pull at all the step there would be 0 / 0.
+    for (float pull : {500.0f, 0.0f})
+    {
+        Quenmoor::RunTuning::GetInstance()->magnetPull = pull;
+        const Vector3 step = Pickup::AttractionStep(Vector3(0.0f, 0.0f, 0.0f), 0.0f);
+        EXPECT_EQ(step.x, 0.0f) << pull;
+        EXPECT_EQ(step.y, 0.0f) << pull;
+        EXPECT_EQ(step.z, 0.0f) << pull;
+    }
+}
+
+TEST_F(PickupTest, AFlyingCoinReachesTheCounterAfterOneSecondAndHides)
+{
+    PickupHooks::counterTarget = Vector3(5.0f, 7.0f, 1.0f);
+    Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
+    Frame(coin);
+    ASSERT_TRUE(coin->IsFlying());
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kFlying);
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).parent, counter->get_gameObject()->m_InstanceID);
+
+    Frame(coin, 0.5f);
+    EXPECT_TRUE(coin->IsFlying());
+    Frame(coin, 0.5f);
+    EXPECT_TRUE(coin->IsFlying());
+    Frame(coin, 0.01f);
+    EXPECT_FALSE(coin->IsFlying());
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
+    EXPECT_EQ(Calls().back(), "Runner.CoinArrived");
+}
+
+TEST_F(PickupTest, AFlightLevelBetweenZeroAndOneAlternatesFlyingCoins)
+{
+    struct Case
+    {
+        float level;
+        std::vector<bool> flies;
+    };
+    const Case cases[] = {{0.5f, {true, false, true, false}}, {1.0f, {true, true, true}}, {0.0f, {true, false, false}}};
+    for (const Case& c : cases)
+    {
+        Pickup::flyNext = true;
+        PickupHooks::flightLevel = c.level;
+        std::vector<bool> flies;
+        for (size_t i = 0; i < c.flies.size(); ++i)
+        {
+            Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
+            Frame(coin);
+            flies.push_back(coin->IsFlying());
+        }
+        EXPECT_EQ(flies, c.flies) << "level " << c.level;
+    }
+}
+
+TEST_F(PickupTest, ACoinCollectedWithNoCounterOnScreenEndsItsFlightAtOnceAndHides)
+{
+    PickupHooks::coinCounter = nullptr;
+    Pickup* coin = Make(1, Vector3(0.0f, 0.0f, 0.1f));
+    Frame(coin);
+    EXPECT_TRUE(Collected(coin));
+    EXPECT_FALSE(coin->IsFlying());
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
+    EXPECT_EQ(Calls().back(), "Runner.CoinArrived");
+}
+
+TEST_F(PickupTest, SpecialKindsActivateAndPlayTheirEffectsThenHide)
+{
+    struct Case
+    {
+        int32_t kind;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {3, {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.ActivatePickup 3"}},
+        {6,
+         {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.ActivatePickup 6", "Runner.PlayPickupEffect"}},
+        {8, {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0"}},
+        {9,
+         {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.SpecialPickupAction",
+          "Runner.PlayPickupEffect"}},
+    };
+    for (const Case& c : cases)
+    {
+        Quenmoor::PickupJournal().Clear();
+        Pickup* pickup = Make(c.kind, Vector3(0.0f, 0.0f, 1.0f));
+        Frame(pickup);
+        EXPECT_EQ(Calls(), c.calls) << "kind " << c.kind;
+        EXPECT_FALSE(pickup->IsFlying());
+        EXPECT_EQ(fakehierarchy::NodeOf(pickup->get_gameObject()).layer, kHidden);
+    }
+}
+
+TEST_F(PickupTest, NothingMovesWhilePausedOutsideARunOrHiddenAndTheRunnerDeadEndsAFlight)
+{
+    PickupHooks::magnet = true;
+    Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
+    controller->paused = true;
+    Frame(coin);
+    controller->paused = false;
+    controller->runActive = false;
+    Frame(coin);
+    controller->runActive = true;
+    coin->SetLayer(kHidden);
+    Frame(coin);
+    EXPECT_FALSE(Collected(coin));
+    coin->SetLayer(kNormal);
+    Frame(coin);
+    ASSERT_TRUE(coin->IsFlying());
+
+    runner->state = Quenmoor::RunnerState::Dead;
+    Frame(coin);
+    EXPECT_FALSE(coin->IsFlying());
+    EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
+}
+
+} // namespace
