@@ -1,8 +1,8 @@
 // What the game controller does in each of its eight states and in the
 // operations that move between them: starting a run, pausing and resuming,
 // the runner's death, the resurrection, the countdown and the end of a run.
-#include "Game/Data/Events/EventManager.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"

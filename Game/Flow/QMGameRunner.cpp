@@ -1,7 +1,7 @@
 #include "Game/Flow/QMGameRunner.h"
 
-#include "Game/Data/Events/EventManager.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Track/RegionManager.h"
@@ -127,7 +128,7 @@ void RunTuning::Refresh()
     ChooseRunValues();
 }
 
-int32_t RunTuning::DrawRunValueIndex(Dravik::SeededRandom* random, int32_t count)
+int32_t RunTuning::DrawRunValueIndex(RandomUtil* random, int32_t count)
 {
     return random->Range(0, count);
 }
@@ -135,7 +136,7 @@ int32_t RunTuning::DrawRunValueIndex(Dravik::SeededRandom* random, int32_t count
 namespace
 {
 
-int32_t ChooseFrom(Dravik::SeededRandom* random, System::Collections::Generic::List<int32_t>* pool, int32_t fallback)
+int32_t ChooseFrom(RandomUtil* random, System::Collections::Generic::List<int32_t>* pool, int32_t fallback)
 {
     if (!pool || pool->get_Count() == 0)
         return fallback;
@@ -153,7 +154,7 @@ void RunTuning::ChooseRunValues()
         chosenValueC = defaultPoolValueC;
         return;
     }
-    Dravik::SeededRandom* random = RegionManager::GetRandom();
+    RandomUtil* random = RegionManager::GetRandom();
     RemoteConfig* config = RemoteConfig::GetInstance();
     RemoteConfigData* data = OrvexEngine::Object::op_Implicit(config) ? config->configData : nullptr;
     SaveData* save = GameDataManager::GetSaveData();

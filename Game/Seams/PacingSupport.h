@@ -16,6 +16,8 @@ SeamJournal& PacingJournal();
 
 // The run tuning record: coin settings, profile-derived gates and the three
 // unlock flags the pacing keeps current. Made on first use.
+class RandomUtil;
+
 class RunTuning final : public System::Object
 {
     ZELKOR_CLASS(RunTuning, System::Object)
@@ -81,7 +83,7 @@ class RunTuning final : public System::Object
     void ChooseRunValues();
     // An index in [0, count) from the generator: the one place the run
     // values draw.
-    static int32_t DrawRunValueIndex(Dravik::SeededRandom* random, int32_t count);
+    static int32_t DrawRunValueIndex(RandomUtil* random, int32_t count);
     int32_t defaultPoolValueA;
     int32_t chosenValueA;
     int32_t defaultPoolValueB;

@@ -6,13 +6,13 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Settings/Support/SupportTools.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Support/SupportTools.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
@@ -90,8 +90,9 @@ protected:
     static size_t Backups()
     {
         Quenmoor::GameDataManager* manager = Quenmoor::GameDataManager::GetInstance();
-        return manager && Dravik::FileUtil::FileExists(Quenmoor::SupportTools::BackupPath(manager->GetSaveFilePath())) ? 1
-                                                                                                                      : 0;
+        return manager && Dravik::FileUtil::FileExists(Quenmoor::SupportTools::BackupPath(manager->GetSaveFilePath()))
+                   ? 1
+                   : 0;
     }
     static size_t Popups() { return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup").size(); }
 
