@@ -2,6 +2,7 @@
 #include "Classes/OrvexAppController.h"
 
 #include "Classes/FullScreenMovie.h"
+#include "Classes/LaunchNotifications.h"
 #include "Classes/LifeCycleListener.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
@@ -101,7 +102,7 @@ OrvexAppController* OrvexAppController::Current()
 bool OrvexAppController::DidFinishLaunching()
 {
     PrintLifecycleLine("-> applicationDidFinishLaunching()");
-    RecordLaunchNotifications();
+    AddLaunchNotifications(GetShellOptions().launchOptionsFile, GetShellOptions().replayFile);
     InitEngineFromBundle(GetShellOptions().bundleFolder.c_str());
     selectRenderingAPI();
     renderingAPI();

@@ -284,6 +284,34 @@ const char* LifecycleEventName(LifecycleEvent event)
 
 namespace
 {
+bool ParseLaunchOptionsLine(const std::string& line, const std::vector<std::string>& words, uint64_t frame,
+                            ReplayFile& out, std::string& reason)
+{
+    if (frame != 1 || words.size() < 3)
+    {
+        reason = "expected \"1 launchoptions <options>\"";
+        return false;
+    }
+    if (!out.launchOptions.empty())
+    {
+        reason = "a second launchoptions line";
+        return false;
+    }
+    const size_t start = line.find("launchoptions") + 13;
+    const std::string text = line.substr(line.find_first_not_of(" \t", start));
+    OSNotificationValue options;
+    std::string why;
+    if (text.size() > kReplayTextLimit || !ParseNotificationPayload(text, options, why) ||
+        options.kind != OSNotificationValue::kDictionary)
+    {
+        reason = "launch options longer than " + std::to_string(kReplayTextLimit) + " bytes or no JSON object (" +
+                 why + ")";
+        return false;
+    }
+    out.launchOptions = text;
+    return true;
+}
+
 bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out, std::string& error)
 {
     if (text.find('\0') != std::string::npos)
@@ -326,6 +354,15 @@ bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out
         }
         if (lifecycle)
             continue;
+        if (words[1] == "launchoptions")
+        {
+            if (!ParseLaunchOptionsLine(line, words, frame, out, error))
+            {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
         ReplayInputEvent event;
         event.frame = frame;
         std::string reason;

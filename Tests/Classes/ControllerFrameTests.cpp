@@ -31,6 +31,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,11 @@ protected:
         options.bundleFolder = s_Root->Folder();
         options.dataFolder = data;
         options.frames = 1000000;
+        // The launch carries one notification of each kind.
+        options.launchOptionsFile = s_Root->Folder() + "/launch.json";
+        std::ofstream(options.launchOptionsFile)
+            << "{\"UIApplicationLaunchOptionsLocalNotificationKey\": {\"alertBody\": \"Run again\"}, "
+               "\"UIApplicationLaunchOptionsRemoteNotificationKey\": {\"aps\": {\"alert\": \"Hi\"}}}";
         SetShellExitFunction([](int status) { throw ShellExit{status}; });
         if (std::getenv("ORVEX_TEST_CONSOLE") == nullptr)
             SetConsoleHandler(&Quiet);
@@ -164,6 +170,14 @@ TEST_F(ControllerFrameTest, StartsOnceThenTicksEverySecondRefreshWithOneFrameInF
     // marks the controller; then the first activation twice before the
     // next turn.
     ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    // The launch's notifications are received before the engine loads the
+    // first scene, so its Start finds them.
+    ASSERT_EQ(OSReceivedLocalNotificationCount(), 1);
+    EXPECT_EQ(OSReceivedLocalNotification(0)->alertBody, "Run again");
+    ASSERT_EQ(GetReceivedRemoteNotificationCount(), 1);
+    EXPECT_EQ(GetReceivedRemoteNotification(0)->alertBody, "Hi");
+    ResetPlatformEventsForTests();
+    OSClearReceivedLocalNotifications();
     testing::internal::CaptureStdout();
     m_Controller->WillResignActive();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> applicationWillResignActive()\n");
