@@ -4,6 +4,7 @@
 // N is written as "frame-NNNN.png" (RGB, 8 bits, top row first). With both,
 // the captured frame is read from the window, so it is what the window
 // showed.
+#include <cstdint>
 #include <string>
 
 // Makes the folder when missing and checks that a file can be written in
@@ -19,6 +20,18 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void* userData);
 class GLApiGLES;
 using WindowOverlayHook = void (*)(GLApiGLES& api, int width, int height);
 void SetWindowOverlayHook(WindowOverlayHook hook);
+// The snapshot shown while the player is paused: a copy of the main
+// display's last presented frame, kept apart from the display's surfaces so
+// a rebuild does not touch it. Taking it needs a window and an ES 3 blit;
+// false otherwise. Its present puts it on the window (read back when
+// capturing) and swaps, as the frame's present does.
+bool TakeMainDisplaySnapshot();
+bool HasMainDisplaySnapshot();
+void PresentSnapshotOntoWindow();
+void DropMainDisplaySnapshot();
+// The window's pixel at (x, y), bottom row first, as read at the last
+// present; false when nothing was read there (no capture folder).
+bool GetLastWindowPixel(int x, int y, uint8_t rgba[4]);
 // Forgets the last window read-back.
 void RemoveFramePresent();
 // Writes the frame just drawn (after the present step); false, with an error
