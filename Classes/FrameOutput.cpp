@@ -97,6 +97,8 @@ void SetWindowOverlayHook(WindowOverlayHook hook)
 // Runs where the device's context is current (the display present is
 // handed to the device): the GLES device itself, not whatever client
 // stands in front of it.
+bool ReadDisplay(Image& rgb);
+
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
     GfxDeviceGLES* device = GetCurrentGLESDevice();
@@ -201,6 +203,71 @@ void DropMainDisplaySnapshot()
         });
 }
 
+bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    bool drawn = false;
+    RunOnDisplayDevice(
+        [&]
+        {
+            GfxDeviceGLES* device = GetCurrentGLESDevice();
+            int surfaceWidth = 0, surfaceHeight = 0;
+            if (device == nullptr || device->GetApi().gl.glBlitFramebuffer == nullptr ||
+                !GetMainDisplayPresentedSize(surfaceWidth, surfaceHeight) || surfaceWidth != width ||
+                surfaceHeight != height || rgba.size() != size_t(width) * size_t(height) * 4)
+                return;
+            GLApiGLES& api = device->GetApi();
+            const GLEntryPoints& gl = api.gl;
+            // The picture goes up through a texture of its own; the unit's
+            // binding is put back, the device's cache never saw it change.
+            GLint bound = 0;
+            gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            GLuint texture = 0, framebuffer = 0;
+            gl.glGenTextures(1, &texture);
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            gl.glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+            gl.glGenFramebuffers(1, &framebuffer);
+            api.BindGLFramebuffer(1, framebuffer);
+            gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            if (gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && BindMainDisplayForReading())
+            {
+                // The presented surface bound for drawing, the picture for reading.
+                api.BindGLFramebuffer(0, api.GetBoundFramebuffer(1));
+                api.BindGLFramebuffer(1, framebuffer);
+                const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
+                if (scissor)
+                    api.DisableGLCapability(kGLCapScissorTest);
+                gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                if (scissor)
+                    api.EnableGLCapability(kGLCapScissorTest);
+                drawn = true;
+            }
+            api.DeleteGLFramebuffer(framebuffer);
+            gl.glDeleteTextures(1, &texture);
+            device->GetFrameBuffer().InvalidateState();
+            if (drawn && GLESPlatform::HasWindow())
+                PresentOntoWindow(*device,
+                                  [width, height](GLApiGLES& window, int windowWidth, int windowHeight)
+                                  {
+                                      BindMainDisplayForReading();
+                                      window.gl.glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth,
+                                                                  windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                                  });
+        });
+    if (!drawn || s_Folder.empty())
+        return drawn;
+    Image rgb;
+    if (!ReadDisplay(rgb) || !SaveImageToPNGFile(rgb, CapturedSplashPath()))
+        LogError(Format("The splash could not be written to '%s'", CapturedSplashPath().c_str()));
+    return true;
+}
+
+std::string CapturedSplashPath()
+{
+    return s_Folder + "/splash.png";
+}
+
 bool GetLastWindowPixel(int x, int y, uint8_t rgba[4])
 {
     bool read = false;
@@ -217,8 +284,6 @@ bool GetLastWindowPixel(int x, int y, uint8_t rgba[4])
     return read;
 }
 
-namespace
-{
 // The main display's presented pixels, bottom row first.
 bool ReadDisplay(Image& rgb)
 {
@@ -231,7 +296,6 @@ bool ReadDisplay(Image& rgb)
     BlitImage(rgb, source);
     return true;
 }
-} // namespace
 
 bool OpenFrameCapture(const std::string& folder)
 {

@@ -6,6 +6,7 @@
 // showed.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Makes the folder when missing and checks that a file can be written in
 // it; false, with an error logged, when not.
@@ -29,6 +30,13 @@ bool TakeMainDisplaySnapshot();
 bool HasMainDisplaySnapshot();
 void PresentSnapshotOntoWindow();
 void DropMainDisplaySnapshot();
+// The splash's picture (RGBA, bottom row first, the presented surface's
+// size) drawn onto the main display's presented surface before the first
+// engine frame; captured as "splash.png" and put on the window as a frame
+// is. False, with nothing drawn, without an ES 3 blit or at another size.
+bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int height);
+// The file the splash is captured to.
+std::string CapturedSplashPath();
 // The window's pixel at (x, y), bottom row first, as read at the last
 // present; false when nothing was read there (no capture folder).
 bool GetLastWindowPixel(int x, int y, uint8_t rgba[4]);
