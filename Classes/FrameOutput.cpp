@@ -62,8 +62,7 @@ void ReadWindowForCapture(GLApiGLES& api, int width, int height)
 }
 
 // `draw` blits onto the window's back buffer with the scissor off.
-template <typename Draw>
-void PresentOntoWindow(GfxDeviceGLES& device, Draw draw)
+template <typename Draw> void PresentOntoWindow(GfxDeviceGLES& device, Draw draw)
 {
     GLApiGLES& api = device.GetApi();
     int width = 0, height = 0;
@@ -109,8 +108,8 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
                       {
                           BindMainDisplayForReading();
                           if (api.gl.glBlitFramebuffer != nullptr)
-                              api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0,
-                                                       width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                              api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0, width,
+                                                       height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
                           if (s_OverlayHook != nullptr)
                               s_OverlayHook(api, width, height);
                       });
@@ -230,7 +229,8 @@ bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int heigh
             gl.glGenFramebuffers(1, &framebuffer);
             api.BindGLFramebuffer(1, framebuffer);
             gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-            if (gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && BindMainDisplayForReading())
+            if (gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                BindMainDisplayForReading())
             {
                 // The presented surface bound for drawing, the picture for reading.
                 api.BindGLFramebuffer(0, api.GetBoundFramebuffer(1));
@@ -251,8 +251,8 @@ bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int heigh
                                   [width, height](GLApiGLES& window, int windowWidth, int windowHeight)
                                   {
                                       BindMainDisplayForReading();
-                                      window.gl.glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth,
-                                                                  windowHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                                      window.gl.glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight,
+                                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
                                   });
         });
     if (!drawn || s_Folder.empty())

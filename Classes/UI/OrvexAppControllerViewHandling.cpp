@@ -50,8 +50,8 @@ ViewController* OrvexAppController::createRootViewControllerForOrientation(int o
 {
     if (orientation <= 0 || orientation > 4)
     {
-        HandleAssertionFailure("[OrvexAppController createRootViewControllerForOrientation:]", this, __FILE__,
-                               __LINE__, "Bad UIInterfaceOrientation provided");
+        HandleAssertionFailure("[OrvexAppController createRootViewControllerForOrientation:]", this, __FILE__, __LINE__,
+                               "Bad UIInterfaceOrientation provided");
         return nullptr;
     }
     if (m_ViewControllerForOrientation[orientation] == nullptr)

@@ -7,8 +7,8 @@
 #include "Platform/OS/Device.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 
 #include <algorithm>
@@ -187,7 +187,8 @@ void SplashScreenController::create(Window* window)
 {
     std::vector<std::string> orientations;
     GetMainBundleInfo().GetStringArray("UISupportedInterfaceOrientations", orientations);
-    auto listed = [&](const char* name) { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
+    auto listed = [&](const char* name)
+    { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
     s_State.portraitSupported = listed("UIInterfaceOrientationPortrait");
     s_State.portraitUpsideDownSupported = listed("UIInterfaceOrientationPortraitUpsideDown");
     s_State.landscapeRightSupported = listed("UIInterfaceOrientationLandscapeRight");
@@ -202,7 +203,8 @@ void SplashScreenController::create(Window* window)
     s_State.refusedName = !storyboard.empty() && !IsBundleFileName(storyboard);
     if (s_State.refusedName)
         LogError("UILaunchStoryboardName is not a file name of the bundle; no launch picture is shown");
-    s_State.usesLaunchNib = !s_State.refusedName && !storyboard.empty() && SystemVersionFlags[kSystemVersionAtLeast8_0] &&
+    s_State.usesLaunchNib = !s_State.refusedName && !storyboard.empty() &&
+                            SystemVersionFlags[kSystemVersionAtLeast8_0] &&
                             storyboard == (iPad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
     s_State.landscapeOnlyNib = s_State.usesLaunchNib && !PortraitSupported();
 
@@ -222,8 +224,7 @@ void SplashScreenController::create(Window* window)
     const int orientation = NormalizeOrientation(interfaceOrientation());
     s_Splash->updateOrientation(orientation);
     s_Splash->layoutSubviews();
-    OrientView(this, s_Splash.get(),
-               s_State.rotatesWithDevice ? orientation : (s_State.landscapeOnlyNib ? 3 : 1));
+    OrientView(this, s_Splash.get(), s_State.rotatesWithDevice ? orientation : (s_State.landscapeOnlyNib ? 3 : 1));
 }
 
 uint32_t SplashScreenController::supportedInterfaceOrientations() const
@@ -246,7 +247,8 @@ void SplashScreenController::didRotateFromInterfaceOrientation(int)
 
 void SplashScreenController::viewWillTransitionToSize(float, float, TransitionCoordinator& coordinator)
 {
-    const int o = OrientationAfterTransform(NormalizeOrientation(interfaceOrientation()), coordinator.targetTransform());
+    const int o =
+        OrientationAfterTransform(NormalizeOrientation(interfaceOrientation()), coordinator.targetTransform());
     if (s_State.rotatesWithDevice && s_Splash != nullptr)
         s_Splash->updateOrientation(o);
     coordinator.animateAlongsideTransition([] {},

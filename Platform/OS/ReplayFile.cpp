@@ -35,7 +35,8 @@ bool ParseFloat(const std::string& text, float& value)
     char* end = nullptr;
     // Underflow is fine (a tiny value); overflow shows as infinity.
     const double parsed = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || std::fabs(parsed) > double(std::numeric_limits<float>::max()))
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) ||
+        std::fabs(parsed) > double(std::numeric_limits<float>::max()))
         return false;
     value = float(parsed);
     return true;
@@ -160,8 +161,8 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         event.text = start < line.size() ? line.substr(start + 1) : std::string();
         if (event.text.empty() || event.text.size() > kReplayTextLimit || !IsValidText(event.text))
         {
-            reason = "typed text is empty, longer than " + std::to_string(kReplayTextLimit) +
-                     " bytes or not UTF-8 text";
+            reason =
+                "typed text is empty, longer than " + std::to_string(kReplayTextLimit) + " bytes or not UTF-8 text";
             return false;
         }
         return true;
@@ -304,8 +305,8 @@ bool ParseLaunchOptionsLine(const std::string& line, const std::vector<std::stri
     if (text.size() > kReplayTextLimit || !ParseNotificationPayload(text, options, why) ||
         options.kind != OSNotificationValue::kDictionary)
     {
-        reason = "launch options longer than " + std::to_string(kReplayTextLimit) + " bytes or no JSON object (" +
-                 why + ")";
+        reason =
+            "launch options longer than " + std::to_string(kReplayTextLimit) + " bytes or no JSON object (" + why + ")";
         return false;
     }
     out.launchOptions = text;

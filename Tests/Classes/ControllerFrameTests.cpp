@@ -9,12 +9,12 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
@@ -74,7 +74,8 @@ public:
 
 void AddLifeCycleProbe()
 {
-    GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    GameObject* holder =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
     holder->Reset();
     AddComponentToGameObject(*holder, kClassIDTransform);
     AddComponentToGameObject(*holder, LifeCycleProbe::kClassID);
@@ -318,11 +319,13 @@ TEST_F(ControllerFrameTest, LifeCycleSequencesPrintTheirLinesPauseWithOneLastFra
          -1,
          true,
          {kResign, kTurns, kActivate, kTurns},
-         {"-> applicationWillResignActive()", "state 0, no snapshot, frames 0",
-          "state 0, no snapshot, frames 0", "-> applicationDidBecomeActive()",
-          "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 2"}},
-        {"memory warning", 0, true, {kMemory}, {"WARNING -> applicationDidReceiveMemoryWarning()",
-                                          "state 0, no snapshot, frames 0"}},
+         {"-> applicationWillResignActive()", "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 0",
+          "-> applicationDidBecomeActive()", "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 2"}},
+        {"memory warning",
+         0,
+         true,
+         {kMemory},
+         {"WARNING -> applicationDidReceiveMemoryWarning()", "state 0, no snapshot, frames 0"}},
     };
     ASSERT_TRUE(m_Controller->IsEngineStarted());
     SetTargetFrameRate(60);
@@ -405,8 +408,8 @@ TEST_F(ControllerFrameTest, ApplicationEventsArePostedThenKept)
         void didReceiveRemoteNotification(const Notification& n) override
         {
             Hear(n, "remote entries " +
-                        std::to_string(std::any_cast<const OSNotificationValue&>(*n.userInfo).EntryCount()) +
-                        " kept " + std::to_string(GetReceivedRemoteNotificationCount()));
+                        std::to_string(std::any_cast<const OSNotificationValue&>(*n.userInfo).EntryCount()) + " kept " +
+                        std::to_string(GetReceivedRemoteNotificationCount()));
         }
         void didRegisterForRemoteNotificationsWithDeviceToken(const Notification& n) override
         {
@@ -448,9 +451,9 @@ TEST_F(ControllerFrameTest, ApplicationEventsArePostedThenKept)
     m_Controller->DidFailToRegisterForRemoteNotificationsWithError("offline");
     EXPECT_TRUE(m_Controller->OpenURL("orvex://level/2", "", std::any()));
     EXPECT_TRUE(m_Controller->OpenURL("orvex://level/3", "com.example.mail", std::any(7)));
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"local hello kept 0", "remote entries 1 kept 0",
-                                                        "token abc kept ''", "error offline kept ''", "url url",
-                                                        "url annotation sourceApplication url"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"local hello kept 0", "remote entries 1 kept 0", "token abc kept ''",
+                                        "error offline kept ''", "url url", "url annotation sourceApplication url"}));
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 1);
     EXPECT_EQ(GetReceivedRemoteNotificationCount(), 1);
     EXPECT_EQ(GetRemoteNotificationDeviceToken(), "abc");

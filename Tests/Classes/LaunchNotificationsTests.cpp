@@ -88,8 +88,8 @@ TEST_F(LaunchNotificationsTest, BothNotificationsOfTheFileReachTheReceivedLists)
 TEST_F(LaunchNotificationsTest, TheReplayFilesLineServesWhenNoFileIsGivenAndTheFileWins)
 {
     const std::string replay = m_Root.Folder() + "/replay.txt";
-    Write(replay, "1 launchoptions " + Options("", "{\"aps\": {\"alert\": \"From the replay\"}}") +
-                      "\n2 willResignActive\n");
+    Write(replay,
+          "1 launchoptions " + Options("", "{\"aps\": {\"alert\": \"From the replay\"}}") + "\n2 willResignActive\n");
     AddLaunchNotifications("", replay);
     ASSERT_EQ(GetReceivedRemoteNotificationCount(), 1);
     EXPECT_EQ(GetReceivedRemoteNotification(0)->alertBody, "From the replay");
@@ -118,8 +118,10 @@ TEST_F(LaunchNotificationsTest, BadInputIsRefusedWithOneMessageNamingTheFileAndT
         {"not JSON", "{\"aps\": ", "launch options are no JSON object", 0, 0},
         {"an array", "[1, 2]", "launch options are no JSON object", 0, 0},
         {"no body", Options("{\"badge\": 1}", goodRemote), "the local notification has no alert body", 0, 1},
-        {"a body of a number", Options("{\"alertBody\": 7}", goodRemote), "the local notification has no alert body", 0, 1},
-        {"a string for a notification", Options("\"Run again\"", goodRemote), "the local notification is not an object", 0, 1},
+        {"a body of a number", Options("{\"alertBody\": 7}", goodRemote), "the local notification has no alert body", 0,
+         1},
+        {"a string for a notification", Options("\"Run again\"", goodRemote), "the local notification is not an object",
+         0, 1},
         {"a badge of text", Options("{\"alertBody\": \"a\", \"badge\": \"1\"}", goodRemote),
          "the local notification's badge is no 32-bit integer", 0, 1},
         {"a fire date of text", Options("{\"alertBody\": \"a\", \"fireDate\": \"now\"}", ""),
@@ -181,8 +183,8 @@ TEST_F(LaunchNotificationsTest, WrittenOptionsReadBackAsThemselves)
     options.localNotification.repeatInterval = kOSCalendarUnitDay;
     options.hasRemoteNotification = true;
     std::string error;
-    ASSERT_TRUE(ParseNotificationPayload("{\"aps\": {\"alert\": \"Hi\"}, \"n\": [1, 2.5]}",
-                                         options.remoteNotification, error));
+    ASSERT_TRUE(
+        ParseNotificationPayload("{\"aps\": {\"alert\": \"Hi\"}, \"n\": [1, 2.5]}", options.remoteNotification, error));
     std::vector<std::string> messages;
     const std::string text = FormatLaunchOptions(options);
     const LaunchOptions again = ParseLaunchOptions(text, "f", messages);

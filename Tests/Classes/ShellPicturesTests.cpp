@@ -15,11 +15,11 @@
 #include "Platform/GLES/GLESPlatform.h"
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
-#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -230,8 +230,7 @@ void WriteBundle(const std::string& folder, const char* picture, int style)
                        reinterpret_cast<const Bytef*>(rows.data()), uLong(rows.size())),
               Z_OK);
     packed.resize(packedSize);
-    const auto be32 = [](uint32_t v)
-    { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
     const auto chunk = [&be32](const char* type, const std::string& data)
     {
         const std::string body = type + data;
@@ -239,8 +238,8 @@ void WriteBundle(const std::string& folder, const char* picture, int style)
                be32(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
     };
     const std::string header = be32(width) + be32(height) + std::string{8, 2, 0, 0, 0};
-    std::ofstream(path, std::ios::binary) << "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) +
-                                                 chunk("IEND", "");
+    std::ofstream(path, std::ios::binary)
+        << "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 } // namespace
 
