@@ -23,6 +23,69 @@ std::string s_Folder;
 std::vector<uint8_t> s_WindowPixels;
 int s_WindowWidth = 0, s_WindowHeight = 0;
 WindowOverlayHook s_OverlayHook = nullptr;
+
+struct Snapshot
+{
+    GLuint framebuffer = 0;
+    GLuint renderbuffer = 0;
+    int width = 0, height = 0;
+};
+Snapshot s_Snapshot;
+
+// The window's back buffer bound for drawing; the binding happens behind
+// the device cache's back, so the cache is told (draw and read).
+void BindWindowForDrawing(GLApiGLES& api, int& width, int& height)
+{
+    GLESPlatform::BindWindowFramebuffer(width, height);
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        api.BindGLFramebuffer(slot, GLESPlatform::GetDisplayFramebuffer());
+        api.BindGLFramebuffer(slot, 0);
+    }
+}
+
+// Read before the swap: afterwards the window's back buffer is undefined.
+void ReadWindowForCapture(GLApiGLES& api, int width, int height)
+{
+    if (s_Folder.empty())
+        return;
+    api.BindGLFramebuffer(1, 0);
+    s_WindowPixels.assign(size_t(width) * size_t(height) * 4, 0);
+    s_WindowWidth = width;
+    s_WindowHeight = height;
+    while (api.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    api.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_WindowPixels.data());
+    if (api.gl.glGetError() != GL_NO_ERROR)
+        s_WindowPixels.clear();
+}
+
+// `draw` blits onto the window's back buffer with the scissor off.
+template <typename Draw> void PresentOntoWindow(GfxDeviceGLES& device, Draw draw)
+{
+    GLApiGLES& api = device.GetApi();
+    int width = 0, height = 0;
+    BindWindowForDrawing(api, width, height);
+    const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
+    if (scissor)
+        api.DisableGLCapability(kGLCapScissorTest);
+    draw(api, width, height);
+    if (scissor)
+        api.EnableGLCapability(kGLCapScissorTest);
+    ReadWindowForCapture(api, width, height);
+    device.GetFrameBuffer().InvalidateState();
+    GLESPlatform::SwapWindow();
+}
+
+void DeleteSnapshot(GLApiGLES& api)
+{
+    if (s_Snapshot.framebuffer != 0)
+        api.DeleteGLFramebuffer(s_Snapshot.framebuffer);
+    if (s_Snapshot.renderbuffer != 0)
+        api.gl.glDeleteRenderbuffers(1, &s_Snapshot.renderbuffer);
+    s_Snapshot = Snapshot();
+}
 } // namespace
 
 void SetWindowOverlayHook(WindowOverlayHook hook)
@@ -33,52 +96,194 @@ void SetWindowOverlayHook(WindowOverlayHook hook)
 // Runs where the device's context is current (the display present is
 // handed to the device): the GLES device itself, not whatever client
 // stands in front of it.
+bool ReadDisplay(Image& rgb);
+
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
     GfxDeviceGLES* device = GetCurrentGLESDevice();
     if (device == nullptr || !GLESPlatform::HasWindow() || !BindMainDisplayForReading())
         return;
-    GLApiGLES& api = device->GetApi();
-    int width = 0, height = 0;
-    GLESPlatform::BindWindowFramebuffer(width, height);
-    // The window's binding (draw and read) happened behind the cache's back.
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        api.BindGLFramebuffer(slot, GLESPlatform::GetDisplayFramebuffer());
-        api.BindGLFramebuffer(slot, 0);
-    }
-    BindMainDisplayForReading();
-    const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
-    if (scissor)
-        api.DisableGLCapability(kGLCapScissorTest);
-    if (api.gl.glBlitFramebuffer != nullptr)
-        api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0, width, height,
-                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (s_OverlayHook != nullptr)
-        s_OverlayHook(api, width, height);
-    if (scissor)
-        api.EnableGLCapability(kGLCapScissorTest);
-    if (!s_Folder.empty())
-    {
-        // Read before the swap: afterwards the window's back buffer is
-        // undefined.
-        api.BindGLFramebuffer(1, 0);
-        s_WindowPixels.assign(size_t(width) * size_t(height) * 4, 0);
-        s_WindowWidth = width;
-        s_WindowHeight = height;
-        while (api.gl.glGetError() != GL_NO_ERROR)
-        {
-        }
-        api.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_WindowPixels.data());
-        if (api.gl.glGetError() != GL_NO_ERROR)
-            s_WindowPixels.clear();
-    }
-    device->GetFrameBuffer().InvalidateState();
-    GLESPlatform::SwapWindow();
+    PresentOntoWindow(*device,
+                      [&layer](GLApiGLES& api, int width, int height)
+                      {
+                          BindMainDisplayForReading();
+                          if (api.gl.glBlitFramebuffer != nullptr)
+                              api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0, width,
+                                                       height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                          if (s_OverlayHook != nullptr)
+                              s_OverlayHook(api, width, height);
+                      });
 }
 
-namespace
+bool TakeMainDisplaySnapshot()
 {
+    bool taken = false;
+    RunOnDisplayDevice(
+        [&]
+        {
+            GfxDeviceGLES* device = GetCurrentGLESDevice();
+            int width = 0, height = 0;
+            if (device == nullptr || !GLESPlatform::HasWindow() || device->GetApi().gl.glBlitFramebuffer == nullptr ||
+                !GetMainDisplayPresentedSize(width, height))
+                return;
+            GLApiGLES& api = device->GetApi();
+            const GLEntryPoints& gl = api.gl;
+            if (s_Snapshot.width != width || s_Snapshot.height != height)
+            {
+                DeleteSnapshot(api);
+                gl.glGenRenderbuffers(1, &s_Snapshot.renderbuffer);
+                gl.glBindRenderbuffer(GL_RENDERBUFFER, s_Snapshot.renderbuffer);
+                gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+                gl.glBindRenderbuffer(GL_RENDERBUFFER, 0);
+                gl.glGenFramebuffers(1, &s_Snapshot.framebuffer);
+                api.BindGLFramebuffer(0, s_Snapshot.framebuffer);
+                gl.glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                             s_Snapshot.renderbuffer);
+                if (gl.glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+                {
+                    DeleteSnapshot(api);
+                    device->GetFrameBuffer().InvalidateState();
+                    return;
+                }
+                s_Snapshot.width = width;
+                s_Snapshot.height = height;
+            }
+            api.BindGLFramebuffer(0, s_Snapshot.framebuffer);
+            BindMainDisplayForReading();
+            const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
+            if (scissor)
+                api.DisableGLCapability(kGLCapScissorTest);
+            gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            if (scissor)
+                api.EnableGLCapability(kGLCapScissorTest);
+            device->GetFrameBuffer().InvalidateState();
+            taken = true;
+        });
+    return taken;
+}
+
+bool HasMainDisplaySnapshot()
+{
+    return s_Snapshot.framebuffer != 0;
+}
+
+void PresentSnapshotOntoWindow()
+{
+    RunOnDisplayDevice(
+        []
+        {
+            GfxDeviceGLES* device = GetCurrentGLESDevice();
+            if (device == nullptr || !GLESPlatform::HasWindow() || s_Snapshot.framebuffer == 0)
+                return;
+            PresentOntoWindow(*device,
+                              [](GLApiGLES& api, int width, int height)
+                              {
+                                  api.BindGLFramebuffer(1, s_Snapshot.framebuffer);
+                                  api.gl.glBlitFramebuffer(0, 0, s_Snapshot.width, s_Snapshot.height, 0, 0, width,
+                                                           height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                              });
+        });
+}
+
+void DropMainDisplaySnapshot()
+{
+    if (s_Snapshot.framebuffer == 0 && s_Snapshot.renderbuffer == 0)
+        return;
+    RunOnDisplayDevice(
+        []
+        {
+            if (GfxDeviceGLES* device = GetCurrentGLESDevice())
+            {
+                DeleteSnapshot(device->GetApi());
+                device->GetFrameBuffer().InvalidateState();
+            }
+            else
+                s_Snapshot = Snapshot();
+        });
+}
+
+bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int height)
+{
+    bool drawn = false;
+    RunOnDisplayDevice(
+        [&]
+        {
+            GfxDeviceGLES* device = GetCurrentGLESDevice();
+            int surfaceWidth = 0, surfaceHeight = 0;
+            if (device == nullptr || device->GetApi().gl.glBlitFramebuffer == nullptr ||
+                !GetMainDisplayPresentedSize(surfaceWidth, surfaceHeight) || surfaceWidth != width ||
+                surfaceHeight != height || rgba.size() != size_t(width) * size_t(height) * 4)
+                return;
+            GLApiGLES& api = device->GetApi();
+            const GLEntryPoints& gl = api.gl;
+            // The picture goes up through a texture of its own; the unit's
+            // binding is put back, the device's cache never saw it change.
+            GLint bound = 0;
+            gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            GLuint texture = 0, framebuffer = 0;
+            gl.glGenTextures(1, &texture);
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            gl.glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+            gl.glGenFramebuffers(1, &framebuffer);
+            api.BindGLFramebuffer(1, framebuffer);
+            gl.glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+            if (gl.glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE &&
+                BindMainDisplayForReading())
+            {
+                // The presented surface bound for drawing, the picture for reading.
+                api.BindGLFramebuffer(0, api.GetBoundFramebuffer(1));
+                api.BindGLFramebuffer(1, framebuffer);
+                const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
+                if (scissor)
+                    api.DisableGLCapability(kGLCapScissorTest);
+                gl.glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                if (scissor)
+                    api.EnableGLCapability(kGLCapScissorTest);
+                drawn = true;
+            }
+            api.DeleteGLFramebuffer(framebuffer);
+            gl.glDeleteTextures(1, &texture);
+            device->GetFrameBuffer().InvalidateState();
+            if (drawn && GLESPlatform::HasWindow())
+                PresentOntoWindow(*device,
+                                  [width, height](GLApiGLES& window, int windowWidth, int windowHeight)
+                                  {
+                                      BindMainDisplayForReading();
+                                      window.gl.glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight,
+                                                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                                  });
+        });
+    if (!drawn || s_Folder.empty())
+        return drawn;
+    Image rgb;
+    if (!ReadDisplay(rgb) || !SaveImageToPNGFile(rgb, CapturedSplashPath()))
+        LogError(Format("The splash could not be written to '%s'", CapturedSplashPath().c_str()));
+    return true;
+}
+
+std::string CapturedSplashPath()
+{
+    return s_Folder + "/splash.png";
+}
+
+bool GetLastWindowPixel(int x, int y, uint8_t rgba[4])
+{
+    bool read = false;
+    RunOnDisplayDevice(
+        [&]
+        {
+            if (s_WindowPixels.empty() || x < 0 || y < 0 || x >= s_WindowWidth || y >= s_WindowHeight)
+                return;
+            const size_t at = (size_t(y) * size_t(s_WindowWidth) + size_t(x)) * 4;
+            for (int i = 0; i < 4; ++i)
+                rgba[i] = s_WindowPixels[at + size_t(i)];
+            read = true;
+        });
+    return read;
+}
+
 // The main display's presented pixels, bottom row first.
 bool ReadDisplay(Image& rgb)
 {
@@ -91,7 +296,6 @@ bool ReadDisplay(Image& rgb)
     BlitImage(rgb, source);
     return true;
 }
-} // namespace
 
 bool OpenFrameCapture(const std::string& folder)
 {

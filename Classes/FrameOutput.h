@@ -4,7 +4,9 @@
 // N is written as "frame-NNNN.png" (RGB, 8 bits, top row first). With both,
 // the captured frame is read from the window, so it is what the window
 // showed.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // Makes the folder when missing and checks that a file can be written in
 // it; false, with an error logged, when not.
@@ -19,6 +21,25 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void* userData);
 class GLApiGLES;
 using WindowOverlayHook = void (*)(GLApiGLES& api, int width, int height);
 void SetWindowOverlayHook(WindowOverlayHook hook);
+// The snapshot shown while the player is paused: a copy of the main
+// display's last presented frame, kept apart from the display's surfaces so
+// a rebuild does not touch it. Taking it needs a window and an ES 3 blit;
+// false otherwise. Its present puts it on the window (read back when
+// capturing) and swaps, as the frame's present does.
+bool TakeMainDisplaySnapshot();
+bool HasMainDisplaySnapshot();
+void PresentSnapshotOntoWindow();
+void DropMainDisplaySnapshot();
+// The splash's picture (RGBA, bottom row first, the presented surface's
+// size) drawn onto the main display's presented surface before the first
+// engine frame; captured as "splash.png" and put on the window as a frame
+// is. False, with nothing drawn, without an ES 3 blit or at another size.
+bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int height);
+// The file the splash is captured to.
+std::string CapturedSplashPath();
+// The window's pixel at (x, y), bottom row first, as read at the last
+// present; false when nothing was read there (no capture folder).
+bool GetLastWindowPixel(int x, int y, uint8_t rgba[4]);
 // Forgets the last window read-back.
 void RemoveFramePresent();
 // Writes the frame just drawn (after the present step); false, with an error

@@ -1,7 +1,9 @@
 // The application delegate's start-up and life cycle.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/FrameOutput.h"
 #include "Classes/FullScreenMovie.h"
+#include "Classes/LaunchNotifications.h"
 #include "Classes/LifeCycleListener.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
@@ -101,7 +103,7 @@ OrvexAppController* OrvexAppController::Current()
 bool OrvexAppController::DidFinishLaunching()
 {
     PrintLifecycleLine("-> applicationDidFinishLaunching()");
-    RecordLaunchNotifications();
+    AddLaunchNotifications(GetShellOptions().launchOptionsFile, GetShellOptions().replayFile);
     InitEngineFromBundle(GetShellOptions().bundleFolder.c_str());
     selectRenderingAPI();
     renderingAPI();
@@ -121,6 +123,7 @@ void OrvexAppController::DidBecomeActive()
     {
         m_SnapshotView->RemoveFromSuperview();
         m_SnapshotView.reset();
+        DropMainDisplaySnapshot();
     }
     if (m_EngineStarted)
     {
@@ -189,6 +192,7 @@ void OrvexAppController::WillTerminate()
     PrintLifecycleLine("-> applicationWillTerminate()");
     PrintConsole("Frames run: %d\n", GetShellFrameCount());
     m_DisplayLink.reset();
+    DropMainDisplaySnapshot();
     ShutdownEngineFromShell();
     MotionStop();
 }
@@ -236,6 +240,9 @@ std::unique_ptr<View> OrvexAppController::createSnapshotView() const
     const LayerSize size = m_RootView->GetBoundsSize();
     auto snapshot = std::make_unique<View>(size.width, size.height, false);
     snapshot->SetContentScaleFactor(m_RootView->GetContentScaleFactor());
+    // Its pixels: the frame just presented, shown on the window while the
+    // player is paused (headless there is no window to show it on).
+    TakeMainDisplaySnapshot();
     return snapshot;
 }
 

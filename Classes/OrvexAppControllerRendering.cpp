@@ -135,6 +135,8 @@ void OrvexAppController::repaintDisplayLink()
         {
             if (!m_ResignedActive)
                 repaint();
+            else if (m_SnapshotView != nullptr)
+                PresentSnapshotOntoWindow();
             link->SetPaused(false);
         });
 }

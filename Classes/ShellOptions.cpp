@@ -126,6 +126,8 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
         else if (std::strcmp(argv[i], "--net-connect") == 0 && hasValue &&
                  ParseHostAndPort(argv[i + 1], options.netConnectHost, options.netConnectPort))
             ++i;
+        else if (std::strcmp(argv[i], "--launch-options") == 0 && hasValue && argv[i + 1][0] != '\0')
+            options.launchOptionsFile = argv[++i];
         else
             return false;
     }
@@ -149,7 +151,7 @@ int PrintShellUsage()
     std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
                          "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
                          "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
-                         "[--render-size WxH]\n");
+                         "[--render-size WxH] [--launch-options FILE]\n");
     return 2;
 }
 

@@ -4,6 +4,7 @@
 //                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
 //                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
+//                [--launch-options FILE]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -17,7 +18,9 @@
 // manager as a server on the port (0: one the system picks, printed) and
 // --net-connect joins one ("a.b.c.d:port"); frames then keep real time;
 // --render-size renders the main display off screen at that size, scaled
-// onto the display when presented.
+// onto the display when presented; --launch-options gives the notifications
+// the launch carries (Classes/LaunchNotifications.h; the replay file's
+// "launchoptions" line when not given).
 #include "Classes/EngineRegistration.h"
 
 #include <string>
@@ -44,6 +47,8 @@ struct ShellOptions
     // Empty: no client.
     std::string netConnectHost;
     int netConnectPort = 0;
+    // Empty: the replay file's line, if any.
+    std::string launchOptionsFile;
 };
 
 // False on anything it does not know (then print the usage, status 2).

@@ -125,6 +125,16 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
         s_View->GetLayer().SetPresentObserver(observer, userData);
 }
 
+bool GetMainDisplayPresentedSize(int& width, int& height)
+{
+    OrvexDisplaySurfaceGLES* surface = MainSurface();
+    if (surface == nullptr || surface->systemFB == 0 || surface->systemW == 0 || surface->systemH == 0)
+        return false;
+    width = int(surface->systemW);
+    height = int(surface->systemH);
+    return true;
+}
+
 bool BindMainDisplayForReading()
 {
     OrvexDisplaySurfaceGLES* surface = MainSurface();

@@ -28,6 +28,8 @@ void EnsureMainDisplaySurface();
 void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void* userData);
 // The presented (system) surface's pixels, RGBA, bottom row first.
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+// The presented (system) surface's size in pixels (false without one).
+bool GetMainDisplayPresentedSize(int& width, int& height);
 // Binds the main display's system framebuffer for reading (false without).
 bool BindMainDisplayForReading();
 // Before the device goes: the manager, its surfaces, the window and view.

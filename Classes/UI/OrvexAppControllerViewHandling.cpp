@@ -1,7 +1,9 @@
 // The application controller's view hierarchy and orientation requests.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/FrameOutput.h"
 #include "Classes/FullScreenMovie.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Classes/OrvexView.h"
 #include "Classes/ShellStandIns.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -48,8 +50,8 @@ ViewController* OrvexAppController::createRootViewControllerForOrientation(int o
 {
     if (orientation <= 0 || orientation > 4)
     {
-        HandleAssertionFailure("[OrvexAppController createRootViewControllerForOrientation:]", this, __FILE__,
-                               __LINE__, "Bad UIInterfaceOrientation provided");
+        HandleAssertionFailure("[OrvexAppController createRootViewControllerForOrientation:]", this, __FILE__, __LINE__,
+                               "Bad UIInterfaceOrientation provided");
         return nullptr;
     }
     if (m_ViewControllerForOrientation[orientation] == nullptr)
@@ -135,6 +137,14 @@ void OrvexAppController::createUI()
 
 void OrvexAppController::showGameUI()
 {
+    // The splash's pixels before the first engine frame draws over them.
+    int width = 0, height = 0;
+    if (GetMainDisplayPresentedSize(width, height))
+    {
+        const ImagePixels picture = ComposeSplashPicture(width, height);
+        if (!picture.IsEmpty())
+            PresentSplashPicture(picture.rgba, width, height);
+    }
     HideActivityIndicator();
     HideSplashScreen();
     JournalShellStep("splash hidden");

@@ -7,11 +7,12 @@
 #include "Platform/OS/Device.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -163,6 +164,7 @@ void SplashScreen::updateOrientation(int orientation)
     if (m_ImageView == nullptr)
         m_ImageView = std::make_unique<ImageView>(GetBoundsSize().width, GetBoundsSize().height);
     m_ImageView->SetImage(name, std::move(pixels));
+    m_ImageName = name;
 }
 
 void SplashScreen::layoutSubviews()
@@ -185,7 +187,8 @@ void SplashScreenController::create(Window* window)
 {
     std::vector<std::string> orientations;
     GetMainBundleInfo().GetStringArray("UISupportedInterfaceOrientations", orientations);
-    auto listed = [&](const char* name) { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
+    auto listed = [&](const char* name)
+    { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
     s_State.portraitSupported = listed("UIInterfaceOrientationPortrait");
     s_State.portraitUpsideDownSupported = listed("UIInterfaceOrientationPortraitUpsideDown");
     s_State.landscapeRightSupported = listed("UIInterfaceOrientationLandscapeRight");
@@ -200,7 +203,8 @@ void SplashScreenController::create(Window* window)
     s_State.refusedName = !storyboard.empty() && !IsBundleFileName(storyboard);
     if (s_State.refusedName)
         LogError("UILaunchStoryboardName is not a file name of the bundle; no launch picture is shown");
-    s_State.usesLaunchNib = !s_State.refusedName && !storyboard.empty() && SystemVersionFlags[kSystemVersionAtLeast8_0] &&
+    s_State.usesLaunchNib = !s_State.refusedName && !storyboard.empty() &&
+                            SystemVersionFlags[kSystemVersionAtLeast8_0] &&
                             storyboard == (iPad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
     s_State.landscapeOnlyNib = s_State.usesLaunchNib && !PortraitSupported();
 
@@ -220,8 +224,7 @@ void SplashScreenController::create(Window* window)
     const int orientation = NormalizeOrientation(interfaceOrientation());
     s_Splash->updateOrientation(orientation);
     s_Splash->layoutSubviews();
-    OrientView(this, s_Splash.get(),
-               s_State.rotatesWithDevice ? orientation : (s_State.landscapeOnlyNib ? 3 : 1));
+    OrientView(this, s_Splash.get(), s_State.rotatesWithDevice ? orientation : (s_State.landscapeOnlyNib ? 3 : 1));
 }
 
 uint32_t SplashScreenController::supportedInterfaceOrientations() const
@@ -244,7 +247,8 @@ void SplashScreenController::didRotateFromInterfaceOrientation(int)
 
 void SplashScreenController::viewWillTransitionToSize(float, float, TransitionCoordinator& coordinator)
 {
-    const int o = OrientationAfterTransform(NormalizeOrientation(interfaceOrientation()), coordinator.targetTransform());
+    const int o =
+        OrientationAfterTransform(NormalizeOrientation(interfaceOrientation()), coordinator.targetTransform());
     if (s_State.rotatesWithDevice && s_Splash != nullptr)
         s_Splash->updateOrientation(o);
     coordinator.animateAlongsideTransition([] {},
@@ -310,4 +314,83 @@ void HideActivityIndicator()
 ActivityIndicator* GetActivityIndicator()
 {
     return s_Indicator.get();
+}
+
+namespace
+{
+// The indicator's spokes in surface pixels of content scale 1: twelve,
+// from kSpokeInner to kSpokeOuter, fading round the ring as they would
+// while spinning.
+constexpr int kSpokeCount = 12;
+constexpr float kSpokeInner = 6.0f;
+constexpr float kSpokeOuter = 14.0f;
+constexpr float kSpokeHalfWidth = 1.6f;
+
+void DrawIndicator(ImagePixels& picture, int style, float scale)
+{
+    // Style 2 is the grey one; the others are white.
+    const float shade = style == 2 ? 128.0f : 255.0f;
+    const float inner = kSpokeInner * scale, outer = kSpokeOuter * scale, half = kSpokeHalfWidth * scale;
+    const float cx = float(picture.width) * 0.5f, cy = float(picture.height) * 0.5f;
+    const int x0 = std::max(0, int(cx - outer - 1)), x1 = std::min(picture.width, int(cx + outer + 2));
+    const int y0 = std::max(0, int(cy - outer - 1)), y1 = std::min(picture.height, int(cy + outer + 2));
+    const float pi = 3.14159265358979323846f;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            const float radius = std::sqrt(dx * dx + dy * dy);
+            if (radius < inner || radius > outer)
+                continue;
+            float turn = std::atan2(dy, dx) / (2.0f * pi);
+            if (turn < 0.0f)
+                turn += 1.0f;
+            const int spoke = int(std::lround(turn * float(kSpokeCount))) % kSpokeCount;
+            const float angle = float(spoke) * 2.0f * pi / float(kSpokeCount);
+            // Distance from the spoke's centre line.
+            if (std::fabs(-std::sin(angle) * dx + std::cos(angle) * dy) > half)
+                continue;
+            const float alpha = 1.0f - 0.75f * float(spoke) / float(kSpokeCount);
+            uint8_t* pixel = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = uint8_t(std::lround(float(pixel[c]) * (1.0f - alpha) + shade * alpha));
+            pixel[3] = 255;
+        }
+}
+} // namespace
+
+ImagePixels ComposeSplashPicture(int width, int height)
+{
+    ImagePixels picture;
+    const SplashScreen* splash = SplashScreen::Instance();
+    const ImageView* view = splash != nullptr ? splash->imageView() : nullptr;
+    if (view == nullptr || width <= 0 || height <= 0)
+        return picture;
+    const ImagePixels& image = view->GetImage();
+    if (image.IsEmpty())
+    {
+        const std::string file = splash->imageName() + ".png";
+        if (!std::ifstream(BundleFolder() + "/" + file, std::ios::binary))
+            PrintConsole("Splash: launch picture %s not found\n", file.c_str());
+        return picture;
+    }
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.resize(size_t(width) * size_t(height) * 4);
+    // Nearest texel, the image's top row at the surface's top.
+    for (int y = 0; y < height; ++y)
+    {
+        const int sy = int((int64_t(height - 1 - y) * 2 + 1) * image.height / (int64_t(height) * 2));
+        for (int x = 0; x < width; ++x)
+        {
+            const int sx = int((int64_t(x) * 2 + 1) * image.width / (int64_t(width) * 2));
+            const uint8_t* from = &image.rgba[(size_t(sy) * size_t(image.width) + size_t(sx)) * 4];
+            uint8_t* to = &picture.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            std::copy(from, from + 4, to);
+            to[3] = 255;
+        }
+    }
+    if (const ActivityIndicator* indicator = GetActivityIndicator())
+        DrawIndicator(picture, indicator->style(), indicator->GetContentScaleFactor());
+    return picture;
 }

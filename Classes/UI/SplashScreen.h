@@ -55,10 +55,13 @@ public:
     void layoutSubviews();
     void FreeSubviews();
     ImageView* imageView() const { return m_ImageView.get(); }
+    // The launch image's name last composed, found or not.
+    const std::string& imageName() const { return m_ImageName; }
     static SplashScreen* Instance();
 
 private:
     std::unique_ptr<ImageView> m_ImageView;
+    std::string m_ImageName;
 };
 
 class SplashScreenController final : public OrvexViewControllerBase
@@ -89,6 +92,12 @@ void ShowActivityIndicator(View* view, int style);
 void HideActivityIndicator();
 ActivityIndicator* GetActivityIndicator();
 const SplashState& GetSplashState();
+// What the splash shows drawn at a surface of width x height pixels, bottom
+// row first (RGBA): the launch picture stretched over the surface and the
+// shown indicator's spokes centred on it, their middle open. Without a
+// launch picture nothing is drawn (empty pixels) and one line says so: "not
+// found" for a missing file (a damaged one reported when it was decoded).
+ImagePixels ComposeSplashPicture(int width, int height);
 // 1 on an iPad (a model identifier "iPad..."), else 0.
 int GetUserInterfaceIdiom();
 // The facts of this process: the main screen, the device, the system and

@@ -35,7 +35,8 @@ bool ParseFloat(const std::string& text, float& value)
     char* end = nullptr;
     // Underflow is fine (a tiny value); overflow shows as infinity.
     const double parsed = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || std::fabs(parsed) > double(std::numeric_limits<float>::max()))
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) ||
+        std::fabs(parsed) > double(std::numeric_limits<float>::max()))
         return false;
     value = float(parsed);
     return true;
@@ -160,8 +161,8 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         event.text = start < line.size() ? line.substr(start + 1) : std::string();
         if (event.text.empty() || event.text.size() > kReplayTextLimit || !IsValidText(event.text))
         {
-            reason = "typed text is empty, longer than " + std::to_string(kReplayTextLimit) +
-                     " bytes or not UTF-8 text";
+            reason =
+                "typed text is empty, longer than " + std::to_string(kReplayTextLimit) + " bytes or not UTF-8 text";
             return false;
         }
         return true;
@@ -284,6 +285,34 @@ const char* LifecycleEventName(LifecycleEvent event)
 
 namespace
 {
+bool ParseLaunchOptionsLine(const std::string& line, const std::vector<std::string>& words, uint64_t frame,
+                            ReplayFile& out, std::string& reason)
+{
+    if (frame != 1 || words.size() < 3)
+    {
+        reason = "expected \"1 launchoptions <options>\"";
+        return false;
+    }
+    if (!out.launchOptions.empty())
+    {
+        reason = "a second launchoptions line";
+        return false;
+    }
+    const size_t start = line.find("launchoptions") + 13;
+    const std::string text = line.substr(line.find_first_not_of(" \t", start));
+    OSNotificationValue options;
+    std::string why;
+    if (text.size() > kReplayTextLimit || !ParseNotificationPayload(text, options, why) ||
+        options.kind != OSNotificationValue::kDictionary)
+    {
+        reason =
+            "launch options longer than " + std::to_string(kReplayTextLimit) + " bytes or no JSON object (" + why + ")";
+        return false;
+    }
+    out.launchOptions = text;
+    return true;
+}
+
 bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out, std::string& error)
 {
     if (text.find('\0') != std::string::npos)
@@ -326,6 +355,15 @@ bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out
         }
         if (lifecycle)
             continue;
+        if (words[1] == "launchoptions")
+        {
+            if (!ParseLaunchOptionsLine(line, words, frame, out, error))
+            {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
         ReplayInputEvent event;
         event.frame = frame;
         std::string reason;

@@ -21,6 +21,10 @@
 //   <frame> notification remote <payload>   a remote notification arrives;
 //       the payload is a JSON object (the rest of the line, at most
 //       kReplayTextLimit)
+// One line may carry the launch's options (Classes/LaunchNotifications.h),
+// which come with the launch, before frame 1:
+//   1 launchoptions <options>  a JSON object, the rest of the line, at most
+//                              kReplayTextLimit
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -66,6 +70,7 @@ struct ReplayFile
 {
     std::vector<LifecycleReplayEntry> lifecycle; // stable-sorted by refresh
     std::vector<ReplayInputEvent> input;         // file order
+    std::string launchOptions;                   // the JSON text; empty without the line
 };
 
 bool ParseReplayFile(const std::string& text, const std::string& path, ReplayFile& out, std::string& error);

@@ -9,12 +9,12 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
@@ -31,6 +31,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,8 @@ public:
 
 void AddLifeCycleProbe()
 {
-    GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    GameObject* holder =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
     holder->Reset();
     AddComponentToGameObject(*holder, kClassIDTransform);
     AddComponentToGameObject(*holder, LifeCycleProbe::kClassID);
@@ -108,6 +110,11 @@ protected:
         options.bundleFolder = s_Root->Folder();
         options.dataFolder = data;
         options.frames = 1000000;
+        // The launch carries one notification of each kind.
+        options.launchOptionsFile = s_Root->Folder() + "/launch.json";
+        std::ofstream(options.launchOptionsFile)
+            << "{\"UIApplicationLaunchOptionsLocalNotificationKey\": {\"alertBody\": \"Run again\"}, "
+               "\"UIApplicationLaunchOptionsRemoteNotificationKey\": {\"aps\": {\"alert\": \"Hi\"}}}";
         SetShellExitFunction([](int status) { throw ShellExit{status}; });
         if (std::getenv("ORVEX_TEST_CONSOLE") == nullptr)
             SetConsoleHandler(&Quiet);
@@ -164,6 +171,14 @@ TEST_F(ControllerFrameTest, StartsOnceThenTicksEverySecondRefreshWithOneFrameInF
     // marks the controller; then the first activation twice before the
     // next turn.
     ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    // The launch's notifications are received before the engine loads the
+    // first scene, so its Start finds them.
+    ASSERT_EQ(OSReceivedLocalNotificationCount(), 1);
+    EXPECT_EQ(OSReceivedLocalNotification(0)->alertBody, "Run again");
+    ASSERT_EQ(GetReceivedRemoteNotificationCount(), 1);
+    EXPECT_EQ(GetReceivedRemoteNotification(0)->alertBody, "Hi");
+    ResetPlatformEventsForTests();
+    OSClearReceivedLocalNotifications();
     testing::internal::CaptureStdout();
     m_Controller->WillResignActive();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "-> applicationWillResignActive()\n");
@@ -304,11 +319,13 @@ TEST_F(ControllerFrameTest, LifeCycleSequencesPrintTheirLinesPauseWithOneLastFra
          -1,
          true,
          {kResign, kTurns, kActivate, kTurns},
-         {"-> applicationWillResignActive()", "state 0, no snapshot, frames 0",
-          "state 0, no snapshot, frames 0", "-> applicationDidBecomeActive()",
-          "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 2"}},
-        {"memory warning", 0, true, {kMemory}, {"WARNING -> applicationDidReceiveMemoryWarning()",
-                                          "state 0, no snapshot, frames 0"}},
+         {"-> applicationWillResignActive()", "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 0",
+          "-> applicationDidBecomeActive()", "state 0, no snapshot, frames 0", "state 0, no snapshot, frames 2"}},
+        {"memory warning",
+         0,
+         true,
+         {kMemory},
+         {"WARNING -> applicationDidReceiveMemoryWarning()", "state 0, no snapshot, frames 0"}},
     };
     ASSERT_TRUE(m_Controller->IsEngineStarted());
     SetTargetFrameRate(60);
@@ -391,8 +408,8 @@ TEST_F(ControllerFrameTest, ApplicationEventsArePostedThenKept)
         void didReceiveRemoteNotification(const Notification& n) override
         {
             Hear(n, "remote entries " +
-                        std::to_string(std::any_cast<const OSNotificationValue&>(*n.userInfo).EntryCount()) +
-                        " kept " + std::to_string(GetReceivedRemoteNotificationCount()));
+                        std::to_string(std::any_cast<const OSNotificationValue&>(*n.userInfo).EntryCount()) + " kept " +
+                        std::to_string(GetReceivedRemoteNotificationCount()));
         }
         void didRegisterForRemoteNotificationsWithDeviceToken(const Notification& n) override
         {
@@ -434,9 +451,9 @@ TEST_F(ControllerFrameTest, ApplicationEventsArePostedThenKept)
     m_Controller->DidFailToRegisterForRemoteNotificationsWithError("offline");
     EXPECT_TRUE(m_Controller->OpenURL("orvex://level/2", "", std::any()));
     EXPECT_TRUE(m_Controller->OpenURL("orvex://level/3", "com.example.mail", std::any(7)));
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"local hello kept 0", "remote entries 1 kept 0",
-                                                        "token abc kept ''", "error offline kept ''", "url url",
-                                                        "url annotation sourceApplication url"}));
+    EXPECT_EQ(listener.heard,
+              (std::vector<std::string>{"local hello kept 0", "remote entries 1 kept 0", "token abc kept ''",
+                                        "error offline kept ''", "url url", "url annotation sourceApplication url"}));
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 1);
     EXPECT_EQ(GetReceivedRemoteNotificationCount(), 1);
     EXPECT_EQ(GetRemoteNotificationDeviceToken(), "abc");

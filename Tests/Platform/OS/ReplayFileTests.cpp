@@ -69,7 +69,9 @@ TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
         {"1 touch 0 began 0\n", "r.txt line 1: expected"},
         {"5 done\n4 cancel\n", "r.txt line 2: frame 4 goes back from 5"},
         {"1 type \xC3\x28\n", "r.txt line 1: typed text"},
-        {"1 type a\x01" "b\n", "r.txt line 1: typed text"},
+        {"1 type a\x01"
+         "b\n",
+         "r.txt line 1: typed text"},
         {"1 type " + std::string(kReplayTextLimit + 1, 'a') + "\n", "r.txt line 1: typed text"},
         {"1 type\n", "r.txt line 1: typed text"},
         {"1 accel -1 0 0 0\n", "r.txt line 1: expected \"<frame> accel"},
@@ -82,7 +84,13 @@ TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
         {"1 notification remote\n", "r.txt line 1: expected \"<frame> notification open\""},
         {"1 notification remote [1]\n", "r.txt line 1: remote payload"},
         {"1 notification remote {\"a\":}\n", "r.txt line 1: remote payload"},
-        {"1 notification remote {\"a\":\"" + std::string(kReplayTextLimit, 'a') + "\"}\n", "r.txt line 1: remote payload"},
+        {"1 notification remote {\"a\":\"" + std::string(kReplayTextLimit, 'a') + "\"}\n",
+         "r.txt line 1: remote payload"},
+        {"2 launchoptions {}\n", "r.txt line 1: expected \"1 launchoptions <options>\""},
+        {"1 launchoptions\n", "r.txt line 1: expected \"1 launchoptions <options>\""},
+        {"1 launchoptions [1]\n", "r.txt line 1: launch options"},
+        {"1 launchoptions {\"a\":\"" + std::string(kReplayTextLimit, 'a') + "\"}\n", "r.txt line 1: launch options"},
+        {"1 launchoptions {}\n1 launchoptions {}\n", "r.txt line 2: a second launchoptions line"},
     };
     for (const auto& c : cases)
     {
@@ -90,7 +98,21 @@ TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
         std::string error;
         EXPECT_FALSE(ParseReplayFile(c.text, "r.txt", file, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text.substr(0, 40) << " -> " << error;
-        EXPECT_TRUE(file.input.empty() && file.lifecycle.empty()) << "nothing of a refused file is kept";
+        EXPECT_TRUE(file.input.empty() && file.lifecycle.empty() && file.launchOptions.empty())
+            << "nothing of a refused file is kept";
     }
+}
+
+TEST(ReplayFileTest, TheLaunchOptionsLineKeepsItsJsonAsItStandsBesideTheOtherLines)
+{
+    const std::string options = "{\"k\": {\"alertBody\": \"Run again\"}}";
+    ReplayFile file;
+    std::string error;
+    ASSERT_TRUE(ParseReplayFile("5 touch 0 began 1 2\n1 launchoptions   " + options + "\n3 willResignActive\n", "r.txt",
+                                file, error))
+        << error;
+    EXPECT_EQ(file.launchOptions, options);
+    EXPECT_EQ(file.input.size(), 1u) << "the line is no input event and does not count for the frame order";
+    EXPECT_EQ(file.lifecycle.size(), 1u);
 }
 } // namespace
