@@ -548,6 +548,7 @@ void LightRegistry::AddLight(Light& light)
     node.next = &m_Head;
     m_Head.previous->next = &node;
     m_Head.previous = &node;
+    m_Lights.push_back(&light);
     ++m_Count;
 }
 
@@ -560,6 +561,7 @@ void LightRegistry::RemoveLight(Light& light)
     node.next->previous = node.previous;
     node.previous = nullptr;
     node.next = nullptr;
+    m_Lights.erase(std::find(m_Lights.begin(), m_Lights.end(), &light));
     --m_Count;
 }
 

@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int kClassIDLight = 108;
 
@@ -295,12 +296,15 @@ public:
 
     template <class F> void ForEach(F&& function) const
     {
-        for (LightListNode* node = m_Head.next; node != &m_Head; node = node->next)
-            function(*node->owner);
+        for (Light* light : m_Lights)
+            function(*light);
     }
 
 private:
     LightListNode m_Head;
+    // The same lights in the same order, side by side: a walk loads each
+    // light without waiting on the one before it for the address.
+    std::vector<Light*> m_Lights;
     int m_Count = 0;
 };
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -22,6 +24,8 @@ struct LocalLightResult
     Rectf rect;
     bool rectValid = false;
 };
+
+bool PointLightScreenBounds(const LightCullParameters& parameters, const Vector3f& centre, float range, Rectf& rect);
 
 struct NearMissLight
 {
@@ -35,6 +39,8 @@ struct LocalLightCullingJob
     const LightCullParameters* parameters = nullptr;
     Light* const* lights = nullptr;
     const float* spheres = nullptr;
+    // The lights' types, read once in the registry walk.
+    const int* types = nullptr;
     LocalLightResult* results = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
@@ -88,13 +94,16 @@ void CullLocalLightsJob(void* data, unsigned index)
         if (d < radius)
         {
             job.visible[index].push_back(i);
-            const Light& light = *job.lights[i];
-            // Only a spot light's hull needs the light's axes.
-            if (light.GetType() == kLightSpot)
-                result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
-            else if (light.GetType() == kLightPoint)
+            // A point light's sphere is its position and range.
+            if (job.types[i] == kLightPoint)
                 result.rectValid =
-                    CalculateLightScreenBounds(parameters, light, light.GetWorldToLightMatrix(), result.rect);
+                    PointLightScreenBounds(parameters, Vector3f(sphere[0], sphere[1], sphere[2]), radius, result.rect);
+            else if (job.types[i] == kLightSpot)
+            {
+                // Only a spot light's hull needs the light's axes.
+                const Light& light = *job.lights[i];
+                result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+            }
         }
         else if (d < 2.0f * radius)
             job.nearMiss[index].push_back({i, 1.0f - (d - radius) / radius});
@@ -235,9 +244,9 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         const std::size_t before = output.lights.size();
         for (int index : job.visibleAll)
         {
-            Light& light = *lights[index];
-            if (light.GetType() != types[t])
+            if (job.types[index] != types[t])
                 continue;
+            Light& light = *lights[index];
             const LocalLightResult& result = job.results[index];
             if (!result.rectValid)
             {
@@ -260,9 +269,9 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         const std::size_t before = output.lights.size();
         for (const NearMissLight& miss : nearMiss)
         {
-            Light& light = *lights[miss.index];
-            if (light.GetType() != types[t])
+            if (job.types[miss.index] != types[t])
                 continue;
+            Light& light = *lights[miss.index];
             CameraLight record;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
                                   miss.fade, 0, light, spheres[4 * miss.index + 3], record);
@@ -331,88 +340,180 @@ Light* GetMainLight(bool onlyValid)
     return main >= 0 ? directional[std::size_t(main)] : nullptr;
 }
 
-bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Light& light,
-                                const Matrix4x4f& lightToWorld, Rectf& rect)
+namespace
 {
-    rect = Rectf(0, 0, 0, 0);
-    const float range = light.GetRange();
-    Vector3f points[8];
-    int pointCount = 0;
-    if (light.GetType() == kLightSpot)
-    {
-        GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), lightToWorld, points);
-        pointCount = 5;
-    }
-    else if (light.GetType() == kLightPoint)
-    {
-        // Corner bit 0 is +x, bit 1 +y, bit 2 +z.
-        GetAABBCorners(AABB(light.GetWorldPosition(), Vector3f(range, range, range)), points);
-        pointCount = 8;
-    }
-    else
-        return false;
+// Four lanes; the compiler's own vector type, so any target gets packed code.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
+// The clip plane just beyond the near plane that the hulls are cut against.
+Plane NearClipPlane(const LightCullParameters& parameters, float range)
+{
     const Vector3f& forward = parameters.forward;
     const Vector3f nearPoint = parameters.position + forward * parameters.nearDistance;
     const float along = Dot(forward, nearPoint);
-    const Plane clip(forward, -along - 0.0001f * (range + std::fabs(along)));
-    MinMaxAABB bounds;
-    bounds.Init();
-    bool wholeInFront = true;
-    for (int i = 0; i < pointCount; ++i)
-        wholeInFront = wholeInFront && clip.GetDistanceToPoint(points[i]) >= 0.0f;
-    if (wholeInFront)
-    {
-        // Clipping keeps every face whole: the faces' vertices are the
-        // points themselves, so projecting each once bounds the same.
-        const Matrix4x4f& m = parameters.worldToClip;
-        for (int i = 0; i < pointCount; ++i)
-        {
-            const Vector3f& v = points[i];
-            const Vector3f p = m.MultiplyPoint3(v);
-            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
-        }
-        bounds.m_Min.x = bounds.m_Min.x < -1.0f ? -1.0f : bounds.m_Min.x;
-        bounds.m_Min.y = bounds.m_Min.y < -1.0f ? -1.0f : bounds.m_Min.y;
-        bounds.m_Max.x = bounds.m_Max.x > 1.0f ? 1.0f : bounds.m_Max.x;
-        bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
-    }
-    else
-    {
-        Vector3f vertices[24];
-        std::uint8_t counts[6];
-        int polygonCount = 0;
-        if (pointCount == 5)
-        {
-            const Vector3f* p = points;
-            const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
-                                      p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
-            std::copy(std::begin(faces), std::end(faces), vertices);
-            counts[0] = 4;
-            for (int i = 1; i < 5; ++i)
-                counts[i] = 3;
-            polygonCount = 5;
-        }
-        else
-        {
-            const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-            for (int f = 0; f < 6; ++f)
-            {
-                for (int k = 0; k < 4; ++k)
-                    vertices[4 * f + k] = points[faces[f][k]];
-                counts[f] = 4;
-            }
-            polygonCount = 6;
-        }
-        ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, parameters.worldToClip, bounds);
-    }
+    return Plane(forward, -along - 0.0001f * (range + std::fabs(along)));
+}
+
+bool RectFromClipBounds(const MinMaxAABB& bounds, Rectf& rect)
+{
     const float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
     if (!(maxX > minX || maxY > minY))
         return false;
     rect = Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
     return true;
+}
+
+void ClampToClipSquare(MinMaxAABB& bounds)
+{
+    bounds.m_Min.x = bounds.m_Min.x < -1.0f ? -1.0f : bounds.m_Min.x;
+    bounds.m_Min.y = bounds.m_Min.y < -1.0f ? -1.0f : bounds.m_Min.y;
+    bounds.m_Max.x = bounds.m_Max.x > 1.0f ? 1.0f : bounds.m_Max.x;
+    bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
+}
+
+// Clips the hull's faces against the plane and bounds what is left.
+void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip, const Matrix4x4f& worldToClip,
+                       MinMaxAABB& bounds)
+{
+    Vector3f vertices[24];
+    std::uint8_t counts[6];
+    int polygonCount = 0;
+    if (pointCount == 5)
+    {
+        const Vector3f* p = points;
+        const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
+                                  p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
+        std::copy(std::begin(faces), std::end(faces), vertices);
+        counts[0] = 4;
+        for (int i = 1; i < 5; ++i)
+            counts[i] = 3;
+        polygonCount = 5;
+    }
+    else
+    {
+        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        for (int f = 0; f < 6; ++f)
+        {
+            for (int k = 0; k < 4; ++k)
+                vertices[4 * f + k] = points[faces[f][k]];
+            counts[f] = 4;
+        }
+        polygonCount = 6;
+    }
+    ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, worldToClip, bounds);
+}
+
+// A point light's rectangle is that of its range box. Each corner
+// coordinate is centre ± range, so every product of a matrix entry and a
+// coordinate takes one of two values: they are formed once per axis and
+// summed per corner in the order a full point transform sums them, which
+// keeps every rectangle bit for bit what transforming the eight corners
+// gives (contraction into fused multiply-adds is off in this build).
+bool PointLightScreenBounds(const LightCullParameters& parameters, const Vector3f& centre, float range, Rectf& rect)
+{
+    rect = Rectf(0, 0, 0, 0);
+    // Corner bit 0 is +x, bit 1 +y, bit 2 +z.
+    const float xs[2] = {centre.x + -range, centre.x + range};
+    const float ys[2] = {centre.y + -range, centre.y + range};
+    const float zs[2] = {centre.z + -range, centre.z + range};
+    const Plane clip = NearClipPlane(parameters, range);
+    const Vector3f& n = clip.normal;
+    const float cx[2] = {n.x * xs[0], n.x * xs[1]};
+    const float cy[2] = {n.y * ys[0], n.y * ys[1]};
+    const float cz[2] = {n.z * zs[0], n.z * zs[1]};
+    const Float4 cxLanes{cx[0], cx[1], cx[0], cx[1]}, cyLanes{cy[0], cy[0], cy[1], cy[1]};
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const Int4 inFront =
+        (cxLanes + cyLanes + cz[0] + clip.distance >= zero) & (cxLanes + cyLanes + cz[1] + clip.distance >= zero);
+    const bool wholeInFront = (inFront[0] & inFront[1] & inFront[2] & inFront[3]) != 0;
+    MinMaxAABB bounds;
+    bounds.Init();
+    const Matrix4x4f& m = parameters.worldToClip;
+    if (!wholeInFront)
+    {
+        Vector3f points[8];
+        for (int i = 0; i < 8; ++i)
+            points[i] = Vector3f(xs[i & 1], ys[(i >> 1) & 1], zs[i >> 2]);
+        ClippedHullBounds(points, 8, clip, m, bounds);
+        return RectFromClipBounds(bounds, rect);
+    }
+    // Rows x, y and w of the clip transform, per axis value.
+    const float m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+                m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const float m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+                m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    // Corners 0-3 lie at the low z, 4-7 at the high one; four to a vector,
+    // the sums and divisions run packed, each lane rounding as a lone one.
+    const Float4 xLanes0{m0[0], m0[1], m0[0], m0[1]}, yLanes0{m4[0], m4[0], m4[1], m4[1]};
+    const Float4 xLanes1{m1[0], m1[1], m1[0], m1[1]}, yLanes1{m5[0], m5[0], m5[1], m5[1]};
+    const Float4 xLanes3{m3[0], m3[1], m3[0], m3[1]}, yLanes3{m7[0], m7[0], m7[1], m7[1]};
+    const Float4 one{1.0f, 1.0f, 1.0f, 1.0f}, tiny{1e-7f, 1e-7f, 1e-7f, 1e-7f};
+    float xq[8], yq[8];
+    for (int half = 0; half < 2; ++half)
+    {
+        const float z0 = m[8] * zs[half], z1 = m[9] * zs[half], z3 = m[11] * zs[half];
+        const Float4 w = xLanes3 + yLanes3 + z3 + m[15];
+        const Int4 finite = (w > tiny) | (w < -tiny);
+        // Divide by 1 where the corner is dropped, then drop it.
+        const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
+        const Float4 x = (xLanes0 + yLanes0 + z0 + m[12]) / divisor;
+        const Float4 y = (xLanes1 + yLanes1 + z1 + m[13]) / divisor;
+        const Int4 xBits = finite & Int4(x), yBits = finite & Int4(y);
+        std::memcpy(xq + 4 * half, &xBits, sizeof(xBits));
+        std::memcpy(yq + 4 * half, &yBits, sizeof(yBits));
+    }
+    float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
+    // In corner order, as the corners were encapsulated one by one.
+    for (int i = 0; i < 8; ++i)
+    {
+        minX = xq[i] < minX ? xq[i] : minX;
+        minY = yq[i] < minY ? yq[i] : minY;
+        maxX = xq[i] > maxX ? xq[i] : maxX;
+        maxY = yq[i] > maxY ? yq[i] : maxY;
+    }
+    bounds.m_Min.x = minX;
+    bounds.m_Min.y = minY;
+    bounds.m_Max.x = maxX;
+    bounds.m_Max.y = maxY;
+    ClampToClipSquare(bounds);
+    return RectFromClipBounds(bounds, rect);
+}
+} // namespace
+
+bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Light& light,
+                                const Matrix4x4f& lightToWorld, Rectf& rect)
+{
+    rect = Rectf(0, 0, 0, 0);
+    const float range = light.GetRange();
+    if (light.GetType() == kLightPoint)
+        return PointLightScreenBounds(parameters, light.GetWorldPosition(), range, rect);
+    if (light.GetType() != kLightSpot)
+        return false;
+    Vector3f points[5];
+    GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), lightToWorld, points);
+    const Plane clip = NearClipPlane(parameters, range);
+    MinMaxAABB bounds;
+    bounds.Init();
+    bool wholeInFront = true;
+    for (const Vector3f& p : points)
+        wholeInFront = wholeInFront && clip.GetDistanceToPoint(p) >= 0.0f;
+    if (wholeInFront)
+    {
+        // Clipping keeps every face whole: the faces' vertices are the
+        // points themselves, so projecting each once bounds the same.
+        const Matrix4x4f& m = parameters.worldToClip;
+        for (const Vector3f& v : points)
+        {
+            const Vector3f p = m.MultiplyPoint3(v);
+            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
+        }
+        ClampToClipSquare(bounds);
+    }
+    else
+        ClippedHullBounds(points, 5, clip, parameters.worldToClip, bounds);
+    return RectFromClipBounds(bounds, rect);
 }
 
 LightCullParameters MakeLightCullParameters(Camera& camera, const CullingParameters& culling, bool wantShadows)
@@ -445,9 +546,11 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     std::vector<Light*> directional;
     std::vector<Light*> local;
     std::vector<float> spheres;
+    std::vector<int> types;
     directional.reserve(std::size_t(total));
     local.reserve(std::size_t(total));
     spheres.reserve(std::size_t(total) * 4);
+    types.reserve(std::size_t(total));
     registry.ForEach(
         [&](Light& light)
         {
@@ -459,6 +562,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
             else if (type == kLightSpot || type == kLightPoint)
             {
                 local.push_back(&light);
+                types.push_back(type);
                 const Vector3f& p = light.GetWorldPosition();
                 const float radius =
                     type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
@@ -478,6 +582,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.parameters = &parameters;
     job.lights = local.data();
     job.spheres = spheres.data();
+    job.types = types.data();
     job.results = results.data();
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, int(local.size()), kMinLightsPerJob);
     if (JobQueueExists() && job.rangeCount > 1)

@@ -9,6 +9,7 @@
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -261,15 +262,26 @@ __attribute__((noinline)) ScriptingObjectPtr FastPathNewScriptObject(Component& 
     return found;
 }
 
-// The fast path of both calls. Everything but the engine's search is read
-// in place, and whatever is not kept yet goes out of line, so the common
-// call saves almost no registers and makes the one call of the search.
+// GameObject::FindComponent's answer: the first component derived from
+// the class. A component of exactly that class is derived from it, so when
+// the first one is (the transform asked for by its own class) no lookup of
+// the derivation table is needed; the rest goes to the engine's search.
+inline Component* FirstDerivedComponent(const GameObject& gameObject, int classID)
+{
+    if (gameObject.GetComponentCount() != 0 && gameObject.GetComponentClassIDAtIndex(0) == classID)
+        return gameObject.GetComponentPtrAtIndex(0);
+    return gameObject.FindComponent(classID);
+}
+
+// The fast path of both calls. Everything but the search is read in place,
+// and whatever is not kept yet goes out of line, so the common call saves
+// almost no registers.
 inline ScriptingObjectPtr FastPathCall(GameObject& gameObject, ScriptingObjectPtr type, void* result)
 {
     int classID;
     if (!KeptEngineClassID(type, classID))
         return FastPathTheGeneralWay(gameObject, type, result);
-    Component* component = gameObject.FindComponent(classID);
+    Component* component = FirstDerivedComponent(gameObject, classID);
     ScriptingObjectPtr found = component ? component->GetCachedScriptingObject() : nullptr;
     if (component != nullptr && found == nullptr)
         return FastPathNewScriptObject(*component, result);

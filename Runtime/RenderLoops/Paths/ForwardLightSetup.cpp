@@ -139,8 +139,12 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
     int vertexCount = 0;
     float pixelFade = 1.0f;
     float vertexFade = 1.0f;
+    // The ambient where the object takes it, else nothing: one fill.
     SphericalHarmonicsL2 sh;
-    sh.Clear();
+    if ((flags & kObjectVertexLitFallback) == 0 && !usesProbes && parameters.ambientSH != nullptr)
+        sh = *parameters.ambientSH;
+    else
+        sh.Clear();
 
     if ((flags & kObjectVertexLitFallback) != 0)
     {
@@ -158,8 +162,6 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
             if ((main.cullingMask & layerBit) != 0 && !main.hasCookie && !(usesProbes && main.bakeState == 1))
                 mainLight = &main;
         }
-        if (!usesProbes && parameters.ambientSH != nullptr)
-            sh = *parameters.ambientSH;
 
         const int limit = std::min(parameters.pixelLightLimit, 64);
         int lastPixel = -1;

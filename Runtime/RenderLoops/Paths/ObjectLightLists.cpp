@@ -31,6 +31,24 @@ bool NodeIsLightmapped(const VisibleNode& node)
     return node.renderer != nullptr && node.renderer->m_LightmapIndex < 0xFFFE;
 }
 
+inline float SqrDistanceOnAxis(float d, float extent)
+{
+    if (d < -extent)
+        return (d + extent) * (d + extent);
+    if (d > extent)
+        return (d - extent) * (d - extent);
+    return 0.0f;
+}
+
+// IntersectSphereAABB, the same sums, inlined into the list loop.
+inline bool SphereTouchesBox(const AABB& box, const float sphere[4])
+{
+    const Vector3f d = Vector3f(sphere[0], sphere[1], sphere[2]) - box.m_Center;
+    const Vector3f& e = box.m_Extent;
+    return SqrDistanceOnAxis(d.x, e.x) + SqrDistanceOnAxis(d.y, e.y) + SqrDistanceOnAxis(d.z, e.z) <
+           sphere[3] * sphere[3];
+}
+
 bool LightTouchesNode(const CameraLight& light, const Plane* spotPlanes, const VisibleNode& node)
 {
     switch (light.type)
@@ -57,7 +75,7 @@ bool LightTouchesNode(const CameraLight& light, const Plane* spotPlanes, const V
     }
     case kLightPoint:
     {
-        if (!IntersectSphereAABB(node.worldAABB, light.sphere))
+        if (!SphereTouchesBox(node.worldAABB, light.sphere))
             return false;
         // The box's centre inside the sphere settles the finer test.
         const Vector3f d = node.worldAABB.m_Center - Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]);
@@ -71,16 +89,76 @@ bool LightTouchesNode(const CameraLight& light, const Plane* spotPlanes, const V
     }
 }
 
-void ObjectLightListRange(void* data, unsigned index)
+float WithImportanceBonus(const CameraLight& light, float score)
 {
-    ObjectLightListJob& job = *static_cast<ObjectLightListJob*>(data);
-    const BlockRange& range = job.ranges[index];
-    std::vector<ObjectLightEntry>& entries = job.entries[index];
-    std::vector<std::uint32_t>& offsets = job.offsets[index];
-    entries.reserve(std::size_t(range.rangeSize) * 5);
-    offsets.reserve(std::size_t(range.rangeSize));
+    if (light.renderMode == kLightRenderModeImportant)
+        return score + 1000.0f;
+    if (light.renderMode == kLightRenderModeNotImportant)
+        return score - 1000.0f;
+    return score;
+}
+
+// The score as GetObjectLightScore gives it, inlined into the list loop.
+inline float ObjectLightScore(const CameraLight& light, float distanceSquared)
+{
+    float score = light.luminance;
+    if (light.type == kLightDirectional)
+    {
+        if (light.light != nullptr && light.light->GetShadows() != 0)
+            score *= 16.0f;
+    }
+    else
+    {
+        const float range = light.sphere[3];
+        score *= 1.0f / (1.0f + 25.0f * distanceSquared / (range * range));
+    }
+    return WithImportanceBonus(light, score);
+}
+
+inline bool MoreImportant(const ObjectLightEntry& a, const ObjectLightEntry& b)
+{
+    return a.score > b.score;
+}
+
+// Most important first. A short list is sorted in place by insertion the
+// way the library's sort handles up to 16 elements, step for step, so the
+// order (ties and unordered scores included) stays what it gives; longer
+// lists go to it.
+void SortEntries(ObjectLightEntry* first, ObjectLightEntry* last)
+{
+    if (last - first > 16)
+    {
+        std::sort(first, last,
+                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return MoreImportant(a, b); });
+        return;
+    }
+    if (first == last)
+        return;
+    for (ObjectLightEntry* i = first + 1; i != last; ++i)
+    {
+        // Ahead of the first it goes to the front whatever lies between;
+        // else it moves down while it beats the one before.
+        const ObjectLightEntry value = *i;
+        const bool toFront = MoreImportant(value, *first);
+        ObjectLightEntry* j = i;
+        while (j != first && (toFront || MoreImportant(value, *(j - 1))))
+        {
+            *j = *(j - 1);
+            --j;
+        }
+        *j = value;
+    }
+}
+
+// Nodes [start, start + count): each node's list appended to entries, its
+// start in entries to offsets.
+void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
+                           std::vector<std::uint32_t>& offsets)
+{
+    entries.reserve(std::size_t(count) * 5);
+    offsets.reserve(offsets.size() + std::size_t(count));
     const std::vector<CameraLight>& lights = job.lights->lights;
-    for (int n = range.startIndex; n < range.startIndex + range.rangeSize; ++n)
+    for (int n = start; n < start + count; ++n)
     {
         offsets.push_back(std::uint32_t(entries.size()));
         const VisibleNode& node = job.nodes[n];
@@ -99,32 +177,23 @@ void ObjectLightListRange(void* data, unsigned index)
             if (!LightTouchesNode(light, job.spotPlanes + 6 * l, node))
                 continue;
             const Vector3f d = Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-            entries.push_back({std::int32_t(l), GetObjectLightScore(light, Dot(d, d))});
+            entries.push_back({std::int32_t(l), ObjectLightScore(light, Dot(d, d))});
         }
-        std::sort(entries.begin() + std::ptrdiff_t(first), entries.end(),
-                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.score > b.score; });
+        SortEntries(entries.data() + first, entries.data() + entries.size());
     }
+}
+
+void ObjectLightListRange(void* data, unsigned index)
+{
+    ObjectLightListJob& job = *static_cast<ObjectLightListJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    BuildObjectLightLists(job, range.startIndex, range.rangeSize, job.entries[index], job.offsets[index]);
 }
 } // namespace
 
 float GetObjectLightScore(const CameraLight& light, float distanceSquared)
 {
-    float score = light.luminance;
-    if (light.type == kLightDirectional)
-    {
-        if (light.light != nullptr && light.light->GetShadows() != 0)
-            score *= 16.0f;
-    }
-    else
-    {
-        const float range = light.sphere[3];
-        score *= 1.0f / (1.0f + 25.0f * distanceSquared / (range * range));
-    }
-    if (light.renderMode == kLightRenderModeImportant)
-        score += 1000.0f;
-    else if (light.renderMode == kLightRenderModeNotImportant)
-        score -= 1000.0f;
-    return score;
+    return ObjectLightScore(light, distanceSquared);
 }
 
 void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int nodeCount,
@@ -164,15 +233,21 @@ void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int no
     const long long split = (pairs + kObjectLightPairsPerJob - 1) / kObjectLightPairsPerJob;
     const int minimumPerJob = std::max(1, int(nodeCount / std::max(1LL, split)));
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, nodeCount, minimumPerJob);
-    if (JobQueueExists() && job.rangeCount > 1)
+    if (!JobQueueExists() || job.rangeCount <= 1)
+    {
+        // On this thread alone the lists go straight into the output, whose
+        // storage is kept from the last cull: nothing to gather.
+        entries.clear();
+        offsets.clear();
+        BuildObjectLightLists(job, 0, nodeCount, entries, offsets);
+        offsets.push_back(std::uint32_t(entries.size()));
+        return;
+    }
     {
         JobFence fence;
         ScheduleJobForEach(fence, &ObjectLightListRange, &job, job.rangeCount, nullptr);
         SyncFence(fence);
     }
-    else
-        for (int r = 0; r < job.rangeCount; ++r)
-            ObjectLightListRange(&job, unsigned(r));
 
     std::size_t total = 0;
     for (int r = 0; r < job.rangeCount; ++r)

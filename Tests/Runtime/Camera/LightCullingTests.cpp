@@ -2,6 +2,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/ObjectModel/Maths/Frustum.h"
+#include "Runtime/ObjectModel/Maths/Intersection.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Textures/Texture.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -166,6 +169,101 @@ TEST_F(LightCullingTest, LocalLightsInViewGetScreenRectanglesInTypeOrder)
     EXPECT_NEAR(set.lights[2].screenRect.height, 1.0f, 1e-4f);
     EXPECT_FALSE(set.lights[1].intersectsNear);
     EXPECT_FLOAT_EQ(set.lights[1].sphere[3], 2.0f);
+}
+// The range box's eight corners each transformed and divided, or its six
+// faces clipped just beyond the near plane where it crosses it.
+Rectf RangeBoxRectangle(const LightCullParameters& parameters, const Vector3f& centre, float range)
+{
+    Vector3f corners[8];
+    GetAABBCorners(AABB(centre, Vector3f(range, range, range)), corners);
+    const Vector3f& forward = parameters.forward;
+    const float along = Dot(forward, parameters.position + forward * parameters.nearDistance);
+    const Plane clip(forward, -along - 0.0001f * (range + std::fabs(along)));
+    bool inFront = true;
+    for (const Vector3f& v : corners)
+        inFront = inFront && clip.GetDistanceToPoint(v) >= 0.0f;
+    MinMaxAABB bounds;
+    bounds.Init();
+    const Matrix4x4f& m = parameters.worldToClip;
+    if (inFront)
+    {
+        for (const Vector3f& v : corners)
+        {
+            const Vector3f p = m.MultiplyPoint3(v);
+            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
+        }
+        bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
+        bounds.m_Min.y = std::max(bounds.m_Min.y, -1.0f);
+        bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0f);
+        bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0f);
+    }
+    else
+    {
+        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+        Vector3f vertices[24];
+        std::uint8_t counts[6];
+        for (int f = 0; f < 6; ++f)
+        {
+            for (int k = 0; k < 4; ++k)
+                vertices[4 * f + k] = corners[faces[f][k]];
+            counts[f] = 4;
+        }
+        ProjectClippedPolygonsBounds(vertices, counts, 6, clip, m, bounds);
+    }
+    if (!(bounds.m_Max.x > bounds.m_Min.x || bounds.m_Max.y > bounds.m_Min.y))
+        return Rectf(0, 0, 0, 0);
+    return Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
+                 (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
+}
+
+TEST_F(LightCullingTest, APointLightsRectangleIsItsRangeBoxProjectedBitForBit)
+{
+    // A turned, moved camera as well as the plain one, so that every entry
+    // of the clip matrix counts.
+    LightCullParameters turned = parameters;
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
+        Matrix4x4f view;
+        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
+        Matrix4x4f worldToView;
+        Matrix4x4f::InvertAffine(view, worldToView);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Matrix4x4f flipped;
+        MultiplyMatrices4x4(flip, worldToView, flipped);
+        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
+        turned.position = Vector3f(3, -2, 7);
+        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
+        turned.nearDistance = 0.5f;
+    }
+    Light* light = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    int crossing = 0, compared = 0;
+    for (const LightCullParameters* camera : {&parameters, &turned})
+        for (int i = 0; i < 400; ++i)
+        {
+            // Ahead, beside, behind and around the camera, some boxes
+            // through the near plane.
+            const Vector3f position(float((i * 37) % 41) * 0.7f - 14.0f, float((i * 11) % 13) * 0.9f - 6.0f,
+                                    float((i * 53) % 61) * 0.45f - 6.0f);
+            const float range = 0.25f + float(i % 9) * 0.8f;
+            objecttest::TransformOf(light->GetGameObject()).SetPosition(position);
+            light->SetRange(range);
+            const Vector3f& centre = light->GetWorldPosition();
+            Rectf rect(9, 9, 9, 9);
+            const bool valid = CalculateLightScreenBounds(*camera, *light, light->GetWorldToLightMatrix(), rect);
+            const Rectf expected = RangeBoxRectangle(*camera, centre, range);
+            EXPECT_EQ(valid, expected.width != 0.0f || expected.height != 0.0f) << i;
+            EXPECT_EQ(std::memcmp(&rect, &expected, sizeof(Rectf)), 0)
+                << i << ": " << rect.x << " " << rect.y << " " << rect.width << " " << rect.height << " against "
+                << expected.x << " " << expected.y << " " << expected.width << " " << expected.height;
+            const float depth = Dot(camera->forward, centre - camera->position);
+            crossing += depth - range < camera->nearDistance && depth + range > camera->nearDistance;
+            ++compared;
+        }
+    EXPECT_GT(crossing, 20) << "boxes through the near plane";
+    EXPECT_EQ(compared, 800);
 }
 TEST_F(LightCullingTest, JobsCullAsTheCallingThreadDoes)
 {

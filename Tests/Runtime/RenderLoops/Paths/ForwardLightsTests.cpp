@@ -1,6 +1,8 @@
 #include "Runtime/Camera/Light.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/ObjectLightLists.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -179,6 +182,61 @@ TEST_F(ForwardLightsTest, ImportanceBonusesOrderEachObjectsList)
     std::vector<ObjectLightEntry> untouched{{7, 1.0f}};
     PrepareObjectLightLists(kRenderPathForward, nodes.data(), 2, CameraLightSet(), untouched, offsets);
     EXPECT_EQ(untouched.size(), 1u);
+}
+
+TEST_F(ForwardLightsTest, EqualScoresKeepTheActiveLightOrderOnTheCallingThreadAndOnJobs)
+{
+    // Pairs of equally bright lights mirrored about the row of nodes, so
+    // that every node sees ties.
+    CameraLightSet set;
+    for (int i = 0; i < 12; ++i)
+    {
+        const float side = (i % 2 == 0) ? 1.0f : -1.0f;
+        Light* light = NewLight(kLightPoint, Vector3f(float(i / 2) * 0.5f, side * 2.0f, 0), 1.0f + float(i / 4));
+        light->SetRange(40.0f);
+        set.lights.push_back(RecordOf(*light));
+    }
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    std::vector<VisibleNode> nodes(300, drawtest::NodeFor(renderer));
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        nodes[n].worldAABB = nodes[n].localAABB =
+            AABB(Vector3f(float(n % 7) * 0.25f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    std::vector<ObjectLightEntry> alone;
+    std::vector<uint32_t> aloneOffsets;
+    PrepareObjectLightLists(kRenderPathForward, nodes.data(), int(nodes.size()), set, alone, aloneOffsets);
+    ASSERT_EQ(aloneOffsets.size(), nodes.size() + 1);
+    ASSERT_EQ(alone.size(), nodes.size() * 12);
+    int ties = 0;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+    {
+        std::vector<ObjectLightEntry> expected(alone.begin() + std::ptrdiff_t(aloneOffsets[n]),
+                                               alone.begin() + std::ptrdiff_t(aloneOffsets[n + 1]));
+        std::sort(expected.begin(), expected.end(),
+                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.lightIndex < b.lightIndex; });
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.score > b.score; });
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            EXPECT_EQ(alone[aloneOffsets[n] + k].lightIndex, expected[k].lightIndex) << n << " " << k;
+            ties += k > 0 && expected[k].score == expected[k - 1].score;
+        }
+    }
+    EXPECT_GT(ties, 300) << "the scene has ties";
+
+    SetProcessorCountOverride(4);
+    CreateJobQueue();
+    std::vector<ObjectLightEntry> jobs{{5, 5.0f}};
+    std::vector<uint32_t> jobOffsets{9};
+    PrepareObjectLightLists(kRenderPathForward, nodes.data(), int(nodes.size()), set, jobs, jobOffsets);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    EXPECT_EQ(jobOffsets, aloneOffsets);
+    ASSERT_EQ(jobs.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i)
+    {
+        EXPECT_EQ(jobs[i].lightIndex, alone[i].lightIndex) << i;
+        EXPECT_EQ(jobs[i].score, alone[i].score) << i;
+    }
 }
 
 TEST_F(ForwardLightsTest, ThreePixelLightsDrawTheBasePassOnceAndTheAddPassThreeTimes)
