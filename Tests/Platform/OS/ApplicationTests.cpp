@@ -85,9 +85,14 @@ protected:
     void SetUp() override
     {
         s_Calls.clear();
+        OSResetLocalNotifications();
         RegisterApplicationDelegateClass("RecordingDelegate", &MakeRecording);
     }
     void TearDown() override { SetApplicationReplayFile(""); }
+
+    // A data root of its own: notifications other programs leave in the
+    // shared one would arrive at the launch.
+    TemporaryDataRoot root;
 };
 
 TEST_F(ApplicationTest, LaunchActivationReplayedEventsAndTerminationInOrder)
@@ -151,8 +156,6 @@ TEST_F(ApplicationTest, EachLifeCycleCallbackIsFollowedByItsPlatformNotification
 // them; without an application they join the list straight away.
 TEST_F(ApplicationTest, LocalNotificationsArriveThroughTheDelegateWhileTheApplicationRuns)
 {
-    TemporaryDataRoot root;
-    OSResetLocalNotifications();
     OSSetLocalNotificationClockStart(1000.0);
     OSLocalNotification due;
     due.hasAlertBody = true;

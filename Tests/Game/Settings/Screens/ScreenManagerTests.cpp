@@ -6,6 +6,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -149,10 +150,10 @@ protected:
         auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
         definition->name = Str(screenName);
         definition->prefabPath = Str(path.c_str());
-        definitions.push_back(definition);
+        definitions.emplace_back(definition);
         auto* array = System::Array<Quenmoor::ScreenDefinition*>::New(static_cast<int32_t>(definitions.size()));
         for (size_t i = 0; i < definitions.size(); ++i)
-            (*array)[static_cast<int32_t>(i)] = definitions[i];
+            (*array)[static_cast<int32_t>(i)] = definitions[i].Get();
         manager->screenDefinitions = array;
     }
     static System::Array<System::String*>* Names(std::initializer_list<const char*> names)
@@ -189,7 +190,8 @@ protected:
 
     GameObject* root = nullptr;
     ScreenManagerBase* manager = nullptr;
-    std::vector<Quenmoor::ScreenDefinition*> definitions;
+    // Rooted: the definitions wait here between the manager's lists.
+    std::vector<zelkor::Handle<Quenmoor::ScreenDefinition>> definitions;
     std::map<std::string, GameObject*> prefabs;
 };
 
@@ -332,7 +334,7 @@ TEST_F(ScreenManagerTest, UnknownNamesMissingPrefabsAndPrefabsWithoutAScreenGive
     auto* missing = zelkor::New<Quenmoor::ScreenDefinition>();
     missing->name = Str("Missing");
     missing->prefabPath = Str("Screens/Nowhere");
-    definitions.push_back(missing);
+    definitions.emplace_back(missing);
     Define("Menu", Carries::Screen); // the array again, with the missing entry
     manager->Initialize();
     ManagedScreen* menu = Open("Menu");
