@@ -1,12 +1,12 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Seams/ScreensPartOne.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
