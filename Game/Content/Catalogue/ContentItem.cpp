@@ -8,6 +8,7 @@
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentItemManifest, "", "ContentItemManifest", "Game") {}
 
@@ -268,6 +269,20 @@ bool ContentItem::IsUsable(bool checkFeature)
     if (checkFeature)
         result = result && HasRequiredFeature();
     return enabled && result;
+}
+
+void ContentItem::ReadManifests(JsonObject* dictionary)
+{
+    ManifestList* kept = manifests;
+    try
+    {
+        RemoteDataTable::ReadManifests(dictionary);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        manifests = kept;
+        Dravik::DravikLog::LogError(ZSTR("ContentItem"), ZSTR("{0}: the file list is damaged; kept as it was"), name);
+    }
 }
 
 } // namespace Quenmoor

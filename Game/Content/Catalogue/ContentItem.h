@@ -33,6 +33,8 @@ class ContentItem : public Dravik::RemoteDataTable
     int32_t GetFormatVersion() override;
     Dravik::VersionNumber* GetMinimumVersion() override;
     Dravik::ContentManifest* CreateManifest(Dravik::JsonObject* dictionary) override;
+    // A damaged downloaded file list keeps the list there was, logged.
+    void ReadManifests(Dravik::JsonObject* dictionary) override;
 
     static bool FromJson(ContentItem* item, String* json);
     String* ToJson();

@@ -2,6 +2,7 @@
 
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Crc32.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -9,6 +10,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <sys/stat.h>
 
@@ -209,6 +211,20 @@ bool ContentPack::UpdateReducedFileInfo(String* fileName, String* path)
 {
     auto* manifest = zelkor::As<ContentPackManifest>(GetSelectedManifest());
     return manifest && manifest->UpdateReducedFileInfo(fileName, path);
+}
+
+void ContentPack::ReadManifests(JsonObject* dictionary)
+{
+    ManifestList* kept = manifests;
+    try
+    {
+        RemoteDataTable::ReadManifests(dictionary);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        manifests = kept;
+        Dravik::DravikLog::LogError(ZSTR("ContentPack"), ZSTR("{0}: the file list is damaged; kept as it was"), name);
+    }
 }
 
 } // namespace Quenmoor

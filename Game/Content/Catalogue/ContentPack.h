@@ -53,6 +53,8 @@ class ContentPack : public Dravik::RemoteDataTable
     int32_t GetFormatVersion() override;
     Dravik::VersionNumber* GetMinimumVersion() override;
     Dravik::ContentManifest* CreateManifest(Dravik::JsonObject* dictionary) override;
+    // A damaged downloaded file list keeps the list there was, logged.
+    void ReadManifests(Dravik::JsonObject* dictionary) override;
 
     System::String* ToJson();
     static bool FromJson(ContentPack* pack, System::String* json);

@@ -6,6 +6,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <cstdio>
@@ -140,6 +141,23 @@ TEST_F(ContentPackTest, TheReducedUpdateFillsOnlyAnExistingEntryFromAFileThatExi
     EXPECT_EQ(entry->reducedChecksum, 0x352441C2u);
     EXPECT_EQ(entry->crc, 1u);
     std::remove(path.c_str());
+}
+
+TEST_F(ContentPackTest, ADamagedDownloadedFileListKeepsTheListThereWasAndNeverRaises)
+{
+    auto* inner = JsonObject::New();
+    inner->Set(Dravik::RemoteDataTable::CountKey(), zelkor::Box(2));
+    inner->Set(String::Concat(Dravik::RemoteDataTable::ItemKeyPrefix(), ZSTR("0")), JsonObject::New());
+    auto* outer = JsonObject::New();
+    outer->Set(ContentPack::RecordIdKey(), zelkor::Box(5));
+    outer->Set(Dravik::RemoteDataTable::ManifestsKey(), Json::Serialize(inner, false));
+
+    auto* pack = zelkor::New<ContentPack>();
+    auto* kept = pack->manifests;
+    ASSERT_TRUE(ContentPack::FromJson(pack, Json::Serialize(outer, false)));
+    EXPECT_EQ(pack->packId, 5);
+    EXPECT_EQ(pack->manifests, kept);
+    EXPECT_EQ(ErrorLines().size(), 1u);
 }
 
 } // namespace
