@@ -1,6 +1,7 @@
 #include "Game/Data/Save/SaveData.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -142,7 +143,7 @@ void SaveData::Ctor()
     qualityLevel = -1;
     eventWindowStamp = String::Empty();
     keyedEntries = List<Object*>::New();
-    priceLists = Dictionary<int32_t, JsonList*>::New();
+    priceLists = Dictionary<int32_t, List<PriceInfo*>*>::New();
     stateMarker = 1;
     launchDates = List<System::DateTime>::New();
 }
@@ -248,7 +249,7 @@ SaveData* WorkingCopyOf(SaveData* save)
     for (PlayerProfile* profile : *save->profiles)
         copy->profiles->Add(profile);
     copy->seenPieces = CopyOf(save->seenPieces);
-    copy->priceLists = Dictionary<int32_t, JsonList*>::New();
+    copy->priceLists = Dictionary<int32_t, List<PriceInfo*>*>::New();
     if (save->priceLists)
         for (const auto& entry : *save->priceLists)
             copy->priceLists->Set(entry.Key, entry.Value);
@@ -357,12 +358,17 @@ JsonObject* SaveData::ToDictionary()
     d->Set(ZSTR("stateMarker"), zelkor::Box(stateMarker));
     if (!merged)
     {
-        // The catalogue objects' price lists are not built yet: the lists
-        // the save holds are written back as they were read.
         JsonObject* prices = JsonObject::New();
         if (priceLists)
             for (const auto& entry : *priceLists)
-                prices->Set(String::New(std::to_string(entry.Key)), entry.Value);
+            {
+                JsonList* list = JsonList::New();
+                if (entry.Value)
+                    for (PriceInfo* record : *entry.Value)
+                        if (record)
+                            list->Add(record->ToDictionary());
+                prices->Set(String::New(std::to_string(entry.Key)), list);
+            }
         d->Set(ZSTR("priceLists"), prices);
         if (storeStateA)
             d->Set(ZSTR("storeStateA"), storeStateA);
@@ -573,7 +579,7 @@ bool SaveData::FromDictionary(SaveData* target, JsonObject* dictionary, String*&
             {
                 int32_t id = 0;
                 if (ParseDecimalKey(entry.Key, id))
-                    target->priceLists->Set(id, zelkor::As<JsonList>(entry.Value));
+                    target->priceLists->Set(id, PriceInfo::ListFromJson(zelkor::As<JsonList>(entry.Value)));
             }
         if (has("storeStateA"))
             target->storeStateA = zelkor::As<JsonObject>(value);

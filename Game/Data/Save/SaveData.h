@@ -15,6 +15,7 @@ namespace Quenmoor
 {
 
 class PlayerProfile;
+class PriceInfo;
 
 class SaveData final : public System::Object
 {
@@ -99,8 +100,8 @@ class SaveData final : public System::Object
     System::Collections::Generic::List<System::Object*>* legacyOwnedItems;
     // The content items (never saved).
     System::Collections::Generic::List<System::Object*>* keyedEntries;
-    // Saved price lists per catalogue object id, each list as its JSON list.
-    System::Collections::Generic::Dictionary<int32_t, Dravik::JsonList*>* priceLists;
+    // Saved price lists per catalogue object id.
+    System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<PriceInfo*>*>* priceLists;
     Dravik::JsonObject* storeStateA;
     Dravik::JsonObject* storeStateB;
     int32_t stateMarker;

@@ -2,6 +2,7 @@
 // dictionary written and read back, the version gate, the older layouts,
 // and a read that fails part way leaving the live save whole.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -356,14 +357,17 @@ TEST_F(SaveDataTest, WhileACloudCopyIsMergedTheVolumesAreNotHandedOn)
 TEST_F(SaveDataTest, PriceListKeysAreReadAsDecimalIdsTheLaterWinning)
 {
     std::string message;
-    ASSERT_TRUE(Load(manager->saveData,
-                     Parsed(R"({"saveVersion":7,"profiles":[],"priceLists":{"5":[1],"05":[2,3],"five":[4]}})"),
-                     message));
+    ASSERT_TRUE(Load(
+        manager->saveData,
+        Parsed(
+            R"({"saveVersion":7,"profiles":[],"priceLists":{"5":[{"number":1}],"05":[{"number":2},7,{"number":3}],"five":[{}]}})"),
+        message));
     ASSERT_EQ(manager->saveData->priceLists->Count(), 1);
-    JsonList* prices = nullptr;
+    Quenmoor::PriceInfo::PriceList* prices = nullptr;
     ASSERT_TRUE(manager->saveData->priceLists->TryGetValue(5, prices));
     ASSERT_NE(prices, nullptr);
-    EXPECT_EQ(prices->Count(), 2);
+    ASSERT_EQ(prices->Count(), 2);
+    EXPECT_EQ((*prices)[1]->price, 3);
 }
 
 TEST_F(SaveDataTest, OldProfilesTakeTheirItemsFromTheTopLevelList)
