@@ -7,6 +7,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Game/Support/FixedClock.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -24,16 +25,6 @@ using System::String;
 
 namespace
 {
-
-int64_t g_Ticks = 0;
-int64_t FixedUtc()
-{
-    return g_Ticks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
 
 void Seed(OrvexFuzzCorpus* corpus, const std::string& text)
 {
@@ -63,8 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (zelkor_domain_get() == nullptr)
         zelkor_init("ActivityLogFuzz");
-    g_Ticks = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
-    DateTime::SetClock(&FixedUtc, &NoOffset);
+    fixedclock::Ticks() = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
+    fixedclock::Install();
     return 0;
 }
 
@@ -76,10 +67,10 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     // small maximum.
     auto* activity = zelkor::New<ActivityLog>();
     Seed(corpus, Written(activity));
-    const int64_t start = g_Ticks;
+    const int64_t start = fixedclock::Ticks();
     for (int32_t i = 0; i < 12; ++i)
     {
-        g_Ticks += (37 + i) * System::TimeSpan::kTicksPerSecond;
+        fixedclock::Ticks() += (37 + i) * System::TimeSpan::kTicksPerSecond;
         activity->Record(i % 3, 5 * i);
         if (i == 3)
             Seed(corpus, Written(activity));
@@ -87,7 +78,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     activity->third->maxEntries = 3;
     activity->RecordThird();
     Seed(corpus, Written(activity));
-    g_Ticks = start;
+    fixedclock::Ticks() = start;
     for (const char* text :
          {R"({"first":{"count":-4,"intervals":[5,-3,7]},"total":-9})",
           R"({"first":{"max":2,"intervals":[1,2,3,4]},"second":{"max":-1,"intervals":[9,8]},"third":{}})",

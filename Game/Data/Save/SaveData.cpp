@@ -1,7 +1,7 @@
 #include "Game/Data/Save/SaveData.h"
 
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Catalogue/PriceInfo.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"

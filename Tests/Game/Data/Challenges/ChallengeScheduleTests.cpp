@@ -8,6 +8,7 @@
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -20,23 +21,13 @@ using System::DateTime;
 using System::String;
 using System::TimeSpan;
 
-int64_t g_UtcTicks = 0;
-int64_t ClockTicks()
-{
-    return g_UtcTicks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
-
 class ChallengeScheduleTest : public gameworld::GameTest
 {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        DateTime::SetClock(&ClockTicks, &NoOffset);
+        fixedclock::Install();
         SetNow(DateTime::Make(2024, 5, 1, 12, 0, 0));
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
@@ -48,7 +39,7 @@ protected:
         DateTime::SetClock(nullptr, nullptr);
         GameTest::TearDown();
     }
-    static void SetNow(DateTime local) { g_UtcTicks = local.get_Ticks(); }
+    static void SetNow(DateTime local) { fixedclock::Ticks() = local.get_Ticks(); }
     static bool Define(const char* line, bool daily)
     {
         return ChallengeSchedule::DefineSlot(String::New(line)->Split(u';'), daily);

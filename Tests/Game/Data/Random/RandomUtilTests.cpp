@@ -5,6 +5,7 @@
 #include "Game/Services/Core/SeededRandom.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Tests/Game/Support/FixedClock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +20,10 @@ using Quenmoor::RandomUtil;
 namespace
 {
 
-int64_t g_Ticks = 0;
-int64_t ClockTicks()
-{
-    return g_Ticks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
-
 class RandomUtilTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { System::DateTime::SetClock(&ClockTicks, &NoOffset); }
+    void SetUp() override { fixedclock::Install(); }
     void TearDown() override { System::DateTime::SetClock(nullptr, nullptr); }
 
     static std::vector<int32_t> Draws(RandomUtil* random, int count, int32_t min, int32_t max)
@@ -114,9 +105,9 @@ TEST_F(RandomUtilTest, TheAccelerometerSeedsAndTheClockStandsInWhenItReadsZero)
     EXPECT_EQ(Dravik::SeededRandom::AccelerationSeed(0.0f), 0);
     // This program's device has no accelerometer: the clock's last eight
     // digits seed, and the generator runs that seed's sequence.
-    g_Ticks = 638000000000012345;
+    fixedclock::Ticks() = 638000000000012345;
     EXPECT_EQ(zelkor::New<RandomUtil>()->Seed(), 12345);
-    g_Ticks = 638000000000000000;
+    fixedclock::Ticks() = 638000000000000000;
     auto* random = zelkor::New<RandomUtil>();
     EXPECT_EQ(random->Seed(), 0);
     EXPECT_EQ(Draws(random, 3, 0, 1000), (std::vector<int32_t>{920, 256, 999}));

@@ -1,8 +1,8 @@
 // The save records: a new save and profile, the seen-piece set, the save
 // dictionary written and read back, the version gate, the older layouts,
 // and a read that fails part way leaving the live save whole.
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Catalogue/PriceInfo.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"

@@ -4,6 +4,7 @@
 #include "Game/Data/Stats/ActivityLog.h"
 
 #include "Game/Services/Core/JsonDict.h"
+#include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -20,31 +21,21 @@ using System::DateTime;
 using System::String;
 using System::TimeSpan;
 
-int64_t g_UtcTicks = 0;
-int64_t FixedUtc()
-{
-    return g_UtcTicks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
-
 class ActivityLogTest : public gameworld::GameTest
 {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        g_UtcTicks = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
-        DateTime::SetClock(&FixedUtc, &NoOffset);
+        fixedclock::Ticks() = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
+        fixedclock::Install();
     }
     void TearDown() override
     {
         DateTime::SetClock(nullptr, nullptr);
         GameTest::TearDown();
     }
-    static void Advance(int64_t seconds) { g_UtcTicks += seconds * TimeSpan::kTicksPerSecond; }
+    static void Advance(int64_t seconds) { fixedclock::Ticks() += seconds * TimeSpan::kTicksPerSecond; }
     static std::vector<int32_t> Intervals(EventIntervalLog* log)
     {
         std::vector<int32_t> values;

@@ -9,6 +9,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <set>
@@ -23,24 +24,14 @@ using System::DateTime;
 using System::String;
 using System::TimeSpan;
 
-int64_t g_UtcTicks = 0;
-int64_t FixedUtc()
-{
-    return g_UtcTicks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
-
 class StoreRecordsTest : public gameworld::GameTest
 {
 protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        g_UtcTicks = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
-        DateTime::SetClock(&FixedUtc, &NoOffset);
+        fixedclock::Ticks() = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
+        fixedclock::Install();
         profile = zelkor::New<PlayerProfile>();
         if (!profile->stats)
             profile->stats = zelkor::New<StatTotals>();
@@ -55,7 +46,10 @@ protected:
         GameDataManager::instance = nullptr;
         GameTest::TearDown();
     }
-    static void Advance(double seconds) { g_UtcTicks += static_cast<int64_t>(seconds * TimeSpan::kTicksPerSecond); }
+    static void Advance(double seconds)
+    {
+        fixedclock::Ticks() += static_cast<int64_t>(seconds * TimeSpan::kTicksPerSecond);
+    }
     static DateTime Now() { return DateTime::get_Now(); }
     static JsonObject* Parsed(const std::string& text) { return Json::DeserializeDictionary(String::New(text)); }
     static std::set<std::string> Keys(JsonObject* dictionary)

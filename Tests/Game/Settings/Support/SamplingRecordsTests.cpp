@@ -4,6 +4,7 @@
 #include "Game/Settings/Support/SamplingRecords.h"
 
 #include "Game/Seams/ConfigScriptSeams.h"
+#include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -15,16 +16,6 @@ namespace
 using namespace Quenmoor;
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
-
-int64_t g_UtcTicks = 0;
-int64_t ClockTicks()
-{
-    return g_UtcTicks;
-}
-int64_t NoOffset(int64_t)
-{
-    return 0;
-}
 
 class SamplingRecordsTest : public gameworld::GameTest
 {
@@ -134,16 +125,16 @@ TEST_F(SamplingRecordsTest, ASamplingRecordWritesOnlyWhatDiffersFromItsDefaults)
 
 TEST_F(SamplingRecordsTest, ATimedRuleStampedAtTForSixtyRunsAtFiftyNineAndNotAtSixty)
 {
-    System::DateTime::SetClock(&ClockTicks, &NoOffset);
+    fixedclock::Install();
     const int64_t t = System::DateTime::kUnixEpochTicks + 1'700'000'000LL * System::TimeSpan::kTicksPerSecond;
-    g_UtcTicks = t;
+    fixedclock::Ticks() = t;
     auto* rule = zelkor::New<TimedCooldownRule>(60);
     EXPECT_FALSE(rule->IsRunning());
     rule->Stamp();
     EXPECT_EQ(rule->startStamp, 1'700'000'000);
-    g_UtcTicks = t + 59 * System::TimeSpan::kTicksPerSecond;
+    fixedclock::Ticks() = t + 59 * System::TimeSpan::kTicksPerSecond;
     EXPECT_TRUE(rule->IsRunning());
-    g_UtcTicks = t + 60 * System::TimeSpan::kTicksPerSecond;
+    fixedclock::Ticks() = t + 60 * System::TimeSpan::kTicksPerSecond;
     EXPECT_FALSE(rule->IsRunning());
     rule->Clear();
     EXPECT_FALSE(rule->IsConfigured());

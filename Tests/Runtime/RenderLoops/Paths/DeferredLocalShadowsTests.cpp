@@ -17,6 +17,7 @@
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
 #include <gtest/gtest.h>
@@ -158,44 +159,12 @@ void ExpectNear(const Rgb& a, const Rgb& b, const std::string& what)
 const Vector3f kSpotShadowed(0.2f, 0, 0.2f), kSpotBeside(1.8f, 0, 0), kOutsideCone(4.0f, 0, -3.0f);
 const Vector3f kPointShadowed(-4.8f, 0, 0.2f), kPointBeside(-2.5f, 0, -1.5f);
 
-bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    width = int(image.width);
-    height = int(image.height);
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
-
 // The frame against its golden, within the tolerance per channel.
 void ExpectGolden(const std::vector<uint8_t>& frame, int path)
 {
-    const std::string golden =
-        std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/local_shadows_path" + std::to_string(path) + ".png";
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
-    {
-        std::vector<uint8_t> copy = frame;
-        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
-        std::filesystem::create_directories(ORVEX_RENDERLOOPS_GOLDEN);
-        ASSERT_TRUE(SaveImageToPNGFile(image, golden));
-    }
-    std::vector<uint8_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    // The file holds the last read-back row first.
-    int worst = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth * 4; ++x)
-            if (x % 4 != 3)
-                worst = std::max(worst, std::abs(int(frame[size_t(y) * kWidth * 4 + size_t(x)]) -
-                                                 int(expected[size_t(kHeight - 1 - y) * kWidth * 4 + size_t(x)])));
-    EXPECT_LE(worst, kTolerance) << "against " << golden;
+    goldenframe::ExpectMatches(
+        frame, kWidth, kHeight,
+        std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/local_shadows_path" + std::to_string(path) + ".png", kTolerance);
 }
 
 const std::vector<Vector3f> kPoints = {kSpotShadowed, kSpotBeside, kOutsideCone, kPointShadowed, kPointBeside};

@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tests/Runtime/RenderLoops/Paths/GoldenFrame.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
 #include <gtest/gtest.h>
@@ -165,19 +166,6 @@ void DrawTheSpotCone()
     ExpectNear(scene.PixelAt(inside), baseInside, "a spot light of range 0 lights nothing");
 }
 
-bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    width = int(image.width);
-    height = int(image.height);
-    rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
-}
-
 void DrawTheSpotShadow()
 {
     ConsoleCapture quiet;
@@ -224,31 +212,8 @@ void DrawTheSpotShadow()
     EXPECT_EQ(GetShadowMapJobRunCount(), jobs) << "no shadow map for a range of 0";
     ExpectNear(scene.PixelAt(beside), baseBeside, "no add pass for a range of 0");
 
-    const std::string golden = std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/spot_shadow_frame.png";
-    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
-    {
-        std::vector<uint8_t> copy = frame;
-        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
-        std::filesystem::create_directories(ORVEX_RENDERLOOPS_GOLDEN);
-        ASSERT_TRUE(SaveImageToPNGFile(image, golden));
-    }
-    std::vector<uint8_t> expected;
-    int width = 0, height = 0;
-    ASSERT_TRUE(ReadPng(golden, expected, width, height)) << golden;
-    ASSERT_EQ(width, kWidth);
-    ASSERT_EQ(height, kHeight);
-    // The file holds the last read-back row first.
-    int worst = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth * 4; ++x)
-        {
-            if (x % 4 == 3)
-                continue;
-            const int got = frame[size_t(y) * kWidth * 4 + size_t(x)];
-            const int want = expected[size_t(kHeight - 1 - y) * kWidth * 4 + size_t(x)];
-            worst = std::max(worst, std::abs(got - want));
-        }
-    EXPECT_LE(worst, kTolerance + 1) << "against " << golden;
+    goldenframe::ExpectMatches(frame, kWidth, kHeight, std::string(ORVEX_RENDERLOOPS_GOLDEN) + "/spot_shadow_frame.png",
+                               kTolerance + 1);
 }
 
 // A second directional light with shadows, beside a brighter shadowed sun
