@@ -16,6 +16,8 @@ namespace Quenmoor
 
 class PlayerProfile;
 class PriceInfo;
+class CatalogueObject;
+class ContentItem;
 
 class SaveData final : public System::Object
 {
@@ -48,6 +50,9 @@ class SaveData final : public System::Object
     static bool FromDictionary(SaveData* target, Dravik::JsonObject* dictionary, System::String*& message);
     // Moves every field of other into this save.
     void TakeContentsOf(SaveData* other);
+    // The first price record of a catalogue object from its content item and
+    // its offer row (CataloguePriceSetUp.cpp).
+    static void ConfigureCataloguePrice(CatalogueObject* object, ContentItem* item);
 
     static System::String* missingVersionMessage();
     static System::String* versionMismatchPrefix();

@@ -39,10 +39,11 @@ protected:
         GameDataManager::instance = manager;
         object = fakehierarchy::Make("Hero")->AddComponent<CatalogueObject>();
         object->catalogueId = 12;
-        CatalogueObject::add_ImageLoaded(
-            CatalogueObject::LoadedHandler::Create([](int32_t id) { g_Heard.push_back("loaded " + std::to_string(id)); }));
+        CatalogueObject::add_ImageLoaded(CatalogueObject::LoadedHandler::Create(
+            [](int32_t id) { g_Heard.push_back("loaded " + std::to_string(id)); }));
         CatalogueObject::add_ImageFailed(CatalogueObject::FailedHandler::Create(
-            [](int32_t id, String* m) { g_Heard.push_back("failed " + std::to_string(id) + " " + (m ? m->ToUtf8() : "")); }));
+            [](int32_t id, String* m)
+            { g_Heard.push_back("failed " + std::to_string(id) + " " + (m ? m->ToUtf8() : "")); }));
     }
     void TearDown() override
     {
@@ -132,7 +133,7 @@ TEST_F(CatalogueObjectTest, MissingOrUnsafeImageNamesAreLoggedAndRequestNothing)
         const char* name;
         const char* logged;
     } cases[] = {
-        {nullptr, "missingImageName 12"},  {"", "missingImageName 12"},       {"../a.png", "unsafeImageName 12"},
+        {nullptr, "missingImageName 12"},  {"", "missingImageName 12"},          {"../a.png", "unsafeImageName 12"},
         {"x/a.png", "unsafeImageName 12"}, {"/etc/a.png", "unsafeImageName 12"}, {"a\\b.png", "unsafeImageName 12"},
     };
     for (const Case& c : cases)
