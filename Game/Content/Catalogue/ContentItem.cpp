@@ -5,6 +5,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -184,6 +185,12 @@ bool ContentItem::FromDictionary(JsonObject* d)
         featureKey = ReadText(d, ZSTR("legacyFeatureKey"), String::Empty(), u"warnNoFeatureKey");
         title = ReadText(d, ZSTR("altTitle"), String::Empty(), u"warnNoTitle");
         details = ReadText(d, ZSTR("legacyDetails"), String::Empty(), u"warnNoDetails");
+    }
+    // The sub-folder comes from downloads and becomes part of a path.
+    if (!String::IsNullOrEmpty(subFolder) && !Dravik::PathUtil::IsSafeRelativePath(subFolder, true))
+    {
+        Warn(u"unsafeSubFolder");
+        subFolder = String::Empty();
     }
     String* oldName = name;
     const Dravik::RemoteDataKind oldKind = kind;

@@ -11,11 +11,18 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+namespace Dravik
+{
+class RemoteDataTable;
+}
+
 namespace Quenmoor
 {
 
 class PlayerProfile;
 class PriceInfo;
+class CatalogueObject;
+class ContentItem;
 
 class SaveData final : public System::Object
 {
@@ -51,6 +58,12 @@ class SaveData final : public System::Object
     // Merges other into local: profiles paired by position, the one-time
     // flags of either copy kept. True when every pair merged.
     static bool Merge(SaveData* local, SaveData* other);
+    // The first price record of a catalogue object from its content item and
+    // its offer row (CataloguePriceSetUp.cpp).
+    static void ConfigureCataloguePrice(CatalogueObject* object, ContentItem* item);
+    // -1 when a's version is lower than b's, 0 when they are equal, 1
+    // otherwise (also when either has no version to compare).
+    static int32_t CompareByVersion(Dravik::RemoteDataTable* a, Dravik::RemoteDataTable* b);
 
     static System::String* missingVersionMessage();
     static System::String* versionMismatchPrefix();

@@ -125,3 +125,30 @@ TEST_F(ContentItemTest, UsabilityWeighsEnabledVersionAndFeature)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ContentItemTest, AnUnsafeSubFolderIsRefusedWithAWarning)
+{
+    struct Case
+    {
+        const char* json;
+        const char* kept;
+    } cases[] = {
+        {R"({"recordId":1,"subFolder":"../up"})", ""},
+        {R"({"recordId":1,"subFolder":"/root"})", ""},
+        {R"({"recordId":1,"subFolder":"a\\b"})", ""},
+        {R"({"legacySubFolder":"../up"})", ""},
+        {R"({"recordId":1,"subFolder":"heroes/red"})", "heroes/red"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        ContentItem* item = Read(c.json);
+        EXPECT_EQ(item->subFolder->ToUtf8(), c.kept);
+        EXPECT_EQ(Warnings("unsafeSubFolder"), *c.kept ? 0 : 1);
+    }
+}
+
+} // namespace

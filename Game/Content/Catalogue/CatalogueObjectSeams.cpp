@@ -1,0 +1,117 @@
+#include "Game/Content/Catalogue/CatalogueObjectSeams.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueContentLookup, "", "CatalogueContentLookup", "Game")
+{
+    using Quenmoor::CatalogueContentLookup;
+    ZELKOR_STATIC_FIELD(entries, Public);
+    ZELKOR_STATIC_FIELD(imageRequestFlag, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueOfferRow, "", "CatalogueOfferRow", "Game")
+{
+    using Quenmoor::CatalogueOfferRow;
+    ZELKOR_FIELD(key, Public);
+    ZELKOR_FIELD(priority, Public);
+    ZELKOR_FIELD(timed, Public);
+    ZELKOR_FIELD(mode, Public);
+    ZELKOR_FIELD(currency, Public);
+    ZELKOR_FIELD(priceText, Public);
+    ZELKOR_FIELD(start, Public);
+    ZELKOR_FIELD(countdown, Public);
+    ZELKOR_FIELD(end, Public);
+    ZELKOR_FIELD(extra, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueOfferRows, "", "CatalogueOfferRows", "Game")
+{
+    using Quenmoor::CatalogueOfferRows;
+    ZELKOR_STATIC_FIELD(rows, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueSetEntry, "", "CatalogueSetEntry", "Game")
+{
+    using Quenmoor::CatalogueSetEntry;
+    ZELKOR_FIELD(placementSetId, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueSetPlacement, "", "CatalogueSetPlacement", "Game")
+{
+    using Quenmoor::CatalogueSetPlacement;
+    ZELKOR_FIELD(placementSetId, Public);
+}
+
+namespace Quenmoor
+{
+
+System::Collections::Generic::List<ContentItem*>* CatalogueContentLookup::entries = nullptr;
+bool CatalogueContentLookup::imageRequestFlag = false;
+
+ContentItem* CatalogueContentLookup::FindEntryByKey(int32_t key)
+{
+    if (!entries)
+        return nullptr;
+    for (int32_t i = 0; i < entries->Count(); ++i)
+    {
+        ContentItem* item = (*entries)[i];
+        if (item && item->contentId == key)
+            return item;
+    }
+    return nullptr;
+}
+
+void CatalogueContentLookup::ResetForTests()
+{
+    entries = nullptr;
+    imageRequestFlag = false;
+}
+
+System::Collections::Generic::List<CatalogueOfferRow*>* CatalogueOfferRows::rows = nullptr;
+
+void CatalogueOfferRow::Ctor()
+{
+    key = System::String::Empty();
+    priority = 0;
+    timed = false;
+    mode = 0;
+    currency = CurrencyKind{};
+    priceText = nullptr;
+    start = System::DateTime();
+    countdown = System::DateTime();
+    end = System::DateTime();
+    extra = 0;
+}
+
+CatalogueOfferRow* CatalogueOfferRows::FindOffer(System::String* key)
+{
+    CatalogueOfferRow* best = nullptr;
+    if (!rows || !key)
+        return nullptr;
+    for (int32_t i = 0; i < rows->Count(); ++i)
+    {
+        CatalogueOfferRow* row = (*rows)[i];
+        if (row && System::String::Equals(row->key, key) && (!best || row->priority > best->priority))
+            best = row;
+    }
+    return best;
+}
+
+void CatalogueOfferRows::ResetForTests()
+{
+    rows = nullptr;
+}
+
+void CatalogueSetEntry::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    placementSetId = 0;
+}
+
+void CatalogueSetPlacement::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    placementSetId = 0;
+}
+
+} // namespace Quenmoor
