@@ -1,6 +1,6 @@
 // A 10,000-line configuration script of mixed commands run through the
 // runner, beside splitting the same text into lines and fields alone;
-// target within 3x. Expanding a bucket group of 1,000 range specs, beside
+// target within 3x. Expanding a bucket group of 1,000 range texts, beside
 // parsing the same number pairs with the runtime's integer parsing alone;
 // target within 2x.
 #include "Benchmarks/Game/EngineBoot.h"
@@ -26,7 +26,7 @@ using Quenmoor::ConfigScriptRunner;
 using System::String;
 
 constexpr int32_t kLines = 10000;
-constexpr int32_t kSpecs = 1000;
+constexpr int32_t kRanges = 1000;
 
 const char* const kLineKinds[] = {
     "AdsIntervalA;;3",
@@ -45,7 +45,7 @@ struct Rig
 {
     zelkor::Handle<String> script;
     zelkor::Handle<BucketRangeGroup> group;
-    zelkor::Handle<System::Collections::Generic::List<String*>> specs;
+    zelkor::Handle<System::Collections::Generic::List<String*>> rangeTexts;
 };
 
 Rig& EnsureRig()
@@ -64,11 +64,11 @@ Rig& EnsureRig()
         }
         rig->script = zelkor::Handle<String>(String::New(text));
         Quenmoor::SamplingHolder::SetConfig(zelkor::New<Quenmoor::SamplingConfig>(ZSTR("{\"max\": 100000}")));
-        auto* specs = System::Collections::Generic::List<String*>::New();
-        for (int32_t i = 0; i < kSpecs; ++i)
-            specs->Add(i % 2 == 0 ? String::New(std::to_string(i * 10) + "-" + std::to_string(i * 10 + 4))
-                                  : String::New(std::to_string(i * 10)));
-        rig->specs = zelkor::Handle<System::Collections::Generic::List<String*>>(specs);
+        auto* rangeTexts = System::Collections::Generic::List<String*>::New();
+        for (int32_t i = 0; i < kRanges; ++i)
+            rangeTexts->Add(i % 2 == 0 ? String::New(std::to_string(i * 10) + "-" + std::to_string(i * 10 + 4))
+                                       : String::New(std::to_string(i * 10)));
+        rig->rangeTexts = zelkor::Handle<System::Collections::Generic::List<String*>>(rangeTexts);
         rig->group = zelkor::Handle<BucketRangeGroup>(zelkor::New<BucketRangeGroup>());
         return rig;
     }();
@@ -103,18 +103,18 @@ void ConfigScript_SplitTheSameTextIntoLinesAndFields(benchmark::State& state)
 }
 BENCHMARK(ConfigScript_SplitTheSameTextIntoLinesAndFields)->Unit(benchmark::kMillisecond);
 
-void BucketRanges_ExpandAThousandSpecs(benchmark::State& state)
+void BucketRanges_ExpandAThousandRanges(benchmark::State& state)
 {
     Rig& rig = EnsureRig();
     BucketRangeGroup* group = rig.group.Get();
     for (auto _ : state)
     {
-        group->SetRangeSpecs(rig.specs.Get());
+        group->SetRangeTexts(rig.rangeTexts.Get());
         benchmark::DoNotOptimize(group->buckets->get_Count());
     }
-    state.SetItemsProcessed(state.iterations() * kSpecs);
+    state.SetItemsProcessed(state.iterations() * kRanges);
 }
-BENCHMARK(BucketRanges_ExpandAThousandSpecs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BucketRanges_ExpandAThousandRanges)->Unit(benchmark::kMicrosecond);
 
 void BucketRanges_ParseTheSamePairsAlone(benchmark::State& state)
 {
@@ -122,9 +122,9 @@ void BucketRanges_ParseTheSamePairsAlone(benchmark::State& state)
     for (auto _ : state)
     {
         int64_t sum = 0;
-        for (String* spec : *rig.specs.Get())
+        for (String* rangeText : *rig.rangeTexts.Get())
         {
-            System::Array<String*>* parts = spec->Split(u'-');
+            System::Array<String*>* parts = rangeText->Split(u'-');
             for (String* part : *parts)
             {
                 int32_t value = 0;
@@ -134,7 +134,7 @@ void BucketRanges_ParseTheSamePairsAlone(benchmark::State& state)
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * kSpecs);
+    state.SetItemsProcessed(state.iterations() * kRanges);
 }
 BENCHMARK(BucketRanges_ParseTheSamePairsAlone)->Unit(benchmark::kMicrosecond);
 

@@ -43,7 +43,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BucketRangeGroup, "", "BucketRangeGroup", "Game"
     using Quenmoor::BucketRangeGroup;
     b.Sealed();
     b.Implements<Dravik::IJsonSerializable>();
-    ZELKOR_FIELD(rangeSpecs, Public);
+    ZELKOR_FIELD(rangeTexts, Public);
     ZELKOR_FIELD(buckets, Public);
     ZELKOR_FIELD(groupId, Public);
     ZELKOR_FIELD(name, Public);
@@ -235,7 +235,7 @@ JsonObject* SamplingConfig::ToDictionary()
 void BucketRangeGroup::Ctor()
 {
     Object::Ctor();
-    rangeSpecs = List<String*>::New();
+    rangeTexts = List<String*>::New();
     buckets = List<int32_t>::New();
     groupId = -1;
     name = String::Empty();
@@ -249,7 +249,7 @@ void BucketRangeGroup::Ctor(String* json)
 
 bool BucketRangeGroup::FromDictionary(JsonObject* dictionary)
 {
-    rangeSpecs->Clear();
+    rangeTexts->Clear();
     buckets->Clear();
     if (!dictionary)
         return true;
@@ -257,7 +257,7 @@ bool BucketRangeGroup::FromDictionary(JsonObject* dictionary)
     name = JsonDict::GetString(dictionary, NameKey(), String::Empty());
     List<String*>* read = nullptr;
     if (JsonDict::TryGetStringList(dictionary, RangesKey(), read) && read)
-        rangeSpecs = read;
+        rangeTexts = read;
     ExpandRanges();
     return true;
 }
@@ -267,27 +267,27 @@ JsonObject* BucketRangeGroup::ToDictionary()
     JsonObject* dictionary = JsonObject::New();
     dictionary->Add(IdKey(), zelkor::Box(groupId));
     dictionary->Add(NameKey(), name);
-    auto* specs = zelkor::New<Dravik::JsonList>(rangeSpecs->get_Count());
-    for (String* spec : *rangeSpecs)
-        specs->Add(spec);
-    dictionary->Add(RangesKey(), specs);
+    auto* written = zelkor::New<Dravik::JsonList>(rangeTexts->get_Count());
+    for (String* rangeText : *rangeTexts)
+        written->Add(rangeText);
+    dictionary->Add(RangesKey(), written);
     return dictionary;
 }
 
-void BucketRangeGroup::SetRangeSpecs(List<String*>* specs)
+void BucketRangeGroup::SetRangeTexts(List<String*>* texts)
 {
-    rangeSpecs = specs ? specs : List<String*>::New();
+    rangeTexts = texts ? texts : List<String*>::New();
     ExpandRanges();
 }
 
 void BucketRangeGroup::ExpandRanges()
 {
     buckets->Clear();
-    for (String* spec : *rangeSpecs)
-        ExpandRange(spec);
+    for (String* rangeText : *rangeTexts)
+        ExpandRange(rangeText);
 }
 
-void BucketRangeGroup::ExpandRange(String* spec)
+void BucketRangeGroup::ExpandRange(String* rangeText)
 {
     SamplingConfig* config = SamplingHolder::config;
     if (!config)
@@ -295,12 +295,12 @@ void BucketRangeGroup::ExpandRange(String* spec)
         DravikLog::LogError(AnalyticsTag(), ZSTR("No sampling configuration to check the bucket ranges against"));
         return;
     }
-    if (!spec)
+    if (!rangeText)
     {
         DravikLog::LogError(AnalyticsTag(), ZSTR("Bucket range has no text"));
         return;
     }
-    System::Array<String*>* parts = spec->Split(u'-');
+    System::Array<String*>* parts = rangeText->Split(u'-');
     int32_t lo = config->bucketMin;
     int32_t hi = config->bucketMax;
     if (parts->get_Length() == 2)
@@ -340,7 +340,7 @@ void BucketRangeGroup::ExpandRange(String* spec)
             DravikLog::LogError(AnalyticsTag(), ZSTR("Bucket does not read as a number: {0}"), -1);
     }
     else
-        DravikLog::LogError(AnalyticsTag(), ZSTR("Bucket range is not of the form a-b: {0}"), spec);
+        DravikLog::LogError(AnalyticsTag(), ZSTR("Bucket range is not of the form a-b: {0}"), rangeText);
 }
 
 // ---- Event sampling -----------------------------------------------------

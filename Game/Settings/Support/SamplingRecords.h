@@ -4,7 +4,7 @@
 // analytics sampling record (on or off and the bucket range) and the
 // per-event sampling record whose groups own buckets written as ranges
 // ("10-19", "42"). Ranges are checked against the analytics service's
-// current sampling record; a rejected spec logs one error and adds nothing.
+// current sampling record; a rejected range logs one error and adds nothing.
 #include "Game/Services/Core/Json.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -81,13 +81,13 @@ class BucketRangeGroup final : public System::Object, public Dravik::IJsonSerial
     void Ctor(System::String* json);
     bool FromDictionary(Dravik::JsonObject* dictionary) override;
     Dravik::JsonObject* ToDictionary() override;
-    void SetRangeSpecs(System::Collections::Generic::List<System::String*>* specs);
+    void SetRangeTexts(System::Collections::Generic::List<System::String*>* texts);
     bool HasBucket(int32_t bucket) { return buckets->Contains(bucket); }
 
     void ExpandRanges();
-    void ExpandRange(System::String* spec);
+    void ExpandRange(System::String* rangeText);
 
-    System::Collections::Generic::List<System::String*>* rangeSpecs;
+    System::Collections::Generic::List<System::String*>* rangeTexts;
     System::Collections::Generic::List<int32_t>* buckets;
     int32_t groupId;
     System::String* name;

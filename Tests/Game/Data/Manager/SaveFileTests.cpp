@@ -187,11 +187,11 @@ TEST_F(SaveFileTest, TheStartUpLoadPrefersAGoodTemporaryFileAndReportsOnlyWhatAP
             OrvexEngine::PlayerPrefs::SetInt(GameDataManager::SaveWrittenKey(), 1);
         fs::remove(SavePath());
         fs::remove(TempPath());
-        for (const auto& [path, spec] : {std::pair{TempPath(), c.temp}, std::pair{SavePath(), c.save}})
+        for (const auto& [path, content] : {std::pair{TempPath(), c.temp}, std::pair{SavePath(), c.save}})
         {
-            if (!spec)
+            if (!content)
                 continue;
-            std::string text = spec;
+            std::string text = content;
             if (text.rfind("good ", 0) == 0)
                 text = Document(std::stoi(text.substr(5)));
             else if (text == "newer")

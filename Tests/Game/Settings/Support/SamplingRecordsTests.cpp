@@ -32,23 +32,23 @@ protected:
         System::DateTime::SetClock(nullptr, nullptr);
         GameTest::TearDown();
     }
-    static BucketRangeGroup* GroupOf(int32_t id, std::initializer_list<const char*> specs)
+    static BucketRangeGroup* GroupOf(int32_t id, std::initializer_list<const char*> rangeTexts)
     {
         auto* group = zelkor::New<BucketRangeGroup>();
         group->groupId = id;
         auto* list = List<String*>::New();
-        for (const char* spec : specs)
-            list->Add(String::New(spec));
-        group->SetRangeSpecs(list);
+        for (const char* rangeText : rangeTexts)
+            list->Add(String::New(rangeText));
+        group->SetRangeTexts(list);
         return group;
     }
 };
 
-TEST_F(SamplingRecordsTest, RangeSpecsAddTheirBucketsAndEachRejectedSpecLogsOneError)
+TEST_F(SamplingRecordsTest, RangeTextsAddTheirBucketsAndEachRejectedRangeLogsOneError)
 {
     struct Case
     {
-        const char* spec;
+        const char* rangeText;
         int32_t buckets;
         size_t errors;
     };
@@ -60,9 +60,9 @@ TEST_F(SamplingRecordsTest, RangeSpecsAddTheirBucketsAndEachRejectedSpecLogsOneE
     for (const Case& c : cases)
     {
         ErrorLines();
-        BucketRangeGroup* group = GroupOf(1, {c.spec});
-        EXPECT_EQ(group->buckets->get_Count(), c.buckets) << c.spec;
-        EXPECT_EQ(ErrorLines().size(), c.errors) << c.spec;
+        BucketRangeGroup* group = GroupOf(1, {c.rangeText});
+        EXPECT_EQ(group->buckets->get_Count(), c.buckets) << c.rangeText;
+        EXPECT_EQ(ErrorLines().size(), c.errors) << c.rangeText;
     }
     BucketRangeGroup* group = GroupOf(1, {"10-19"});
     EXPECT_TRUE(group->HasBucket(10));
@@ -70,7 +70,7 @@ TEST_F(SamplingRecordsTest, RangeSpecsAddTheirBucketsAndEachRejectedSpecLogsOneE
     EXPECT_FALSE(group->HasBucket(20));
 }
 
-TEST_F(SamplingRecordsTest, ARejectedSpecLeavesTheOtherSpecsOfTheGroupExpanded)
+TEST_F(SamplingRecordsTest, ARejectedRangeLeavesTheOtherRangesOfTheGroupExpanded)
 {
     BucketRangeGroup* group = GroupOf(1, {"1-2", "x-y", "7"});
     EXPECT_EQ(group->buckets->get_Count(), 3);
