@@ -152,22 +152,6 @@ void ReadRange(JsonObject* dictionary, String* key, Dravik::VersionRange* range)
     }
 }
 
-void ReadInts(JsonObject* dictionary, String* key, System::Collections::Generic::List<int32_t>*& target)
-{
-    System::Object* value = nullptr;
-    if (!dictionary->TryGetValue(key, value) || !zelkor::As<Dravik::JsonList>(value))
-        return;
-    System::Collections::Generic::List<int32_t>* read = nullptr;
-    try
-    {
-        if (JsonDict::TryGetIntList(dictionary, key, read) && read)
-            target = read;
-    }
-    catch (const zelkor::Thrown<System::Exception>&)
-    {
-    }
-}
-
 Dravik::JsonList* WriteInts(System::Collections::Generic::List<int32_t>* values)
 {
     Dravik::JsonList* list = Dravik::JsonList::New();
@@ -206,8 +190,8 @@ bool DeviceRequirement::FromDictionary(JsonObject* dictionary)
     ReadRange(dictionary, ZSTR("version"), versionRange);
     ReadRange(dictionary, ZSTR("os"), osVersionRange);
     ReadRange(dictionary, ZSTR("engine"), engineVersionRange);
-    ReadInts(dictionary, ZSTR("platforms"), platforms);
-    ReadInts(dictionary, ZSTR("excludedPlatforms"), excludedPlatforms);
+    JsonDict::TryReadIntList(dictionary, ZSTR("platforms"), platforms);
+    JsonDict::TryReadIntList(dictionary, ZSTR("excludedPlatforms"), excludedPlatforms);
     minMemoryMb = JsonDict::GetInt(dictionary, ZSTR("minMemory"), kNoBound);
     maxMemoryMb = JsonDict::GetInt(dictionary, ZSTR("maxMemory"), kNoBound);
     return true;

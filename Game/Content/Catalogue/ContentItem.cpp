@@ -167,7 +167,7 @@ bool ContentItem::FromDictionary(JsonObject* d)
     details = JsonDict::GetString(d, ZSTR("details"), nullptr);
     auxText = JsonDict::GetString(d, ZSTR("auxText"), nullptr);
     imageFile = JsonDict::GetString(d, ZSTR("imageFile"), nullptr);
-    JsonDict::TryGetIntList(d, ZSTR("linkedIds"), linkedIds);
+    JsonDict::TryReadIntList(d, ZSTR("linkedIds"), linkedIds);
     if (older)
     {
         contentId = JsonDict::TryGetInt(d, ZSTR("legacyItemId"), found, -1);

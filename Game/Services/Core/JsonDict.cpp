@@ -386,6 +386,25 @@ bool JsonDict::TryGetIntList(JsonObject* dictionary, String* key, List<int32_t>*
     return true;
 }
 
+bool JsonDict::TryReadIntList(JsonObject* dictionary, String* key, List<int32_t>*& list)
+{
+    Object* value = nullptr;
+    if (!dictionary || !dictionary->TryGetValue(key, value) || !IsKind<JsonList>(value))
+        return false;
+    List<int32_t>* read = List<int32_t>::New();
+    try
+    {
+        for (Object* element : *static_cast<JsonList*>(value))
+            read->Add(ToInt(element));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return false;
+    }
+    list = read;
+    return true;
+}
+
 // ---- Vectors and colours ---------------------------------------------------------
 
 void JsonDict::PutVector3(JsonObject* dictionary, String* key, const Vector3& v)

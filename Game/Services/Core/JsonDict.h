@@ -75,6 +75,10 @@ class JsonDict final : public System::Object
                                              Dictionary<String*, String*>*& result);
     // Appends to the caller's list (made when null).
     static bool TryGetIntList(JsonObject* dictionary, String* key, List<int32_t>*& list);
+    // For downloaded and saved data: a new list of the integers under key,
+    // each element read as ToInt reads it; false, and list untouched, when
+    // the key is absent or its value is no list. Never raises.
+    static bool TryReadIntList(JsonObject* dictionary, String* key, List<int32_t>*& list);
 
     // Vectors and colours.
     static void PutVector3(JsonObject* dictionary, String* key, const OrvexEngine::Vector3& v);

@@ -152,3 +152,13 @@ TEST_F(ContentItemTest, AnUnsafeSubFolderIsRefusedWithAWarning)
 }
 
 } // namespace
+
+TEST_F(ContentItemTest, ADownloadedFieldOfTheWrongKindKeepsItsDefaultAndNothingRaises)
+{
+    ContentItem* item = nullptr;
+    EXPECT_NO_THROW(item = Read(R"({"recordId":7,"linkedIds":5})"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->contentId, 7);
+    EXPECT_TRUE(!item->linkedIds || item->linkedIds->get_Count() == 0);
+    EXPECT_NO_THROW(item = Read(R"({"recordId":8,"linkedIds":[1,"two",3]})"));
+}

@@ -221,6 +221,28 @@ TEST_F(JsonDictTest, ParsingOutsideTextGivesNullForMalformedTextOrAnotherKind)
     EXPECT_EQ(JsonDict::ParseList(nullptr), nullptr);
 }
 
+TEST_F(JsonDictTest, ReadingAnIntListOfOutsideDataNeverRaisesAndLeavesTheTargetOnFailure)
+{
+    JsonObject* d = Read(R"({"ints":[1,2.5,3],"number":5,"words":[1,"two"],"empty":[]})");
+    const struct
+    {
+        const char* key;
+        bool read;
+        int32_t count;
+    } cases[] = {{"ints", true, 3}, {"empty", true, 0}, {"number", false, 1}, {"words", true, 2}, {"none", false, 1}};
+    for (const auto& c : cases)
+    {
+        auto* kept = System::Collections::Generic::List<int32_t>::New();
+        kept->Add(9);
+        auto* target = kept;
+        EXPECT_EQ(JsonDict::TryReadIntList(d, S(c.key), target), c.read) << c.key;
+        EXPECT_EQ(target->Count(), c.count) << c.key;
+        EXPECT_EQ(target == kept, !c.read) << c.key;
+    }
+    System::Collections::Generic::List<int32_t>* none = nullptr;
+    EXPECT_FALSE(JsonDict::TryReadIntList(nullptr, S("ints"), none));
+}
+
 TEST_F(JsonDictTest, StructureConverters)
 {
     JsonObject* d = Read("{\"map\":{\"1\":2.5,\" -3 \":true,\"4\":\"7\"},\"bad\":{\"x\":1},\"list\":[[\"a\",1],2,[]],"
