@@ -1,5 +1,6 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -8,6 +9,7 @@
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Scene/TextTable.h"
 #include "Game/Flow/ApplicationRoot.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
@@ -132,6 +134,8 @@ void ResetGameStatics()
     SupportTools::ResetForTests();
     ChallengeSchedule::ResetForTests();
     ConfigJournal().Clear();
+    TextTable::ResetForTests();
+    LineTable::ResetForTests();
 }
 
 } // namespace Quenmoor

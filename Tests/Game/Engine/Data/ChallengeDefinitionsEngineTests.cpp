@@ -1,6 +1,7 @@
 // The challenge definitions the game ships: Content/game compiled as the
 // content command compiles it, the player's managers started over it, and
 // the catalogue loaded from the compiled text resource by its path.
+#include "Game/Content/Lines/LineTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/GameRegistration.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
@@ -78,6 +79,22 @@ TEST_F(ChallengeDefinitionsEngineTest, TheShippedDefinitionsLoadFromTheCompiledT
     EXPECT_GE(keys.size(), 5u);
     EXPECT_TRUE(fromStats);
     EXPECT_EQ(ChallengeCatalog::FindById(2)->target, 1000);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ChallengeDefinitionsEngineTest, TheShippedCharacterLinesLoadFromTheCompiledTextResource)
+{
+    ASSERT_TRUE(Quenmoor::LineTable::LoadDefault());
+    auto* deaths = Quenmoor::LineTable::GetRecordsOfKind(Quenmoor::LineKind::Death);
+    ASSERT_EQ(deaths->get_Count(), 1);
+    EXPECT_EQ(deaths->get_Item(0)->lines->get_Count(), 2);
+    EXPECT_EQ(deaths->get_Item(0)->GetCharacterSprite(1)->ToUtf8(), "portrait_sad_1");
+    EXPECT_EQ(Quenmoor::LineTable::GetRecordsOfKind(Quenmoor::LineKind::Title)->get_Count(), 1);
+    Quenmoor::LineTable::ResetForTests();
 }
 
 } // namespace
