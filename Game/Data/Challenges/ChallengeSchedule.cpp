@@ -5,10 +5,12 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -145,6 +147,25 @@ template <class F> void WalkBack(ChallengeSchedule::SlotList* list, F&& visit)
 ServicesConfig* Config()
 {
     return ServicesConfig::GetInstance();
+}
+
+// The session configuration's counter names (0 first, 1 second, 2 third);
+// null while it has none, so an unloaded configuration names no counter.
+String* SessionCounterName(int32_t index)
+{
+    SessionConfig* config = SessionController::config;
+    if (!config)
+        return nullptr;
+    String* name = index == 0 ? config->textA : index == 1 ? config->textB : config->textC;
+    return String::IsNullOrEmpty(name) ? nullptr : name;
+}
+
+// The stat reports of a claimable slot, under every counting rule, with the
+// selected item passed along.
+void ReportSlotStat(PlayerProfile* profile, int32_t stat)
+{
+    for (int32_t period = 0; period <= 2; ++period)
+        ProfileMergeSupport::ReportProgress(profile, stat, 1, period, -1, -1, profile->selectedItemId);
 }
 } // namespace
 
@@ -749,9 +770,64 @@ bool ChallengeSchedule::AddOrUpdateExternalSlot(int32_t target, uint64_t externa
     slot->challenge->progress = 0;
     slot->challenge->target = target;
     slot->challenge->number3 = externalId;
-    slot->challenge->text5 = counterName ? counterName : DefaultCounterName();
+    String* sessionName = SessionCounterName(0);
+    slot->challenge->text5 = counterName ? counterName : sessionName ? sessionName : DefaultCounterName();
     list->Add(slot);
     return true;
+}
+
+void ChallengeSchedule::UpdateExternalProgress(QMGameRunner::GameStats* source, bool keepFirst)
+{
+    if (!source)
+        return;
+    String* second = SessionCounterName(1);
+    String* third = SessionCounterName(2);
+    for (ChallengeSlot* slot : *GetSlots())
+    {
+        if (!slot || slot->type != ChallengeSlotType::External || !slot->challenge)
+            continue;
+        ChallengeInfo* c = slot->challenge;
+        if (second && String::Equals(c->text5, second))
+        {
+            if (!keepFirst)
+                c->progress = FirstCounter(source);
+        }
+        else if (third && String::Equals(c->text5, third))
+            c->progress = SecondCounter(source);
+        else
+            c->progress = FirstCounter(source);
+    }
+}
+
+void ChallengeSchedule::ReportClaimable()
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return;
+    // The reports may reach the slots' own progress: walk a snapshot.
+    auto* claimable = zelkor::New<SlotList>();
+    CollectClaimable(claimable);
+    for (ChallengeSlot* slot : *claimable)
+    {
+        if (slot->type == ChallengeSlotType::Weekly)
+        {
+            ReportSlotStat(profile, 16);
+            if (AllWeeklyComplete())
+                ReportSlotStat(profile, 17);
+        }
+        else if (slot->type == ChallengeSlotType::Daily)
+        {
+            ReportSlotStat(profile, 15);
+            ReportSlotStat(profile, 14);
+        }
+    }
+}
+
+void ChallengeSchedule::SubscribeReminders()
+{
+    using Handler = LocalNotifications::ScheduleNowHandler;
+    LocalNotifications::RemoveScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
+    LocalNotifications::AddScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
 }
 
 String* ChallengeSchedule::GetSlotLabel(ChallengeSlot* slot, bool shown)
