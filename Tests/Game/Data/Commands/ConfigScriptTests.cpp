@@ -251,8 +251,8 @@ TEST_F(ConfigScriptTest, TheEventRewardIsCappedByItsKind)
         int32_t amount;
     };
     const Case cases[] = {
-        {"1;EventReward;Type1;50", 1, 10},         {"2;EventReward;Type1;5", 1, 5},
-        {"3;EventReward;Type0;5000", 0, 1000},     {"4;EventReward;ProfileBonus;5000", 8, 5000},
+        {"1;EventReward;Type1;50", 1, 10},       {"2;EventReward;Type1;5", 1, 5},
+        {"3;EventReward;Type0;5000", 0, 1000},   {"4;EventReward;ProfileBonus;5000", 8, 5000},
         {"5;EventReward;nothing;5000", 0, 1000},
     };
     for (const Case& c : cases)
