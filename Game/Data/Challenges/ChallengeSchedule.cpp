@@ -285,7 +285,7 @@ ChallengeSchedule::SlotList* ChallengeSchedule::GetSlots()
 
 DateTime ChallengeSchedule::Now()
 {
-    return DateTime::get_Now();
+    return GameDataManager::GetTrustedNow();
 }
 
 bool ChallengeSchedule::TryParseDate(String* text, DateTime& date)
@@ -879,14 +879,20 @@ void ChallengeSchedule::ScheduleReminders()
             return fixedRandomSeconds % range;
         return zelkor::New<System::Random>()->Next(range);
     };
+    // The key carries the fire time, the type key names the reminder.
+    auto book = [](DateTime fireTime, String* text, String* key, int32_t kind)
+    {
+        auto* note = zelkor::New<LocalNotification>(fireTime.get_Ticks(), text, ZSTR("reminder"), key);
+        note->userInfo = System::Collections::Generic::Dictionary<String*, String*>::New();
+        note->userInfo->set_Item(key, System::Int64::ToString(fireTime.get_Ticks()));
+        note->userInfo->set_Item(ReminderTypeKey(), key);
+        note->notificationId = kind;
+        LocalNotifications::Schedule(note);
+    };
     DateTime today = DateTime::get_Today();
     DateTime first = today.AddDays(firstReminderDays).AddHours(16).AddSeconds(draw(3600));
     if (!AllWeeklyComplete())
-    {
-        auto* note =
-            zelkor::New<LocalNotification>(first.get_Ticks(), firstReminderText, ZSTR("reminder"), firstReminderKey);
-        LocalNotifications::Schedule(note);
-    }
+        book(first, firstReminderText, firstReminderKey, kFirstReminderKind);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (!profile || profile->dailyStreak < 1)
         return;
@@ -894,9 +900,7 @@ void ChallengeSchedule::ScheduleReminders()
         today.AddHours((StreakClaimedToday() ? 24 : 0) + (24 - secondReminderHours)).AddSeconds(draw(300));
     if (DateTime::get_Now().get_Ticks() > second.get_Ticks())
         return;
-    auto* note =
-        zelkor::New<LocalNotification>(second.get_Ticks(), secondReminderText, ZSTR("reminder"), secondReminderKey);
-    LocalNotifications::Schedule(note);
+    book(second, secondReminderText, secondReminderKey, kSecondReminderKind);
 }
 
 } // namespace Quenmoor

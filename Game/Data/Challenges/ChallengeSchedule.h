@@ -123,9 +123,12 @@ class ChallengeSchedule final : public System::Object
     // ScheduleReminders on the local notifications' schedule-now event;
     // subscribing again keeps one subscription.
     static void SubscribeReminders();
-    // Books the two reminders; randomSeconds stands for the random part of
-    // each fire time (tests pass a fixed one; null: the runtime's random).
+    // Books the two reminders (the notification kinds 4 and 6); the random
+    // part of each fire time is fixedRandomSeconds when tests set it.
     static void ScheduleReminders();
+    static constexpr int32_t kFirstReminderKind = 4;
+    static constexpr int32_t kSecondReminderKind = 6;
+    static System::String* ReminderTypeKey() { return ZSTR("reminderType"); }
 
     // "yyyy-MM-dd HH:mm", read as local time; false when it does not read.
     static bool TryParseDate(System::String* text, System::DateTime& date);

@@ -197,7 +197,16 @@ TEST_F(ChallengeScheduleTest, NoSecondReminderWithoutAStreakOrWhenItsTimeHasPass
     LocalNotifications::scheduled->Clear();
     ChallengeSchedule::ScheduleReminders();
     ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 2);
-    EXPECT_EQ(LocalNotifications::scheduled->get_Item(1)->time, DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks());
+    LocalNotification* second = LocalNotifications::scheduled->get_Item(1);
+    const int64_t fireTicks = DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks();
+    EXPECT_EQ(second->time, fireTicks);
+    // The user information carries the fire time under the reminder's key
+    // and names the reminder; the kinds tell the two apart.
+    EXPECT_EQ(second->notificationId, ChallengeSchedule::kSecondReminderKind);
+    EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->notificationId, ChallengeSchedule::kFirstReminderKind);
+    ASSERT_NE(second->userInfo, nullptr);
+    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::secondReminderKey)->ToUtf8(), std::to_string(fireTicks));
+    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::ReminderTypeKey()), ChallengeSchedule::secondReminderKey);
 }
 
 TEST_F(ChallengeScheduleTest, TheSlotsGoWithTheSaveAndABadSavedListLeavesNone)
