@@ -41,9 +41,10 @@ GameDataManager* Manager()
     return s_Manager.Get();
 }
 
+// The document the save file holds.
 std::string Written(SaveData* save)
 {
-    return Json::Serialize(DocumentDigest::Wrap(save->ToDictionary()), false)->ToUtf8();
+    return DocumentDigest::WrapText(save->ToJsonText())->ToUtf8();
 }
 
 } // namespace

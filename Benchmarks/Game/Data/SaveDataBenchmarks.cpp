@@ -1,6 +1,7 @@
 // Writing a save of four profiles with 200 owned items each: the save
-// dictionary built, wrapped in its digest envelope and written as text,
-// beside writing an equal plain dictionary alone. And the game's JSON writer
+// document written straight from the records and wrapped in its digest
+// envelope (what the save file holds), beside writing an equal plain
+// dictionary alone. And the game's JSON writer
 // beside the services' one over the same 10,000 strings (the categorized
 // store's item list).
 #include "Benchmarks/Game/EngineBoot.h"
@@ -89,8 +90,7 @@ void SaveData_WriteFourProfilesOfTwoHundredItemsInTheirEnvelope(benchmark::State
     SaveData* save = EnsureRig().manager.Get()->saveData;
     for (auto _ : state)
     {
-        JsonObject* envelope = Quenmoor::DocumentDigest::Wrap(save->ToDictionary());
-        benchmark::DoNotOptimize(Json::Serialize(envelope, false));
+        benchmark::DoNotOptimize(Quenmoor::DocumentDigest::WrapText(save->ToJsonText()));
     }
 }
 BENCHMARK(SaveData_WriteFourProfilesOfTwoHundredItemsInTheirEnvelope)->Unit(benchmark::kMillisecond);

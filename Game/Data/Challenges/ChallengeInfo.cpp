@@ -42,6 +42,7 @@ ZELKOR_REGISTER_ENUM(Quenmoor::ChallengeRewardType, "", "ChallengeRewardType", "
 {
     using Quenmoor::ChallengeRewardType;
     b.Value("Type0", ChallengeRewardType::Type0);
+    b.Value("Type1", ChallengeRewardType::Type1);
     b.Value("ProfileBonus", ChallengeRewardType::ProfileBonus);
 }
 

@@ -86,6 +86,8 @@ enum class ChallengeSubject : int32_t
 enum class ChallengeRewardType : int32_t
 {
     Type0 = 0,
+    // The premium reward: event rewards of this kind are capped at 10.
+    Type1 = 1,
     ProfileBonus = 8,
 };
 

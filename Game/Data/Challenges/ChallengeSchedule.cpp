@@ -5,10 +5,12 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -146,6 +148,25 @@ ServicesConfig* Config()
 {
     return ServicesConfig::GetInstance();
 }
+
+// The session configuration's counter names (0 first, 1 second, 2 third);
+// null while it has none, so an unloaded configuration names no counter.
+String* SessionCounterName(int32_t index)
+{
+    SessionConfig* config = SessionController::config;
+    if (!config)
+        return nullptr;
+    String* name = index == 0 ? config->textA : index == 1 ? config->textB : config->textC;
+    return String::IsNullOrEmpty(name) ? nullptr : name;
+}
+
+// The stat reports of a claimable slot, under every counting rule, with the
+// selected item passed along.
+void ReportSlotStat(PlayerProfile* profile, int32_t stat)
+{
+    for (int32_t period = 0; period <= 2; ++period)
+        ProfileMergeSupport::ReportProgress(profile, stat, 1, period, -1, -1, profile->selectedItemId);
+}
 } // namespace
 
 // ---- Tags and slots -------------------------------------------------------
@@ -264,7 +285,7 @@ ChallengeSchedule::SlotList* ChallengeSchedule::GetSlots()
 
 DateTime ChallengeSchedule::Now()
 {
-    return DateTime::get_Now();
+    return GameDataManager::GetTrustedNow();
 }
 
 bool ChallengeSchedule::TryParseDate(String* text, DateTime& date)
@@ -749,9 +770,64 @@ bool ChallengeSchedule::AddOrUpdateExternalSlot(int32_t target, uint64_t externa
     slot->challenge->progress = 0;
     slot->challenge->target = target;
     slot->challenge->number3 = externalId;
-    slot->challenge->text5 = counterName ? counterName : DefaultCounterName();
+    String* sessionName = SessionCounterName(0);
+    slot->challenge->text5 = counterName ? counterName : sessionName ? sessionName : DefaultCounterName();
     list->Add(slot);
     return true;
+}
+
+void ChallengeSchedule::UpdateExternalProgress(QMGameRunner::GameStats* source, bool keepFirst)
+{
+    if (!source)
+        return;
+    String* second = SessionCounterName(1);
+    String* third = SessionCounterName(2);
+    for (ChallengeSlot* slot : *GetSlots())
+    {
+        if (!slot || slot->type != ChallengeSlotType::External || !slot->challenge)
+            continue;
+        ChallengeInfo* c = slot->challenge;
+        if (second && String::Equals(c->text5, second))
+        {
+            if (!keepFirst)
+                c->progress = FirstCounter(source);
+        }
+        else if (third && String::Equals(c->text5, third))
+            c->progress = SecondCounter(source);
+        else
+            c->progress = FirstCounter(source);
+    }
+}
+
+void ChallengeSchedule::ReportClaimable()
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return;
+    // The reports may reach the slots' own progress: walk a snapshot.
+    auto* claimable = zelkor::New<SlotList>();
+    CollectClaimable(claimable);
+    for (ChallengeSlot* slot : *claimable)
+    {
+        if (slot->type == ChallengeSlotType::Weekly)
+        {
+            ReportSlotStat(profile, 16);
+            if (AllWeeklyComplete())
+                ReportSlotStat(profile, 17);
+        }
+        else if (slot->type == ChallengeSlotType::Daily)
+        {
+            ReportSlotStat(profile, 15);
+            ReportSlotStat(profile, 14);
+        }
+    }
+}
+
+void ChallengeSchedule::SubscribeReminders()
+{
+    using Handler = LocalNotifications::ScheduleNowHandler;
+    LocalNotifications::RemoveScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
+    LocalNotifications::AddScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
 }
 
 String* ChallengeSchedule::GetSlotLabel(ChallengeSlot* slot, bool shown)
@@ -803,14 +879,20 @@ void ChallengeSchedule::ScheduleReminders()
             return fixedRandomSeconds % range;
         return zelkor::New<System::Random>()->Next(range);
     };
+    // The key carries the fire time, the type key names the reminder.
+    auto book = [](DateTime fireTime, String* text, String* key, int32_t kind)
+    {
+        auto* note = zelkor::New<LocalNotification>(fireTime.get_Ticks(), text, ZSTR("reminder"), key);
+        note->userInfo = System::Collections::Generic::Dictionary<String*, String*>::New();
+        note->userInfo->set_Item(key, System::Int64::ToString(fireTime.get_Ticks()));
+        note->userInfo->set_Item(ReminderTypeKey(), key);
+        note->notificationId = kind;
+        LocalNotifications::Schedule(note);
+    };
     DateTime today = DateTime::get_Today();
     DateTime first = today.AddDays(firstReminderDays).AddHours(16).AddSeconds(draw(3600));
     if (!AllWeeklyComplete())
-    {
-        auto* note =
-            zelkor::New<LocalNotification>(first.get_Ticks(), firstReminderText, ZSTR("reminder"), firstReminderKey);
-        LocalNotifications::Schedule(note);
-    }
+        book(first, firstReminderText, firstReminderKey, kFirstReminderKind);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (!profile || profile->dailyStreak < 1)
         return;
@@ -818,9 +900,7 @@ void ChallengeSchedule::ScheduleReminders()
         today.AddHours((StreakClaimedToday() ? 24 : 0) + (24 - secondReminderHours)).AddSeconds(draw(300));
     if (DateTime::get_Now().get_Ticks() > second.get_Ticks())
         return;
-    auto* note =
-        zelkor::New<LocalNotification>(second.get_Ticks(), secondReminderText, ZSTR("reminder"), secondReminderKey);
-    LocalNotifications::Schedule(note);
+    book(second, secondReminderText, secondReminderKey, kSecondReminderKind);
 }
 
 } // namespace Quenmoor

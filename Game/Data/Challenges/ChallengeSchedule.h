@@ -5,6 +5,7 @@
 // the slot's reward from the configured streak table. Tags label values by
 // threshold. The slots are saved with the save data (SaveSlots / LoadSlots).
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Flow/QMGameRunner.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -107,9 +108,27 @@ class ChallengeSchedule final : public System::Object
     // its noun through "{0} {1}".
     static System::String* GetSlotLabel(ChallengeSlot* slot, bool shown);
     static System::String* DefaultCounterName() { return ZSTR("distance"); }
-    // Books the two reminders; randomSeconds stands for the random part of
-    // each fire time (tests pass a fixed one; null: the runtime's random).
+    // The external slots' progress from the run record: a slot counting the
+    // session configuration's second text takes the first counter (left as
+    // it is with keepFirst), one counting its third text the second counter,
+    // any other the first counter. A null record changes nothing.
+    static void UpdateExternalProgress(QMGameRunner::GameStats* source, bool keepFirst);
+    // The run record's two counters the external slots count.
+    static int32_t FirstCounter(QMGameRunner::GameStats* source) { return source->score; }
+    static int32_t SecondCounter(QMGameRunner::GameStats* source) { return source->coins; }
+    // Each active, complete, unclaimed slot reported to the local profile's
+    // progress: a weekly one as stat 16 (and 17 once all weekly slots are
+    // complete), a daily one as stats 15 and 14. Nothing without a profile.
+    static void ReportClaimable();
+    // ScheduleReminders on the local notifications' schedule-now event;
+    // subscribing again keeps one subscription.
+    static void SubscribeReminders();
+    // Books the two reminders (the notification kinds 4 and 6); the random
+    // part of each fire time is fixedRandomSeconds when tests set it.
     static void ScheduleReminders();
+    static constexpr int32_t kFirstReminderKind = 4;
+    static constexpr int32_t kSecondReminderKind = 6;
+    static System::String* ReminderTypeKey() { return ZSTR("reminderType"); }
 
     // "yyyy-MM-dd HH:mm", read as local time; false when it does not read.
     static bool TryParseDate(System::String* text, System::DateTime& date);

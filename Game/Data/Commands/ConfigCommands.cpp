@@ -737,9 +737,9 @@ bool EventConfigCommand::Execute(int32_t, Fields* fields)
         if (n != 4 || !TryInt((*fields)[3], amount))
             return LogLineError("Event reward line needs four fields and a number", fields), false;
         int32_t kind = RewardKindOf((*fields)[2]);
-        if (kind == 1)
+        if (kind == static_cast<int32_t>(ChallengeRewardType::Type1))
             amount = std::min(10, amount);
-        else if (kind == 0)
+        else if (kind == static_cast<int32_t>(ChallengeRewardType::Type0))
             amount = std::min(1000, amount);
         Config()->rewardKind = kind;
         Config()->rewardAmount = amount;

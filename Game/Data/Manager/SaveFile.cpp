@@ -52,7 +52,7 @@ String* GameDataManager::GetTempSaveFilePath()
 
 String* GameDataManager::BuildSaveJson()
 {
-    return Dravik::Json::Serialize(DocumentDigest::Wrap(saveData->ToDictionary()), false);
+    return DocumentDigest::WrapText(saveData->ToJsonText());
 }
 
 bool GameDataManager::WriteSaveFile()

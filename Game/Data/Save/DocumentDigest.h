@@ -15,6 +15,10 @@ class DocumentDigest final : public System::Object
 
     // {"hash": digest, "data": payload} (the payload itself, not its text).
     static Dravik::JsonObject* Wrap(System::Object* payload);
+    // The compact text of Wrap(payload) around the payload's compact text,
+    // so the payload is written once: that text is both what the digest
+    // covers and what the envelope holds.
+    static System::String* WrapText(System::String* payloadText);
     // Whether the document's hash is the digest of its data written again;
     // false for no document, a missing or non-text hash, or no data.
     static bool Verify(Dravik::JsonObject* document);

@@ -2,7 +2,9 @@
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Json/SaveJsonWriter.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/ProfileWriting.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -100,15 +102,6 @@ std::string Numbers(std::initializer_list<int32_t> values)
     return text;
 }
 
-JsonList* IntList(List<int32_t>* values)
-{
-    JsonList* list = JsonList::New();
-    if (values)
-        for (int32_t value : *values)
-            list->Add(zelkor::Box(value));
-    return list;
-}
-
 // An int list read strictly, each value once.
 List<int32_t>* DistinctIntList(Object* value)
 {
@@ -120,16 +113,6 @@ List<int32_t>* DistinctIntList(Object* value)
             values->Add(id);
     }
     return values;
-}
-
-template <class T> JsonList* RecordList(List<T*>* records)
-{
-    JsonList* list = JsonList::New();
-    if (records)
-        for (T* record : *records)
-            if (record)
-                list->Add(record->ToDictionary());
-    return list;
 }
 
 template <class T> T* RecordFrom(Object* element)
@@ -383,65 +366,123 @@ void PlayerProfile::Reset()
     pendingPackParts = List<PackPart*>::New();
 }
 
+namespace
+{
+void OwnedItemMembers(SaveDictionaryElements& list, OwnedItemRecord* record)
+{
+    list.Value(record->ToDictionary());
+}
+
+// In the text sink the members OwnedItemRecord::ToDictionary gives are
+// written straight (the save tests hold the two texts equal).
+void OwnedItemMembers(SaveTextElements& list, OwnedItemRecord* record)
+{
+    list.Nested(
+        [&](SaveTextSink& out)
+        {
+            out.Int(ZSTR("id"), record->itemId);
+            out.Int(ZSTR("count"), record->count);
+            out.Int(ZSTR("level"), record->level);
+            if (record->levelText)
+                out.Value(ZSTR("levelText"), record->levelText);
+            out.Int(ZSTR("upgradeMode"), record->upgradeMode);
+            out.Int(ZSTR("upgradeAmount"), record->upgradeAmount);
+        });
+}
+
+template <class Sink, class T> void RecordMembers(Sink& out, System::String* key, List<T*>* records)
+{
+    out.List(key,
+             [&](auto& list)
+             {
+                 if (records)
+                     for (T* record : *records)
+                         if (record)
+                             list.Value(record->ToDictionary());
+             });
+}
+
+template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
+{
+    out.Int(ZSTR("formatVersion"), PlayerProfile::FormatVersion);
+    out.Int(ZSTR("profileId"), p->profileId);
+    out.Int(ZSTR("firstCurrency"), p->currency0);
+    out.Int(ZSTR("secondCurrency"), p->currency1);
+    out.Int(ZSTR("selectedItemId"), p->selectedItemId);
+    out.Bool(ZSTR("profileFlag"), p->profileFlag);
+    out.IntList(ZSTR("ownedUpgradeIds"), p->ownedUpgradeIds);
+    out.IntList(ZSTR("unlockedUpgradeIds"), p->unlockedUpgradeIds);
+    out.IntList(ZSTR("completedMissionIds"), p->completedMissionIds);
+    out.IntList(ZSTR("ownedPerkIds"), p->ownedPerkIds);
+    out.Value(ZSTR("userId"), p->userId);
+    out.Int(ZSTR("tallyCount"), p->tallyCount);
+    out.Int(ZSTR("tallyTotal"), p->tallyTotal);
+    if (p->tallyStats && p->tallyStats->Count() > 0)
+        out.Value(ZSTR("tallyStats"), p->tallyStats->ToDictionary());
+    out.Nested(ZSTR("tallyStatsByKey"),
+               [&](Sink& byKey)
+               {
+                   for (const auto& entry : *p->tallyStatsByKey)
+                       if (entry.Value)
+                           byKey.Value(entry.Key, entry.Value->ToDictionary());
+               });
+    out.Value(ZSTR("textKey"), p->selectedRegionName);
+    StatTotals* stats = p->GetStatTotals();
+    out.Value(ZSTR("statTotals"), stats ? stats->ToDictionary() : JsonObject::New());
+    out.Int(ZSTR("bestDailyStreak"), p->bestDailyStreak);
+    out.Int(ZSTR("dailyStreak"), p->dailyStreak);
+    out.Fill([&](JsonObject* d) { JsonDict::PutDateTime(ZSTR("lastStreakDate"), p->lastStreakDate, d, false); });
+    out.Int(ZSTR("counterA"), p->counterA);
+    out.Int(ZSTR("counterB"), p->counterB);
+    out.Bool(ZSTR("packPartsFlag"), p->packPartsFlag);
+    if (p->packParts && p->packParts->Count() > 0)
+        RecordMembers(out, ZSTR("packParts"), p->packParts);
+    if (p->pendingPackParts && p->pendingPackParts->Count() > 0)
+        RecordMembers(out, ZSTR("pendingPackParts"), p->pendingPackParts);
+    RecordMembers(out, ZSTR("bonusCounters"), p->bonusCounters);
+    if (p->activeMissions && p->activeMissions->Count() > 0)
+        RecordMembers(out, ZSTR("activeMissions"), p->activeMissions);
+    out.List(ZSTR("characters"),
+             [&](auto& list)
+             {
+                 for (int32_t id : *p->ownedItems)
+                 {
+                     OwnedItemRecord* record = p->FindOwnedItem(id);
+                     if (!record)
+                     {
+                         record = zelkor::New<OwnedItemRecord>();
+                         record->itemId = id;
+                         record->count = 1;
+                     }
+                     OwnedItemMembers(list, record);
+                 }
+             });
+    RecordMembers(out, ZSTR("ownedSetEntries"), p->ownedSetEntries);
+    if (ContentCatalog* catalog = GameRegistry::contentCatalog)
+    {
+        out.Fill([&](JsonObject* d) { catalog->SaveToProfile(d); });
+        JsonObject* records = p->itemRecords ? p->itemRecords->ToDictionary() : nullptr;
+        if (records && records->Count() > 0)
+            out.Value(ZSTR("itemRecords"), records);
+    }
+}
+} // namespace
+
+void WriteProfileMembers(PlayerProfile* profile, SaveDictionarySink& out)
+{
+    ProfileMembers(profile, out);
+}
+
+void WriteProfileMembers(PlayerProfile* profile, SaveTextSink& out)
+{
+    ProfileMembers(profile, out);
+}
+
 JsonObject* PlayerProfile::ToDictionary()
 {
     JsonObject* d = JsonObject::New();
-    d->Set(ZSTR("formatVersion"), zelkor::Box(FormatVersion));
-    d->Set(ZSTR("profileId"), zelkor::Box(profileId));
-    d->Set(ZSTR("firstCurrency"), zelkor::Box(currency0));
-    d->Set(ZSTR("secondCurrency"), zelkor::Box(currency1));
-    d->Set(ZSTR("selectedItemId"), zelkor::Box(selectedItemId));
-    d->Set(ZSTR("profileFlag"), zelkor::Box(profileFlag));
-    d->Set(ZSTR("ownedUpgradeIds"), IntList(ownedUpgradeIds));
-    d->Set(ZSTR("unlockedUpgradeIds"), IntList(unlockedUpgradeIds));
-    d->Set(ZSTR("completedMissionIds"), IntList(completedMissionIds));
-    d->Set(ZSTR("ownedPerkIds"), IntList(ownedPerkIds));
-    d->Set(ZSTR("userId"), userId);
-    d->Set(ZSTR("tallyCount"), zelkor::Box(tallyCount));
-    d->Set(ZSTR("tallyTotal"), zelkor::Box(tallyTotal));
-    if (tallyStats && tallyStats->Count() > 0)
-        d->Set(ZSTR("tallyStats"), tallyStats->ToDictionary());
-    JsonObject* byKey = JsonObject::New();
-    for (const auto& entry : *tallyStatsByKey)
-        if (entry.Value)
-            byKey->Set(entry.Key, entry.Value->ToDictionary());
-    d->Set(ZSTR("tallyStatsByKey"), byKey);
-    d->Set(ZSTR("textKey"), selectedRegionName);
-    d->Set(ZSTR("statTotals"), stats ? stats->ToDictionary() : JsonObject::New());
-    d->Set(ZSTR("bestDailyStreak"), zelkor::Box(bestDailyStreak));
-    d->Set(ZSTR("dailyStreak"), zelkor::Box(dailyStreak));
-    JsonDict::PutDateTime(ZSTR("lastStreakDate"), lastStreakDate, d, false);
-    d->Set(ZSTR("counterA"), zelkor::Box(counterA));
-    d->Set(ZSTR("counterB"), zelkor::Box(counterB));
-    d->Set(ZSTR("packPartsFlag"), zelkor::Box(packPartsFlag));
-    if (packParts && packParts->Count() > 0)
-        d->Set(ZSTR("packParts"), RecordList(packParts));
-    if (pendingPackParts && pendingPackParts->Count() > 0)
-        d->Set(ZSTR("pendingPackParts"), RecordList(pendingPackParts));
-    d->Set(ZSTR("bonusCounters"), RecordList(bonusCounters));
-    if (activeMissions && activeMissions->Count() > 0)
-        d->Set(ZSTR("activeMissions"), RecordList(activeMissions));
-    JsonList* characters = JsonList::New();
-    for (int32_t id : *ownedItems)
-    {
-        OwnedItemRecord* record = FindOwnedItem(id);
-        if (!record)
-        {
-            record = zelkor::New<OwnedItemRecord>();
-            record->itemId = id;
-            record->count = 1;
-        }
-        characters->Add(record->ToDictionary());
-    }
-    d->Set(ZSTR("characters"), characters);
-    d->Set(ZSTR("ownedSetEntries"), RecordList(ownedSetEntries));
-    if (ContentCatalog* catalog = GameRegistry::contentCatalog)
-    {
-        catalog->SaveToProfile(d);
-        JsonObject* records = itemRecords ? itemRecords->ToDictionary() : nullptr;
-        if (records && records->Count() > 0)
-            d->Set(ZSTR("itemRecords"), records);
-    }
+    SaveDictionarySink sink(d);
+    ProfileMembers(this, sink);
     return d;
 }
 

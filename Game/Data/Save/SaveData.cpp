@@ -3,8 +3,10 @@
 #include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Json/SaveJsonWriter.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/ProfileWriting.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -173,20 +175,6 @@ String* SaveData::ToSaveText()
 namespace
 {
 
-JsonList* IntList(List<int32_t>* values)
-{
-    JsonList* list = JsonList::New();
-    if (values)
-        for (int32_t value : *values)
-            list->Add(zelkor::Box(value));
-    return list;
-}
-
-Object* BoolBox(bool value)
-{
-    return zelkor::Box(value);
-}
-
 // A strict bool: anything but a bool raises (null a null reference).
 bool StrictBool(Object* value)
 {
@@ -306,77 +294,100 @@ void SaveData::TakeContentsOf(SaveData* other)
     seenPiecesCleared = other->seenPiecesCleared;
 }
 
-JsonObject* SaveData::ToDictionary()
+// The save's members in order, for either sink: ToDictionary and the save
+// file's text are the same description, so they cannot drift apart.
+template <class Sink> void SaveData::WriteMembers(Sink& out)
 {
     GameDataManager* manager = GameDataManager::GetInstance();
     const bool merged = manager && manager->isCloudMerged;
-    JsonObject* d = JsonObject::New();
-    d->Set(ZSTR("saveVersion"), zelkor::Box(currentVersion));
-    JsonDict::PutDateTime(ZSTR("savedAt"), System::DateTime::get_UtcNow(), d, false);
-    d->Set(ZSTR("ios"), OrvexEngine::SystemInfo::get_operatingSystem());
-    d->Set(ZSTR("deviceType"), String::New(std::to_string(OrvexEngine::SystemInfo::get_deviceType())));
-    d->Set(ZSTR("deviceModel"), OrvexEngine::SystemInfo::get_deviceModel());
-    d->Set(ZSTR("systemMemorySize"), zelkor::Box(OrvexEngine::SystemInfo::get_systemMemorySize()));
-    d->Set(ZSTR("engineVersionKey"), OrvexEngine::Application::get_orvexVersion());
+    out.Int(ZSTR("saveVersion"), currentVersion);
+    out.Fill([](JsonObject* d) { JsonDict::PutDateTime(ZSTR("savedAt"), System::DateTime::get_UtcNow(), d, false); });
+    out.Value(ZSTR("ios"), OrvexEngine::SystemInfo::get_operatingSystem());
+    out.Value(ZSTR("deviceType"), String::New(std::to_string(OrvexEngine::SystemInfo::get_deviceType())));
+    out.Value(ZSTR("deviceModel"), OrvexEngine::SystemInfo::get_deviceModel());
+    out.Int(ZSTR("systemMemorySize"), OrvexEngine::SystemInfo::get_systemMemorySize());
+    out.Value(ZSTR("engineVersionKey"), OrvexEngine::Application::get_orvexVersion());
     Dravik::VersionNumber* dataVersion = manager ? manager->dataContext : nullptr;
-    d->Set(ZSTR("dataVersion"), dataVersion ? dataVersion->ToString() : String::Empty());
+    out.Value(ZSTR("dataVersion"), dataVersion ? dataVersion->ToString() : String::Empty());
     if (System::Object* shared = manager ? GameDataManager::GetSharedResource() : nullptr)
-        d->Set(ZSTR("sharedValue"), shared->ToString());
-    JsonList* profileList = JsonList::New();
-    for (PlayerProfile* profile : *profiles)
-        if (profile)
-            profileList->Add(profile->ToDictionary());
-    d->Set(ZSTR("profiles"), profileList);
-    ChallengeSchedule::SaveSlots(d);
-    d->Set(ZSTR("pieceHintsEnabled"), BoolBox(pieceHintsEnabled));
-    d->Set(ZSTR("seenPieces"), seenPieces ? seenPieces->ToDictionary() : zelkor::New<SeenPieceSet>()->ToDictionary());
-    d->Set(ZSTR("flagA"), BoolBox(storedFlagA));
-    d->Set(ZSTR("flagB"), BoolBox(storedFlagB));
-    d->Set(ZSTR("effectsVolume"), zelkor::Box(effectsVolume));
-    d->Set(ZSTR("musicVolume"), zelkor::Box(musicVolume));
-    d->Set(ZSTR("eventFlagA"), BoolBox(eventFlagA));
-    d->Set(ZSTR("eventFlagB"), BoolBox(eventFlagB));
-    d->Set(ZSTR("lastOfferSequence"), zelkor::Box(lastOfferSequence));
-    d->Set(ZSTR("configTextA"), configTextA);
-    d->Set(ZSTR("configTextB"), configTextB);
-    d->Set(ZSTR("configTextC"), configTextC);
-    d->Set(ZSTR("configFlag"), BoolBox(configFlag));
-    d->Set(ZSTR("promptFlagA"), BoolBox(promptFlagA));
-    d->Set(ZSTR("promptFlagB"), BoolBox(promptFlagB));
-    d->Set(ZSTR("promptFlagC"), BoolBox(promptFlagC));
-    d->Set(ZSTR("promptFlagD"), BoolBox(promptFlagD));
-    d->Set(ZSTR("promptFlagG"), BoolBox(promptFlagG));
-    d->Set(ZSTR("promptFlagE"), BoolBox(promptFlagE));
-    d->Set(ZSTR("promptFlagF"), BoolBox(promptFlagF));
-    d->Set(ZSTR("promptFlagH"), BoolBox(promptFlagH));
-    d->Set(ZSTR("promptFlagI"), BoolBox(promptFlagI));
-    d->Set(ZSTR("valuePoolA"), IntList(valuePoolA));
-    d->Set(ZSTR("valuePoolB"), IntList(valuePoolB));
-    d->Set(ZSTR("qualityLevel"), zelkor::Box(qualityLevel));
-    d->Set(ZSTR("gameCenterFlag"), BoolBox(gameCenterFlag));
-    d->Set(ZSTR("eventWindowStamp"), eventWindowStamp);
-    d->Set(ZSTR("stateMarker"), zelkor::Box(stateMarker));
+        out.Value(ZSTR("sharedValue"), shared->ToString());
+    out.List(ZSTR("profiles"),
+             [&](auto& list)
+             {
+                 for (PlayerProfile* profile : *profiles)
+                     if (profile)
+                         list.Nested([&](Sink& members) { WriteProfileMembers(profile, members); });
+             });
+    out.Fill([](JsonObject* d) { ChallengeSchedule::SaveSlots(d); });
+    out.Bool(ZSTR("pieceHintsEnabled"), pieceHintsEnabled);
+    out.Value(ZSTR("seenPieces"),
+              seenPieces ? seenPieces->ToDictionary() : zelkor::New<SeenPieceSet>()->ToDictionary());
+    out.Bool(ZSTR("flagA"), storedFlagA);
+    out.Bool(ZSTR("flagB"), storedFlagB);
+    out.Float(ZSTR("effectsVolume"), effectsVolume);
+    out.Float(ZSTR("musicVolume"), musicVolume);
+    out.Bool(ZSTR("eventFlagA"), eventFlagA);
+    out.Bool(ZSTR("eventFlagB"), eventFlagB);
+    out.Int(ZSTR("lastOfferSequence"), lastOfferSequence);
+    out.Value(ZSTR("configTextA"), configTextA);
+    out.Value(ZSTR("configTextB"), configTextB);
+    out.Value(ZSTR("configTextC"), configTextC);
+    out.Bool(ZSTR("configFlag"), configFlag);
+    out.Bool(ZSTR("promptFlagA"), promptFlagA);
+    out.Bool(ZSTR("promptFlagB"), promptFlagB);
+    out.Bool(ZSTR("promptFlagC"), promptFlagC);
+    out.Bool(ZSTR("promptFlagD"), promptFlagD);
+    out.Bool(ZSTR("promptFlagG"), promptFlagG);
+    out.Bool(ZSTR("promptFlagE"), promptFlagE);
+    out.Bool(ZSTR("promptFlagF"), promptFlagF);
+    out.Bool(ZSTR("promptFlagH"), promptFlagH);
+    out.Bool(ZSTR("promptFlagI"), promptFlagI);
+    out.IntList(ZSTR("valuePoolA"), valuePoolA);
+    out.IntList(ZSTR("valuePoolB"), valuePoolB);
+    out.Int(ZSTR("qualityLevel"), qualityLevel);
+    out.Bool(ZSTR("gameCenterFlag"), gameCenterFlag);
+    out.Value(ZSTR("eventWindowStamp"), eventWindowStamp);
+    out.Int(ZSTR("stateMarker"), stateMarker);
     if (!merged)
     {
-        JsonObject* prices = JsonObject::New();
-        if (priceLists)
-            for (const auto& entry : *priceLists)
-            {
-                JsonList* list = JsonList::New();
-                if (entry.Value)
-                    for (PriceInfo* record : *entry.Value)
-                        if (record)
-                            list->Add(record->ToDictionary());
-                prices->Set(String::New(std::to_string(entry.Key)), list);
-            }
-        d->Set(ZSTR("priceLists"), prices);
+        out.Nested(ZSTR("priceLists"),
+                   [&](Sink& prices)
+                   {
+                       if (priceLists)
+                           for (const auto& entry : *priceLists)
+                               prices.List(String::New(std::to_string(entry.Key)),
+                                           [&](auto& list)
+                                           {
+                                               if (entry.Value)
+                                                   for (PriceInfo* record : *entry.Value)
+                                                       if (record)
+                                                           list.Value(record->ToDictionary());
+                                           });
+                   });
         if (storeStateA)
-            d->Set(ZSTR("storeStateA"), storeStateA);
+            out.Value(ZSTR("storeStateA"), storeStateA);
         if (storeStateB)
-            d->Set(ZSTR("storeStateB"), storeStateB);
+            out.Value(ZSTR("storeStateB"), storeStateB);
     }
-    JsonDict::PutDateTimeList(ZSTR("playDates"), launchDates, d, true);
+    out.Fill([&](JsonObject* d) { JsonDict::PutDateTimeList(ZSTR("playDates"), launchDates, d, true); });
+}
+
+JsonObject* SaveData::ToDictionary()
+{
+    JsonObject* d = JsonObject::New();
+    SaveDictionarySink sink(d);
+    WriteMembers(sink);
     return d;
+}
+
+String* SaveData::ToJsonText()
+{
+    SaveJsonWriter writer;
+    SaveTextSink sink(writer);
+    writer.BeginObject();
+    WriteMembers(sink);
+    writer.EndObject();
+    return writer.Result();
 }
 
 bool SaveData::Load(SaveData* target, JsonObject* dictionary, String*, String*& message)

@@ -131,6 +131,13 @@ class SaveData final : public System::Object
     // second for the first (not in the save's keys yet).
     bool offerFlag1;
     bool offerFlag2;
+
+    // ---- The save written straight as text ----
+    // The compact JSON text of ToDictionary(), written from the records
+    // without building the dictionary.
+    System::String* ToJsonText();
+    // The members in order, into a dictionary or a text sink.
+    template <class Sink> void WriteMembers(Sink& out);
 };
 
 } // namespace Quenmoor

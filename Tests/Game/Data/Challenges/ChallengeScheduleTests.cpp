@@ -7,11 +7,18 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -190,7 +197,16 @@ TEST_F(ChallengeScheduleTest, NoSecondReminderWithoutAStreakOrWhenItsTimeHasPass
     LocalNotifications::scheduled->Clear();
     ChallengeSchedule::ScheduleReminders();
     ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 2);
-    EXPECT_EQ(LocalNotifications::scheduled->get_Item(1)->time, DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks());
+    LocalNotification* second = LocalNotifications::scheduled->get_Item(1);
+    const int64_t fireTicks = DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks();
+    EXPECT_EQ(second->time, fireTicks);
+    // The user information carries the fire time under the reminder's key
+    // and names the reminder; the kinds tell the two apart.
+    EXPECT_EQ(second->notificationId, ChallengeSchedule::kSecondReminderKind);
+    EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->notificationId, ChallengeSchedule::kFirstReminderKind);
+    ASSERT_NE(second->userInfo, nullptr);
+    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::secondReminderKey)->ToUtf8(), std::to_string(fireTicks));
+    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::ReminderTypeKey()), ChallengeSchedule::secondReminderKey);
 }
 
 TEST_F(ChallengeScheduleTest, TheSlotsGoWithTheSaveAndABadSavedListLeavesNone)
@@ -278,3 +294,108 @@ TEST_F(ChallengeScheduleTest, ALabelShowsTheValueWithItsNounAndABestRunItsText)
 }
 
 } // namespace
+
+TEST_F(ChallengeScheduleTest, ExternalSlotsTakeTheRunCounterTheirCounterNameSelects)
+{
+    SessionConfig* config = SessionController::config;
+    ASSERT_NE(config, nullptr);
+    config->textA = ZSTR("metres");
+    config->textB = ZSTR("best");
+    config->textC = ZSTR("coins");
+    ASSERT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(1000, 1, nullptr));
+    ASSERT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(1000, 2, ZSTR("best")));
+    ASSERT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(1000, 3, ZSTR("coins")));
+    ASSERT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(1000, 4, ZSTR("other")));
+    ASSERT_TRUE(ChallengeSchedule::AddOrUpdateExternalSlot(1000, 5, ZSTR("x")));
+    // A null name is the session configuration's first one.
+    EXPECT_EQ(Slot(0)->challenge->text5->ToUtf8(), "metres");
+    Slot(4)->challenge->text5 = nullptr;
+    // A daily slot is not external and keeps its progress.
+    ChallengeSlot* daily = CompleteDaily(9, "2024-05-01 00:00");
+    auto* run = zelkor::New<QMGameRunner::GameStats>();
+    run->score = 120;
+    run->coins = 7;
+    struct Case
+    {
+        bool keepFirst;
+        int32_t expected[5];
+    };
+    const Case cases[] = {
+        {false, {120, 120, 7, 120, 120}},
+        {true, {120, 55, 7, 120, 120}},
+    };
+    for (const Case& c : cases)
+    {
+        for (int32_t i = 0; i < 5; ++i)
+            Slot(i)->challenge->progress = 55;
+        ChallengeSchedule::UpdateExternalProgress(run, c.keepFirst);
+        for (int32_t i = 0; i < 5; ++i)
+            EXPECT_EQ(Slot(i)->challenge->progress, c.expected[i]) << "slot " << i << " keepFirst " << c.keepFirst;
+        EXPECT_EQ(daily->challenge->progress, 1);
+    }
+    ChallengeSchedule::UpdateExternalProgress(nullptr, false);
+    EXPECT_EQ(Slot(0)->challenge->progress, 120);
+}
+
+TEST_F(ChallengeScheduleTest, ClaimableSlotsReportTheirStatsToTheProfileInOrder)
+{
+    // The stats reported under the first counting rule; each stat goes out
+    // under all three rules with amount 1 and the selected item.
+    auto reported = []
+    {
+        std::vector<int32_t> stats;
+        const auto lines = ProfileMergeJournal().With("ProfileMerge.ReportProgress ");
+        for (const std::string& line : lines)
+        {
+            int32_t stat = 0, amount = 0, period = 0, argA = 0, argB = 0, item = 0;
+            EXPECT_EQ(std::sscanf(line.c_str(), "ProfileMerge.ReportProgress %d %d %d %d %d %d", &stat, &amount,
+                                  &period, &argA, &argB, &item),
+                      6);
+            EXPECT_EQ(amount, 1);
+            EXPECT_EQ(item, 42);
+            if (period == 0)
+                stats.push_back(stat);
+        }
+        EXPECT_EQ(lines.size(), stats.size() * 3);
+        ProfileMergeJournal().Clear();
+        return stats;
+    };
+    SeamJournal::SetRecording(true);
+    ProfileMergeJournal().Clear();
+    profile->selectedItemId = 42;
+    ASSERT_TRUE(Define("20;ChallengeWeekly;Accumulate;Kind4;10;Any;Type0;5;2024-04-28 00:00;w", false));
+    ASSERT_TRUE(Define("21;ChallengeWeekly;Accumulate;Kind4;10;Any;Type0;5;2024-04-28 00:00;w", false));
+    Slot(0)->challenge->progress = 10;
+    ChallengeSchedule::ReportClaimable();
+    EXPECT_EQ(reported(), (std::vector<int32_t>{16}));
+    Slot(1)->challenge->progress = 10;
+    ChallengeSchedule::ReportClaimable();
+    EXPECT_EQ(reported(), (std::vector<int32_t>{16, 17, 16, 17}));
+    // Claimed, incomplete and not yet active slots report nothing; a
+    // complete daily slot reports 15, then 14.
+    Slot(0)->claimed = true;
+    Slot(1)->claimed = true;
+    ASSERT_TRUE(Define("22;ChallengeDaily;Accumulate;Kind3;5;Any;Type0;5;2024-05-01 00:00;d", true));
+    ASSERT_TRUE(Define("23;ChallengeDaily;Accumulate;Kind3;5;Any;Type0;5;2024-05-03 00:00;d", true));
+    Slot(3)->challenge->progress = 5;
+    ChallengeSchedule::ReportClaimable();
+    EXPECT_TRUE(reported().empty());
+    Slot(2)->challenge->progress = 5;
+    ChallengeSchedule::ReportClaimable();
+    EXPECT_EQ(reported(), (std::vector<int32_t>{15, 14}));
+    GameDataManager::localProfile = nullptr;
+    ChallengeSchedule::ReportClaimable();
+    EXPECT_TRUE(reported().empty());
+}
+
+TEST_F(ChallengeScheduleTest, SubscribedRemindersAreBookedOnceWhenNotificationsAreScheduled)
+{
+    LocalNotifications::ScheduleGameNotifications();
+    EXPECT_TRUE(!LocalNotifications::scheduled || LocalNotifications::scheduled->get_Count() == 0);
+    ChallengeSchedule::SubscribeReminders();
+    ChallengeSchedule::SubscribeReminders();
+    LocalNotifications::ScheduleGameNotifications();
+    ASSERT_NE(LocalNotifications::scheduled, nullptr);
+    ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 1);
+    EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->id, ChallengeSchedule::firstReminderKey);
+}

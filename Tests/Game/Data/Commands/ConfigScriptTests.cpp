@@ -242,16 +242,25 @@ TEST_F(ConfigScriptTest, TheLimitIsCappedAtFiveOnSmallDevicesAndANonNumberChange
 
 TEST_F(ConfigScriptTest, TheEventRewardIsCappedByItsKind)
 {
-    Run("1;EventReward;Type0;5000");
-    EXPECT_EQ(Config()->rewardKind, 0);
-    EXPECT_EQ(Config()->rewardAmount, 1000);
-    // ProfileBonus (8) is not capped; an unknown name reads as kind 0.
-    Run("2;EventReward;ProfileBonus;5000");
-    EXPECT_EQ(Config()->rewardKind, 8);
-    EXPECT_EQ(Config()->rewardAmount, 5000);
-    Run("3;EventReward;nothing;5000");
-    EXPECT_EQ(Config()->rewardKind, 0);
-    EXPECT_EQ(Config()->rewardAmount, 1000);
+    // The premium kind (1) is capped at 10, kind 0 at 1000, others not; an
+    // unknown name reads as kind 0.
+    struct Case
+    {
+        const char* line;
+        int32_t kind;
+        int32_t amount;
+    };
+    const Case cases[] = {
+        {"1;EventReward;Type1;50", 1, 10},       {"2;EventReward;Type1;5", 1, 5},
+        {"3;EventReward;Type0;5000", 0, 1000},   {"4;EventReward;ProfileBonus;5000", 8, 5000},
+        {"5;EventReward;nothing;5000", 0, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Run(c.line), 0) << c.line;
+        EXPECT_EQ(Config()->rewardKind, c.kind) << c.line;
+        EXPECT_EQ(Config()->rewardAmount, c.amount) << c.line;
+    }
 }
 
 TEST_F(ConfigScriptTest, StreakRewardsReadWholePairsOnly)

@@ -50,6 +50,9 @@ TEST_F(DocumentDigestTest, AWrappedDocumentVerifiesAfterItsTextIsReadBack)
               DocumentDigest::Md5Hex(String::Concat(String::New(Text(payload)), DocumentDigest::Suffix()))->ToUtf8());
     EXPECT_EQ(envelope->Get(ZSTR("data")), payload);
     EXPECT_TRUE(DocumentDigest::Verify(Parsed(Text(envelope))));
+    // The envelope written around the payload's text is Wrap's, byte for byte.
+    EXPECT_EQ(DocumentDigest::WrapText(String::New(Text(payload)))->ToUtf8(), Text(envelope));
+    EXPECT_EQ(DocumentDigest::WrapText(nullptr)->ToUtf8(), Text(DocumentDigest::Wrap(nullptr)));
     // The suffix stands on an empty payload's digest too.
     JsonObject* empty = DocumentDigest::Wrap(JsonObject::New());
     EXPECT_NE(zelkor::As<String>(empty->Get(ZSTR("hash")))->ToUtf8(), Hex(u"{}"));

@@ -3,14 +3,20 @@
 // and a read that fails part way leaving the live save whole.
 #include "Game/Content/Catalogue/PriceInfo.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SaveRecordSeams.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -421,3 +427,83 @@ TEST_F(SaveDataTest, ANullPayloadOrAMissingManagerFailsWithAMessage)
 }
 
 } // namespace
+
+namespace
+{
+
+// A save that uses every kind of member the writer writes: texts that need
+// escapes, owned items with and without their records, keyed tallies, price
+// lists, store states, challenge slots, play dates and number lists.
+SaveData* RichSave(GameDataManager* manager)
+{
+    SaveData* save = manager->saveData;
+    for (int32_t p = 1; p <= 2; ++p)
+    {
+        auto* profile = zelkor::New<PlayerProfile>(p);
+        profile->currency0 = -5 * p;
+        profile->userId = String::FromUtf16(u"pl\u00e9yer \"one\"\n\\");
+        profile->selectedRegionName = nullptr;
+        profile->lastStreakDate = System::DateTime::Make(2026, 1, 2, 3, 4, 5);
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            profile->ownedItems->Add(i);
+            profile->completedMissionIds->Add(1000000 * i);
+            if (i == 3)
+                continue; // an owned id without its record
+            auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+            record->itemId = i;
+            record->count = i + 1;
+            record->level = -i;
+            if (i % 2 == 0)
+                record->levelText = String::FromUtf16(u"lv\u20ac\t2");
+            profile->ownedRecords->Set(i, record);
+        }
+        auto* tally = zelkor::New<Quenmoor::TallyStats>();
+        tally->dictionary->Set(ZSTR("runs"), zelkor::Box(3));
+        profile->tallyStatsByKey->set_Item(ZSTR("k\u00e9y"), tally);
+        profile->tallyStatsByKey->set_Item(ZSTR("empty"), nullptr);
+        save->profiles->Add(profile);
+    }
+    save->profiles->Add(nullptr);
+    Quenmoor::ChallengeSchedule::AddOrUpdateExternalSlot(30, 77, ZSTR("run \u00e9"));
+    save->seenPieces->Add(1, 2);
+    save->effectsVolume = 0.1f;
+    save->musicVolume = 1.0f / 3.0f;
+    save->configTextA = String::FromUtf16(u"\u0001\u007f\u00ff");
+    save->valuePoolA = System::Collections::Generic::List<int32_t>::New();
+    save->valuePoolA->Add(INT32_MIN);
+    save->valuePoolA->Add(INT32_MAX);
+    auto* prices = System::Collections::Generic::List<Quenmoor::PriceInfo*>::New();
+    prices->Add(zelkor::New<Quenmoor::PriceInfo>());
+    prices->Add(nullptr);
+    save->priceLists->set_Item(5, prices);
+    save->priceLists->set_Item(-2, nullptr);
+    save->storeStateA = Json::DeserializeDictionary(ZSTR(R"({"a":[1,2.5,true,null,{"b":"c"}]})"));
+    save->launchDates->Add(System::DateTime::Make(2026, 3, 4));
+    save->launchDates->Add(System::DateTime::Make(2026, 3, 5));
+    return save;
+}
+
+} // namespace
+
+TEST_F(SaveDataTest, TheSaveTextWrittenFromTheRecordsIsTheDictionarysTextByteForByte)
+{
+    fixedclock::Install();
+    fixedclock::Ticks() = System::DateTime::Make(2026, 6, 7, 8, 9, 10).get_Ticks();
+    SaveData* save = RichSave(manager);
+    for (const bool merged : {false, true})
+    {
+        manager->isCloudMerged = merged;
+        const std::string fromDictionary = Json::Serialize(save->ToDictionary(), false)->ToUtf8();
+        EXPECT_EQ(save->ToJsonText()->ToUtf8(), fromDictionary) << "merged " << merged;
+        // The save file's document: the envelope Wrap gives, written once.
+        EXPECT_EQ(manager->BuildSaveJson()->ToUtf8(),
+                  Json::Serialize(Quenmoor::DocumentDigest::Wrap(save->ToDictionary()), false)->ToUtf8())
+            << "merged " << merged;
+    }
+    // An empty save too.
+    manager->saveData = zelkor::New<SaveData>();
+    EXPECT_EQ(manager->saveData->ToJsonText()->ToUtf8(),
+              Json::Serialize(manager->saveData->ToDictionary(), false)->ToUtf8());
+    System::DateTime::SetClock(nullptr, nullptr);
+}
