@@ -229,7 +229,24 @@ void EventRewardTier::Ctor(EventRewardTier* a, EventRewardTier* b, float fractio
 void EventRewardTier::SetThreshold(int32_t value)
 {
     threshold = value;
-    thresholdText = String::Format(ZSTR("{0:N0}"), value);
+    // The "N0" text (groups of three joined by ","), written directly: the
+    // general formatter is a tenth of loading the definitions.
+    char buffer[16];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    int32_t digits = 0;
+    do
+    {
+        if (digits && digits % 3 == 0)
+            *--at = ',';
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude);
+    if (value < 0)
+        *--at = '-';
+    thresholdText = String::New(std::string_view(at, static_cast<size_t>(end - at)));
 }
 
 bool EventRewardTier::FromDictionary(JsonObject* dictionary)

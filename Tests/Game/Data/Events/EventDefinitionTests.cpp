@@ -227,3 +227,19 @@ TEST_F(EventDefinitionTest, FallingBelowAReachedTierFlagsItOnceAndARebuildRestor
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(EventRewardTierText, TheThresholdTextIsTheGroupedNumberTheFormatterWrites)
+{
+    for (int32_t value : {0, 1, -1, 999, 1000, -1000, 12345, 999999, 1000000, -1234567, INT32_MAX, INT32_MIN})
+    {
+        auto* tier = zelkor::New<Quenmoor::EventRewardTier>();
+        tier->SetThreshold(value);
+        EXPECT_EQ(tier->thresholdText->ToUtf8(), System::String::Format(ZSTR("{0:N0}"), value)->ToUtf8()) << value;
+    }
+    EXPECT_EQ(zelkor::New<Quenmoor::EventRewardTier>()->thresholdText->ToUtf8(), "1");
+}
+
+} // namespace
