@@ -330,8 +330,8 @@ void RemainderDepthFollowsTheRequestAndTheSunsShadows()
     SampleScene sample;
     ASSERT_TRUE(sample.scene.Ready());
     QualitySetting& level = ShadowedLevel();
-    Light& lamp = sample.scene.NewLight(kLightPoint, Vector3f(0, 1, 0), Quaternionf::identity,
-                                        ColorRGBAf(1, 1, 1, 1), 1.0f, 3.0f);
+    Light& lamp = sample.scene.NewLight(kLightPoint, Vector3f(0, 1, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1),
+                                        1.0f, 3.0f);
     const struct
     {
         int depthMode;
