@@ -23,6 +23,7 @@
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
@@ -851,6 +852,52 @@ RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target
         RenderTexture::SetGlobalShaderProperty(depth != nullptr ? depth : target, Name("_CameraDepthTexture"));
     return depth;
 }
+
+bool WantsDeferredDepthPrepass(const Camera& camera, const CameraLightSet* lights)
+{
+    if (GetGraphicsCaps().hasDepthTexture == 0)
+        return false;
+    if ((camera.GetDepthTextureMode() & 1) != 0)
+        return true;
+    const CameraLight* main = lights != nullptr ? lights->GetMainLight() : nullptr;
+    return main != nullptr && main->light != nullptr && main->type == kLightDirectional &&
+           main->light->GetShadows() != 0 && ShadowsEnabled(false);
+}
+
+void RenderDeferredDepthPrepass(CameraRenderLoop& loop, RenderTexture* target, const RenderObjectList& objects,
+                                bool depthRequested)
+{
+    if (objects.empty())
+        return;
+    PassStateContext* context = GetDefaultPassStateContext();
+    if (context == nullptr)
+        return;
+    // Without the request only what receives shadows needs its depth.
+    RenderObjectList receivers(kMemTempAlloc);
+    if (!depthRequested)
+    {
+        for (const RenderObjectRecord& ro : objects)
+            if (ro.visibleNode != nullptr && ro.visibleNode->renderer != nullptr &&
+                ro.visibleNode->renderer->m_ReceiveShadows)
+                receivers.push_back(ro);
+        if (receivers.empty())
+            return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceBase* color = TargetColorSurface(target);
+    RenderTexture::SetActiveMRT(1, &color, TargetDepthSurface(target), &target);
+    // The G-buffer's stencil marks stay as they are.
+    device.SetStencilState(DisabledStencilState(device), 0);
+    // The caster passes place their vertices through the world matrix, so
+    // their depth may round a step nearer than the forward passes' own:
+    // pushed back by one, those still pass their less-equal test.
+    device.SetGlobalDepthBias(1.0f, 0.0f);
+    RenderDepthPassFromList(depthRequested ? objects : receivers, nullptr, -1, false, *context);
+    device.SetGlobalDepthBias(0.0f, 0.0f);
+    SetShadowsOffKeyword(context->keywords);
+    device.SetViewMatrix(loop.m_WorldToCamera);
+}
+
 ShadowFade SetupShadowFade(Camera& camera)
 {
     ShadowFade fade;
@@ -1138,10 +1185,8 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
 
     deferredshared::SetupLightShadowRecords(loop, records, receivers.min, receivers.max);
     (void)anyForwardReceiver;
-    // The forward remainder's depth (RenderDeferredDepthPrepass through the
-    // depth pass's RenderDepthPassFromList) joins the target's depth here,
-    // when the camera asks for depth or the main directional light casts
-    // shadows.
+    if (deferredshared::WantsDeferredDepthPrepass(camera, lights))
+        deferredshared::RenderDeferredDepthPrepass(loop, target, remainder, (camera.GetDepthTextureMode() & 1) != 0);
 
     depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
     depthResolvedOut = depthTextureOut != nullptr;

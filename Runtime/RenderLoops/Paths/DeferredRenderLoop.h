@@ -147,6 +147,17 @@ const DeviceStencilState* DisabledStencilState(GfxDevice& device);
 // "Deferred Depth" temporary (built-in type 5), set as
 // "_CameraDepthTexture".
 RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target);
+// The forward remainder's depth joins the target's: the shadow-caster
+// passes of every object when the camera asked for a depth texture, else of
+// the shadow receivers only (the directional light's screen-space shadows
+// read it). Stencil off, shadow keywords off after it; nothing for an empty
+// list. The target stays bound.
+void RenderDeferredDepthPrepass(CameraRenderLoop& loop, RenderTexture* target, const RenderObjectList& objects,
+                                bool depthRequested);
+// Whether the loops draw that depth: the device has depth textures and the
+// camera asks for one or the main light is a directional light casting
+// shadows.
+bool WantsDeferredDepthPrepass(const Camera& camera, const CameraLightSet* lights);
 // "_CameraDepthNormalsTexture" (built-in type 4) from the depth texture and
 // the normals buffer through "Hidden/Internal-CombineDepthNormals"; null
 // without the shader or a texture. The target is active again after it.

@@ -405,7 +405,8 @@ void RenderForwardRemainder(int renderingPath, CameraRenderLoop& loop, CameraCul
     if (remaining.empty() || loop.m_Camera == nullptr)
         return;
     FogOffScope fog(renderingPath == kRenderPathDeferred);
-    ForwardRender(loop, remaining, true, true, nullptr, false);
+    // The camera's lights light the remainder as they light forward frames.
+    ForwardRender(loop, remaining, true, true, &cullResults.activeLights, false);
     if (PassStateContext* context = GetDefaultPassStateContext())
         RenderCameraDepthTexturesFromLists(*loop.m_Camera, depthTexture, depthNormalsTexture, remaining,
                                            ResolveShader(cullResults.replacementShaderID), depthTextureResolved, true,

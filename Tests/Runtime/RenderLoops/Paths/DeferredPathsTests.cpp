@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ struct SampleScene
     devicescene::DeviceScene scene;
     Camera* camera = nullptr;
     MeshRenderer* cube = nullptr;
+    MeshRenderer* plane = nullptr;
     Light* sun = nullptr;
 
     // api 3: OpenGL ES 3 (level 2); 2: OpenGL ES 2 (level 1).
@@ -83,6 +85,7 @@ struct SampleScene
                                     Quaternionf(0.0f, std::sin(half), 0.0f, std::cos(half)));
         MeshRenderer& plane = scene.NewMeshObject("Plane", *MakePlaneMesh("Plane", 10, 10.0f), planeMaterial,
                                                   Vector3f(0, kPlaneY, 0), Quaternionf::identity);
+        this->plane = &plane;
         plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(kPlaneScale, kPlaneScale, kPlaneScale));
     }
 
@@ -244,6 +247,139 @@ void ObjectWithoutThePathsPassDrawsForward()
         EXPECT_EQ(int(centre[1]), 0) << "path " << path;
         EXPECT_EQ(int(centre[2]), 255) << "path " << path;
     }
+}
+
+// The built-in Diffuse without its deferred pass: a forward-only shader
+// that still receives shadows and has a shadow caster.
+Material* ForwardOnlyDiffuse(const ColorRGBAf& color)
+{
+    Shader* diffuse = devicescene::DeviceScene::BuiltinShader(kDiffuseShaderLocalID);
+    if (diffuse == nullptr)
+        return nullptr;
+    std::string text(diffuse->GetScriptText().data(), diffuse->GetScriptText().size());
+    const size_t pass = text.rfind("\n Pass {", text.find("Name \"DEFERRED\""));
+    const size_t end = text.find("\n}\nFallback");
+    const size_t name = text.find("\"Legacy Shaders/Diffuse\"");
+    if (pass == std::string::npos || end == std::string::npos || name == std::string::npos || end < pass)
+        return nullptr;
+    text.erase(pass, end - pass);
+    text.replace(name, std::strlen("\"Legacy Shaders/Diffuse\""), "\"Test/ForwardOnlyDiffuse\"");
+    auto* shader = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    shader->Reset();
+    shader->SetScriptText(text.data(), text.size());
+    if (shader->GetRuntimeShader() == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, 0);
+    material->SetColor(FastPropertyName("_Color"), color);
+    return material;
+}
+
+QualitySetting& ShadowedLevel()
+{
+    RegisterShadowsModule();
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = 1;
+    level.shadowDistance = 20.0f;
+    level.shadowCascades = 1;
+    return level;
+}
+
+// The plane draws in the forward remainder, whose sun shadows are
+// collected in screen space from the target's depth: the plane's depth
+// joins it first, so the cube's shadow lands on the plane as on the
+// forward path.
+void ForwardRemainderReceiverTakesTheSunsShadow()
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    Material* plane = ForwardOnlyDiffuse(
+        ColorRGBAf(SampleDemo::kPlaneColor[0], SampleDemo::kPlaneColor[1], SampleDemo::kPlaneColor[2], 1.0f));
+    ASSERT_NE(plane, nullptr);
+    sample.plane->SetMaterialSlot(0, plane->GetInstanceID());
+    QualitySetting& level = ShadowedLevel();
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    sample.sun->SetShadows(1);
+    level.shadows = 0;
+    const Frame unshadowed = sample.Render(1);
+    level.shadows = 1;
+    const Frame forward = sample.Render(1);
+    const Frame deferred = sample.Render(3);
+    SetGameManager(kQualitySettings, nullptr);
+
+    int shadowedForward = 0, shadowedDeferred = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int lit = Pixel(unshadowed, x, y)[1];
+            shadowedForward += Pixel(forward, x, y)[1] + 10 < lit ? 1 : 0;
+            shadowedDeferred += Pixel(deferred, x, y)[1] + 10 < lit ? 1 : 0;
+        }
+    EXPECT_GT(shadowedForward, 100) << "the forward frame shows the cube's shadow";
+    EXPECT_NEAR(shadowedDeferred, shadowedForward, shadowedForward / 10);
+    ExpectSameInteriors(forward, deferred, 3, "forward-only plane on path 3");
+}
+
+// The remainder's depth is drawn when the camera asks for a depth texture
+// or the main light is a shadowed directional one, and only then.
+void RemainderDepthFollowsTheRequestAndTheSunsShadows()
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    QualitySetting& level = ShadowedLevel();
+    Light& lamp = sample.scene.NewLight(kLightPoint, Vector3f(0, 1, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1),
+                                        1.0f, 3.0f);
+    const struct
+    {
+        int depthMode;
+        bool directional;
+        int lightShadows, qualityShadows;
+        bool wanted;
+    } cases[] = {
+        {0, true, 0, 1, false}, {0, true, 1, 0, false}, {0, true, 1, 1, true},  {0, false, 1, 1, false},
+        {1, true, 0, 0, true},  {2, true, 0, 1, false}, {3, false, 0, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        sample.camera->SetDepthTextureMode(c.depthMode);
+        level.shadows = c.qualityShadows;
+        Light& light = c.directional ? *sample.sun : lamp;
+        light.SetShadows(c.lightShadows);
+        CameraLightSet lights;
+        lights.lights.resize(1);
+        lights.lights[0].light = &light;
+        lights.lights[0].type = light.GetType();
+        lights.hasMainLight = true;
+        EXPECT_EQ(deferredshared::WantsDeferredDepthPrepass(*sample.camera, &lights), c.wanted)
+            << "mode " << c.depthMode << " directional " << c.directional << " shadows " << c.lightShadows << "/"
+            << c.qualityShadows;
+        light.SetShadows(0);
+    }
+    sample.camera->SetDepthTextureMode(0);
+    CameraLightSet none;
+    EXPECT_FALSE(deferredshared::WantsDeferredDepthPrepass(*sample.camera, &none));
+    EXPECT_FALSE(deferredshared::WantsDeferredDepthPrepass(*sample.camera, nullptr));
+
+    // No shadows: a depth request adds the forward-only plane's caster draw,
+    // without one the frame draws as before.
+    Material* plane = ForwardOnlyDiffuse(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+    ASSERT_NE(plane, nullptr);
+    sample.plane->SetMaterialSlot(0, plane->GetInstanceID());
+    level.shadows = 0;
+    auto drawsOf = [&](int depthMode)
+    {
+        sample.camera->SetDepthTextureMode(depthMode);
+        sample.scene.Device().ResetFrameStats();
+        sample.Render(3);
+        return sample.scene.Device().GetFrameStats().m_Device.drawRanges;
+    };
+    const int plain = drawsOf(0);
+    EXPECT_EQ(drawsOf(1), plain + 1);
+    EXPECT_EQ(drawsOf(0), plain);
+    SetGameManager(kQualitySettings, nullptr);
 }
 
 // Without lights the pre-pass reads the 16 x 16 stand-in, 1 everywhere
@@ -432,6 +568,16 @@ TEST(DeferredPaths, TheSunsShadowOnPath2ReadsAsOnTheForwardPath)
 TEST(DeferredPaths, AnObjectWithoutThePathsPassIsDrawnByTheForwardRemainder)
 {
     RunInChildProcess([] { ObjectWithoutThePathsPassDrawsForward(); });
+}
+
+TEST(DeferredPaths, AForwardRemainderReceiverTakesTheSunsShadowOnPath3)
+{
+    RunInChildProcess([] { ForwardRemainderReceiverTakesTheSunsShadow(); });
+}
+
+TEST(DeferredPaths, TheRemaindersDepthIsDrawnForADepthRequestOrTheShadowedSunOnly)
+{
+    RunInChildProcess([] { RemainderDepthFollowsTheRequestAndTheSunsShadows(); });
 }
 
 TEST(DeferredPaths, AnUnlitPrePassReadsASixteenTexelLightBufferOfTheNoLightValue)

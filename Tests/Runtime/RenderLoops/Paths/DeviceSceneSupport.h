@@ -6,6 +6,7 @@
 // the render-loop benchmark, so it uses no test framework.
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -152,6 +153,9 @@ public:
         if (PersistentManager* persistent = GetPersistentManager())
             persistent->ForgetFileReferences();
         SetGameManager(kScriptMapper, nullptr);
+        // The cached copy material goes with the objects: a later scene
+        // makes its own.
+        ImageFilters::ForgetBlitCopyMaterial();
         TearDownObjectModel();
         DestroyShaderPassContext();
         DestroyFileSystem();
