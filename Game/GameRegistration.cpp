@@ -1,6 +1,7 @@
 #include "Game/GameRegistration.h"
 
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -120,11 +121,11 @@ void ResetGameStatics()
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
     CharacterRecord::ResetForTests();
-    SetEntry::ResetForTests();
+    EquippedSetEntries::ResetForTests();
     Chaser::ResetForTests();
     ServicesConfig::ResetForTests();
     SamplingHolder::ResetForTests();
-    SetEntryTable::ResetForTests();
+    SetPlacementTable::ResetForTests();
     InboxStore::ResetForTests();
     AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();

@@ -1,5 +1,6 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/ConfigScriptCommand.h"
@@ -203,7 +204,7 @@ bool ConfigScriptRunner::IsDataManagerAlive()
 
 void ConfigScriptRunner::RefreshBeforeRun()
 {
-    SetEntryTable::ClearPending();
+    SetPlacementTable::ClearOverrides();
     if (SupportTools* tools = SupportTools::instance)
         tools->codes->Clear();
 }
@@ -222,7 +223,8 @@ void ConfigScriptRunner::FinishRun()
     GameDataManager* manager = GameDataManager::GetInstance();
     if (manager)
         ConfigRunNeighbours::RefreshStoreData();
-    SetEntryTable::Reload();
+    ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
+    SetPlacementTable::ReloadWithOverrides();
     if (PrefabSetManager* sets = PrefabSetManager::GetInstance())
         sets->Refresh();
     if (manager)
