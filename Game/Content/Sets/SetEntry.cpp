@@ -20,6 +20,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacement, "", "SetPlacement", "Game")
 {
     using Quenmoor::SetPlacement;
     b.Sealed();
+    b.Implements<Dravik::IJsonSerializable>();
     ZELKOR_FIELD(characterId, Public);
     ZELKOR_FIELD(scale, Public);
     ZELKOR_FIELD(position, Public);

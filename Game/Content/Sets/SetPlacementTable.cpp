@@ -18,6 +18,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacementTable, "", "SetPlacementTable", "Gam
 {
     using Quenmoor::SetPlacementTable;
     b.Sealed();
+    b.Implements<Dravik::IJsonSerializable>();
     ZELKOR_FIELD(placementsBySet, Public);
     ZELKOR_FIELD(defaultPlacement, Public);
     ZELKOR_FIELD(overrideLines, Public);
@@ -132,10 +133,8 @@ SetPlacement* SetPlacementTable::FindIn(int32_t setId, int32_t characterId)
     PlacementList* list = nullptr;
     if (!placementsBySet->TryGetValue(setId, list) || !list)
         return nullptr;
-    for (SetPlacement* placement : *list)
-        if (placement && placement->characterId == characterId)
-            return placement;
-    return nullptr;
+    return list->Find([characterId](SetPlacement* placement)
+                      { return placement && placement->characterId == characterId; });
 }
 
 void SetPlacementTable::UpsertIn(int32_t setId, SetPlacement* placement)
@@ -159,13 +158,13 @@ void SetPlacementTable::UpsertIn(int32_t setId, SetPlacement* placement)
 
 bool SetPlacementTable::Matches(int32_t setId, int32_t characterId)
 {
+    // Not FindIn: set -1 is no set here, not the default placement.
     PlacementList* list = nullptr;
     if (!Instance()->placementsBySet->TryGetValue(setId, list) || !list)
         return false;
-    for (SetPlacement* placement : *list)
-        if (placement && placement->characterId == characterId)
-            return placement->scale != 0.0f;
-    return false;
+    SetPlacement* first = list->Find([characterId](SetPlacement* placement)
+                                     { return placement && placement->characterId == characterId; });
+    return first && first->scale != 0.0f;
 }
 
 SetPlacement* SetPlacementTable::Find(int32_t setId, int32_t characterId)
