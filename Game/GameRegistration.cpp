@@ -1,6 +1,7 @@
 #include "Game/GameRegistration.h"
 
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -27,6 +28,7 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/ScoreService.h"
@@ -126,6 +128,8 @@ void ResetGameStatics()
     ServicesConfig::ResetForTests();
     SamplingHolder::ResetForTests();
     SetPlacementTable::ResetForTests();
+    PrefabSetManager::ResetForTests();
+    CatalogueObjectSetEntries::ResetForTests();
     InboxStore::ResetForTests();
     AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();

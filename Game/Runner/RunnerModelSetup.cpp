@@ -261,8 +261,8 @@ void RunnerModelSetup::AttachItems(RunnerController* runner)
             placed->set_localPosition(placement->position);
             placed->set_localEulerAngles(placement->rotation);
         }
-        runner->rendererGroups->Add(RendererGroup::New(item->GetComponentsInChildren<OrvexEngine::Renderer>(false),
-                                                       item, entry, animation));
+        runner->rendererGroups->Add(
+            RendererGroup::New(item->GetComponentsInChildren<OrvexEngine::Renderer>(false), item, entry, animation));
     }
 }
 

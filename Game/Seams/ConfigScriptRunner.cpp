@@ -1,5 +1,6 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Commands/ConfigCommands.h"
@@ -225,7 +226,7 @@ void ConfigScriptRunner::FinishRun()
         ConfigRunNeighbours::RefreshStoreData();
     ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
     SetPlacementTable::ReloadWithOverrides();
-    if (PrefabSetManager* sets = PrefabSetManager::GetInstance())
+    if (PrefabSetManager* sets = PrefabSetManager::Instance())
         sets->Refresh();
     if (manager)
     {

@@ -81,7 +81,8 @@ void Run(const std::string& input)
     {
         entry->localPlacements = SetPlacementTable::GetPlacements(id);
         entry->SortLocalPlacements();
-        if (entry->localPlacements->Count() > SetPlacementTable::GetPlacements(id)->Count() * (SetEntry::kMaxFilledGap + 1))
+        if (entry->localPlacements->Count() >
+            SetPlacementTable::GetPlacements(id)->Count() * (SetEntry::kMaxFilledGap + 1))
             std::abort();
     }
 
@@ -111,10 +112,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     const std::string doc = R"({"target": 7, "placements": [{"number": 3, "scale": 1, "position": [0, 1, 0]}, 4]})";
     Seed(corpus, table + "\n1;setPlacements;{};x;" + doc + "\n2;characterPlacements#a;{};x;" + doc);
     Seed(corpus, "{}\n1;setPlacements:v;{\"met\": false};x;" + doc + "\n;;;;\n1;setPlacements;{};x");
-    for (const char* text :
-         {"", "[1]", R"({"12": 5, "x": [], "3": [7, null, {"number": "1", "scale": 2}]})",
-          R"({"1": [{"number": -2147483648, "scale": 1}, {"number": 2147483647, "scale": 1}]})",
-          "{}\n0;characterPlacements;{};0;{\"target\": -1, \"placements\": []}"})
+    for (const char* text : {"", "[1]", R"({"12": 5, "x": [], "3": [7, null, {"number": "1", "scale": 2}]})",
+                             R"({"1": [{"number": -2147483648, "scale": 1}, {"number": 2147483647, "scale": 1}]})",
+                             "{}\n0;characterPlacements;{};0;{\"target\": -1, \"placements\": []}"})
         Seed(corpus, text);
 }
 

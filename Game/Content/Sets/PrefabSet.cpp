@@ -6,9 +6,7 @@
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManifest, "", "PrefabSetManifest", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManifest, "", "PrefabSetManifest", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSet, "", "PrefabSet", "Game")
 {

@@ -43,6 +43,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetEntry, "", "SetEntry", "Game")
     ZELKOR_FIELD(notCached, Public);
     ZELKOR_FIELD(loadFailed, Public);
     ZELKOR_FIELD(loadProgress, Public);
+    ZELKOR_FIELD(hasSecondPart, Public);
+    ZELKOR_FIELD(secondPartId, Public);
     ZELKOR_METHOD(GetSlotDefault);
     ZELKOR_METHOD(GetAttachPointName);
     ZELKOR_METHOD(GetAttachPointNameOrEmpty);
@@ -202,6 +204,8 @@ void SetEntry::Ctor()
     notCached = false;
     loadFailed = false;
     loadProgress = 0.0f;
+    hasSecondPart = false;
+    secondPartId = -1;
 }
 
 String* SetEntry::GetAttachPointNameOrEmpty(AttachPoint point)

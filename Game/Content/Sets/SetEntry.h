@@ -87,6 +87,12 @@ class SetEntry : public CatalogueItem
     bool notCached;
     bool loadFailed;
     float loadProgress;
+
+    // ---- stand-in: the second part the reward equip reads ----
+    // Whether equipping the entry keeps a second part and which, until the
+    // owned items keep their slot entries.
+    bool hasSecondPart;
+    int32_t secondPartId;
 };
 
 } // namespace Quenmoor

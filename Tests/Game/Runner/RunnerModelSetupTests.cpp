@@ -31,13 +31,13 @@ using Lines = std::vector<std::string>;
 using OrvexEngine::GameObject;
 using OrvexEngine::Vector3;
 using Quenmoor::AnimationEntry;
-using Quenmoor::CharacterRecord;
 using Quenmoor::AttachPoint;
+using Quenmoor::CharacterRecord;
 using Quenmoor::EquippedSetEntries;
-using Quenmoor::SetPlacement;
-using Quenmoor::SetPlacementTable;
 using Quenmoor::RunnerModelSetup;
 using Quenmoor::SetEntry;
+using Quenmoor::SetPlacement;
+using Quenmoor::SetPlacementTable;
 
 GameObject* s_ModelPrefab = nullptr;
 

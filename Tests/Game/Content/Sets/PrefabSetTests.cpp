@@ -23,7 +23,8 @@ class PrefabSetTest : public gameworld::GameTest
 
 TEST_F(PrefabSetTest, ASetReadsItsOwnKeysAndTheBaseRecordsAndWritesThemBackEqual)
 {
-    auto* set = zelkor::New<PrefabSet>(ZSTR(R"({"recordId": 5, "title": "Scarf", "attachPoint": 2, "name": "scarf_set"})"));
+    auto* set =
+        zelkor::New<PrefabSet>(ZSTR(R"({"recordId": 5, "title": "Scarf", "attachPoint": 2, "name": "scarf_set"})"));
     EXPECT_EQ(set->recordId, 5);
     EXPECT_EQ(set->title->ToUtf8(), "Scarf");
     EXPECT_EQ(set->attachPoint, AttachPoint::PointC);

@@ -136,7 +136,8 @@ TEST_F(SetPlacementTableTest, AReadMergesUnlessReplaceOnLoadIsSet)
 {
     SetPlacementTable* table = SetPlacementTable::Instance();
     SetPlacementTable::Upsert(1, Placement(1, 1.0f));
-    auto read = [&] { table->FromDictionary(Json::DeserializeDictionary(ZSTR(R"({"2": [{"number": 2, "scale": 2}]})"))); };
+    auto read = [&]
+    { table->FromDictionary(Json::DeserializeDictionary(ZSTR(R"({"2": [{"number": 2, "scale": 2}]})"))); };
     read();
     EXPECT_EQ(Contents(), "1[1@1] 2[2@2]");
     SetPlacementTable::set_ReplaceOnLoad(true);
@@ -246,7 +247,7 @@ TEST_F(SetPlacementTableTest, OverrideLinesOfAKnownKindWithAMetRequirementAndFiv
              {Line("setPlacements", R"({"met": false})", doc), false},
              {Line("setPlacements", "[1]", doc), false},
              {Line("setPlacements", "{bad", doc), false},
-             {"7;setPlacements;{};" + doc, false},            // four fields
+             {"7;setPlacements;{};" + doc, false},             // four fields
              {Line("setPlacements", "{}", doc) + ";x", false}, // six fields
              {"", false},
          })
@@ -265,11 +266,13 @@ TEST_F(SetPlacementTableTest, APerCharacterDocumentLandsInTheSetsItsNumbersName)
     EXPECT_TRUE(SetPlacementTable::ApplyCharacterDocument(
         ZSTR(R"({"target": 7, "placements": [{"number": 3, "scale": 1}, 4, {"number": 5, "scale": 2}]})")));
     EXPECT_EQ(Contents(), "3[7@1] 5[7@2]");
-    EXPECT_TRUE(SetPlacementTable::ApplySetDocument(ZSTR(R"({"target": 3, "placements": [{"number": 7, "scale": 4}]})")));
+    EXPECT_TRUE(
+        SetPlacementTable::ApplySetDocument(ZSTR(R"({"target": 3, "placements": [{"number": 7, "scale": 4}]})")));
     EXPECT_EQ(Contents(), "3[7@4] 5[7@2]");
 
-    for (const char* text : {"", "nope", "[]", R"({"placements": []})", R"({"target": -1, "placements": []})",
-                             R"({"target": 2})", R"({"target": 2, "placements": {}})", R"({"target": "3", "placements": []})"})
+    for (const char* text :
+         {"", "nope", "[]", R"({"placements": []})", R"({"target": -1, "placements": []})", R"({"target": 2})",
+          R"({"target": 2, "placements": {}})", R"({"target": "3", "placements": []})"})
     {
         SCOPED_TRACE(text);
         EXPECT_FALSE(SetPlacementTable::ApplySetDocument(String::New(text)));
@@ -282,8 +285,8 @@ TEST_F(SetPlacementTableTest, AReloadWithOverridesIsTheAssetAloneThenTheCurrentL
 {
     AddTableAsset(R"({"1": [{"number": 1, "scale": 1}]})");
     SetPlacementTable::Upsert(8, Placement(8, 8.0f)); // not in the asset: gone after the reload
-    SetPlacementTable::AddOverride(String::New(Line("characterPlacements", "{}",
-                                                    R"({"target": 2, "placements": [{"number": 1, "scale": 3}]})")));
+    SetPlacementTable::AddOverride(
+        String::New(Line("characterPlacements", "{}", R"({"target": 2, "placements": [{"number": 1, "scale": 3}]})")));
     EXPECT_TRUE(SetPlacementTable::ReloadWithOverrides());
     EXPECT_EQ(Contents(), "1[1@1,2@3]");
     EXPECT_FALSE(SetPlacementTable::get_ReplaceOnLoad());
