@@ -2,6 +2,8 @@
 
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -28,6 +30,7 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/ScoreService.h"
@@ -122,11 +125,13 @@ void ResetGameStatics()
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
     CharacterRecord::ResetForTests();
-    SetEntry::ResetForTests();
+    EquippedSetEntries::ResetForTests();
     Chaser::ResetForTests();
     ServicesConfig::ResetForTests();
     SamplingHolder::ResetForTests();
-    SetEntryTable::ResetForTests();
+    SetPlacementTable::ResetForTests();
+    PrefabSetManager::ResetForTests();
+    CatalogueObjectSetEntries::ResetForTests();
     InboxStore::ResetForTests();
     AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();

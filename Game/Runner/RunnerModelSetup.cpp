@@ -211,7 +211,7 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
     runner->anchorB = FindUnder(model, AnchorName(1));
     runner->attachments->Clear();
     for (int32_t index = 0; index < kAttachmentPoints; ++index)
-        if (Transform* point = FindUnder(model, AttachmentPointNames::Get(index)))
+        if (Transform* point = FindUnder(model, SetEntry::GetAttachPointNameOrEmpty(static_cast<AttachPoint>(index))))
         {
             runner->attachments->set_Item(index, point);
             if (index == kPropMountPoint)
@@ -232,17 +232,19 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
 void RunnerModelSetup::AttachItems(RunnerController* runner)
 {
     auto* record = zelkor::As<CharacterRecord>(runner->characterRecord);
-    System::Array<SetEntry*>* equipped = SetEntry::equipped;
+    System::Array<SetEntry*>* equipped = EquippedSetEntries::equipped;
     if (!record || !equipped)
         return;
-    for (int32_t slot = 0; slot < SetEntry::kSlots && slot < equipped->get_Length(); ++slot)
+    for (int32_t slot = 0; slot < SetEntry::kAttachPointCount && slot < equipped->get_Length(); ++slot)
     {
         SetEntry* entry = (*equipped)[slot];
         zelkor::EngineRef<Transform> point;
-        if (!entry || entry->GetSlotDefault() || entry->hidden || !entry->Matches(record->id) || !entry->prefab ||
-            !runner->attachments->TryGetValue(slot, point) || !point)
+        if (!entry || entry->placementSetId == SetEntry::GetSlotDefault() || entry->hidden ||
+            !entry->Matches(record->id) || !entry->model ||
+            !runner->attachments->TryGetValue(static_cast<int32_t>(entry->attachPoint), point) || !point)
             continue;
-        auto* item = zelkor::As<GameObject>(OrvexEngine::Object::Instantiate<OrvexEngine::Object>(entry->prefab.Get()));
+        auto* item = zelkor::As<GameObject>(
+            OrvexEngine::Object::Instantiate<OrvexEngine::Object>(entry->model->get_gameObject()));
         if (!item)
             continue;
         item->SetActive(true);
@@ -251,16 +253,16 @@ void RunnerModelSetup::AttachItems(RunnerController* runner)
         placed->SetParent(point.Get(), false);
         placed->set_localPosition(Vector3(0, 0, 0));
         placed->set_localRotation(OrvexEngine::Quaternion::get_identity());
-        if (ItemPlacement* placement = entry->Resolve(record->id))
+        if (SetPlacement* placement = entry->Resolve(record->id, false))
         {
             // A scale of 0 or off the numbers would hide or break the item.
             const float scale = std::isfinite(placement->scale) && placement->scale != 0.0f ? placement->scale : 1.0f;
             placed->set_localScale(Vector3(scale, scale, scale));
             placed->set_localPosition(placement->position);
-            placed->set_localEulerAngles(placement->eulerAngles);
+            placed->set_localEulerAngles(placement->rotation);
         }
-        runner->rendererGroups->Add(RendererGroup::New(item->GetComponentsInChildren<OrvexEngine::Renderer>(false),
-                                                       item, entry->itemRecord, animation));
+        runner->rendererGroups->Add(
+            RendererGroup::New(item->GetComponentsInChildren<OrvexEngine::Renderer>(false), item, entry, animation));
     }
 }
 

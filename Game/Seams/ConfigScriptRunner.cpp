@@ -1,5 +1,7 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/ConfigScriptCommand.h"
@@ -203,7 +205,7 @@ bool ConfigScriptRunner::IsDataManagerAlive()
 
 void ConfigScriptRunner::RefreshBeforeRun()
 {
-    SetEntryTable::ClearPending();
+    SetPlacementTable::ClearOverrides();
     if (SupportTools* tools = SupportTools::instance)
         tools->codes->Clear();
 }
@@ -222,8 +224,9 @@ void ConfigScriptRunner::FinishRun()
     GameDataManager* manager = GameDataManager::GetInstance();
     if (manager)
         ConfigRunNeighbours::RefreshStoreData();
-    SetEntryTable::Reload();
-    if (PrefabSetManager* sets = PrefabSetManager::GetInstance())
+    ConfigJournal().Record("SetPlacementTable.ReloadWithOverrides");
+    SetPlacementTable::ReloadWithOverrides();
+    if (PrefabSetManager* sets = PrefabSetManager::Instance())
         sets->Refresh();
     if (manager)
     {

@@ -66,13 +66,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SamplingHolder, "", "SamplingHolder", "Game")
     ZELKOR_STATIC_FIELD(eventSwitches, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::SetEntryTable, "", "SetEntryTable", "Game")
-{
-    using Quenmoor::SetEntryTable;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(pendingLines, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ConfigRunNeighbours, "", "ConfigRunNeighbours", "Game")
 {
     b.Sealed();
@@ -217,30 +210,10 @@ void SamplingHolder::ResetForTests()
     eventSwitches = nullptr;
 }
 
-System::Collections::Generic::List<String*>* SetEntryTable::pendingLines = nullptr;
-
 SeamJournal& ConfigJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void SetEntryTable::ClearPending()
-{
-    ConfigJournal().Record("SetEntryTable.ClearPending");
-    pendingLines = List<String*>::New();
-}
-
-void SetEntryTable::AddPending(String* line)
-{
-    if (!pendingLines)
-        pendingLines = List<String*>::New();
-    pendingLines->Add(line);
-}
-
-void SetEntryTable::Reload()
-{
-    ConfigJournal().Record("SetEntryTable.Reload");
 }
 
 void ConfigRunNeighbours::RefreshStoreData()

@@ -95,20 +95,6 @@ class SamplingHolder final : public System::Object
     static void ResetForTests();
 };
 
-// The set-entry table's pending lines (the whole script lines handed to
-// it) and the refresh steps after a run; journaled in ConfigJournal().
-class SetEntryTable final : public System::Object
-{
-    ZELKOR_CLASS(SetEntryTable, System::Object)
-
-    static void ClearPending();
-    static void AddPending(System::String* line);
-    static void Reload();
-    static void ResetForTests() { pendingLines = nullptr; }
-
-    static System::Collections::Generic::List<System::String*>* pendingLines;
-};
-
 // The data manager's steps after a configuration run that the stand-in
 // manager does not have: journaled.
 class ConfigRunNeighbours final : public System::Object

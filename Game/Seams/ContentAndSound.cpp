@@ -60,34 +60,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackSet, "", "ContentPackSet", "Game")
     ZELKOR_FIELD(notice, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetEntry, "", "PrefabSetEntry", "Game")
-{
-    using Quenmoor::PrefabSetEntry;
-    b.Sealed();
-    ZELKOR_FIELD(id, Public);
-    ZELKOR_FIELD(itemId, Public);
-    ZELKOR_FIELD(entryObject, Public);
-    ZELKOR_FIELD(entryData, Public);
-    ZELKOR_FIELD(description, Public);
-    ZELKOR_FIELD(hasSecondPart, Public);
-    ZELKOR_FIELD(secondPartId, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::PrefabSetManager, "", "PrefabSetManager", "Game")
-{
-    using Quenmoor::PrefabSetManager;
-    b.Sealed();
-    ZELKOR_FIELD(entries, Public);
-    ZELKOR_FIELD(changed, Private);
-    ZELKOR_STATIC_FIELD(instance, Public);
-}
-
 namespace Quenmoor
 {
 
 System::Collections::Generic::List<System::Object*>* ContentPackCatalog::dataList = nullptr;
 ContentPackCatalog* ContentPackCatalog::instance = nullptr;
-PrefabSetManager* PrefabSetManager::instance = nullptr;
 
 SeamJournal& SoundJournal()
 {
@@ -167,7 +144,6 @@ void ContentPackCatalog::ResetForTests()
 {
     dataList = nullptr;
     instance = nullptr;
-    PrefabSetManager::instance = nullptr;
 }
 
 ContentPackPart* ContentPackCatalog::FindByKey(int32_t key)
@@ -221,52 +197,6 @@ void ContentPackCatalog::BeginDownload(DoneHandler*, DoneHandler*, DoneHandler*)
 void ContentPackCatalog::BeginUpdate(DoneHandler*, DoneHandler*, DoneHandler*)
 {
     SoundJournal().Record("ContentPackCatalog.BeginUpdate");
-}
-
-void PrefabSetManager::Ctor()
-{
-    Object::Ctor();
-    entries = System::Collections::Generic::List<PrefabSetEntry*>::New();
-}
-
-PrefabSetEntry* PrefabSetManager::GetForProfileSelection(int32_t itemId, int32_t)
-{
-    for (PrefabSetEntry* entry : *entries)
-        if (entry && entry->itemId == itemId)
-            return entry;
-    return nullptr;
-}
-
-PrefabSetEntry* PrefabSetManager::FindEntry(int32_t id)
-{
-    for (PrefabSetEntry* entry : *entries)
-        if (entry && entry->id == id)
-            return entry;
-    return nullptr;
-}
-
-void PrefabSetManager::Refresh()
-{
-    SoundJournal().Record("PrefabSetManager.Refresh");
-}
-
-void PrefabSetManager::BuildEntries(System::Collections::Generic::List<int32_t>* ids)
-{
-    std::string line = "PrefabSetManager.BuildEntries";
-    if (ids)
-        for (int32_t id : *ids)
-            line += " " + std::to_string(id);
-    SoundJournal().Record(line);
-}
-
-void PrefabSetManager::AddChangedListener(ChangedHandler*, ChangedHandler*, ChangedHandler* onFinished)
-{
-    changed += onFinished;
-}
-
-void PrefabSetManager::RemoveChangedListener(ChangedHandler*, ChangedHandler*, ChangedHandler* onFinished)
-{
-    changed -= onFinished;
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the game's content (subsystem 15) until they are built: the
 // error popups for numbered codes; the content-pack catalogue with its
-// download sequencer; the prefab sets. All journaled (SoundJournal(), which
+// download sequencer. All journaled (SoundJournal(), which
 // the sound manager writes its requests to as well). The instances are the
 // ones tests (or a level prefab) put in `instance`.
 #include "Game/Seams/SeamJournal.h"
@@ -123,47 +123,6 @@ class ContentPackCatalog final : public System::Object
     System::Collections::Generic::List<System::Object*>* packs;
     System::Collections::Generic::List<int32_t>* packIds;
     int32_t changed;
-};
-
-// An entry of the prefab sets: its id, the item it belongs to, its two
-// objects, its description and its second part (whether it has one, its id).
-class PrefabSetEntry final : public System::Object
-{
-    ZELKOR_CLASS(PrefabSetEntry, System::Object)
-
-    bool Matches(int32_t item) { return itemId == item; }
-
-    int32_t id;
-    int32_t itemId;
-    System::Object* entryObject;
-    System::Object* entryData;
-    System::String* description;
-    bool hasSecondPart;
-    int32_t secondPartId;
-};
-
-// The prefab sets: an item's entry in the profile's selection, entries by
-// id, the refresh ("PrefabSetManager.Refresh"), the entries built for
-// display ("PrefabSetManager.BuildEntries ids"), and the changed event.
-// Tests set the instance and its entries.
-class PrefabSetManager final : public System::Object
-{
-    ZELKOR_CLASS(PrefabSetManager, System::Object)
-
-    using ChangedHandler = System::Delegate<void()>;
-
-    void Ctor();
-    static PrefabSetManager* GetInstance() { return instance; }
-    PrefabSetEntry* GetForProfileSelection(int32_t itemId, int32_t groupId);
-    PrefabSetEntry* FindEntry(int32_t id);
-    void Refresh();
-    void BuildEntries(System::Collections::Generic::List<int32_t>* ids);
-    void AddChangedListener(ChangedHandler* started, ChangedHandler* progress, ChangedHandler* finished);
-    void RemoveChangedListener(ChangedHandler* started, ChangedHandler* progress, ChangedHandler* finished);
-
-    System::Collections::Generic::List<PrefabSetEntry*>* entries;
-    System::Event<void()> changed;
-    static PrefabSetManager* instance;
 };
 
 } // namespace Quenmoor

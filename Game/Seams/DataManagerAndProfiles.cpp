@@ -1,5 +1,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"

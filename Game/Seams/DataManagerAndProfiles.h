@@ -45,7 +45,7 @@ class DataTableRegistry;
 class ItemRecordList;
 class OwnedItemRecord;
 class PlayerProfile;
-class PrefabSetEntry;
+class SetEntry;
 class StatTotals;
 
 SeamJournal& DataManagerJournal();
@@ -129,10 +129,10 @@ class OwnedItemRecord final : public System::Object, public Dravik::IJsonSeriali
     void SetSlot(int32_t slot, int32_t id);
     // An existing slot to -1.
     void ResetSlot(int32_t slot);
-    PrefabSetEntry* GetCurrentSetEntry() { return currentSetEntry; }
+    SetEntry* GetCurrentSetEntry() { return currentSetEntry; }
 
     System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
-    PrefabSetEntry* currentSetEntry;
+    SetEntry* currentSetEntry;
 };
 
 // The local profile's selected item (id -1: none).

@@ -78,7 +78,7 @@ void Run(const uint8_t* data, size_t size)
     runner->scheduledFlag = (size & 1) != 0;
     // Nothing the commands raise may leave the run: a raise here is a finding.
     runner->RunScript(text);
-    if (!Quenmoor::ConfigJournal().Contains("SetEntryTable.Reload"))
+    if (!Quenmoor::ConfigJournal().Contains("SetPlacementTable.ReloadWithOverrides"))
         std::abort();
     Quenmoor::SaveData* save = Quenmoor::GameDataManager::GetSaveData();
     if (save->lastOfferSequence < 0)

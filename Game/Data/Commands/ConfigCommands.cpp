@@ -1,5 +1,6 @@
 #include "Game/Data/Commands/ConfigCommands.h"
 
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -456,7 +457,7 @@ bool PrefabSetCommand::Execute(int32_t, Fields* fields)
         Config()->prefabSetRows->Add(RowOf(fields));
         return true;
     default:
-        SetEntryTable::AddPending(JoinFields(fields));
+        SetPlacementTable::AddOverride(JoinFields(fields));
         return true;
     }
 }

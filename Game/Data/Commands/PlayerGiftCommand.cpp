@@ -1,5 +1,6 @@
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -171,8 +172,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     {
         grantStarts();
         profile->UnlockItem(value);
-        PrefabSetManager* sets = PrefabSetManager::GetInstance();
-        PrefabSetEntry* set = sets ? sets->FindEntry(value) : nullptr;
+        PrefabSetManager* sets = PrefabSetManager::Instance();
+        PrefabSet* set = sets ? sets->FindEntry(value) : nullptr;
         if (!set)
             return true;
         return deliver(ZSTR("New outfit"), received(ZSTR("a new outfit")), ItemIcon(), value, false);

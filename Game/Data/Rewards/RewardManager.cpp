@@ -1,5 +1,6 @@
 #include "Game/Data/Rewards/RewardManager.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -363,8 +364,8 @@ void RewardManager::GrantRewards(DefinitionList* definitions, ResultList* result
     for (int32_t index : *pendingPackIds)
         if (catalog && catalog->GetPackCount(index))
             catalog->RequestPack(index);
-    if (PrefabSetManager* prefabs = PrefabSetManager::GetInstance())
-        prefabs->BuildEntries(pendingPrefabIds);
+    if (PrefabSetManager* prefabs = PrefabSetManager::Instance())
+        prefabs->SelectIndexes(pendingPrefabIds);
     // The currencies and unlocks reach the next safe-frame save even when
     // nothing else saves before the game quits.
     GameRegistry::MarkSessionDirty();
@@ -385,16 +386,16 @@ void RewardManager::CollectContent(RewardDefinition* definition, RewardResult* r
         break;
     case RewardKind::ItemUnlock:
     {
-        PrefabSetManager* prefabs = PrefabSetManager::GetInstance();
         PlayerProfile* profile = GameDataManager::GetLocalProfile();
         // The item the grant unlocked (a replacement when the asked one was
         // owned); nothing for a fallback.
-        if (PrefabSetEntry* entry = prefabs && profile && result->itemId >= 0
-                                        ? prefabs->GetForProfileSelection(result->itemId, profile->selectedItemId)
-                                        : nullptr)
+        SetEntry* entry = profile && result->itemId >= 0
+                              ? PrefabSetManager::GetForProfileSelection(result->itemId, profile->selectedItemId)
+                              : nullptr;
+        if (OrvexEngine::Object::op_Implicit(entry))
         {
-            result->contentId = entry->id;
-            AddPending(pendingPrefabIds, entry->id);
+            result->contentId = entry->placementSetId;
+            AddPending(pendingPrefabIds, entry->placementSetId);
         }
         break;
     }
@@ -571,9 +572,8 @@ void RewardManager::GrantItemUnlock(PlayerProfile* profile, RewardDefinition* de
     }
     else
         pendingItemId = -1;
-    PrefabSetManager* prefabs = PrefabSetManager::GetInstance();
-    PrefabSetEntry* entry = id >= 0 && prefabs ? prefabs->GetForProfileSelection(id, profile->selectedItemId) : nullptr;
-    if (id == -1 || !entry)
+    SetEntry* entry = id >= 0 ? PrefabSetManager::GetForProfileSelection(id, profile->selectedItemId) : nullptr;
+    if (id == -1 || !OrvexEngine::Object::op_Implicit(entry))
     {
         // The overrides describe the item, not the coins that replace it.
         definition->descriptionOverride = nullptr;
@@ -585,9 +585,9 @@ void RewardManager::GrantItemUnlock(PlayerProfile* profile, RewardDefinition* de
     }
     result->itemId = id;
     result->resultKind = RewardResult::kUnlockResult;
-    result->entryObject = entry->entryObject;
-    result->entryData = entry->entryData;
-    result->description = entry->description;
+    result->entryObject = entry;
+    result->entryData = entry->entryArt.Get();
+    result->description = entry->entryName;
     result->labelKey = ItemLabel();
     profile->UnlockItem(id);
     LogRewardEvent(UnlockEvent(), id);
@@ -645,9 +645,10 @@ void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardRes
     ContentPackSet* set = part ? catalog->FindById(part->setId) : nullptr;
     if (!set)
         return;
-    PrefabSetManager* prefabs = PrefabSetManager::GetInstance();
-    PrefabSetEntry* itemEntry =
-        set->itemId != -1 && prefabs ? prefabs->GetForProfileSelection(set->itemId, profile->selectedItemId) : nullptr;
+    SetEntry* itemEntry =
+        set->itemId != -1 ? PrefabSetManager::GetForProfileSelection(set->itemId, profile->selectedItemId) : nullptr;
+    if (!OrvexEngine::Object::op_Implicit(itemEntry))
+        itemEntry = nullptr;
     const int32_t held = profile->CountOwnedParts(set->id);
     if (set->itemId != -1 && !profile->HasUnlocked(set->itemId, profile->selectedItemId) && held >= set->partCount)
     {
@@ -673,7 +674,7 @@ void RewardManager::ReleaseGrantedPacks()
     for (int32_t index : *pendingPackIds)
         if (catalog->GetPackAt(index))
             catalog->ReleasePack(index);
-    zelkor::NotNull(PrefabSetManager::GetInstance())->Refresh();
+    zelkor::NotNull(PrefabSetManager::Instance())->Refresh();
     if (GameRegistry::instance)
         GameRegistry::RequestUnloadUnusedAssets();
 }
@@ -687,10 +688,12 @@ void RewardManager::EquipRewardItem(int32_t itemId)
     OwnedItemRecord* record = profile->GetSelectedItem();
     if (!record)
         return;
-    PrefabSetManager* prefabs = PrefabSetManager::GetInstance();
-    if (PrefabSetEntry* entry = prefabs ? prefabs->GetForProfileSelection(itemId, profile->selectedItemId) : nullptr)
+    SetEntry* entry = PrefabSetManager::GetForProfileSelection(itemId, profile->selectedItemId);
+    if (OrvexEngine::Object::op_Implicit(entry))
     {
-        PrefabSetEntry* current = record->GetCurrentSetEntry();
+        SetEntry* current = record->GetCurrentSetEntry();
+        if (!OrvexEngine::Object::op_Implicit(current))
+            current = nullptr;
         if (!entry->hasSecondPart)
             record->ResetSlot(1);
         else if (current && current->hasSecondPart)
@@ -736,14 +739,18 @@ void RewardManager::BeginPackUpdate(Handler* started, Handler* progress, Handler
     zelkor::NotNull(ContentPackCatalog::GetInstance())->BeginUpdate(started, progress, finished);
 }
 
-void RewardManager::AddPrefabSetListener(Handler* started, Handler* progress, Handler* finished)
+void RewardManager::AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded,
+                                         PrefabSetManager::FailedHandler* failed,
+                                         PrefabSetManager::ProgressHandler* progress)
 {
-    zelkor::NotNull(PrefabSetManager::GetInstance())->AddChangedListener(started, progress, finished);
+    zelkor::NotNull(PrefabSetManager::Instance())->AddChangedListener(loaded, failed, progress);
 }
 
-void RewardManager::RemovePrefabSetListener(Handler* started, Handler* progress, Handler* finished)
+void RewardManager::RemovePrefabSetListener(PrefabSetManager::LoadedHandler* loaded,
+                                            PrefabSetManager::FailedHandler* failed,
+                                            PrefabSetManager::ProgressHandler* progress)
 {
-    zelkor::NotNull(PrefabSetManager::GetInstance())->RemoveChangedListener(started, progress, finished);
+    zelkor::NotNull(PrefabSetManager::Instance())->RemoveChangedListener(loaded, failed, progress);
 }
 
 void RewardManager::LogRewardEvent(String* eventName, int32_t id)

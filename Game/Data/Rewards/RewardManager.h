@@ -4,6 +4,7 @@
 // one RewardResult each (plus one per completed set). A grant that cannot be
 // carried out becomes the 100-coin fallback; every grant marks the session
 // for saving. RewardResult: what the reward screens show of one grant.
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Rewards/RewardTable.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -93,8 +94,11 @@ class RewardManager final : public System::Object
     static void PlayRewardSound(RewardKind kind);
     static void BeginPackDownload(Handler* started, Handler* progress, Handler* finished);
     static void BeginPackUpdate(Handler* started, Handler* progress, Handler* finished);
-    static void AddPrefabSetListener(Handler* started, Handler* progress, Handler* finished);
-    static void RemovePrefabSetListener(Handler* started, Handler* progress, Handler* finished);
+    static void AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded, PrefabSetManager::FailedHandler* failed,
+                                     PrefabSetManager::ProgressHandler* progress);
+    static void RemovePrefabSetListener(PrefabSetManager::LoadedHandler* loaded,
+                                        PrefabSetManager::FailedHandler* failed,
+                                        PrefabSetManager::ProgressHandler* progress);
     static void LogRewardEvent(System::String* eventName, int32_t id);
     static void SetPendingUnlock(int32_t itemId, System::String* description, System::String* label,
                                  bool matchesSelection, System::String* notice);

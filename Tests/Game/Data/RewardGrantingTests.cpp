@@ -2,6 +2,8 @@
 // unlocks with their replacements, pack parts with a completed set, the
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -51,7 +53,7 @@ protected:
         packs->packs = System::Collections::Generic::List<System::Object*>::New();
         packs->packIds = System::Collections::Generic::List<int32_t>::New();
         ContentPackCatalog::instance = packs;
-        prefabs = zelkor::New<PrefabSetManager>();
+        prefabs = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
         PrefabSetManager::instance = prefabs;
         RewardManager::InitDefaultReward();
     }
@@ -99,15 +101,18 @@ protected:
             list->Add(key);
         PackPartChoice::partsByPack->Set(pack, list);
     }
-    Quenmoor::PrefabSetEntry* AddPrefabEntry(int32_t id, int32_t item)
+    // The set entry at index item, named after id.
+    Quenmoor::SetEntry* AddPrefabEntry(int32_t id, int32_t item)
     {
-        auto* entry = zelkor::New<Quenmoor::PrefabSetEntry>();
-        entry->id = id;
-        entry->itemId = item;
-        entry->description = String::New("entry " + std::to_string(id));
-        prefabs->entries->Add(entry);
+        auto* entry = fakehierarchy::Make("Entry")->AddComponent<Quenmoor::SetEntry>();
+        entry->placementSetId = item;
+        entry->entryName = String::New("entry " + std::to_string(id));
+        while (prefabs->entries->get_Count() <= item)
+            prefabs->entries->Add(nullptr);
+        prefabs->entries->set_Item(item, entry);
         return entry;
     }
+    bool Selected(int32_t index) { return prefabs->selectedIndexes->Contains(index); }
     static RewardDefinition* Definition(RewardKind kind, int32_t amount, std::initializer_list<int32_t> candidates = {})
     {
         auto* definition = zelkor::New<RewardDefinition>(kind, amount);
@@ -197,8 +202,8 @@ TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
     EXPECT_EQ(result->description->ToUtf8(), "entry 309");
     EXPECT_TRUE(profile->HasUnlocked(9, -1));
     // The screens build the entry of the item granted.
-    EXPECT_EQ(result->contentId, 309);
-    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.BuildEntries 309"));
+    EXPECT_EQ(result->contentId, 9);
+    EXPECT_TRUE(Selected(9));
 
     // Every candidate unlocked: the fallback, undressed by the overrides.
     auto* owned = Definition(RewardKind::ItemUnlock, 5, {7, 9});
@@ -258,7 +263,10 @@ TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
     AddPack();
     AddSet(1, 60, 3);
     AddPart(21, 1, 1);
-    AddPrefabEntry(406, 60)->itemId = 60;
+    AddPrefabEntry(406, 60);
+    auto* worn = zelkor::New<Quenmoor::SetPlacement>(60);
+    worn->scale = 1.0f;
+    Quenmoor::SetPlacementTable::Upsert(60, worn);
     // The player's selected item is 60's own: the notice is shown.
     profile->selectedItemId = 60;
     profile->ownedParts->Set(1, 3);
@@ -281,7 +289,7 @@ TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
     EXPECT_EQ(RewardManager::pendingItemId, -1);
     EXPECT_EQ(packs->changed, 1);
     EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackParts 21"));
-    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.BuildEntries 406"));
+    EXPECT_TRUE(Selected(60));
 
     // The first part of a set names the set's icon beside it; no unlock.
     AddSet(2, 61, 4);
@@ -307,10 +315,12 @@ TEST_F(RewardGrantingTest, APackGrantedTwiceIsRequestedOnceAndReleasedOnce)
     Grant({Definition(RewardKind::PackPart, 31), Definition(RewardKind::PackPart, 32)});
     EXPECT_EQ(SoundJournal().With("ContentPackCatalog.RequestPack"),
               (std::vector<std::string>{"ContentPackCatalog.RequestPack 1"}));
+    // The refresh reloads the selection from the profile, which wears nothing.
+    prefabs->selectedIndexes->Add(4);
     RewardManager::ReleaseGrantedPacks();
     EXPECT_EQ(SoundJournal().With("ContentPackCatalog.ReleasePack"),
               (std::vector<std::string>{"ContentPackCatalog.ReleasePack 1"}));
-    EXPECT_TRUE(SoundJournal().Contains("PrefabSetManager.Refresh"));
+    EXPECT_EQ(prefabs->selectedIndexes->get_Count(), 0);
 }
 
 TEST_F(RewardGrantingTest, APartForTheRunsEntryWithNothingChosenFallsBack)

@@ -4,6 +4,7 @@
 // clips, the tables, and what is logged when the bundle lacks a piece.
 #include "Game/Runner/RunnerModelSetup.h"
 
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Services/Core/GameObjectUtil.h"
@@ -30,10 +31,13 @@ using Lines = std::vector<std::string>;
 using OrvexEngine::GameObject;
 using OrvexEngine::Vector3;
 using Quenmoor::AnimationEntry;
+using Quenmoor::AttachPoint;
 using Quenmoor::CharacterRecord;
-using Quenmoor::ItemPlacement;
+using Quenmoor::EquippedSetEntries;
 using Quenmoor::RunnerModelSetup;
 using Quenmoor::SetEntry;
+using Quenmoor::SetPlacement;
+using Quenmoor::SetPlacementTable;
 
 GameObject* s_ModelPrefab = nullptr;
 
@@ -87,22 +91,25 @@ protected:
         s_ModelPrefab = nullptr;
         RunnerTest::TearDown();
     }
+    // An entry of its own placement set worn at the slot, placed on
+    // character 7 at the scale.
     SetEntry* Item(int32_t slot, float scale)
     {
-        auto* entry = zelkor::New<SetEntry>();
-        entry->slot = slot;
         GameObject* prefab = fakehierarchy::Make("Hat");
         fakehierarchy::Make("Spine", prefab);
         fakehierarchy::Make("ArmLeft", fakehierarchy::Make("Body", prefab));
-        entry->prefab = prefab;
-        auto* placement = zelkor::New<ItemPlacement>();
-        placement->characterId = 7;
+        auto* entry = prefab->AddComponent<SetEntry>();
+        entry->attachPoint = static_cast<AttachPoint>(slot);
+        entry->placementSetId = ++s_NextSet;
+        entry->model = prefab->get_transform();
+        auto* placement = zelkor::New<SetPlacement>(7);
         placement->scale = scale;
         placement->position = Vector3(0, 0.5f, 0);
-        placement->eulerAngles = Vector3(0, 90, 0);
-        entry->placements->Add(placement);
+        placement->rotation = Vector3(0, 90, 0);
+        SetPlacementTable::Upsert(entry->placementSetId, placement);
         return entry;
     }
+    static inline int32_t s_NextSet = 100;
     OrvexEngine::Transform* Attachment(int32_t index)
     {
         zelkor::EngineRef<OrvexEngine::Transform> point;
@@ -127,7 +134,9 @@ TEST_F(RunnerModelSetupTest, TheModelIsBuiltUnderTheBodyWithItsAnimationAnchorsA
     EXPECT_NE(runner->anchorA.Get(), nullptr);
     EXPECT_EQ(runner->anchorB.Get(), nullptr);
     EXPECT_NE(Attachment(0), nullptr);
-    EXPECT_EQ(Attachment(1), nullptr);
+    // Points 0 and 1 share the head.
+    EXPECT_EQ(Attachment(1), Attachment(0));
+    EXPECT_EQ(Attachment(2), nullptr);
     EXPECT_NE(Attachment(3), nullptr);
     EXPECT_EQ(runner->propMount.Get(), Attachment(3));
     EXPECT_EQ(runner->allStates->get_Count(), 20);
@@ -144,10 +153,11 @@ TEST_F(RunnerModelSetupTest, TheModelIsBuiltUnderTheBodyWithItsAnimationAnchorsA
 
 TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScaleKeepsOne)
 {
-    SetEntry::equipped = System::Array<SetEntry*>::New(SetEntry::kSlots);
-    (*SetEntry::equipped)[0] = Item(0, 0.0f);
-    (*SetEntry::equipped)[1] = Item(1, 2.0f); // no attachment point 1
-    (*SetEntry::equipped)[3] = Item(3, 2.0f);
+    EquippedSetEntries::equipped = System::Array<SetEntry*>::New(SetEntry::kAttachPointCount);
+    auto& equipped = *EquippedSetEntries::equipped;
+    equipped[0] = Item(0, 1.0f);
+    equipped[2] = Item(2, 2.0f); // no attachment point 2
+    equipped[3] = Item(3, 2.0f);
     RunnerModelSetup::SetCharacter(runner, record);
     ASSERT_EQ(runner->rendererGroups->get_Count(), 2);
     auto* head = zelkor::As<Quenmoor::RendererGroup>((*runner->rendererGroups)[0]);
@@ -168,17 +178,21 @@ TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScale
 
     for (float bad : {NAN, INFINITY})
     {
-        (*SetEntry::equipped)[0] = Item(0, bad);
-        (*SetEntry::equipped)[3] = nullptr;
+        equipped[0] = Item(0, bad);
+        equipped[3] = nullptr;
         RunnerModelSetup::SetCharacter(runner, record);
         auto* group = zelkor::As<Quenmoor::RendererGroup>((*runner->rendererGroups)[0]);
         EXPECT_EQ(fakehierarchy::NodeOf(group->gameObject.Get()).localScale, Vector3(1, 1, 1)) << bad;
     }
 
-    // Defaults, hidden items and items for other characters stay off.
-    (*SetEntry::equipped)[0]->slotDefault = true;
-    (*SetEntry::equipped)[3] = Item(3, 1.0f);
-    (*SetEntry::equipped)[3]->characters->Add(8);
+    // No set, a scale of 0, hidden entries and entries placed only on
+    // other characters stay off.
+    equipped[0]->placementSetId = SetEntry::GetSlotDefault();
+    equipped[1] = Item(1, 0.0f);
+    equipped[2] = Item(0, 1.0f);
+    equipped[2]->hidden = true;
+    equipped[3] = Item(3, 1.0f);
+    SetPlacementTable::Find(equipped[3]->placementSetId, 7)->characterId = 8;
     RunnerModelSetup::SetCharacter(runner, record);
     EXPECT_EQ(runner->rendererGroups->get_Count(), 0);
     RunnerModelSetup::ShowRenderers(runner, false);

@@ -153,7 +153,7 @@ TEST_F(ConfigScriptTest, TheNextCheckIsLeftWithNeitherFlagAndMovedADayWithTheSch
     ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
     Run("");
     EXPECT_EQ(PlayerPrefs::GetStringOrEmpty(ConfigScriptRunner::NextCheckKey())->get_Length(), 0);
-    EXPECT_EQ(Journaled("SetEntryTable.Reload"), 1u);
+    EXPECT_EQ(Journaled("SetPlacementTable.ReloadWithOverrides"), 1u);
 
     runner->scheduledFlag = true;
     System::DateTime before = System::DateTime::get_Now();
@@ -183,7 +183,7 @@ TEST_F(ConfigScriptTest, AMalformedLineFailsWithItsCodeAndTheRunGoesOn)
     EXPECT_EQ(Config()->adIntervalA, 7);
     EXPECT_EQ(Config()->weightedEntries->get_Count(), 0);
     EXPECT_EQ(Config()->rewardIdList->get_Count(), 2);
-    EXPECT_EQ(Journaled("SetEntryTable.Reload"), 1u);
+    EXPECT_EQ(Journaled("SetPlacementTable.ReloadWithOverrides"), 1u);
     EXPECT_EQ(Save()->lastOfferSequence, 5);
     EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 1201"));
 }

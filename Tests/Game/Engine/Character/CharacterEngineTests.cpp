@@ -1,6 +1,7 @@
 // The runner's model set-up over the real engine, on the character fixture:
 // a model of an animation with twenty clips, its anchors and attachment
 // points, and an item with its own animation and three mixing bones.
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/RunnerController.h"
@@ -126,16 +127,16 @@ TEST_F(CharacterEngineTest, TheModelIsBuiltFromTheRecordWithItsClipsAnchorsAndAt
 
 TEST_F(CharacterEngineTest, AnItemIsWornOnItsPointAtItsPlacementAndPlaysTheCharactersClips)
 {
-    auto* entry = zelkor::New<SetEntry>();
-    entry->slot = 0;
-    entry->prefab = hat;
-    auto* placement = zelkor::New<Quenmoor::ItemPlacement>();
-    placement->characterId = 2;
-    placement->scale = 0.0f;
+    auto* entry = zelkor::New<api::GameObject>(ZSTR("HatEntry"))->AddComponent<SetEntry>();
+    entry->attachPoint = Quenmoor::AttachPoint::PointA;
+    entry->placementSetId = 4;
+    entry->model = hat->get_transform();
+    auto* placement = zelkor::New<Quenmoor::SetPlacement>(2);
+    placement->scale = 1.0f;
     placement->position = Vector3(0, 0.25f, 0);
-    entry->placements->Add(placement);
-    SetEntry::equipped = System::Array<SetEntry*>::New(SetEntry::kSlots);
-    (*SetEntry::equipped)[0] = entry;
+    Quenmoor::SetPlacementTable::Upsert(4, placement);
+    Quenmoor::EquippedSetEntries::equipped = System::Array<SetEntry*>::New(SetEntry::kAttachPointCount);
+    (*Quenmoor::EquippedSetEntries::equipped)[0] = entry;
     RunnerController* runner = MakeRunner();
     RunnerModelSetup::SetCharacter(runner, record);
     ASSERT_EQ(runner->rendererGroups->get_Count(), 1);
