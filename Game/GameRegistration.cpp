@@ -22,7 +22,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
@@ -98,7 +98,6 @@ void ResetGameStatics()
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();
-    PacingJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

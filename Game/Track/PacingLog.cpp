@@ -2,7 +2,8 @@
 
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Track/RecordJson.h"

@@ -6,7 +6,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

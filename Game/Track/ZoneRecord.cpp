@@ -1,7 +1,8 @@
 #include "Game/Track/ZoneRecord.h"
 
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Track/PacingController.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"

@@ -3,7 +3,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"

@@ -11,7 +11,7 @@
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Flow/FlowWorld.h"

@@ -5,7 +5,7 @@
 #include "Tests/Game/Track/TrackShapes.h"
 
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"

@@ -8,7 +8,7 @@
 
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -7,7 +7,7 @@
 #include "Game/Content/Run/Pickup.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/String.h"

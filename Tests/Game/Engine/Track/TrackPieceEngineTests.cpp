@@ -3,7 +3,7 @@
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, and a damaged prefab answering every question.
 #include "Game/GameRegistration.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
