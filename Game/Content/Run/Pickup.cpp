@@ -26,7 +26,6 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::Pickup, "", "Pickup", "Game")
 {
     using Quenmoor::Pickup;
-    ZELKOR_FIELD(kind, Public);
     ZELKOR_FIELD(spinning, Public);
     ZELKOR_FIELD(value, Public);
     ZELKOR_FIELD(magnetised, Public);
@@ -113,7 +112,7 @@ void Pickup::ResetForTests()
 
 void Pickup::Ctor()
 {
-    ZelkorBehaviour::Ctor();
+    TrackObject::Ctor();
     kind = -1;
     spinAxis = OrvexEngine::Vector3::get_up();
     showChild = true;
@@ -170,6 +169,12 @@ Pickup* Pickup::Spawn(int32_t kind)
     }
     Initialise(pickup, kind);
     return pickup;
+}
+
+bool Pickup::HasPool()
+{
+    Dravik::SpawnPool* pool = nullptr;
+    return Dravik::PoolKit::AllPools()->TryGetValue(PoolName(), pool) && Alive(pool);
 }
 
 void Pickup::Initialise(Pickup* pickup, int32_t kind)
