@@ -29,6 +29,7 @@ template <class T> class List;
 namespace Quenmoor
 {
 
+class QMGameRunner;
 class RunnerController;
 
 // The kind is the placed object's own (TrackObject::kind).
@@ -101,6 +102,10 @@ class Pickup : public TrackObject
     OrvexEngine::Vector3 flightStart;
     zelkor::EngineRef<OrvexEngine::GameObject> childObject;
     int32_t layer;
+    // The game object and the layer it was last given, kept so that the
+    // frame update asks the engine for neither.
+    zelkor::EngineRef<OrvexEngine::GameObject> cachedObject;
+    int32_t objectLayer;
 
     static int32_t normalLayer;
     static int32_t flyingLayer;
@@ -113,6 +118,8 @@ class Pickup : public TrackObject
 
 private:
     OrvexEngine::Transform* Own();
+    OrvexEngine::GameObject* OwnObject();
+    static RunnerController* RunnerOf(QMGameRunner* controller);
     void Collect(RunnerController* runner);
     void StartFlight();
     void EndFlight();
