@@ -1,6 +1,7 @@
 #include "Game/GameRegistration.h"
 
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -22,7 +23,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"

@@ -1,9 +1,9 @@
 #include "Game/Track/PropSpawners.h"
 
 #include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Content/Run/RunTuning.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Track/RecordJson.h"

@@ -1,9 +1,9 @@
 #include "Game/Content/Run/Pickup.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"

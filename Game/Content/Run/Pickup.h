@@ -77,10 +77,7 @@ class Pickup : public TrackObject
     // update is its own Update, so the spawners' per-frame call adds none.
     void SetVisible(bool visible) override { UpdateLayer(visible); }
     void SetShadow(bool on) override { ShowChild(on); }
-    void SetLocalOffset(const OrvexEngine::Vector3& offset) override
-    {
-        SetChildPosition(offset.x, offset.y, offset.z);
-    }
+    void SetLocalOffset(const OrvexEngine::Vector3& offset) override { SetChildPosition(offset.x, offset.y, offset.z); }
     void StartTimer(float) override {}
     void Release() override { Despawn(); }
     void UpdateProp() override {}

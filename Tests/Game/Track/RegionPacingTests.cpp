@@ -3,15 +3,15 @@
 // form; then the choice of the next piece and the runner's speed increase.
 #include "Game/Track/RegionPacing.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Content/Run/RunTuning.h"
-#include "Game/Track/TutorialPacing.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackQueue.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Track/ScriptedDraws.h"
@@ -22,7 +22,6 @@
 namespace
 {
 
-using Quenmoor::Testing::DrawJournal;
 using Quenmoor::PacingMilestone;
 using Quenmoor::PieceChanceOverride;
 using Quenmoor::PieceDefinition;
@@ -38,6 +37,7 @@ using Quenmoor::TrackManager;
 using Quenmoor::TrackPiece;
 using Quenmoor::ZonePacing;
 using Quenmoor::ZoneRecord;
+using Quenmoor::Testing::DrawJournal;
 
 PacingMilestone* Milestone(float distance, const std::function<void(PacingMilestone*)>& edit = {})
 {

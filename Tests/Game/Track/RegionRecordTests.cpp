@@ -6,10 +6,10 @@
 
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Track/PacingController.h"
-#include "Game/Track/TutorialPacing.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionRecord.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

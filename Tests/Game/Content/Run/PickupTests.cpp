@@ -6,8 +6,8 @@
 // special kinds.
 #include "Game/Content/Run/Pickup.h"
 
-#include "Game/Flow/QMGameRunner.h"
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/String.h"

@@ -3,11 +3,11 @@
 // chosen from their pools: the defaults without a game data manager or with
 // empty pools, a pool of one, and the three draws from the region manager's
 // generator in the order A, B, C.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Content/Run/RunTuning.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

@@ -3,9 +3,9 @@
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, a damaged prefab answering every question, and
 // the coins and pick-ups the spawners take from their pool onto a piece.
-#include "Game/GameRegistration.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
@@ -378,9 +378,9 @@ TEST_F(TrackPieceEngineTest, CoinsAndPickupsComeFromTheirPoolOntoThePieceAndGoBa
     piece->PlacedObjects->Clear();
     piece->Recycle();
     pool->DespawnAllInstances();
-    for (api::Object* object : {static_cast<api::Object*>(coins->get_gameObject()),
-                                static_cast<api::Object*>(pickups->get_gameObject()),
-                                static_cast<api::Object*>(pool->get_gameObject())})
+    for (api::Object* object :
+         {static_cast<api::Object*>(coins->get_gameObject()), static_cast<api::Object*>(pickups->get_gameObject()),
+          static_cast<api::Object*>(pool->get_gameObject())})
         api::Object::DestroyImmediate(object, false);
     Quenmoor::Pickup::ResetForTests();
 }
