@@ -60,20 +60,22 @@ class TrackObject : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(TrackObject, OrvexEngine::ZelkorBehaviour)
 
-    void SetVisible(bool visible);
-    void SetShadow(bool on);
-    void SetLocalOffset(const OrvexEngine::Vector3& offset);
-    void StartTimer(float time);
-    void Release();
+    // Overridden by the pick-ups (Pickup), which the spawners place where
+    // the scene registers their pool.
+    virtual void SetVisible(bool visible);
+    virtual void SetShadow(bool on);
+    virtual void SetLocalOffset(const OrvexEngine::Vector3& offset);
+    virtual void StartTimer(float time);
+    virtual void Release();
 
     // A prop of kind from the props pool (a fresh object here); null when a
     // test has spawning fail.
     static TrackObject* Spawn(int32_t kind);
     // The prop's per-frame update, whether it still runs (a collected coin
     // flying off), and whether it may go before its piece is recycled.
-    void UpdateProp();
-    bool IsPropActive() { return active; }
-    bool AllowsEarlyRemoval() { return earlyRemoval; }
+    virtual void UpdateProp();
+    virtual bool IsPropActive() { return active; }
+    virtual bool AllowsEarlyRemoval() { return earlyRemoval; }
 
     int32_t kind;
     bool active;

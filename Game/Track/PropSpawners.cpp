@@ -1,8 +1,9 @@
 #include "Game/Track/PropSpawners.h"
 
+#include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Track/RecordJson.h"
@@ -143,6 +144,15 @@ PropSpawnRequest* MakeRequest(int32_t kind, const Vector3& position, const Quate
     return request;
 }
 
+// Coins and pick-ups come from the pick-ups' pool by kind; a scene that
+// registers none places the bare track object.
+TrackObject* SpawnProp(int32_t kind)
+{
+    if (Pickup::HasPool())
+        return Pickup::Spawn(kind);
+    return TrackObject::Spawn(kind);
+}
+
 // Takes up to max of the oldest requests; a dropped or failed one counts too.
 template <class Place> void TakeRequests(PropRequestList* requests, ActivePropList* active, int32_t max, Place place)
 {
@@ -161,7 +171,7 @@ template <class Place> void TakeRequests(PropRequestList* requests, ActivePropLi
                                 request->Kind);
             continue;
         }
-        TrackObject* prop = TrackObject::Spawn(request->Kind);
+        TrackObject* prop = SpawnProp(request->Kind);
         if (!Alive(prop))
         {
             DravikLog::LogError(CoinPropSpawner::LogTag(), ZSTR("The pool gave no prop of kind {0}"), request->Kind);

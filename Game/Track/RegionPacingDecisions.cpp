@@ -5,13 +5,14 @@
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
 namespace Quenmoor

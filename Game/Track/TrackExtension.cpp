@@ -2,8 +2,8 @@
 // piece's queue, its pacing, the active pacing), the placement of single
 // pieces, definitions with their lists, repeated stretches and forks, the
 // start track, zone changes and the ring of recent placement kinds.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"

@@ -1,7 +1,7 @@
 // TrackPiece: where a pick-up and a coin run go on a finished piece, the
 // coin lane rules, and putting a spawned prop on the piece.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"

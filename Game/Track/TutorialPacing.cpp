@@ -1,12 +1,12 @@
 #include "Game/Track/TutorialPacing.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

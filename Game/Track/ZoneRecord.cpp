@@ -1,10 +1,11 @@
 #include "Game/Track/ZoneRecord.h"
 
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Track/CoinSetRecord.h"
+#include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Material.h"
 

@@ -4,8 +4,8 @@
 // drawn. Every kind drawn is -1 or one with a positive weight, the total
 // counts only positive weights, and nothing crashes or fails out of the
 // reader.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
@@ -102,6 +102,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!weighted)
             std::abort();
     }
-    Quenmoor::PacingJournal().Clear();
     return 0;
 }

@@ -4,7 +4,9 @@
 // against the collect radius) beside 1,000 frames of the same 200
 // squared-distance tests over a plain array of positions. The engine comes
 // from the track benchmarks' rig (one engine a program). Target: the
-// updates within 3x of the plain tests.
+// updates within 3x of the plain tests. A third benchmark times only the
+// engine work no update can skip: each pick-up's world position read and
+// each coin's rotation step.
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
@@ -14,6 +16,7 @@
 
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Math/Quaternion.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,5 +114,36 @@ void Pickups_PlainSquaredDistanceTests200x1000(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFrames * kPickups);
 }
 BENCHMARK(Pickups_PlainSquaredDistanceTests200x1000)->Unit(benchmark::kMillisecond);
+
+void Pickups_BarePositionReadsAndCoinSpins200x1000(benchmark::State& state)
+{
+    if (!MakePickups())
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    std::vector<api::Transform*> transforms;
+    std::vector<bool> spins;
+    for (Pickup* pickup : g_Pickups)
+    {
+        transforms.push_back(pickup->get_transform());
+        spins.push_back(pickup->IsCoin());
+    }
+    const api::Quaternion step = api::Quaternion::Euler(api::Vector3(0.0f, -5.0f, 0.0f));
+    float sum = 0.0f;
+    for (auto _ : state)
+    {
+        for (int32_t frame = 0; frame < kFrames; ++frame)
+            for (size_t i = 0; i < transforms.size(); ++i)
+            {
+                sum += transforms[i]->get_position().z;
+                if (spins[i])
+                    transforms[i]->set_localRotation(transforms[i]->get_localRotation() * step);
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kFrames * kPickups);
+}
+BENCHMARK(Pickups_BarePositionReadsAndCoinSpins200x1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "Game/Content/Run/Pickup.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
@@ -26,7 +26,6 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::Pickup, "", "Pickup", "Game")
 {
     using Quenmoor::Pickup;
-    ZELKOR_FIELD(kind, Public);
     ZELKOR_FIELD(spinning, Public);
     ZELKOR_FIELD(value, Public);
     ZELKOR_FIELD(magnetised, Public);
@@ -43,6 +42,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::Pickup, "", "Pickup", "Game")
     ZELKOR_FIELD(flightStart, Private);
     ZELKOR_FIELD(childObject, Private);
     ZELKOR_FIELD(layer, Private);
+    ZELKOR_FIELD(cachedObject, Private).NotSerialized();
+    ZELKOR_FIELD(objectLayer, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(normalLayer, Public);
     ZELKOR_STATIC_FIELD(flyingLayer, Public);
     ZELKOR_STATIC_FIELD(hiddenLayer, Public);
@@ -113,7 +114,7 @@ void Pickup::ResetForTests()
 
 void Pickup::Ctor()
 {
-    ZelkorBehaviour::Ctor();
+    TrackObject::Ctor();
     kind = -1;
     spinAxis = OrvexEngine::Vector3::get_up();
     showChild = true;
@@ -125,6 +126,30 @@ OrvexEngine::Transform* Pickup::Own()
     if (!Alive(cachedTransform.Get()))
         cachedTransform = get_transform();
     return cachedTransform.Get();
+}
+
+OrvexEngine::GameObject* Pickup::OwnObject()
+{
+    if (!Alive(cachedObject.Get()))
+    {
+        cachedObject = get_gameObject();
+        objectLayer = cachedObject->get_layer();
+    }
+    return cachedObject.Get();
+}
+
+RunnerController* Pickup::RunnerOf(QMGameRunner* controller)
+{
+    // Every pick-up asks each frame; the cast is taken once per runner.
+    static zelkor::EngineRef<OrvexEngine::Component> s_Source;
+    static zelkor::EngineRef<RunnerController> s_Runner;
+    OrvexEngine::Component* source = controller->runner.Get();
+    if (source != s_Source.Get() || !Alive(s_Runner.Get()))
+    {
+        s_Source = source;
+        s_Runner = controller->GetRunnerController();
+    }
+    return s_Runner.Get();
 }
 
 void Pickup::Start()
@@ -170,6 +195,12 @@ Pickup* Pickup::Spawn(int32_t kind)
     }
     Initialise(pickup, kind);
     return pickup;
+}
+
+bool Pickup::HasPool()
+{
+    Dravik::SpawnPool* pool = nullptr;
+    return Dravik::PoolKit::AllPools()->TryGetValue(PoolName(), pool) && Alive(pool);
 }
 
 void Pickup::Initialise(Pickup* pickup, int32_t kind)
@@ -242,12 +273,24 @@ void Pickup::SetChildPosition(float x, float y, float z)
 
 void Pickup::SpinBy(float amount)
 {
-    Own()->Rotate(OrvexEngine::Vector3(0.0f, amount * spinSpeed, 0.0f));
+    // The coins of a frame all turn by the same angle: its rotation is made
+    // once, not once per coin.
+    static float s_Angle = 0.0f;
+    static OrvexEngine::Quaternion s_Step = OrvexEngine::Quaternion::get_identity();
+    const float angle = amount * spinSpeed;
+    if (angle != s_Angle)
+    {
+        s_Angle = angle;
+        s_Step = OrvexEngine::Quaternion::Euler(OrvexEngine::Vector3(0.0f, angle, 0.0f));
+    }
+    OrvexEngine::Transform* own = Own();
+    own->set_localRotation(own->get_localRotation() * s_Step);
 }
 
 void Pickup::SetLayer(int32_t value)
 {
-    get_gameObject()->set_layer(value);
+    OwnObject()->set_layer(value);
+    objectLayer = value;
     if (!layerTargets)
         return;
     for (OrvexEngine::Component* target : *layerTargets)
@@ -299,10 +342,12 @@ float Pickup::CollectRadius(RunnerController* runner)
 void Pickup::Update()
 {
     QMGameRunner* controller = GameRegistry::gameController.Get();
-    if (!Alive(controller) || controller->IsPaused() || !controller->IsRunActive() ||
-        get_gameObject()->get_layer() == hiddenLayer)
+    // The layer is the one this pick-up last set (SetLayer), read without
+    // asking the engine.
+    OwnObject();
+    if (!Alive(controller) || controller->IsPaused() || !controller->IsRunActive() || objectLayer == hiddenLayer)
         return;
-    RunnerController* runner = controller->GetRunnerController();
+    RunnerController* runner = RunnerOf(controller);
     if (!Alive(runner))
         return;
     if (static_cast<int32_t>(runner->GetState()) == 1)

@@ -5,7 +5,10 @@
 // the runner while it attracts them, a pick-up close enough is collected,
 // and a collected coin flies to the screen's coin counter for one second
 // before it hides. Visibility goes by layer: the normal pick-up layer while
-// visible, the flying layer in flight, the hidden layer otherwise.
+// visible, the flying layer in flight, the hidden layer otherwise. On the
+// track it is the placed object of its piece: shown and hidden with it, its
+// child as the piece's shadow, back to its pool when the piece is recycled.
+#include "Game/Seams/PooledTrackObjects.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Math/Vector3.h"
@@ -26,11 +29,13 @@ template <class T> class List;
 namespace Quenmoor
 {
 
+class QMGameRunner;
 class RunnerController;
 
-class Pickup : public OrvexEngine::ZelkorBehaviour
+// The kind is the placed object's own (TrackObject::kind).
+class Pickup : public TrackObject
 {
-    ZELKOR_CLASS(Pickup, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(Pickup, TrackObject)
 
     static System::String* PickupBonusText() { return ZSTR("pickupBonusText"); }
     // The pool each kind is spawned from, registered in PoolKit::AllPools().
@@ -44,6 +49,8 @@ class Pickup : public OrvexEngine::ZelkorBehaviour
     // A pick-up of kind from its pool, initialised; null when the pool gives
     // nothing or the object carries no pick-up (then it goes back).
     static Pickup* Spawn(int32_t kind);
+    // Whether the scene registers the pick-ups' pool.
+    static bool HasPool();
     static void Initialise(Pickup* pickup, int32_t kind);
     virtual void OnSpawned() {}
     void Reset();
@@ -64,7 +71,18 @@ class Pickup : public OrvexEngine::ZelkorBehaviour
     // The squared-distance limit within which the runner collects this.
     float CollectRadius(RunnerController* runner);
 
-    int32_t kind;
+    // As the piece's placed object: its layer follows the piece's
+    // visibility, the piece's shadow switch is the child's, recycling is
+    // Despawn, and it stays active while a collected coin flies. Its frame
+    // update is its own Update, so the spawners' per-frame call adds none.
+    void SetVisible(bool visible) override { UpdateLayer(visible); }
+    void SetShadow(bool on) override { ShowChild(on); }
+    void SetLocalOffset(const OrvexEngine::Vector3& offset) override { SetChildPosition(offset.x, offset.y, offset.z); }
+    void StartTimer(float) override {}
+    void Release() override { Despawn(); }
+    void UpdateProp() override {}
+    bool IsPropActive() override { return flying; }
+
     bool spinning;
     int32_t value;
     bool magnetised;
@@ -81,6 +99,10 @@ class Pickup : public OrvexEngine::ZelkorBehaviour
     OrvexEngine::Vector3 flightStart;
     zelkor::EngineRef<OrvexEngine::GameObject> childObject;
     int32_t layer;
+    // The game object and the layer it was last given, kept so that the
+    // frame update asks the engine for neither.
+    zelkor::EngineRef<OrvexEngine::GameObject> cachedObject;
+    int32_t objectLayer;
 
     static int32_t normalLayer;
     static int32_t flyingLayer;
@@ -93,6 +115,8 @@ class Pickup : public OrvexEngine::ZelkorBehaviour
 
 private:
     OrvexEngine::Transform* Own();
+    OrvexEngine::GameObject* OwnObject();
+    static RunnerController* RunnerOf(QMGameRunner* controller);
     void Collect(RunnerController* runner);
     void StartFlight();
     void EndFlight();

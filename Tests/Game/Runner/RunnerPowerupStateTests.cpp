@@ -4,6 +4,7 @@
 // the timed power running out, and the selected power.
 #include "Game/Runner/RunnerPowerupState.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
@@ -11,7 +12,6 @@
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Flow/FlowWorld.h"

@@ -4,8 +4,8 @@
 // text (ORVEX_UPDATE_GOLDEN=1 rewrites it).
 #include "Tests/Game/Track/TrackShapes.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"

@@ -3,14 +3,15 @@
 // form; then the choice of the next piece and the runner's speed increase.
 #include "Game/Track/RegionPacing.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackQueue.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Track/ScriptedDraws.h"
@@ -21,7 +22,6 @@
 namespace
 {
 
-using Quenmoor::PacingJournal;
 using Quenmoor::PacingMilestone;
 using Quenmoor::PieceChanceOverride;
 using Quenmoor::PieceDefinition;
@@ -37,6 +37,7 @@ using Quenmoor::TrackManager;
 using Quenmoor::TrackPiece;
 using Quenmoor::ZonePacing;
 using Quenmoor::ZoneRecord;
+using Quenmoor::Testing::DrawJournal;
 
 PacingMilestone* Milestone(float distance, const std::function<void(PacingMilestone*)>& edit = {})
 {
@@ -56,7 +57,7 @@ ZonePacing* ZoneEntry(int32_t zoneId)
 
 std::vector<std::string> Draws()
 {
-    return PacingJournal().With("Next ");
+    return DrawJournal().With("Next ");
 }
 
 class RegionPacingTest : public trackworld::TrackTest
@@ -73,7 +74,7 @@ protected:
     {
         pacing->Milestones = System::Array<PacingMilestone*>::New(milestones);
         pacing->OnPushed(manager, nullptr);
-        PacingJournal().Clear();
+        DrawJournal().Clear();
     }
 
     RegionPacing* pacing = nullptr;
@@ -408,7 +409,7 @@ TEST_F(RegionChoiceTest, ATurnAndAnObstacleBothDueAreSettledByOneDraw)
     piece->DistanceSinceSpecialKind = 200.0f; // an exit may come, a zone change not yet
     for (const auto& [draw, only] : {std::pair{1, turn}, std::pair{0, obstacle}})
     {
-        PacingJournal().Clear();
+        DrawJournal().Clear();
         Quenmoor::Testing::QueueDraws({draw, 0});
         EXPECT_EQ(Choose(piece), only);
         EXPECT_EQ(Candidates(), std::vector<PieceDefinition*>{only});
@@ -447,14 +448,14 @@ TEST_F(RegionChoiceTest, OnlyAChanceBelowCertaintyDraws)
     for (const auto& [draw, expected] : {std::pair{249, std::vector<PieceDefinition*>{sure, rare}},
                                          std::pair{250, std::vector<PieceDefinition*>{sure}}})
     {
-        PacingJournal().Clear();
+        DrawJournal().Clear();
         Quenmoor::Testing::QueueDraws({draw, 0});
         Choose(piece);
         EXPECT_EQ(Candidates(), expected) << draw;
         EXPECT_EQ(Draws().size(), 2u); // the rare piece's chance, then the pick
     }
     rare->Chance = 1.0f;
-    PacingJournal().Clear();
+    DrawJournal().Clear();
     Choose(piece);
     EXPECT_EQ(Draws().size(), 1u);
 }

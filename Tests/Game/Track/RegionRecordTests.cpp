@@ -5,10 +5,11 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Track/PacingController.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionRecord.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -113,7 +114,7 @@ TEST_F(RegionRecordTest, GetRandomEndPieceDrawsAmongTheEndPiecesOnly)
     Quenmoor::Testing::QueueDraws({1, 0});
     EXPECT_EQ(zone->GetRandomEndPiece(), endB);
     EXPECT_EQ(zone->GetRandomEndPiece(), endA);
-    EXPECT_EQ(Quenmoor::PacingJournal().With("Next 2").size(), 2u);
+    EXPECT_EQ(Quenmoor::Testing::DrawJournal().With("Next 2").size(), 2u);
 }
 
 TEST_F(RegionRecordTest, TheFogBlendsFromItsFlyInDistancesWhileTheFlyInLasts)

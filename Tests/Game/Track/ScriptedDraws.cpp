@@ -11,6 +11,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::Testing::QueuedGenerator, "Quenmoor.Testing", "Q
 namespace Quenmoor::Testing
 {
 
+SeamJournal& DrawJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
 void QueueDraws(std::initializer_list<int32_t> draws)
 {
     RandomUtil* random = RegionManager::GetRandom();
@@ -19,6 +25,7 @@ void QueueDraws(std::initializer_list<int32_t> draws)
     {
         queue = zelkor::New<QueuedGenerator>(random->random);
         random->random = queue;
+        DrawJournal().Clear();
     }
     queue->queued->Clear();
     for (int32_t draw : draws)

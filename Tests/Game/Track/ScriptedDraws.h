@@ -1,10 +1,10 @@
 #pragma once
 // Queues the results of the region manager's next integer draws. The queued
 // generator wraps the one in place, so unqueued draws keep its sequence;
-// every integer draw is journaled "Next n r" in PacingJournal(). A queued
+// every integer draw is journaled "Next n r" in DrawJournal(). A queued
 // result outside [0, n) is clamped into it.
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 
@@ -14,6 +14,9 @@
 
 namespace Quenmoor::Testing
 {
+
+// The integer draws of the queued generator; a new queue starts it empty.
+SeamJournal& DrawJournal();
 
 class QueuedGenerator final : public SubtractiveGenerator
 {
@@ -36,7 +39,7 @@ class QueuedGenerator final : public SubtractiveGenerator
         }
         else
             result = inner->Next(n);
-        PacingJournal().Record("Next " + std::to_string(n) + " " + std::to_string(result));
+        DrawJournal().Record("Next " + std::to_string(n) + " " + std::to_string(result));
         return result;
     }
 

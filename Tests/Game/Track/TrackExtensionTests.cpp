@@ -6,8 +6,8 @@
 // its golden text.
 #include "Tests/Game/Track/TrackShapes.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"

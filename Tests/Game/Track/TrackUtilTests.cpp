@@ -3,11 +3,12 @@
 // the averages past its distance, and a new numbered file beside an old one.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingController.h"
 #include "Game/Track/PacingLog.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

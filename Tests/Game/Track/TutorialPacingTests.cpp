@@ -7,9 +7,9 @@
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Tests/Game/Runner/RunnerWorld.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"

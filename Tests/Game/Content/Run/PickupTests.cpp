@@ -6,8 +6,8 @@
 // special kinds.
 #include "Game/Content/Run/Pickup.h"
 
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -330,6 +330,30 @@ TEST_F(PickupTest, NothingMovesWhilePausedOutsideARunOrHiddenAndTheRunnerDeadEnd
     Frame(coin);
     EXPECT_FALSE(coin->IsFlying());
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
+}
+
+TEST_F(PickupTest, SpinningCoinsTurnAboutTheirUpAxisByTheFrameTimeTimesTheirOwnSpeed)
+{
+    Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 50.0f));
+    Pickup* other = Make(1, Vector3(0.0f, 0.0f, 60.0f));
+    Pickup* special = Make(3, Vector3(0.0f, 0.0f, 70.0f));
+    other->spinSpeed = 120.0f;
+    Frame(coin, 0.1f);
+    Frame(other, 0.1f);
+    Frame(special, 0.1f);
+    Frame(coin, 0.1f);
+    Frame(other, 0.05f);
+    const struct
+    {
+        Pickup* pickup;
+        float degrees;
+    } cases[] = {{coin, -60.0f}, {other, 18.0f}, {special, 0.0f}};
+    for (const auto& c : cases)
+    {
+        const OrvexEngine::Quaternion expected = OrvexEngine::Quaternion::Euler(Vector3(0.0f, c.degrees, 0.0f));
+        const OrvexEngine::Quaternion actual = fakehierarchy::NodeOf(c.pickup->get_gameObject()).localRotation;
+        EXPECT_NEAR(std::fabs(OrvexEngine::Quaternion::Dot(actual, expected)), 1.0f, 1e-5f) << c.degrees;
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// The run values chosen from their pools: the defaults without a game data
-// manager or with empty pools, a pool of one, and the three draws from the
-// region manager's generator in the order A, B, C.
+// The run tuning: the instance it publishes when it wakes or is enabled, the
+// one made with the defaults for a scene without it, and the run values
+// chosen from their pools: the defaults without a game data manager or with
+// empty pools, a pool of one, and the three draws from the region manager's
+// generator in the order A, B, C.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -35,7 +37,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        tuning = zelkor::New<RunTuning>();
+        tuning = fakehierarchy::Make("tuning")->AddComponent<RunTuning>();
     }
     // A data manager with a save holding the two pools, and a configuration
     // holding the run value pool.
@@ -54,6 +56,32 @@ protected:
 
     RunTuning* tuning = nullptr;
 };
+
+TEST_F(RunValuesTest, TheTuningPublishesItselfWhenItWakesOrIsEnabledAndIsMadeWithTheDefaultsWhenMissing)
+{
+    RunTuning::ResetForTests();
+    RunTuning* made = RunTuning::GetInstance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(RunTuning::GetInstance(), made);
+    EXPECT_FLOAT_EQ(made->magnetRangeSquared, 1200.0f);
+    EXPECT_FLOAT_EQ(made->magnetPull, 500.0f);
+    EXPECT_FLOAT_EQ(made->magnetMaxSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(made->boostADistance, 250.0f);
+    EXPECT_FLOAT_EQ(made->boostBDistance, 250.0f);
+    EXPECT_FLOAT_EQ(made->TimeGate, 15.0f);
+    EXPECT_TRUE(made->TimeGateOpen);
+    EXPECT_EQ(made->MaxCoinsPerRun, 25);
+    EXPECT_FLOAT_EQ(made->DistanceGateA, 500.0f);
+    EXPECT_FLOAT_EQ(made->DistanceGateB, 1000.0f);
+
+    // The scene's own tuning takes over at either start-up message.
+    tuning->Awake();
+    EXPECT_EQ(RunTuning::GetInstance(), tuning);
+    made->OnEnable();
+    EXPECT_EQ(RunTuning::GetInstance(), made);
+    tuning->OnEnable();
+    EXPECT_EQ(RunTuning::GetInstance(), tuning);
+}
 
 TEST_F(RunValuesTest, WithoutADataManagerOrWithEmptyPoolsTheDefaultsAreChosen)
 {

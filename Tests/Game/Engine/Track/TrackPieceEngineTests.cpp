@@ -1,9 +1,11 @@
 // Track pieces over the real engine: three piece prefabs compiled from
 // Tests/Fixtures/Content/track_pieces with their layout paths, made into pieces with real clones and
 // transforms, placed at the exit of the piece before, spawned from and
-// returned to a spawn pool, and a damaged prefab answering every question.
+// returned to a spawn pool, a damaged prefab answering every question, and
+// the coins and pick-ups the spawners take from their pool onto a piece.
+#include "Game/Content/Run/Pickup.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
@@ -279,6 +281,108 @@ TEST_F(TrackPieceEngineTest, AfterALeftTurnACoinRunFollowsTheTurnedPathAndFarPie
     api::Object::DestroyImmediate(coins->get_gameObject(), false);
     manager->Zones->Remove(zone);
     manager->InstallDefaultCallbacks();
+}
+
+// A pick-up prefab of kind with a child (its shadow), inactive so that only
+// its pooled copies run.
+api::Transform* PickupPrefab(const char* name, int32_t kind)
+{
+    auto* object = zelkor::New<api::GameObject>(System::String::New(name));
+    object->SetActive(false);
+    auto* child = zelkor::New<api::GameObject>(ZSTR("Shadow"));
+    child->get_transform()->SetParent(object->get_transform(), false);
+    auto* pickup = object->AddComponent<Quenmoor::Pickup>();
+    pickup->childTransform = child->get_transform();
+    Quenmoor::Pickup::kindPrefabs[kind] = object->get_transform();
+    return object->get_transform();
+}
+
+TEST_F(TrackPieceEngineTest, CoinsAndPickupsComeFromTheirPoolOntoThePieceAndGoBackWithIt)
+{
+    Quenmoor::Pickup::ResetForTests();
+    Quenmoor::Pickup::normalLayer = 8;
+    Quenmoor::Pickup::flyingLayer = 9;
+    Quenmoor::Pickup::hiddenLayer = 10;
+    // The pool registers itself under its object's name when it wakes.
+    auto* pool = zelkor::New<api::GameObject>(Quenmoor::Pickup::PoolName())->AddComponent<Dravik::SpawnPool>();
+    ASSERT_TRUE(Quenmoor::Pickup::HasPool());
+    pool->AddPrefabPool(zelkor::New<Dravik::PrefabInstancePool>(PickupPrefab("Coin", 1)));
+    pool->AddPrefabPool(zelkor::New<Dravik::PrefabInstancePool>(PickupPrefab("Boost", 4)));
+    auto* coins = zelkor::New<api::GameObject>(ZSTR("Coins"))->AddComponent<Quenmoor::CoinPropSpawner>();
+    auto* pickups = zelkor::New<api::GameObject>(ZSTR("Pickups"))->AddComponent<Quenmoor::PickupPropSpawner>();
+    TrackPiece* piece = Make("Straight");
+    piece->ApplyVisibility(true);
+
+    const api::Quaternion rotation = api::Quaternion::get_identity();
+    ASSERT_TRUE(pickups->QueueRequest(4, Vector3(2, 1, 3), rotation, 1.0f, piece, 0.0f));
+    ASSERT_TRUE(coins->QueueRequest(1, Vector3(0, 1, 4), rotation, 1.0f, piece, 0.0f));
+    ASSERT_TRUE(coins->QueueRequest(1, Vector3(0, 1, 5), rotation, 1.0f, piece, 0.0f));
+    pickups->ProcessRequests(1);
+    coins->ProcessRequests(5);
+    ASSERT_EQ(piece->PlacedObjects->get_Count(), 3);
+    std::vector<Quenmoor::Pickup*> placed;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        auto* pickup = zelkor::As<Quenmoor::Pickup>((*piece->PlacedObjects)[i].Get());
+        ASSERT_TRUE(Alive(pickup)) << i;
+        EXPECT_TRUE(pool->IsInstanceSpawned(pickup->get_transform())) << i;
+        EXPECT_TRUE(pickup->get_gameObject()->get_activeSelf()) << i;
+        EXPECT_EQ(pickup->get_gameObject()->get_layer(), 8) << i;
+        placed.push_back(pickup);
+    }
+    Quenmoor::Pickup* boost = placed[0];
+    Quenmoor::Pickup* coin = placed[1];
+    EXPECT_EQ(boost->kind, 4);
+    EXPECT_EQ(boost->value, 0);
+    ExpectNear(boost->get_transform()->get_position(), Vector3(2, 1, 3));
+    EXPECT_EQ(coin->kind, 1);
+    EXPECT_EQ(coin->value, 10);
+    EXPECT_TRUE(coin->spinning);
+    ExpectNear(coin->get_transform()->get_position(), Vector3(0, 1, 4));
+
+    // Hiding the piece hides its pick-ups and their shadows; showing it back
+    // puts them on the pick-up layer again.
+    piece->ApplyVisibility(false);
+    for (Quenmoor::Pickup* pickup : placed)
+    {
+        EXPECT_EQ(pickup->get_gameObject()->get_layer(), 10);
+        EXPECT_EQ(pickup->childTransform->get_gameObject()->get_layer(), 10);
+    }
+    piece->ApplyVisibility(true);
+    EXPECT_EQ(coin->get_gameObject()->get_layer(), 8);
+
+    // Recycling the piece: the special pick-up and the resting coin go back
+    // to the pool at once, a coin still flying to the counter only once it
+    // has landed.
+    placed[2]->flying = true;
+    coins->OnPieceRecycled(piece);
+    pickups->OnPieceRecycled(piece);
+    EXPECT_FALSE(pool->IsInstanceSpawned(boost->get_transform()));
+    EXPECT_FALSE(pool->IsInstanceSpawned(coin->get_transform()));
+    EXPECT_TRUE(pool->IsInstanceSpawned(placed[2]->get_transform()));
+    ASSERT_EQ(coins->Retiring->get_Count(), 1);
+    coins->CleanUpRetiring();
+    EXPECT_EQ(coins->Retiring->get_Count(), 1);
+    placed[2]->flying = false;
+    coins->CleanUpRetiring();
+    EXPECT_EQ(coins->Retiring->get_Count(), 0);
+    EXPECT_FALSE(pool->IsInstanceSpawned(placed[2]->get_transform()));
+
+    // Spawned again from the pool, a copy comes back reset.
+    Quenmoor::Pickup* again = Quenmoor::Pickup::Spawn(1);
+    ASSERT_TRUE(Alive(again));
+    EXPECT_EQ(again->kind, 1);
+    EXPECT_FALSE(again->IsFlying());
+    EXPECT_TRUE(Errors().empty());
+
+    piece->PlacedObjects->Clear();
+    piece->Recycle();
+    pool->DespawnAllInstances();
+    for (api::Object* object :
+         {static_cast<api::Object*>(coins->get_gameObject()), static_cast<api::Object*>(pickups->get_gameObject()),
+          static_cast<api::Object*>(pool->get_gameObject())})
+        api::Object::DestroyImmediate(object, false);
+    Quenmoor::Pickup::ResetForTests();
 }
 
 } // namespace
