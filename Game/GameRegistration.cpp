@@ -2,6 +2,8 @@
 
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -98,6 +100,8 @@ void ResetGameStatics()
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();
+    UpgradeTable::ResetForTests();
+    PerkRegistry::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
