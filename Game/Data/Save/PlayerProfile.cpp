@@ -52,7 +52,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(currency0, Public);
     ZELKOR_FIELD(currency1, Public);
     ZELKOR_FIELD(ownedItems, Public);
-    ZELKOR_FIELD(indices, Public);
     ZELKOR_FIELD(purchaseCount, Public);
     ZELKOR_FIELD(purchaseTotal, Public);
     ZELKOR_FIELD(specialValueA, Public);
@@ -164,7 +163,6 @@ void PlayerProfile::Ctor()
     lastPackPartId = -1;
 
     statBonuses = nullptr;
-    indices = List<int32_t>::New();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     unlockedItems = List<int32_t>::New();
@@ -370,8 +368,8 @@ void PlayerProfile::Reset()
     unlockedUpgradeIds = List<int32_t>::New();
     completedMissionIds = List<int32_t>::New();
     activeMissions = List<MissionRecord*>::New();
-    // The perks owned by default come with the perk work.
     ownedPerkIds = List<int32_t>::New();
+    AddDefaultPerks();
     bonusCounters = List<BonusCounter*>::New();
     selectedItemCache = nullptr;
     selectedCatalogueObjectCache = nullptr;
@@ -481,8 +479,8 @@ int32_t PlayerProfile::GrantItem(CatalogObject* item, int32_t quantity, bool, bo
 int32_t PlayerProfile::GrantIndexedEntry(int32_t index, CatalogueEntry*)
 {
     DataManagerJournal().Record("PlayerProfile.GrantIndexedEntry " + std::to_string(index));
-    if (!indices->Contains(index))
-        indices->Add(index);
+    if (!ownedUpgradeIds->Contains(index))
+        ownedUpgradeIds->Add(index);
     return 1;
 }
 

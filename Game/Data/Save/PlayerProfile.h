@@ -20,6 +20,7 @@ class ChallengeRecord;
 class ItemRecordList;
 class OwnedItemRecord;
 class StatTotals;
+class UpgradeDefinition;
 
 class PlayerProfile final : public System::Object
 {
@@ -100,7 +101,6 @@ class PlayerProfile final : public System::Object
     // A stat total (0 when the profile has none).
     int32_t GetStatTotal(int32_t statId);
     bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
-    bool HasIndex(int32_t index) { return indices->Contains(index); }
     int32_t GrantItem(CatalogObject* item, int32_t quantity, bool flagA, bool flagB);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
@@ -114,7 +114,6 @@ class PlayerProfile final : public System::Object
     int32_t currency0;
     int32_t currency1;
     System::Collections::Generic::List<int32_t>* ownedItems;
-    System::Collections::Generic::List<int32_t>* indices;
     int32_t purchaseCount;
     int32_t purchaseTotal;
     int32_t specialValueA;
@@ -195,6 +194,44 @@ class PlayerProfile final : public System::Object
 
     // The stored user id; an empty one becomes the device's identifier.
     System::String* GetUserId();
+
+    // ---- Upgrades and perks: owned levels and perks, what is offered and
+    // affordable, purchases and tier rewards (ProfileUpgrades.cpp,
+    // ProfilePerks.cpp) ----
+    // Whether the upgrade level is owned (false for a negative id).
+    bool HasIndex(int32_t upgradeId);
+    // A null definition is looked up by id; an unknown id is never
+    // affordable, offered (with checkTier) or bought.
+    bool CanAffordUpgrade(int32_t upgradeId, UpgradeDefinition* definition);
+    bool IsUpgradeOffered(int32_t upgradeId, bool checkTier, UpgradeDefinition* definition);
+    // Checks everything first; the level is then paid for and owned
+    // together, or nothing changes.
+    void BuyUpgrade(int32_t upgradeId, UpgradeDefinition* definition);
+    // Groups with a level the player can buy now (0 while the first balance
+    // is 0).
+    int32_t CountAffordableUpgrades();
+    void AddPerk(int32_t perkId);
+    bool OwnsPerk(int32_t perkId);
+    bool CanBuyPerk(int32_t perkId);
+    void BuyPerk(int32_t perkId);
+    // The tier perks reached and the selected item's perks, unreported and
+    // unsaved.
+    void GrantEarnedPerks();
+    // Appends the ids of the perks every profile owns, in registry order.
+    void AddDefaultPerks();
+    static int32_t FindPerkForTier(int32_t tier);
+    // The reward for reaching the tier after tier: type 0 or 1 (a currency)
+    // or 9 (a perk), and its value; returns the value.
+    int32_t GetTierReward(int32_t tier, int32_t& rewardType, int32_t& value);
+    int32_t GetTierRewardType(int32_t tier);
+    static System::String* FormatRewardText(int32_t rewardType, int32_t value);
+    static System::String* GetRewardIcon(int32_t rewardType, int32_t value);
+    static System::String* UpgradeBoughtEvent() { return ZSTR("upgradeBought"); }
+    // Stand-in for the progress utilities' save request: journaled
+    // "PlayerProfile.RequestSaveSync upload", then asks the session
+    // controller (when there is one) for a save, with the cloud upload when
+    // upload is true.
+    void RequestSaveSync(bool upload);
 };
 
 } // namespace Quenmoor
