@@ -24,12 +24,14 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
+#include "Game/Seams/RunRecordSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -102,6 +104,8 @@ void ResetGameStatics()
     RunTuning::ResetForTests();
     UpgradeTable::ResetForTests();
     PerkRegistry::ResetForTests();
+    RunRecordExtras::ResetForTests();
+    MissionDefinitions::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
