@@ -14,6 +14,9 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+
+#include <vector>
 
 namespace Quenmoor
 {
@@ -35,33 +38,91 @@ System::String* LogTag()
 
 } // namespace
 
+namespace
+{
+
+// The owned levels resolved per stat, in owned order. Asked for every stat
+// in loops, the levels would otherwise be looked up by a linear scan of the
+// table per owned id per call. The key is everything the result depends
+// on: the profile, its owned-id list with its change count, and the table's
+// list with its change count; the handles keep them alive, so no new object
+// can take a cached address. A purchase changes the list's count, so it
+// counts from the next call on.
+struct ResolvedLevels
+{
+    struct Level
+    {
+        BonusMode mode;
+        float value;
+    };
+    static constexpr int32_t kStats = 18;
+
+    zelkor::Handle<PlayerProfile> profile;
+    zelkor::Handle<System::Collections::Generic::List<int32_t>> owned;
+    zelkor::Handle<UpgradeTable::DefinitionList> table;
+    int32_t ownedVersion = -1;
+    int32_t tableVersion = -1;
+    std::vector<Level> byStat[kStats];
+
+    bool Matches(PlayerProfile* p) const
+    {
+        return profile.Get() == p && owned.Get() == p->ownedUpgradeIds &&
+               ownedVersion == p->ownedUpgradeIds->get_Version() && table.Get() == UpgradeTable::upgrades &&
+               tableVersion == (UpgradeTable::upgrades ? UpgradeTable::upgrades->get_Version() : -1);
+    }
+
+    void Resolve(PlayerProfile* p)
+    {
+        profile = zelkor::Handle<PlayerProfile>(p);
+        owned = zelkor::Handle<System::Collections::Generic::List<int32_t>>(p->ownedUpgradeIds);
+        ownedVersion = p->ownedUpgradeIds->get_Version();
+        table = zelkor::Handle<UpgradeTable::DefinitionList>(UpgradeTable::upgrades);
+        tableVersion = UpgradeTable::upgrades ? UpgradeTable::upgrades->get_Version() : -1;
+        for (std::vector<Level>& levels : byStat)
+            levels.clear();
+        for (int32_t id : *p->ownedUpgradeIds)
+        {
+            UpgradeDefinition* definition = UpgradeTable::FindById(id);
+            const int32_t stat = definition ? static_cast<int32_t>(definition->stat) : -1;
+            if (stat >= 0 && stat < kStats)
+                byStat[stat].push_back({definition->mode, static_cast<float>(definition->value)});
+        }
+    }
+};
+
+ResolvedLevels& Resolved()
+{
+    static ResolvedLevels* s_Resolved = new ResolvedLevels(); // outlives the runtime's statics
+    return *s_Resolved;
+}
+
+} // namespace
+
 float GameDataManager::GetProfileBonus(int32_t statId, float base)
 {
     PlayerProfile* profile = LocalProfile();
-    if (!profile || !profile->ownedUpgradeIds || profile->ownedUpgradeIds->get_Count() == 0)
+    if (!profile || !profile->ownedUpgradeIds || profile->ownedUpgradeIds->get_Count() == 0 || statId < 0 ||
+        statId >= ResolvedLevels::kStats)
         return base;
+    ResolvedLevels& resolved = Resolved();
+    if (!resolved.Matches(profile))
+        resolved.Resolve(profile);
     float result = base;
-    for (int32_t id : *profile->ownedUpgradeIds)
-    {
-        UpgradeDefinition* definition = UpgradeTable::FindById(id);
-        if (!definition || static_cast<int32_t>(definition->stat) != statId)
-            continue;
-        const float value = static_cast<float>(definition->value);
-        switch (definition->mode)
+    for (const ResolvedLevels::Level& level : resolved.byStat[statId])
+        switch (level.mode)
         {
         case BonusMode::Scale:
-            result = result + value * base; // the base, not the running result
+            result = result + level.value * base; // the base, not the running result
             break;
         case BonusMode::Replace:
-            result = value;
+            result = level.value;
             break;
         case BonusMode::Add:
-            result = result + value;
+            result = result + level.value;
             break;
         default:
             break;
         }
-    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -91,6 +92,18 @@ TEST_F(StatBonusTest, OwnedLevelsApplyInTheirOrderScaleOnTheBaseAndReplaceDiscar
         Own(c.levels);
         EXPECT_EQ(GameDataManager::GetProfileBonus(3, c.base), c.expected) << c.what;
     }
+    // A level bought after a call counts from the next call on, and a table
+    // loaded after it is the one asked.
+    Own({{3, BonusMode::Add, 1.0}});
+    EXPECT_EQ(GameDataManager::GetProfileBonus(3, 10.0f), 11.0f);
+    profile->ownedUpgradeIds->Add(UpgradeTable::GetAt(UpgradeTable::GetCount() - 2)->id);
+    EXPECT_EQ(GameDataManager::GetProfileBonus(3, 10.0f), 11.0f + 0.1f * 10.0f);
+    ASSERT_TRUE(UpgradeTable::LoadFromText(tabledocs::Signed("[]")));
+    EXPECT_EQ(GameDataManager::GetProfileBonus(3, 10.0f), 10.0f);
+    ASSERT_TRUE(UpgradeTable::LoadFromText(tabledocs::Signed(R"([{"id":5,"stat":"Stat3","mode":"Add","value":2}])")));
+    profile->ownedUpgradeIds->Clear();
+    profile->ownedUpgradeIds->Add(5);
+    EXPECT_EQ(GameDataManager::GetProfileBonus(3, 10.0f), 12.0f);
     // An owned id the table does not know adds nothing; nor does a missing
     // profile.
     profile->ownedUpgradeIds->Add(4242);
