@@ -41,7 +41,8 @@ std::string Snapshot()
 {
     std::string text;
     for (int32_t i = 0; i < UpgradeTable::GetCount(); ++i)
-        text += UpgradeTable::GetAt(i)->ToJson()->ToUtf8() + std::to_string(UpgradeTable::GetLevel(UpgradeTable::GetAt(i)));
+        text +=
+            UpgradeTable::GetAt(i)->ToJson()->ToUtf8() + std::to_string(UpgradeTable::GetLevel(UpgradeTable::GetAt(i)));
     return text;
 }
 

@@ -78,8 +78,8 @@ void PlayerProfile::GrantEarnedPerks()
     {
         if (!perk)
             continue;
-        const bool earned = (perk->kind == 2 && perk->unlockValue <= tier) ||
-                            (perk->kind == 1 && perk->unlockValue == selectedItemId);
+        const bool earned =
+            (perk->kind == 2 && perk->unlockValue <= tier) || (perk->kind == 1 && perk->unlockValue == selectedItemId);
         if (earned && !ownedPerkIds->Contains(perk->id))
             ownedPerkIds->Add(perk->id);
     }

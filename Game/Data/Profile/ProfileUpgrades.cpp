@@ -78,9 +78,9 @@ void PlayerProfile::BuyUpgrade(int32_t upgradeId, UpgradeDefinition* definition)
         return;
     }
     const int32_t level = UpgradeTable::GetLevelForId(upgradeId);
-    String* source = String::Format(
-        UpgradeSourceOuterFormat(),
-        String::Format(UpgradeSourceFormat(), UpgradeTable::FamilyName(definition->name), level));
+    String* source =
+        String::Format(UpgradeSourceOuterFormat(),
+                       String::Format(UpgradeSourceFormat(), UpgradeTable::FamilyName(definition->name), level));
     if (!ownedUpgradeIds->Contains(upgradeId))
         ownedUpgradeIds->Add(upgradeId);
     SpendCurrency(static_cast<int32_t>(definition->currency), definition->price, source, true);

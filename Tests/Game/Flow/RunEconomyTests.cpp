@@ -12,8 +12,8 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Flow/FlowWorld.h"
-#include "Tests/Game/Support/OwnedUpgrades.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <string>
 #include <vector>

@@ -57,14 +57,13 @@ TEST_F(PerkRegistryTest, OnlyExactClassNamesMakeAPerk)
         const char* name;
         bool made;
     };
-    for (const Case& c : {Case{"PerkEffect3", true}, Case{"PerkEffect4", true}, Case{"PerkEffect5", true},
-                          Case{"PerkEffect6", true}, Case{"PerkEffect7", true}, Case{"PerkEffect8", true},
-                          Case{"PerkEffect10", true}, Case{"perkeffect3", false}, Case{"PERKEFFECT10", false},
-                          Case{"PerkEffect9", false}, Case{"Perk", false}, Case{"", false}})
+    for (const Case& c :
+         {Case{"PerkEffect3", true}, Case{"PerkEffect4", true}, Case{"PerkEffect5", true}, Case{"PerkEffect6", true},
+          Case{"PerkEffect7", true}, Case{"PerkEffect8", true}, Case{"PerkEffect10", true}, Case{"perkeffect3", false},
+          Case{"PERKEFFECT10", false}, Case{"PerkEffect9", false}, Case{"Perk", false}, Case{"", false}})
         EXPECT_EQ(PerkRegistry::CreateByName(System::String::New(c.name)) != nullptr, c.made) << c.name;
     EXPECT_EQ(PerkRegistry::CreateByName(nullptr), nullptr);
-    EXPECT_NE(zelkor::As<Quenmoor::PerkEffect8>(
-                  PerkRegistry::CreateByType(System::Type::Of<Quenmoor::PerkEffect8>())),
+    EXPECT_NE(zelkor::As<Quenmoor::PerkEffect8>(PerkRegistry::CreateByType(System::Type::Of<Quenmoor::PerkEffect8>())),
               nullptr);
     EXPECT_EQ(PerkRegistry::CreateByType(System::Type::Of<Perk>()), nullptr);
 

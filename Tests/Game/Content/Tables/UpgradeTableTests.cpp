@@ -80,9 +80,9 @@ TEST_F(UpgradeTableTest, LookupsAnswerNullOrMinusOneForWhatIsMissing)
         int32_t requiredItem;
         bool grouped;
     };
-    for (const Case& c : {Case{11, 1, -1, true}, Case{12, 2, -1, true}, Case{13, 3, -1, true},
-                          Case{30, -1, -1, false}, Case{31, -1, 9, false}, Case{40, -1, -1, false},
-                          Case{99, -1, -1, false}, Case{-1, -1, -1, false}})
+    for (const Case& c :
+         {Case{11, 1, -1, true}, Case{12, 2, -1, true}, Case{13, 3, -1, true}, Case{30, -1, -1, false},
+          Case{31, -1, 9, false}, Case{40, -1, -1, false}, Case{99, -1, -1, false}, Case{-1, -1, -1, false}})
     {
         EXPECT_EQ(UpgradeTable::GetLevelForId(c.id), c.level) << c.id;
         EXPECT_EQ(UpgradeTable::GetRequiredItem(c.id), c.requiredItem) << c.id;
@@ -109,9 +109,9 @@ TEST_F(UpgradeTableTest, AListPayloadOrItemsWithoutGroupsLoadUngrouped)
 TEST_F(UpgradeTableTest, ARefusedOrMisshapenDocumentKeepsTheLoadedTable)
 {
     Load();
-    for (System::String* text : {Signed(R"({"groups":{"4":[11]}})"), Signed("7"), Tampered(kTable),
-                                 System::String::New(R"({"data":[]})"), System::String::New("{\"hash\":"),
-                                 System::String::Empty()})
+    for (System::String* text :
+         {Signed(R"({"groups":{"4":[11]}})"), Signed("7"), Tampered(kTable), System::String::New(R"({"data":[]})"),
+          System::String::New("{\"hash\":"), System::String::Empty()})
     {
         EXPECT_FALSE(UpgradeTable::LoadFromText(text)) << text->ToUtf8();
         EXPECT_EQ(UpgradeTable::GetCount(), 5) << text->ToUtf8();
@@ -145,8 +145,8 @@ TEST_F(UpgradeTableTest, ADefinitionWritesItselfBackToTheSameDefinition)
     UpgradeDefinition* first = UpgradeTable::FindById(12);
     const std::string text = first->ToJson()->ToUtf8();
     EXPECT_EQ(text.find("\"name\":\"Magnet++\""), 1u) << text;
-    UpgradeDefinition* again = UpgradeDefinition::FromDictionary(
-        Dravik::Json::DeserializeDictionary(System::String::New(text)));
+    UpgradeDefinition* again =
+        UpgradeDefinition::FromDictionary(Dravik::Json::DeserializeDictionary(System::String::New(text)));
     EXPECT_EQ(again->ToJson()->ToUtf8(), text);
 }
 

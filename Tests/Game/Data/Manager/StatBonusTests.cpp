@@ -83,8 +83,10 @@ TEST_F(StatBonusTest, OwnedLevelsApplyInTheirOrderScaleOnTheBaseAndReplaceDiscar
         {"add then replace", {{3, add, 5.0}, {3, replace, 3.0}}, 10.0f, 3.0f},
         {"replace then add", {{3, replace, 3.0}, {3, add, 5.0}}, 10.0f, 8.0f},
         {"another stat", {{4, add, 5.0}, {17, add, 5.0}}, 10.0f, 10.0f},
-        {"a mode outside 0 to 2", {{3, static_cast<BonusMode>(3), 5.0}, {3, static_cast<BonusMode>(-1), 5.0}},
-         10.0f, 10.0f},
+        {"a mode outside 0 to 2",
+         {{3, static_cast<BonusMode>(3), 5.0}, {3, static_cast<BonusMode>(-1), 5.0}},
+         10.0f,
+         10.0f},
         {"single precision", {{3, scale, 0.1}}, 9999999.0f, 9999999.0f + 0.1f * 9999999.0f},
     };
     for (const Case& c : cases)
@@ -121,13 +123,12 @@ TEST_F(StatBonusTest, TheStatGettersStartFromTheirExactBases)
         float (*getter)();
         float base;
     };
-    for (const Case& c : {Case{&GameDataManager::GetBoostedStat0, 21.0f}, Case{&GameDataManager::GetBoostedStat3, 10.0f},
-                          Case{&GameDataManager::GetBoostedStat4, 1.0f}, Case{&GameDataManager::GetBoostedStat5, 10.0f},
-                          Case{&GameDataManager::GetBoostedStat10, 10.0f},
-                          Case{&GameDataManager::GetBoostedStat11, 9999999.0f},
-                          Case{&GameDataManager::GetBoostedStat12, 9999990.0f},
-                          Case{&GameDataManager::GetBoostedStat13, 200.0f},
-                          Case{&GameDataManager::GetBoostedStat14, 500.0f}})
+    for (const Case& c :
+         {Case{&GameDataManager::GetBoostedStat0, 21.0f}, Case{&GameDataManager::GetBoostedStat3, 10.0f},
+          Case{&GameDataManager::GetBoostedStat4, 1.0f}, Case{&GameDataManager::GetBoostedStat5, 10.0f},
+          Case{&GameDataManager::GetBoostedStat10, 10.0f}, Case{&GameDataManager::GetBoostedStat11, 9999999.0f},
+          Case{&GameDataManager::GetBoostedStat12, 9999990.0f}, Case{&GameDataManager::GetBoostedStat13, 200.0f},
+          Case{&GameDataManager::GetBoostedStat14, 500.0f}})
         EXPECT_EQ(c.getter(), c.base);
     Own({{12, BonusMode::Add, 10.0}});
     EXPECT_EQ(GameDataManager::GetBoostedStat12(), 10000000.0f);

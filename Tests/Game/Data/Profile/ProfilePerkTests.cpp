@@ -75,10 +75,10 @@ TEST_F(ProfilePerkTest, WhetherAPerkCanBeBoughtFollowsItsCurrency)
         int32_t second;
         bool canBuy;
     };
-    for (const Case& c : {Case{40, 50, 0, true}, Case{40, 49, 99, false}, Case{41, 0, 50, true},
-                          Case{41, 99, 49, false}, Case{42, 99, 99, false}, Case{43, 99, 99, false},
-                          Case{44, 0, 0, true}, Case{45, 99, 99, false}, Case{46, 0, 0, true},
-                          Case{47, 99, 99, false}, Case{10, 99, 99, false}, Case{99, 99, 99, false}})
+    for (const Case& c :
+         {Case{40, 50, 0, true}, Case{40, 49, 99, false}, Case{41, 0, 50, true}, Case{41, 99, 49, false},
+          Case{42, 99, 99, false}, Case{43, 99, 99, false}, Case{44, 0, 0, true}, Case{45, 99, 99, false},
+          Case{46, 0, 0, true}, Case{47, 99, 99, false}, Case{10, 99, 99, false}, Case{99, 99, 99, false}})
     {
         profile->currency0 = c.first;
         profile->currency1 = c.second;

@@ -78,9 +78,9 @@ TEST_F(ProfileUpgradeTest, AffordabilityReadsTheBalanceOfTheLevelsCurrency)
         int32_t second;
         bool affordable;
     };
-    for (const Case& c : {Case{1, 100, 0, true}, Case{1, 99, 1000, false}, Case{4, 1000, 4, false},
-                          Case{4, 0, 5, true}, Case{5, 1000, 4, false}, Case{5, 0, 5, true},
-                          Case{7, 1000, 1000, false}, Case{99, 1000, 1000, false}})
+    for (const Case& c :
+         {Case{1, 100, 0, true}, Case{1, 99, 1000, false}, Case{4, 1000, 4, false}, Case{4, 0, 5, true},
+          Case{5, 1000, 4, false}, Case{5, 0, 5, true}, Case{7, 1000, 1000, false}, Case{99, 1000, 1000, false}})
     {
         profile->currency0 = c.first;
         profile->currency1 = c.second;
