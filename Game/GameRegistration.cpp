@@ -16,6 +16,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/AssetSelection.h"
+#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -106,6 +107,7 @@ void ResetGameStatics()
     PerkRegistry::ResetForTests();
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
+    CatalogueLookup::ResetForTests();
     PacingJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();

@@ -78,6 +78,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
     ZELKOR_FIELD(upgradeAmount, Public);
     ZELKOR_FIELD(slots, Public);
     ZELKOR_FIELD(currentSetEntry, Public);
+    ZELKOR_FIELD(variantId, Public);
+    ZELKOR_FIELD(perkId, Public);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -166,6 +168,8 @@ void OwnedItemRecord::Ctor()
     levelText = nullptr;
     upgradeMode = -1;
     upgradeAmount = 0.0;
+    variantId = 0;
+    perkId = -1;
     slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
     currentSetEntry = nullptr;
 }

@@ -556,13 +556,6 @@ bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
     return groupId != -1 && groupItems->TryGetValue(groupId, group) && group && group->Contains(itemId);
 }
 
-void PlayerProfile::AddOwnedItem(int32_t itemId, int32_t count, bool, bool)
-{
-    DataManagerJournal().Record("PlayerProfile.AddOwnedItem " + std::to_string(itemId) + " " + std::to_string(count));
-    if (!ownedItems->Contains(itemId))
-        ownedItems->Add(itemId);
-}
-
 void PlayerProfile::ClearNewMark(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.ClearNewMark " + std::to_string(itemId));

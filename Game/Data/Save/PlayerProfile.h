@@ -126,7 +126,6 @@ class PlayerProfile final : public System::Object
     // the group (groupItems under the group id) for groups other than -1.
     void UnlockItem(int32_t itemId);
     bool HasUnlocked(int32_t itemId, int32_t groupId);
-    void AddOwnedItem(int32_t itemId, int32_t count, bool flag, bool save);
     void ClearNewMark(int32_t itemId);
     // Parts held of a content-pack set (ownedParts, 0 when absent).
     int32_t CountOwnedParts(int32_t setId);
@@ -227,6 +226,17 @@ class PlayerProfile final : public System::Object
     static System::String* FormatRewardText(int32_t rewardType, int32_t value);
     static System::String* GetRewardIcon(int32_t rewardType, int32_t value);
     static System::String* UpgradeBoughtEvent() { return ZSTR("upgradeBought"); }
+    // Adds the item (or updates its record when owned): its perk chosen,
+    // a save sync asked for, and with logEvent "itemGranted" (granted) or
+    // "itemAcquired" (a new item; never for item 1). What it cannot find
+    // (no catalogue object) it skips, so a paid item is always added.
+    void AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent);
+    // Whether the item can be bought now from a balance: not owned, a first
+    // price of 0 or more, not paid through the store (currency 2).
+    bool CanAffordItem(int32_t itemId);
+    // Pays the first price (currency 2 unchecked and unpaid here) and adds
+    // the item.
+    void BuyItem(int32_t itemId);
     // Stand-in for the progress utilities' save request: journaled
     // "PlayerProfile.RequestSaveSync upload", then asks the session
     // controller (when there is one) for a save, with the cloud upload when
