@@ -185,6 +185,8 @@ bool OwnedItemRecord::FromDictionary(Dravik::JsonObject* dictionary)
     levelText = JsonDict::GetString(dictionary, ZSTR("levelText"), nullptr);
     upgradeMode = JsonDict::GetInt(dictionary, ZSTR("upgradeMode"), -1);
     upgradeAmount = JsonDict::GetDouble(dictionary, ZSTR("upgradeAmount"), 0.0);
+    variantId = JsonDict::GetInt(dictionary, ZSTR("variantId"), 0);
+    perkId = JsonDict::GetInt(dictionary, ZSTR("perkId"), -1);
     return true;
 }
 
@@ -198,6 +200,11 @@ Dravik::JsonObject* OwnedItemRecord::ToDictionary()
         dictionary->Set(ZSTR("levelText"), levelText);
     dictionary->Set(ZSTR("upgradeMode"), zelkor::Box(upgradeMode));
     dictionary->Set(ZSTR("upgradeAmount"), zelkor::Box(upgradeAmount));
+    // The choices only when made, so a record without them reads as before.
+    if (variantId != 0)
+        dictionary->Set(ZSTR("variantId"), zelkor::Box(variantId));
+    if (perkId != -1)
+        dictionary->Set(ZSTR("perkId"), zelkor::Box(perkId));
     return dictionary;
 }
 

@@ -1,10 +1,12 @@
 // The perk registry is a shipped resource behind a digest: any text is read
 // as its document, and any payload is also read re-signed, so the reader
 // sees well-signed nonsense. A refused document leaves the perks loaded
-// before; an accepted one answers its lookups. No crash, no failure out of
-// the reader.
+// before; an accepted one answers its lookups. The same text is read as an
+// owned item's record too, which writes back to what it read. No crash, no
+// failure out of the readers.
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Save/DocumentDigest.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
@@ -53,6 +55,28 @@ void LoadChecked(String* text)
             std::abort();
 }
 
+void ReadOwnedItem(String* text)
+{
+    Dravik::JsonObject* dictionary = nullptr;
+    try
+    {
+        dictionary = zelkor::As<Dravik::JsonObject>(Dravik::Json::Deserialize(text));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return;
+    }
+    if (!dictionary)
+        return;
+    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    record->FromDictionary(dictionary);
+    String* written = Dravik::Json::Serialize(record->ToDictionary(), false);
+    auto* again = zelkor::New<Quenmoor::OwnedItemRecord>();
+    again->FromDictionary(Dravik::Json::DeserializeDictionary(written));
+    if (!String::Equals(written, Dravik::Json::Serialize(again->ToDictionary(), false)))
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -65,7 +89,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     for (const char* text : {kBase, "[]", R"([7,null,{"type":3},{"type":null},{"type":"PerkEffect8","id":"x"}])",
-                             R"({"data":[],"hash":"0"})", R"([{"type":"PerkEffect6","id":1,"title":5,"kind":4}])"})
+                             R"({"data":[],"hash":"0"})", R"([{"type":"PerkEffect6","id":1,"title":5,"kind":4}])",
+                             R"({"id":4,"count":2,"perkId":30,"variantId":"x","levelText":7})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
 }
 
@@ -79,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LoadChecked(text);
     if (String* signedText = Signed(text))
         LoadChecked(signedText);
+    ReadOwnedItem(text);
     return 0;
 }

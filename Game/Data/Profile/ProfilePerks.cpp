@@ -1,8 +1,12 @@
 // The profile's perks: owned by default, with an item, by tier or by
 // purchase; the purchase checks and the tier reward that names a perk or
 // an amount of currency.
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Seams/CatalogueLookup.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -153,6 +157,34 @@ String* PlayerProfile::GetRewardIcon(int32_t rewardType, int32_t value)
     default:
         return String::Empty();
     }
+}
+
+CatalogueObject* PlayerProfile::GetPerkItemCatalogObject(int32_t perkId)
+{
+    Perk* perk = perkId < 0 ? nullptr : PerkRegistry::FindById(perkId);
+    return perk && perk->kind == 1 ? CatalogueLookup::Find(perk->unlockValue) : nullptr;
+}
+
+bool PlayerProfile::IsPerkSelected(int32_t perkId)
+{
+    OwnedItemRecord* selected = perkId < 0 ? nullptr : FindOwnedItem(selectedItemId);
+    return selected && selected->perkId == perkId;
+}
+
+bool PlayerProfile::IsPerkUsableWithSelectedItem(int32_t perkId)
+{
+    Perk* perk = PerkRegistry::FindById(perkId);
+    if (!perk)
+        return false;
+    if (perk->compatibleItemId < 0)
+        return true;
+    // Always the local profile's selection, whichever profile is asked.
+    PlayerProfile* local = GameDataManager::localProfile;
+    if (!local && GameDataManager::instance)
+        local = GameDataManager::instance->FindProfileById(1);
+    CatalogueObject* object = local ? CatalogueLookup::Find(local->selectedItemId) : nullptr;
+    return OrvexEngine::Object::op_Implicit(object) &&
+           (object->catalogueId == perk->compatibleItemId || object->requiredItemId == perk->compatibleItemId);
 }
 
 } // namespace Quenmoor

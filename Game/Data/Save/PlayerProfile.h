@@ -16,6 +16,7 @@ namespace Quenmoor
 
 class CatalogObject;
 class CatalogueEntry;
+class CatalogueObject;
 class ChallengeRecord;
 class ItemRecordList;
 class OwnedItemRecord;
@@ -226,6 +227,14 @@ class PlayerProfile final : public System::Object
     static System::String* FormatRewardText(int32_t rewardType, int32_t value);
     static System::String* GetRewardIcon(int32_t rewardType, int32_t value);
     static System::String* UpgradeBoughtEvent() { return ZSTR("upgradeBought"); }
+    // The catalogue object of the item a kind-1 perk comes with; null for a
+    // negative id, an unknown perk or another kind.
+    CatalogueObject* GetPerkItemCatalogObject(int32_t perkId);
+    // Whether the selected item's record has the perk chosen.
+    bool IsPerkSelected(int32_t perkId);
+    // Whether the perk suits the local profile's selected item (any item
+    // when its compatible item is below 0); false for an unknown perk.
+    bool IsPerkUsableWithSelectedItem(int32_t perkId);
     // Adds the item (or updates its record when owned): its perk chosen,
     // a save sync asked for, and with logEvent "itemGranted" (granted) or
     // "itemAcquired" (a new item; never for item 1). What it cannot find

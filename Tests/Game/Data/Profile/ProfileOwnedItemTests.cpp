@@ -2,6 +2,7 @@
 // save request, and buying one with its catalogue object's first price.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -169,6 +170,46 @@ TEST_F(ProfileOwnedItemTest, BuyingPaysAndAddsAndAStorePricedItemIsAddedAtNoCost
     // Owned already: not bought again.
     profile->BuyItem(20);
     EXPECT_EQ(profile->currency0, 50);
+}
+
+TEST_F(ProfileOwnedItemTest, TheChosenPerkAndVariantAreSavedWithTheRecordOnlyWhenMade)
+{
+    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    record->itemId = 4;
+    const std::string plain = Dravik::Json::Serialize(record->ToDictionary(), false)->ToUtf8();
+    EXPECT_EQ(plain.find("perkId"), std::string::npos);
+    record->perkId = 30;
+    record->variantId = 2;
+    auto* again = zelkor::New<Quenmoor::OwnedItemRecord>();
+    ASSERT_TRUE(again->FromDictionary(record->ToDictionary()));
+    EXPECT_EQ(again->perkId, 30);
+    EXPECT_EQ(again->variantId, 2);
+    ASSERT_TRUE(again->FromDictionary(Dravik::Json::DeserializeDictionary(System::String::New(plain))));
+    EXPECT_EQ(again->perkId, -1);
+    EXPECT_EQ(again->variantId, 0);
+}
+
+TEST_F(ProfileOwnedItemTest, ThePerkScreensAskTheSelectedItemAndThePerksItem)
+{
+    CatalogueObject* three = Item(3, "Three");
+    Item(5, "Five", -1, CurrencyKind::Coins, 3);
+    Quenmoor::GameDataManager::localProfile = profile;
+    profile->AddOwnedItem(3, true, false, false);
+    profile->selectedItemId = 3;
+    EXPECT_TRUE(profile->IsPerkSelected(30));
+    EXPECT_FALSE(profile->IsPerkSelected(10));
+    EXPECT_FALSE(profile->IsPerkSelected(-1));
+    EXPECT_EQ(profile->GetPerkItemCatalogObject(30), three);
+    EXPECT_EQ(profile->GetPerkItemCatalogObject(40), nullptr);
+    EXPECT_EQ(profile->GetPerkItemCatalogObject(-1), nullptr);
+
+    // Perk 40 suits item 5, and item 5 is a variant of item 3: it suits a
+    // selected item 5 but not 3; perk 10 suits any item; an unknown one none.
+    EXPECT_FALSE(profile->IsPerkUsableWithSelectedItem(40));
+    profile->selectedItemId = 5;
+    EXPECT_TRUE(profile->IsPerkUsableWithSelectedItem(40));
+    EXPECT_TRUE(profile->IsPerkUsableWithSelectedItem(10));
+    EXPECT_FALSE(profile->IsPerkUsableWithSelectedItem(99));
 }
 
 } // namespace
