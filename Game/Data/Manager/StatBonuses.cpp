@@ -46,8 +46,9 @@ namespace
 // table per owned id per call. The key is everything the result depends
 // on: the profile, its owned-id list with its change count, and the table's
 // list with its change count; the handles keep them alive, so no new object
-// can take a cached address. A purchase changes the list's count, so it
-// counts from the next call on.
+// can take a cached address. A purchase changes the list's change count,
+// so it counts from the next call on; the definitions themselves are
+// read-only once loaded.
 struct ResolvedLevels
 {
     struct Level
