@@ -6,6 +6,8 @@
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -19,6 +21,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/AssetSelection.h"
+#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -27,12 +30,14 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
+#include "Game/Seams/RunRecordSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -103,6 +108,11 @@ void ResetGameStatics()
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();
+    UpgradeTable::ResetForTests();
+    PerkRegistry::ResetForTests();
+    RunRecordExtras::ResetForTests();
+    MissionDefinitions::ResetForTests();
+    CatalogueLookup::ResetForTests();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

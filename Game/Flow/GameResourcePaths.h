@@ -18,9 +18,9 @@ struct GameResourcePath
 // The scene's application root names the first four (its persistent paths
 // and its game level); the level controller loads the runner and the
 // chaser; the shipped data text names the region's and its zone's prefabs;
-// the session controller loads the challenge definitions; the line table
-// loads the characters' lines.
-inline constexpr std::array<GameResourcePath, 10> kGameResourcePaths = {{
+// the session controller loads the challenge definitions and the upgrade
+// and perk tables; the line table loads the characters' lines.
+inline constexpr std::array<GameResourcePath, 12> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -31,6 +31,8 @@ inline constexpr std::array<GameResourcePath, 10> kGameResourcePaths = {{
     {"Regions/Zone0", "GameObject"},
     {"challenges", "TextAsset"},
     {"CharacterLineTable", "TextAsset"},
+    {"UpgradeTable", "TextAsset"},
+    {"PerkRegistry", "TextAsset"},
 }};
 
 } // namespace Quenmoor

@@ -289,7 +289,8 @@ void QMGameRunner::CommitRunToProfile()
     if (stats->coins == 0)
         stats->distanceBeforeFirstCoin = stats->distance;
     zelkor::NotNull(GameDataManager::GetInstance())
-        ->RecordRun(stats->score, stats->coins, stats->gems, 0, stats->distance, stats->resurrections > 0, regionIndex);
+        ->RecordRunResult(stats->score, stats->coins, stats->gems, 0, static_cast<int32_t>(stats->distance),
+                          stats->resurrections > 0, regionIndex);
     PlayerProfile* profile = Profile();
     for (int32_t i = 0; i < GameStats::kPieceKinds; ++i)
         if (const int32_t count = (*stats->pieceKindCounts)[i]; count > 0)

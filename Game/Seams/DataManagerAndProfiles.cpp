@@ -79,6 +79,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
     ZELKOR_FIELD(upgradeAmount, Public);
     ZELKOR_FIELD(slots, Public);
     ZELKOR_FIELD(currentSetEntry, Public);
+    ZELKOR_FIELD(variantId, Public);
+    ZELKOR_FIELD(perkId, Public);
     ZELKOR_METHOD(FromDictionary);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -167,6 +169,8 @@ void OwnedItemRecord::Ctor()
     levelText = nullptr;
     upgradeMode = -1;
     upgradeAmount = 0.0;
+    variantId = 0;
+    perkId = -1;
     slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
     currentSetEntry = nullptr;
 }
@@ -182,6 +186,8 @@ bool OwnedItemRecord::FromDictionary(Dravik::JsonObject* dictionary)
     levelText = JsonDict::GetString(dictionary, ZSTR("levelText"), nullptr);
     upgradeMode = JsonDict::GetInt(dictionary, ZSTR("upgradeMode"), -1);
     upgradeAmount = JsonDict::GetDouble(dictionary, ZSTR("upgradeAmount"), 0.0);
+    variantId = JsonDict::GetInt(dictionary, ZSTR("variantId"), 0);
+    perkId = JsonDict::GetInt(dictionary, ZSTR("perkId"), -1);
     return true;
 }
 
@@ -195,6 +201,11 @@ Dravik::JsonObject* OwnedItemRecord::ToDictionary()
         dictionary->Set(ZSTR("levelText"), levelText);
     dictionary->Set(ZSTR("upgradeMode"), zelkor::Box(upgradeMode));
     dictionary->Set(ZSTR("upgradeAmount"), zelkor::Box(upgradeAmount));
+    // The choices only when made, so a record without them reads as before.
+    if (variantId != 0)
+        dictionary->Set(ZSTR("variantId"), zelkor::Box(variantId));
+    if (perkId != -1)
+        dictionary->Set(ZSTR("perkId"), zelkor::Box(perkId));
     return dictionary;
 }
 

@@ -133,6 +133,9 @@ class OwnedItemRecord final : public System::Object, public Dravik::IJsonSeriali
 
     System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
     SetEntry* currentSetEntry;
+    // The chosen variant and perk (-1: none chosen).
+    int32_t variantId;
+    int32_t perkId;
 };
 
 // The local profile's selected item (id -1: none).

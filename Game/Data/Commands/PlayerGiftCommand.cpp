@@ -186,7 +186,7 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
         if (object->itemId != -1 && !profile->OwnsItem(object->itemId))
             return true;
         grantStarts();
-        profile->AddOwnedItem(value, 1, true, false);
+        profile->AddOwnedItem(value, true, false, false);
         return deliver(ZSTR("New item"), received(object->name), ItemIcon(), value, false);
     }
     case 2:

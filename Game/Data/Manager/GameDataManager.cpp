@@ -97,29 +97,6 @@ System::Event<void()> GameDataManager::contentFinished;
 
 namespace
 {
-// As the journals' number text (up to three decimals, trailing zeros cut),
-// kept here: SeamJournal.cpp's would pull every seam file into a program
-// that links this one alone.
-std::string Decimal(float value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
-    std::string written(text);
-    while (!written.empty() && written.back() == '0')
-        written.pop_back();
-    if (!written.empty() && written.back() == '.')
-        written.pop_back();
-    return written == "-0" ? "0" : written;
-}
-
-std::string Numbers(std::initializer_list<int32_t> values)
-{
-    std::string text;
-    for (int32_t value : values)
-        text += " " + std::to_string(value);
-    return text;
-}
-
 // The stand-in profile a test or the headless boot put in place, else the
 // save's profile 1.
 PlayerProfile* LocalProfileQuietly()
@@ -178,13 +155,6 @@ void GameDataManager::Ctor()
     engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
 }
 
-void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance,
-                                bool resurrected, int32_t regionIndex)
-{
-    DataManagerJournal().Record("GameDataManager.RecordRun" + Numbers({score, coins, gems, extra}) + " " +
-                                Decimal(distance) + (resurrected ? " true" : " false") + Numbers({regionIndex}));
-}
-
 void GameDataManager::ReleaseUnusedItemAssets()
 {
     DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
@@ -219,16 +189,6 @@ PlayerProfile* GameDataManager::GetLocalProfile()
 {
     DataManagerJournal().Record("GameDataManager.GetLocalProfile");
     return LocalProfileQuietly();
-}
-
-float GameDataManager::GetProfileBonus(int32_t statId, float base)
-{
-    DataManagerJournal().Record("GameDataManager.GetProfileBonus " + std::to_string(statId));
-    float bonus = 0.0f;
-    PlayerProfile* profile = LocalProfileQuietly();
-    if (profile && profile->statBonuses && profile->statBonuses->TryGetValue(statId, bonus))
-        return base + bonus;
-    return base;
 }
 
 Dravik::VersionNumber* GameDataManager::GetDataContext()

@@ -74,11 +74,8 @@ class GameDataManager final : public System::Object
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
     System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
-    // The end of a run credited to the profile; the item assets no longer in
-    // use released; a boosted stat (boostedStats, 0 when absent); the index
+    // The item assets no longer in use released; a boosted stat (boostedStats, 0 when absent); the index
     // of a character's entry (characterIndices, the default when absent).
-    void RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance, bool resurrected,
-                   int32_t regionIndex);
     void ReleaseUnusedItemAssets();
     static int32_t GetBoostedStat(int32_t statId);
     static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
@@ -87,9 +84,6 @@ class GameDataManager final : public System::Object
     // The data list loaded at session start when empty.
     static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
-    // base plus the local profile's bonus for the stat (none: base).
-    static float GetProfileBonus(int32_t statId, float base);
-    static int32_t GetBoostedStat5() { return GetBoostedStat(5); }
     // Null without a manager.
     static SelectedItemRecord* GetSelectedItemRecord() { return instance ? instance->selectedItemRecord : nullptr; }
     // Null without a manager.
@@ -213,6 +207,45 @@ class GameDataManager final : public System::Object
 
 private:
     void WriteNow();
+
+public:
+    // ---- Stat bonuses and run records (StatBonuses.cpp) ----
+    // The base with the local profile's owned upgrade levels for the stat
+    // applied in their order (Scale adds value x base, Replace sets value,
+    // Add adds value); the base itself without a profile or levels.
+    static float GetProfileBonus(int32_t statId, float base);
+    static float GetBoostedStat0() { return GetProfileBonus(0, 21.0f); }
+    static float GetBoostedStat1() { return GetProfileBonus(1, 0.0f); }
+    static float GetBoostedStat2();
+    static float GetBoostedStat3() { return GetProfileBonus(3, 10.0f); }
+    static float GetBoostedStat4() { return GetProfileBonus(4, 1.0f); }
+    // Stat 5 on the mission multiplier base.
+    static float GetBoostedStat5();
+    static float GetBoostedStat6() { return GetProfileBonus(6, 10.0f); }
+    static float GetBoostedStat7() { return GetProfileBonus(7, 0.0f); }
+    static float GetBoostedStat8() { return GetProfileBonus(8, 0.0f); }
+    static float GetBoostedStat9() { return GetProfileBonus(9, 0.0f); }
+    static float GetBoostedStat10() { return GetProfileBonus(10, 10.0f); }
+    static float GetBoostedStat11() { return GetProfileBonus(11, 9999999.0f); }
+    static float GetBoostedStat12() { return GetProfileBonus(12, 9999990.0f); }
+    static float GetBoostedStat13() { return GetProfileBonus(13, 200.0f); }
+    static float GetBoostedStat14() { return GetProfileBonus(14, 500.0f); }
+    static float GetBoostedStat15();
+    // A finished run into the local profile's statistics, with its new-best
+    // flags, its earnings credited and a save with upload requested. Without
+    // a local profile or game controller it logs and records nothing.
+    void RecordRunResult(int32_t runResult, int32_t firstCurrencyEarned, int32_t secondaryResult,
+                         int32_t secondCurrencyEarned, int32_t measuredResult, bool excludeFromStat13,
+                         int32_t location);
+    // The best result minus the current run's (the best alone without a run).
+    int32_t GetBestGap();
+    static bool IsRunActive();
+    static bool IsRunUnsafeToSave();
+    static bool IsSafeToSave();
+    static System::String* RunEarningsSource() { return ZSTR("run"); }
+    static constexpr int32_t kNewBestFlags = 5;
+    // Cleared and set by each RecordRunResult.
+    bool newBestFlags[kNewBestFlags] = {};
 };
 
 } // namespace Quenmoor

@@ -553,7 +553,7 @@ void RewardManager::GrantCatalogueItem(PlayerProfile* profile, RewardDefinition*
     if (!object->picture)
         result->imageName = ZSTR("icon_catalogue_item");
     result->labelKey = CatalogueItemLabel();
-    profile->AddOwnedItem(object->itemId, 1, false, false);
+    profile->AddOwnedItem(object->itemId, true, false, false);
     LogRewardEvent(CatalogueEvent(), id);
 }
 

@@ -54,7 +54,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(currency0, Public);
     ZELKOR_FIELD(currency1, Public);
     ZELKOR_FIELD(ownedItems, Public);
-    ZELKOR_FIELD(indices, Public);
     ZELKOR_FIELD(purchaseCount, Public);
     ZELKOR_FIELD(purchaseTotal, Public);
     ZELKOR_FIELD(specialValueA, Public);
@@ -147,7 +146,6 @@ void PlayerProfile::Ctor()
     lastPackPartId = -1;
 
     statBonuses = nullptr;
-    indices = List<int32_t>::New();
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     unlockedItems = List<int32_t>::New();
@@ -353,8 +351,8 @@ void PlayerProfile::Reset()
     unlockedUpgradeIds = List<int32_t>::New();
     completedMissionIds = List<int32_t>::New();
     activeMissions = List<MissionRecord*>::New();
-    // The perks owned by default come with the perk work.
     ownedPerkIds = List<int32_t>::New();
+    AddDefaultPerks();
     bonusCounters = List<BonusCounter*>::New();
     selectedItemCache = nullptr;
     selectedCatalogueObjectCache = nullptr;
@@ -522,8 +520,8 @@ int32_t PlayerProfile::GrantItem(CatalogObject* item, int32_t quantity, bool, bo
 int32_t PlayerProfile::GrantIndexedEntry(int32_t index, CatalogueEntry*)
 {
     DataManagerJournal().Record("PlayerProfile.GrantIndexedEntry " + std::to_string(index));
-    if (!indices->Contains(index))
-        indices->Add(index);
+    if (!ownedUpgradeIds->Contains(index))
+        ownedUpgradeIds->Add(index);
     return 1;
 }
 
@@ -597,13 +595,6 @@ bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
         return true;
     List<int32_t>* group = nullptr;
     return groupId != -1 && groupItems->TryGetValue(groupId, group) && group && group->Contains(itemId);
-}
-
-void PlayerProfile::AddOwnedItem(int32_t itemId, int32_t count, bool, bool)
-{
-    DataManagerJournal().Record("PlayerProfile.AddOwnedItem " + std::to_string(itemId) + " " + std::to_string(count));
-    if (!ownedItems->Contains(itemId))
-        ownedItems->Add(itemId);
 }
 
 void PlayerProfile::ClearNewMark(int32_t itemId)

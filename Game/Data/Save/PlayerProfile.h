@@ -16,10 +16,12 @@ namespace Quenmoor
 
 class CatalogObject;
 class CatalogueEntry;
+class CatalogueObject;
 class ChallengeRecord;
 class ItemRecordList;
 class OwnedItemRecord;
 class StatTotals;
+class UpgradeDefinition;
 
 class PlayerProfile final : public System::Object
 {
@@ -100,7 +102,6 @@ class PlayerProfile final : public System::Object
     // A stat total (0 when the profile has none).
     int32_t GetStatTotal(int32_t statId);
     bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
-    bool HasIndex(int32_t index) { return indices->Contains(index); }
     int32_t GrantItem(CatalogObject* item, int32_t quantity, bool flagA, bool flagB);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
@@ -114,7 +115,6 @@ class PlayerProfile final : public System::Object
     int32_t currency0;
     int32_t currency1;
     System::Collections::Generic::List<int32_t>* ownedItems;
-    System::Collections::Generic::List<int32_t>* indices;
     int32_t purchaseCount;
     int32_t purchaseTotal;
     int32_t specialValueA;
@@ -127,7 +127,6 @@ class PlayerProfile final : public System::Object
     // the group (groupItems under the group id) for groups other than -1.
     void UnlockItem(int32_t itemId);
     bool HasUnlocked(int32_t itemId, int32_t groupId);
-    void AddOwnedItem(int32_t itemId, int32_t count, bool flag, bool save);
     void ClearNewMark(int32_t itemId);
     // Parts held of a content-pack set (ownedParts, 0 when absent).
     int32_t CountOwnedParts(int32_t setId);
@@ -195,6 +194,63 @@ class PlayerProfile final : public System::Object
 
     // The stored user id; an empty one becomes the device's identifier.
     System::String* GetUserId();
+
+    // ---- Upgrades and perks: owned levels and perks, what is offered and
+    // affordable, purchases and tier rewards (ProfileUpgrades.cpp,
+    // ProfilePerks.cpp) ----
+    // Whether the upgrade level is owned (false for a negative id).
+    bool HasIndex(int32_t upgradeId);
+    // A null definition is looked up by id; an unknown id is never
+    // affordable, offered (with checkTier) or bought.
+    bool CanAffordUpgrade(int32_t upgradeId, UpgradeDefinition* definition);
+    bool IsUpgradeOffered(int32_t upgradeId, bool checkTier, UpgradeDefinition* definition);
+    // Checks everything first; the level is then paid for and owned
+    // together, or nothing changes.
+    void BuyUpgrade(int32_t upgradeId, UpgradeDefinition* definition);
+    // Groups with a level the player can buy now (0 while the first balance
+    // is 0).
+    int32_t CountAffordableUpgrades();
+    void AddPerk(int32_t perkId);
+    bool OwnsPerk(int32_t perkId);
+    bool CanBuyPerk(int32_t perkId);
+    void BuyPerk(int32_t perkId);
+    // The tier perks reached and the selected item's perks, unreported and
+    // unsaved.
+    void GrantEarnedPerks();
+    // Appends the ids of the perks every profile owns, in registry order.
+    void AddDefaultPerks();
+    static int32_t FindPerkForTier(int32_t tier);
+    // The reward for reaching the tier after tier: type 0 or 1 (a currency)
+    // or 9 (a perk), and its value; returns the value.
+    int32_t GetTierReward(int32_t tier, int32_t& rewardType, int32_t& value);
+    int32_t GetTierRewardType(int32_t tier);
+    static System::String* FormatRewardText(int32_t rewardType, int32_t value);
+    static System::String* GetRewardIcon(int32_t rewardType, int32_t value);
+    static System::String* UpgradeBoughtEvent() { return ZSTR("upgradeBought"); }
+    // The catalogue object of the item a kind-1 perk comes with; null for a
+    // negative id, an unknown perk or another kind.
+    CatalogueObject* GetPerkItemCatalogObject(int32_t perkId);
+    // Whether the selected item's record has the perk chosen.
+    bool IsPerkSelected(int32_t perkId);
+    // Whether the perk suits the local profile's selected item (any item
+    // when its compatible item is below 0); false for an unknown perk.
+    bool IsPerkUsableWithSelectedItem(int32_t perkId);
+    // Adds the item (or updates its record when owned): its perk chosen,
+    // a save sync asked for, and with logEvent "itemGranted" (granted) or
+    // "itemAcquired" (a new item; never for item 1). What it cannot find
+    // (no catalogue object) it skips, so a paid item is always added.
+    void AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent);
+    // Whether the item can be bought now from a balance: not owned, a first
+    // price of 0 or more, not paid through the store (currency 2).
+    bool CanAffordItem(int32_t itemId);
+    // Pays the first price (currency 2 unchecked and unpaid here) and adds
+    // the item.
+    void BuyItem(int32_t itemId);
+    // Stand-in for the progress utilities' save request: journaled
+    // "PlayerProfile.RequestSaveSync upload", then asks the session
+    // controller (when there is one) for a save, with the cloud upload when
+    // upload is true.
+    void RequestSaveSync(bool upload);
 };
 
 } // namespace Quenmoor

@@ -1,6 +1,8 @@
 #include "Game/Settings/Session/SessionController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
@@ -230,6 +232,8 @@ void SessionController::Start()
     ContentPackCatalog::LoadDataTables();
     if (!ContentPackCatalog::dataList || ContentPackCatalog::dataList->Count() == 0)
         ContentPackCatalog::LoadDataList();
+    UpgradeTable::Load();
+    PerkRegistry::Load();
     if (!ChallengeCatalog::HasDefinitions())
         ChallengeCatalog::LoadCatalog();
     if (!GameDataManager::dataList || GameDataManager::dataList->Count() == 0)

@@ -1,12 +1,12 @@
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/LaunchDayTracker.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileFieldSupport.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -140,7 +140,7 @@ String* ProfileFieldResolver::ResolveField(String* name)
     case 6:
         return Decimal(stats->GetTotal(6));
     case 7:
-        return Decimal(GameDataManager::GetBoostedStat5());
+        return Decimal(static_cast<int32_t>(GameDataManager::GetBoostedStat5()));
     case 8:
         return Decimal(profile->GetTierFromCount());
     case 9:
@@ -154,7 +154,7 @@ String* ProfileFieldResolver::ResolveField(String* name)
     case 13:
         return JoinOwnedItemIds(profile);
     case 14:
-        return BonusTable::GetSummaryText(profile);
+        return UpgradeTable::GetLevelSummary(profile);
     default:
         return nullptr;
     }

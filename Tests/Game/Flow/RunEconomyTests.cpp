@@ -13,6 +13,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <string>
 #include <vector>
@@ -37,9 +38,9 @@ protected:
     QMGameRunner::GameStats* Stats() { return game->GetRunStats(); }
     void Bonus(int32_t stat, float value)
     {
-        if (!profile->statBonuses)
-            profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
-        profile->statBonuses->Set(stat, value);
+        // One level per stat: a new value replaces the last.
+        profile->ownedUpgradeIds->Clear();
+        gameworld::OwnStatBonus(profile, stat, value);
     }
     // A death the offer screen pays for with doubling.
     bool PaidResurrection()

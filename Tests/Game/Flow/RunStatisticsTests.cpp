@@ -3,6 +3,7 @@
 // results keep, the results of a coinless run and the count of pieces by
 // kind, whose kinds come from zone bundles.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartTwo.h"
@@ -110,8 +111,12 @@ TEST_F(RunStatisticsTest, ACoinlessRunsResultsTakeTheWholeDistanceAndReportEvery
         (Lines{"SocialScoreService.ReportScore board.highscore.noresurrection 1500",
                "SocialScoreService.ReportScore board.highscore 1500",
                "SocialScoreService.ReportScore board.distance 321", "SocialScoreService.ReportScore board.coins 0"}));
-    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameDataManager.RecordRun"),
-              Lines{"GameDataManager.RecordRun 1500 0 0 0 321.9 false -1"});
+    // The run reaches the profile's statistics: one run, its score as the
+    // best and its distance truncated.
+    Quenmoor::StatTotals* totals = profile->GetStatTotals();
+    EXPECT_EQ(totals->GetTotal(3), 1);
+    EXPECT_EQ(totals->GetTotal(12), 1500);
+    EXPECT_EQ(totals->GetTotal(16), 321);
 }
 
 TEST_F(RunStatisticsTest, TheChallengeEventsOfAnEndedRunComeInTheirOrderWithTheGeneralLast)

@@ -8,6 +8,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
@@ -176,8 +177,7 @@ TEST_F(PowerUpItemTest, UsingABoostStartsItWithTheUpgradedValueThroughTheProfile
     auto* boost = zelkor::New<Quenmoor::PowerUpItem4>();
     boost->upgradeKey = 5;
     Own(5, 0, 0.25, 1);
-    profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
-    profile->statBonuses->Add(2, 10.0f);
+    gameworld::OwnStatBonus(profile, 2, 10.0f);
     boost->Activate();
     EXPECT_TRUE(boost->active);
     EXPECT_TRUE(powerups->kind4Active);

@@ -14,6 +14,7 @@
 #include "Game/Track/TutorialPacing.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 #include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
@@ -248,9 +249,8 @@ TEST_F(RegionPacingTest, APushAppliesChanceOverridesOnlyWhenTheCountsMatch)
 TEST_F(RegionPacingTest, TheRunTuningTakesTheProfileBonusesAndOpensItsGates)
 {
     auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
-    profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
-    profile->statBonuses->set_Item(14, 20.0f);
-    profile->statBonuses->set_Item(11, -9999899.0f);
+    gameworld::OwnStatBonus(profile, 14, 20.0f);
+    gameworld::OwnStatBonus(profile, 11, -9999899.0f);
     Quenmoor::GameDataManager::localProfile = profile;
     Push({Milestone(0.0f)});
     RunTuning* tuning = RunTuning::GetInstance();

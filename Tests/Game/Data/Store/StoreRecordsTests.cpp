@@ -530,7 +530,7 @@ TEST_F(StoreRecordsTest, AnEventForTheContentUnlockThePlayerHoldsIsRefused)
 
     // Not held yet: offered; once held, neither a new event nor a refresh of it.
     EXPECT_TRUE(item->AddEvent(offer));
-    profile->indices->Add(7);
+    profile->ownedUpgradeIds->Add(7);
     StoreItemEvent* refreshed = Event(3);
     refreshed->productId = StoreController::ContentProductId();
     EXPECT_FALSE(item->AddEvent(refreshed));

@@ -3,15 +3,16 @@
 // nothing for a name it does not know.
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileFieldSupport.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -33,7 +34,6 @@ protected:
         ProfileFieldResolver::ResetForTests();
         ChallengeProfileSeam::ResetForTests();
         DataManagerSupport::ResetForTests();
-        BonusTable::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
         if (!profile->stats)
@@ -45,7 +45,6 @@ protected:
     {
         PlayerFieldRegistry::ResetForTests();
         ProfileFieldResolver::ResetForTests();
-        BonusTable::ResetForTests();
         GameRegistry::contentCatalog = nullptr;
         GameDataManager::localProfile = nullptr;
         GameDataManager::instance = nullptr;
@@ -97,7 +96,10 @@ TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
     profile->stats->AddKeyed(1, 0, 7, 9, false);
     ChallengeProfileSeam::counterA = 11;
     ChallengeProfileSeam::counterB = 22;
-    BonusTable::summaryText = ZSTR("speed+1");
+    ASSERT_TRUE(Quenmoor::UpgradeTable::LoadFromText(
+        tabledocs::Signed(R"({"items":[{"id":4,"name":"speed+","group":1},{"id":5,"name":"speed++","group":1}],)"
+                          R"("groups":{"1":[4,5]}})")));
+    profile->ownedUpgradeIds->Add(5);
     AddRecord(3);
     AddRecord(8);
 
@@ -108,12 +110,12 @@ TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
     EXPECT_EQ(Value("stat7_total"), "9");
     EXPECT_EQ(Value("currency0_balance"), "250");
     EXPECT_EQ(Value("coins_total"), "321");
-    EXPECT_EQ(Value("distance_boosted"), std::to_string(GameDataManager::GetBoostedStat5()));
+    EXPECT_EQ(Value("distance_boosted"), std::to_string(static_cast<int32_t>(GameDataManager::GetBoostedStat5())));
     EXPECT_EQ(Value("tier"), std::to_string(profile->GetTierFromCount()));
     EXPECT_EQ(Value("counter_b"), "22");
     EXPECT_EQ(Value("counter_a"), "11");
     EXPECT_EQ(Value("owned_item_ids"), "3,8");
-    EXPECT_EQ(Value("bonus_summary"), "speed+1");
+    EXPECT_EQ(Value("bonus_summary"), "speed:2");
 }
 
 TEST_F(ProfileFieldResolverTest, EmptyIdListsGiveThePlaceholderAndUnknownNamesNull)

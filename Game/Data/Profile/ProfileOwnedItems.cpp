@@ -1,0 +1,120 @@
+// The profile's owned items: adding an item with its perk choice, the
+// acquisition event and the save request, and buying one with a balance.
+#include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Seams/CatalogueLookup.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+
+namespace Quenmoor
+{
+
+using System::String;
+using Parameters = System::Collections::Generic::Dictionary<String*, String*>;
+
+namespace
+{
+
+bool IsLive(CatalogueObject* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+PriceInfo* FirstPrice(CatalogueObject* object)
+{
+    return object->prices && object->prices->get_Count() > 0 ? object->prices->get_Item(0) : nullptr;
+}
+
+} // namespace
+
+void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent)
+{
+    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    const bool live = IsLive(object);
+    OwnedItemRecord* record = FindOwnedItem(itemId);
+    const bool isNew = record == nullptr;
+    if (isNew)
+    {
+        record = zelkor::New<OwnedItemRecord>();
+        record->itemId = itemId;
+        ownedRecords->Set(itemId, record);
+        if (!ownedItems->Contains(itemId))
+            ownedItems->Add(itemId);
+        ProfileMergeSupport::ReportProgress(this, 10, 1, 1, progressArg, 0, itemId);
+        ProfileMergeSupport::ReportProgress(this, 10, 1, 2, progressArg, 0, itemId);
+    }
+    // The item's perk: a compatible owned perk (the last one wins), or the
+    // perk that comes with the item, given at once.
+    if (PerkRegistry::perks)
+        for (Perk* perk : *PerkRegistry::perks)
+        {
+            if (!perk)
+                continue;
+            if (perk->id >= 0 && OwnsPerk(perk->id))
+            {
+                if (perk->compatibleItemId >= 0 && live &&
+                    (perk->compatibleItemId == object->catalogueId || perk->compatibleItemId == object->requiredItemId))
+                    record->perkId = perk->id;
+                continue;
+            }
+            if (perk->kind == 1 && perk->unlockValue == itemId)
+            {
+                AddPerk(perk->id);
+                record->perkId = perk->id;
+                break;
+            }
+        }
+    if (record->perkId == -1)
+    {
+        // A destroyed catalogue object still names its required item.
+        OwnedItemRecord* required =
+            object && object->requiredItemId != -1 ? FindOwnedItem(object->requiredItemId) : nullptr;
+        record->perkId = required ? required->perkId : PerkRegistry::GetDefaultPerkId();
+    }
+    if (save)
+        if (SessionController* session = GameRegistry::sessionController.Get())
+            session->MarkDirty();
+    RequestSaveSync(true);
+    if (!logEvent || (!granted && !isNew) || itemId == 1)
+        return;
+    auto* parameters = Parameters::New();
+    String* idText = String::Format(ZSTR("{0}"), itemId);
+    parameters->Set(ZSTR("item"), live && object->displayName
+                                      ? String::Format(ZSTR("{0} ({1})"), idText, object->displayName)
+                                      : idText);
+    GameAnalytics::LogEvent(granted ? ZSTR("itemGranted") : ZSTR("itemAcquired"), parameters);
+}
+
+bool PlayerProfile::CanAffordItem(int32_t itemId)
+{
+    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    if (!IsLive(object) || OwnsItem(itemId))
+        return false;
+    PriceInfo* price = FirstPrice(object);
+    if (!price || price->price < 0 || price->currency == CurrencyKind::Store)
+        return false;
+    const int32_t balance = price->currency == CurrencyKind::Coins ? currency0 : currency1;
+    return balance >= price->GetCurrentPrice();
+}
+
+void PlayerProfile::BuyItem(int32_t itemId)
+{
+    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    if (!IsLive(object))
+        return;
+    PriceInfo* price = FirstPrice(object);
+    if (!price)
+        return;
+    // Currency 2 is paid outside the game's balances.
+    if (price->currency != CurrencyKind::Store && !CanAffordItem(itemId))
+        return;
+    SpendCurrency(static_cast<int32_t>(price->currency), price->GetCurrentPrice(),
+                  String::Format(ZSTR("item:{0}"), itemId), true);
+    AddOwnedItem(itemId, false, true, true);
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,165 @@
+// The profile's perks: the default ones of a new profile, purchase checks
+// by currency, the purchase, the perks earned by tier or item, and the tier
+// reward with its text and icon.
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ProfileMergeSeams.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::DataManagerJournal;
+using Quenmoor::PerkRegistry;
+using Quenmoor::PlayerProfile;
+
+// Perks 10 and 12 are everyone's; 20 comes at tier 2, 21 at tier 5; 30
+// comes with item 3; 40 to 46 are for sale in currencies 0 to 6.
+const char* const kPerks =
+    R"([{"type":"PerkEffect3","id":10,"kind":4,"title":"Dash"},{"type":"PerkEffect4","id":20,"kind":2,"unlockValue":2},)"
+    R"({"type":"PerkEffect5","id":12,"kind":4},{"type":"PerkEffect6","id":21,"kind":2,"unlockValue":5,"title":"Glide",)"
+    R"("icon":"perk_glide"},{"type":"PerkEffect7","id":30,"kind":1,"unlockValue":3},)"
+    R"({"type":"PerkEffect8","id":40,"price":50,"currency":0},{"type":"PerkEffect8","id":41,"price":50,"currency":1},)"
+    R"({"type":"PerkEffect8","id":42,"price":0,"currency":2},{"type":"PerkEffect8","id":43,"price":0,"currency":3},)"
+    R"({"type":"PerkEffect8","id":44,"price":70,"currency":4},{"type":"PerkEffect8","id":45,"price":0,"currency":5},)"
+    R"({"type":"PerkEffect8","id":46,"price":9,"currency":6},{"type":"PerkEffect10","id":47,"price":-1,"currency":4}])";
+
+class ProfilePerkTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        ASSERT_TRUE(PerkRegistry::LoadFromText(tabledocs::Signed(kPerks)));
+        profile = zelkor::New<PlayerProfile>();
+        DataManagerJournal().Clear();
+        Quenmoor::ProfileMergeJournal().Clear();
+    }
+    static std::vector<int32_t> Ids(System::Collections::Generic::List<int32_t>* list)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t id : *list)
+            ids.push_back(id);
+        return ids;
+    }
+    void Missions(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            profile->completedMissionIds->Add(100 + i);
+    }
+
+    PlayerProfile* profile = nullptr;
+};
+
+TEST_F(ProfilePerkTest, ANewProfileOwnsExactlyTheDefaultPerks)
+{
+    EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12}));
+    EXPECT_TRUE(profile->OwnsPerk(12));
+    EXPECT_FALSE(profile->OwnsPerk(20));
+    EXPECT_FALSE(profile->OwnsPerk(-1));
+}
+
+TEST_F(ProfilePerkTest, WhetherAPerkCanBeBoughtFollowsItsCurrency)
+{
+    struct Case
+    {
+        int32_t id;
+        int32_t first;
+        int32_t second;
+        bool canBuy;
+    };
+    for (const Case& c :
+         {Case{40, 50, 0, true}, Case{40, 49, 99, false}, Case{41, 0, 50, true}, Case{41, 99, 49, false},
+          Case{42, 99, 99, false}, Case{43, 99, 99, false}, Case{44, 0, 0, true}, Case{45, 99, 99, false},
+          Case{46, 0, 0, true}, Case{47, 99, 99, false}, Case{10, 99, 99, false}, Case{99, 99, 99, false}})
+    {
+        profile->currency0 = c.first;
+        profile->currency1 = c.second;
+        EXPECT_EQ(profile->CanBuyPerk(c.id), c.canBuy) << c.id;
+    }
+}
+
+TEST_F(ProfilePerkTest, BuyingAPerkInCurrencyFourCostsNothingAndSavesOnce)
+{
+    profile->BuyPerk(44);
+    EXPECT_TRUE(profile->OwnsPerk(44));
+    EXPECT_EQ(profile->currency0, 0);
+    EXPECT_EQ(profile->currency1, 0);
+    EXPECT_EQ(DataManagerJournal().With("PlayerProfile.RequestSaveSync"),
+              std::vector<std::string>{"PlayerProfile.RequestSaveSync true"});
+    // Periods 1 and 2 only: a purchase reports no period 0.
+    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress 8").size(), 2u);
+    DataManagerJournal().Clear();
+    profile->BuyPerk(44);
+    EXPECT_TRUE(DataManagerJournal().Entries().empty());
+
+    profile->currency0 = 80;
+    profile->BuyPerk(40);
+    EXPECT_EQ(profile->currency0, 30);
+}
+
+TEST_F(ProfilePerkTest, AddingAPerkAppendsEvenAnOwnedOneAndReportsTheLength)
+{
+    profile->AddPerk(10);
+    EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12, 10}));
+    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress 8 3 0").size(), 1u);
+}
+
+TEST_F(ProfilePerkTest, EarnedPerksComeByTierAndWithTheSelectedItem)
+{
+    profile->GrantEarnedPerks(); // tier 1
+    EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12}));
+    Missions(2); // tier 2
+    profile->selectedItemId = 3;
+    profile->GrantEarnedPerks();
+    profile->GrantEarnedPerks();
+    EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12, 20, 30}));
+    EXPECT_TRUE(Quenmoor::ProfileMergeJournal().Entries().empty());
+}
+
+TEST_F(ProfilePerkTest, TheTierRewardNamesTheNextTiersPerkOrACurrency)
+{
+    struct Case
+    {
+        int32_t tier;
+        bool ownsGlide;
+        int32_t type;
+        int32_t value;
+    };
+    for (const Case& c : {Case{3, false, 0, 3000}, Case{4, false, 9, 21}, Case{4, true, 1, 8}, Case{2, false, 1, 4},
+                          Case{1, false, 9, 20}, Case{0, false, 1, 0}})
+    {
+        profile->ownedPerkIds->Remove(21);
+        if (c.ownsGlide)
+            profile->ownedPerkIds->Add(21);
+        int32_t type = -1;
+        int32_t value = -1;
+        EXPECT_EQ(profile->GetTierReward(c.tier, type, value), c.value) << c.tier;
+        EXPECT_EQ(type, c.type) << c.tier;
+        EXPECT_EQ(value, c.value) << c.tier;
+        EXPECT_EQ(profile->GetTierRewardType(c.tier), c.type) << c.tier;
+    }
+    EXPECT_EQ(PlayerProfile::FindPerkForTier(5), 21);
+    EXPECT_EQ(PlayerProfile::FindPerkForTier(6), -1);
+}
+
+TEST_F(ProfilePerkTest, RewardTextsAndIconsNameThePerkOrTheCurrency)
+{
+    EXPECT_EQ(PlayerProfile::FormatRewardText(9, 21)->ToUtf8(), "Perk: Glide");
+    EXPECT_EQ(PlayerProfile::FormatRewardText(0, 1)->ToUtf8(), "1 coin");
+    EXPECT_EQ(PlayerProfile::FormatRewardText(0, 3000)->ToUtf8(), "3000 coins");
+    EXPECT_EQ(PlayerProfile::FormatRewardText(1, 8)->ToUtf8(), "8 gems");
+    EXPECT_EQ(PlayerProfile::FormatRewardText(4, 8)->ToUtf8(), "");
+    EXPECT_EQ(PlayerProfile::GetRewardIcon(9, 21)->ToUtf8(), "perk_glide");
+    EXPECT_EQ(PlayerProfile::GetRewardIcon(0, 5)->ToUtf8(), "icon_coins");
+    EXPECT_EQ(PlayerProfile::GetRewardIcon(7, 5)->ToUtf8(), "");
+}
+
+} // namespace
