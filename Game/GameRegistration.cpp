@@ -1,5 +1,6 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
@@ -110,6 +111,7 @@ void ResetGameStatics()
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
     AdMediationManager::ResetForTests();
+    ContentPackCatalogSeam::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
     ChallengeProfileSeam::ResetForTests();

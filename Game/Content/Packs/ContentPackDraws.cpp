@@ -1,0 +1,170 @@
+// The collectible draws of ContentPackCatalog: each piece of a run becomes a
+// part drawn by weight, unowned parts favoured by the ownership curves.
+#include "Game/Content/Packs/ContentPackCatalog.h"
+
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
+#include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Track/RegionManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Quenmoor
+{
+
+namespace
+{
+
+// The profile's count of the part; 0 without a record.
+int32_t OwnedCount(PlayerProfile* profile, int32_t partId)
+{
+    int32_t count = 0;
+    return PackCatalogueNeeds::FindPackPart(profile, partId, count) ? count : 0;
+}
+
+} // namespace
+
+bool ContentPackCatalog::HasIncompleteFeaturedPack()
+{
+    if (!packDefinitions || packDefinitions->get_Count() == 0)
+        return false;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    for (PackDefinition* pack : *packDefinitions)
+    {
+        if (!pack->featured || !pack->drawable || !pack->partIds)
+            continue;
+        int32_t owned = 0;
+        for (int32_t id : *pack->partIds)
+        {
+            int32_t count = 0;
+            if (PackCatalogueNeeds::FindPackPart(profile, id, count))
+                ++owned;
+        }
+        if (owned < pack->partIds->get_Count())
+            return true;
+    }
+    return false;
+}
+
+int32_t ContentPackCatalog::GetPartWeight(PartDefinition* part, bool featured)
+{
+    if (!part)
+        return 0;
+    // Downloaded weights may be negative; such a part is simply never drawn.
+    const int32_t base = std::max(0, featured ? part->featuredWeight : part->weight);
+    WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
+    const float factor = curve ? curve->Evaluate(OwnedCount(GameDataManager::GetLocalProfile(), part->partId)) : 100.0f;
+    const float product = factor * static_cast<float>(base);
+    // Truncated toward zero, kept inside an int (a curve point from the
+    // configuration rows may be huge, negative or not a number).
+    int32_t weight = 0;
+    if (product >= static_cast<float>(std::numeric_limits<int32_t>::max()))
+        weight = std::numeric_limits<int32_t>::max();
+    else if (product > 0.0f)
+        weight = static_cast<int32_t>(product);
+    return base >= 1 ? std::max(1, weight) : weight;
+}
+
+int32_t ContentPackCatalog::GetPartWeightAt(int32_t index, bool featured)
+{
+    if (!parts || index < 0 || index >= parts->get_Count())
+        return 0;
+    return GetPartWeight((*parts)[index], featured);
+}
+
+bool ContentPackCatalog::IsPartEligible(PartDefinition* part, int32_t drawKey)
+{
+    if (!part || !packDefinitions)
+        return false;
+    PackDefinition* pack = FindById(part->packId);
+    if (!pack || !pack->drawable)
+        return false;
+    return part->drawFilter == -1 || part->drawFilter == drawKey;
+}
+
+int64_t ContentPackCatalog::DrawBelow(int64_t total)
+{
+    RandomUtil* random = RegionManager::GetRandom();
+    if (total <= std::numeric_limits<int32_t>::max())
+        return random->Range(0, static_cast<int32_t>(total));
+    // Past 32 bits one draw is still taken, spread over the whole total.
+    const double spread = static_cast<double>(random->Value()) * static_cast<double>(total);
+    return std::clamp(static_cast<int64_t>(spread), int64_t{0}, total - 1);
+}
+
+int32_t ContentPackCatalog::DrawParts(IdList* result, int32_t drawKey)
+{
+    if (!result)
+        return 0;
+    const bool featured = HasIncompleteFeaturedPack();
+    result->Clear();
+    int64_t total = 0;
+    if (parts)
+        for (PartDefinition* part : *parts)
+            if (IsPartEligible(part, drawKey))
+                total += GetPartWeight(part, featured);
+    if (piecesCollected < 1)
+        return piecesCollected;
+    // The random source is consulted once per draw, also with no parts.
+    for (int32_t draw = 0; draw < piecesCollected; ++draw)
+    {
+        if (PartDefinition* drawn = PartAtWeight(DrawBelow(total), drawKey, featured))
+            result->Add(drawn->partId);
+    }
+    return piecesCollected;
+}
+
+PartDefinition* ContentPackCatalog::PartAtWeight(int64_t r, int32_t drawKey, bool featured)
+{
+    if (parts)
+        for (PartDefinition* part : *parts)
+        {
+            if (!IsPartEligible(part, drawKey))
+                continue;
+            r -= GetPartWeight(part, featured);
+            if (r < 0)
+                return part;
+        }
+    return nullptr;
+}
+
+PartDefinition* ContentPackCatalog::PickWeighted(PartList* candidates)
+{
+    if (!candidates || candidates->get_Count() == 0)
+        return nullptr;
+    const bool featured = HasIncompleteFeaturedPack();
+    int64_t total = 0;
+    for (PartDefinition* candidate : *candidates)
+        total += GetPartWeight(candidate, featured);
+    int64_t r = DrawBelow(total);
+    for (PartDefinition* candidate : *candidates)
+    {
+        r -= GetPartWeight(candidate, featured);
+        if (r < 0)
+            return candidate;
+    }
+    return nullptr;
+}
+
+int32_t ContentPackCatalog::PickPartOfPack(int32_t packId)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile || !packDefinitions)
+        return -1;
+    PartList* unowned = PartList::New();
+    PartList* owned = PartList::New();
+    for (PackDefinition* pack : *packDefinitions)
+    {
+        if (!pack->drawable || (packId != -1 && pack->packId != packId) || !pack->parts)
+            continue;
+        for (PartDefinition* part : *pack->parts)
+            (OwnedCount(profile, part->partId) != 0 ? owned : unowned)->Add(part);
+    }
+    PartDefinition* picked = PickWeighted(unowned->get_Count() > 0 ? unowned : owned);
+    return picked ? picked->partId : -1;
+}
+
+} // namespace Quenmoor
