@@ -39,7 +39,7 @@ std::string Text(System::String* text)
 bool PackCatalogueNeeds::FindPackPart(PlayerProfile*, int32_t partId, int32_t& count)
 {
     count = 0;
-    return EnsureCounts()->TryGetValue(partId, count);
+    return partCounts && partCounts->TryGetValue(partId, count);
 }
 
 void PackCatalogueNeeds::AddPackPart(PlayerProfile*, int32_t partId, int32_t context)

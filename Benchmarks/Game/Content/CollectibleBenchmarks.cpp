@@ -1,7 +1,16 @@
 // The spline path's point beside the same Catmull-Rom polynomial written
-// inline over the same array, one million calls each.
+// inline over the same array, one million calls each; the run's draws of 20
+// pieces over 200 parts beside the same weighted walk over a plain array of
+// their weights.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Content/Curves/SplinePath.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Track/RegionManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 
@@ -9,6 +18,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+namespace benchgame
+{
+bool EnsureTrackEngine();
+} // namespace benchgame
 
 namespace
 {
@@ -80,5 +95,117 @@ void Spline_TheSamePolynomialInline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCalls);
 }
 BENCHMARK(Spline_TheSamePolynomialInline)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t kParts = 200;
+constexpr int32_t kPacks = 10;
+constexpr int32_t kPieces = 20;
+
+struct DrawRig
+{
+    Quenmoor::ContentPackCatalog* catalog = nullptr;
+    zelkor::Handle<Quenmoor::ContentPackCatalog::IdList> result;
+    std::vector<int32_t> weights;
+    std::vector<int32_t> ids;
+};
+
+DrawRig* EnsureDrawRig()
+{
+    static DrawRig* s_Rig = []() -> DrawRig*
+    {
+        if (!benchgame::EnsureTrackEngine())
+            return nullptr;
+        Quenmoor::SeamJournal::SetRecording(false);
+        auto* rig = new DrawRig();
+        using Quenmoor::ContentPackCatalog;
+        auto* catalog = zelkor::New<OrvexEngine::GameObject>(ZSTR("Packs"))->AddComponent<ContentPackCatalog>();
+        catalog->Awake();
+        catalog->parts = ContentPackCatalog::PartList::New();
+        catalog->packDefinitions = ContentPackCatalog::PackList::New();
+        for (int32_t p = 0; p < kPacks; ++p)
+        {
+            auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+            pack->packId = p;
+            pack->partIds = Quenmoor::PackDefinition::IdList::New();
+            pack->parts = Quenmoor::PackDefinition::PartList::New();
+            catalog->packDefinitions->Add(pack);
+        }
+        Quenmoor::PackCatalogueNeeds::partCounts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+        for (int32_t i = 0; i < kParts; ++i)
+        {
+            auto* part = zelkor::New<Quenmoor::PartDefinition>();
+            part->partId = 1000 + i;
+            // A pack's parts are listed together, as the catalogue numbers them.
+            part->packId = i / (kParts / kPacks);
+            part->weight = 50 + i % 7 * 10;
+            catalog->parts->Add(part);
+            (*catalog->packDefinitions)[part->packId]->partIds->Add(part->partId);
+            (*catalog->packDefinitions)[part->packId]->parts->Add(part);
+            if (i % 3)
+                Quenmoor::PackCatalogueNeeds::partCounts->set_Item(part->partId, i % 3);
+        }
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(11);
+        catalog->piecesCollected = kPieces;
+        for (int32_t i = 0; i < kParts; ++i)
+        {
+            rig->weights.push_back(catalog->GetPartWeightAt(i, false));
+            rig->ids.push_back(1000 + i);
+        }
+        rig->catalog = catalog;
+        rig->result = zelkor::Handle<ContentPackCatalog::IdList>(ContentPackCatalog::IdList::New());
+        return rig;
+    }();
+    return s_Rig;
+}
+
+void Draws_DrawTwentyPiecesOverTwoHundredParts(benchmark::State& state)
+{
+    DrawRig* rig = EnsureDrawRig();
+    if (!rig)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    for (auto _ : state)
+    {
+        rig->catalog->DrawParts(rig->result.Get(), 0);
+        benchmark::DoNotOptimize(rig->result.Get()->get_Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kPieces);
+}
+BENCHMARK(Draws_DrawTwentyPiecesOverTwoHundredParts)->Unit(benchmark::kMicrosecond);
+
+void Draws_TheSameWalkOverAPlainArray(benchmark::State& state)
+{
+    DrawRig* rig = EnsureDrawRig();
+    if (!rig)
+    {
+        state.SkipWithError("no engine");
+        return;
+    }
+    Quenmoor::RandomUtil* random = Quenmoor::RegionManager::random;
+    std::vector<int32_t> drawn;
+    drawn.reserve(kPieces);
+    for (auto _ : state)
+    {
+        drawn.clear();
+        int64_t total = 0;
+        for (int32_t weight : rig->weights)
+            total += weight;
+        for (int32_t d = 0; d < kPieces; ++d)
+        {
+            int64_t r = random->Range(0, static_cast<int32_t>(total));
+            for (size_t i = 0; i < rig->weights.size(); ++i)
+                if ((r -= rig->weights[i]) < 0)
+                {
+                    drawn.push_back(rig->ids[i]);
+                    break;
+                }
+        }
+        benchmark::DoNotOptimize(drawn.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPieces);
+}
+BENCHMARK(Draws_TheSameWalkOverAPlainArray)->Unit(benchmark::kMicrosecond);
 
 } // namespace

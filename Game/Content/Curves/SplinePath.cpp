@@ -101,33 +101,11 @@ void SplinePath::Ctor(PointArray* source, int32_t count)
     pointCount = count;
 }
 
-int32_t SplinePath::ChooseSegment(PointArray* path, float t, float& u)
+void SplinePath::RefusePath(PointArray* path)
 {
     if (!path)
         zelkor::Raise<System::ArgumentNullException>("path");
-    const int32_t n = path->get_Length();
-    if (n < 4)
-        zelkor::Raise<System::ArgumentException>("A spline path needs at least four points");
-    // Out of range would pick a segment past either end of the array.
-    const float clamped = std::isnan(t) ? 0.0f : std::clamp(t, 0.0f, 1.0f);
-    const float s = clamped * static_cast<float>(n - 3);
-    const int32_t i = std::min(static_cast<int32_t>(std::floor(s)), n - 4);
-    u = s - static_cast<float>(i);
-    return i;
-}
-
-Vector3 SplinePath::Interpolate(PointArray* path, float t)
-{
-    float u = 0.0f;
-    const int32_t i = ChooseSegment(path, t, u);
-    const Vector3 p0 = (*path)[i];
-    const Vector3 p1 = (*path)[i + 1];
-    const Vector3 p2 = (*path)[i + 2];
-    const Vector3 p3 = (*path)[i + 3];
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    return 0.5f * ((-p0 + 3.0f * p1 - 3.0f * p2 + p3) * u3 + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
-                   (p2 - p0) * u + 2.0f * p1);
+    zelkor::Raise<System::ArgumentException>("A spline path needs at least four points");
 }
 
 Vector3 SplinePath::Velocity(PointArray* path, float t)

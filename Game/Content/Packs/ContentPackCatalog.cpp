@@ -64,6 +64,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_FIELD(PackProgress, Public);
     ZELKOR_FIELD(PackFailed, Public);
     ZELKOR_FIELD(PackLoaded, Public);
+    ZELKOR_FIELD(drawWeights, Private);
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(RequestCatalogue);
     ZELKOR_METHOD(GetCatalogueProgress);
@@ -172,6 +173,14 @@ template <class F> void ForEachNumbered(JsonObject* payload, const char* prefix,
     }
 }
 
+// A description picks its revision for the data context; before the data
+// manager has one there is nothing to pick by.
+void InitializeWithContext(ContentPack* pack)
+{
+    if (Dravik::VersionNumber* context = GameDataManager::GetDataContext())
+        Dravik::RemoteDataTable::Initialize(pack, context);
+}
+
 } // namespace
 
 // PackRequest
@@ -211,6 +220,7 @@ void ContentPackCatalog::Ctor()
     catalogueProgress = 0.0f;
     nameBuilder = zelkor::New<System::Text::StringBuilder>(kNameCapacity);
     targetAtlases = System::Collections::Generic::Dictionary<String*, zelkor::EngineRef<UIAtlas>>::New();
+    drawWeights = nullptr;
 }
 
 void ContentPackCatalog::ResetCurve(WeightCurve* curve)
@@ -349,7 +359,7 @@ bool ContentPackCatalog::HandleCatalogueInfoData(ResultArray* result)
     if (!pack)
         return false;
     catalogueInfo = pack;
-    Dravik::RemoteDataTable::Initialize(pack, GameDataManager::GetDataContext());
+    InitializeWithContext(pack);
     return true;
 }
 
@@ -359,7 +369,7 @@ bool ContentPackCatalog::HandleAuxiliaryInfoData(ResultArray* result)
     if (!pack)
         return false;
     auxiliaryInfo = pack;
-    Dravik::RemoteDataTable::Initialize(pack, GameDataManager::GetDataContext());
+    InitializeWithContext(pack);
     return true;
 }
 
@@ -368,7 +378,7 @@ bool ContentPackCatalog::HandlePackData(ResultArray* result)
     ContentPack* pack = ReadPackInfo(result, kPackInfoError);
     if (!pack)
         return false;
-    Dravik::RemoteDataTable::Initialize(pack, GameDataManager::GetDataContext());
+    InitializeWithContext(pack);
     const int32_t index = IndexOfPackInfo(pack->packId);
     if (index < 0)
         packs->Add(pack);

@@ -51,12 +51,17 @@ bool ContentPackCatalog::HasIncompleteFeaturedPack()
 
 int32_t ContentPackCatalog::GetPartWeight(PartDefinition* part, bool featured)
 {
+    return WeightOf(part, featured, GameDataManager::GetLocalProfile());
+}
+
+int32_t ContentPackCatalog::WeightOf(PartDefinition* part, bool featured, PlayerProfile* profile)
+{
     if (!part)
         return 0;
     // Downloaded weights may be negative; such a part is simply never drawn.
     const int32_t base = std::max(0, featured ? part->featuredWeight : part->weight);
     WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
-    const float factor = curve ? curve->Evaluate(OwnedCount(GameDataManager::GetLocalProfile(), part->partId)) : 100.0f;
+    const float factor = curve ? curve->Evaluate(OwnedCount(profile, part->partId)) : 100.0f;
     const float product = factor * static_cast<float>(base);
     // Truncated toward zero, kept inside an int (a curve point from the
     // configuration rows may be huge, negative or not a number).
@@ -95,39 +100,66 @@ int64_t ContentPackCatalog::DrawBelow(int64_t total)
     return std::clamp(static_cast<int64_t>(spread), int64_t{0}, total - 1);
 }
 
+int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
+{
+    const int32_t count = parts ? parts->get_Count() : 0;
+    if (!drawWeights || drawWeights->get_Length() < count)
+        drawWeights = System::Array<int32_t>::New(count);
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    // Parts come grouped by pack, so the last pack found usually answers.
+    PackDefinition* pack = nullptr;
+    int64_t total = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        PartDefinition* part = (*parts)[i];
+        int32_t weight = 0;
+        if (part && packDefinitions)
+        {
+            if (!pack || pack->packId != part->packId)
+                pack = FindById(part->packId);
+            if (pack && pack->drawable && (part->drawFilter == -1 || part->drawFilter == drawKey))
+                weight = WeightOf(part, featured, profile);
+        }
+        (*drawWeights)[i] = weight;
+        total += weight;
+    }
+    return total;
+}
+
 int32_t ContentPackCatalog::DrawParts(IdList* result, int32_t drawKey)
 {
     if (!result)
         return 0;
     const bool featured = HasIncompleteFeaturedPack();
     result->Clear();
-    int64_t total = 0;
-    if (parts)
-        for (PartDefinition* part : *parts)
-            if (IsPartEligible(part, drawKey))
-                total += GetPartWeight(part, featured);
+    const int64_t total = FillDrawWeights(drawKey, featured);
     if (piecesCollected < 1)
         return piecesCollected;
+    const int32_t count = parts ? parts->get_Count() : 0;
+    const int32_t* weights = drawWeights->Data();
     // The random source is consulted once per draw, also with no parts.
     for (int32_t draw = 0; draw < piecesCollected; ++draw)
     {
-        if (PartDefinition* drawn = PartAtWeight(DrawBelow(total), drawKey, featured))
-            result->Add(drawn->partId);
+        int64_t r = DrawBelow(total);
+        // Ineligible parts weigh 0 here, so they never end the walk.
+        for (int32_t i = 0; i < count; ++i)
+            if ((r -= weights[i]) < 0)
+            {
+                result->Add((*parts)[i]->partId);
+                break;
+            }
     }
     return piecesCollected;
 }
 
 PartDefinition* ContentPackCatalog::PartAtWeight(int64_t r, int32_t drawKey, bool featured)
 {
-    if (parts)
-        for (PartDefinition* part : *parts)
-        {
-            if (!IsPartEligible(part, drawKey))
-                continue;
-            r -= GetPartWeight(part, featured);
-            if (r < 0)
-                return part;
-        }
+    FillDrawWeights(drawKey, featured);
+    const int32_t count = parts ? parts->get_Count() : 0;
+    const int32_t* weights = drawWeights->Data();
+    for (int32_t i = 0; i < count; ++i)
+        if ((r -= weights[i]) < 0)
+            return (*parts)[i];
     return nullptr;
 }
 
