@@ -12,7 +12,6 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

@@ -8,7 +8,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Seams/SeamJournal.h"
@@ -129,7 +128,8 @@ DrawRig* EnsureDrawRig()
             pack->parts = Quenmoor::PackDefinition::PartList::New();
             catalog->packDefinitions->Add(pack);
         }
-        Quenmoor::PackCatalogueNeeds::partCounts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+        auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+        Quenmoor::GameDataManager::localProfile = profile;
         for (int32_t i = 0; i < kParts; ++i)
         {
             auto* part = zelkor::New<Quenmoor::PartDefinition>();
@@ -140,10 +140,9 @@ DrawRig* EnsureDrawRig()
             catalog->parts->Add(part);
             (*catalog->packDefinitions)[part->packId]->partIds->Add(part->partId);
             (*catalog->packDefinitions)[part->packId]->parts->Add(part);
-            if (i % 3)
-                Quenmoor::PackCatalogueNeeds::partCounts->set_Item(part->partId, i % 3);
+            for (int32_t copy = 0; copy < i % 3; ++copy)
+                profile->AddPackPart(part->partId, 0);
         }
-        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
         Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(11);
         catalog->piecesCollected = kPieces;
         for (int32_t i = 0; i < kParts; ++i)

@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/DocumentDigest.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/UIKitParts.h"
@@ -304,8 +305,8 @@ bool ContentPackCatalog::ReadCatalogueText(String* text, bool createAtlases)
     if (createAtlases)
         CreatePackAtlases(packDefinitions);
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (profile && !PackCatalogueNeeds::ArePendingPartsApplied(profile))
-        PackCatalogueNeeds::ApplyPendingPackParts(profile);
+    if (profile && !profile->ArePendingPartsApplied())
+        profile->ApplyPendingPackParts();
     GrantPendingParts();
     return true;
 }
@@ -661,7 +662,7 @@ void ContentPackCatalog::GrantPendingParts()
             kept->Add(grant.Key, grant.Value);
             continue;
         }
-        PackCatalogueNeeds::AddPackPart(profile, part->partId, part->drawFilter);
+        profile->AddPackPart(part->partId, part->drawFilter);
         String* title = String::Format(String::New(kPackRewardTitle), part->name ? part->name : String::Empty());
         PackCatalogueNeeds::AddStoreItem(grant.Value, kPackRewardCategory, title, String::New(kPackRewardIcon),
                                          part->partId);
@@ -678,7 +679,6 @@ void ContentPackCatalog::BeginRun()
 void ContentPackCatalog::ResetForTests()
 {
     Instance = nullptr;
-    PackCatalogueNeeds::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -4,7 +4,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Track/RegionManager.h"
 
 #include <algorithm>
@@ -21,8 +21,7 @@ namespace
 // The profile's count of the part; 0 without a record.
 int32_t OwnedCount(PlayerProfile* profile, int32_t partId)
 {
-    int32_t count = 0;
-    return PackCatalogueNeeds::FindPackPart(profile, partId, count) ? count : 0;
+    return profile ? PlayerProfile::PackPartValue(profile->FindPackPart(partId), "count", 0) : 0;
 }
 
 } // namespace
@@ -31,18 +30,17 @@ bool ContentPackCatalog::HasIncompleteFeaturedPack()
 {
     if (!packDefinitions || packDefinitions->get_Count() == 0)
         return false;
+    // Without a profile nothing can be completed yet.
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return false;
     for (PackDefinition* pack : *packDefinitions)
     {
         if (!pack->featured || !pack->drawable || !pack->partIds)
             continue;
         int32_t owned = 0;
         for (int32_t id : *pack->partIds)
-        {
-            int32_t count = 0;
-            if (PackCatalogueNeeds::FindPackPart(profile, id, count))
-                ++owned;
-        }
+            owned += profile->FindPackPart(id) ? 1 : 0;
         if (owned < pack->partIds->get_Count())
             return true;
     }

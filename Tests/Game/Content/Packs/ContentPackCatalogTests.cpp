@@ -6,7 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
@@ -27,7 +27,6 @@ using Quenmoor::ContentPack;
 using Quenmoor::ContentPackCatalog;
 using Quenmoor::DocumentDigest;
 using Quenmoor::GameDataManager;
-using Quenmoor::PackCatalogueNeeds;
 using Quenmoor::PlayerProfile;
 using Quenmoor::UIAtlas;
 using System::String;
@@ -146,13 +145,14 @@ TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInstea
     // No profile: the read grants nothing and keeps both.
     ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
     EXPECT_EQ(catalog->pendingGrants->get_Count(), 2);
-    EXPECT_TRUE(Quenmoor::SoundJournal().With("PlayerProfile.AddPackPart").empty());
+    EXPECT_TRUE(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem").empty());
 
-    GameDataManager::localProfile = zelkor::New<PlayerProfile>();
+    auto* profile = zelkor::New<PlayerProfile>();
+    GameDataManager::localProfile = profile;
     ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
-    EXPECT_TRUE(PackCatalogueNeeds::pendingApplied);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("PlayerProfile.AddPackPart"),
-              (std::vector<std::string>{"PlayerProfile.AddPackPart 10 -1"}));
+    EXPECT_TRUE(profile->packPartsFlag); // the pending parts' step ran
+    ASSERT_EQ(profile->GetPackPartCount(), 1);
+    EXPECT_EQ(PlayerProfile::PackPartValue(profile->FindPackPart(10), "count", 0), 1);
     EXPECT_EQ(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem"),
               (std::vector<std::string>{"CategorizedItemStore.AddItem 2 3|Shell|pack_part 10"}));
     ASSERT_EQ(catalog->pendingGrants->get_Count(), 1);

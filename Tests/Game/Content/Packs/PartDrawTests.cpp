@@ -6,7 +6,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -21,7 +20,6 @@ namespace
 
 using Quenmoor::ContentPackCatalog;
 using Quenmoor::GameDataManager;
-using Quenmoor::PackCatalogueNeeds;
 using Quenmoor::PackDefinition;
 using Quenmoor::PartDefinition;
 using Quenmoor::PlayerProfile;
@@ -84,11 +82,12 @@ protected:
             pack->parts->Add(part);
         }
     }
+    // The profile holds count copies of the part.
     static void Own(int32_t partId, int32_t count)
     {
-        if (!PackCatalogueNeeds::partCounts)
-            PackCatalogueNeeds::partCounts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-        PackCatalogueNeeds::partCounts->set_Item(partId, count);
+        PlayerProfile* profile = GameDataManager::localProfile;
+        for (int32_t i = 0; i < count; ++i)
+            profile->AddPackPart(partId, 0);
     }
     std::vector<int32_t> Draw(int32_t pieces, int32_t drawKey = 0)
     {
