@@ -4,9 +4,7 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::PackCatalogueNeeds, "", "PackCatalogueNeeds", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::PackCatalogueNeeds, "", "PackCatalogueNeeds", "Game") {}
 
 namespace Quenmoor
 {

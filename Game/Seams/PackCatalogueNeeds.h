@@ -6,7 +6,6 @@
 // object set", "CategorizedItemStore.AddItem amount category|title|icon id").
 #include "Game/Seams/ContentAndSound.h"
 
-
 namespace Quenmoor
 {
 
@@ -20,7 +19,6 @@ class PackCatalogueNeeds final : public System::Object
     static bool CatalogueObjectHasSetEntry(int32_t catalogueObjectId, int32_t placementSetId);
     static void AddStoreItem(int32_t amount, int32_t category, System::String* title, System::String* icon,
                              int32_t itemId);
-
 };
 
 } // namespace Quenmoor

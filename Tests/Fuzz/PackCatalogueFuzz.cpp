@@ -166,8 +166,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     Seed(corpus, 0, signedText);
     Seed(corpus, 0, std::string(R"({"hash":"0","data":)") + kPayload + "}");
     Seed(corpus, 1, kPayload);
-    Seed(corpus, 1, R"({"part0":{"entryId":1,"weight":-2147483648},"pack0":{"entryId":0,"partIds":[1,1,"x",null],)"
-                    R"("drawable":true},"part1":[],"pack1":{"partIds":{}}})");
+    Seed(corpus, 1,
+         R"({"part0":{"entryId":1,"weight":-2147483648},"pack0":{"entryId":0,"partIds":[1,1,"x",null],)"
+         R"("drawable":true},"part1":[],"pack1":{"partIds":{}}})");
     Seed(corpus, 2,
          R"({"recordId":3,"name":"Beach","kind":0,"packId":0,"manifests":"{\"count\":1,\"item0\":)"
          R"({\"version\":\"1.0\",\"revision\":2}}"})");

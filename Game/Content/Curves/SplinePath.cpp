@@ -63,8 +63,9 @@ constexpr Color kLegColour(1.0f, 0.0f, 0.0f, 1.0f);
 constexpr Color kCurveColour(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr Color kTangentColour(0.0f, 0.0f, 1.0f, 1.0f);
 
-template <class Curve> void DrawCurveGizmos(Curve& curve, const Vector3& legA0, const Vector3& legA1,
-                                            const Vector3& legB0, const Vector3& legB1, float t)
+template <class Curve>
+void DrawCurveGizmos(Curve& curve, const Vector3& legA0, const Vector3& legA1, const Vector3& legB0,
+                     const Vector3& legB1, float t)
 {
     Gizmos::set_color(kLegColour);
     Gizmos::DrawLine(legA0, legA1);
@@ -166,7 +167,8 @@ Vector3 CubicBezier::GetPoint(float t)
 Vector3 CubicBezier::GetDerivative(float t)
 {
     const float v = 1.0f - t;
-    return (3.0f * v * v) * (control1 - start) + (6.0f * v * t) * (control2 - control1) + (3.0f * t * t) * (end - control2);
+    return (3.0f * v * v) * (control1 - start) + (6.0f * v * t) * (control2 - control1) +
+           (3.0f * t * t) * (end - control2);
 }
 
 void CubicBezier::DrawGizmos(float t)

@@ -66,6 +66,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_FIELD(PackFailed, Public);
     ZELKOR_FIELD(PackLoaded, Public);
     ZELKOR_FIELD(drawWeights, Private);
+    ZELKOR_FIELD(lastReadWasSigned, Private);
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(RequestCatalogue);
     ZELKOR_METHOD(GetCatalogueProgress);
@@ -222,6 +223,7 @@ void ContentPackCatalog::Ctor()
     nameBuilder = zelkor::New<System::Text::StringBuilder>(kNameCapacity);
     targetAtlases = System::Collections::Generic::Dictionary<String*, zelkor::EngineRef<UIAtlas>>::New();
     drawWeights = nullptr;
+    lastReadWasSigned = false;
 }
 
 void ContentPackCatalog::ResetCurve(WeightCurve* curve)
@@ -273,7 +275,9 @@ void ContentPackCatalog::OnCatalogueLoaded(String* name)
         DravikLog::LogError(packCatalogTag, String::New(kNoCatalogueText));
         return;
     }
-    if (ReadCatalogue(text, true))
+    // The rows tune whatever definitions are live, also after a refused
+    // download; a signed document without its payload is not applied.
+    if (ReadCatalogue(text, true) || !lastReadWasSigned)
         PackCatalogueNeeds::ApplyConfigurationRows();
 }
 
@@ -287,14 +291,16 @@ bool ContentPackCatalog::ReadCatalogueText(String* text, bool createAtlases)
     // Everything is read into fresh lists: a damaged or unsigned download
     // leaves the session with the packs it had.
     JsonObject* document = ParseDictionary(text);
-    if (!document || !DocumentDigest::Verify(document))
+    lastReadWasSigned = document && DocumentDigest::Verify(document);
+    if (!lastReadWasSigned)
         return false;
     auto* payload = zelkor::As<JsonObject>(JsonDict::GetDictionary(document, ZSTR("data")));
     if (!payload)
         return false;
     PartList* readParts = PartList::New();
     PackList* readPacks = PackList::New();
-    ForEachNumbered(payload, kPartPrefix, [&](JsonObject* entry) { readParts->Add(zelkor::New<PartDefinition>(entry)); });
+    ForEachNumbered(payload, kPartPrefix,
+                    [&](JsonObject* entry) { readParts->Add(zelkor::New<PartDefinition>(entry)); });
     ForEachNumbered(payload, kPackPrefix,
                     [&](JsonObject* entry) { readPacks->Add(zelkor::New<PackDefinition>(entry, readParts)); });
     JsonObject* bonus = nullptr;
@@ -450,10 +456,11 @@ void ContentPackCatalog::RequestPack(ContentPack* pack, UIAtlas* atlas)
             PackLoaded.Raise(pack->packId);
         return;
     }
-    ContentManager::RequestBundle(name, pack, IsBuiltIn(pack) ? 1 : 0, false,
-                                  ContentManager::BundleProgressHandler::Bind<&ContentPackCatalog::OnPackProgress>(this),
-                                  ContentManager::BundleReadyHandler::Bind<&ContentPackCatalog::OnPackLoaded>(this),
-                                  ContentManager::BundleFailedHandler::Bind<&ContentPackCatalog::OnPackFailed>(this));
+    ContentManager::RequestBundle(
+        name, pack, IsBuiltIn(pack) ? 1 : 0, false,
+        ContentManager::BundleProgressHandler::Bind<&ContentPackCatalog::OnPackProgress>(this),
+        ContentManager::BundleReadyHandler::Bind<&ContentPackCatalog::OnPackLoaded>(this),
+        ContentManager::BundleFailedHandler::Bind<&ContentPackCatalog::OnPackFailed>(this));
 }
 
 void ContentPackCatalog::ReleasePack(ContentPack* pack, UIAtlas* atlas)

@@ -77,8 +77,7 @@ class ContentPackCatalog final : public OrvexEngine::ZelkorBehaviour
     void RequestPack(ContentPack* pack, UIAtlas* atlas);
     void ReleasePack(ContentPack* pack, UIAtlas* atlas);
     void AddPackListeners(PackLoadedHandler* onLoaded, PackFailedHandler* onFailed, PackProgressHandler* onProgress);
-    void RemovePackListeners(PackLoadedHandler* onLoaded, PackFailedHandler* onFailed,
-                             PackProgressHandler* onProgress);
+    void RemovePackListeners(PackLoadedHandler* onLoaded, PackFailedHandler* onFailed, PackProgressHandler* onProgress);
     UIAtlas* GetPackAt(int32_t index);
     int32_t GetAtlasCount() { return packAtlases ? packAtlases->get_Count() : 0; }
 
@@ -159,6 +158,7 @@ private:
     int64_t FillDrawWeights(int32_t drawKey, bool featured);
 
     System::Array<int32_t>* drawWeights;
+    bool lastReadWasSigned;
 };
 
 } // namespace Quenmoor

@@ -4,8 +4,8 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ProfileMergeSeams.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
 #include <algorithm>

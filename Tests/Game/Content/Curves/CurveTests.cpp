@@ -49,8 +49,8 @@ TEST_F(CurveTest, ThePathPassesThroughItsInnerPointsAndClampsItsParameter)
         int32_t expected;
     };
     const Case cases[] = {
-        {4, 0.0f, 1},  {4, 1.0f, 2},  {5, 0.0f, 1},   {5, 0.5f, 2},  {5, 1.0f, 3},
-        {4, -3.0f, 1}, {5, 7.0f, 3},  {5, -0.01f, 1}, {5, nan, 1},   {5, 1.0001f, 3},
+        {4, 0.0f, 1},  {4, 1.0f, 2}, {5, 0.0f, 1},   {5, 0.5f, 2}, {5, 1.0f, 3},
+        {4, -3.0f, 1}, {5, 7.0f, 3}, {5, -0.01f, 1}, {5, nan, 1},  {5, 1.0001f, 3},
     };
     for (const Case& c : cases)
     {
@@ -73,8 +73,8 @@ TEST_F(CurveTest, ThePathIsSmoothAcrossSegmentsAndItsVelocityIsItsDerivative)
     {
         SCOPED_TRACE(t);
         // The segment parameter runs twice as fast as t over two segments.
-        const Vector3 slope = (SplinePath::Interpolate(path, t + h) - SplinePath::Interpolate(path, t - h)) *
-                              (1.0f / (2.0f * h * 2.0f));
+        const Vector3 slope =
+            (SplinePath::Interpolate(path, t + h) - SplinePath::Interpolate(path, t - h)) * (1.0f / (2.0f * h * 2.0f));
         ExpectNear(SplinePath::Velocity(path, t), slope, 2e-2f);
     }
 }

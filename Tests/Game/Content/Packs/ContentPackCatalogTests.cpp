@@ -110,7 +110,12 @@ TEST_F(ContentPackCatalogTest, ARefusedOrDamagedCatalogueLeavesTheLiveDefinition
     tampered.replace(tampered.find("Shell"), 5, "Shelf");
     const std::string unsignedText = std::string(R"({"hash": "00", "data": )") + kPayload + "}";
     const std::vector<std::string> refused = {
-        tampered, unsignedText, "not json at all", "[1, 2, 3]", "", Signed("{}")->ToUtf8().replace(0, 0, ""),
+        tampered,
+        unsignedText,
+        "not json at all",
+        "[1, 2, 3]",
+        "",
+        Signed("{}")->ToUtf8().replace(0, 0, ""),
         Json::Serialize(DocumentDigest::Wrap(String::New("text")), false)->ToUtf8(),
     };
     for (size_t i = 0; i < refused.size(); ++i)
@@ -165,10 +170,13 @@ TEST_F(ContentPackCatalogTest, TwoRequestsBeforeArrivalLoadOnceAndNeedTwoRelease
     String* name = catalog->GetBundleName(beach, true);
     std::vector<std::string> heard;
     catalog->AddPackListeners(
-        ContentPackCatalog::PackLoadedHandler::Create([&](int32_t id) { heard.push_back("loaded " + std::to_string(id)); }),
-        ContentPackCatalog::PackFailedHandler::Create([&](int32_t id) { heard.push_back("failed " + std::to_string(id)); }),
+        ContentPackCatalog::PackLoadedHandler::Create([&](int32_t id)
+                                                      { heard.push_back("loaded " + std::to_string(id)); }),
+        ContentPackCatalog::PackFailedHandler::Create([&](int32_t id)
+                                                      { heard.push_back("failed " + std::to_string(id)); }),
         ContentPackCatalog::PackProgressHandler::Create(
-            [&](int32_t id, float p) { heard.push_back("progress " + std::to_string(id) + " " + Quenmoor::JournalNumber(p)); }));
+            [&](int32_t id, float p)
+            { heard.push_back("progress " + std::to_string(id) + " " + Quenmoor::JournalNumber(p)); }));
 
     catalog->RequestPack(beach, nullptr);
     EXPECT_TRUE(Queued(name));

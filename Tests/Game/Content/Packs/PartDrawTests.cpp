@@ -121,8 +121,8 @@ TEST_F(PartDrawTest, TheWalkDrawsThePartWhoseSpanHoldsTheRandomValue)
     Build({{1, 0, 100}, {2, 0, 100}, {3, 0, 100}}, 1);
     Own(2, 1);
     Own(3, 2);
-    const std::vector<std::pair<int64_t, int32_t>> cases = {{0, 1}, {9999, 1}, {10000, 2}, {10050, 2}, {10099, 2},
-                                                            {10100, 3}};
+    const std::vector<std::pair<int64_t, int32_t>> cases = {{0, 1},     {9999, 1},  {10000, 2},
+                                                            {10050, 2}, {10099, 2}, {10100, 3}};
     for (auto [r, id] : cases)
     {
         PartDefinition* part = catalog->PartAtWeight(r, 0, false);
