@@ -152,12 +152,13 @@ private:
     ContentPack* ReadPackInfo(ResultArray* result, const char* errorMessage);
     // Random draws of the run: [0, total) also for totals past 32 bits.
     static int64_t DrawBelow(int64_t total);
-    int32_t WeightOf(PartDefinition* part, bool featured, PlayerProfile* profile);
+    int32_t WeightOf(PartDefinition* part, bool featured, int32_t owned);
     // Each part's weight for the draw key (0 when not eligible) into
     // drawWeights, and their total: nothing changes them during one call.
     int64_t FillDrawWeights(int32_t drawKey, bool featured);
 
     System::Array<int32_t>* drawWeights;
+    System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedCounts;
     bool lastReadWasSigned;
 };
 

@@ -21,7 +21,7 @@ namespace
 // The profile's count of the part; 0 without a record.
 int32_t OwnedCount(PlayerProfile* profile, int32_t partId)
 {
-    return profile ? PlayerProfile::PackPartValue(profile->FindPackPart(partId), "count", 0) : 0;
+    return profile ? PlayerProfile::PackPartValue(profile->FindPackPart(partId), ZSTR("count"), 0) : 0;
 }
 
 } // namespace
@@ -49,17 +49,15 @@ bool ContentPackCatalog::HasIncompleteFeaturedPack()
 
 int32_t ContentPackCatalog::GetPartWeight(PartDefinition* part, bool featured)
 {
-    return WeightOf(part, featured, GameDataManager::GetLocalProfile());
+    return part ? WeightOf(part, featured, OwnedCount(GameDataManager::GetLocalProfile(), part->partId)) : 0;
 }
 
-int32_t ContentPackCatalog::WeightOf(PartDefinition* part, bool featured, PlayerProfile* profile)
+int32_t ContentPackCatalog::WeightOf(PartDefinition* part, bool featured, int32_t owned)
 {
-    if (!part)
-        return 0;
     // Downloaded weights may be negative; such a part is simply never drawn.
     const int32_t base = std::max(0, featured ? part->featuredWeight : part->weight);
     WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
-    const float factor = curve ? curve->Evaluate(OwnedCount(profile, part->partId)) : 100.0f;
+    const float factor = curve ? curve->Evaluate(owned) : 100.0f;
     const float product = factor * static_cast<float>(base);
     // Truncated toward zero, kept inside an int (a curve point from the
     // configuration rows may be huge, negative or not a number).
@@ -103,7 +101,19 @@ int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
     const int32_t count = parts ? parts->get_Count() : 0;
     if (!drawWeights || drawWeights->get_Length() < count)
         drawWeights = System::Array<int32_t>::New(count);
+    // The counts the profile holds, read once: the first record of an id is
+    // the one a lookup finds.
+    if (!ownedCounts)
+        ownedCounts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    ownedCounts->Clear();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (profile && profile->packParts)
+        for (PackPart* record : *profile->packParts)
+        {
+            const int32_t id = PlayerProfile::PackPartValue(record, ZSTR("partId"), -1);
+            if (record && !ownedCounts->ContainsKey(id))
+                ownedCounts->Add(id, PlayerProfile::PackPartValue(record, ZSTR("count"), 0));
+        }
     // Parts come grouped by pack, so the last pack found usually answers.
     PackDefinition* pack = nullptr;
     int64_t total = 0;
@@ -115,8 +125,9 @@ int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
         {
             if (!pack || pack->packId != part->packId)
                 pack = FindById(part->packId);
+            int32_t owned = 0;
             if (pack && pack->drawable && (part->drawFilter == -1 || part->drawFilter == drawKey))
-                weight = WeightOf(part, featured, profile);
+                weight = WeightOf(part, featured, ownedCounts->TryGetValue(part->partId, owned) ? owned : 0);
         }
         (*drawWeights)[i] = weight;
         total += weight;

@@ -46,29 +46,33 @@ PackPart* NewPart(int32_t partId)
 // one part id merge.
 bool MergePart(PackPart* kept, PackPart* other)
 {
-    const int32_t id = PlayerProfile::PackPartValue(kept, "partId", -1);
-    if (!other || PlayerProfile::PackPartValue(other, "partId", -1) != id)
+    const int32_t id = PlayerProfile::PackPartValue(kept, ZSTR("partId"), -1);
+    if (!other || PlayerProfile::PackPartValue(other, ZSTR("partId"), -1) != id)
         return false;
     for (const char* key : {"count", "claimedCount", "state"})
+    {
+        String* name = String::New(key);
         SetValue(kept, key,
-                 std::max(PlayerProfile::PackPartValue(kept, key, 0), PlayerProfile::PackPartValue(other, key, 0)));
+                 std::max(PlayerProfile::PackPartValue(kept, name, 0), PlayerProfile::PackPartValue(other, name, 0)));
+    }
     return true;
 }
 
 } // namespace
 
-int32_t PlayerProfile::PackPartValue(PackPart* part, const char* key, int32_t fallback)
+int32_t PlayerProfile::PackPartValue(PackPart* part, String* key, int32_t fallback)
 {
-    if (!part || !part->dictionary)
+    System::Object* value = nullptr;
+    if (!part || !part->dictionary || !part->dictionary->TryGetValue(key, value))
         return fallback;
-    return Dravik::JsonDict::GetInt(part->dictionary, String::New(key), fallback);
+    return Dravik::JsonDict::ToInt(value);
 }
 
 PackPart* PlayerProfile::FindPackPart(int32_t partId)
 {
     if (packParts)
         for (PackPart* part : *packParts)
-            if (part && PackPartValue(part, "partId", -1) == partId)
+            if (part && PackPartValue(part, ZSTR("partId"), -1) == partId)
                 return part;
     return nullptr;
 }
@@ -78,7 +82,7 @@ bool PlayerProfile::IncrementPackPart(int32_t partId)
     PackPart* part = FindPackPart(partId);
     if (!part)
         return false;
-    SetValue(part, "count", PackPartValue(part, "count", 0) + 1);
+    SetValue(part, "count", PackPartValue(part, ZSTR("count"), 0) + 1);
     return true;
 }
 
@@ -115,7 +119,7 @@ int32_t PlayerProfile::CountNewParts()
     int32_t count = 0;
     if (packParts)
         for (PackPart* part : *packParts)
-            count += PackPartValue(part, "state", 0) == kNewState ? 1 : 0;
+            count += PackPartValue(part, ZSTR("state"), 0) == kNewState ? 1 : 0;
     return count;
 }
 
@@ -131,7 +135,7 @@ void PlayerProfile::ApplyPendingPackParts()
             pendingPackParts->RemoveAt(i);
             if (!pending)
                 continue;
-            const int32_t id = PackPartValue(pending, "partId", -1);
+            const int32_t id = PackPartValue(pending, ZSTR("partId"), -1);
             if (PackPart* kept = FindPackPart(id))
                 MergePart(kept, pending);
             else
@@ -159,7 +163,7 @@ void PlayerProfile::CompactPackParts()
             PackPart* part = (*packParts)[i];
             if (!part)
                 continue;
-            const int32_t id = PackPartValue(part, "partId", -1);
+            const int32_t id = PackPartValue(part, ZSTR("partId"), -1);
             PackPart* first = nullptr;
             if (kept->TryGetValue(id, first))
                 MergePart(first, part);

@@ -212,7 +212,7 @@ class PlayerProfile final : public System::Object
     void ApplyPendingPackParts();
     // One record per part id, the larger values kept, from the back.
     void CompactPackParts();
-    static int32_t PackPartValue(PackPart* part, const char* key, int32_t fallback);
+    static int32_t PackPartValue(PackPart* part, System::String* key, int32_t fallback);
     // Stand-ins for the missions' and progress reports' members:
     // "PlayerProfile.ReportProgress stat period amount argA argB item",
     // "PlayerProfile.RequestSaveSync 0|1", "PlayerProfile.UpdateMissions 0|1".

@@ -53,10 +53,10 @@ protected:
     {
         std::vector<std::vector<int32_t>> rows;
         for (PackPart* part : *parts)
-            rows.push_back({PlayerProfile::PackPartValue(part, "partId", -1),
-                            PlayerProfile::PackPartValue(part, "count", -1),
-                            PlayerProfile::PackPartValue(part, "claimedCount", -1),
-                            PlayerProfile::PackPartValue(part, "state", -1)});
+            rows.push_back({PlayerProfile::PackPartValue(part, ZSTR("partId"), -1),
+                            PlayerProfile::PackPartValue(part, ZSTR("count"), -1),
+                            PlayerProfile::PackPartValue(part, ZSTR("claimedCount"), -1),
+                            PlayerProfile::PackPartValue(part, ZSTR("state"), -1)});
         return rows;
     }
     static std::vector<std::string> Reports() { return ProfileMergeJournal().With("ProfileMerge.ReportProgress"); }
