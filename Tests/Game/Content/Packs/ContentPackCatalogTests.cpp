@@ -96,7 +96,7 @@ TEST_F(ContentPackCatalogTest, ReadingStopsAtTheFirstMissingNumberAndSkipsEntrie
     auto* beach = catalog->FindById(0);
     EXPECT_EQ(Ids(beach->parts), (std::vector<int32_t>{12, 10}));
     EXPECT_EQ(catalog->FindByKey(10)->packId, 0);
-    // Part 14 was never read, so the cave lists it but holds no part.
+    // The part with id 14 was never read: the cave lists it but holds none.
     EXPECT_EQ(catalog->FindById(1)->parts->get_Count(), 0);
     EXPECT_EQ(catalog->FindByKey(14), nullptr);
     EXPECT_EQ(catalog->FindById(5), nullptr);
@@ -110,33 +110,22 @@ TEST_F(ContentPackCatalogTest, ARefusedOrDamagedCatalogueLeavesTheLiveDefinition
     tampered.replace(tampered.find("Shell"), 5, "Shelf");
     const std::string unsignedText = std::string(R"({"hash": "00", "data": )") + kPayload + "}";
     const std::vector<std::string> refused = {
-        tampered,
-        unsignedText,
-        "not json at all",
-        "[1, 2, 3]",
-        "",
-        Signed("{}")->ToUtf8().replace(0, 0, ""),
-        Json::Serialize(DocumentDigest::Wrap(String::New("text")), false)->ToUtf8(),
+        tampered,    unsignedText, "not json at all",
+        "[1, 2, 3]", "",           Json::Serialize(DocumentDigest::Wrap(String::New("text")), false)->ToUtf8(),
     };
-    for (size_t i = 0; i < refused.size(); ++i)
+    for (const std::string& text : refused)
     {
-        SCOPED_TRACE(refused[i]);
-        const bool replaced = catalog->ReadCatalogueText(String::New(refused[i]), false);
-        if (refused[i] == Signed("{}")->ToUtf8())
-        {
-            // Signed and well formed, only empty: it does replace.
-            EXPECT_TRUE(replaced);
-            ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
-            live = catalog->GetParts();
-            continue;
-        }
-        EXPECT_FALSE(replaced);
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(catalog->ReadCatalogueText(String::New(text), false));
         EXPECT_EQ(catalog->GetParts(), live);
         EXPECT_EQ(Ids(catalog->GetParts()), (std::vector<int32_t>{10, 12}));
         EXPECT_EQ(catalog->GetPackDefinitions()->get_Count(), 2);
     }
     EXPECT_FALSE(catalog->ReadCatalogueText(nullptr, false));
     EXPECT_EQ(catalog->GetParts(), live);
+    // A signed, well-formed catalogue does replace, even an empty one.
+    EXPECT_TRUE(catalog->ReadCatalogueText(Signed("{}"), false));
+    EXPECT_EQ(catalog->GetParts()->get_Count(), 0);
 }
 
 TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInsteadOfBeingLost)
