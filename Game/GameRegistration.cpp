@@ -1,6 +1,7 @@
 #include "Game/GameRegistration.h"
 
 #include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
@@ -124,6 +125,7 @@ void ResetGameStatics()
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
     AdMediationManager::ResetForTests();
+    ContentPackCatalogSeam::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
     ChallengeProfileSeam::ResetForTests();

@@ -224,7 +224,7 @@ void QMGameRunner::BeginRun()
     GameRules::ResetForRun();
     if (EventManager* events = CurrentEventService())
         events->RefreshCurrentEvent();
-    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
         packs->DrawRunPack();
     GameStats* stats = zelkor::NotNull(runStats);
     stats->scoreMultiplier = GameDataManager::GetBoostedStat(5);

@@ -256,7 +256,7 @@ void QMGameRunner::UpdateChallengeProgress()
 void QMGameRunner::RecordRunResults()
 {
     GameStats* stats = zelkor::NotNull(runStats);
-    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
         CollectPackParts(packs->GetRunParts(regionIndex));
     stats->characterId = RunnerCharacterId();
     zelkor::NotNull(lastRunStats)->CopyFrom(stats);

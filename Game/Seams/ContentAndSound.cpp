@@ -17,9 +17,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
     ZELKOR_METHOD(LoadMessageTable);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalogSeam, "", "ContentPackCatalogSeam", "Game")
 {
-    using Quenmoor::ContentPackCatalog;
+    using Quenmoor::ContentPackCatalogSeam;
     b.Sealed();
     ZELKOR_FIELD(lastDoneHandler, Public);
     ZELKOR_FIELD(runParts, Public);
@@ -63,8 +63,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackSet, "", "ContentPackSet", "Game")
 namespace Quenmoor
 {
 
-System::Collections::Generic::List<System::Object*>* ContentPackCatalog::dataList = nullptr;
-ContentPackCatalog* ContentPackCatalog::instance = nullptr;
+System::Collections::Generic::List<System::Object*>* ContentPackCatalogSeam::dataList = nullptr;
+ContentPackCatalogSeam* ContentPackCatalogSeam::instance = nullptr;
 
 SeamJournal& SoundJournal()
 {
@@ -72,12 +72,12 @@ SeamJournal& SoundJournal()
     return s_Journal;
 }
 
-void ContentPackCatalog::DrawRunPack()
+void ContentPackCatalogSeam::DrawRunPack()
 {
     SoundJournal().Record("ContentPackCatalog.DrawRunPack");
 }
 
-System::Collections::Generic::List<System::String*>* ContentPackCatalog::GetRunParts(int32_t regionIndex)
+System::Collections::Generic::List<System::String*>* ContentPackCatalogSeam::GetRunParts(int32_t regionIndex)
 {
     SoundJournal().Record("ContentPackCatalog.GetRunParts " + std::to_string(regionIndex));
     return runParts ? runParts : System::Collections::Generic::List<System::String*>::New();
@@ -101,52 +101,52 @@ void ErrorPopup::LoadMessageTable()
     SoundJournal().Record("ErrorPopup.LoadMessageTable");
 }
 
-void ContentPackCatalog::LoadDataTables()
+void ContentPackCatalogSeam::LoadDataTables()
 {
     SoundJournal().Record("ContentPackCatalog.LoadDataTables");
 }
 
-void ContentPackCatalog::LoadDataList()
+void ContentPackCatalogSeam::LoadDataList()
 {
     SoundJournal().Record("ContentPackCatalog.LoadDataList");
     dataList = System::Collections::Generic::List<System::Object*>::New();
     dataList->Add(zelkor::New<System::Object>());
 }
 
-void ContentPackCatalog::BeginRefresh()
+void ContentPackCatalogSeam::BeginRefresh()
 {
     SoundJournal().Record("ContentPackCatalog.BeginRefresh");
 }
 
-void ContentPackCatalog::InitializeSequencer()
+void ContentPackCatalogSeam::InitializeSequencer()
 {
     SoundJournal().Record("ContentPackCatalog.InitializeSequencer");
 }
 
-void ContentPackCatalog::StartFirstDownload(DoneHandler* onDone)
+void ContentPackCatalogSeam::StartFirstDownload(DoneHandler* onDone)
 {
     SoundJournal().Record("ContentPackCatalog.StartFirstDownload");
     lastDoneHandler = onDone;
 }
 
-void ContentPackCatalog::FollowUp()
+void ContentPackCatalogSeam::FollowUp()
 {
     SoundJournal().Record("ContentPackCatalog.FollowUp");
 }
 
-void ContentPackCatalog::RequestNextPack(DoneHandler* onDone)
+void ContentPackCatalogSeam::RequestNextPack(DoneHandler* onDone)
 {
     SoundJournal().Record("ContentPackCatalog.RequestNextPack");
     lastDoneHandler = onDone;
 }
 
-void ContentPackCatalog::ResetForTests()
+void ContentPackCatalogSeam::ResetForTests()
 {
     dataList = nullptr;
     instance = nullptr;
 }
 
-ContentPackPart* ContentPackCatalog::FindByKey(int32_t key)
+ContentPackPart* ContentPackCatalogSeam::FindByKey(int32_t key)
 {
     if (parts)
         for (ContentPackPart* part : *parts)
@@ -155,7 +155,7 @@ ContentPackPart* ContentPackCatalog::FindByKey(int32_t key)
     return nullptr;
 }
 
-ContentPackSet* ContentPackCatalog::FindById(int32_t id)
+ContentPackSet* ContentPackCatalogSeam::FindById(int32_t id)
 {
     if (sets)
         for (ContentPackSet* set : *sets)
@@ -164,37 +164,37 @@ ContentPackSet* ContentPackCatalog::FindById(int32_t id)
     return nullptr;
 }
 
-System::Object* ContentPackCatalog::GetPackAt(int32_t index)
+System::Object* ContentPackCatalogSeam::GetPackAt(int32_t index)
 {
     return packs && index >= 0 && index < packs->get_Count() ? packs->get_Item(index) : nullptr;
 }
 
-int32_t ContentPackCatalog::IndexOfPack(int32_t packId)
+int32_t ContentPackCatalogSeam::IndexOfPack(int32_t packId)
 {
     return packIds ? packIds->IndexOf(packId) : -1;
 }
 
-System::Object* ContentPackCatalog::GetPackCount(int32_t index)
+System::Object* ContentPackCatalogSeam::GetPackCount(int32_t index)
 {
     return GetPackAt(index);
 }
 
-void ContentPackCatalog::RequestPack(int32_t index)
+void ContentPackCatalogSeam::RequestPack(int32_t index)
 {
     SoundJournal().Record("ContentPackCatalog.RequestPack " + std::to_string(index));
 }
 
-void ContentPackCatalog::ReleasePack(int32_t index)
+void ContentPackCatalogSeam::ReleasePack(int32_t index)
 {
     SoundJournal().Record("ContentPackCatalog.ReleasePack " + std::to_string(index));
 }
 
-void ContentPackCatalog::BeginDownload(DoneHandler*, DoneHandler*, DoneHandler*)
+void ContentPackCatalogSeam::BeginDownload(DoneHandler*, DoneHandler*, DoneHandler*)
 {
     SoundJournal().Record("ContentPackCatalog.BeginDownload");
 }
 
-void ContentPackCatalog::BeginUpdate(DoneHandler*, DoneHandler*, DoneHandler*)
+void ContentPackCatalogSeam::BeginUpdate(DoneHandler*, DoneHandler*, DoneHandler*)
 {
     SoundJournal().Record("ContentPackCatalog.BeginUpdate");
 }

@@ -67,16 +67,18 @@ class ContentPackSet final : public System::Object
     System::String* notice;
 };
 
-// The content-pack catalogue: its data tables and data list, its refresh,
-// and the download sequencer (set-up, first download, follow-up step, next
-// pack). Tests set the instance.
-class ContentPackCatalog final : public System::Object
+// What the rewards, the downloads and the run still ask of the earlier
+// content-pack model: its data tables and data list, its refresh, and the
+// download sequencer (set-up, first download, follow-up step, next pack).
+// The pack catalogue itself is ContentPackCatalog (Game/Content/Packs); these
+// callers move onto it. Tests set the instance.
+class ContentPackCatalogSeam final : public System::Object
 {
-    ZELKOR_CLASS(ContentPackCatalog, System::Object)
+    ZELKOR_CLASS(ContentPackCatalogSeam, System::Object)
 
     using DoneHandler = System::Delegate<void()>;
 
-    static ContentPackCatalog* GetInstance() { return instance; }
+    static ContentPackCatalogSeam* GetInstance() { return instance; }
     static void LoadDataTables();
     static void LoadDataList();
     void BeginRefresh();
@@ -93,7 +95,7 @@ class ContentPackCatalog final : public System::Object
 
     DoneHandler* lastDoneHandler;
     static System::Collections::Generic::List<System::Object*>* dataList;
-    static ContentPackCatalog* instance;
+    static ContentPackCatalogSeam* instance;
     static void ResetForTests();
 
     // Whether the catalogue holds fewer packs than it can, and the state

@@ -266,8 +266,8 @@ void GameDataService::Awake()
         GameDataManager::instance = zelkor::New<GameDataManager>();
     if (!GameDataManager::localProfile)
         GameDataManager::localProfile = zelkor::New<PlayerProfile>();
-    if (!ContentPackCatalog::instance)
-        ContentPackCatalog::instance = zelkor::New<ContentPackCatalog>();
+    if (!ContentPackCatalogSeam::instance)
+        ContentPackCatalogSeam::instance = zelkor::New<ContentPackCatalogSeam>();
     registry = GetComponent<DataTableRegistry>();
 }
 
@@ -382,10 +382,10 @@ CharacterRecord* GameDataService::RecordFor(OrvexEngine::Object* mainAsset, int3
 
 void GameDataService::FinishFirstDownload()
 {
-    ContentPackCatalog* packs = ContentPackCatalog::instance;
+    ContentPackCatalogSeam* packs = ContentPackCatalogSeam::instance;
     if (!packs || !packs->lastDoneHandler)
         return;
-    ContentPackCatalog::DoneHandler* handler = packs->lastDoneHandler;
+    ContentPackCatalogSeam::DoneHandler* handler = packs->lastDoneHandler;
     packs->lastDoneHandler = nullptr;
     handler->Invoke();
 }

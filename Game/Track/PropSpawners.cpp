@@ -460,7 +460,7 @@ void PickupPropSpawner::ReleaseOnPiece(TrackPiece* piece)
 
 int32_t PickupPropSpawner::PackWeight()
 {
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
     if (!catalog || !catalog->HasRoom())
         return 0;
     RunTuning* tuning = RunTuning::GetInstance();

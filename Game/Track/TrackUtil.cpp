@@ -1,6 +1,6 @@
 #include "Game/Track/TrackUtil.h"
 
-#include "Game/Seams/RegionSupport.h"
+#include "Game/Content/Curves/SplinePath.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -38,8 +38,8 @@ namespace Rendering = OrvexEngine::Rendering;
 
 TrackUtil::PointArray* TrackUtil::ControlPoints = nullptr;
 TrackUtil::PointArray* TrackUtil::SecondControlPoints = nullptr;
-PathSpline* TrackUtil::Spline = nullptr;
-PathSpline* TrackUtil::SecondSpline = nullptr;
+SplinePath* TrackUtil::Spline = nullptr;
+SplinePath* TrackUtil::SecondSpline = nullptr;
 Vector3 TrackUtil::Zero{0.0f, 0.0f, 0.0f};
 
 namespace
@@ -138,9 +138,9 @@ void TrackUtil::EnsureSplines()
     if (!SecondControlPoints)
         SecondControlPoints = PointArray::New(kControlCapacity);
     if (!Spline)
-        Spline = zelkor::New<PathSpline>(ControlPoints, kControlCapacity);
+        Spline = zelkor::New<SplinePath>(ControlPoints, kControlCapacity);
     if (!SecondSpline)
-        SecondSpline = zelkor::New<PathSpline>(SecondControlPoints, kControlCapacity);
+        SecondSpline = zelkor::New<SplinePath>(SecondControlPoints, kControlCapacity);
 }
 
 void TrackUtil::SmoothPath(Transform* transform, const Vector3& start, const Vector3& end, PointArray* controlPoints,
@@ -154,15 +154,8 @@ void TrackUtil::SmoothPath(Transform* transform, const Vector3& start, const Vec
         // Sized to the path; the second array keeps pace so both curves
         // share their parameter.
         ControlPoints = PointArray::New(count);
-        Spline->Points = ControlPoints;
-        if (SecondControlPoints->get_Length() < count)
-        {
-            PointArray* grown = PointArray::New(count);
-            for (int32_t i = 0; i < SecondControlPoints->get_Length(); ++i)
-                (*grown)[i] = (*SecondControlPoints)[i];
-            SecondControlPoints = grown;
-            SecondSpline->Points = grown;
-        }
+        Spline->points = ControlPoints;
+        Spline->pointCount = count;
     }
     (*ControlPoints)[0] = start;
     if (inner > 0)
@@ -185,8 +178,18 @@ void TrackUtil::SamplePath(int32_t controlCount, PointList*& points, ValueList* 
     // No segment to walk: t = i / steps would divide by zero.
     if (steps < 1)
         return;
-    Spline->SetCount(controlCount);
-    SecondSpline->SetCount(controlCount);
+    // The curves run over whole arrays, so the second one is cut or grown to
+    // the path's length, keeping its leading points.
+    if (SecondControlPoints->get_Length() != controlCount)
+    {
+        PointArray* sized = PointArray::New(controlCount);
+        const int32_t kept = std::min(controlCount, SecondControlPoints->get_Length());
+        for (int32_t i = 0; i < kept; ++i)
+            (*sized)[i] = (*SecondControlPoints)[i];
+        SecondControlPoints = sized;
+        SecondSpline->points = sized;
+        SecondSpline->pointCount = controlCount;
+    }
     const int32_t first = points->get_Count();
     EnsureCapacity(points, first + steps + 1);
     if (values && values->get_Capacity() < values->get_Count() + steps + 1)
@@ -194,9 +197,9 @@ void TrackUtil::SamplePath(int32_t controlCount, PointList*& points, ValueList* 
     for (int32_t i = 0; i <= steps; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        points->Add(Spline->Evaluate(t));
+        points->Add(SplinePath::Interpolate(Spline->points, t));
         if (values)
-            values->Add(SecondSpline->Evaluate(t).x);
+            values->Add(SplinePath::Interpolate(SecondSpline->points, t).x);
     }
     length = AppendLength(points, first);
 }

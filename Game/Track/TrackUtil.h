@@ -17,7 +17,7 @@ class Transform;
 namespace Quenmoor
 {
 
-class PathSpline;
+class SplinePath;
 
 class TrackUtil final : public System::Object
 {
@@ -55,8 +55,8 @@ class TrackUtil final : public System::Object
 
     static PointArray* ControlPoints;
     static PointArray* SecondControlPoints;
-    static PathSpline* Spline;
-    static PathSpline* SecondSpline;
+    static SplinePath* Spline;
+    static SplinePath* SecondSpline;
     static OrvexEngine::Vector3 Zero;
 
     static void ResetForTests();

@@ -138,7 +138,7 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     {
     case 7:
     {
-        ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
+        ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance();
         if (value < 0 || !packs)
             return true;
         grantStarts();

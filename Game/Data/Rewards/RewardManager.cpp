@@ -360,7 +360,7 @@ void RewardManager::GrantRewards(DefinitionList* definitions, ResultList* result
         if (pendingItemId >= 0)
             GrantPendingUnlock(profile, results);
     }
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
     for (int32_t index : *pendingPackIds)
         if (catalog && catalog->GetPackCount(index))
             catalog->RequestPack(index);
@@ -373,7 +373,7 @@ void RewardManager::GrantRewards(DefinitionList* definitions, ResultList* result
 
 void RewardManager::CollectContent(RewardDefinition* definition, RewardResult* result)
 {
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
     switch (definition->kind)
     {
     case RewardKind::PackPart:
@@ -598,7 +598,7 @@ void RewardManager::GrantPackPartForKey(PlayerProfile* profile, int32_t key, Rew
     auto* packs = IdList::New();
     packs->Add(key);
     PackPartChoice::ChoosePackParts(packs);
-    if (ContentPackCatalog* catalog = ContentPackCatalog::GetInstance())
+    if (ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance())
         catalog->changed = 1;
     GrantFirstChosenPart(profile, result);
 }
@@ -607,7 +607,7 @@ void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardR
 {
     if (!PackPartChoice::chosen || PackPartChoice::chosen->get_Count() == 0)
     {
-        if (ContentPackCatalog* catalog = ContentPackCatalog::GetInstance())
+        if (ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance())
             catalog->changed = 1;
         PackPartChoice::ChoosePackPartsForCurrentEntry();
     }
@@ -616,7 +616,7 @@ void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardR
 
 void RewardManager::GrantPackPartOfPack(PlayerProfile* profile, int32_t packId, RewardResult* result)
 {
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
     if (!catalog)
         return;
     const int32_t index = catalog->IndexOfPack(packId);
@@ -640,7 +640,7 @@ void RewardManager::GrantFirstChosenPart(PlayerProfile* profile, RewardResult* r
 
 void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardResult* result)
 {
-    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
     ContentPackPart* part = catalog ? catalog->FindByKey(key) : nullptr;
     ContentPackSet* set = part ? catalog->FindById(part->setId) : nullptr;
     if (!set)
@@ -670,7 +670,7 @@ void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardRes
 
 void RewardManager::ReleaseGrantedPacks()
 {
-    ContentPackCatalog* catalog = zelkor::NotNull(ContentPackCatalog::GetInstance());
+    ContentPackCatalogSeam* catalog = zelkor::NotNull(ContentPackCatalogSeam::GetInstance());
     for (int32_t index : *pendingPackIds)
         if (catalog->GetPackAt(index))
             catalog->ReleasePack(index);
@@ -731,12 +731,12 @@ void RewardManager::PlayRewardSound(RewardKind kind)
 
 void RewardManager::BeginPackDownload(Handler* started, Handler* progress, Handler* finished)
 {
-    zelkor::NotNull(ContentPackCatalog::GetInstance())->BeginDownload(started, progress, finished);
+    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())->BeginDownload(started, progress, finished);
 }
 
 void RewardManager::BeginPackUpdate(Handler* started, Handler* progress, Handler* finished)
 {
-    zelkor::NotNull(ContentPackCatalog::GetInstance())->BeginUpdate(started, progress, finished);
+    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())->BeginUpdate(started, progress, finished);
 }
 
 void RewardManager::AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded,

@@ -251,6 +251,29 @@ class PlayerProfile final : public System::Object
     // controller (when there is one) for a save, with the cloud upload when
     // upload is true.
     void RequestSaveSync(bool upload);
+    // ---- Pack parts (Game/Data/Profile/ProfilePackParts.cpp): the collected
+    // parts, each a record of partId, count, claimedCount and state (1 new) ----
+    // The first record with the id; null without one.
+    PackPart* FindPackPart(int32_t partId);
+    // One more copy; the first copy makes a new record and reports the part.
+    void AddPackPart(int32_t partId, int32_t context);
+    bool IncrementPackPart(int32_t partId);
+    void ReportPackPartProgress(int32_t partId, int32_t contextA, int32_t contextB, int32_t itemId);
+    int32_t CountNewParts();
+    int32_t GetPackPartCount() { return packParts ? packParts->get_Count() : 0; }
+    int32_t GetLastPackPartId() { return lastPackPartId; }
+    bool ArePendingPartsApplied() { return pendingPartsApplied; }
+    // Folds the pending parts in once, then compacts the list once.
+    void ApplyPendingPackParts();
+    // One record per part id, the larger values kept, from the back.
+    void CompactPackParts();
+    static int32_t PackPartValue(PackPart* part, System::String* key, int32_t fallback);
+    // Stand-ins for the missions' and progress reports' members:
+    // "PlayerProfile.ReportProgress stat period amount argA argB item",
+    // "PlayerProfile.RequestSaveSync 0|1", "PlayerProfile.UpdateMissions 0|1".
+    void ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB, int32_t itemId);
+    void RequestSaveSync(bool now);
+    void UpdateMissions(bool flag);
 };
 
 } // namespace Quenmoor

@@ -196,7 +196,7 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
             else
                 local->pendingPackParts->Add(CopyOf<PackPart>(part));
         }
-    if (ContentPackCatalog::GetInstance())
+    if (ContentPackCatalogSeam::GetInstance())
         ProfileMergeSupport::ApplyPendingPackParts(local);
 
     ProfileMergeSupport::UpdateMissions(local, false);

@@ -185,7 +185,7 @@ void GameRegistry::Awake()
         if (OrvexEngine::GameObject* settings = InstantiateObject(settingsPrefab.Get()))
             settingsComponent = settings->GetComponent<OrvexEngine::ZelkorBehaviour>();
 
-    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
         packs->InitializeSequencer();
 
     // The store controller sets itself up from its own wake-up and start.
@@ -216,7 +216,7 @@ void GameRegistry::Start()
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
     manager->LoadStep();
-    ContentPackCatalog* packs = zelkor::NotNull(ContentPackCatalog::GetInstance());
+    ContentPackCatalogSeam* packs = zelkor::NotNull(ContentPackCatalogSeam::GetInstance());
     packs->BeginRefresh();
 
     PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
@@ -231,7 +231,7 @@ void GameRegistry::Start()
     zelkor::NotNull(uiManager.Get())
         ->OnGameControllerReady(GameControllerOps::GetScreenObject(zelkor::NotNull(gameController.Get())));
 
-    packs->StartFirstDownload(ContentPackCatalog::DoneHandler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
+    packs->StartFirstDownload(ContentPackCatalogSeam::DoneHandler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
     packs->FollowUp();
 }
 
@@ -328,8 +328,8 @@ void GameRegistry::LogTextEvent(System::Object* source)
 
 void GameRegistry::StartFirstRegion()
 {
-    zelkor::NotNull(ContentPackCatalog::GetInstance())
-        ->RequestNextPack(ContentPackCatalog::DoneHandler::Bind<&GameRegistry::OnNextPackReady>(this));
+    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())
+        ->RequestNextPack(ContentPackCatalogSeam::DoneHandler::Bind<&GameRegistry::OnNextPackReady>(this));
     ContentCatalogEntry* defaultEntry = EntryNamed(ContentCatalog::GetDefaultEntryName());
     if (!defaultEntry)
     {

@@ -229,9 +229,9 @@ void SessionController::Start()
     GameRegistry::sessionController = this;
     OnStartHook();
     RewardManager::InitDefaultReward();
-    ContentPackCatalog::LoadDataTables();
-    if (!ContentPackCatalog::dataList || ContentPackCatalog::dataList->Count() == 0)
-        ContentPackCatalog::LoadDataList();
+    ContentPackCatalogSeam::LoadDataTables();
+    if (!ContentPackCatalogSeam::dataList || ContentPackCatalogSeam::dataList->Count() == 0)
+        ContentPackCatalogSeam::LoadDataList();
     UpgradeTable::Load();
     PerkRegistry::Load();
     if (!ChallengeCatalog::HasDefinitions())

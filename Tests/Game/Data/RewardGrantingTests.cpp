@@ -21,7 +21,7 @@
 namespace
 {
 
-using Quenmoor::ContentPackCatalog;
+using Quenmoor::ContentPackCatalogSeam;
 using Quenmoor::GameDataManager;
 using Quenmoor::PackPartChoice;
 using Quenmoor::PlayerProfile;
@@ -47,12 +47,12 @@ protected:
         Quenmoor::GameRegistry::sessionController = session;
         Quenmoor::GameSoundManager::instance =
             fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
-        packs = zelkor::New<ContentPackCatalog>();
+        packs = zelkor::New<ContentPackCatalogSeam>();
         packs->parts = System::Collections::Generic::List<Quenmoor::ContentPackPart*>::New();
         packs->sets = System::Collections::Generic::List<Quenmoor::ContentPackSet*>::New();
         packs->packs = System::Collections::Generic::List<System::Object*>::New();
         packs->packIds = System::Collections::Generic::List<int32_t>::New();
-        ContentPackCatalog::instance = packs;
+        ContentPackCatalogSeam::instance = packs;
         prefabs = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
         PrefabSetManager::instance = prefabs;
         RewardManager::InitDefaultReward();
@@ -133,7 +133,7 @@ protected:
 
     PlayerProfile* profile = nullptr;
     Quenmoor::SessionController* session = nullptr;
-    ContentPackCatalog* packs = nullptr;
+    ContentPackCatalogSeam* packs = nullptr;
     PrefabSetManager* prefabs = nullptr;
 };
 

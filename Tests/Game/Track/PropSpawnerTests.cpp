@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        Quenmoor::ContentPackCatalog::instance = nullptr;
+        Quenmoor::ContentPackCatalogSeam::instance = nullptr;
         TrackTest::TearDown();
     }
     TrackPiece* Piece() { return trackworld::MakePiece("piece", {{Vector3(0, 0, 0), Vector3(0, 0, 10)}}); }
@@ -195,10 +195,10 @@ TEST_F(PropSpawnerTest, ARunStartsFromTheTuningsWeightsWithThePackKindAndTheRegi
 {
     Quenmoor::RunTuning* tuning = Quenmoor::RunTuning::GetInstance();
     tuning->ShieldWeight = 0; // kind 7 is left out
-    auto* catalog = zelkor::New<Quenmoor::ContentPackCatalog>();
+    auto* catalog = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     catalog->packCount = 1;
     catalog->packCapacity = 3;
-    Quenmoor::ContentPackCatalog::instance = catalog;
+    Quenmoor::ContentPackCatalogSeam::instance = catalog;
     pickups->Init();
     std::vector<int32_t> kinds;
     for (int32_t i = 0; i < pickups->BaseWeights->get_Count(); ++i)

@@ -62,7 +62,7 @@ protected:
     {
         Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
         Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
-        Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+        Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
         GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
         MakeGameController();
     }
@@ -356,7 +356,7 @@ class FirstRegionTest : public GameRegistryTest, public ::testing::WithParamInte
 TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
 {
     const RegionCase& c = GetParam();
-    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
 {
-    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -416,7 +416,7 @@ TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
 
 TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101)
 {
-    Quenmoor::ContentPackCatalog::instance = zelkor::New<Quenmoor::ContentPackCatalog>();
+    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::QMGameRunner* controller = MakeGameController();
     ContentCatalog::defaultEntryName = ZSTR("start");
     AddEntry("harbour", "docks");
