@@ -4,6 +4,7 @@
 // and saved again.
 // Unknown kinds and ids are skipped; nothing raises out of the store.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Store/StoreController.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0; // not JSON: the reader's own failures
     }
     GameDataManager::instance = zelkor::New<GameDataManager>();
-    GameDataManager::instance->catalogObjects->Add(zelkor::New<Quenmoor::CatalogObject>(7, ZSTR("store.seven")));
+    cataloguetest::AddCatalogueObject(7, "store.seven");
     auto* store = zelkor::New<StoreController>();
     if (dictionary)
     {

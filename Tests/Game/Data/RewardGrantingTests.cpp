@@ -3,6 +3,7 @@
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
@@ -215,13 +216,11 @@ TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
 
 TEST_F(RewardGrantingTest, ACatalogueItemGoesToTheFirstUnownedCandidateOrFallsBack)
 {
-    auto* object = zelkor::New<Quenmoor::CatalogObject>(8, ZSTR("product.8"));
-    object->itemId = 80;
-    GameDataManager::instance->catalogObjects->Add(object);
+    cataloguetest::AddCatalogueObject(8, "product.8");
     profile->ownedItems->Add(3);
     RewardResult* result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
     EXPECT_FALSE(result->failed);
-    EXPECT_TRUE(profile->OwnsItem(80));
+    EXPECT_TRUE(profile->OwnsItem(8));
     EXPECT_EQ(result->labelKey->ToUtf8(), RewardManager::CatalogueItemLabel()->ToUtf8());
     EXPECT_EQ(result->description->ToUtf8(), "You got object8!");
     EXPECT_EQ(result->imageName->ToUtf8(), "icon_catalogue_item");
