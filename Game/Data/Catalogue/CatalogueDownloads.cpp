@@ -352,7 +352,9 @@ void GameDataManager::InstallCatalogueObject(int32_t id, OrvexEngine::GameObject
     CatalogueObject* source = prefab->GetComponent<CatalogueObject>();
     if (!Live(source) || !EnsureSlot(this, id))
         return;
-    CatalogueObject* object = OrvexEngine::Object::Instantiate<CatalogueObject>(source);
+    // The clone of the prefab's game object carries the clone of its component.
+    OrvexEngine::GameObject* copy = OrvexEngine::Object::Instantiate<OrvexEngine::GameObject>(prefab);
+    CatalogueObject* object = Live(copy) ? copy->GetComponent<CatalogueObject>() : nullptr;
     if (!Live(object))
         return;
     object->ParseAllDates();
