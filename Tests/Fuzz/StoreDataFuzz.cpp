@@ -10,6 +10,7 @@
 #include "Game/Store/StoreController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -66,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0; // not JSON: the reader's own failures
     }
+    // The catalogue object is a component: it lives on the stand-in scene.
+    gameworld::Reset();
     GameDataManager::instance = zelkor::New<GameDataManager>();
     cataloguetest::AddCatalogueObject(7, "store.seven");
     auto* store = zelkor::New<StoreController>();

@@ -17,6 +17,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Quenmoor
 {
 
@@ -66,6 +69,14 @@ CatalogueObject* SlotAt(GameDataManager* manager, int32_t index)
         return nullptr;
     CatalogueObject* object = (*list)[index];
     return Live(object) ? object : nullptr;
+}
+
+bool FindContentItem(List<System::Object*>* entries)
+{
+    for (System::Object* entry : *entries)
+        if (zelkor::As<ContentItem>(entry))
+            return true;
+    return false;
 }
 
 bool HasVariants(CatalogueObject* object)
@@ -136,7 +147,12 @@ CatalogueObject* GameDataManager::FindCatalogObject(int32_t id)
 {
     if (!instance)
         return nullptr;
-    for (CatalogueObject* object : *instance->GetCatalogueObjects())
+    // An object sits in the slot of its id; the scan is for any other.
+    CatalogueList* list = instance->GetCatalogueObjects();
+    if (id >= 0 && id < list->Count())
+        if (CatalogueObject* object = (*list)[id]; Live(object) && object->catalogueId == id)
+            return object;
+    for (CatalogueObject* object : *list)
         if (Live(object) && object->catalogueId == id)
             return object;
     return nullptr;
@@ -400,9 +416,27 @@ GameDataManager::IdList* GameDataManager::BuildPreloadList(int32_t centreId)
     }
     ContentItem* centreItem = FindEntryByKey(centreId);
     const int32_t group = centreItem ? GroupKeyOf(centreItem) : centreId;
+    // A listed id is selectable when its object is usable; the owned and
+    // enabled ids are looked up once for the whole list.
+    PlayerProfile* profile = Profile1(this);
+    std::vector<int32_t> owned;
+    std::vector<int32_t> enabled;
+    if (profile && profile->ownedItems)
+        for (int32_t id : *profile->ownedItems)
+            owned.push_back(id);
+    for (int32_t id : *GetEnabledItemIds())
+        enabled.push_back(id);
+    std::sort(owned.begin(), owned.end());
+    std::sort(enabled.begin(), enabled.end());
+    auto listedSelectable = [&](int32_t id)
+    {
+        CatalogueObject* object = profile ? FindCatalogObject(id) : nullptr;
+        return object && (std::binary_search(owned.begin(), owned.end(), id) ||
+                          (std::binary_search(enabled.begin(), enabled.end(), id) && object->IsAvailable()));
+    };
     auto* visible = IdList::New();
     for (int32_t id : *listed)
-        if (IsSelectable(id))
+        if (listedSelectable(id))
         {
             if (id == group)
                 centreIndex = visible->Count();
@@ -458,27 +492,41 @@ void GameDataManager::ApplyPreloadList(IdList* keep, bool unloadOthers, int32_t 
         return;
     }
     const int32_t selected = SelectedItemId();
-    List<ContentItem*>* items = ContentItems();
-    if (items->Count() == 0 || !keep || keep->Count() == 0)
+    List<System::Object*>* entries = saveData ? saveData->keyedEntries : nullptr;
+    if (!entries || !FindContentItem(entries) || !keep || keep->Count() == 0)
         return;
     if (!catalogueObjects)
         catalogueObjects = CatalogueList::New();
-    if (unloadOthers)
-        for (ContentItem* item : *items)
-        {
-            if (keep->Contains(item->contentId) || item->contentId == selected)
-                continue;
-            if (SlotAt(this, item->contentId))
-                UnloadCatalogueObject(item->contentId);
-            else
-                CreateCatalogueObject(item, false, true, true);
-        }
-    for (int32_t id : *keep)
+    // One pass over the items: the first item of each kept id is remembered,
+    // every other item is unloaded or gets its placeholder.
+    std::vector<ContentItem*> kept(static_cast<size_t>(keep->Count()), nullptr);
+    for (System::Object* entry : *entries)
     {
-        if (id == -1)
-            continue;
-        ContentItem* item = FindEntryByKey(id);
+        auto* item = zelkor::As<ContentItem>(entry);
         if (!item)
+            continue;
+        const int32_t at = keep->IndexOf(item->contentId);
+        if (at >= 0)
+        {
+            for (int32_t i = at; i < keep->Count(); ++i)
+                if ((*keep)[i] == item->contentId && !kept[static_cast<size_t>(i)])
+                    kept[static_cast<size_t>(i)] = item;
+            continue;
+        }
+        if (!unloadOthers || item->contentId == selected)
+            continue;
+        if (CatalogueObject* object = SlotAt(this, item->contentId); object && object->catalogueId == item->contentId)
+            UnloadWithItem(object, item);
+        else if (SlotAt(this, item->contentId))
+            UnloadCatalogueObject(item->contentId);
+        else
+            CreateCatalogueObject(item, false, true, true);
+    }
+    for (int32_t i = 0; i < keep->Count(); ++i)
+    {
+        const int32_t id = (*keep)[i];
+        ContentItem* item = kept[static_cast<size_t>(i)];
+        if (id == -1 || !item)
             continue;
         if (CatalogueObject* object = SlotAt(this, id))
         {
@@ -509,11 +557,22 @@ bool GameDataManager::UnloadCatalogueObject(int32_t id)
     ContentItem* item = FindEntryByKey(id);
     if (!object || !item)
         return false;
+    UnloadWithItem(object, item);
+    return true;
+}
+
+void GameDataManager::UnloadWithItem(CatalogueObject* object, ContentItem* item)
+{
+    // A placeholder whose bundle was never asked for holds nothing to let go.
+    if (!HasVariants(object) && object->requestCount == 0)
+        return;
     if (HasVariants(object))
         CreateCatalogueObject(item, false, true, true);
-    object->RequestFile();
+    // Without an image name the request would only log; placeholders of
+    // items without a picture are unloaded on every window move.
+    if (!String::IsNullOrEmpty(object->imageName))
+        object->RequestFile();
     ContentManager::UnloadBundle(BundleFile(item), true);
-    return true;
 }
 
 void GameDataManager::UnloadUnusedAssets()

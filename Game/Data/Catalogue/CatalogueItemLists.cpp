@@ -220,13 +220,15 @@ bool GameDataManager::IsSelectable(int32_t id)
     CatalogueObject* object = FindCatalogObject(id);
     if (!object)
         return false;
-    for (int32_t entry : *GetListedItemIds())
-    {
-        if (entry == id)
-            return IsItemUsable(object);
-        if (IsGroupMember(entry, id) && FindCatalogObject(id))
-            return IsItemUsable(object);
-    }
+    // Whichever listed entry answers first, the answer is the object's own:
+    // listed itself, or a member of a listed group.
+    IdList* listed = GetListedItemIds();
+    if (listed->Contains(id))
+        return IsItemUsable(object);
+    if (groupMembers)
+        for (auto pair : *groupMembers)
+            if (pair.Value && pair.Value->Contains(id) && listed->Contains(pair.Key))
+                return IsItemUsable(object);
     return false;
 }
 

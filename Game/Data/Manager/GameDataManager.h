@@ -248,6 +248,8 @@ public:
     IdList* PreloadAroundSelected(bool unloadOthers);
     IdList* PreloadAround(int32_t centreId, bool unloadOthers);
     bool UnloadCatalogueObject(int32_t id);
+    // The unload once the object and its content item are known.
+    void UnloadWithItem(CatalogueObject* object, ContentItem* item);
     void UnloadUnusedAssets();
     bool AddContentItemFromLine(TextList* parts);
     void AttachSavedPrices();
