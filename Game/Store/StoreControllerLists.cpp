@@ -292,8 +292,8 @@ bool StoreController::AddTimedEvent(StoreItemEvent* event)
     {
         int32_t objectId = 0;
         CatalogueObject* object = System::Int32::TryParse(event->productId, objectId)
-                                    ? GameDataManager::FindCatalogObject(objectId)
-                                    : nullptr;
+                                      ? GameDataManager::FindCatalogObject(objectId)
+                                      : nullptr;
         if (!object)
         {
             DravikLog::LogError(LogTag(), ZSTR("A timed event targets the unknown catalogue object {0}"),
@@ -613,13 +613,13 @@ void StoreController::ScheduleNotifications()
         String* id = String::Format(ZSTR("catalog.{0}"), object->catalogueId);
         String* name = object->displayName ? object->displayName : String::Empty();
         if (tier->availableFrom != DateTime::MinValue() && ToSeconds(tier->availableFrom) - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                ToSeconds(tier->availableFrom) - lead, String::Format(ZSTR("{0} arrives soon"), name),
-                NotificationSound(), id));
+            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableFrom) - lead,
+                                                                        String::Format(ZSTR("{0} arrives soon"), name),
+                                                                        NotificationSound(), id));
         if (tier->availableUntil != DateTime::MinValue() && ToSeconds(tier->availableUntil) - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                ToSeconds(tier->availableUntil) - lead, String::Format(ZSTR("{0} leaves soon"), name),
-                NotificationSound(), id));
+            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableUntil) - lead,
+                                                                        String::Format(ZSTR("{0} leaves soon"), name),
+                                                                        NotificationSound(), id));
     }
     ScheduleSaleNotifications();
 }

@@ -4,12 +4,12 @@
 // and saved again.
 // Unknown kinds and ids are skipped; nothing raises out of the store.
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Store/StoreController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"

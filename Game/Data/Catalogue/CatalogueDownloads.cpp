@@ -23,10 +23,10 @@
 namespace Quenmoor
 {
 
-using System::String;
-using System::Collections::Generic::List;
 using Dravik::ContentManager;
 using Dravik::DravikLog;
+using System::String;
+using System::Collections::Generic::List;
 
 System::Event<void(int32_t)> GameDataManager::ContentDownloaded;
 System::Event<void(int32_t)> GameDataManager::ContentDownloadFailed;
@@ -261,10 +261,9 @@ void GameDataManager::RequestContent(ContentItem* item, bool withDependency, boo
     const bool download = (withDependency && kind == 1 && !item->listed) || kind == 0;
     CatalogueObject* object = (*catalogueObjects)[item->contentId];
     ++object->requestCount;
-    ContentManager::RequestBundle(BundleFile(item), item, download ? 1 : 0, priority,
-                                  Progress::Bind<&GameDataManager::OnContentProgress>(this),
-                                  Ready::Bind<&GameDataManager::OnContentLoaded>(this),
-                                  Failed::Bind<&GameDataManager::OnContentFailed>(this));
+    ContentManager::RequestBundle(
+        BundleFile(item), item, download ? 1 : 0, priority, Progress::Bind<&GameDataManager::OnContentProgress>(this),
+        Ready::Bind<&GameDataManager::OnContentLoaded>(this), Failed::Bind<&GameDataManager::OnContentFailed>(this));
     // A handler may have replaced the slot already.
     if (CatalogueObject* current = SlotAt(this, item->contentId))
         current->RequestImage();

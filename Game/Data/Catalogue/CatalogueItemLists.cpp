@@ -16,8 +16,8 @@
 namespace Quenmoor
 {
 
-using System::String;
 using Dravik::DravikLog;
+using System::String;
 
 namespace
 {

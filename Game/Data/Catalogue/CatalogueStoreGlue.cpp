@@ -13,8 +13,8 @@
 namespace Quenmoor
 {
 
-using System::String;
 using Dravik::DravikLog;
+using System::String;
 
 namespace
 {
@@ -39,8 +39,9 @@ void GameDataManager::SubscribeStoreEvents()
         storeReadyHandler = System::Delegate<void()>::Bind<&GameDataManager::OnStoreReady>(this);
         storeRejectedHandler =
             System::Delegate<void(int32_t, int32_t)>::Bind<&GameDataManager::OnStoreRequestRejected>(this);
-        storeProductsHandler = std::remove_pointer_t<decltype(storeProductsHandler)>::Bind<
-            &GameDataManager::OnStoreProductsReceived>(this);
+        storeProductsHandler =
+            std::remove_pointer_t<decltype(storeProductsHandler)>::Bind<&GameDataManager::OnStoreProductsReceived>(
+                this);
         storeFailedHandler =
             std::remove_pointer_t<decltype(storeFailedHandler)>::Bind<&GameDataManager::OnStoreRequestFailed>(this);
         StoreController::StoreReady += storeReadyHandler;
@@ -105,8 +106,7 @@ void GameDataManager::OnStoreRequestRejected(int32_t, int32_t)
 
 void GameDataManager::OnStoreProductsReceived(int32_t requestId,
                                               System::Collections::Generic::List<Dravik::StoreProduct*>* owned,
-                                              System::Collections::Generic::List<System::Object*>* second,
-                                              TextList*)
+                                              System::Collections::Generic::List<System::Object*>* second, TextList*)
 {
     if (requestId != storeRequestResult)
         return;

@@ -186,7 +186,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
             return true;
         grantStarts();
         profile->AddOwnedItem(value, 1, true, false);
-        return deliver(ZSTR("New item"), received(object->displayName ? object->displayName : System::String::Empty()), ItemIcon(), value, false);
+        return deliver(ZSTR("New item"), received(object->displayName ? object->displayName : System::String::Empty()),
+                       ItemIcon(), value, false);
     }
     case 2:
         grantStarts();

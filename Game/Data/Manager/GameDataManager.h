@@ -11,8 +11,8 @@
 #include "Game/Content/Catalogue/ContentItem.h"
 
 #include "Game/Services/Cloud/CloudOperationStatus.h"
-#include "Game/Services/Store/StoreManager.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Store/StoreManager.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -340,7 +340,7 @@ public:
     int32_t storeRequestResult;
     int32_t storeCounter;
     System::Delegate<void()>* storeReadyHandler;
-    System::Delegate<void(int32_t, int32_t)> * storeRejectedHandler;
+    System::Delegate<void(int32_t, int32_t)>* storeRejectedHandler;
     System::Delegate<void(int32_t, System::Collections::Generic::List<Dravik::StoreProduct*>*,
                           System::Collections::Generic::List<System::Object*>*, TextList*)>* storeProductsHandler;
     System::Delegate<void(int32_t, System::String*, int32_t)>* storeFailedHandler;

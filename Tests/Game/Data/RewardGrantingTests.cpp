@@ -3,7 +3,6 @@
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
@@ -14,6 +13,7 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 

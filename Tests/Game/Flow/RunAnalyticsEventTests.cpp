@@ -2,13 +2,13 @@
 // the begin of a run only when what it reports exists, the run end and the
 // goal end with their figures, and the interstitial after a run.
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunGoals.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 

@@ -2,9 +2,9 @@
 // buying with the currencies, the store manager's answers (successes,
 // restores, deliveries), and the lists, offers, sale events and saved state.
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -199,9 +199,9 @@ TEST_F(CatalogueItemListsTest, ConfigurationRowsReadInvariantNumbersAndSkipUnrea
         MakeRow({"1", "x", "ownershipCurve", "A", "1", "0.25", "2", "1.5"}),
         MakeRow({"2", "x", "ownershipCurve", "A", "1", "0,5x"}), // unreadable: the curve stays
         MakeRow({"3", "x", "partWeights", "A", "5", "40"}),
-        MakeRow({"4", "x", "partWeights", "B", "5", "4O"}),     // letter O: skipped
+        MakeRow({"4", "x", "partWeights", "B", "5", "4O"}), // letter O: skipped
         MakeRow({"5", "x", "packDrawable", "3", "true", "4", "false"}),
-        MakeRow({"6", "x", "valuePool", "B", "3", "x"}),        // skipped: the pool stays
+        MakeRow({"6", "x", "valuePool", "B", "3", "x"}), // skipped: the pool stays
     };
     for (Row* row : rows)
         data->configurationRows->Add(row);

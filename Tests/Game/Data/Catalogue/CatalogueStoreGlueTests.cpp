@@ -33,8 +33,7 @@ protected:
             StoreController::ProductRequestStarted.Get()
                 ? StoreController::ProductRequestStarted.Get()->GetInvocationCount()
                 : 0,
-            StoreController::ProductsReceived.Get() ? StoreController::ProductsReceived.Get()->GetInvocationCount()
-                                                    : 0,
+            StoreController::ProductsReceived.Get() ? StoreController::ProductsReceived.Get()->GetInvocationCount() : 0,
             StoreController::ProductRequestFailed.Get()
                 ? StoreController::ProductRequestFailed.Get()->GetInvocationCount()
                 : 0,

@@ -42,8 +42,8 @@ protected:
     // A content item and a live object for it that the profile owns.
     Quenmoor::CatalogueObject* AddOwned(int32_t id, int32_t requiredId = -1, const std::string& extra = "")
     {
-        AddItem("{\"recordId\":" + std::to_string(id) + ",\"id\":" + std::to_string(requiredId) +
-                ",\"name\":\"item" + std::to_string(id) + "\"" + extra + "}");
+        AddItem("{\"recordId\":" + std::to_string(id) + ",\"id\":" + std::to_string(requiredId) + ",\"name\":\"item" +
+                std::to_string(id) + "\"" + extra + "}");
         profile->ownedItems->Add(id);
         Quenmoor::CatalogueObject* object = AddCatalogueObject(id, nullptr);
         object->requiredItemId = requiredId;

@@ -3,13 +3,13 @@
 // analytics context, the tier-lost acknowledgement and the store windows of
 // an event's catalogue rewards.
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
-#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
