@@ -79,7 +79,12 @@ TEST_F(CatalogueItemListsTest, AnItemIsUsableWhenOwnedOrEnabledAndAvailable)
     Quenmoor::CatalogueObject* notOwned = cataloguetest::AddCatalogueObject(2, nullptr);
     AddItem(R"({"recordId":2,"name":"item2"})");
     EXPECT_TRUE(manager->IsItemUsable(GameDataManager::FindCatalogObject(1)));
-    EXPECT_FALSE(manager->IsItemUsable(notOwned)) << "enabled, but no open window";
+    EXPECT_TRUE(manager->IsItemUsable(notOwned)) << "enabled, and its record usable";
+    manager->FindEntryByKey(2)->enabled = false;
+    EXPECT_FALSE(manager->IsItemUsable(notOwned)) << "enabled, but the object itself is not available";
+    manager->FindEntryByKey(2)->enabled = true;
+    manager->SetEnabledItemIds(Ids({}));
+    EXPECT_FALSE(manager->IsItemUsable(notOwned)) << "available, but not enabled";
     EXPECT_FALSE(manager->IsItemUsable(nullptr));
     EXPECT_TRUE(manager->IsSelectable(1));
     EXPECT_FALSE(manager->IsSelectable(11)) << "no object";
