@@ -23,6 +23,7 @@
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CatalogueLookup.h"
+#include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -102,6 +103,7 @@ void ResetGameStatics()
     SocialScoreService::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
+    StoreQuerySeam::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     GameBalance::ResetForTests();

@@ -102,8 +102,8 @@ void QMGameRunner::SendRunStartEvent()
     parameters->Add(ZSTR("character"), Decimal(profile->selectedCharacterId));
     String* itemName = Placeholder();
     if (item->id != -1)
-        if (CatalogObject* entry = GameDataManager::FindCatalogObject(item->id); entry && entry->name)
-            itemName = entry->name;
+        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->id); entry && entry->displayName)
+            itemName = entry->displayName;
     parameters->Add(ZSTR("item"), itemName);
     String* level = Placeholder();
     if (OwnedItemRecord* owned = profile->FindOwnedItem(item->id))
@@ -142,9 +142,9 @@ void QMGameRunner::SendGoalEndEvent()
     parameters->Add(ZSTR("goalItemCount"), Decimal(owned ? owned->count : 0));
     parameters->Add(ZSTR("goalKey"), System::Int64::ToString(goal->key));
     if (SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord(); item && item->id != -1)
-        if (CatalogObject* entry = GameDataManager::FindCatalogObject(item->id))
+        if (CatalogueObject* entry = GameDataManager::FindCatalogObject(item->id))
             parameters->Add(ZSTR("selectedItemValue"),
-                            System::Single::ToString(static_cast<float>(entry->analyticsValue)));
+                            System::Single::ToString(static_cast<float>(entry->catalogueId)));
     GameAnalytics::LogEvent(GoalEndEvent(), parameters, false);
 }
 

@@ -32,31 +32,6 @@
 #include <cstdio>
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CatalogSchedule, "", "CatalogSchedule", "Game")
-{
-    using Quenmoor::CatalogSchedule;
-    b.Sealed();
-    ZELKOR_FIELD(startTime, Public);
-    ZELKOR_FIELD(endTime, Public);
-    ZELKOR_FIELD(leadHours, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::CatalogObject, "", "CatalogObject", "Game")
-{
-    using Quenmoor::CatalogObject;
-    b.Sealed();
-    ZELKOR_FIELD(id, Public);
-    ZELKOR_FIELD(productId, Public);
-    ZELKOR_FIELD(name, Public);
-    ZELKOR_FIELD(analyticsValue, Public);
-    ZELKOR_FIELD(visible, Public);
-    ZELKOR_FIELD(hidden, Public);
-    ZELKOR_FIELD(schedules, Public);
-    ZELKOR_FIELD(itemId, Public);
-    ZELKOR_FIELD(picture, Public);
-    ZELKOR_FIELD(availability, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueEntry, "", "CatalogueEntry", "Game")
 {
     using Quenmoor::CatalogueEntry;
@@ -147,18 +122,6 @@ std::string Text(String* s)
     return s ? s->ToUtf8() : std::string("<null>");
 }
 } // namespace
-
-void CatalogObject::Ctor(int32_t objectId, String* storeProductId)
-{
-    Object::Ctor();
-    id = objectId;
-    productId = storeProductId;
-    name = String::New("object" + std::to_string(objectId));
-    visible = true;
-    schedules = List<CatalogSchedule*>::New();
-    itemId = objectId;
-    picture = nullptr;
-}
 
 void OwnedItemRecord::Ctor()
 {

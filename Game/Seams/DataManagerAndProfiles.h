@@ -4,7 +4,7 @@
 // indices, owned item records with their upgrades, the selected and borrowed
 // power and the meter multiplier, grants and purchase records), the selected
 // item record, the save data's highest applied
-// data row, the data context, the catalogue objects and entries, the content
+// data row, the data context, the catalogue entries, the content
 // download events and the analytics log. Tests set the instance, the profile
 // and the catalogue; every call is journaled in DataManagerJournal(). The
 // purchase and row-id entries stay (no later work describes them). The save
@@ -40,7 +40,6 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
-class ContentAvailability;
 class DataTableRegistry;
 class ItemRecordList;
 class OwnedItemRecord;
@@ -49,39 +48,6 @@ class SetEntry;
 class StatTotals;
 
 SeamJournal& DataManagerJournal();
-
-// A catalogue object's notification schedule: its window and lead time.
-class CatalogSchedule final : public System::Object
-{
-    ZELKOR_CLASS(CatalogSchedule, System::Object)
-
-    int64_t startTime;
-    int64_t endTime;
-    int32_t leadHours;
-};
-
-// Something the store sells that the profile owns once granted.
-class CatalogObject final : public System::Object
-{
-    ZELKOR_CLASS(CatalogObject, System::Object)
-
-    void Ctor(int32_t objectId, System::String* storeProductId);
-    bool IsVisible() { return visible; }
-
-    int32_t id;
-    System::String* productId;
-    System::String* name;
-    int32_t analyticsValue;
-    bool visible;
-    bool hidden;
-    System::Collections::Generic::List<CatalogSchedule*>* schedules;
-    // The owned item it grants and its picture (null: none).
-    int32_t itemId;
-    System::Object* picture;
-    // stand-in added for 147
-    // Its availability records; the first follows an event rewarding it.
-    System::Collections::Generic::List<ContentAvailability*>* availability = nullptr;
-};
 
 // A catalogue entry of the data manager; kind 4 is the content unlock.
 class CatalogueEntry final : public System::Object

@@ -94,6 +94,14 @@ void CommandRowRegistry::ApplyConfigRow(System::Array<System::String*>* row)
     RemoteConfigJournal().Record("CommandRowRegistry.ApplyConfigRow " + RowText(row));
 }
 
+bool CommandRowRegistry::refreshResult = true;
+
+bool CommandRowRegistry::Refresh()
+{
+    RemoteConfigJournal().Record("CommandRowRegistry.Refresh");
+    return refreshResult;
+}
+
 void ScheduledEventManager::ApplyConfigRow(System::Array<System::String*>* row)
 {
     RemoteConfigJournal().Record("ScheduledEventManager.ApplyConfigRow " + RowText(row));
@@ -107,6 +115,7 @@ void ServerChallengeIntake::Receive(System::String* json)
 void ResetRemoteConfigSeams()
 {
     CommandRowRegistry::instance = nullptr;
+    CommandRowRegistry::refreshResult = true;
     ScheduledEventManager::instance = nullptr;
     DeviceUtilities::isPad = false;
 }

@@ -49,6 +49,10 @@ class CommandRowRegistry final : public System::Object
 
     void ApplyConfigRow(System::Array<System::String*>* row);
     static CommandRowRegistry* instance;
+    // The registry's own refresh after the item lists changed
+    // ("CommandRowRegistry.Refresh"); answers refreshResult.
+    static bool Refresh();
+    static bool refreshResult;
 };
 
 // The scheduled events' configuration rows ("ScheduledEventManager.ApplyConfigRow a|b|c").

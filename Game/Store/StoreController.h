@@ -63,6 +63,7 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static constexpr int32_t kRestoreReportFlag = 1;
     static constexpr int32_t kOfferFieldCount = 3;
     static constexpr int64_t kSecondsPerHour = 3600;
+    static constexpr int32_t kCatalogueNoticeLeadHours = 24;
     static constexpr int32_t kPurchaseSoundId = 6;
     static constexpr float kPurchaseSoundDelay = 0.25f;
 

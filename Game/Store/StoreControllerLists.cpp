@@ -291,29 +291,29 @@ bool StoreController::AddTimedEvent(StoreItemEvent* event)
     case StoreProductKind::CatalogItem:
     {
         int32_t objectId = 0;
-        CatalogObject* object = System::Int32::TryParse(event->productId, objectId)
-                                    ? GameDataManager::FindCatalogObject(objectId)
-                                    : nullptr;
+        CatalogueObject* object = System::Int32::TryParse(event->productId, objectId)
+                                      ? GameDataManager::FindCatalogObject(objectId)
+                                      : nullptr;
         if (!object)
         {
             DravikLog::LogError(LogTag(), ZSTR("A timed event targets the unknown catalogue object {0}"),
                                 event->productId);
             return false;
         }
-        String* productId = String::Format(ZSTR("{0}"), object->id);
+        String* productId = String::Format(ZSTR("{0}"), object->catalogueId);
         if (!(item = ItemFor(productId)))
         {
             auto* product = zelkor::New<StoreProduct>();
             product->id = productId;
             product->kind = StoreProductKind::CatalogItem;
             product->paymentKind = event->paymentKind;
-            product->enabled = object->IsVisible();
+            product->enabled = object->IsAvailable();
             if (event->detailText->Length() > 0)
                 product->detailText = event->detailText;
             for (auto price : *event->prices)
                 product->prices->Set(price.Key, price.Value);
             item = zelkor::New<StoreItemInfo>(product);
-            item->priceLevel = object->analyticsValue;
+            item->priceLevel = object->catalogueId;
             item->storeFlag = true;
             item->tag = SaleCategory();
             items->Set(productId, item);
@@ -597,24 +597,29 @@ void StoreController::ScheduleSaleNotifications()
 void StoreController::ScheduleNotifications()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    GameDataManager* manager = GameDataManager::GetInstance();
     const int64_t now = ToSeconds(Now());
-    for (CatalogObject* object : *GameDataManager::CatalogObjects())
+    // A catalogue object's limited window (its first price tier) is announced
+    // a fixed time before it opens and before it closes.
+    const int64_t lead = static_cast<int64_t>(kCatalogueNoticeLeadHours) * kSecondsPerHour;
+    for (CatalogueObject* object : manager ? *manager->GetCatalogueObjects() : *GameDataManager::CatalogueList::New())
     {
-        if ((profile && profile->OwnsItem(object->id)) || object->hidden || object->schedules->Count() == 0)
+        if (!OrvexEngine::Object::op_Implicit(object) || (profile && profile->OwnsItem(object->catalogueId)) ||
+            !object->prices || object->prices->Count() == 0)
             continue;
-        CatalogSchedule* schedule = (*object->schedules)[0];
-        if (schedule->leadHours <= 0)
+        PriceInfo* tier = (*object->prices)[0];
+        if (!tier || !tier->limited)
             continue;
-        const int64_t lead = static_cast<int64_t>(schedule->leadHours) * kSecondsPerHour;
-        String* id = String::Format(ZSTR("catalog.{0}"), object->id);
-        if (schedule->startTime - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                schedule->startTime - lead, String::Format(ZSTR("{0} arrives soon"), object->name), NotificationSound(),
-                id));
-        if (schedule->endTime != 0 && schedule->endTime - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(
-                schedule->endTime - lead, String::Format(ZSTR("{0} leaves soon"), object->name), NotificationSound(),
-                id));
+        String* id = String::Format(ZSTR("catalog.{0}"), object->catalogueId);
+        String* name = object->displayName ? object->displayName : String::Empty();
+        if (tier->availableFrom != DateTime::MinValue() && ToSeconds(tier->availableFrom) - lead > now)
+            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableFrom) - lead,
+                                                                        String::Format(ZSTR("{0} arrives soon"), name),
+                                                                        NotificationSound(), id));
+        if (tier->availableUntil != DateTime::MinValue() && ToSeconds(tier->availableUntil) - lead > now)
+            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableUntil) - lead,
+                                                                        String::Format(ZSTR("{0} leaves soon"), name),
+                                                                        NotificationSound(), id));
     }
     ScheduleSaleNotifications();
 }

@@ -330,7 +330,7 @@ bool StoreController::IsContentPackProduct(String* productId)
 {
     if (!productId || !productId->StartsWith(ContentProductId()))
         return false;
-    return !GameDataManager::GetInstance() || !GameDataManager::CatalogObjectByProductId(productId);
+    return !GameDataManager::GetInstance() || !GameDataManager::FindCatalogueObjectByFeatureKey(productId);
 }
 
 bool StoreController::ProfileOwnsProduct(String* productId)
@@ -343,8 +343,8 @@ bool StoreController::ProfileOwnsProduct(String* productId)
         CatalogueEntry* entry = GameDataManager::CatalogueEntryOfKind(kContentUnlockKind);
         return entry && profile->HasIndex(entry->index);
     }
-    CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId);
-    return object && profile->OwnsItem(object->id);
+    CatalogueObject* object = GameDataManager::FindCatalogueObjectByFeatureKey(productId);
+    return object && profile->OwnsItem(object->catalogueId);
 }
 
 bool StoreController::OwnsSpecialProduct()
@@ -358,8 +358,8 @@ String* StoreController::ItemName(String* productId)
 {
     if (StoreProduct* product = FindProduct(productId))
         return product->title;
-    if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
-        return object->name;
+    if (CatalogueObject* object = GameDataManager::FindCatalogueObjectByFeatureKey(productId))
+        return object->displayName;
     return nullptr;
 }
 
@@ -413,13 +413,13 @@ bool StoreController::GrantCatalogObject(StoreItemInfo* storeItem)
     int32_t objectId = 0;
     if (!System::Int32::TryParse(storeItem->id, objectId))
         return false;
-    CatalogObject* object = GameDataManager::FindCatalogObject(objectId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(objectId);
     if (!object)
         return false;
     if (PlayerProfile* profile = GameDataManager::GetLocalProfile())
         profile->GrantItem(object, 0, true, true);
     GameAnalytics::LogEvent(ZSTR("store_item_granted"),
-                            OneEntry("value", String::Format(ZSTR("{0}"), object->analyticsValue)));
+                            OneEntry("value", String::Format(ZSTR("{0}"), object->catalogueId)));
     GameDataManager::SaveNow();
     return true;
 }
@@ -445,7 +445,7 @@ void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
         if (product->kind == StoreProductKind::CatalogItem)
         {
             int32_t objectId = 0;
-            CatalogObject* object =
+            CatalogueObject* object =
                 System::Int32::TryParse(productId, objectId) ? GameDataManager::FindCatalogObject(objectId) : nullptr;
             if (!object)
             {
@@ -453,7 +453,7 @@ void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
                 HideOverlay();
                 return;
             }
-            toBuy = object->productId;
+            toBuy = object->featureKey;
         }
         GameAnalytics::LogEvent(ZSTR("store_purchase_started"), OneEntry("product", toBuy));
         purchasePending = true;
@@ -524,7 +524,7 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
         if (profile)
             profile->GrantIndexedEntry(specialEntry->index, specialEntry);
     }
-    else if (CatalogObject* object = GameDataManager::CatalogObjectByProductId(productId))
+    else if (CatalogueObject* object = GameDataManager::FindCatalogueObjectByFeatureKey(productId))
     {
         if (profile)
             profile->GrantItem(object, 0, true, true);

@@ -9,6 +9,8 @@
 #include "Game/Store/StoreController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
+#include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -65,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0; // not JSON: the reader's own failures
     }
+    // The catalogue object is a component: it lives on the stand-in scene.
+    gameworld::Reset();
     GameDataManager::instance = zelkor::New<GameDataManager>();
-    GameDataManager::instance->catalogObjects->Add(zelkor::New<Quenmoor::CatalogObject>(7, ZSTR("store.seven")));
+    cataloguetest::AddCatalogueObject(7, "store.seven");
     auto* store = zelkor::New<StoreController>();
     if (dictionary)
     {

@@ -1,4 +1,5 @@
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Data/Manager/GameDataManager.h"
 
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"
@@ -142,7 +143,8 @@ bool CatalogueObject::ContainsSetEntry(int32_t setId)
 
 bool CatalogueObject::IsAvailable()
 {
-    ContentItem* record = CatalogueContentLookup::FindEntryByKey(catalogueId);
+    GameDataManager* manager = GameDataManager::GetInstance();
+    ContentItem* record = manager ? manager->FindEntryByKey(catalogueId) : nullptr;
     return record && record->IsUsable(true) && IsWithinAvailability();
 }
 

@@ -5,7 +5,6 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueContentLookup, "", "CatalogueContentLookup", "Game")
 {
     using Quenmoor::CatalogueContentLookup;
-    ZELKOR_STATIC_FIELD(entries, Public);
     ZELKOR_STATIC_FIELD(imageRequestFlag, Public);
 }
 
@@ -45,25 +44,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueSetPlacement, "", "CatalogueSetPlacemen
 namespace Quenmoor
 {
 
-System::Collections::Generic::List<ContentItem*>* CatalogueContentLookup::entries = nullptr;
 bool CatalogueContentLookup::imageRequestFlag = false;
-
-ContentItem* CatalogueContentLookup::FindEntryByKey(int32_t key)
-{
-    if (!entries)
-        return nullptr;
-    for (int32_t i = 0; i < entries->Count(); ++i)
-    {
-        ContentItem* item = (*entries)[i];
-        if (item && item->contentId == key)
-            return item;
-    }
-    return nullptr;
-}
 
 void CatalogueContentLookup::ResetForTests()
 {
-    entries = nullptr;
     imageRequestFlag = false;
 }
 

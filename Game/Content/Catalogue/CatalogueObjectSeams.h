@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the catalogue object asks of the game data manager (its
-// content records by key and its image-request flag), for the command-row
-// registry's offer rows its price set-up reads, and for the set entries that
-// come with an object, until the catalogue downloads, the command rows and the
-// set entries are built.
+// image-request flag), for the command-row registry's offer rows its price
+// set-up reads, and for the set entries that come with an object, until the
+// manager's flag, the command rows and the set entries are built.
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Data/CurrencyKind.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -17,9 +16,6 @@ class CatalogueContentLookup final : public System::Object
 {
     ZELKOR_CLASS(CatalogueContentLookup, System::Object)
 
-    // The first record whose contentId is key; null when none.
-    static ContentItem* FindEntryByKey(int32_t key);
-    static System::Collections::Generic::List<ContentItem*>* entries;
     static bool imageRequestFlag;
     static void ResetForTests();
 };

@@ -180,14 +180,15 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     }
     case 5:
     {
-        CatalogObject* object = GameDataManager::FindCatalogObject(value);
+        CatalogueObject* object = GameDataManager::FindCatalogObject(value);
         if (!object)
             return true;
-        if (object->itemId != -1 && !profile->OwnsItem(object->itemId))
+        if (object->requiredItemId != -1 && !profile->OwnsItem(object->requiredItemId))
             return true;
         grantStarts();
         profile->AddOwnedItem(value, true, false, false);
-        return deliver(ZSTR("New item"), received(object->name), ItemIcon(), value, false);
+        return deliver(ZSTR("New item"), received(object->displayName ? object->displayName : System::String::Empty()),
+                       ItemIcon(), value, false);
     }
     case 2:
         grantStarts();

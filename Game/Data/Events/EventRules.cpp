@@ -940,18 +940,19 @@ void EventRules::RefreshEntryAvailability(EventDefinition* event)
         RewardDefinition* reward = ChooseAvailableReward(bundle);
         if (!reward || reward->kind != RewardKind::CatalogueItem)
             continue;
-        CatalogObject* object = GameDataManager::FindCatalogObject(reward->amount);
-        if (!object || !object->availability || object->availability->get_Count() == 0 || !(*object->availability)[0])
+        // The catalogue object's availability window is its first price tier's.
+        CatalogueObject* object = GameDataManager::FindCatalogObject(reward->amount);
+        if (!object || !object->prices || object->prices->get_Count() == 0 || !(*object->prices)[0])
         {
             DravikLog::LogError(LogTag(), ZSTR("The catalogue item {0} of an event reward has no availability"),
                                 reward->amount);
             continue;
         }
-        ContentAvailability* first = (*object->availability)[0];
-        first->available = running;
-        first->datesUtc = true;
-        first->windowAStart = first->windowALate = event->startTime;
-        first->windowAEnd = event->endTime;
+        PriceInfo* first = (*object->prices)[0];
+        first->limited = running;
+        first->utc = true;
+        first->availableFrom = first->availableCountdown = event->startTime;
+        first->availableUntil = event->endTime;
     }
 }
 

@@ -26,7 +26,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(dataContext, Public);
     ZELKOR_FIELD(sharedResource, Public);
     ZELKOR_FIELD(saveData, Public);
-    ZELKOR_FIELD(catalogObjects, Public);
     ZELKOR_FIELD(catalogueEntries, Public);
     ZELKOR_FIELD(rulesFlag, Public);
     ZELKOR_FIELD(rulesCount, Public);
@@ -76,6 +75,26 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(engineVersion, Public);
     ZELKOR_FIELD(videoPlacementFlag, Public);
     ZELKOR_FIELD(serviceLink, Public);
+    ZELKOR_FIELD(catalogueObjects, Public);
+    ZELKOR_FIELD(contentIndexRequested, Public);
+    ZELKOR_STATIC_FIELD(ContentDownloaded, Private);
+    ZELKOR_STATIC_FIELD(ContentDownloadFailed, Private);
+    ZELKOR_STATIC_FIELD(CatalogueObjectAdded, Private);
+    ZELKOR_FIELD(listedItemIds, Public);
+    ZELKOR_FIELD(enabledItemIds, Public);
+    ZELKOR_FIELD(groupMembers, Public);
+    ZELKOR_FIELD(groupSelection, Public);
+    ZELKOR_FIELD(itemReloadPending, Public);
+    ZELKOR_FIELD(storeProductIds, Public);
+    ZELKOR_FIELD(ownedFeatureKeys, Public);
+    ZELKOR_FIELD(storeRequestPending, Public);
+    ZELKOR_FIELD(storeRequestResult, Public);
+    ZELKOR_FIELD(storeCounter, Public);
+    ZELKOR_FIELD(storeReadyHandler, Private);
+    ZELKOR_FIELD(storeRejectedHandler, Private);
+    ZELKOR_FIELD(storeProductsHandler, Private);
+    ZELKOR_FIELD(storeFailedHandler, Private);
+    ZELKOR_FIELD(runEndedHandler, Private);
     ZELKOR_METHOD(FindProfileById);
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);
@@ -136,7 +155,11 @@ void GameDataManager::Ctor()
     Object::Ctor();
     dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
     saveData = zelkor::New<SaveData>();
-    catalogObjects = List<CatalogObject*>::New();
+    catalogueObjects = nullptr;
+    groupSelection = SelectionMap::New();
+    storeRequestResult = -1;
+    ownedFeatureKeys = TextList::New();
+    storeProductIds = TextList::New();
     catalogueEntries = List<CatalogueEntry*>::New();
     selectedItemRecord = zelkor::New<SelectedItemRecord>();
     selectedItemRecord->id = -1;
@@ -221,24 +244,6 @@ void GameDataManager::SaveNow()
     DataManagerJournal().Record("GameDataManager.SaveNow");
 }
 
-CatalogObject* GameDataManager::FindCatalogObject(int32_t id)
-{
-    if (instance)
-        for (CatalogObject* object : *instance->catalogObjects)
-            if (object->id == id)
-                return object;
-    return nullptr;
-}
-
-CatalogObject* GameDataManager::CatalogObjectByProductId(String* productId)
-{
-    if (instance && productId)
-        for (CatalogObject* object : *instance->catalogObjects)
-            if (String::Equals(object->productId, productId))
-                return object;
-    return nullptr;
-}
-
 CatalogueEntry* GameDataManager::CatalogueEntryOfKind(int32_t kind)
 {
     if (instance)
@@ -246,11 +251,6 @@ CatalogueEntry* GameDataManager::CatalogueEntryOfKind(int32_t kind)
             if (entry->kind == kind)
                 return entry;
     return nullptr;
-}
-
-List<CatalogObject*>* GameDataManager::CatalogObjects()
-{
-    return instance ? instance->catalogObjects : List<CatalogObject*>::New();
 }
 
 void GameDataManager::AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished)
@@ -366,6 +366,9 @@ void GameDataManager::ResetForTests()
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);
     contentFinished.Set(nullptr);
+    ContentDownloaded.Set(nullptr);
+    ContentDownloadFailed.Set(nullptr);
+    CatalogueObjectAdded.Set(nullptr);
 }
 
 bool GameDataManager::ForbidsCatalogueReplace()

@@ -7,8 +7,12 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Catalogue/ContentItem.h"
+
 #include "Game/Services/Cloud/CloudOperationStatus.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Store/StoreManager.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -92,13 +96,10 @@ class GameDataManager final : public System::Object
     static SaveData* GetSaveData();
     static bool IsOptionalFeatureEnabled();
     static void SaveNow();
-    static CatalogObject* FindCatalogObject(int32_t id);
     // The local player's selected character (Game/Seams/CharacterSupport.h);
     // null without a manager.
     static CharacterRecord* GetSelectedCharacterRecord();
-    static CatalogObject* CatalogObjectByProductId(System::String* productId);
     static CatalogueEntry* CatalogueEntryOfKind(int32_t kind);
-    static System::Collections::Generic::List<CatalogObject*>* CatalogObjects();
 
     // The content download events.
     static void AddContentListeners(StartedHandler* started, ProgressHandler* progress, FinishedHandler* finished);
@@ -107,7 +108,6 @@ class GameDataManager final : public System::Object
     Dravik::VersionNumber* dataContext;
     System::Object* sharedResource;
     SaveData* saveData;
-    System::Collections::Generic::List<CatalogObject*>* catalogObjects;
     System::Collections::Generic::List<CatalogueEntry*>* catalogueEntries;
     // The rules record's flag and count the store's special item shows.
     bool rulesFlag;
@@ -246,6 +246,136 @@ public:
     static constexpr int32_t kNewBestFlags = 5;
     // Cleared and set by each RecordRunResult.
     bool newBestFlags[kNewBestFlags] = {};
+    // ---- catalogue objects, content downloads, item lists and store glue ----
+    using IdList = System::Collections::Generic::List<int32_t>;
+    using CatalogueList = System::Collections::Generic::List<CatalogueObject*>;
+    using GroupMap = System::Collections::Generic::Dictionary<int32_t, IdList*>;
+    using SelectionMap = System::Collections::Generic::Dictionary<int32_t, int32_t>;
+    using Row = System::Collections::Generic::List<System::String*>;
+    using RowList = System::Collections::Generic::List<Row*>;
+    using TextList = System::Collections::Generic::List<System::String*>;
+
+    // Downloaded ids index the slot list: ids below 0 or at this bound and
+    // above are refused with one log line.
+    static constexpr int32_t kMaxCatalogueId = 4096;
+
+    // Content downloads.
+    CatalogueList* GetCatalogueObjects();
+    // The first live object with the id; null without a manager.
+    static CatalogueObject* FindCatalogObject(int32_t id);
+    ContentItem* FindEntryByKey(int32_t key);
+    int32_t IndexOfContentItem(int32_t contentId);
+    ContentItem* FindContentItemByBundle(System::String* fileName);
+    int32_t FindKeyByBundle(System::String* fileName);
+    void BuildCatalogue();
+    void DestroyCatalogueObjects();
+    void RequestSelectedContent();
+    void RequestContentByKey(int32_t key, bool withDependency);
+    void RequestContent(ContentItem* item, bool withDependency, bool priority);
+    CatalogueObject* CreateCatalogueObject(ContentItem* item, bool notCached, bool install, bool notify);
+    void InstallCatalogueObject(int32_t id, OrvexEngine::GameObject* prefab);
+    IdList* BuildPreloadList(int32_t centreId);
+    void ApplyPreloadList(IdList* keep, bool unloadOthers, int32_t priorityId);
+    IdList* PreloadAroundSelected(bool unloadOthers);
+    IdList* PreloadAround(int32_t centreId, bool unloadOthers);
+    bool UnloadCatalogueObject(int32_t id);
+    // The unload once the object and its content item are known.
+    void UnloadWithItem(CatalogueObject* object, ContentItem* item);
+    void UnloadUnusedAssets();
+    bool AddContentItemFromLine(TextList* parts);
+    void AttachSavedPrices();
+    void ConfigureCataloguePrices();
+    System::Collections::Generic::Dictionary<System::String*, Dravik::JsonList*>* CollectPriceLists();
+    int32_t CountNewCatalogueObjects();
+    CatalogueObject* GetSelectedCatalogObject();
+    void OnContentProgress(System::String* bundleName, float progress);
+    void OnContentLoaded(System::String* bundleName);
+    void OnContentFailed(System::String* bundleName, System::String* message);
+    // The content items of the save (its keyed entries that are content items).
+    System::Collections::Generic::List<ContentItem*>* ContentItems();
+    // A content item's group key: its requiredId, else its contentId.
+    static int32_t GroupKeyOf(ContentItem* item);
+    // The selected item id of profile 1 (-1 when none or no profile).
+    int32_t SelectedItemId();
+    static bool IsAcceptedId(int32_t id);
+    static System::String* catalogueTooEarlyMessage();
+    static System::String* indexBundleName();
+    static System::String* placeholderPrefix();
+    static System::String* placeholderSuffix();
+
+    CatalogueList* catalogueObjects;
+    bool contentIndexRequested;
+    static System::Event<void(int32_t)> ContentDownloaded;
+    static System::Event<void(int32_t)> ContentDownloadFailed;
+    static System::Event<void(int32_t, int32_t, int32_t)> CatalogueObjectAdded;
+
+    // Item lists, variant groups and configuration rows.
+    IdList* GetEnabledItemIds();
+    IdList* GetListedItemIds();
+    void SetListedItemIds(IdList* ids);
+    void SetEnabledItemIds(IdList* ids);
+    void ResetItemLists();
+    bool IsItemUsable(CatalogueObject* object);
+    bool IsSelectable(int32_t id);
+    void RebuildGroups(bool reset);
+    IdList* GetGroupMembers(int32_t key);
+    int32_t GetGroupSize(int32_t key);
+    bool IsGroupMember(int32_t key, int32_t member);
+    bool IsGroupedItem(int32_t id);
+    int32_t ResolveGroupSelection(int32_t key);
+    bool SetGroupSelection(int32_t key, int32_t member);
+    int32_t NextInGroup(int32_t key, bool commit);
+    bool ReloadItemConfiguration();
+    void ApplyItemListRows();
+    static void ApplyConfigurationRows();
+    static IdList* DefaultListedItemIds();
+    static IdList* DefaultEnabledItemIds();
+    static System::String* listedRowKind();
+    static System::String* enabledRowKind();
+    static System::String* saveListRowKind();
+    static System::String* partWeightRowKind();
+    static System::String* packFlagRowKind();
+    static System::String* curveRowKind();
+    static System::String* variantMarker();
+    static System::String* badRowMessage();
+
+    IdList* listedItemIds;
+    IdList* enabledItemIds;
+    GroupMap* groupMembers;
+    SelectionMap* groupSelection;
+    // Set when the store answered during a run: the reload runs once the
+    // run has ended.
+    bool itemReloadPending;
+
+    // Store glue.
+    void SubscribeStoreEvents();
+    void UnsubscribeStoreEvents();
+    TextList* CollectStoreProductIds();
+    void RefreshStoreProducts();
+    void RequestStoreProducts();
+    void OnStoreReady();
+    void OnStoreRequestRejected(int32_t requestId, int32_t result);
+    void OnStoreProductsReceived(int32_t requestId, System::Collections::Generic::List<Dravik::StoreProduct*>* owned,
+                                 System::Collections::Generic::List<System::Object*>* second, TextList* third);
+    void OnStoreRequestFailed(int32_t requestId, System::String* message, int32_t code);
+    // Runs the reload a store answer left for the end of the run.
+    void OnRunEnded();
+    static CatalogueObject* FindCatalogueObjectByFeatureKey(System::String* key);
+    bool HasCatalogObject(int32_t id);
+    static System::String* storeSubscribeFormat();
+    static System::String* storeUnsubscribeFormat();
+
+    TextList* storeProductIds;
+    TextList* ownedFeatureKeys;
+    bool storeRequestPending;
+    int32_t storeRequestResult;
+    int32_t storeCounter;
+    System::Delegate<void()>* storeReadyHandler;
+    System::Delegate<void(int32_t, int32_t)>* storeRejectedHandler;
+    System::Delegate<void(int32_t, System::Collections::Generic::List<Dravik::StoreProduct*>*,
+                          System::Collections::Generic::List<System::Object*>*, TextList*)>* storeProductsHandler;
+    System::Delegate<void(int32_t, System::String*, int32_t)>* storeFailedHandler;
+    System::Delegate<void()>* runEndedHandler;
 };
 
 } // namespace Quenmoor

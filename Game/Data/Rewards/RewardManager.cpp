@@ -16,6 +16,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Random.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 
 #include <algorithm>
 #include <limits>
@@ -541,19 +542,20 @@ void RewardManager::GrantCatalogueItem(PlayerProfile* profile, RewardDefinition*
                 break;
             }
     }
-    CatalogObject* object = GameDataManager::FindCatalogObject(id);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(id);
     if (id < 1 || !object)
     {
         GrantFallback(result);
         pendingMatchesSelection = false;
         return;
     }
-    result->pictureObject = object->picture;
-    result->description = String::Format(ZSTR("You got {0}!"), object->name ? object->name : String::Empty());
-    if (!object->picture)
+    result->pictureObject = object->image;
+    result->description =
+        String::Format(ZSTR("You got {0}!"), object->displayName ? object->displayName : String::Empty());
+    if (!object->image)
         result->imageName = ZSTR("icon_catalogue_item");
     result->labelKey = CatalogueItemLabel();
-    profile->AddOwnedItem(object->itemId, true, false, false);
+    profile->AddOwnedItem(object->catalogueId, true, false, false);
     LogRewardEvent(CatalogueEvent(), id);
 }
 

@@ -508,12 +508,12 @@ void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
         ownedRecords->Remove(itemId);
 }
 
-int32_t PlayerProfile::GrantItem(CatalogObject* item, int32_t quantity, bool, bool)
+int32_t PlayerProfile::GrantItem(CatalogueObject* item, int32_t quantity, bool, bool)
 {
-    DataManagerJournal().Record("PlayerProfile.GrantItem " + std::to_string(item ? item->id : -1) + " " +
+    DataManagerJournal().Record("PlayerProfile.GrantItem " + std::to_string(item ? item->catalogueId : -1) + " " +
                                 std::to_string(quantity));
-    if (item && !ownedItems->Contains(item->id))
-        ownedItems->Add(item->id);
+    if (item && !ownedItems->Contains(item->catalogueId))
+        ownedItems->Add(item->catalogueId);
     return 1;
 }
 

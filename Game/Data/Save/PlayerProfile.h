@@ -14,7 +14,7 @@
 namespace Quenmoor
 {
 
-class CatalogObject;
+class CatalogueObject;
 class CatalogueEntry;
 class CatalogueObject;
 class ChallengeRecord;
@@ -102,7 +102,7 @@ class PlayerProfile final : public System::Object
     // A stat total (0 when the profile has none).
     int32_t GetStatTotal(int32_t statId);
     bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
-    int32_t GrantItem(CatalogObject* item, int32_t quantity, bool flagA, bool flagB);
+    int32_t GrantItem(CatalogueObject* item, int32_t quantity, bool flagA, bool flagB);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
     bool RecordRealMoneyPurchase(int32_t value);

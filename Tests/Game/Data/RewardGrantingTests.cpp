@@ -15,6 +15,7 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -220,13 +221,11 @@ TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
 
 TEST_F(RewardGrantingTest, ACatalogueItemGoesToTheFirstUnownedCandidateOrFallsBack)
 {
-    auto* object = zelkor::New<Quenmoor::CatalogObject>(8, ZSTR("product.8"));
-    object->itemId = 80;
-    GameDataManager::instance->catalogObjects->Add(object);
+    cataloguetest::AddCatalogueObject(8, "product.8");
     profile->ownedItems->Add(3);
     RewardResult* result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
     EXPECT_FALSE(result->failed);
-    EXPECT_TRUE(profile->OwnsItem(80));
+    EXPECT_TRUE(profile->OwnsItem(8));
     EXPECT_EQ(result->labelKey->ToUtf8(), RewardManager::CatalogueItemLabel()->ToUtf8());
     EXPECT_EQ(result->description->ToUtf8(), "You got object8!");
     EXPECT_EQ(result->imageName->ToUtf8(), "icon_catalogue_item");

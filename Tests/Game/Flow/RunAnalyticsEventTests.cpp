@@ -8,6 +8,7 @@
 #include "Game/Seams/RunGoals.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -31,10 +32,7 @@ protected:
         GameRegistry::regionCatalogue = zelkor::New<System::Object>();
         profile->selectedCharacterId = 4;
         profile->selectedRegionName = ZSTR("harbour");
-        auto* item = zelkor::New<Quenmoor::CatalogObject>(9, ZSTR("item.nine"));
-        item->name = ZSTR("Lantern");
-        item->analyticsValue = 3;
-        Quenmoor::GameDataManager::instance->catalogObjects->Add(item);
+        cataloguetest::AddCatalogueObject(9, "item.nine", "Lantern");
     }
     Lines Events() { return Seen("GameAnalytics.LogEvent "); }
     void SelectItem(int32_t id) { Quenmoor::GameDataManager::instance->selectedItemRecord->id = id; }
@@ -116,7 +114,7 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
                                "time=61.5",
                                "GameAnalytics.LogEvent goal_end 0 score=1200 coins=35 gems=2 distance=456 "
                                "scoreMultiplier=3 resurrections=1 goalKind=Collect goalItemCount=4 goalKey=9000000000 "
-                               "selectedItemValue=3"}));
+                               "selectedItemValue=9"}));
 }
 
 TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReported)

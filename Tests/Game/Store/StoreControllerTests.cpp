@@ -4,6 +4,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -38,7 +39,7 @@ ZELKOR_REGISTER_CLASS(StoreTests::HeardReports, "StoreTests", "HeardReports", "G
 namespace
 {
 
-using Quenmoor::CatalogObject;
+using Quenmoor::CatalogueObject;
 using Quenmoor::DataManagerJournal;
 using Quenmoor::GameDataManager;
 using Quenmoor::PaymentKind;
@@ -73,11 +74,9 @@ protected:
         store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
     }
 
-    CatalogObject* AddObject(int32_t id, const char* productId)
+    CatalogueObject* AddObject(int32_t id, const char* productId)
     {
-        auto* object = zelkor::New<CatalogObject>(id, String::New(productId));
-        GameDataManager::instance->catalogObjects->Add(object);
-        return object;
+        return cataloguetest::AddCatalogueObject(id, productId);
     }
     StoreItemInfo* AddItem(const char* productId, StoreProductKind kind, PaymentKind payment, int32_t price = 0)
     {

@@ -112,10 +112,9 @@ TEST_F(CatalogueObjectTest, IsAvailableNeedsAUsableContentRecordEvenInAnOpenWind
     ASSERT_TRUE(object->IsWithinAvailability());
     EXPECT_FALSE(object->IsAvailable());
 
-    CatalogueContentLookup::entries = System::Collections::Generic::List<ContentItem*>::New();
     auto* record = zelkor::New<ContentItem>(ZSTR(R"({"recordId":12})"));
     record->version = zelkor::New<VersionNumber>(ZSTR("1.0.0"));
-    CatalogueContentLookup::entries->Add(record);
+    manager->saveData->keyedEntries->Add(record);
     EXPECT_TRUE(object->IsAvailable());
     record->enabled = false;
     EXPECT_FALSE(object->IsAvailable());

@@ -9,6 +9,7 @@
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -191,12 +192,10 @@ TEST_F(EventScreenTest, AcknowledgingTheTierLostNoticeRemovesItAndClearsTheFlag)
 
 TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)
 {
-    auto* object = zelkor::New<Quenmoor::CatalogObject>(40, ZSTR("item40"));
-    object->availability = System::Collections::Generic::List<Quenmoor::ContentAvailability*>::New();
-    auto* window = zelkor::New<Quenmoor::ContentAvailability>();
-    object->availability->Add(window);
-    object->availability->Add(zelkor::New<Quenmoor::ContentAvailability>());
-    Quenmoor::GameDataManager::instance->catalogObjects->Add(object);
+    Quenmoor::CatalogueObject* object = cataloguetest::AddCatalogueObject(40, "item40");
+    auto* window = zelkor::New<Quenmoor::PriceInfo>();
+    object->prices->Add(window);
+    object->prices->Add(zelkor::New<Quenmoor::PriceInfo>());
     service->Initialize(save);
 
     EventDefinition* event = Definition(1, 1, 72.0);
@@ -209,12 +208,12 @@ TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)
         event->rewardBundles->Add(bundle);
     }
     service->AddOrUpdateDefinition(event);
-    EXPECT_TRUE(window->available);
-    EXPECT_TRUE(window->datesUtc);
-    EXPECT_EQ(window->windowAStart, event->startTime);
-    EXPECT_EQ(window->windowALate, event->startTime);
-    EXPECT_EQ(window->windowAEnd, event->endTime);
-    EXPECT_EQ((*object->availability)[1]->windowAEnd, System::DateTime::MinValue()) << "only the first record";
+    EXPECT_TRUE(window->limited);
+    EXPECT_TRUE(window->utc);
+    EXPECT_EQ(window->availableFrom, event->startTime);
+    EXPECT_EQ(window->availableCountdown, event->startTime);
+    EXPECT_EQ(window->availableUntil, event->endTime);
+    EXPECT_EQ((*object->prices)[1]->availableUntil, System::DateTime::MinValue()) << "only the first record";
     const auto errors = ErrorLines();
     EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
                             [](const std::string& line)
@@ -223,7 +222,7 @@ TEST_F(EventScreenTest, ALoadedEventSetsTheStoreWindowOfItsCatalogueRewards)
 
     SetNow(At(80.0));
     EventRules::RefreshEntryAvailability(event);
-    EXPECT_FALSE(window->available) << "the event has ended";
+    EXPECT_FALSE(window->limited) << "the event has ended";
 }
 
 } // namespace

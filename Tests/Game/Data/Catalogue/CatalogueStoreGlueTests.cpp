@@ -1,0 +1,181 @@
+// The store glue: the subscription counter, the product request's states,
+// owned feature keys that reload the item configuration (after the run when
+// one is in progress) and the catalogue lookups by feature key.
+#include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
+
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Seams/CatalogueStoreSeams.h"
+#include "Game/Seams/RemoteConfigSeams.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
+
+namespace
+{
+
+using cataloguetest::CatalogueTest;
+using Dravik::StoreProduct;
+using Quenmoor::GameDataManager;
+using Quenmoor::StoreController;
+using System::String;
+
+class CatalogueStoreGlueTest : public CatalogueTest
+{
+protected:
+    void SetUp() override
+    {
+        CatalogueTest::SetUp();
+        Quenmoor::RemoteConfigJournal().Clear();
+    }
+    int32_t Attached()
+    {
+        int32_t counts[4] = {
+            StoreController::StoreReady.Get() ? StoreController::StoreReady.Get()->GetInvocationCount() : 0,
+            StoreController::ProductRequestStarted.Get()
+                ? StoreController::ProductRequestStarted.Get()->GetInvocationCount()
+                : 0,
+            StoreController::ProductsReceived.Get() ? StoreController::ProductsReceived.Get()->GetInvocationCount() : 0,
+            StoreController::ProductRequestFailed.Get()
+                ? StoreController::ProductRequestFailed.Get()->GetInvocationCount()
+                : 0,
+        };
+        for (int32_t count : counts)
+            EXPECT_EQ(count, counts[0]) << "the four handlers move together";
+        return counts[0];
+    }
+    static StoreController::ProductList* Owned(std::initializer_list<const char*> keys)
+    {
+        auto* list = StoreController::ProductList::New();
+        for (const char* key : keys)
+        {
+            auto* product = zelkor::New<StoreProduct>();
+            product->productIdentifier = String::New(key);
+            list->Add(product);
+        }
+        return list;
+    }
+    // Starts a request and has the store answer ready; the query's id.
+    int32_t StartQuery()
+    {
+        manager->RequestStoreProducts();
+        StoreController::StoreReady.Raise();
+        EXPECT_NE(manager->storeRequestResult, -1);
+        return manager->storeRequestResult;
+    }
+    void Answer(int32_t id, StoreController::ProductList* owned)
+    {
+        StoreController::ProductsReceived.Raise(id, owned, System::Collections::Generic::List<System::Object*>::New(),
+                                                GameDataManager::TextList::New());
+    }
+    bool Reloaded() { return Quenmoor::RemoteConfigJournal().Contains("CommandRowRegistry.Refresh"); }
+};
+
+TEST_F(CatalogueStoreGlueTest, TwoSubscribesAttachOnceAndOnlyTheSecondUnsubscribeDetaches)
+{
+    manager->SubscribeStoreEvents();
+    manager->SubscribeStoreEvents();
+    EXPECT_EQ(manager->storeCounter, 2);
+    EXPECT_EQ(Attached(), 1);
+    manager->UnsubscribeStoreEvents();
+    EXPECT_EQ(Attached(), 1);
+    manager->UnsubscribeStoreEvents();
+    EXPECT_EQ(Attached(), 0);
+}
+
+TEST_F(CatalogueStoreGlueTest, UnsubscribingAtZeroStaysAtZeroSoTheNextSubscribeAttaches)
+{
+    manager->UnsubscribeStoreEvents();
+    EXPECT_EQ(manager->storeCounter, 0);
+    manager->SubscribeStoreEvents();
+    EXPECT_EQ(Attached(), 1);
+    manager->saveData->keyedEntries->Add(zelkor::New<Quenmoor::ContentItem>(ZSTR(R"({"recordId":1})")));
+    Answer(StartQuery(), Owned({"store.hero"}));
+    EXPECT_EQ(manager->ownedFeatureKeys->Count(), 1) << "purchases still reach the manager";
+}
+
+TEST_F(CatalogueStoreGlueTest, TheRequestMovesThroughReadyRejectedAndFailed)
+{
+    manager->SubscribeStoreEvents();
+    StoreController::StoreReady.Raise();
+    EXPECT_EQ(manager->storeRequestResult, -1) << "nothing asked for";
+    StoreController::ProductRequestStarted.Raise(5, 0);
+    manager->RequestStoreProducts();
+    StoreController::ProductRequestStarted.Raise(5, 0);
+    EXPECT_TRUE(manager->storeRequestPending) << "a rejection before the query started keeps it pending";
+
+    StoreController::StoreReady.Raise();
+    EXPECT_FALSE(manager->storeRequestPending);
+    EXPECT_EQ(manager->storeRequestResult, 1);
+    EXPECT_TRUE(Quenmoor::CatalogueStoreJournal().Contains("StoreQuery.Queue 1"));
+    StoreController::ProductRequestFailed.Raise(9, ZSTR("other"), 0);
+    EXPECT_EQ(manager->storeRequestResult, 1) << "another request's failure";
+    StoreController::ProductRequestFailed.Raise(1, ZSTR("down"), 0);
+    EXPECT_EQ(manager->storeRequestResult, -1);
+
+    EXPECT_EQ(StartQuery(), 2);
+    StoreController::ProductRequestStarted.Raise(77, 3);
+    EXPECT_EQ(manager->storeRequestResult, -1);
+    EXPECT_FALSE(manager->storeRequestPending);
+}
+
+TEST_F(CatalogueStoreGlueTest, OwnedKeysAreAddedOnceAndReloadOnlyWhenNew)
+{
+    manager->SubscribeStoreEvents();
+    const int32_t id = StartQuery();
+    Answer(id + 3, Owned({"store.hero"}));
+    EXPECT_EQ(manager->ownedFeatureKeys->Count(), 0) << "an answer for another request";
+    EXPECT_FALSE(Reloaded());
+
+    Answer(id, Owned({"store.hero", "store.hero"}));
+    EXPECT_EQ(manager->ownedFeatureKeys->Count(), 1);
+    EXPECT_TRUE(Reloaded());
+    EXPECT_EQ(manager->storeRequestResult, -1);
+
+    Quenmoor::RemoteConfigJournal().Clear();
+    Answer(StartQuery(), Owned({"store.hero"}));
+    EXPECT_EQ(manager->ownedFeatureKeys->Count(), 1);
+    EXPECT_FALSE(Reloaded()) << "an owned key changes nothing";
+}
+
+TEST_F(CatalogueStoreGlueTest, AProductAnsweredDuringARunIsMadeUsableOnceTheRunEnds)
+{
+    auto* runner = fakehierarchy::Make("Game")->AddComponent<Quenmoor::QMGameRunner>();
+    Quenmoor::GameRegistry::gameController = runner;
+    runner->runActive = true;
+    manager->SubscribeStoreEvents();
+    Answer(StartQuery(), Owned({"store.hero"}));
+    EXPECT_FALSE(Reloaded());
+
+    runner->runActive = false;
+    runner->RunEnded.Raise();
+    EXPECT_TRUE(Reloaded());
+    Quenmoor::RemoteConfigJournal().Clear();
+    runner->RunEnded.Raise();
+    EXPECT_FALSE(Reloaded()) << "once";
+}
+
+TEST_F(CatalogueStoreGlueTest, ProductIdsComeFromTheFeatureKeysAndAnEmptyListAsksNothing)
+{
+    AddItem(R"({"recordId":1,"featureKey":"store.a"})");
+    AddItem(R"({"recordId":2})");
+    manager->RefreshStoreProducts();
+    ASSERT_EQ(manager->storeProductIds->Count(), 1);
+    EXPECT_TRUE(manager->storeRequestPending);
+
+    manager->storeRequestPending = false;
+    manager->saveData->keyedEntries->Clear();
+    manager->RefreshStoreProducts();
+    EXPECT_EQ(manager->storeProductIds->Count(), 0);
+    EXPECT_FALSE(manager->storeRequestPending);
+}
+
+TEST_F(CatalogueStoreGlueTest, TheFeatureKeyLookupSkipsDestroyedObjectsAndTakesTheFirstMatch)
+{
+    Quenmoor::CatalogueObject* gone = cataloguetest::AddCatalogueObject(1, "store.hero");
+    Quenmoor::CatalogueObject* first = cataloguetest::AddCatalogueObject(2, "store.hero");
+    cataloguetest::AddCatalogueObject(3, "store.hero");
+    OrvexEngine::Object::DestroyImmediate(gone->get_gameObject(), false);
+    EXPECT_EQ(GameDataManager::FindCatalogueObjectByFeatureKey(ZSTR("store.hero")), first);
+    EXPECT_EQ(GameDataManager::FindCatalogueObjectByFeatureKey(ZSTR("store.none")), nullptr);
+}
+
+} // namespace
