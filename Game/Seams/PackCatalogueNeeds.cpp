@@ -19,11 +19,6 @@ std::string Text(System::String* text)
 
 } // namespace
 
-void PackCatalogueNeeds::ApplyConfigurationRows()
-{
-    SoundJournal().Record("GameDataManager.ApplyConfigurationRows");
-}
-
 bool PackCatalogueNeeds::CatalogueObjectHasSetEntry(int32_t catalogueObjectId, int32_t placementSetId)
 {
     SoundJournal().Record("CatalogueObject.ContainsSetEntry " + std::to_string(catalogueObjectId) + " " +

@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for what the pack catalogue asks of parts not on main yet: the
-// game data manager's configuration rows and catalogue objects' set entries,
-// and the categorized item store's AddItem. Journaled in SoundJournal()
-// ("GameDataManager.ApplyConfigurationRows", "CatalogueObject.ContainsSetEntry
+// Stand-ins for what the pack catalogue asks of parts not on main yet:
+// catalogue objects' set entries by object id and the categorized item
+// store's AddItem. Journaled in SoundJournal() ("CatalogueObject.ContainsSetEntry
 // object set", "CategorizedItemStore.AddItem amount category|title|icon id").
 #include "Game/Seams/ContentAndSound.h"
 
@@ -13,7 +12,6 @@ class PackCatalogueNeeds final : public System::Object
 {
     ZELKOR_CLASS(PackCatalogueNeeds, System::Object)
 
-    static void ApplyConfigurationRows();
     // Whether the live catalogue object with the id has a set entry of the
     // placement set; false (journaled) until catalogue objects answer it.
     static bool CatalogueObjectHasSetEntry(int32_t catalogueObjectId, int32_t placementSetId);

@@ -280,7 +280,7 @@ void ContentPackCatalog::OnCatalogueLoaded(String* name)
     // The rows tune whatever definitions are live, also after a refused
     // download; a signed document without its payload is not applied.
     if (ReadCatalogue(text, true) || !lastReadWasSigned)
-        PackCatalogueNeeds::ApplyConfigurationRows();
+        GameDataManager::ApplyConfigurationRows();
 }
 
 bool ContentPackCatalog::ReadCatalogue(OrvexEngine::TextAsset* textAsset, bool createAtlases)

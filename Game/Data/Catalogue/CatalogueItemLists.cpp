@@ -3,6 +3,7 @@
 // downloaded rows that replace the lists and set save and pack values.
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -431,6 +432,8 @@ void GameDataManager::ApplyConfigurationRows()
         String* kind = (*row)[2];
         const bool variantA = row->Count() > 3 && String::Equals((*row)[3], variantMarker());
         ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
+        if (packs && !OrvexEngine::Object::op_Implicit(packs))
+            packs = nullptr;
         if (String::Equals(kind, saveListRowKind()))
         {
             if (!instance || !instance->saveData)
@@ -451,7 +454,7 @@ void GameDataManager::ApplyConfigurationRows()
                     values))
                 continue;
             for (int32_t i = 0; i < keys->Count(); ++i)
-                if (ContentPackPart* part = packs ? packs->FindByKey((*keys)[i]) : nullptr)
+                if (PartDefinition* part = packs ? packs->FindByKey((*keys)[i]) : nullptr)
                     (variantA ? part->weight : part->featuredWeight) = values[i];
         }
         else if (String::Equals(kind, packFlagRowKind()))
@@ -465,8 +468,8 @@ void GameDataManager::ApplyConfigurationRows()
                     values))
                 continue;
             for (int32_t i = 0; i < keys->Count(); ++i)
-                if (ContentPackSet* set = packs->FindById((*keys)[i]))
-                    set->drawable = values[i];
+                if (PackDefinition* pack = packs->FindById((*keys)[i]))
+                    pack->drawable = values[i];
         }
         else if (String::Equals(kind, curveRowKind()))
         {
@@ -478,16 +481,12 @@ void GameDataManager::ApplyConfigurationRows()
                     row, 4, [](String* text, double& value) { return System::Double::TryParse(text, value); }, keys,
                     values))
                 continue;
-            using Curve = System::Collections::Generic::List<ContentPackCurvePoint*>;
-            Curve*& curve = variantA ? packs->ownershipCurve : packs->featuredOwnershipCurve;
-            curve = Curve::New();
+            WeightCurve*& curve = variantA ? packs->ownershipCurve : packs->featuredOwnershipCurve;
+            if (!curve)
+                curve = zelkor::New<WeightCurve>();
+            curve->points->Clear();
             for (int32_t i = 0; i < keys->Count(); ++i)
-            {
-                auto* point = zelkor::New<ContentPackCurvePoint>();
-                point->id = (*keys)[i];
-                point->weight = static_cast<float>(values[i]);
-                curve->Add(point);
-            }
+                curve->points->Add(zelkor::New<WeightPoint>((*keys)[i], static_cast<float>(values[i])));
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/PacingSupport.h"
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

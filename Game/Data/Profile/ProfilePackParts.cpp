@@ -185,11 +185,6 @@ void PlayerProfile::ReportProgress(int32_t statId, int32_t period, int32_t amoun
     ProfileMergeSupport::ReportProgress(this, statId, amount, period, argA, argB, itemId);
 }
 
-void PlayerProfile::RequestSaveSync(bool now)
-{
-    DataManagerJournal().Record(std::string("PlayerProfile.RequestSaveSync ") + (now ? "1" : "0"));
-}
-
 void PlayerProfile::UpdateMissions(bool flag)
 {
     ProfileMergeSupport::UpdateMissions(this, flag);

@@ -270,9 +270,8 @@ class PlayerProfile final : public System::Object
     static int32_t PackPartValue(PackPart* part, System::String* key, int32_t fallback);
     // Stand-ins for the missions' and progress reports' members:
     // "PlayerProfile.ReportProgress stat period amount argA argB item",
-    // "PlayerProfile.RequestSaveSync 0|1", "PlayerProfile.UpdateMissions 0|1".
+    // "PlayerProfile.UpdateMissions 0|1" (the save request is above).
     void ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB, int32_t itemId);
-    void RequestSaveSync(bool now);
     void UpdateMissions(bool flag);
 };
 

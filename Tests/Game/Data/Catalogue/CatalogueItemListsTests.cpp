@@ -3,6 +3,7 @@
 // values.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/RemoteConfigSeams.h"
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        Quenmoor::ContentPackCatalog::instance = nullptr;
+        Quenmoor::ContentPackCatalog::Instance = nullptr;
         CatalogueTest::TearDown();
     }
     static Row* MakeRow(std::initializer_list<const char*> texts)
@@ -188,16 +189,18 @@ TEST_F(CatalogueItemListsTest, AKindWithARemarkMatchesInItemListRowsButNotInConf
 
 TEST_F(CatalogueItemListsTest, ConfigurationRowsReadInvariantNumbersAndSkipUnreadableRowsWithOneLine)
 {
-    auto* packs = zelkor::New<Quenmoor::ContentPackCatalog>();
-    Quenmoor::ContentPackCatalog::instance = packs;
-    packs->parts = System::Collections::Generic::List<Quenmoor::ContentPackPart*>::New();
-    packs->sets = System::Collections::Generic::List<Quenmoor::ContentPackSet*>::New();
-    auto* part = zelkor::New<Quenmoor::ContentPackPart>();
-    part->key = 5;
+    auto* packs = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    Quenmoor::ContentPackCatalog::Instance = packs;
+    packs->parts = System::Collections::Generic::List<Quenmoor::PartDefinition*>::New();
+    packs->packDefinitions = System::Collections::Generic::List<Quenmoor::PackDefinition*>::New();
+    auto* part = zelkor::New<Quenmoor::PartDefinition>();
+    part->partId = 5;
+    part->featuredWeight = 0;
     packs->parts->Add(part);
-    auto* set = zelkor::New<Quenmoor::ContentPackSet>();
-    set->id = 3;
-    packs->sets->Add(set);
+    auto* set = zelkor::New<Quenmoor::PackDefinition>();
+    set->packId = 3;
+    set->drawable = false;
+    packs->packDefinitions->Add(set);
     manager->saveData->valuePoolB = Ids({1});
 
     auto rows = {
@@ -215,10 +218,10 @@ TEST_F(CatalogueItemListsTest, ConfigurationRowsReadInvariantNumbersAndSkipUnrea
     GameDataManager::ApplyConfigurationRows();
 
     ASSERT_NE(packs->ownershipCurve, nullptr);
-    ASSERT_EQ(packs->ownershipCurve->Count(), 2);
-    EXPECT_EQ((*packs->ownershipCurve)[0]->id, 1);
-    EXPECT_EQ((*packs->ownershipCurve)[0]->weight, 0.25f);
-    EXPECT_EQ((*packs->ownershipCurve)[1]->weight, 1.5f);
+    ASSERT_EQ(packs->ownershipCurve->points->Count(), 2);
+    EXPECT_EQ((*packs->ownershipCurve->points)[0]->key, 1);
+    EXPECT_EQ((*packs->ownershipCurve->points)[0]->weight, 0.25f);
+    EXPECT_EQ((*packs->ownershipCurve->points)[1]->weight, 1.5f);
     EXPECT_EQ(part->weight, 40);
     EXPECT_EQ(part->featuredWeight, 0);
     EXPECT_TRUE(set->drawable);
