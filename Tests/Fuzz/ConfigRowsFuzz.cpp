@@ -5,6 +5,7 @@
 // built and applied. Content lines add items whose written text reads back
 // equal. No crash, no failure out of the readers, and the slots never grow
 // past the id bound.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -63,16 +64,16 @@ GameDataManager* MakeManager()
                              R"({"recordId":2,"name":"c"})"})
         manager->saveData->keyedEntries->Add(zelkor::New<ContentItem>(String::New(json)));
 
-    auto* packs = zelkor::New<Quenmoor::ContentPackCatalog>();
-    packs->parts = System::Collections::Generic::List<Quenmoor::ContentPackPart*>::New();
-    packs->sets = System::Collections::Generic::List<Quenmoor::ContentPackSet*>::New();
-    auto* part = zelkor::New<Quenmoor::ContentPackPart>();
-    part->key = 5;
+    auto* packs = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    packs->parts = System::Collections::Generic::List<Quenmoor::PartDefinition*>::New();
+    packs->packDefinitions = System::Collections::Generic::List<Quenmoor::PackDefinition*>::New();
+    auto* part = zelkor::New<Quenmoor::PartDefinition>();
+    part->partId = 5;
     packs->parts->Add(part);
-    auto* set = zelkor::New<Quenmoor::ContentPackSet>();
-    set->id = 3;
-    packs->sets->Add(set);
-    Quenmoor::ContentPackCatalog::instance = packs;
+    auto* set = zelkor::New<Quenmoor::PackDefinition>();
+    set->packId = 3;
+    packs->packDefinitions->Add(set);
+    Quenmoor::ContentPackCatalog::Instance = packs;
 
     auto* config = fakehierarchy::Make("Config")->AddComponent<Quenmoor::RemoteConfig>();
     config->configData->keptCatalogueObjectCount = 4;
@@ -105,9 +106,9 @@ void ConfigurationRows(String* text)
     GameDataManager::RowList* rows = Rows(text);
     Quenmoor::RemoteConfig::instance->configData->configurationRows = rows;
     GameDataManager::ApplyConfigurationRows();
-    Quenmoor::ContentPackCatalog* packs = Quenmoor::ContentPackCatalog::instance;
-    for (auto* curve : {packs->ownershipCurve, packs->featuredOwnershipCurve})
-        Check(!curve || curve->Count() <= text->Length());
+    Quenmoor::ContentPackCatalog* packs = Quenmoor::ContentPackCatalog::GetInstance();
+    for (Quenmoor::WeightCurve* curve : {packs->ownershipCurve, packs->featuredOwnershipCurve})
+        Check(!curve || curve->points->Count() <= text->Length());
     Exercise(manager);
 }
 
