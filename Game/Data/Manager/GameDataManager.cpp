@@ -80,6 +80,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);
     ZELKOR_METHOD(CompleteStartup);
+    ZELKOR_FIELD(contentBaseUrl, Public);
+    ZELKOR_FIELD(contentUrlVariantA, Public);
+    ZELKOR_FIELD(contentUrlVariantB, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(ApplySettings);
 }
 
 namespace Quenmoor
@@ -156,7 +162,7 @@ System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t rou
 
 void GameDataManager::Ctor()
 {
-    Object::Ctor();
+    ZelkorBehaviour::Ctor();
     dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
     saveData = zelkor::New<SaveData>();
     catalogObjects = List<CatalogObject*>::New();
@@ -175,7 +181,9 @@ void GameDataManager::Ctor()
     cloudAvailabilityStatus = zelkor::New<Dravik::CloudOperationStatus>();
     cloudExistsStatus = zelkor::New<Dravik::CloudOperationStatus>();
     engineVersion = zelkor::New<Dravik::VersionNumber>();
-    engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
+    contentBaseUrl = ZSTR("https://content.quenmoor.example/{variant}/");
+    contentUrlVariantA = ZSTR("https://content.quenmoor.example/images/");
+    contentUrlVariantB = ZSTR("https://content.quenmoor.example/bundles/");
 }
 
 void GameDataManager::RecordRun(int32_t score, int32_t coins, int32_t gems, int32_t extra, float distance,

@@ -22,9 +22,9 @@ namespace Quenmoor
 
 class CharacterRecord;
 
-class GameDataManager final : public System::Object
+class GameDataManager final : public OrvexEngine::ZelkorBehaviour
 {
-    ZELKOR_CLASS(GameDataManager, System::Object)
+    ZELKOR_CLASS(GameDataManager, OrvexEngine::ZelkorBehaviour)
 
     using StartedHandler = System::Delegate<void()>;
     using ProgressHandler = System::Delegate<void(float)>;
@@ -210,6 +210,21 @@ class GameDataManager final : public System::Object
     // journaled "GameDataManager.ReportDataError text".
     void ReportDataError(System::String* message);
     bool saveFileLoaded;
+
+    // ---- the component: wake, start and the scene's settings ----
+    // Wake makes this the instance; start again, then the engine version,
+    // the settings and the configuration version check.
+    void Awake();
+    void Start();
+    // Copies the settings component's values (and valueA/valueB into the
+    // mirror when both are on the object); without settings the defaults stay.
+    void ApplySettings();
+    static System::String* contentUrlMarker();
+    static System::String* contentUrlReplacementA();
+    static System::String* contentUrlReplacementB();
+    System::String* contentBaseUrl;
+    System::String* contentUrlVariantA;
+    System::String* contentUrlVariantB;
 
 private:
     void WriteNow();
