@@ -30,12 +30,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(catalogueEntries, Public);
     ZELKOR_FIELD(rulesFlag, Public);
     ZELKOR_FIELD(rulesCount, Public);
-    ZELKOR_FIELD(coroutineHost, Public);
 
-    ZELKOR_FIELD(saving, Public);
     ZELKOR_FIELD(lastSaveFlag, Public);
-    ZELKOR_FIELD(saveRound, Private);
-    ZELKOR_FIELD(savesWritten, Public);
     ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
     ZELKOR_FIELD(selectedItemAsset, Public);
@@ -86,6 +82,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(ApplySettings);
+    ZELKOR_FIELD(saveSyncFinished, Public);
+    ZELKOR_FIELD(cloudUploadFinished, Public);
+    ZELKOR_METHOD(MergeCloudSave);
+    ZELKOR_METHOD(StopSaveRoutines);
 }
 
 namespace Quenmoor
@@ -133,30 +133,6 @@ PlayerProfile* LocalProfileQuietly()
     if (GameDataManager::localProfile)
         return GameDataManager::localProfile;
     return GameDataManager::instance ? GameDataManager::instance->FindProfileById(1) : nullptr;
-}
-} // namespace
-
-namespace
-{
-String* TemporaryPath(String* path)
-{
-    return String::Concat(path, ZSTR(".tmp"));
-}
-
-// The text goes to the temporary file, the frame ends, then the move; a
-// cancel in between (a new round) stops it before the move.
-System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t round)
-{
-    ++self->saveData->saveCounter;
-    String* path = self->GetSaveFilePath();
-    Dravik::FileUtil::WriteFile(TemporaryPath(path), self->saveData->ToSaveText());
-    co_yield nullptr;
-    if (self->saveRound != round)
-        co_return;
-    Dravik::FileUtil::MoveFile(path, TemporaryPath(path));
-    ++self->savesWritten;
-    self->saving = false;
-    DataManagerJournal().Record("GameDataManager.SaveAsync finished");
 }
 } // namespace
 
@@ -322,45 +298,6 @@ String* GameDataManager::GetSaveFilePath()
 {
     return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(),
                                      saveFileName ? saveFileName : ZSTR("save.json"));
-}
-
-void GameDataManager::Save()
-{
-    DataManagerJournal().Record("GameDataManager.Save");
-    WriteNow();
-}
-
-void GameDataManager::WriteNow()
-{
-    ++saveData->saveCounter;
-    if (saveFileWritable && WriteSaveFile())
-        ++savesWritten;
-}
-
-void GameDataManager::SaveAsync(bool flag)
-{
-    DataManagerJournal().Record(std::string("GameDataManager.SaveAsync ") + (flag ? "true" : "false"));
-    if (saving)
-        return;
-    lastSaveFlag = flag;
-    if (!coroutineHost)
-    {
-        WriteNow();
-        return;
-    }
-    saving = true;
-    coroutineHost->StartCoroutine(SaveRoutine(this, saveRound));
-}
-
-bool GameDataManager::CancelSave()
-{
-    DataManagerJournal().Record("GameDataManager.CancelSave");
-    if (!saving)
-        return false;
-    ++saveRound;
-    saving = false;
-    Dravik::FileUtil::DeleteFile(TemporaryPath(GetSaveFilePath()));
-    return true;
 }
 
 void GameDataManager::LoadStep()

@@ -38,14 +38,15 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // Stand-in members of the earlier seam that call sites use, until the
     // saving, catalogue and download work replaces them.
 
-    // Saving. Save writes now; SaveAsync starts the save routine on
-    // coroutineHost (none: it writes now) unless a save is running; the
-    // cancel stops a running one (true when there was one).
+    // Saving. Save writes the file now and starts the cloud routine until a
+    // run of it merged or dropped the cloud copy; SaveAsync only starts the
+    // routine, unless one runs. The cancel stops a running one (true when
+    // there was one).
     void Save();
     void SaveAsync(bool flag);
-    bool IsSaving() { return saving; }
+    bool IsSaving() { return isSaveRunning; }
     bool CancelSave();
-    // The flag of the save that ran last or runs now.
+    // The syncCloud flag of the save routine that ran last or runs now.
     bool LastSaveFlag() { return lastSaveFlag; }
     System::String* GetSaveFilePath();
 
@@ -118,12 +119,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // The rules record's flag and count the store's special item shows.
     bool rulesFlag;
     int32_t rulesCount;
-    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> coroutineHost;
-    bool saving;
     bool lastSaveFlag;
-    // Bumped by a cancel: a routine of an older round stops.
-    int32_t saveRound;
-    int32_t savesWritten;
     bool loaded;
     bool adSwitch;
     System::Object* selectedItemAsset;
@@ -206,8 +202,8 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
                            System::String*& error, bool& damaged);
     // The whole file as text; false, reported, when it cannot be read.
     bool TryReadAllText(System::String* path, System::String*& text);
-    // stand-in added for 151: the data error report of the data manager,
-    // journaled "GameDataManager.ReportDataError text".
+    // A save that failed to read or merge: a warning and the data error
+    // event with the device's facts.
     void ReportDataError(System::String* message);
     bool saveFileLoaded;
 
@@ -226,8 +222,36 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* contentUrlVariantA;
     System::String* contentUrlVariantB;
 
-private:
-    void WriteNow();
+    // ---- the save routine, the upload and the cloud merge ----
+    using SaveSyncHandler = System::Delegate<void(bool, System::String*)>;
+    // The cloud reconciliation: read the cloud copy, merge it (or, when
+    // there is none and none exists, upload), report; isSaveRunning ends
+    // false on every path, isCloudMerged too.
+    static System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, bool syncCloud);
+    // Writes the current save document to the cloud.
+    static System::Collections::IEnumerator* UploadRoutine(GameDataManager* self);
+    // Merges a cloud document into the live save; false (error set) when it
+    // does not parse or load, false with error untouched during a run.
+    bool MergeCloudSave(System::String* path, System::String* text, System::String*& error);
+    // Stops a running save routine with its cloud handlers.
+    void StopSaveRoutines();
+    bool ResetStateMarkerAndWrite();
+    bool IsSaveLoaded() { return isSaveLoaded; }
+    bool IsSaveRunning() { return isSaveRunning; }
+    bool IsSaveFileLoaded() { return saveFileLoaded; }
+    void OnCloudReadFinished(bool succeeded, System::String* text);
+    void OnCloudAvailabilityChecked(bool succeeded, System::String* text);
+    void OnCloudExistsChecked(bool succeeded, System::String* text);
+    void OnCloudWriteFinished(bool succeeded, System::String* text);
+    // Merge errors that no later try can mend: the cloud copy is taken.
+    static bool IsPermanentMergeError(System::String* error);
+    static System::String* cloudMergeErrorPrefix();
+    static System::String* cloudSyncEvent();
+    static System::String* cloudDataFoundKey();
+    static System::String* mergeSucceededKey();
+    static System::String* dataErrorEvent();
+    System::Event<void(bool, System::String*)> saveSyncFinished;
+    System::Event<void(bool, System::String*)> cloudUploadFinished;
 };
 
 } // namespace Quenmoor

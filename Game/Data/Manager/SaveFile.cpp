@@ -107,11 +107,6 @@ String* Prefixed(bool fromCloud, const char* text)
 
 } // namespace
 
-void GameDataManager::ReportDataError(String* message)
-{
-    DataManagerJournal().Record("GameDataManager.ReportDataError " + (message ? message->ToUtf8() : std::string()));
-}
-
 bool GameDataManager::TryReadAllText(String* path, String*& text)
 {
     text = String::Empty();

@@ -83,9 +83,15 @@ protected:
         manager->saveData->qualityLevel = kept;
         return text;
     }
-    static std::vector<std::string> Reports()
+    // The data error reports since the last look, by their message.
+    std::vector<std::string> Reports()
     {
-        return Quenmoor::DataManagerJournal().With("GameDataManager.ReportDataError");
+        std::vector<std::string> reports;
+        const std::string marker = "Data error: ";
+        for (const std::string& line : LogLines())
+            if (size_t at = line.find(marker); at != std::string::npos)
+                reports.push_back(line.substr(at + marker.size()));
+        return reports;
     }
     static size_t Backups()
     {
@@ -217,8 +223,8 @@ TEST_F(SaveFileTest, TheStartUpLoadPrefersAGoodTemporaryFileAndReportsOnlyWhatAP
             EXPECT_NE(manager->FindProfileById(1), nullptr);
         }
     }
-    EXPECT_EQ(Reports(), std::vector<std::string>{"GameDataManager.ReportDataError Load error: The save's digest does "
-                                                  "not match"});
+    EXPECT_EQ(manager->LoadSaveFile(), false);
+    EXPECT_EQ(Reports(), std::vector<std::string>{"Load error: The save's digest does not match"});
 }
 
 TEST_F(SaveFileTest, ACloudDocumentSkipsTheDigestCheckAndAFailedParseLeavesTheTargetAlone)
