@@ -346,7 +346,7 @@ void GameDataManager::ResetForTests()
 {
     instance = nullptr;
     dataList = nullptr;
-    GameAnalytics::lastParameters = nullptr;
+    GameAnalytics::ResetForTests();
     localProfile = nullptr;
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);
