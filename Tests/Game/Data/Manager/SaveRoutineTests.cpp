@@ -215,6 +215,7 @@ TEST_F(SaveRoutineTest, EachCloudAnswerLeadsToItsCallsAndFlags)
         {"a mergeable copy is merged and uploaded", true, mergeable, true, true, {"Get", "Set"}, true, 0, true},
         {"an unparsable copy is taken", true, "{", true, true, {"Get", "Take"}, true, 0, false},
         {"a copy that is no object is taken", true, "[1]", true, true, {"Get", "Take"}, true, 0, false},
+        {"a copy without its payload is taken", true, "{\"hash\":\"0\"}", true, true, {"Get", "Take"}, true, 0, false},
         {"a newer version is kept for a later sync",
          true,
          newer,
