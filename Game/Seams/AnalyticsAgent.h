@@ -23,8 +23,9 @@ class AnalyticsAgent final : public System::Object
     static void StartSession(System::String* applicationKey);
     static void SetUserId(System::String* userId);
     static void LogEvent(System::String* name);
-    static void LogEventWithParameters(System::String* name,
-                                       System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
+    static void
+    LogEventWithParameters(System::String* name,
+                           System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
     static void ResetForTests();
 
     static System::String* sessionKey;

@@ -5,8 +5,10 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/AnalyticsAgent.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ExperimentRecords.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
@@ -28,6 +30,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
     ZELKOR_STATIC_FIELD(eventTablePath, Public);
     ZELKOR_STATIC_FIELD(applicationKey, Public);
     ZELKOR_STATIC_FIELD(lastParameters, Public);
+    ZELKOR_STATIC_FIELD(experimentSettings, Public);
+    ZELKOR_STATIC_FIELD(experimentBucket, Public);
+    ZELKOR_STATIC_FIELD(experiments, Public);
 }
 
 namespace Quenmoor
@@ -44,6 +49,9 @@ EventTable* GameAnalytics::registeredEvents = nullptr;
 String* GameAnalytics::eventTablePath = nullptr;
 String* GameAnalytics::applicationKey = nullptr;
 GameAnalytics::Parameters* GameAnalytics::lastParameters = nullptr;
+ExperimentSettings* GameAnalytics::experimentSettings = nullptr;
+int32_t GameAnalytics::experimentBucket = -1;
+System::Collections::Generic::Dictionary<int32_t, Experiment*>* GameAnalytics::experiments = nullptr;
 
 namespace
 {
@@ -99,9 +107,9 @@ void Trace(String* name, GameAnalytics::Parameters* parameters, int32_t contextL
 
 String* FailureName(Dravik::ContentFailureKind kind)
 {
-    static const char* const names[] = {"Other",        "ConnectionFailed",  "HostNotFound",   "TimedOut",
-                                         "SecureChannel", "HttpStatus",        "DownloadsDisabled", "NotEnoughSpace",
-                                         "BuiltInCorrupt", "DownloadCorrupt"};
+    static const char* const names[] = {"Other",          "ConnectionFailed", "HostNotFound",      "TimedOut",
+                                        "SecureChannel",  "HttpStatus",       "DownloadsDisabled", "NotEnoughSpace",
+                                        "BuiltInCorrupt", "DownloadCorrupt"};
     const int32_t index = static_cast<int32_t>(kind) - 1;
     return String::New(index >= 0 && index < 10 ? names[index] : names[0]);
 }
@@ -400,8 +408,137 @@ void GameAnalytics::OnContentDownloadFailed(String* bundle, String* error)
     LogEvent(contentDownloadFailedEvent(), parameters, 0);
 }
 
+String* GameAnalytics::experimentGroupEvent()
+{
+    return ZSTR("experimentGroup");
+}
+
+namespace
+{
+System::Collections::Generic::Dictionary<int32_t, Experiment*>* Experiments()
+{
+    if (!GameAnalytics::experiments)
+        GameAnalytics::experiments = System::Collections::Generic::Dictionary<int32_t, Experiment*>::New();
+    return GameAnalytics::experiments;
+}
+} // namespace
+
+void GameAnalytics::SetExperimentSettings(ExperimentSettings* settings, bool assignBucket)
+{
+    if (!settings)
+        return;
+    experimentSettings = settings;
+    if (settings->enabled && assignBucket)
+        AssignExperimentBucket();
+}
+
+void GameAnalytics::AssignExperimentBucket()
+{
+    if (!AreExperimentsEnabled())
+        return;
+    experimentBucket = BucketOf(OrvexEngine::SystemInfo::get_deviceUniqueIdentifier(), experimentSettings->bucketCount);
+}
+
+int32_t GameAnalytics::BucketOf(String* deviceId, int32_t bucketCount)
+{
+    System::Array<uint8_t>* bytes = nullptr;
+    if (!Dravik::EncodingUtil::TryGetUtf8Bytes(deviceId, bytes) || !bytes)
+        return -1;
+    if (bytes->Length() < 4)
+    {
+        Dravik::DravikLog::LogError(Tag(), ZSTR("No experiment bucket: {0}"),
+                                    ZSTR("the device identifier is shorter than four bytes"));
+        return -1;
+    }
+    const uint32_t raw = static_cast<uint32_t>((*bytes)[0]) | (static_cast<uint32_t>((*bytes)[1]) << 8) |
+                         (static_cast<uint32_t>((*bytes)[2]) << 16) | (static_cast<uint32_t>((*bytes)[3]) << 24);
+    const int32_t n = static_cast<int32_t>(raw);
+    if (n == 0 || bucketCount <= 0)
+        return -1;
+    // The remainder keeps n's sign; the bucket is its size.
+    const int64_t remainder = static_cast<int64_t>(n) % bucketCount;
+    return static_cast<int32_t>(remainder < 0 ? -remainder : remainder);
+}
+
+void GameAnalytics::RegisterExperiment(Experiment* experiment)
+{
+    if (AreExperimentsEnabled() && experiment)
+        Experiments()->set_Item(experiment->experimentId, experiment);
+}
+
+ExperimentSettings* GameAnalytics::GetExperimentSettings()
+{
+    // A new one until the rules hand theirs: disabled, 100 buckets.
+    if (!experimentSettings)
+        experimentSettings = zelkor::New<ExperimentSettings>();
+    return experimentSettings;
+}
+
+bool GameAnalytics::AreExperimentsEnabled()
+{
+    return experimentSettings && experimentSettings->enabled;
+}
+
+List<Experiment*>* GameAnalytics::GetActiveExperiments()
+{
+    auto* active = List<Experiment*>::New();
+    if (!AreExperimentsEnabled())
+        return active;
+    for (const auto& entry : *Experiments())
+    {
+        if (!entry.Value)
+        {
+            Dravik::DravikLog::LogError(Tag(), ZSTR("An experiment entry is empty"));
+            continue;
+        }
+        if (entry.Value->IsInExperiment(experimentBucket))
+            active->Add(entry.Value);
+    }
+    return active;
+}
+
+System::Collections::Generic::Dictionary<int32_t, int32_t>* GameAnalytics::GetExperimentGroups()
+{
+    auto* groups = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
+    if (AreExperimentsEnabled())
+        for (Experiment* experiment : *GetActiveExperiments())
+            groups->set_Item(experiment->experimentId, experiment->GetGroupId(experimentBucket));
+    return groups;
+}
+
+bool GameAnalytics::IsInExperimentGroup(int32_t experimentId, int32_t groupId)
+{
+    Experiment* experiment = nullptr;
+    if (!AreExperimentsEnabled() || !Experiments()->TryGetValue(experimentId, experiment))
+        return false;
+    if (!experiment)
+    {
+        Dravik::DravikLog::LogError(Tag(), ZSTR("The experiment is empty"));
+        return false;
+    }
+    return experiment->IsInGroup(experimentBucket, groupId);
+}
+
+void GameAnalytics::LogStartupEvents()
+{
+    if (!AreExperimentsEnabled())
+        return;
+    auto* parameters = Parameters::New();
+    for (Experiment* experiment : *GetActiveExperiments())
+    {
+        parameters->Clear();
+        parameters->set_Item(ZSTR("experimentId"), Number(experiment->experimentId));
+        parameters->set_Item(ZSTR("icon"), experiment->name ? experiment->name : String::Empty());
+        parameters->set_Item(ZSTR("experimentGroup"), Number(experiment->GetGroupId(experimentBucket)));
+        LogEvent(experimentGroupEvent(), parameters, 0);
+    }
+}
+
 void GameAnalytics::ResetForTests()
 {
+    experimentSettings = nullptr;
+    experimentBucket = -1;
+    experiments = nullptr;
     providersStarted = false;
     providerEnabled = nullptr;
     registeredEvents = nullptr;

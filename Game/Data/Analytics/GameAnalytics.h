@@ -14,6 +14,9 @@
 namespace Quenmoor
 {
 
+class Experiment;
+class ExperimentSettings;
+
 class GameAnalytics final : public System::Object
 {
     ZELKOR_CLASS(GameAnalytics, System::Object)
@@ -69,6 +72,25 @@ class GameAnalytics final : public System::Object
     static System::String* contentDownloadStartedEvent();
     static System::String* contentDownloadFinishedEvent();
     static System::String* contentDownloadFailedEvent();
+
+    // The device's experiment bucket (-1: none) from the first four bytes
+    // of its identifier, and the experiments it takes part in.
+    static void SetExperimentSettings(ExperimentSettings* settings, bool assignBucket);
+    static void AssignExperimentBucket();
+    static int32_t BucketOf(System::String* deviceId, int32_t bucketCount);
+    static void RegisterExperiment(Experiment* experiment);
+    static bool AreExperimentsEnabled();
+    static ExperimentSettings* GetExperimentSettings();
+    static int32_t GetExperimentBucket() { return experimentBucket; }
+    static System::Collections::Generic::List<Experiment*>* GetActiveExperiments();
+    static System::Collections::Generic::Dictionary<int32_t, int32_t>* GetExperimentGroups();
+    static bool IsInExperimentGroup(int32_t experimentId, int32_t groupId);
+    // One experiment group event per active experiment.
+    static void LogStartupEvents();
+    static System::String* experimentGroupEvent();
+    static ExperimentSettings* experimentSettings;
+    static int32_t experimentBucket;
+    static System::Collections::Generic::Dictionary<int32_t, Experiment*>* experiments;
 
 private:
     static void Log(System::String* name, Parameters* parameters, int32_t contextLevel);

@@ -9,12 +9,14 @@ namespace Quenmoor
 
 int32_t GameBalance::GetBoostedStat8()
 {
-    return static_cast<int32_t>(static_cast<float>(PlayerProfile::baseStat8) + GameDataManager::GetProfileBonus(8, 0.0f));
+    return static_cast<int32_t>(static_cast<float>(PlayerProfile::baseStat8) +
+                                GameDataManager::GetProfileBonus(8, 0.0f));
 }
 
 int32_t GameBalance::GetBoostedStat9()
 {
-    return static_cast<int32_t>(static_cast<float>(PlayerProfile::baseStat9) + GameDataManager::GetProfileBonus(9, 0.0f));
+    return static_cast<int32_t>(static_cast<float>(PlayerProfile::baseStat9) +
+                                GameDataManager::GetProfileBonus(9, 0.0f));
 }
 
 } // namespace Quenmoor

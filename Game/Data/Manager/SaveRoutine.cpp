@@ -102,8 +102,7 @@ void GameDataManager::ReportDataError(String* message)
     parameters->set_Item(ZSTR("ios"), OrvexEngine::SystemInfo::get_operatingSystem());
     parameters->set_Item(ZSTR("dataVersion"), dataContext ? dataContext->ToString() : String::Empty());
     parameters->set_Item(ZSTR("deviceModel"), OrvexEngine::SystemInfo::get_deviceModel());
-    parameters->set_Item(ZSTR("memory"),
-                         String::New(std::to_string(OrvexEngine::SystemInfo::get_systemMemorySize())));
+    parameters->set_Item(ZSTR("memory"), String::New(std::to_string(OrvexEngine::SystemInfo::get_systemMemorySize())));
     parameters->set_Item(ZSTR("deviceId"), OrvexEngine::SystemInfo::get_deviceUniqueIdentifier());
     parameters->set_Item(ZSTR("engineVersion"), OrvexEngine::Application::get_orvexVersion());
     GameAnalytics::LogEvent(dataErrorEvent(), parameters);

@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/AnalyticsAgent.h"
+#include "Game/Seams/ExperimentRecords.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -137,7 +138,8 @@ TEST_F(GameAnalyticsTest, WithoutConsentNothingIsSentAllProcessAndTheKeyIsASetti
     // "All" is no provider a player consents to.
     GameAnalytics::SetProviderEnabledByUser(GameAnalytics::kAllProviders, 1);
     EXPECT_FALSE(GameAnalytics::IsProviderEnabledByUser(GameAnalytics::kAllProviders));
-    EXPECT_FALSE(OrvexEngine::PlayerPrefs::HasKey(GameAnalytics::GetProviderPreferenceKey(GameAnalytics::kAllProviders)));
+    EXPECT_FALSE(
+        OrvexEngine::PlayerPrefs::HasKey(GameAnalytics::GetProviderPreferenceKey(GameAnalytics::kAllProviders)));
 
     // A new process with the consent: the configured key starts the session.
     GameAnalytics::ResetForTests();
@@ -204,9 +206,70 @@ TEST_F(GameAnalyticsTest, AFailedDownloadIsSentWithItsKindAndDetail)
     const Lines sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], "AnalyticsAgent.LogEventWithParameters contentDownloadStarted bundle=pack1");
-    EXPECT_EQ(sent[1].rfind("AnalyticsAgent.LogEventWithParameters contentDownloadFailed bundle=pack1 errorMessage=", 0),
-              0u)
+    EXPECT_EQ(
+        sent[1].rfind("AnalyticsAgent.LogEventWithParameters contentDownloadFailed bundle=pack1 errorMessage=", 0), 0u)
         << sent[1];
+}
+
+} // namespace
+
+namespace
+{
+
+class ExperimentBucketTest : public gameworld::GameTest
+{
+};
+
+TEST_F(ExperimentBucketTest, TheBucketComesFromTheIdentifiersFirstFourBytes)
+{
+    struct Case
+    {
+        const char* what;
+        std::string id;
+        int32_t bucket;
+        size_t errors;
+    };
+    const std::vector<Case> cases = {
+        {"little-endian, below the count", "abcd-1", 49, 0},
+        {"negative: the size of the remainder", "\u00e9\u00e9", 13, 0},
+        {"four zero bytes", std::string("\0\0\0\0ab", 6), -1, 0},
+        {"shorter than four bytes", "abc", -1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LogLines();
+        EXPECT_EQ(GameAnalytics::BucketOf(String::New(c.id), 100), c.bucket);
+        EXPECT_EQ(ErrorLines().size(), c.errors);
+    }
+}
+
+TEST_F(ExperimentBucketTest, OnlyEnabledExperimentsOfTheBucketAreActiveAndLogged)
+{
+    auto* settings = zelkor::New<Quenmoor::ExperimentSettings>();
+    EXPECT_FALSE(GameAnalytics::GetExperimentSettings()->enabled);
+    EXPECT_EQ(GameAnalytics::GetExperimentSettings()->bucketCount, 100);
+    GameAnalytics::SetExperimentSettings(settings, false);
+    auto* experiment = zelkor::New<Quenmoor::Experiment>();
+    experiment->experimentId = 4;
+    auto* group = zelkor::New<Quenmoor::ExperimentGroup>();
+    group->groupId = 2;
+    group->buckets->Add(49);
+    experiment->groups->Add(group);
+    // Disabled: nothing registers, nothing is active.
+    GameAnalytics::RegisterExperiment(experiment);
+    EXPECT_EQ(GameAnalytics::GetExperimentGroups()->get_Count(), 0);
+    settings->enabled = true;
+    GameAnalytics::RegisterExperiment(experiment);
+    GameAnalytics::experimentBucket = 49;
+    ASSERT_EQ(GameAnalytics::GetActiveExperiments()->get_Count(), 1);
+    EXPECT_EQ(GameAnalytics::GetExperimentGroups()->get_Item(4), 2);
+    EXPECT_TRUE(GameAnalytics::IsInExperimentGroup(4, 2));
+    EXPECT_FALSE(GameAnalytics::IsInExperimentGroup(4, 3));
+    EXPECT_FALSE(GameAnalytics::IsInExperimentGroup(5, 2));
+    // No group lists bucket -1.
+    GameAnalytics::experimentBucket = -1;
+    EXPECT_EQ(GameAnalytics::GetActiveExperiments()->get_Count(), 0);
 }
 
 } // namespace

@@ -100,9 +100,7 @@ class ScriptedCloud final : public Dravik::CloudKeyValueStoreBase
 
 } // namespace savetests
 
-ZELKOR_REGISTER_CLASS(savetests::ScriptedCloud, "", "SaveTests.ScriptedCloud", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(savetests::ScriptedCloud, "", "SaveTests.ScriptedCloud", "Game") {}
 
 namespace
 {

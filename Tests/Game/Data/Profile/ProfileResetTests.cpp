@@ -47,8 +47,8 @@ TEST_F(ProfileResetTest, AResetPutsProgressBackAndKeepsTheOwnedItems)
     EXPECT_EQ(profile->selectedItemId, 0);
     EXPECT_TRUE(profile->profileFlag);
     EXPECT_EQ(profile->selectedRegionName->ToUtf8(), "region.default");
-    for (List<int32_t>* list : {profile->completedMissionIds, profile->ownedUpgradeIds, profile->unlockedUpgradeIds,
-                                profile->ownedPerkIds})
+    for (List<int32_t>* list :
+         {profile->completedMissionIds, profile->ownedUpgradeIds, profile->unlockedUpgradeIds, profile->ownedPerkIds})
         EXPECT_EQ(list->get_Count(), 0);
     EXPECT_EQ(profile->activeMissions->get_Count(), 0);
     EXPECT_EQ(profile->bonusCounters->get_Count(), 0);
