@@ -19,8 +19,9 @@ struct GameResourcePath
 // and its game level); the level controller loads the runner and the
 // chaser; the shipped data text names the region's and its zone's prefabs;
 // the session controller loads the challenge definitions and the upgrade
-// and perk tables; the line table loads the characters' lines.
-inline constexpr std::array<GameResourcePath, 12> kGameResourcePaths = {{
+// and perk tables; the line table loads the characters' lines; analytics
+// the event table.
+inline constexpr std::array<GameResourcePath, 13> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -33,6 +34,7 @@ inline constexpr std::array<GameResourcePath, 12> kGameResourcePaths = {{
     {"CharacterLineTable", "TextAsset"},
     {"UpgradeTable", "TextAsset"},
     {"PerkRegistry", "TextAsset"},
+    {"analytics_events", "TextAsset"},
 }};
 
 } // namespace Quenmoor

@@ -94,20 +94,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataService, "", "GameDataService", "Game")
     ZELKOR_METHOD(Update);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GameAnalytics, "", "GameAnalytics", "Game")
-{
-    using Quenmoor::GameAnalytics;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(lastParameters, Public);
-}
-
 namespace Quenmoor
 {
 
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
-
-System::Collections::Generic::Dictionary<String*, String*>* GameAnalytics::lastParameters = nullptr;
 
 SeamJournal& DataManagerJournal()
 {
@@ -170,42 +161,6 @@ Dravik::JsonObject* OwnedItemRecord::ToDictionary()
     if (perkId != -1)
         dictionary->Set(ZSTR("perkId"), zelkor::Box(perkId));
     return dictionary;
-}
-
-void GameAnalytics::Initialize()
-{
-    DataManagerJournal().Record("GameAnalytics.Initialize");
-}
-
-void GameAnalytics::InstallContentHandlers()
-{
-    DataManagerJournal().Record("GameAnalytics.InstallContentHandlers");
-}
-
-void GameAnalytics::LogEvent(String* name, System::Collections::Generic::Dictionary<String*, String*>* parameters)
-{
-    DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
-    lastParameters = parameters;
-}
-
-void GameAnalytics::LogEvent(String* name, Parameters* parameters, bool addCommon)
-{
-    std::string line = "GameAnalytics.LogEvent " + Text(name) + (addCommon ? " 1" : " 0");
-    if (parameters)
-        for (const auto& entry : *parameters)
-            line += " " + Text(entry.Key) + "=" + Text(entry.Value);
-    DataManagerJournal().Record(line);
-    lastParameters = parameters;
-}
-
-void GameAnalytics::LogEventSimple(String* name, int32_t mode)
-{
-    DataManagerJournal().Record("GameAnalytics.LogEventSimple " + Text(name) + " " + std::to_string(mode));
-}
-
-void GameAnalytics::LogEventWithProfileState(String* name, System::Collections::Generic::Dictionary<String*, String*>*)
-{
-    DataManagerJournal().Record("GameAnalytics.LogEvent " + Text(name));
 }
 
 void OwnedItemRecord::SetSlot(int32_t slot, int32_t id)

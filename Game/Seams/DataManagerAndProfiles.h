@@ -5,7 +5,7 @@
 // power and the meter multiplier, grants and purchase records), the selected
 // item record, the save data's highest applied
 // data row, the data context, the catalogue entries, the content
-// download events and the analytics log. Tests set the instance, the profile
+// download events. Tests set the instance, the profile
 // and the catalogue; every call is journaled in DataManagerJournal(). The
 // purchase and row-id entries stay (no later work describes them). The save
 // calls write the save data's text to the save file: a completed write
@@ -19,6 +19,7 @@
 // copy; its main asset becomes the selected item asset. Then the first
 // content download is done (no earlier than frame 45): the pack
 // catalogue's waiting handler runs.
+#include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Seams/SeamJournal.h"
 
@@ -110,29 +111,6 @@ class SelectedItemRecord final : public System::Object
     ZELKOR_CLASS(SelectedItemRecord, System::Object)
 
     int32_t id;
-};
-
-// The game's analytics events, journaled as "GameAnalytics.LogEvent name";
-// the parameters of the last LogEvent are kept. The form with addCommon
-// writes "GameAnalytics.LogEvent name addCommon key=value ..." in the map's
-// order; the simple form "GameAnalytics.LogEventSimple name mode".
-class GameAnalytics final : public System::Object
-{
-    ZELKOR_CLASS(GameAnalytics, System::Object)
-
-    using Parameters = System::Collections::Generic::Dictionary<System::String*, System::String*>;
-
-    static void LogEvent(System::String* name,
-                         System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
-    static void LogEvent(System::String* name, Parameters* parameters, bool addCommon);
-    static void LogEventSimple(System::String* name, int32_t mode);
-    // The analytics start-up and the content-download handlers of the boot.
-    static void Initialize();
-    static void InstallContentHandlers();
-    static System::Collections::Generic::Dictionary<System::String*, System::String*>* lastParameters;
-    static void
-    LogEventWithProfileState(System::String* name,
-                             System::Collections::Generic::Dictionary<System::String*, System::String*>* parameters);
 };
 
 // The table of a character's content item: type folder "characters",

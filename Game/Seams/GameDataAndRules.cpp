@@ -63,8 +63,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameBalance, "", "GameBalance", "Game")
 {
     using Quenmoor::GameBalance;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(headStartPrice, Public);
-    ZELKOR_STATIC_FIELD(megaHeadStartPrice, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CoinBagSettings, "", "CoinBagSettings", "Game")
@@ -87,8 +85,6 @@ namespace Quenmoor
 
 using System::String;
 
-int32_t GameBalance::headStartPrice = 1000;
-int32_t GameBalance::megaHeadStartPrice = 3000;
 int32_t GameBalance::videoRewardKind = 0;
 int32_t GameBalance::videoRewardAmount = 100;
 int32_t CoinBagSettings::value = 50;
@@ -98,8 +94,6 @@ void GameBalance::ResetForTests()
 {
     videoRewardKind = 0;
     videoRewardAmount = 100;
-    headStartPrice = 1000;
-    megaHeadStartPrice = 3000;
     CoinBagSettings::value = 50;
     PowerCatalogue::instance = nullptr;
 }

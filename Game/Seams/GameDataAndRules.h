@@ -46,16 +46,15 @@ class GameRules final : public System::Object
 };
 
 // The game's balance values the run reads: the head-start prices (boosted
-// stats 8 and 9), as tests set them.
+// stats 8 and 9: their base plus the local profile's bonus, truncated), the
+// rewarded video's reward as tests set it.
 class GameBalance final : public System::Object
 {
     ZELKOR_CLASS(GameBalance, System::Object)
 
-    static int32_t GetBoostedStat8() { return headStartPrice; }
-    static int32_t GetBoostedStat9() { return megaHeadStartPrice; }
+    static int32_t GetBoostedStat8();
+    static int32_t GetBoostedStat9();
 
-    static int32_t headStartPrice;
-    static int32_t megaHeadStartPrice;
     // The rewarded video's reward: currency kind 0 or 1 and its amount.
     static int32_t videoRewardKind;
     static int32_t videoRewardAmount;

@@ -29,12 +29,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(catalogueEntries, Public);
     ZELKOR_FIELD(rulesFlag, Public);
     ZELKOR_FIELD(rulesCount, Public);
-    ZELKOR_FIELD(coroutineHost, Public);
 
-    ZELKOR_FIELD(saving, Public);
     ZELKOR_FIELD(lastSaveFlag, Public);
-    ZELKOR_FIELD(saveRound, Private);
-    ZELKOR_FIELD(savesWritten, Public);
     ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
     ZELKOR_FIELD(selectedItemAsset, Public);
@@ -99,6 +95,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);
     ZELKOR_METHOD(CompleteStartup);
+    ZELKOR_FIELD(contentBaseUrl, Public);
+    ZELKOR_FIELD(contentUrlVariantA, Public);
+    ZELKOR_FIELD(contentUrlVariantB, Public);
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(ApplySettings);
+    ZELKOR_FIELD(saveSyncFinished, Public);
+    ZELKOR_FIELD(cloudUploadFinished, Public);
+    ZELKOR_METHOD(MergeCloudSave);
+    ZELKOR_METHOD(StopSaveRoutines);
 }
 
 namespace Quenmoor
@@ -126,33 +132,9 @@ PlayerProfile* LocalProfileQuietly()
 }
 } // namespace
 
-namespace
-{
-String* TemporaryPath(String* path)
-{
-    return String::Concat(path, ZSTR(".tmp"));
-}
-
-// The text goes to the temporary file, the frame ends, then the move; a
-// cancel in between (a new round) stops it before the move.
-System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, int32_t round)
-{
-    ++self->saveData->saveCounter;
-    String* path = self->GetSaveFilePath();
-    Dravik::FileUtil::WriteFile(TemporaryPath(path), self->saveData->ToSaveText());
-    co_yield nullptr;
-    if (self->saveRound != round)
-        co_return;
-    Dravik::FileUtil::MoveFile(path, TemporaryPath(path));
-    ++self->savesWritten;
-    self->saving = false;
-    DataManagerJournal().Record("GameDataManager.SaveAsync finished");
-}
-} // namespace
-
 void GameDataManager::Ctor()
 {
-    Object::Ctor();
+    ZelkorBehaviour::Ctor();
     dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
     saveData = zelkor::New<SaveData>();
     catalogueObjects = nullptr;
@@ -175,7 +157,9 @@ void GameDataManager::Ctor()
     cloudAvailabilityStatus = zelkor::New<Dravik::CloudOperationStatus>();
     cloudExistsStatus = zelkor::New<Dravik::CloudOperationStatus>();
     engineVersion = zelkor::New<Dravik::VersionNumber>();
-    engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
+    contentBaseUrl = ZSTR("https://content.quenmoor.example/{variant}/");
+    contentUrlVariantA = ZSTR("https://content.quenmoor.example/images/");
+    contentUrlVariantB = ZSTR("https://content.quenmoor.example/bundles/");
 }
 
 void GameDataManager::ReleaseUnusedItemAssets()
@@ -276,45 +260,6 @@ String* GameDataManager::GetSaveFilePath()
                                      saveFileName ? saveFileName : ZSTR("save.json"));
 }
 
-void GameDataManager::Save()
-{
-    DataManagerJournal().Record("GameDataManager.Save");
-    WriteNow();
-}
-
-void GameDataManager::WriteNow()
-{
-    ++saveData->saveCounter;
-    if (saveFileWritable && WriteSaveFile())
-        ++savesWritten;
-}
-
-void GameDataManager::SaveAsync(bool flag)
-{
-    DataManagerJournal().Record(std::string("GameDataManager.SaveAsync ") + (flag ? "true" : "false"));
-    if (saving)
-        return;
-    lastSaveFlag = flag;
-    if (!coroutineHost)
-    {
-        WriteNow();
-        return;
-    }
-    saving = true;
-    coroutineHost->StartCoroutine(SaveRoutine(this, saveRound));
-}
-
-bool GameDataManager::CancelSave()
-{
-    DataManagerJournal().Record("GameDataManager.CancelSave");
-    if (!saving)
-        return false;
-    ++saveRound;
-    saving = false;
-    Dravik::FileUtil::DeleteFile(TemporaryPath(GetSaveFilePath()));
-    return true;
-}
-
 void GameDataManager::LoadStep()
 {
     DataManagerJournal().Record("GameDataManager.LoadStep");
@@ -361,7 +306,7 @@ void GameDataManager::ResetForTests()
 {
     instance = nullptr;
     dataList = nullptr;
-    GameAnalytics::lastParameters = nullptr;
+    GameAnalytics::ResetForTests();
     localProfile = nullptr;
     contentStarted.Set(nullptr);
     contentProgress.Set(nullptr);

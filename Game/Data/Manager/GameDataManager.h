@@ -26,9 +26,9 @@ namespace Quenmoor
 
 class CharacterRecord;
 
-class GameDataManager final : public System::Object
+class GameDataManager final : public OrvexEngine::ZelkorBehaviour
 {
-    ZELKOR_CLASS(GameDataManager, System::Object)
+    ZELKOR_CLASS(GameDataManager, OrvexEngine::ZelkorBehaviour)
 
     using StartedHandler = System::Delegate<void()>;
     using ProgressHandler = System::Delegate<void(float)>;
@@ -42,14 +42,15 @@ class GameDataManager final : public System::Object
     // Stand-in members of the earlier seam that call sites use, until the
     // saving, catalogue and download work replaces them.
 
-    // Saving. Save writes now; SaveAsync starts the save routine on
-    // coroutineHost (none: it writes now) unless a save is running; the
-    // cancel stops a running one (true when there was one).
+    // Saving. Save writes the file now and starts the cloud routine until a
+    // run of it merged or dropped the cloud copy; SaveAsync only starts the
+    // routine, unless one runs. The cancel stops a running one (true when
+    // there was one).
     void Save();
     void SaveAsync(bool flag);
-    bool IsSaving() { return saving; }
+    bool IsSaving() { return isSaveRunning; }
     bool CancelSave();
-    // The flag of the save that ran last or runs now.
+    // The syncCloud flag of the save routine that ran last or runs now.
     bool LastSaveFlag() { return lastSaveFlag; }
     System::String* GetSaveFilePath();
 
@@ -112,12 +113,7 @@ class GameDataManager final : public System::Object
     // The rules record's flag and count the store's special item shows.
     bool rulesFlag;
     int32_t rulesCount;
-    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> coroutineHost;
-    bool saving;
     bool lastSaveFlag;
-    // Bumped by a cancel: a routine of an older round stops.
-    int32_t saveRound;
-    int32_t savesWritten;
     bool loaded;
     bool adSwitch;
     System::Object* selectedItemAsset;
@@ -200,15 +196,11 @@ class GameDataManager final : public System::Object
                            System::String*& error, bool& damaged);
     // The whole file as text; false, reported, when it cannot be read.
     bool TryReadAllText(System::String* path, System::String*& text);
-    // stand-in added for 151: the data error report of the data manager,
-    // journaled "GameDataManager.ReportDataError text".
+    // A save that failed to read or merge: a warning and the data error
+    // event with the device's facts.
     void ReportDataError(System::String* message);
     bool saveFileLoaded;
 
-private:
-    void WriteNow();
-
-public:
     // ---- Stat bonuses and run records (StatBonuses.cpp) ----
     // The base with the local profile's owned upgrade levels for the stat
     // applied in their order (Scale adds value x base, Replace sets value,
@@ -376,6 +368,51 @@ public:
                           System::Collections::Generic::List<System::Object*>*, TextList*)>* storeProductsHandler;
     System::Delegate<void(int32_t, System::String*, int32_t)>* storeFailedHandler;
     System::Delegate<void()>* runEndedHandler;
+    // ---- the component: wake, start and the scene's settings ----
+    // Wake makes this the instance; start again, then the engine version,
+    // the settings and the configuration version check.
+    void Awake();
+    void Start();
+    // Copies the settings component's values (and valueA/valueB into the
+    // mirror when both are on the object); without settings the defaults stay.
+    void ApplySettings();
+    static System::String* contentUrlMarker();
+    static System::String* contentUrlReplacementA();
+    static System::String* contentUrlReplacementB();
+    System::String* contentBaseUrl;
+    System::String* contentUrlVariantA;
+    System::String* contentUrlVariantB;
+
+    // ---- the save routine, the upload and the cloud merge ----
+    using SaveSyncHandler = System::Delegate<void(bool, System::String*)>;
+    // The cloud reconciliation: read the cloud copy, merge it (or, when
+    // there is none and none exists, upload), report; isSaveRunning ends
+    // false on every path, isCloudMerged too.
+    static System::Collections::IEnumerator* SaveRoutine(GameDataManager* self, bool syncCloud);
+    // Writes the current save document to the cloud.
+    static System::Collections::IEnumerator* UploadRoutine(GameDataManager* self);
+    // Merges a cloud document into the live save; false (error set) when it
+    // does not parse or load, false with error untouched during a run.
+    bool MergeCloudSave(System::String* path, System::String* text, System::String*& error);
+    // Stops a running save routine with its cloud handlers.
+    void StopSaveRoutines();
+    bool ResetStateMarkerAndWrite();
+    bool IsSaveLoaded() { return isSaveLoaded; }
+    bool IsSaveRunning() { return isSaveRunning; }
+    bool IsSaveFileLoaded() { return saveFileLoaded; }
+    void OnCloudReadFinished(bool succeeded, System::String* text);
+    void OnCloudAvailabilityChecked(bool succeeded, System::String* text);
+    void OnCloudExistsChecked(bool succeeded, System::String* text);
+    void OnCloudWriteFinished(bool succeeded, System::String* text);
+    // Merge errors that no later try can mend: the cloud copy is taken.
+    static bool IsPermanentMergeError(System::String* error);
+    static System::String* cloudMergeErrorPrefix();
+    static System::String* cloudSyncEvent();
+    static System::String* cloudDataFoundKey();
+    static System::String* mergeSucceededKey();
+    static System::String* dataErrorEvent();
+    System::Event<void(bool, System::String*)> saveSyncFinished;
+    System::Event<void(bool, System::String*)> cloudUploadFinished;
 };
 
 } // namespace Quenmoor

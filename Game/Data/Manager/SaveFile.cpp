@@ -107,11 +107,6 @@ String* Prefixed(bool fromCloud, const char* text)
 
 } // namespace
 
-void GameDataManager::ReportDataError(String* message)
-{
-    DataManagerJournal().Record("GameDataManager.ReportDataError " + (message ? message->ToUtf8() : std::string()));
-}
-
 bool GameDataManager::TryReadAllText(String* path, String*& text)
 {
     text = String::Empty();
@@ -159,10 +154,20 @@ bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromClo
         error = Prefixed(fromCloud, "The save's digest does not match");
         return false;
     }
-    auto* payload = zelkor::As<Dravik::JsonObject>(document->Get(ZSTR("data")));
+    // A document without the member is no payload (Get would raise).
+    System::Object* data = nullptr;
+    auto* payload = document->TryGetValue(ZSTR("data"), data) ? zelkor::As<Dravik::JsonObject>(data) : nullptr;
     try
     {
-        return SaveData::Load(target, payload, path, error);
+        // A read that ends false part way (a list of the wrong shape, no
+        // profiles) would leave what it read so far: the target takes the
+        // read only when it held.
+        auto* working = zelkor::New<SaveData>();
+        working->TakeContentsOf(target);
+        if (!SaveData::Load(working, payload, path, error))
+            return false;
+        target->TakeContentsOf(working);
+        return true;
     }
     catch (const zelkor::Thrown<System::Exception>& thrown)
     {

@@ -51,7 +51,7 @@ void ReportChange(String* eventName, int32_t kind, int32_t amount, String* sourc
     parameters->Set(ZSTR("type"), KindName(kind));
     parameters->Set(ZSTR("amount"), System::Int32::ToString(amount));
     parameters->Set(ZSTR("source"), source);
-    GameAnalytics::LogEvent(eventName, parameters, true);
+    GameAnalytics::LogEvent(eventName, parameters, 2);
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
         ui->RefreshCurrencyDisplays();
     if (save)

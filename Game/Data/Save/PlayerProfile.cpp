@@ -340,30 +340,6 @@ PlayerProfile* PlayerProfile::FromDictionary(JsonObject* dictionary, List<Object
     return zelkor::New<PlayerProfile>(zelkor::NotNull(dictionary), legacyOwnedItems);
 }
 
-void PlayerProfile::Reset()
-{
-    currency0 = 0;
-    currency1 = 0;
-    selectedItemId = 0;
-    profileFlag = true;
-    selectedRegionName = String::Empty();
-    ownedUpgradeIds = List<int32_t>::New();
-    unlockedUpgradeIds = List<int32_t>::New();
-    completedMissionIds = List<int32_t>::New();
-    activeMissions = List<MissionRecord*>::New();
-    ownedPerkIds = List<int32_t>::New();
-    AddDefaultPerks();
-    bonusCounters = List<BonusCounter*>::New();
-    selectedItemCache = nullptr;
-    selectedCatalogueObjectCache = nullptr;
-    // The default owned item comes with the owned-item work.
-    ownedItems = List<int32_t>::New();
-    ownedSetEntries = List<OwnedSetEntry*>::New();
-    ownedSetEntries->Add(zelkor::New<OwnedSetEntry>());
-    packParts = List<PackPart*>::New();
-    pendingPackParts = List<PackPart*>::New();
-}
-
 namespace
 {
 void OwnedItemMembers(SaveDictionaryElements& list, OwnedItemRecord* record)

@@ -164,7 +164,7 @@ TEST_F(RunEconomyTest, WithoutAPlainPieceAheadNoResurrectionHappensAndNothingIsC
 
 TEST_F(RunEconomyTest, AHeadStartSpendsItsPriceInCoinsAndGivesTheDistanceBoost)
 {
-    Quenmoor::GameBalance::headStartPrice = 1000;
+    Bonus(8, 1000 - Quenmoor::PlayerProfile::baseStat8);
     profile->currency0 = 1500;
     game->BuyHeadStart();
     EXPECT_EQ(profile->GetCurrencyKind0(), 500);
@@ -181,11 +181,11 @@ TEST_F(RunEconomyTest, AHeadStartSpendsItsPriceInCoinsAndGivesTheDistanceBoost)
 
 TEST_F(RunEconomyTest, AMegaHeadStartWithFewerCoinsThanItsPriceDoesNothingWhateverTheHeadStartPrice)
 {
-    Quenmoor::GameBalance::megaHeadStartPrice = 3000;
+    Bonus(9, 3000 - Quenmoor::PlayerProfile::baseStat9);
     profile->currency0 = 2999;
     for (int32_t price : {10, 2999, 5000})
     {
-        Quenmoor::GameBalance::headStartPrice = price;
+        Bonus(8, static_cast<float>(price - Quenmoor::PlayerProfile::baseStat8));
         game->BuyMegaHeadStart();
         EXPECT_EQ(profile->GetCurrencyKind0(), 2999) << price;
         EXPECT_EQ(Stats()->megaHeadStarts, 0) << price;

@@ -2,10 +2,13 @@
 // the value pools of each start and each new profile, the configuration
 // version check of a first launch, and a profile asked for twice.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/SaveStartupSeams.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <vector>
@@ -117,6 +120,53 @@ TEST_F(GameDataManagerTest, TheSharedResourceIsMadeOnFirstUseAndKept)
     EXPECT_EQ(GameDataManager::GetSharedResource(), shared);
     GameDataManager::instance = nullptr;
     EXPECT_EQ(GameDataManager::GetSharedResource(), nullptr);
+}
+
+TEST_F(GameDataManagerTest, TheComponentWakesAsTheInstanceAndStartsFromTheScenesSettings)
+{
+    OrvexEngine::GameObject* object = fakehierarchy::Make("Data");
+    auto* settings = object->AddComponent<Quenmoor::GameDataSettings>();
+    auto* mirror = object->AddComponent<Quenmoor::GameDataSettingsMirror>();
+    settings->valueA = 4;
+    settings->valueB = 9;
+    settings->serverUrl = ZSTR("https://a/{variant}/x/{variant}");
+    settings->configTextA = ZSTR("ta");
+    settings->configTextB = ZSTR("tb");
+    settings->configTextC = ZSTR("tc");
+    settings->configVersion = ZSTR("31");
+    settings->dataVersionText = ZSTR("2.5");
+    settings->saveFlag = true;
+    auto* component = object->AddComponent<GameDataManager>();
+    GameDataManager::instance = nullptr;
+    component->Awake();
+    EXPECT_EQ(GameDataManager::instance, component);
+    GameDataManager::instance = manager;
+    component->Start();
+    EXPECT_EQ(GameDataManager::instance, component);
+    EXPECT_EQ(mirror->valueA, 4);
+    EXPECT_EQ(mirror->valueB, 9);
+    EXPECT_EQ(component->saveData->configTextA->ToUtf8(), "ta");
+    EXPECT_EQ(component->saveData->configTextC->ToUtf8(), "tc");
+    EXPECT_TRUE(component->saveData->configFlag);
+    EXPECT_EQ(component->contentBaseUrl->ToUtf8(), "https://a/{variant}/x/{variant}");
+    EXPECT_EQ(component->contentUrlVariantA->ToUtf8(), "https://a/images/x/images");
+    EXPECT_EQ(component->contentUrlVariantB->ToUtf8(), "https://a/bundles/x/bundles");
+    EXPECT_EQ(component->dataVersionText->ToUtf8(), "2.5");
+    // The configuration version check runs after the settings.
+    EXPECT_TRUE(component->configVersionChanged);
+    EXPECT_EQ(OrvexEngine::PlayerPrefs::GetString(GameDataManager::configVersionKey(), nullptr)->ToUtf8(), "31");
+}
+
+TEST_F(GameDataManagerTest, WithoutSettingsTheStartKeepsTheDefaults)
+{
+    auto* component = fakehierarchy::Make("Data")->AddComponent<GameDataManager>();
+    System::String* url = component->contentBaseUrl;
+    System::String* text = component->saveData->configTextA;
+    component->Awake();
+    component->Start();
+    EXPECT_EQ(component->contentBaseUrl, url);
+    EXPECT_EQ(component->saveData->configTextA, text);
+    EXPECT_TRUE(component->isFirstLaunch);
 }
 
 } // namespace

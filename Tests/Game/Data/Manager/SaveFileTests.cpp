@@ -83,9 +83,15 @@ protected:
         manager->saveData->qualityLevel = kept;
         return text;
     }
-    static std::vector<std::string> Reports()
+    // The data error reports since the last look, by their message.
+    std::vector<std::string> Reports()
     {
-        return Quenmoor::DataManagerJournal().With("GameDataManager.ReportDataError");
+        std::vector<std::string> reports;
+        const std::string marker = "Data error: ";
+        for (const std::string& line : LogLines())
+            if (size_t at = line.find(marker); at != std::string::npos)
+                reports.push_back(line.substr(at + marker.size()));
+        return reports;
     }
     static size_t Backups()
     {
@@ -217,8 +223,8 @@ TEST_F(SaveFileTest, TheStartUpLoadPrefersAGoodTemporaryFileAndReportsOnlyWhatAP
             EXPECT_NE(manager->FindProfileById(1), nullptr);
         }
     }
-    EXPECT_EQ(Reports(), std::vector<std::string>{"GameDataManager.ReportDataError Load error: The save's digest does "
-                                                  "not match"});
+    EXPECT_EQ(manager->LoadSaveFile(), false);
+    EXPECT_EQ(Reports(), std::vector<std::string>{"Load error: The save's digest does not match"});
 }
 
 TEST_F(SaveFileTest, ACloudDocumentSkipsTheDigestCheckAndAFailedParseLeavesTheTargetAlone)
@@ -240,3 +246,45 @@ TEST_F(SaveFileTest, ACloudDocumentSkipsTheDigestCheckAndAFailedParseLeavesTheTa
     EXPECT_EQ(error->ToUtf8(), "Cloud save: The save is empty");
     EXPECT_EQ(target->qualityLevel, 6);
 }
+
+namespace
+{
+
+class SaveDocumentTest : public gameworld::GameTest
+{
+};
+
+TEST_F(SaveDocumentTest, AReadThatFailsPartWayLeavesTheTargetAsItWas)
+{
+    auto* manager = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = manager;
+    manager->GetOrCreateProfile(1);
+    manager->saveData->qualityLevel = 2;
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"seen pieces of the wrong shape after the profiles",
+         R"({"data":{"saveVersion":7,"profiles":[],"qualityLevel":4,"seenPieces":[1]}})",
+         "The save's seen pieces do not read"},
+        {"no profiles", R"({"data":{"saveVersion":7,"qualityLevel":4}})", "The save has no profiles"},
+        {"no payload", R"({"hash":"0"})", "The save document has no payload"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        System::String* error = nullptr;
+        bool damaged = false;
+        EXPECT_FALSE(
+            manager->ParseSaveDocument(System::String::New(c.text), nullptr, true, manager->saveData, error, damaged));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->ToUtf8(), c.error);
+        EXPECT_EQ(manager->saveData->profiles->Count(), 1);
+        EXPECT_EQ(manager->saveData->qualityLevel, 2);
+    }
+}
+
+} // namespace

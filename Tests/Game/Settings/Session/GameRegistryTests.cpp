@@ -55,6 +55,10 @@ protected:
         scene = fakehierarchy::Make("Registry");
         registry = scene->AddComponent<GameRegistry>();
         registry->controllerReference = scene->AddComponent<Quenmoor::GameControllerRef>();
+        // The shipped analytics event table the boot reads.
+        const std::string table = "{}";
+        fakehierarchy::AddResource("analytics_events",
+                                   fakehierarchy::MakeTextAsset(std::vector<uint8_t>(table.begin(), table.end())));
     }
 
     // Every neighbour the start message needs, in place.

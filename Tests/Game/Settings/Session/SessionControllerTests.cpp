@@ -11,6 +11,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
@@ -21,6 +22,7 @@
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
+#include "Platform/Cloud/CloudStore.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <string>
@@ -107,11 +109,11 @@ TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe
 
 TEST_F(SessionControllerTest, ABusyDataManagerMakesTheRequestWaitAndAMissingOneKeepsEverything)
 {
-    manager->saving = true;
+    manager->isSaveRunning = true;
     session->RequestSave(true);
     session->Update();
     EXPECT_TRUE(Saves().empty());
-    manager->saving = false;
+    manager->isSaveRunning = false;
     session->Update();
     EXPECT_EQ(Saves(), (std::vector<std::string>{"SaveAsync true"}));
 
@@ -165,48 +167,52 @@ TEST_F(SessionControllerTest, DeferredSavesArePromotedOnRequestAndWrittenAtOnceO
     EXPECT_EQ(Saves(), (std::vector<std::string>{"Save"}));
 }
 
-TEST_F(SessionControllerTest, PausingOnTheTitleCancelsARunningSaveKeepingTheOldFileAndTheRequest)
+TEST_F(SessionControllerTest, PausingOnTheTitleStopsARunningSaveRoutineAndKeepsTheRequest)
 {
+    cloudstore::control::Reset();
+    Dravik::CloudKeyValueStoreBase::ResetForTests();
     auto* registry = fakehierarchy::Make("Registry")->AddComponent<GameRegistry>();
-    manager->coroutineHost = session;
+    manager = fakehierarchy::Make("Data")->AddComponent<GameDataManager>();
+    GameDataManager::instance = manager;
     manager->loaded = true;
-    const std::filesystem::path saveFile = root / "save.json";
-    WriteFile(saveFile, "previous");
 
     session->RequestSave(true);
     session->Update();
     ASSERT_TRUE(manager->IsSaving());
-    EXPECT_EQ(ReadFile(saveFile), "previous");
 
     registry->OnApplicationPause(true);
-    routinestepper::Step(1.0f / 60.0f);
-
     EXPECT_FALSE(manager->IsSaving());
-    EXPECT_EQ(ReadFile(saveFile), "previous");
-    EXPECT_FALSE(std::filesystem::exists(root / "save.json.tmp"));
+    EXPECT_FALSE(manager->IsCloudMerged());
     EXPECT_EQ(session->saveRequest, SessionController::kSaveRequestedWithFlag);
+    for (int frame = 0; frame < 4; ++frame)
+        routinestepper::Step(1.0f / 60.0f);
+    EXPECT_FALSE(manager->IsSaving());
 
     registry->OnApplicationPause(false);
     session->Update();
-    routinestepper::Step(1.0f / 60.0f);
-    EXPECT_EQ(manager->savesWritten, 1);
-    EXPECT_EQ(ReadFile(saveFile), manager->saveData->ToSaveText()->ToUtf8());
+    EXPECT_TRUE(manager->IsSaving());
+    for (int frame = 0; frame < 12 && manager->IsSaving(); ++frame)
+        routinestepper::Step(1.0f / 60.0f);
+    EXPECT_FALSE(manager->IsSaving());
+    // The cloud held nothing: the local save went up.
+    EXPECT_TRUE(cloudstore::control::RemoteValue("save").has_value());
     EXPECT_TRUE(manager->LastSaveFlag());
+    cloudstore::control::Reset();
 }
 
 TEST_F(SessionControllerTest, PausingInARunLeavesARunningSaveAlone)
 {
+    Dravik::CloudKeyValueStoreBase::ResetForTests();
     auto* registry = fakehierarchy::Make("Registry")->AddComponent<GameRegistry>();
-    manager->coroutineHost = session;
+    manager = fakehierarchy::Make("Data")->AddComponent<GameDataManager>();
+    GameDataManager::instance = manager;
     session->RequestSave(false);
     session->Update();
+    ASSERT_TRUE(manager->IsSaving());
     controller->runActive = true;
 
     registry->OnApplicationPause(true);
-    routinestepper::Step(1.0f / 60.0f);
-
-    EXPECT_FALSE(DataManagerJournal().Contains("GameDataManager.CancelSave"));
-    EXPECT_EQ(manager->savesWritten, 1);
+    EXPECT_TRUE(manager->IsSaving());
 }
 
 TEST_F(SessionControllerTest, TheStartChoosesTheQualityAndStoresTheChosenLevel)

@@ -1,0 +1,26 @@
+#include "Game/Data/Manager/GameDataSettings.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameDataSettings, "", "GameDataSettings", "Game")
+{
+    using Quenmoor::GameDataSettings;
+    b.Sealed();
+    ZELKOR_FIELD(valueA, Public);
+    ZELKOR_FIELD(valueB, Public);
+    ZELKOR_FIELD(serverUrl, Public);
+    ZELKOR_FIELD(configTextA, Public);
+    ZELKOR_FIELD(configTextB, Public);
+    ZELKOR_FIELD(configTextC, Public);
+    ZELKOR_FIELD(configVersion, Public);
+    ZELKOR_FIELD(dataVersionText, Public);
+    ZELKOR_FIELD(saveFlag, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameDataSettingsMirror, "", "GameDataSettingsMirror", "Game")
+{
+    using Quenmoor::GameDataSettingsMirror;
+    b.Sealed();
+    ZELKOR_FIELD(valueA, Public);
+    ZELKOR_FIELD(valueB, Public);
+}
