@@ -25,6 +25,7 @@
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
@@ -77,7 +78,7 @@ void ResetGameStatics()
     TrackObject::ResetForTests();
     Pickup::ResetForTests();
     TutorialSupport::ResetForTests();
-    PooledPrefab::ResetForTests();
+    PooledTrackObject::ResetForTests();
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();

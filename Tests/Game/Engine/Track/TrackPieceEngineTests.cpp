@@ -4,7 +4,7 @@
 // returned to a spawn pool, and a damaged prefab answering every question.
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"
@@ -165,8 +165,8 @@ TEST_F(TrackPieceEngineTest, APooledPieceIsDeactivatedAndDespawnedAndComesBackWi
     auto* entry = zelkor::New<Dravik::PrefabInstancePool>(Prefab("Straight")->get_transform());
     entry->preloadCount = 1;
     pool->AddPrefabPool(entry);
-    Quenmoor::PooledPrefab::piecePool = pool;
-    Quenmoor::PooledPrefab::RegisterEntry(ZSTR("Straight"), entry);
+    Quenmoor::PooledTrackObject::trackPool = pool;
+    Quenmoor::PooledTrackObject::RegisterEntry(ZSTR("Straight"), entry);
     TrackPiece::SetUsePool(true);
 
     TrackPiece* first = Make("Straight");
