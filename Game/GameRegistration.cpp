@@ -25,6 +25,7 @@
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
+#include "Game/Content/Diagnostics/DiagnosticComponents.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
@@ -79,6 +80,7 @@ void ResetGameStatics()
     Pickup::ResetForTests();
     TutorialSupport::ResetForTests();
     PooledTrackObject::ResetForTests();
+    MemoryDebugMenu::ResetForTests();
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();
