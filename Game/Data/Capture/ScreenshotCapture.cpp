@@ -103,6 +103,9 @@ System::Collections::IEnumerator* ScreenshotCapture::CaptureRoutine()
     }
     const int32_t width = camera->get_pixelWidth();
     const int32_t height = camera->get_pixelHeight();
+    // What was active and what the camera drew into before the capture: both
+    // come back at its end.
+    RenderTexture* previousActive = RenderTexture::get_active();
     RenderTexture* previousTarget = camera->get_targetTexture();
     RenderTexture* made = nullptr;
     if (!Alive(previousTarget))
@@ -154,7 +157,6 @@ System::Collections::IEnumerator* ScreenshotCapture::CaptureRoutine()
         co_return;
     }
 
-    RenderTexture* previousActive = RenderTexture::get_active();
     RenderTexture::set_active(camera->get_targetTexture());
     readable->ReadPixels(OrvexEngine::Rect(0.0f, 0.0f, float(width), float(height)), 0, 0);
     readable->ApplyOverload2();

@@ -205,6 +205,7 @@ TEST_F(ScreenshotCaptureTest, AScreenCameraIsCapturedInThreeFramesAndKeepsDrawin
     ASSERT_TRUE(ReadPicture(CapturedFramePath(Frame()), screen));
     ASSERT_GT(Variety(screen), 100u); // the boxes are in view
 
+    ConsoleCapture console;
     capture->captureRequested = true;
     Frame(); // the request: the render target is set up
     EXPECT_FALSE(capture->captureRequested);
@@ -224,6 +225,7 @@ TEST_F(ScreenshotCaptureTest, AScreenCameraIsCapturedInThreeFramesAndKeepsDrawin
     // The camera is back on the screen and the active target as it was.
     EXPECT_EQ(camera->get_targetTexture(), nullptr);
     EXPECT_EQ(api::RenderTexture::get_active(), nullptr);
+    EXPECT_EQ(console.CountOf("set to be RenderTexture.active"), 0u) << console.Text();
     Picture after;
     ASSERT_TRUE(ReadPicture(CapturedFramePath(Frame()), after));
     EXPECT_LE(WorstDifference(after, screen), kTolerance);
