@@ -1,7 +1,9 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Diagnostics/DiagnosticComponents.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -25,8 +27,6 @@
 #include "Game/Seams/PacingSupport.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
-#include "Game/Content/Diagnostics/DiagnosticComponents.h"
-#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"

@@ -5,9 +5,9 @@
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/GameRegistration.h"
-#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"

@@ -39,9 +39,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ExceptionLogger, "", "ExceptionLogger", "Game")
     ZELKOR_METHOD(HandleLog);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EmptyComponent, "", "EmptyComponent", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::EmptyComponent, "", "EmptyComponent", "Game") {}
 
 namespace Quenmoor
 {
@@ -166,8 +164,8 @@ bool ExceptionLogger::OpenLog(String* path)
     if (!logWriter)
     {
         // The data folder may be read-only on a device; counting still works.
-        OrvexEngine::Debug::Log(String::Concat(ZSTR("The exception log cannot be written: "),
-                                               path ? path : ZSTR("(no path)")));
+        OrvexEngine::Debug::Log(
+            String::Concat(ZSTR("The exception log cannot be written: "), path ? path : ZSTR("(no path)")));
         return false;
     }
     return true;

@@ -80,8 +80,7 @@ String* ScreenshotCapture::OutputPath()
     return System::IO::Path::Combine(DeviceSettings::GetPersistentDataPath(), fileName ? fileName : ZSTR(""));
 }
 
-void ScreenshotCapture::Restore(Camera* camera, RenderTexture* previousTarget, RenderTexture* made,
-                                Texture2D* readable)
+void ScreenshotCapture::Restore(Camera* camera, RenderTexture* previousTarget, RenderTexture* made, Texture2D* readable)
 {
     // The camera goes back to what it drew into (the screen when the capture
     // made its texture), so it keeps drawing after the capture.
@@ -113,8 +112,8 @@ System::Collections::IEnumerator* ScreenshotCapture::CaptureRoutine()
         previousTarget = nullptr;
         try
         {
-            made = zelkor::New<RenderTexture>(width, height, 0, static_cast<OrvexEngine::RenderTextureFormat>(
-                                                                    kRenderTextureColourFormat),
+            made = zelkor::New<RenderTexture>(width, height, 0,
+                                              static_cast<OrvexEngine::RenderTextureFormat>(kRenderTextureColourFormat),
                                               OrvexEngine::RenderTextureReadWrite::Default);
         }
         catch (const zelkor::ScriptException&)

@@ -147,7 +147,6 @@ TEST_F(DiagnosticsEngineTest, EachThrowPressAddsOneFileLineAndOneToTheCount)
     const std::vector<std::string> lines = FileLines(path);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("Exception: ", 0), 0u) << lines[0];
-
 }
 
 TEST_F(DiagnosticsEngineTest, ALogFileThatCannotBeOpenedLogsOnceAndTheLoggerStillCounts)

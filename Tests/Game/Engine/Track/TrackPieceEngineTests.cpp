@@ -2,9 +2,9 @@
 // Tests/Fixtures/Content/track_pieces with their layout paths, made into pieces with real clones and
 // transforms, placed at the exit of the piece before, spawned from and
 // returned to a spawn pool, and a damaged prefab answering every question.
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PacingSupport.h"
-#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/CoinSetRecord.h"
 #include "Game/Track/PieceDefinition.h"

@@ -36,8 +36,8 @@ protected:
     {
         ASSERT_TRUE(s_Started);
         Quenmoor::ResetGameStatics();
-        auto* holder = zelkor::New<api::GameObject>(System::String::Concat(PooledTrackObject::TrackPoolName(),
-                                                                           Dravik::PoolSuffixText()));
+        auto* holder = zelkor::New<api::GameObject>(
+            System::String::Concat(PooledTrackObject::TrackPoolName(), Dravik::PoolSuffixText()));
         pool = holder->AddComponent<Dravik::SpawnPool>();
         ASSERT_TRUE(Alive(pool));
         prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Track/Straight")));
