@@ -2,6 +2,7 @@
 
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Diagnostics/DiagnosticComponents.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
@@ -9,6 +10,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -89,7 +91,8 @@ void ResetGameStatics()
     TrackObject::ResetForTests();
     Pickup::ResetForTests();
     TutorialSupport::ResetForTests();
-    PooledPrefab::ResetForTests();
+    PooledTrackObject::ResetForTests();
+    MemoryDebugMenu::ResetForTests();
     TrackPiece::ResetForTests();
     ApplicationRoot::ResetForTests();
     QMGameRunner::ResetForTests();

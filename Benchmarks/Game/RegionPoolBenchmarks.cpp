@@ -5,7 +5,7 @@
 // benchmarks (TrackPieceBenchmarks.cpp), over copies of its straight piece;
 // the pools are emptied between passes, outside the timing. Target:
 // RegionPools_CreatePools within 1.5x of the direct calls.
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
@@ -123,8 +123,8 @@ PoolRig* EnsurePoolRig()
 void Empty(Dravik::SpawnPool* pool)
 {
     pool->ClearPool();
-    if (Quenmoor::PooledPrefab::entries)
-        Quenmoor::PooledPrefab::entries->Clear();
+    if (Quenmoor::PooledTrackObject::prefabPools)
+        Quenmoor::PooledTrackObject::prefabPools->Clear();
     PlayerLoop(false, true, nullptr);
 }
 
@@ -162,7 +162,7 @@ void RegionPools_DirectAddPrefabPoolAndRegister(benchmark::State& state)
             auto* entry = zelkor::New<Dravik::PrefabInstancePool>((*rig->prefabs)[i]->get_transform());
             entry->preloadCount = rig->counts[i];
             rig->bare->AddPrefabPool(entry);
-            Quenmoor::PooledPrefab::RegisterEntry((*rig->names)[i], entry);
+            Quenmoor::PooledTrackObject::RegisterEntry((*rig->names)[i], entry);
         }
         state.PauseTiming();
         Empty(rig->bare);

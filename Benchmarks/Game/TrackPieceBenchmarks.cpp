@@ -5,9 +5,9 @@
 // both pools hold 10,000 parked copies before the timing starts, so each
 // pass reuses them. Target: create_recycle within 2x of spawn_despawn.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PacingController.h"
@@ -113,8 +113,8 @@ Rig* StartRig()
     auto* bareEntry = zelkor::New<Dravik::PrefabInstancePool>(rig->prefab);
     bareEntry->preloadCount = kPieces;
     rig->bare->AddPrefabPool(bareEntry);
-    Quenmoor::PooledPrefab::piecePool = rig->pieces;
-    Quenmoor::PooledPrefab::RegisterEntry(ZSTR("Straight"), entry);
+    Quenmoor::PooledTrackObject::trackPool = rig->pieces;
+    Quenmoor::PooledTrackObject::RegisterEntry(ZSTR("Straight"), entry);
     TrackPiece::SetUsePool(true);
     rig->definition = zelkor::New<Quenmoor::PieceDefinition>();
     auto* variant = zelkor::New<Quenmoor::PieceVariant>(ZSTR("Straight"), 1, 0, true, 1);

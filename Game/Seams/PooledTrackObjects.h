@@ -1,8 +1,6 @@
 #pragma once
-// Stand-ins for what the track uses of the game's content (subsystem 15)
-// until it is built: PooledPrefab, the base of pooled track pieces (its
-// pool and pool entry, the class-wide table of entries by prefab name and
-// the one piece pool), and TrackObject, an object placed on a piece.
+// Stand-in for what the track uses of the game's content that nothing
+// builds: TrackObject, an object placed on a piece.
 // Journal: PooledObjectsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -10,51 +8,15 @@
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
-namespace System::Collections::Generic
-{
-template <class K, class V> class Dictionary;
-} // namespace System::Collections::Generic
-
 namespace OrvexEngine
 {
 class GameObject;
 }
 
-namespace Dravik
-{
-class PrefabInstancePool;
-class SpawnPool;
-} // namespace Dravik
-
 namespace Quenmoor
 {
 
 SeamJournal& PooledObjectsJournal();
-
-class PooledPrefab : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(PooledPrefab, OrvexEngine::ZelkorBehaviour)
-
-    using EntryTable = System::Collections::Generic::Dictionary<System::String*, Dravik::PrefabInstancePool*>;
-
-    // A copy of the prefab registered under name, spawned from the pool at
-    // the origin with no rotation; null for an unknown name or no pool.
-    static OrvexEngine::GameObject* SpawnByName(System::String* name);
-    // The entry registered under name, or null.
-    static Dravik::PrefabInstancePool* FindEntry(System::String* name);
-    // Makes the pool's entry for a prefab known under name (the region
-    // manager's pool set-up does this).
-    static void RegisterEntry(System::String* name, Dravik::PrefabInstancePool* entry);
-    // Back under the pool and despawned; nothing without a pool.
-    void Despawn();
-
-    zelkor::EngineRef<Dravik::SpawnPool> pool;
-    Dravik::PrefabInstancePool* poolEntry;
-
-    static EntryTable* entries;
-    static zelkor::EngineRef<Dravik::SpawnPool> piecePool;
-    static void ResetForTests();
-};
 
 class TrackObject : public OrvexEngine::ZelkorBehaviour
 {

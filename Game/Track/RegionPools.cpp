@@ -1,6 +1,6 @@
 // RegionManager: filling the piece pool and the prop pool from the loaded
 // zones, and emptying them again.
-#include "Game/Seams/PooledTrackObjects.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PieceDefinition.h"
@@ -119,7 +119,7 @@ void RegionManager::CreatePools()
                     if (!variant || String::IsNullOrEmpty(variant->Name) || !variant->Prefab)
                         continue;
                     OrvexEngine::GameObject* prefab = variant->Prefab.Get();
-                    if (!HasDetailedPath(prefab) || PooledPrefab::FindEntry(variant->Name))
+                    if (!HasDetailedPath(prefab) || PooledTrackObject::FindEntry(variant->Name))
                         continue;
                     Dravik::PrefabInstancePool* entry =
                         MakeEntry(prefab, PreloadCountFor(definition, variant->PreloadCount));
@@ -127,11 +127,11 @@ void RegionManager::CreatePools()
                     // still spawns it.
                     if (!piecePool->FindRegisteredPrefab(prefab))
                         piecePool->AddPrefabPool(entry);
-                    PooledPrefab::RegisterEntry(variant->Name, entry);
+                    PooledTrackObject::RegisterEntry(variant->Name, entry);
                 }
             }
         }
-        PooledPrefab::piecePool = piecePool;
+        PooledTrackObject::trackPool = piecePool;
         TrackPiece::SetUsePool(true);
     }
     Dravik::SpawnPool* propPool = FindPool(PropPoolName());
@@ -155,8 +155,8 @@ void RegionManager::UnregisterPieces(Dravik::SpawnPool* piecePool)
         for (PieceDefinition* definition : *zone->Definitions)
             if (definition && definition->Variants)
                 for (PieceVariant* variant : *definition->Variants)
-                    if (variant && variant->Name && PooledPrefab::entries)
-                        PooledPrefab::entries->Remove(variant->Name);
+                    if (variant && variant->Name)
+                        PooledTrackObject::UnregisterEntry(variant->Name);
     }
     piecePool->DespawnAllInstances();
 }

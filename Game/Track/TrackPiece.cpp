@@ -143,7 +143,7 @@ void TrackPiece::WorldPath::Ctor()
 
 void TrackPiece::Ctor()
 {
-    PooledPrefab::Ctor();
+    PooledTrackObject::Ctor();
     NextPieces = List<zelkor::EngineRef<TrackPiece>>::New();
     NextPieces->set_Capacity(2);
     PlacedObjects = List<zelkor::EngineRef<TrackObject>>::New();
@@ -176,7 +176,7 @@ GameObject* TrackPiece::Instantiate(PieceVariant* variant, TrackManager* owner)
     if (!variant)
         return nullptr;
     if (UsePool)
-        return PooledPrefab::SpawnByName(variant->Name);
+        return PooledTrackObject::Spawn(variant->Name);
     if (!variant->Prefab)
     {
         DravikLog::LogError(RegionManager::LogTag(), ZSTR("Variant {0} has no prefab"), variant->Name);
@@ -217,8 +217,8 @@ TrackPiece* TrackPiece::Create(PieceDefinition* definition, TrackManager* owner,
     }
     if (UsePool)
     {
-        piece->pool = PooledPrefab::piecePool;
-        piece->poolEntry = PooledPrefab::FindEntry(variant->Name);
+        piece->pool = PooledTrackObject::trackPool;
+        piece->poolEntry = PooledTrackObject::FindEntry(variant->Name);
     }
     piece->Initialise(owner, definition, variant);
     return piece;
@@ -359,7 +359,7 @@ void TrackPiece::Recycle()
     CoinPropSpawner::ReleaseOnPiece(this);
     GameObject* own = get_gameObject();
     own->SetActive(false);
-    Despawn();
+    ReturnToPool();
     ResetLinks();
     if (!UsePool)
         OrvexEngine::Object::DestroyImmediate(own, false);

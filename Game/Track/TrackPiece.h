@@ -6,6 +6,7 @@
 // running distances the pacing reads; four class-wide events announce the
 // waypoints the runner reaches on it. Creation, linking and recycling are in
 // TrackPiece.cpp, the paths, placement and queries in TrackPiecePaths.cpp.
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Track/TrackPieceLayout.h"
 
@@ -36,9 +37,9 @@ class TrackManager;
 class TrackQueue;
 class ZoneRecord;
 
-class TrackPiece : public PooledPrefab
+class TrackPiece : public PooledTrackObject
 {
-    ZELKOR_CLASS(TrackPiece, PooledPrefab)
+    ZELKOR_CLASS(TrackPiece, PooledTrackObject)
 
     template <class T> using List = System::Collections::Generic::List<T>;
 

@@ -255,6 +255,11 @@ void RenderTexture_Set_Custom_PropFormat(ScriptingObjectPtr self, int format)
     GetEngineObjectOrRaise<RenderTexture>(self)->SetColorFormat(format);
 }
 
+ScriptingObjectPtr RenderTexture_Get_Custom_PropActive()
+{
+    return GetOrCreateScriptObjectOf(RenderTexture::GetActive());
+}
+
 void RenderTexture_Set_Custom_PropActive(ScriptingObjectPtr texture)
 {
     RenderTexture::SetActive(static_cast<RenderTexture*>(ScriptingObjectGetCachedPtr(texture)), 0, -1, 0);
@@ -285,5 +290,6 @@ void RegisterTextureBindings()
                          &RenderTexture_CUSTOM_Internal_SetSRGBReadWrite);
     RegisterInternalCall("OrvexEngine.RenderTexture::set_depth", &RenderTexture_Set_Custom_PropDepth);
     RegisterInternalCall("OrvexEngine.RenderTexture::set_format", &RenderTexture_Set_Custom_PropFormat);
+    RegisterInternalCall("OrvexEngine.RenderTexture::get_active", &RenderTexture_Get_Custom_PropActive);
     RegisterInternalCall("OrvexEngine.RenderTexture::set_active", &RenderTexture_Set_Custom_PropActive);
 }

@@ -77,6 +77,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::RenderTexture, "OrvexEngine", "RenderTexture"
     ZELKOR_METHOD(set_height);
     ZELKOR_METHOD(set_depth);
     ZELKOR_METHOD(set_format);
+    ZELKOR_METHOD(get_active);
     ZELKOR_METHOD(set_active);
     ZELKOR_METHOD(Internal_CreateRenderTexture);
     ZELKOR_METHOD(Internal_GetWidth);
@@ -268,6 +269,12 @@ void RenderTexture::set_format(RenderTextureFormat format)
     static InternalCall<void(RenderTexture*, RenderTextureFormat)> s_Call("OrvexEngine.RenderTexture::set_format",
                                                                           kInstanceCall);
     s_Call(this, format);
+}
+
+RenderTexture* RenderTexture::get_active()
+{
+    static InternalCall<RenderTexture*()> s_Call("OrvexEngine.RenderTexture::get_active", kStaticCall);
+    return s_Call();
 }
 
 void RenderTexture::set_active(RenderTexture* texture)

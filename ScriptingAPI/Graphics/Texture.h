@@ -126,6 +126,7 @@ class RenderTexture : public Texture
     void set_height(int32_t value) override;
     void set_depth(int32_t bits);
     void set_format(RenderTextureFormat format);
+    static RenderTexture* get_active();
     static void set_active(RenderTexture* texture);
 
     static void Internal_CreateRenderTexture(RenderTexture* texture);

@@ -3,10 +3,10 @@
 // fields, the environment on the real render settings, the pools filled
 // with real preloaded copies, and a zone bundle shipped under Raw/ loaded
 // through the content manager (or refused when its bytes are no bundle).
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
@@ -222,20 +222,20 @@ TEST_F(RegionManagerEngineTest, CreatePoolsPreloadsPooledPiecesAndPropsOnceAndAS
     EXPECT_EQ(Copies(pieces, "Track/Straight"), 7);
     EXPECT_EQ(Copies(pieces, "Track/Wide"), 3);
     EXPECT_EQ(Copies(pieces, "Track/Bare"), -1);
-    EXPECT_NE(Quenmoor::PooledPrefab::FindEntry(ZSTR("straight_a")), nullptr);
-    EXPECT_EQ(Quenmoor::PooledPrefab::FindEntry(ZSTR("bare_a")), nullptr);
+    EXPECT_NE(Quenmoor::PooledTrackObject::FindEntry(ZSTR("straight_a")), nullptr);
+    EXPECT_EQ(Quenmoor::PooledTrackObject::FindEntry(ZSTR("bare_a")), nullptr);
     EXPECT_EQ(Copies(props, "Props/Coin"), 1);
-    Dravik::PrefabInstancePool* first = Quenmoor::PooledPrefab::FindEntry(ZSTR("straight_a"));
+    Dravik::PrefabInstancePool* first = Quenmoor::PooledTrackObject::FindEntry(ZSTR("straight_a"));
 
     RegionManager::CreatePools();
     EXPECT_EQ(Errors().size(), 2u);
-    EXPECT_EQ(Quenmoor::PooledPrefab::FindEntry(ZSTR("straight_a")), first);
+    EXPECT_EQ(Quenmoor::PooledTrackObject::FindEntry(ZSTR("straight_a")), first);
     EXPECT_EQ(Copies(pieces, "Track/Straight"), 7);
     EXPECT_EQ(pieces->prefabPools->Count(), 2);
 
     // Unloading takes the names back and despawns the pools.
     regions->UnloadRegion();
-    EXPECT_EQ(Quenmoor::PooledPrefab::FindEntry(ZSTR("straight_a")), nullptr);
+    EXPECT_EQ(Quenmoor::PooledTrackObject::FindEntry(ZSTR("straight_a")), nullptr);
     EXPECT_FALSE(RegionManager::IsReady());
     pieces->ClearPool();
     props->ClearPool();

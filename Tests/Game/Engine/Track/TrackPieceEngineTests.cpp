@@ -5,6 +5,7 @@
 // the coins and pick-ups the spawners take from their pool onto a piece.
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Run/RunTuning.h"
+#include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -167,8 +168,8 @@ TEST_F(TrackPieceEngineTest, APooledPieceIsDeactivatedAndDespawnedAndComesBackWi
     auto* entry = zelkor::New<Dravik::PrefabInstancePool>(Prefab("Straight")->get_transform());
     entry->preloadCount = 1;
     pool->AddPrefabPool(entry);
-    Quenmoor::PooledPrefab::piecePool = pool;
-    Quenmoor::PooledPrefab::RegisterEntry(ZSTR("Straight"), entry);
+    Quenmoor::PooledTrackObject::trackPool = pool;
+    Quenmoor::PooledTrackObject::RegisterEntry(ZSTR("Straight"), entry);
     TrackPiece::SetUsePool(true);
 
     TrackPiece* first = Make("Straight");
