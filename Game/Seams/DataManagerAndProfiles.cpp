@@ -106,14 +106,6 @@ SeamJournal& DataManagerJournal()
     return s_Journal;
 }
 
-namespace
-{
-std::string Text(String* s)
-{
-    return s ? s->ToUtf8() : std::string("<null>");
-}
-} // namespace
-
 void OwnedItemRecord::Ctor()
 {
     Object::Ctor();
