@@ -745,7 +745,11 @@ void ZelkorBehaviour::CallAwake()
 
 void ZelkorBehaviour::WakeAfterLoad(AwakeFromLoadMode mode)
 {
-    if (GameObject* gameObject = GetGameObjectPtr())
+    // An animation wake follows field writes, which leave the class's
+    // methods and so the mask as they were; recomputing it (a dozen message
+    // lookups by name) per animated component per frame was most of the
+    // Animator's cost over script fields.
+    if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr && int(mode) != kAnimationWake)
         gameObject->UpdateSupportedMessages();
     if (GetInstance() == nullptr)
     {
