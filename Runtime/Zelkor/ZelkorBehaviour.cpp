@@ -336,6 +336,12 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr)
         return 0;
+    // The mask follows from the class's methods alone, and every wake asks
+    // for it (an animated component each frame): the name lookups are made
+    // once per class.
+    if (m_Cache != nullptr)
+        if (const int32_t known = m_Cache->supportedMessages.load(std::memory_order_relaxed); known >= 0)
+            return uint32_t(known);
     uint32_t mask = 0;
     if (HasMessage(*this, "OnCollisionStay"))
         mask |= 1;
@@ -352,6 +358,8 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
         mask |= 256;
     if (HasMessage(*this, "OnTriggerStay"))
         mask |= 512;
+    if (m_Cache != nullptr && GetMessageHandler() != nullptr)
+        m_Cache->supportedMessages.store(int32_t(mask), std::memory_order_relaxed);
     return mask;
 }
 
@@ -745,11 +753,7 @@ void ZelkorBehaviour::CallAwake()
 
 void ZelkorBehaviour::WakeAfterLoad(AwakeFromLoadMode mode)
 {
-    // An animation wake follows field writes, which leave the class's
-    // methods and so the mask as they were; recomputing it (a dozen message
-    // lookups by name) per animated component per frame was most of the
-    // Animator's cost over script fields.
-    if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr && int(mode) != kAnimationWake)
+    if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->UpdateSupportedMessages();
     if (GetInstance() == nullptr)
     {
