@@ -336,6 +336,12 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
 {
     if (GetInstance() == nullptr)
         return 0;
+    // The mask follows from the class's methods alone, and every wake asks
+    // for it (an animated component each frame): the name lookups are made
+    // once per class.
+    if (m_Cache != nullptr)
+        if (const int32_t known = m_Cache->supportedMessages.load(std::memory_order_relaxed); known >= 0)
+            return uint32_t(known);
     uint32_t mask = 0;
     if (HasMessage(*this, "OnCollisionStay"))
         mask |= 1;
@@ -352,6 +358,8 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
         mask |= 256;
     if (HasMessage(*this, "OnTriggerStay"))
         mask |= 512;
+    if (m_Cache != nullptr && GetMessageHandler() != nullptr)
+        m_Cache->supportedMessages.store(int32_t(mask), std::memory_order_relaxed);
     return mask;
 }
 

@@ -72,6 +72,10 @@ struct ZelkorScriptCache
     uint32_t keyHash = 0;
     bool isStateMachineBehaviour = false;
     bool isSharedBetweenAnimators = false;
+    // The game object mask bits of the engine messages the class answers;
+    // -1 until a behaviour of the class is first asked with the message
+    // table up.
+    std::atomic<int32_t> supportedMessages{-1};
     // Null until the first script-field transfer of an object of the class;
     // published once by compare-and-swap, never changed after. Freed with the
     // record through GetScriptFieldTransferHooks().freeCommandCache.

@@ -136,8 +136,22 @@ class Runner : public api::ZelkorBehaviour
     api::AnimationClip* look;
     int32_t count;
 };
+// Told when the animation has written its fields; its root-motion method makes its mask.
+class Dial : public api::ZelkorBehaviour
+{
+    ZELKOR_CLASS(Dial, api::ZelkorBehaviour)
+    float speed;
+    void OnDidApplyAnimationProperties() { Journal().push_back("applied " + std::to_string(speed)); }
+    void OnAnimatorMove() {}
+};
 } // namespace BehaviourTests
 
+ZELKOR_REGISTER_CLASS(BehaviourTests::Dial, "BehaviourTests", "Dial", "AnimationBindingTests")
+{
+    ZELKOR_FIELD(speed, Public);
+    ZELKOR_METHOD(OnDidApplyAnimationProperties);
+    ZELKOR_METHOD(OnAnimatorMove);
+}
 ZELKOR_REGISTER_CLASS(BehaviourTests::Runner, "BehaviourTests", "Runner", "AnimationBindingTests")
 {
     ZELKOR_FIELD(speed, Public);
@@ -318,6 +332,40 @@ TEST_F(ScriptBehaviourTest, ScriptFieldsBindAsFloatBoolAndObjectReferenceAndOthe
     animation::SetBoundObject(look, 0);
     EXPECT_EQ(runner->look, nullptr);
     EXPECT_EQ(animation::GetBoundObject(look), 0);
+}
+
+TEST_F(ScriptBehaviourTest, AnimatedFieldsWakeTheirScriptOnceAfterTheWritesAndKeepTheMessageMask)
+{
+    RegisterScriptFieldTransfer();
+    GameObject* hero = NewGameObject("Hero");
+    AddScript<Dial>(*hero);
+    auto* behaviour = static_cast<::ZelkorBehaviour*>(hero->GetComponentPtrAtIndex(1));
+    hero->UpdateSupportedMessages();
+    const uint32_t mask = hero->GetSupportedMessages();
+    EXPECT_EQ(mask & 64u, 64u) << "the root-motion message is in the mask";
+    GenericBinding b;
+    b.attribute = animation::BindingPathHash("speed");
+    b.classID = uint16_t(kClassIDZelkorBehaviour);
+    b.script.instanceID = behaviour->GetScript().GetInstanceID();
+    animation::BoundValue speed[1];
+    ASSERT_EQ(animation::BindGenericBinding(animation::GenericAnimationBindingCache::Get(), b, *hero->GetTransform(),
+                                            speed[0]),
+              animation::kBindResultFloat);
+    Journal().clear();
+    const float values[1] = {3.0f};
+    animation::WriteFloatValues(speed, 1, values);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"applied 3.000000"}));
+    EXPECT_EQ(hero->GetSupportedMessages(), mask);
+    // An unchanged value is no write and wakes nothing.
+    Journal().clear();
+    animation::WriteFloatValues(speed, 1, values);
+    EXPECT_TRUE(Journal().empty());
+
+    // A second component of the class answers the same messages.
+    GameObject* other = NewGameObject("Other");
+    AddScript<Dial>(*other);
+    other->UpdateSupportedMessages();
+    EXPECT_EQ(other->GetSupportedMessages(), mask);
 }
 
 // As the Animator sends them: its state and clip records, no legacy state.
