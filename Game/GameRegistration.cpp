@@ -2,6 +2,7 @@
 
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -30,6 +31,7 @@
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Seams/SupportSeams.h"
@@ -62,6 +64,8 @@ namespace Quenmoor
 void ResetGameStatics()
 {
     GameRegistry::ResetForTests();
+    ErrorPopup::ResetForTests();
+    ResetServerChallengeSeams();
     AssetSetLoader::ResetForTests();
     AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();

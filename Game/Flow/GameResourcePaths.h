@@ -18,8 +18,9 @@ struct GameResourcePath
 // The scene's application root names the first four (its persistent paths
 // and its game level); the level controller loads the runner and the
 // chaser; the shipped data text names the region's and its zone's prefabs;
-// the session controller loads the challenge definitions.
-inline constexpr std::array<GameResourcePath, 9> kGameResourcePaths = {{
+// the session controller loads the challenge definitions; the start-up
+// reads the numbered error messages.
+inline constexpr std::array<GameResourcePath, 10> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -29,6 +30,7 @@ inline constexpr std::array<GameResourcePath, 9> kGameResourcePaths = {{
     {"Regions/region.default", "GameObject"},
     {"Regions/Zone0", "GameObject"},
     {"challenges", "TextAsset"},
+    {"error_messages", "TextAsset"},
 }};
 
 } // namespace Quenmoor

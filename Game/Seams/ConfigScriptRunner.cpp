@@ -1,5 +1,6 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/ConfigScriptCommand.h"

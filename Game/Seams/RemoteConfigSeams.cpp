@@ -36,12 +36,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeviceUtilities, "", "DeviceUtilities", "Game")
     ZELKOR_STATIC_FIELD(isPad, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ServerChallengeIntake, "", "ServerChallengeIntake", "Game")
-{
-    using Quenmoor::ServerChallengeIntake;
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
@@ -97,11 +91,6 @@ void CommandRowRegistry::ApplyConfigRow(System::Array<System::String*>* row)
 void ScheduledEventManager::ApplyConfigRow(System::Array<System::String*>* row)
 {
     RemoteConfigJournal().Record("ScheduledEventManager.ApplyConfigRow " + RowText(row));
-}
-
-void ServerChallengeIntake::Receive(System::String* json)
-{
-    RemoteConfigJournal().Record("ServerChallengeIntake.Receive " + Text(json));
 }
 
 void ResetRemoteConfigSeams()
