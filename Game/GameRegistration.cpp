@@ -11,6 +11,7 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Content/Track/PooledTrackObject.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Challenges/ChallengeSchedule.h"
@@ -44,6 +45,7 @@
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Seams/SupportSeams.h"
@@ -76,6 +78,8 @@ namespace Quenmoor
 void ResetGameStatics()
 {
     GameRegistry::ResetForTests();
+    ErrorPopup::ResetForTests();
+    ResetServerChallengeSeams();
     AssetSetLoader::ResetForTests();
     AssetSelection::ResetForTests();
     GameDataManager::ResetForTests();

@@ -1,5 +1,6 @@
 #include "Game/Data/DataTableRegistry.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -288,7 +289,7 @@ IEnumerator* DataTableRegistry::CopyRoutine(DataTableRegistry* self, String* pat
     if (read != FileResult::Ok)
     {
         self->dataText = String::Empty();
-        ErrorPopup::ReportCode(kCopyUnreadable);
+        ErrorPopup::ShowNoticeForCode(kCopyUnreadable);
         co_return;
     }
     if (shipped)
@@ -321,9 +322,9 @@ void DataTableRegistry::ProcessText()
         {
             const FileResult written = WriteSavedCopy(dataText);
             if (written == FileResult::StorageFull)
-                ErrorPopup::ReportCode(kSavedCopyStorageFull);
+                ErrorPopup::ShowNoticeForCode(kSavedCopyStorageFull);
             else if (written != FileResult::Ok)
-                ErrorPopup::ReportCode(kSavedCopyWriteFailed);
+                ErrorPopup::ShowNoticeForCode(kSavedCopyWriteFailed);
         }
         // The tables hold the new data even when the copy was not saved, so
         // the load is finished either way.
@@ -345,7 +346,7 @@ void DataTableRegistry::ProcessText()
             StartCoroutine(ShippedCopyRoutine(this));
     }
     else if (loadedFromBundle)
-        ErrorPopup::ReportCode(kShippedCopyRejected);
+        ErrorPopup::ShowNoticeForCode(kShippedCopyRejected);
     else
     {
         ErrorPopup::ShowForCode(kSavedCopyRejected);

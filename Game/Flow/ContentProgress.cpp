@@ -1,5 +1,6 @@
 #include "Game/Flow/ContentProgress.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"

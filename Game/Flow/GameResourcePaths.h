@@ -20,8 +20,8 @@ struct GameResourcePath
 // chaser; the shipped data text names the region's and its zone's prefabs;
 // the session controller loads the challenge definitions and the upgrade
 // and perk tables; the line table loads the characters' lines; analytics
-// the event table.
-inline constexpr std::array<GameResourcePath, 13> kGameResourcePaths = {{
+// the event table; the start-up reads the numbered error messages.
+inline constexpr std::array<GameResourcePath, 14> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -35,6 +35,7 @@ inline constexpr std::array<GameResourcePath, 13> kGameResourcePaths = {{
     {"UpgradeTable", "TextAsset"},
     {"PerkRegistry", "TextAsset"},
     {"analytics_events", "TextAsset"},
+    {"error_messages", "TextAsset"},
 }};
 
 } // namespace Quenmoor

@@ -4,6 +4,7 @@
 // chaser, the track's piece changes and the tear-down.
 #include "Game/Content/Run/CameraClipSettings.h"
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"

@@ -2,6 +2,7 @@
 
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Commands/ConfigCommands.h"
 #include "Game/Data/Commands/ConfigScriptCommand.h"

@@ -8,15 +8,6 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ErrorPopup, "", "ErrorPopup", "Game")
-{
-    using Quenmoor::ErrorPopup;
-    b.Sealed();
-    ZELKOR_METHOD(ReportCode);
-    ZELKOR_METHOD(ShowForCode);
-    ZELKOR_METHOD(LoadMessageTable);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalogSeam, "", "ContentPackCatalogSeam", "Game")
 {
     using Quenmoor::ContentPackCatalogSeam;
@@ -94,24 +85,6 @@ System::Collections::Generic::List<System::String*>* ContentPackCatalogSeam::Get
 {
     SoundJournal().Record("ContentPackCatalog.GetRunParts " + std::to_string(regionIndex));
     return runParts ? runParts : System::Collections::Generic::List<System::String*>::New();
-}
-
-// Headless, the popups are their log lines (tag "UI", beside the UI manager's).
-void ErrorPopup::ReportCode(int32_t code)
-{
-    SoundJournal().Record("ErrorPopup.ReportCode " + std::to_string(code));
-    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ReportCode {0}"), zelkor::Box(code));
-}
-
-void ErrorPopup::ShowForCode(int32_t code)
-{
-    SoundJournal().Record("ErrorPopup.ShowForCode " + std::to_string(code));
-    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("ErrorPopup.ShowForCode {0}"), zelkor::Box(code));
-}
-
-void ErrorPopup::LoadMessageTable()
-{
-    SoundJournal().Record("ErrorPopup.LoadMessageTable");
 }
 
 void ContentPackCatalogSeam::LoadDataTables()

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the game's content (subsystem 15) until they are built: the
-// error popups for numbered codes; the content-pack catalogue with its
-// download sequencer. All journaled (SoundJournal(), which
+// content-pack catalogue with its download sequencer. All journaled
+// (SoundJournal(), which
 // the sound manager writes its requests to as well). The instances are the
 // ones tests (or a level prefab) put in `instance`.
 #include "Game/Seams/SeamJournal.h"
@@ -24,19 +24,6 @@ class DataTableRegistry;
 class QMGameRunner;
 
 SeamJournal& SoundJournal();
-
-// The popups that tell the player a numbered failure.
-class ErrorPopup final : public System::Object
-{
-    ZELKOR_CLASS(ErrorPopup, System::Object)
-
-    // The message popup with the message registered for the code.
-    static void ReportCode(int32_t code);
-    // A popup whose text is made from the code.
-    static void ShowForCode(int32_t code);
-    // The table of numbered messages, loaded at boot.
-    static void LoadMessageTable();
-};
 
 // A part of a content pack: its key, the pack's index, its set's id and its
 // two picture names.

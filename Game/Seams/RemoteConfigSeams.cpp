@@ -36,12 +36,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeviceUtilities, "", "DeviceUtilities", "Game")
     ZELKOR_STATIC_FIELD(isPad, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ServerChallengeIntake, "", "ServerChallengeIntake", "Game")
-{
-    using Quenmoor::ServerChallengeIntake;
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
@@ -105,11 +99,6 @@ bool CommandRowRegistry::Refresh()
 void ScheduledEventManager::ApplyConfigRow(System::Array<System::String*>* row)
 {
     RemoteConfigJournal().Record("ScheduledEventManager.ApplyConfigRow " + RowText(row));
-}
-
-void ServerChallengeIntake::Receive(System::String* json)
-{
-    RemoteConfigJournal().Record("ServerChallengeIntake.Receive " + Text(json));
 }
 
 void ResetRemoteConfigSeams()

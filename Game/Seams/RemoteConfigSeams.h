@@ -3,8 +3,7 @@
 // lacks: the configuration downloader component (reset, begin with
 // its three callbacks, busy and ready, the loaded text; tests script its
 // state and call the callbacks), the inventory's and the scheduled events'
-// configuration rows, the device's tablet check and the server challenge
-// intake. Journal: RemoteConfigJournal().
+// configuration rows and the device's tablet check. Journal: RemoteConfigJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -71,14 +70,6 @@ class DeviceUtilities final : public System::Object
     // Whether the device is a tablet; tests set isPad.
     static bool DravikUtilities_IsPad() { return isPad; }
     static bool isPad;
-};
-
-// The server's challenge list ("ServerChallengeIntake.Receive <json>").
-class ServerChallengeIntake final : public System::Object
-{
-    ZELKOR_CLASS(ServerChallengeIntake, System::Object)
-
-    static void Receive(System::String* json);
 };
 
 void ResetRemoteConfigSeams();

@@ -26,6 +26,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(HideModalOverlay);
     ZELKOR_METHOD(ShowMessagePopup);
     ZELKOR_METHOD(OpenScreenWithContext);
+    ZELKOR_METHOD(ShowErrorPopup);
+    ZELKOR_METHOD(ShowErrorNotice);
     ZELKOR_METHOD(ShowMainMenu);
     ZELKOR_METHOD(HideMenus);
     ZELKOR_METHOD(SetUpForRun);
@@ -190,6 +192,18 @@ void GameUIManager::ShowMessagePopup(System::String* title, System::String* text
                                      bool)
 {
     Note("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
+         (text ? text->ToUtf8() : std::string()));
+}
+
+void GameUIManager::ShowErrorPopup(System::String* title, System::String* text, System::String*, System::Object*, bool)
+{
+    Note("GameUIManager.ShowErrorPopup " + (title ? title->ToUtf8() : std::string()) + ": " +
+         (text ? text->ToUtf8() : std::string()));
+}
+
+void GameUIManager::ShowErrorNotice(System::String* title, System::String* text)
+{
+    Note("GameUIManager.ShowErrorNotice " + (title ? title->ToUtf8() : std::string()) + ": " +
          (text ? text->ToUtf8() : std::string()));
 }
 

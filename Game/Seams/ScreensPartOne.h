@@ -40,6 +40,11 @@ class GameUIManager : public ScreenManagerBase
     void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
                           bool flag);
     void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
+    // The error popup with one button ("GameUIManager.ShowErrorPopup title: text")
+    // and the error notice without buttons ("GameUIManager.ShowErrorNotice title: text").
+    void ShowErrorPopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
+                        bool flag);
+    void ShowErrorNotice(System::String* title, System::String* text);
     void OnGameControllerReady(System::Object* screenObject) override;
     // The main menu (0: the title's), hiding every menu, the in-run set-up
     // with its HUD refresh, the level reset and the pause screen.

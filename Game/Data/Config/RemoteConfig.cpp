@@ -1,5 +1,6 @@
 #include "Game/Data/Config/RemoteConfig.h"
 
+#include "Game/Data/Config/ServerChallengeIntake.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -1,5 +1,6 @@
 #include "Game/Data/Store/OfferCatalog.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

@@ -1,5 +1,6 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventManager.h"
@@ -173,7 +174,7 @@ void GameRegistry::Awake()
 
     EventReportLog* reports = EventReportLog::GetInstance();
     reports->Register();
-    ErrorPopup::LoadMessageTable();
+    ErrorPopup::LoadMessages();
     AdMediationManager::get_Instance();
     GameAnalytics::Initialize();
     reports->SendStoredReports();
@@ -311,7 +312,7 @@ void GameRegistry::OnContentError(String*, String* message)
     if (String::Equals(message, ZSTR("DownloadsDisabled")))
         ErrorPopup::ShowForCode(kContentFailureCode);
     else if (String::Equals(message, CorruptContentText()))
-        ErrorPopup::ReportCode(kContentCorruptCode);
+        ErrorPopup::ShowNoticeForCode(kContentCorruptCode);
     else if (String::Equals(message, NoSpaceText()))
         ErrorPopup::ShowForCode(kContentSpaceCode);
 }

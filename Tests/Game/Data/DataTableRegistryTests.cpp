@@ -7,6 +7,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -63,6 +64,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        gameworld::InstallErrorUi();
         routinestepper::Reset();
         g_Progress.clear();
         g_ProgressClock.clear();
@@ -132,7 +134,7 @@ protected:
         return false;
     }
     bool Popup(const std::string& entry) { return SoundJournal().Contains(entry); }
-    std::vector<std::string> Popups() { return SoundJournal().With("ErrorPopup."); }
+    std::vector<std::string> Popups() { return gameworld::ShownErrors(); }
 
     ConsoleCapture quiet;
     LoopbackHttpServer server;
@@ -235,7 +237,7 @@ TEST_F(DataTableRegistryTest, ATablesOwnErrorCodeIsShownAtTheEndOfTheLoad)
     GameDataTables::failingKey = ZSTR("price");
     GameDataTables::failingCode = 1101;
     ASSERT_TRUE(Load("1;price;a\n2;text;b\n3;price;c\n"));
-    EXPECT_EQ(Popups(), (std::vector<std::string>{"ErrorPopup.ShowForCode 1101"}));
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"popup 1101"}));
     EXPECT_EQ(GameDataTables::finishCount, 1);
 }
 
@@ -325,8 +327,7 @@ TEST_F(DataTableRegistryTest, AFailedWriteOfTheSavedCopyShowsItsCodeKeepsTheOldC
         bool storageFull;
         const char* popup;
     };
-    const Case cases[] = {{"no room", true, "ErrorPopup.ReportCode 1001"},
-                          {"another failure", false, "ErrorPopup.ReportCode 1003"}};
+    const Case cases[] = {{"no room", true, "notice 1001"}, {"another failure", false, "notice 1003"}};
     fakescene::Get().reachability = 1;
     server.Route("/data.txt", LoopbackRoute::Body("1;text;downloaded\n"));
     for (const Case& c : cases)
@@ -334,6 +335,7 @@ TEST_F(DataTableRegistryTest, AFailedWriteOfTheSavedCopyShowsItsCodeKeepsTheOldC
         SCOPED_TRACE(c.name);
         fs::remove_all(root / "docs");
         SoundJournal().Clear();
+        Quenmoor::ScreensOneJournal().Clear();
         g_Loaded = 0;
         fs::create_directories(SavedCopy().parent_path());
         if (c.storageFull)
@@ -364,6 +366,7 @@ TEST_F(DataTableRegistryTest, ADownloadThatDoesNotReadIsRejectedAndTheSavedOrShi
         SCOPED_TRACE(savedExists ? "saved" : "shipped");
         fs::remove_all(root / "docs");
         SoundJournal().Clear();
+        Quenmoor::ScreensOneJournal().Clear();
         GameDataTables::ResetForTests();
         g_Loaded = 0;
         if (savedExists)
@@ -372,7 +375,7 @@ TEST_F(DataTableRegistryTest, ADownloadThatDoesNotReadIsRejectedAndTheSavedOrShi
         Start(false, true);
         ASSERT_TRUE(Settle());
         EXPECT_EQ(Read(RejectedCopy()), "<html>captive portal</html>\n");
-        EXPECT_EQ(Popups(), (std::vector<std::string>{"ErrorPopup.ShowForCode 1104"}));
+        EXPECT_EQ(Popups(), (std::vector<std::string>{"popup 1104"}));
         EXPECT_EQ(g_Loaded, 1);
         EXPECT_FALSE(registry->LoadedFromServer());
         EXPECT_EQ(Rows("text"), 1);
@@ -406,25 +409,27 @@ TEST_F(DataTableRegistryTest, ACopyThatDoesNotReadFallsBackOrStopsWithItsCode)
     Put(ShippedCopy(), "1;text;shipped\n");
     Start(false, false);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Popups(), (std::vector<std::string>{"ErrorPopup.ShowForCode 1105"}));
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"popup 1105"}));
     EXPECT_EQ(g_Loaded, 1);
     EXPECT_EQ(Read(RejectedCopy()), "garbage\n");
 
     // A shipped copy that does not read: 1103 and nothing more.
     SoundJournal().Clear();
+    Quenmoor::ScreensOneJournal().Clear();
     g_Loaded = 0;
     Put(ShippedCopy(), "garbage\n");
     Start(true, false);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Popups(), (std::vector<std::string>{"ErrorPopup.ReportCode 1103"}));
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"notice 1103"}));
     EXPECT_EQ(g_Loaded, 0);
 
     // A shipped copy that cannot be read: 1004.
     SoundJournal().Clear();
+    Quenmoor::ScreensOneJournal().Clear();
     fs::remove(ShippedCopy());
     Start(true, false);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(Popups(), (std::vector<std::string>{"ErrorPopup.ReportCode 1004"}));
+    EXPECT_EQ(Popups(), (std::vector<std::string>{"notice 1004"}));
     EXPECT_EQ(g_Loaded, 0);
     EXPECT_FALSE(registry->HasText());
 }

@@ -117,7 +117,7 @@ TEST_F(LevelSetUpTest, WithoutASelectedItemAssetPopup1102ShowsAndNoRunnerIsSpawn
     Quenmoor::GameDataManager::instance->selectedItemAsset = nullptr;
     game->BuildLevel();
     EXPECT_EQ(Built(), nullptr);
-    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 1102"));
+    EXPECT_TRUE(gameworld::ShowedError("popup 1102"));
 }
 
 TEST_F(LevelSetUpTest, TheSameOptionsObjectTwiceBuildsOnceAndNewOptionsOfAnotherRegionSelectIt)
@@ -148,7 +148,7 @@ TEST_F(LevelSetUpTest, AFailedRegionFallsBackToTheDefaultOnceAndTheDefaultsFailu
     game->regionLoadMode = 2;
     game->pendingLevelOptions = zelkor::New<Quenmoor::RunOptions>();
     game->OnContentLoaded(false, 8);
-    EXPECT_TRUE(Quenmoor::SoundJournal().With("ErrorPopup").empty());
+    EXPECT_TRUE(gameworld::ShownErrors().empty());
     System::String* defaultKey = Quenmoor::GameTextKeys::GetDefaultKey();
     EXPECT_TRUE(System::String::Equals(game->selectedRegionName, defaultKey));
     EXPECT_EQ(game->regionLoadMode, 2);
@@ -157,14 +157,14 @@ TEST_F(LevelSetUpTest, AFailedRegionFallsBackToTheDefaultOnceAndTheDefaultsFailu
     Quenmoor::ClearSeamJournals();
     LogLines();
     game->OnContentLoaded(false, 3);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup"), Lines{"ErrorPopup.ShowForCode 2103"});
+    EXPECT_EQ(gameworld::ShownErrors(), Lines{"popup 2103"});
     EXPECT_TRUE(ErrorLines().empty()); // no further load was asked for
     EXPECT_TRUE(System::String::Equals(game->selectedRegionName, defaultKey));
 
     Quenmoor::ClearSeamJournals();
     game->OnContentError(5);
     game->OnContentError(4);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup"), Lines{"ErrorPopup.ShowForCode 2105"});
+    EXPECT_EQ(gameworld::ShownErrors(), Lines{"popup 2105"});
 }
 
 TEST_F(LevelSetUpTest, TheRegionsCameraClipsGoOnTheRigUnderItsNamesAndTheSurplusIsRefused)

@@ -89,14 +89,14 @@ TEST_F(SmallBehavioursTest, TheSocialStatusIsOfflineFirstThenUnsupportedThenSign
 
 TEST_F(SmallBehavioursTest, SigningInOfflineOrUnsupportedShowsItsPopupElseAuthenticationStarts)
 {
+    gameworld::InstallErrorUi();
     auto* none = SocialStatus::AuthHandler::Create([] {});
     fakescene::Get().reachability = 0;
     EXPECT_EQ(SocialStatus::SignIn(none, none), 0);
     fakescene::Get().reachability = 1;
     SocialScoreService::supported = false;
     EXPECT_EQ(SocialStatus::SignIn(none, none), 1);
-    EXPECT_EQ(Quenmoor::SoundJournal().With("ErrorPopup."),
-              (std::vector<std::string>{"ErrorPopup.ShowForCode 5001", "ErrorPopup.ShowForCode 3001"}));
+    EXPECT_EQ(gameworld::ShownErrors(), (std::vector<std::string>{"popup 5001", "popup 3001"}));
     SocialScoreService::supported = true;
     EXPECT_EQ(SocialStatus::SignIn(none, none), 2);
     EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.Authenticate"));
@@ -162,7 +162,7 @@ TEST_F(SmallBehavioursTest, TheContentServicesAndTheRegionMoveTheBarStepByStep)
     Quenmoor::ContentCatalog::pendingCondition = true;
     regions->BundleFailed.Raise(1);
     EXPECT_EQ(controller->popup.Get(), nullptr);
-    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 2201"));
+    EXPECT_TRUE(gameworld::ShowedError("popup 2201"));
     controller->Unsubscribe();
     EXPECT_FALSE(static_cast<bool>(regions->LoadProgress));
 }

@@ -2,6 +2,8 @@
 
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Component.h"
@@ -261,6 +263,32 @@ float TimeScale()
 int32_t DeferredDestroys()
 {
     return S().deferredDestroys;
+}
+
+void InstallErrorUi()
+{
+    if (!Quenmoor::GameRegistry::uiManager)
+        Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("ErrorUi")->AddComponent<Quenmoor::GameUIManager>();
+}
+
+std::vector<std::string> ShownErrors()
+{
+    std::vector<std::string> shown;
+    const std::pair<std::string, std::string> kinds[] = {{"GameUIManager.ShowErrorPopup Error: Error ", "popup "},
+                                                         {"GameUIManager.ShowErrorNotice Error: Error ", "notice "}};
+    for (const std::string& line : Quenmoor::ScreensOneJournal().With("GameUIManager.ShowError"))
+        for (const auto& [prefix, kind] : kinds)
+            if (line.rfind(prefix, 0) == 0)
+                shown.push_back(kind + line.substr(prefix.size(), line.find(':', prefix.size()) - prefix.size()));
+    return shown;
+}
+
+bool ShowedError(const std::string& shown)
+{
+    for (const std::string& each : ShownErrors())
+        if (each == shown)
+            return true;
+    return false;
 }
 
 void GameTest::SetUp()

@@ -43,6 +43,13 @@ int32_t DeferredDestroys();
 // How often Resources.UnloadUnusedAssets was asked for.
 int32_t UnusedAssetUnloads();
 
+// Gives the registry a UI manager when it has none, so numbered errors show.
+void InstallErrorUi();
+// The numbered errors the UI manager showed since its journal's last reset,
+// in order: "popup <code>" or "notice <code>".
+std::vector<std::string> ShownErrors();
+bool ShowedError(const std::string& shown);
+
 class GameTest : public ::testing::Test
 {
 protected:

@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
+        gameworld::InstallErrorUi();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
         profile->userId = ZSTR("player-one");
@@ -185,7 +186,7 @@ TEST_F(ConfigScriptTest, AMalformedLineFailsWithItsCodeAndTheRunGoesOn)
     EXPECT_EQ(Config()->rewardIdList->get_Count(), 2);
     EXPECT_EQ(Journaled("SetPlacementTable.ReloadWithOverrides"), 1u);
     EXPECT_EQ(Save()->lastOfferSequence, 5);
-    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ErrorPopup.ShowForCode 1201"));
+    EXPECT_TRUE(gameworld::ShowedError("popup 1201"));
 }
 
 TEST_F(ConfigScriptTest, EveryCommandFailsOrSkipsAShortLineWithoutRaising)

@@ -420,6 +420,7 @@ TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
 
 TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101)
 {
+    gameworld::InstallErrorUi();
     Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::QMGameRunner* controller = MakeGameController();
     ContentCatalog::defaultEntryName = ZSTR("start");
@@ -427,7 +428,7 @@ TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101
 
     registry->StartFirstRegion();
 
-    EXPECT_TRUE(SoundJournal().Contains("ErrorPopup.ShowForCode 1101"));
+    EXPECT_TRUE(gameworld::ShowedError("popup 1101"));
     EXPECT_EQ(controller->selectedRegionName->ToUtf8(), "");
     EXPECT_TRUE(RegionsLoaded().empty());
 }
@@ -435,16 +436,17 @@ TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101
 TEST_F(GameRegistryTest, ContentFailuresShowTheirNumberedPopups)
 {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"DownloadsDisabled", "ErrorPopup.ShowForCode 2001"},
-        {"content corrupt", "ErrorPopup.ReportCode 2002"},
-        {"not enough space", "ErrorPopup.ShowForCode 2003"},
+        {"DownloadsDisabled", "popup 2001"},
+        {"content corrupt", "notice 2002"},
+        {"not enough space", "popup 2003"},
         {"something else", ""},
     };
+    gameworld::InstallErrorUi();
     for (const auto& [message, popup] : cases)
     {
-        SoundJournal().Clear();
+        Quenmoor::ScreensOneJournal().Clear();
         registry->OnContentError(ZSTR("bundle"), String::New(message));
-        EXPECT_EQ(SoundJournal().Entries(),
+        EXPECT_EQ(gameworld::ShownErrors(),
                   popup.empty() ? std::vector<std::string>{} : std::vector<std::string>{popup})
             << message;
     }
