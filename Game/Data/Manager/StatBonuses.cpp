@@ -2,6 +2,7 @@
 // run starts from, raised by the local profile's owned upgrade levels, and
 // a finished run recorded into the profile with its new bests and
 // earnings.
+#include "Game/Content/Run/RunTuning.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -9,7 +10,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Content/Run/RunTuning.h"
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

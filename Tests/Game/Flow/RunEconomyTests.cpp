@@ -38,8 +38,12 @@ protected:
     QMGameRunner::GameStats* Stats() { return game->GetRunStats(); }
     void Bonus(int32_t stat, float value)
     {
-        // One level per stat: a new value replaces the last.
-        profile->ownedUpgradeIds->Clear();
+        // One level per stat: a new value replaces that stat's last.
+        auto* owned = profile->ownedUpgradeIds;
+        for (int32_t i = owned->Count() - 1; i >= 0; --i)
+            if (auto* level = Quenmoor::UpgradeTable::FindById((*owned)[i]);
+                level && static_cast<int32_t>(level->stat) == stat)
+                owned->RemoveAt(i);
         gameworld::OwnStatBonus(profile, stat, value);
     }
     // A death the offer screen pays for with doubling.

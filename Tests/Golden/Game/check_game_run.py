@@ -160,13 +160,14 @@ def check_failure_paths(args):
     source = tree_without("nodata", lambda s: shutil.rmtree(os.path.join(s, "datatext")))
     data = os.path.join(args.work, "Data-nodata")
     if compile_tree(args, source, data):
-        expect("nodata", data, ["ErrorPopup.ReportCode 1004"], ["state None"], ["state Title"])
+        expect("nodata", data, ["GameUIManager.ShowErrorNotice Error: Error 1004: The game data on this device could not be read."], ["state None"], ["state Title"])
 
     # The character's shipped bundle: the level builds without a runner.
     data = os.path.join(args.work, "Data-nobundle")
     if compile_tree(args, args.source, data):
         os.remove(os.path.join(data, SHIPPED_BUNDLE))
-        expect("nobundle", data, ["ErrorPopup.ShowForCode 1102", "GameUIManager.ShowMainMenu 0"],
+        expect("nobundle", data, ["GameUIManager.ShowErrorPopup Error: Error 1102: This character could not be loaded.",
+                                 "GameUIManager.ShowMainMenu 0"],
                ["state Title", "runner None"], ["state Running"])
 
     # The region's prefab (the contract names it, so this copy is compiled without it).

@@ -5,6 +5,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SaveRecordSeams.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <vector>
 
@@ -90,11 +91,11 @@ TEST_F(ProfileResetTest, HeadStartPricesAreTheirBasesPlusTheLocalBonusTruncated)
         if (c.withProfile)
         {
             PlayerProfile* profile = manager->GetOrCreateProfile(1);
-            profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
+            Quenmoor::UpgradeTable::ResetForTests();
             if (c.bonus8 != 0.0f)
-                profile->statBonuses->Set(8, c.bonus8);
+                gameworld::OwnStatBonus(profile, 8, c.bonus8);
             if (c.bonus9 != 0.0f)
-                profile->statBonuses->Set(9, c.bonus9);
+                gameworld::OwnStatBonus(profile, 9, c.bonus9);
         }
         EXPECT_EQ(GameBalance::GetBoostedStat8(), c.price8);
         EXPECT_EQ(GameBalance::GetBoostedStat9(), c.price9);
