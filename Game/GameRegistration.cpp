@@ -25,7 +25,6 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/AssetSelection.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
@@ -122,7 +121,6 @@ void ResetGameStatics()
     PerkRegistry::ResetForTests();
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
-    CatalogueLookup::ResetForTests();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

@@ -2,8 +2,8 @@
 // acquisition event and the save request, and buying one with a balance.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -33,7 +33,7 @@ PriceInfo* FirstPrice(CatalogueObject* object)
 
 void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent)
 {
-    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     const bool live = IsLive(object);
     OwnedItemRecord* record = FindOwnedItem(itemId);
     const bool isNew = record == nullptr;
@@ -91,7 +91,7 @@ void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool l
 
 bool PlayerProfile::CanAffordItem(int32_t itemId)
 {
-    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     if (!IsLive(object) || OwnsItem(itemId))
         return false;
     PriceInfo* price = FirstPrice(object);
@@ -103,7 +103,7 @@ bool PlayerProfile::CanAffordItem(int32_t itemId)
 
 void PlayerProfile::BuyItem(int32_t itemId)
 {
-    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     if (!IsLive(object))
         return;
     PriceInfo* price = FirstPrice(object);

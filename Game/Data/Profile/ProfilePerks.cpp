@@ -5,7 +5,6 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -162,7 +161,7 @@ String* PlayerProfile::GetRewardIcon(int32_t rewardType, int32_t value)
 CatalogueObject* PlayerProfile::GetPerkItemCatalogObject(int32_t perkId)
 {
     Perk* perk = perkId < 0 ? nullptr : PerkRegistry::FindById(perkId);
-    return perk && perk->kind == 1 ? CatalogueLookup::Find(perk->unlockValue) : nullptr;
+    return perk && perk->kind == 1 ? GameDataManager::FindCatalogObject(perk->unlockValue) : nullptr;
 }
 
 bool PlayerProfile::IsPerkSelected(int32_t perkId)
@@ -182,7 +181,7 @@ bool PlayerProfile::IsPerkUsableWithSelectedItem(int32_t perkId)
     PlayerProfile* local = GameDataManager::localProfile;
     if (!local && GameDataManager::instance)
         local = GameDataManager::instance->FindProfileById(1);
-    CatalogueObject* object = local ? CatalogueLookup::Find(local->selectedItemId) : nullptr;
+    CatalogueObject* object = local ? GameDataManager::FindCatalogObject(local->selectedItemId) : nullptr;
     return OrvexEngine::Object::op_Implicit(object) &&
            (object->catalogueId == perk->compatibleItemId || object->requiredItemId == perk->compatibleItemId);
 }

@@ -4,7 +4,6 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -22,7 +21,6 @@
 namespace
 {
 
-using Quenmoor::CatalogueLookup;
 using Quenmoor::CatalogueObject;
 using Quenmoor::CurrencyKind;
 using Quenmoor::DataManagerJournal;
@@ -46,7 +44,9 @@ protected:
         profile = zelkor::New<PlayerProfile>();
         session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
         Quenmoor::GameRegistry::sessionController = session;
-        CatalogueLookup::objects = System::Collections::Generic::List<CatalogueObject*>::New();
+        manager = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager::instance = manager;
+        manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
         DataManagerJournal().Clear();
     }
     CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1, CurrencyKind currency = CurrencyKind::Coins,
@@ -64,7 +64,10 @@ protected:
             object->prices = Quenmoor::PriceInfo::PriceList::New();
             object->prices->Add(info);
         }
-        CatalogueLookup::objects->Add(object);
+        // Each object sits in the manager's slot of its id.
+        while (manager->catalogueObjects->Count() <= id)
+            manager->catalogueObjects->Add(nullptr);
+        manager->catalogueObjects->set_Item(id, object);
         return object;
     }
     static Lines Events() { return DataManagerJournal().With("GameAnalytics.LogEvent"); }
@@ -72,6 +75,7 @@ protected:
 
     PlayerProfile* profile = nullptr;
     Quenmoor::SessionController* session = nullptr;
+    Quenmoor::GameDataManager* manager = nullptr;
 };
 
 TEST_F(ProfileOwnedItemTest, TheEventFollowsGrantedAndNewnessAndEveryAddRequestsASync)
