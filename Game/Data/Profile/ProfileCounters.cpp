@@ -3,10 +3,10 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/TallyStatsSupport.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Metadata.h"
-#include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
 #include <algorithm>
@@ -45,7 +45,8 @@ const Members& KindMembers()
 
 const Members& ModeMembers()
 {
-    static const Members s_Members = [] {
+    static const Members s_Members = []
+    {
         Members members;
         for (const auto& entry : zelkor::ClassOf<BonusMode>()->m_EnumValues)
             members.push_back({entry.m_Name, static_cast<int32_t>(entry.m_Value)});
@@ -97,8 +98,7 @@ PlayerProfile::BonusCounterFields PlayerProfile::ReadBonusCounter(BonusCounter* 
     BonusCounterFields fields;
     JsonObject* dictionary = counter ? counter->dictionary : nullptr;
     System::Object* version = nullptr;
-    if (!dictionary || !dictionary->TryGetValue(ZSTR("formatVersion"), version) ||
-        Dravik::JsonDict::ToInt(version) < 1)
+    if (!dictionary || !dictionary->TryGetValue(ZSTR("formatVersion"), version) || Dravik::JsonDict::ToInt(version) < 1)
         return fields;
     ReadInt(dictionary, "baseValue", fields.baseValue);
     ReadMember(KindMembers(), dictionary, "kind", fields.kind);
@@ -228,7 +228,8 @@ bool PlayerProfile::AddTally(int32_t amount)
     const bool first = tallyCount <= 0 && tallyTotal <= 0;
     tallyCount += 1;
     // Saturates rather than wrapping into a negative total.
-    tallyTotal = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(tallyTotal) + amount, INT32_MIN, INT32_MAX));
+    tallyTotal =
+        static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(tallyTotal) + amount, INT32_MIN, INT32_MAX));
     if (!tallyStats)
         tallyStats = zelkor::New<TallyStats>();
     TallyStatsSupport::Add(tallyStats, amount);

@@ -233,8 +233,7 @@ Candidates Gather(List<OwnedSetEntry*>* owned, int32_t currentIndex, int32_t att
 
 } // namespace
 
-int32_t PlayerProfile::GetNextSetEntryIndex(int32_t currentIndex, int32_t attachPoint, int32_t itemId,
-                                            bool& isItemOwn)
+int32_t PlayerProfile::GetNextSetEntryIndex(int32_t currentIndex, int32_t attachPoint, int32_t itemId, bool& isItemOwn)
 {
     const Candidates found = Gather(ownedSetEntries, currentIndex, attachPoint, itemId);
     if (found.position == -1 || found.indexes.empty())

@@ -54,8 +54,9 @@ TEST_F(ProfileCounterTest, IncrementingStacksUpToTheTemplatesMaximumAndNoFurther
     }
     EXPECT_EQ(profile->bonusCounters->get_Count(), 1);
     // The copy keeps the template's values under its own kind and owner.
-    EXPECT_EQ(Text(profile->FindBonusCounter(1, 7)),
-              R"({"formatVersion":1,"baseValue":150,"kind":"Perk","ownerId":7,"stackCount":3,"mode":"Add","value":0.5})");
+    EXPECT_EQ(
+        Text(profile->FindBonusCounter(1, 7)),
+        R"({"formatVersion":1,"baseValue":150,"kind":"Perk","ownerId":7,"stackCount":3,"mode":"Add","value":0.5})");
     EXPECT_EQ(PlayerProfile::ReadBonusCounter(counterTemplate).stackCount, 3);
     EXPECT_FLOAT_EQ(profile->GetBonusCounterFraction(1, 7, counterTemplate), 1.0f);
     EXPECT_EQ(profile->FindBonusCounter(0, 7), nullptr);
@@ -150,9 +151,9 @@ TEST_F(ProfileCounterTest, OnlyTheFirstTallyIsTheFirstAndKeyedTalliesGetTheirOwn
     EXPECT_FALSE(profile->AddTallyForKey(ZSTR("pack.small"), 3));
     EXPECT_EQ(profile->tallyCount, 3);
     EXPECT_EQ(profile->tallyTotal, 8);
-    EXPECT_EQ(Quenmoor::TallyStatsJournal().With("TallyStats.Add"),
-              (std::vector<std::string>{"TallyStats.Add 0", "TallyStats.Add 5", "TallyStats.Add 3",
-                                        "TallyStats.Add 3"}));
+    EXPECT_EQ(
+        Quenmoor::TallyStatsJournal().With("TallyStats.Add"),
+        (std::vector<std::string>{"TallyStats.Add 0", "TallyStats.Add 5", "TallyStats.Add 3", "TallyStats.Add 3"}));
     Quenmoor::TallyStats* keyed = profile->GetOrCreateKeyTally(ZSTR("pack.small"));
     EXPECT_EQ(profile->tallyStatsByKey->get_Count(), 1);
     EXPECT_EQ(Json::Serialize(keyed->ToDictionary(), false)->ToUtf8(), R"({"count":1,"total":3})");

@@ -125,9 +125,8 @@ TEST_F(ProfileSetEntryTest, UnlockingAKnownEntryTwiceAddsItOnceWithOneReportAndO
     EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress"),
               (Lines{"ProfileMerge.ReportProgress 46 1 0 4 4 9", "ProfileMerge.ReportProgress 46 1 1 4 4 9",
                      "ProfileMerge.ReportProgress 46 1 2 4 4 9"}));
-    EXPECT_EQ(
-        Dravik::Json::Serialize(profile->ownedSetEntries->get_Item(1)->ToDictionary(), false)->ToUtf8(),
-        R"({"version":1,"entryIndex":5,"isNew":true})");
+    EXPECT_EQ(Dravik::Json::Serialize(profile->ownedSetEntries->get_Item(1)->ToDictionary(), false)->ToUtf8(),
+              R"({"version":1,"entryIndex":5,"isNew":true})");
 
     EXPECT_TRUE(profile->IsSetEntryNew(5));
     EXPECT_EQ(profile->CountNewSetEntries(), 1);
@@ -147,8 +146,8 @@ TEST_F(ProfileSetEntryTest, AnEntryIsUnlockedWhenOwnedOrAmongTheItemsOwnOnlyWith
         int32_t item;
         bool unlocked;
     };
-    for (const Case& c : {Case{5, -1, true}, Case{5, kItem, true}, Case{21, -1, false}, Case{21, kItem, true},
-                          Case{22, kItem, false}})
+    for (const Case& c :
+         {Case{5, -1, true}, Case{5, kItem, true}, Case{21, -1, false}, Case{21, kItem, true}, Case{22, kItem, false}})
         EXPECT_EQ(profile->HasUnlockedSetEntry(c.index, c.item), c.unlocked) << c.index << " " << c.item;
 }
 
@@ -169,8 +168,8 @@ TEST_F(ProfileSetEntryTest, TheNextEntryCyclesThroughTheItemsOwnThenTheOwnedShow
         bool own;
     };
     // Candidates 21, 22, 7; the last wraps to the first; 8 and 30 are none.
-    for (const Case& c : {Case{21, 22, true}, Case{22, 7, false}, Case{7, 21, true}, Case{8, -1, false},
-                          Case{30, -1, false}})
+    for (const Case& c :
+         {Case{21, 22, true}, Case{22, 7, false}, Case{7, 21, true}, Case{8, -1, false}, Case{30, -1, false}})
     {
         bool own = false;
         EXPECT_EQ(profile->GetNextSetEntryIndex(c.current, point, kItem, own), c.next) << c.current;
