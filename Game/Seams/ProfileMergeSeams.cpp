@@ -21,22 +21,9 @@ SeamJournal& ProfileMergeJournal()
     return s_Journal;
 }
 
-void ProfileMergeSupport::MergeBonusCounter(BonusCounter*, BonusCounter*, int32_t ownerId)
-{
-    ProfileMergeJournal().Record("ProfileMerge.MergeBonusCounter " + std::to_string(ownerId));
-}
-
 void ProfileMergeSupport::MergeStatTotals(PlayerProfile*, StatTotals*)
 {
     ProfileMergeJournal().Record("ProfileMerge.MergeStatTotals");
-}
-
-void ProfileMergeSupport::UnlockSetEntry(PlayerProfile* profile, int32_t entryIndex)
-{
-    ProfileMergeJournal().Record("ProfileMerge.UnlockSetEntry " + std::to_string(entryIndex));
-    auto* entry = zelkor::New<OwnedSetEntry>();
-    entry->dictionary->Set(ZSTR("entryIndex"), zelkor::Box(entryIndex));
-    profile->ownedSetEntries->Add(entry);
 }
 
 void ProfileMergeSupport::ReportProgress(PlayerProfile*, int32_t statId, int32_t amount, int32_t period, int32_t argA,

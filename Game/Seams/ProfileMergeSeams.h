@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for the profile operations a save merge calls whose parts are not
-// built yet: the bonus counter merge, the stat totals merge, unlocking a set
-// entry, the progress report, folding in pending pack parts, the mission
-// refresh and the earned perks. Each is journaled in ProfileMergeJournal()
-// as "ProfileMerge.<operation> ...".
+// built yet: the stat totals merge, the progress report, folding in pending
+// pack parts, the mission refresh and the earned perks. Each is journaled in
+// ProfileMergeJournal() as "ProfileMerge.<operation> ...".
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -13,7 +12,6 @@
 namespace Quenmoor
 {
 
-class BonusCounter;
 class PlayerProfile;
 class StatTotals;
 
@@ -23,12 +21,8 @@ class ProfileMergeSupport final : public System::Object
 {
     ZELKOR_CLASS(ProfileMergeSupport, System::Object)
 
-    // "MergeBonusCounter ownerId".
-    static void MergeBonusCounter(BonusCounter* local, BonusCounter* other, int32_t ownerId);
     // "MergeStatTotals".
     static void MergeStatTotals(PlayerProfile* local, StatTotals* other);
-    // Appends the entry to ownedSetEntries; "UnlockSetEntry index".
-    static void UnlockSetEntry(PlayerProfile* profile, int32_t entryIndex);
     // "ReportProgress stat amount period arg arg item".
     static void ReportProgress(PlayerProfile* profile, int32_t statId, int32_t amount, int32_t period, int32_t argA,
                                int32_t argB, int32_t itemId);

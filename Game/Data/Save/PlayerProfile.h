@@ -22,6 +22,7 @@ class ItemRecordList;
 class OwnedItemRecord;
 class StatTotals;
 class UpgradeDefinition;
+class SetEntry;
 
 class PlayerProfile final : public System::Object
 {
@@ -273,6 +274,72 @@ class PlayerProfile final : public System::Object
     // "PlayerProfile.UpdateMissions 0|1" (the save request is above).
     void ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB, int32_t itemId);
     void UpdateMissions(bool flag);
+    // ---- Owned set entries (Game/Data/Profile/ProfileSetEntries.cpp): the
+    // records of ownedSetEntries hold version, entryIndex (-1 none) and
+    // isNew; a record without a version reads as -1 and new ----
+    static System::String* setEntryUnlockedEvent() { return ZSTR("setEntryUnlocked"); }
+    static int32_t GetSetEntryIndex(OwnedSetEntry* entry);
+    static bool IsSetEntryRecordNew(OwnedSetEntry* entry);
+    static OwnedSetEntry* NewSetEntryRecord(int32_t entryIndex, bool isNew);
+    static System::Collections::Generic::List<OwnedSetEntry*>* CreateDefaultSetEntries();
+    // Known to the prefab set manager and not yet owned: appended, reported
+    // and logged. Callers save.
+    void UnlockSetEntry(int32_t entryIndex);
+    // Owned, or (itemId not -1) one of the item's catalogue object entries.
+    bool HasUnlockedSetEntry(int32_t entryIndex, int32_t itemId);
+    bool IsSetEntryNew(int32_t entryIndex);
+    void MarkSetEntrySeen(int32_t entryIndex);
+    int32_t CountNewSetEntries();
+    int32_t CountSelectableSetEntries(int32_t itemId);
+    bool HasSetEntryForSlot(int32_t attachPoint, int32_t itemId);
+    // The entry after currentIndex, cyclically, among those the item can
+    // wear at the point (its own first); -1 when currentIndex is not one.
+    int32_t GetNextSetEntryIndex(int32_t currentIndex, int32_t attachPoint, int32_t itemId, bool& isItemOwn);
+    SetEntry* GetNextSetEntry(int32_t currentIndex, int32_t attachPoint, int32_t itemId);
+
+    // ---- Bonus counters and tallies (Game/Data/Profile/ProfileCounters.cpp) ----
+    // The JSON text of a counter's kind.
+    enum class BonusCounterKind : int32_t
+    {
+        Plain = 0,
+        Perk = 1,
+    };
+    // A counter's fields as its dictionary holds them (all 0 without a
+    // formatVersion of 1 or more).
+    struct BonusCounterFields
+    {
+        int32_t baseValue = 0;
+        int32_t kind = 0;
+        int32_t ownerId = 0;
+        int32_t stackCount = 0;
+        int32_t mode = 0;
+        double value = 0.0;
+    };
+    static constexpr int32_t kBonusDefaultBaseValue = 120;
+    static constexpr int32_t kBonusDefaultCount = 10;
+    static constexpr int32_t kBonusFormatVersion = 1;
+    static BonusCounterFields ReadBonusCounter(BonusCounter* counter);
+    static void WriteBonusCounter(BonusCounter* counter, const BonusCounterFields& fields);
+    // A counter with the class defaults (baseValue 120, ownerId -1,
+    // stackCount 10, value 1).
+    static BonusCounter* NewBonusCounter();
+    // Kind-1 counters of one owner and mode: the larger base value and
+    // stack count, and the larger value at single precision.
+    static bool MergeBonusCounter(BonusCounter* local, BonusCounter* other);
+    BonusCounter* FindBonusCounter(int32_t kind, int32_t ownerId);
+    bool IncrementBonusCounter(int32_t kind, int32_t ownerId, BonusCounter* counterTemplate);
+    void DecrementBonusCounter(int32_t kind, int32_t ownerId);
+    int32_t GetBonusBaseValue(int32_t kind, int32_t ownerId, BonusCounter* counterTemplate);
+    float GetBonusCounterFraction(int32_t kind, int32_t ownerId, BonusCounter* counterTemplate);
+    static System::String* missingKeyTallyMessage() { return ZSTR("No tally for key {0}"); }
+    // True for the first amount a profile records.
+    bool AddTally(int32_t amount);
+    bool AddTallyForKey(System::String* key, int32_t amount);
+    TallyStats* GetOrCreateKeyTally(System::String* key);
+    int64_t GetKeyTallyQueryA(System::String* key);
+    int64_t GetKeyTallyQueryB(System::String* key);
+    int64_t GetTallyQueryA();
+    int64_t GetTallyQueryB();
 };
 
 } // namespace Quenmoor

@@ -121,18 +121,19 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
     if (other->bonusCounters)
         for (BonusCounter* counter : *other->bonusCounters)
         {
-            if (!counter || IntOf(counter, "kind", 0) != 1)
+            // The kind is saved as its member name.
+            if (!counter || ReadBonusCounter(counter).kind != 1)
                 continue;
-            const int32_t ownerId = IntOf(counter, "ownerId", -1);
+            const int32_t ownerId = ReadBonusCounter(counter).ownerId;
             BonusCounter* match = nullptr;
             for (BonusCounter* mine : *local->bonusCounters)
-                if (mine && IntOf(mine, "kind", 0) == 1 && IntOf(mine, "ownerId", -1) == ownerId)
+                if (mine && ReadBonusCounter(mine).kind == 1 && ReadBonusCounter(mine).ownerId == ownerId)
                 {
                     match = mine;
                     break;
                 }
             if (match)
-                ProfileMergeSupport::MergeBonusCounter(match, counter, ownerId);
+                MergeBonusCounter(match, counter);
             else
                 local->bonusCounters->Add(CopyOf<BonusCounter>(counter));
         }
@@ -158,14 +159,9 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
     if (other->ownedSetEntries)
         for (OwnedSetEntry* entry : *other->ownedSetEntries)
         {
-            const int32_t index = entry ? IntOf(entry, "entryIndex", -1) : -1;
-            if (index == -1)
-                continue;
-            bool held = false;
-            for (OwnedSetEntry* mine : *local->ownedSetEntries)
-                held = held || (mine && IntOf(mine, "entryIndex", -1) == index);
-            if (!held)
-                ProfileMergeSupport::UnlockSetEntry(local, index);
+            const int32_t index = entry ? GetSetEntryIndex(entry) : -1;
+            if (index != -1)
+                local->UnlockSetEntry(index);
         }
 
     if (other->packParts)
