@@ -4,8 +4,8 @@
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -110,7 +110,7 @@ bool PlayerProfile::HasUnlockedSetEntry(int32_t entryIndex, int32_t itemId)
                 return true;
     if (itemId == -1)
         return false;
-    CatalogueObject* object = CatalogueLookup::Find(itemId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     return IsLive(object) && object->ContainsSetEntry(entryIndex);
 }
 
@@ -154,7 +154,7 @@ int32_t PlayerProfile::CountSelectableSetEntries(int32_t itemId)
         for (OwnedSetEntry* entry : *ownedSetEntries)
             if (entry && GetSetEntryIndex(entry) >= 0)
                 ++count;
-    CatalogueObject* object = itemId == -1 ? nullptr : CatalogueLookup::Find(itemId);
+    CatalogueObject* object = itemId == -1 ? nullptr : GameDataManager::FindCatalogObject(itemId);
     if (!IsLive(object) || !object->setEntries)
         return count;
     CatalogueSetEntry* fallback = IsLive(object->defaultSetEntry) ? object->defaultSetEntry : nullptr;

@@ -5,8 +5,8 @@
 #include "Game/Content/Sets/PrefabSet.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/CatalogueLookup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/ProfileMergeSeams.h"
@@ -84,8 +84,14 @@ protected:
             entry->attachPoint = point;
             own->Add(entry);
         }
-        Quenmoor::CatalogueLookup::objects = System::Collections::Generic::List<Quenmoor::CatalogueObject*>::New();
-        Quenmoor::CatalogueLookup::objects->Add(object);
+        // The object in the data manager's slot of its id.
+        if (!Quenmoor::GameDataManager::instance)
+            Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager* manager = Quenmoor::GameDataManager::instance;
+        manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+        while (manager->catalogueObjects->Count() <= kItem)
+            manager->catalogueObjects->Add(nullptr);
+        manager->catalogueObjects->set_Item(kItem, object);
         Quenmoor::CatalogueObjectSetEntries::byItem =
             System::Collections::Generic::Dictionary<int32_t, Quenmoor::CatalogueObjectSetEntries::EntryList*>::New();
         Quenmoor::CatalogueObjectSetEntries::byItem->Set(kItem, own);
