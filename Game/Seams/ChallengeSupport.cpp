@@ -19,8 +19,6 @@ template <class T> using List = System::Collections::Generic::List<T>;
 
 List<ChallengeInfo*>* ChallengeProfileSeam::challenges = nullptr;
 List<System::String*>* ChallengeProfileSeam::completedIds = nullptr;
-int32_t ChallengeProfileSeam::counterA = 0;
-int32_t ChallengeProfileSeam::counterB = 0;
 int32_t ChallengeProfileSeam::itemsWithSetEntry = 0;
 int32_t ChallengeProfileSeam::baseItemCount = 0;
 int32_t ChallengeProfileSeam::catalogueCount = 0;
@@ -50,7 +48,7 @@ void ChallengeProfileSeam::ResetForTests()
 {
     challenges = nullptr;
     completedIds = nullptr;
-    counterA = counterB = itemsWithSetEntry = baseItemCount = catalogueCount = 0;
+    itemsWithSetEntry = baseItemCount = catalogueCount = 0;
     for (int32_t& counter : runCounters)
         counter = 0;
 }

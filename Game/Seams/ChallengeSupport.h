@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for what the challenges need of the player profile and the game
 // data manager until they are built: the local profile's challenge records,
-// its completed challenge ids, its two challenge counters, the owned items
-// with a prefab-set entry applied, the per-item count of a base item, the
+// its completed challenge ids, the owned items with a prefab-set entry
+// applied, the per-item count of a base item, the
 // owned items of a base item's group, the content catalogue's count, the
 // current run's per-run counters and the definitions' format check (an
 // object whose "format" key, when present, is 1). Tests set the fields.
@@ -29,8 +29,6 @@ class ChallengeProfileSeam final : public System::Object
 
     static System::Collections::Generic::List<ChallengeInfo*>* challenges;
     static System::Collections::Generic::List<System::String*>* completedIds;
-    static int32_t counterA;
-    static int32_t counterB;
     static int32_t itemsWithSetEntry;
     static int32_t baseItemCount;
     static int32_t catalogueCount;

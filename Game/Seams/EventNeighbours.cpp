@@ -11,7 +11,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EventContentLinks, "", "EventContentLinks", "Gam
 {
     using Quenmoor::EventContentLinks;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(contentUrl, Public);
     ZELKOR_STATIC_FIELD(cached, Public);
 }
 
@@ -30,13 +29,7 @@ SeamJournal& EventNeighboursJournal()
     return s_Journal;
 }
 
-System::String* EventContentLinks::contentUrl = nullptr;
 System::Collections::Generic::List<int32_t>* EventContentLinks::cached = nullptr;
-
-System::String* EventContentLinks::GetContentUrl()
-{
-    return contentUrl ? contentUrl : ZSTR("http://127.0.0.1:1/content");
-}
 
 void EventContentLinks::RequestPack(int32_t id)
 {

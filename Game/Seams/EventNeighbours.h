@@ -1,6 +1,6 @@
 #pragma once
 // Stand-ins for what the event definitions and their tier schedule use of
-// game parts built elsewhere: the content URL and packs of the downloader
+// game parts built elsewhere: the content packs of the downloader
 // and the inbox's tier-lost notice ("TierLostNotice.Post id"); the event
 // rules' store items of the inbox, the reward and message popups of the
 // claim and the screen manager's closing calls.
@@ -23,24 +23,17 @@ class EventDefinition;
 
 SeamJournal& EventNeighboursJournal();
 
-// The content the downloader needs: the folder URL of the game's content,
-// the packs an event needs ("EventContentLinks.RequestPack id", cached when
+// The content the downloader needs: the packs an event needs ("EventContentLinks.RequestPack id", cached when
 // listed in `cached`).
 class EventContentLinks final : public System::Object
 {
     ZELKOR_CLASS(EventContentLinks, System::Object)
 
-    static System::String* GetContentUrl();
     static void RequestPack(int32_t id);
     static bool ArePacksCached(System::Collections::Generic::List<int32_t>* ids);
 
-    static System::String* contentUrl;
     static System::Collections::Generic::List<int32_t>* cached;
-    static void ResetForTests()
-    {
-        contentUrl = nullptr;
-        cached = nullptr;
-    }
+    static void ResetForTests() { cached = nullptr; }
 };
 
 class TierLostNotice final : public System::Object

@@ -390,9 +390,9 @@ int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)
     case 48:
         return challenge->itemFilter == profile->selectedItemId ? totals->GetKeyedTotal(profile->selectedItemId, 5) : 0;
     case 49:
-        return ChallengeProfileSeam::counterA;
+        return profile->counterA;
     case 52:
-        return ChallengeProfileSeam::counterB;
+        return profile->counterB;
     case 51:
         return ChallengeProfileSeam::catalogueCount;
     default:

@@ -278,7 +278,14 @@ bool EventDownloader::IsContentReady(int64_t eventId)
 
 String* EventDownloader::BuildUrl(String* idText)
 {
-    String* folder = String::IsNullOrEmpty(baseUrl) ? EventContentLinks::GetContentUrl() : baseUrl;
+    String* folder = baseUrl;
+    if (String::IsNullOrEmpty(folder))
+    {
+        // Without a manager there is no content server to name: the bare
+        // file name fails to download like any unreachable address.
+        GameDataManager* manager = GameDataManager::GetInstance();
+        folder = manager && manager->contentBaseUrl ? manager->contentBaseUrl : String::Empty();
+    }
     return System::IO::Path::Combine(folder, String::Format(ZSTR("event_{0}.json"), idText));
 }
 

@@ -146,9 +146,9 @@ String* ProfileFieldResolver::ResolveField(String* name)
     case 9:
         return LaunchDayTracker::GetProfilePattern();
     case 10:
-        return Decimal(ChallengeProfileSeam::counterB);
+        return Decimal(profile->counterB);
     case 11:
-        return Decimal(ChallengeProfileSeam::counterA);
+        return Decimal(profile->counterA);
     case 12:
         return JoinCatalogIds(zelkor::NotNull(ContentCatalog::GetInstance()));
     case 13:

@@ -136,6 +136,19 @@ TEST_F(ChallengeTest, TheFractionNeedsATargetOfTwoOrMore)
     EXPECT_EQ(stats->progress, 50);
 }
 
+TEST_F(ChallengeTest, TheProfilesTwoSavedCountersAnswerTheirKinds)
+{
+    profile->counterA = 13;
+    profile->counterB = 31;
+    struct Case
+    {
+        ChallengeKind kind;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{ChallengeKind::Kind49, 13}, Case{ChallengeKind::Kind52, 31}})
+        EXPECT_EQ(ChallengeCatalog::GetStatProgress(Add(c.kind, ChallengeMode::FromStats, 100)), c.expected);
+}
+
 TEST_F(ChallengeTest, AKindWithoutAStatSourceLogsAndKeepsItsProgress)
 {
     ChallengeInfo* c = Add(ChallengeKind::Kind20, ChallengeMode::FromStats, 100, 7);

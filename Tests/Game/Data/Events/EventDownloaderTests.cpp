@@ -3,6 +3,7 @@
 // download (not found, offline, the wait before the next attempt) and the
 // hand-over of a downloaded definition.
 #include "Game/Data/Events/EventDownloader.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -180,13 +181,15 @@ TEST_F(EventDownloaderTest, NothingToDownloadStillCallsTheFinishedCallback)
     EXPECT_EQ(finished, 2);
 }
 
-TEST_F(EventDownloaderTest, UrlsJoinTheIdToTheBaseFolderOrTheContentUrl)
+TEST_F(EventDownloaderTest, UrlsJoinTheIdToTheBaseFolderOrTheManagersContentUrl)
 {
-    Quenmoor::EventContentLinks::contentUrl = String::New("http://content/events");
+    Quenmoor::GameDataManager::GetInstance()->contentBaseUrl = String::New("http://content/events");
     EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "http://content/events/event_12.json");
     downloader->baseUrl = String::New("http://other");
     EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "http://other/event_12.json");
-    Quenmoor::EventContentLinks::ResetForTests();
+    downloader->baseUrl = String::Empty();
+    Quenmoor::GameDataManager::instance = nullptr;
+    EXPECT_EQ(downloader->BuildUrl(String::New("12"))->ToUtf8(), "event_12.json");
 }
 
 TEST_F(EventDownloaderTest, RequestsReadTheirKeysWithDefaultsAndWriteDownloadedOnlyWhenSet)

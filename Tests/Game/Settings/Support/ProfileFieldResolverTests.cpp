@@ -94,8 +94,8 @@ TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
     profile->stats->AddKeyed(1, 0, 5, 4000, false);
     profile->stats->AddKeyed(1, 0, 6, 321, false);
     profile->stats->AddKeyed(1, 0, 7, 9, false);
-    ChallengeProfileSeam::counterA = 11;
-    ChallengeProfileSeam::counterB = 22;
+    profile->counterA = 11;
+    profile->counterB = 22;
     ASSERT_TRUE(Quenmoor::UpgradeTable::LoadFromText(
         tabledocs::Signed(R"({"items":[{"id":4,"name":"speed+","group":1},{"id":5,"name":"speed++","group":1}],)"
                           R"("groups":{"1":[4,5]}})")));
