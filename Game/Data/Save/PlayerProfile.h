@@ -40,8 +40,9 @@ class PlayerProfile final : public System::Object
     // top-level owned-items list (null: none).
     void Ctor(Dravik::JsonObject* dictionary, System::Collections::Generic::List<System::Object*>* legacyOwnedItems);
 
-    // Gives the fields their starting values (stand-in for the profile
-    // reset of the currency work: balances, ids, lists and caches).
+    // Puts the progress fields to their start values (ProfileReset.cpp).
+    // Stand-in parts: a new owned-items list gets no default record and the
+    // set entries one plain entry, until owned items and set entries land.
     void Reset();
     Dravik::JsonObject* ToDictionary();
     static PlayerProfile* FromDictionary(Dravik::JsonObject* dictionary,
