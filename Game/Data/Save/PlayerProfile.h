@@ -81,6 +81,8 @@ class PlayerProfile final : public System::Object
     int32_t lastPackPartId;
     // The two balances are currency0 and currency1 (saved as "firstCurrency"
     // and "secondCurrency"), never below 0.
+    int32_t currency0;
+    int32_t currency1;
     bool packPartsFlag;
 
     // Members of the earlier stand-in that call sites use; the profile
@@ -113,8 +115,6 @@ class PlayerProfile final : public System::Object
     System::String* selectedRegionName;
     // Stat bonuses by stat id (null: none).
     System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
-    int32_t currency0;
-    int32_t currency1;
     System::Collections::Generic::List<int32_t>* ownedItems;
     int32_t purchaseCount;
     int32_t purchaseTotal;
