@@ -69,7 +69,8 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* saveFileName;
     System::String* tempSaveFileName;
     // Stand-in members of the earlier seam that call sites use, from here
-    // to the data list, until the catalogue and download work replaces them.
+    // to the merge states, until the catalogue, download and run work
+    // replaces them.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
