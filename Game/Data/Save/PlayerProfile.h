@@ -79,8 +79,8 @@ class PlayerProfile final : public System::Object
     // Never saved.
     int32_t progressArg;
     int32_t lastPackPartId;
-    // The two balances are currency0 and currency1 (saved as "firstCurrency"
-    // and "secondCurrency"), never below 0.
+    // The two balances (saved as "firstCurrency" and "secondCurrency"):
+    // spending stops at 0, a negative add may go below it.
     int32_t currency0;
     int32_t currency1;
     bool packPartsFlag;
