@@ -7,7 +7,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/ProfileFieldResolver.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -32,6 +31,7 @@ String* const* Names()
         GameDataManager::instance = zelkor::New<GameDataManager>();
         auto* profile = zelkor::New<PlayerProfile>();
         profile->stats = zelkor::New<StatTotals>();
+        profile->userId = ZSTR("player-0001");
         profile->currency0 = 12500;
         profile->currency1 = 40;
         for (int32_t stat : {3, 5, 6, 7})
@@ -44,7 +44,6 @@ String* const* Names()
         }
         GameDataManager::localProfile = profile;
         GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
-        DataManagerSupport::localUserId = ZSTR("player-0001");
         ProfileFieldResolver::Instance();
         for (int32_t i = 0; i < ProfileFieldResolver::kFieldCount; ++i)
         {
@@ -74,7 +73,7 @@ void Fields_TheSameTextsByConcatenation(benchmark::State& state)
     String* separator = ProfileFieldResolver::Separator();
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(DataManagerSupport::localUserId);
+        benchmark::DoNotOptimize(profile->userId);
         for (int32_t value : {1003, 1005, profile->currency1, 1007, profile->currency0, 1006, 1005, 1, 0, 0})
             benchmark::DoNotOptimize(System::Int32::ToString(value));
         benchmark::DoNotOptimize(String::Empty());

@@ -46,8 +46,9 @@ class GameRules final : public System::Object
 };
 
 // The game's balance values the run reads: the head-start prices (boosted
-// stats 8 and 9: their base plus the local profile's bonus, truncated), the
-// rewarded video's reward as tests set it.
+// stats 8 and 9: their base plus the local profile's bonus, truncated; real,
+// in Game/Data/Manager/BoostedPrices.cpp), and the stand-in: the rewarded
+// video's reward as tests set it.
 class GameBalance final : public System::Object
 {
     ZELKOR_CLASS(GameBalance, System::Object)

@@ -20,18 +20,11 @@ SeamJournal& SupportJournal()
 }
 
 String* DataManagerSupport::supportValue = nullptr;
-String* DataManagerSupport::localUserId = nullptr;
 
 String* DataManagerSupport::GetSupportValue()
 {
     SupportJournal().Record("DataManagerSupport.GetSupportValue");
     return supportValue ? supportValue : String::Empty();
-}
-
-String* DataManagerSupport::GetLocalUserId()
-{
-    SupportJournal().Record("DataManagerSupport.GetLocalUserId");
-    return localUserId ? localUserId : String::Empty();
 }
 
 String* DataManagerSupport::GetPendingItemPath(String* folder)

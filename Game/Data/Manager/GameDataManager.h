@@ -39,10 +39,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
 
     static GameDataManager* GetInstance() { return instance; }
 
-    // Stand-in members of the earlier seam that call sites use, until the
-    // saving, catalogue and download work replaces them.
-
-    // Saving. Save writes the file now and starts the cloud routine until a
+    // Saving (SaveRoutine.cpp, SaveFile.cpp). Save writes the file now and starts the cloud routine until a
     // run of it merged or dropped the cloud copy; SaveAsync only starts the
     // routine, unless one runs. The cancel stops a running one (true when
     // there was one).
@@ -71,6 +68,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::String* saveFileMissingMessage();
     System::String* saveFileName;
     System::String* tempSaveFileName;
+    // Stand-in members of the earlier seam that call sites use, from here
+    // to the merge states, until the catalogue, download and run work
+    // replaces them.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();

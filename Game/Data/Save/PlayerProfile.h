@@ -41,8 +41,9 @@ class PlayerProfile final : public System::Object
     // top-level owned-items list (null: none).
     void Ctor(Dravik::JsonObject* dictionary, System::Collections::Generic::List<System::Object*>* legacyOwnedItems);
 
-    // Gives the fields their starting values (stand-in for the profile
-    // reset of the currency work: balances, ids, lists and caches).
+    // Puts the progress fields to their start values (ProfileReset.cpp).
+    // Stand-in parts: a new owned-items list gets no default record and the
+    // set entries one plain entry, until owned items and set entries land.
     void Reset();
     Dravik::JsonObject* ToDictionary();
     static PlayerProfile* FromDictionary(Dravik::JsonObject* dictionary,
@@ -79,8 +80,10 @@ class PlayerProfile final : public System::Object
     // Never saved.
     int32_t progressArg;
     int32_t lastPackPartId;
-    // The two balances are currency0 and currency1 (saved as "firstCurrency"
-    // and "secondCurrency"), never below 0.
+    // The two balances (saved as "firstCurrency" and "secondCurrency"):
+    // spending stops at 0, a negative add may go below it.
+    int32_t currency0;
+    int32_t currency1;
     bool packPartsFlag;
 
     // Members of the earlier stand-in that call sites use; the profile
@@ -113,8 +116,6 @@ class PlayerProfile final : public System::Object
     System::String* selectedRegionName;
     // Stat bonuses by stat id (null: none).
     System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
-    int32_t currency0;
-    int32_t currency1;
     System::Collections::Generic::List<int32_t>* ownedItems;
     int32_t purchaseCount;
     int32_t purchaseTotal;

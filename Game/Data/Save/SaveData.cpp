@@ -166,12 +166,6 @@ bool SaveData::HasSeenPiece(int32_t zone, int32_t piece)
     return seenPieces->Contains(zone, piece);
 }
 
-String* SaveData::ToSaveText()
-{
-    return String::New("{\"saveCounter\":" + std::to_string(saveCounter) +
-                       ",\"qualityLevel\":" + std::to_string(qualityLevel) + "}");
-}
-
 namespace
 {
 

@@ -37,8 +37,6 @@ class SaveData final : public System::Object
     void ClearSeenPieces();
     void AddSeenPiece(int32_t zone, int32_t piece);
     bool HasSeenPiece(int32_t zone, int32_t piece);
-    // The text the save file holds.
-    System::String* ToSaveText();
 
     int32_t GetQualityLevel() { return qualityLevel; }
     void SetQualityLevel(int32_t level) { qualityLevel = level; }

@@ -237,7 +237,9 @@ JsonObject* EventReportLog::CreateExtraData()
     Dravik::VersionNumber* version = GameDataManager::GetDataContext();
     data->Set(VersionParameter(), version ? version->ToString() : String::Empty());
     data->Set(SupportParameter(), DataManagerSupport::GetSupportValue());
-    data->Set(UserParameter(), DataManagerSupport::GetLocalUserId());
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    String* userId = profile ? profile->GetUserId() : nullptr;
+    data->Set(UserParameter(), userId ? userId : String::Empty());
     return data;
 }
 

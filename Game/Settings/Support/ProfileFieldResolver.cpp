@@ -7,7 +7,6 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -124,7 +123,7 @@ String* ProfileFieldResolver::ResolveField(String* name)
     {
     case 0:
     {
-        String* userId = DataManagerSupport::GetLocalUserId();
+        String* userId = profile->GetUserId();
         return userId ? userId : String::Empty();
     }
     case 1:

@@ -173,7 +173,9 @@ TEST_F(EventReportLogTest, TheCommonParametersNeedADataManager)
     GameDataManager::instance = zelkor::New<GameDataManager>();
     GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.2.0.0"));
     Quenmoor::DataManagerSupport::supportValue = ZSTR("S-1");
-    Quenmoor::DataManagerSupport::localUserId = ZSTR("player-7");
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    profile->userId = ZSTR("player-7");
+    GameDataManager::localProfile = profile;
     EXPECT_EQ(Dravik::Json::SerializeWithOption(log->CreateExtraData(), false)->ToUtf8(),
               R"({"dataVersion":"1.2.0.0","supportValue":"S-1","userId":"player-7"})");
 }

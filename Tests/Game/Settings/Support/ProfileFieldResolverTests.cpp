@@ -9,7 +9,6 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
@@ -33,7 +32,6 @@ protected:
         PlayerFieldRegistry::ResetForTests();
         ProfileFieldResolver::ResetForTests();
         ChallengeProfileSeam::ResetForTests();
-        DataManagerSupport::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
         if (!profile->stats)
@@ -87,7 +85,7 @@ TEST_F(ProfileFieldResolverTest, TheFifteenFieldsAreRegisteredOnceInTheirOrder)
 TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
 {
     ProfileFieldResolver::Instance();
-    DataManagerSupport::localUserId = ZSTR("player-7");
+    profile->userId = ZSTR("player-7");
     profile->currency0 = 250;
     profile->currency1 = -3;
     profile->stats->AddKeyed(1, 0, 3, 12, false);
