@@ -4,6 +4,9 @@
 // pending requests.
 #include "Game/Content/Downloads/RequiredContent.h"
 
+#include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
@@ -185,6 +188,26 @@ TEST_F(RequiredContentTest, MissingFilesAreTheRegionsAndEachZoneNotCachedInTheOr
     MissingBundle* zone = (*content->FindMissingBundles(one))[0];
     EXPECT_EQ(zone->record, (*north->Zones)[1]);
     EXPECT_EQ(zone->contentId, 1000003);
+}
+
+TEST_F(RequiredContentTest, AContentItemIsMissingByItsOwnNameUntilItsFileIsCached)
+{
+    auto* manager = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = manager;
+    auto* item = zelkor::New<Quenmoor::ContentItem>();
+    item->contentId = 7;
+    item->name = ZSTR("item7");
+    manager->saveData->keyedEntries->Add(item);
+    auto* ids = RequiredContent::IdSet::New();
+    ids->Set(2000007, true);
+    ids->Set(2000008, true);
+    RequiredContent::BundleList* missing = content->FindMissingBundles(ids);
+    EXPECT_EQ(Names(missing), std::vector<std::string>{"item7.bundle"});
+    ASSERT_EQ(missing->get_Count(), 1);
+    EXPECT_EQ((*missing)[0]->record, item);
+    Cache(item, "item7");
+    EXPECT_TRUE(content->IsContentPresent(ids));
+    Quenmoor::GameDataManager::instance = nullptr;
 }
 
 TEST_F(RequiredContentTest, NothingMissingFinishesAtOnceAndStartsNothing)
