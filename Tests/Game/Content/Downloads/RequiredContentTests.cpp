@@ -5,6 +5,8 @@
 #include "Game/Content/Downloads/RequiredContent.h"
 
 #include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Sets/PrefabSet.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -208,6 +210,26 @@ TEST_F(RequiredContentTest, AContentItemIsMissingByItsOwnNameUntilItsFileIsCache
     Cache(item, "item7");
     EXPECT_TRUE(content->IsContentPresent(ids));
     Quenmoor::GameDataManager::instance = nullptr;
+}
+
+TEST_F(RequiredContentTest, APrefabSetIsMissingByItsBundleFileNameUntilItsFileIsCached)
+{
+    auto* sets = fakehierarchy::Make("Sets")->AddComponent<Quenmoor::PrefabSetManager>();
+    sets->Awake();
+    auto* set = zelkor::New<Quenmoor::PrefabSet>();
+    set->recordId = 12;
+    set->name = ZSTR("hats");
+    sets->sets->Add(set);
+    auto* ids = RequiredContent::IdSet::New();
+    ids->Set(4000012, true);
+    ids->Set(4000013, true);
+    RequiredContent::BundleList* missing = content->FindMissingBundles(ids);
+    EXPECT_EQ(Names(missing), std::vector<std::string>{"hats.bundle"});
+    ASSERT_EQ(missing->get_Count(), 1);
+    EXPECT_EQ((*missing)[0]->record, set);
+    Cache(set, "hats");
+    EXPECT_TRUE(content->IsContentPresent(ids));
+    Quenmoor::PrefabSetManager::ResetForTests();
 }
 
 TEST_F(RequiredContentTest, NothingMissingFinishesAtOnceAndStartsNothing)
