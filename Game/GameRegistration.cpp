@@ -1,6 +1,7 @@
 #include "Game/GameRegistration.h"
 
 #include "Game/Content/Diagnostics/DiagnosticComponents.h"
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
@@ -158,6 +159,7 @@ void ResetGameStatics()
     ChallengeSchedule::ResetForTests();
     ConfigJournal().Clear();
     TextTable::ResetForTests();
+    RequiredContent::Instance = nullptr;
     LineTable::ResetForTests();
 }
 
