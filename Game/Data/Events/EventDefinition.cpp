@@ -198,7 +198,10 @@ void EventRewardTier::Ctor()
     rewardId = String::Empty();
     extra = 0;
     index = -1;
-    SetThreshold(1);
+    // The default text is shared: every tier is made with it and most are
+    // read over it at once.
+    threshold = 1;
+    thresholdText = ZSTR("1");
 }
 
 void EventRewardTier::Ctor(EventRewardTier* other)
@@ -231,22 +234,24 @@ void EventRewardTier::SetThreshold(int32_t value)
     threshold = value;
     // The "N0" text (groups of three joined by ","), written directly: the
     // general formatter is a tenth of loading the definitions.
-    char buffer[16];
-    char* end = buffer + sizeof buffer;
-    char* at = end;
+    char16_t buffer[16];
+    char16_t* end = buffer + std::size(buffer);
+    char16_t* at = end;
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     int32_t digits = 0;
     do
     {
         if (digits && digits % 3 == 0)
-            *--at = ',';
-        *--at = static_cast<char>('0' + magnitude % 10);
+            *--at = u',';
+        *--at = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
         ++digits;
     } while (magnitude);
     if (value < 0)
-        *--at = '-';
-    thresholdText = String::New(std::string_view(at, static_cast<size_t>(end - at)));
+        *--at = u'-';
+    // Digits and separators only: the units are written as they are, with
+    // no decoding.
+    thresholdText = String::FromUtf16(at, static_cast<int32_t>(end - at));
 }
 
 bool EventRewardTier::FromDictionary(JsonObject* dictionary)
@@ -277,16 +282,26 @@ bool EventTimeTier::FromDictionary(JsonObject* dictionary)
 {
     seconds = JsonDict::GetInt(dictionary, SecondsKey(), 0);
     GenericJson::TryGetList(dictionary, TiersKey(), rewardTiers);
+    const auto before = [](EventRewardTier* a, EventRewardTier* b)
+    {
+        if (!a || !b)
+            return a && !b;
+        return a->threshold < b->threshold;
+    };
     std::vector<EventRewardTier*> sorted;
+    sorted.reserve(static_cast<size_t>(rewardTiers->get_Count()));
     for (EventRewardTier* tier : *rewardTiers)
         sorted.push_back(tier);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](EventRewardTier* a, EventRewardTier* b)
-                     {
-                         if (!a || !b)
-                             return a && !b;
-                         return a->threshold < b->threshold;
-                     });
+    // Tiers are written in order: a list already in order keeps its
+    // storage and only takes its indices.
+    if (std::is_sorted(sorted.begin(), sorted.end(), before))
+    {
+        for (size_t i = 0; i < sorted.size(); ++i)
+            if (sorted[i])
+                sorted[i]->SetIndex(static_cast<int32_t>(i));
+        return true;
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), before);
     rewardTiers->Clear();
     for (size_t i = 0; i < sorted.size(); ++i)
     {
