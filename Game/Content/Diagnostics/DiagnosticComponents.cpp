@@ -30,6 +30,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MemoryDebugMenu, "", "MemoryDebugMenu", "Game")
 ZELKOR_REGISTER_CLASS(Quenmoor::ExceptionLogger, "", "ExceptionLogger", "Game")
 {
     using Quenmoor::ExceptionLogger;
+    ZELKOR_FIELD(logWriter, Private).NotSerialized();
     ZELKOR_FIELD(exceptionCount, Private);
     ZELKOR_FIELD(nullTarget, Private).NotSerialized();
     ZELKOR_FIELD(logHandler, Private).NotSerialized();
@@ -174,7 +175,7 @@ bool ExceptionLogger::OpenLog(String* path)
 void ExceptionLogger::CloseLog()
 {
     if (logWriter)
-        std::fclose(logWriter);
+        std::fclose(static_cast<std::FILE*>(logWriter));
     logWriter = nullptr;
 }
 
@@ -188,7 +189,8 @@ void ExceptionLogger::HandleLog(String* message, String* stackTrace, int32_t typ
     String* line = String::Format(ZSTR("{0}: {1} {2}"), ZSTR("Exception"), message, stackTrace);
     const std::string text = line->ToUtf8() + "\n";
     // A failed write (a full disk) stops the writing, never the game.
-    if (std::fwrite(text.data(), 1, text.size(), logWriter) != text.size() || std::fflush(logWriter) != 0)
+    if (std::fwrite(text.data(), 1, text.size(), static_cast<std::FILE*>(logWriter)) != text.size() ||
+        std::fflush(static_cast<std::FILE*>(logWriter)) != 0)
         CloseLog();
 }
 

@@ -67,7 +67,8 @@ class ExceptionLogger : public OrvexEngine::ZelkorBehaviour
 
     bool IsWriting() const { return logWriter != nullptr; }
 
-    std::FILE* logWriter = nullptr;
+    // The open file (a std::FILE*), kept untyped for the class registration.
+    void* logWriter = nullptr;
     int32_t exceptionCount = 0;
     System::String* nullTarget = nullptr;
     OrvexEngine::Application::LogHandler* logHandler = nullptr;
