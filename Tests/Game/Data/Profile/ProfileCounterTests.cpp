@@ -3,6 +3,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/TallyStatsSupport.h"
 #include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -27,6 +28,8 @@ protected:
         GameTest::SetUp();
         Quenmoor::TallyStatsJournal().Clear();
         profile = zelkor::New<PlayerProfile>();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
     }
     static BonusCounter* Counter(int32_t kind, int32_t ownerId, int32_t stacks, int32_t mode, double value)
     {
@@ -37,6 +40,8 @@ protected:
     static std::string Text(BonusCounter* counter) { return Json::Serialize(counter->ToDictionary(), false)->ToUtf8(); }
 
     PlayerProfile* profile = nullptr;
+
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ProfileCounterTest, IncrementingStacksUpToTheTemplatesMaximumAndNoFurther)

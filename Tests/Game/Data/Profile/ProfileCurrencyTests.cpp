@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <limits>
@@ -24,6 +25,8 @@ protected:
     {
         GameTest::SetUp();
         profile = zelkor::New<PlayerProfile>();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         DataManagerJournal().Clear();
     }
     static std::vector<std::string> Events() { return DataManagerJournal().With("GameAnalytics.LogEvent"); }
@@ -35,6 +38,8 @@ protected:
     }
 
     PlayerProfile* profile = nullptr;
+
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 } // namespace

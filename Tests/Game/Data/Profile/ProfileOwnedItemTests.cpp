@@ -11,6 +11,7 @@
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,9 @@ protected:
         manager = zelkor::New<Quenmoor::GameDataManager>();
         Quenmoor::GameDataManager::instance = manager;
         manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
+        keepManager = zelkor::Handle<Quenmoor::GameDataManager>(manager);
         DataManagerJournal().Clear();
     }
     CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1, CurrencyKind currency = CurrencyKind::Coins,
@@ -76,6 +80,8 @@ protected:
     PlayerProfile* profile = nullptr;
     Quenmoor::SessionController* session = nullptr;
     Quenmoor::GameDataManager* manager = nullptr;
+    zelkor::Handle<PlayerProfile> keepProfile;
+    zelkor::Handle<Quenmoor::GameDataManager> keepManager;
 };
 
 TEST_F(ProfileOwnedItemTest, TheEventFollowsGrantedAndNewnessAndEveryAddRequestsASync)

@@ -3,6 +3,7 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ProfileMergeSeams.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -36,6 +37,8 @@ protected:
         GameTest::SetUp();
         ProfileMergeJournal().Clear();
         profile = zelkor::New<PlayerProfile>();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         profile->progressArg = 4;
         profile->selectedItemId = 9;
     }
@@ -62,6 +65,8 @@ protected:
     static std::vector<std::string> Reports() { return ProfileMergeJournal().With("ProfileMerge.ReportProgress"); }
 
     PlayerProfile* profile = nullptr;
+
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ProfilePackPartTest, ASecondCopyCountsWithoutTheFirstCopysReports)

@@ -5,6 +5,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -39,6 +40,8 @@ protected:
         GameTest::SetUp();
         ASSERT_TRUE(PerkRegistry::LoadFromText(tabledocs::Signed(kPerks)));
         profile = zelkor::New<PlayerProfile>();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         DataManagerJournal().Clear();
         Quenmoor::ProfileMergeJournal().Clear();
     }
@@ -56,6 +59,8 @@ protected:
     }
 
     PlayerProfile* profile = nullptr;
+
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ProfilePerkTest, ANewProfileOwnsExactlyTheDefaultPerks)

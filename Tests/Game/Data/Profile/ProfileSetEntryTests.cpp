@@ -11,6 +11,7 @@
 #include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Services/Core/Json.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -40,6 +41,8 @@ protected:
         manager = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
         PrefabSetManager::instance = manager;
         profile = zelkor::New<PlayerProfile>();
+        // The fixture lives on the heap, which the collector does not scan.
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         profile->progressArg = 4;
         profile->selectedItemId = 9;
     }
@@ -107,6 +110,7 @@ protected:
 
     PrefabSetManager* manager = nullptr;
     PlayerProfile* profile = nullptr;
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ProfileSetEntryTest, ANewProfileHasOneEmptyRecordThatIsNeitherNewNorSelectable)
