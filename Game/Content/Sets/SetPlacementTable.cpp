@@ -1,5 +1,7 @@
 #include "Game/Content/Sets/SetPlacementTable.h"
 
+#include "Game/Data/Commands/ConfigScriptCommand.h"
+
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -317,12 +319,8 @@ bool SetPlacementTable::ReloadWithOverrides()
 
 String* SetPlacementTable::KindOf(String* field)
 {
-    if (!field)
-        return String::Empty();
-    int32_t cut = field->IndexOf(u'#');
-    if (cut < 0)
-        cut = field->IndexOf(u':');
-    return cut < 0 ? field : field->Substring(0, cut);
+    // Override lines are configuration script lines: their kind is cut the same way.
+    return ConfigScriptCommand::CutKeyword(field);
 }
 
 bool SetPlacementTable::ApplyOverrides()

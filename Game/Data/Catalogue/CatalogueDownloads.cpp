@@ -4,6 +4,8 @@
 // selected character.
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Data/Catalogue/CatalogueSupport.h"
+
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -34,17 +36,8 @@ System::Event<void(int32_t, int32_t, int32_t)> GameDataManager::CatalogueObjectA
 
 namespace
 {
-bool Live(OrvexEngine::Object* object)
-{
-    return OrvexEngine::Object::op_Implicit(object);
-}
-
-PlayerProfile* Profile1(GameDataManager* manager)
-{
-    if (GameDataManager::localProfile)
-        return GameDataManager::localProfile;
-    return manager->FindProfileById(1);
-}
+using catalogue::Live;
+using catalogue::Profile1;
 
 String* BundleFile(ContentItem* item)
 {

@@ -3,6 +3,8 @@
 // downloaded rows that replace the lists and set save and pack values.
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Data/Catalogue/CatalogueSupport.h"
+
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -22,17 +24,8 @@ using System::String;
 
 namespace
 {
-bool Live(OrvexEngine::Object* object)
-{
-    return OrvexEngine::Object::op_Implicit(object);
-}
-
-PlayerProfile* Profile1(GameDataManager* manager)
-{
-    if (GameDataManager::localProfile)
-        return GameDataManager::localProfile;
-    return manager->FindProfileById(1);
-}
+using catalogue::Live;
+using catalogue::Profile1;
 
 GameDataManager::IdList* IdsOf(std::initializer_list<int32_t> values)
 {
