@@ -26,7 +26,7 @@ using Quenmoor::PlayerProfile;
 using Quenmoor::RandomUtil;
 using Quenmoor::RegionManager;
 
-struct PartSpec
+struct PartRow
 {
     int32_t id;
     int32_t pack;
@@ -53,7 +53,7 @@ protected:
         GameTest::TearDown();
     }
     // Packs 0..packCount-1, drawable unless listed, with the parts given.
-    void Build(const std::vector<PartSpec>& specs, int32_t packCount, std::set<int32_t> undrawable = {},
+    void Build(const std::vector<PartRow>& rows, int32_t packCount, std::set<int32_t> undrawable = {},
                std::set<int32_t> featured = {})
     {
         catalog->parts = ContentPackCatalog::PartList::New();
@@ -68,17 +68,17 @@ protected:
             pack->parts = PackDefinition::PartList::New();
             catalog->packDefinitions->Add(pack);
         }
-        for (const PartSpec& spec : specs)
+        for (const PartRow& row : rows)
         {
             auto* part = zelkor::New<PartDefinition>();
-            part->partId = spec.id;
-            part->packId = spec.pack;
-            part->weight = spec.weight;
-            part->featuredWeight = spec.featuredWeight;
-            part->drawFilter = spec.filter;
+            part->partId = row.id;
+            part->packId = row.pack;
+            part->weight = row.weight;
+            part->featuredWeight = row.featuredWeight;
+            part->drawFilter = row.filter;
             catalog->parts->Add(part);
-            PackDefinition* pack = catalog->FindById(spec.pack);
-            pack->partIds->Add(spec.id);
+            PackDefinition* pack = catalog->FindById(row.pack);
+            pack->partIds->Add(row.id);
             pack->parts->Add(part);
         }
     }
@@ -168,7 +168,7 @@ TEST_F(PartDrawTest, WeightsThatAreNegativeOrSumPast32BitsStillDrawEveryPiece)
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
     struct Case
     {
-        std::vector<PartSpec> parts;
+        std::vector<PartRow> parts;
         std::set<int32_t> allowed;
     };
     const std::vector<Case> cases = {
