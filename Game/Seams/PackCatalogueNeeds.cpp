@@ -19,13 +19,6 @@ std::string Text(System::String* text)
 
 } // namespace
 
-bool PackCatalogueNeeds::CatalogueObjectHasSetEntry(int32_t catalogueObjectId, int32_t placementSetId)
-{
-    SoundJournal().Record("CatalogueObject.ContainsSetEntry " + std::to_string(catalogueObjectId) + " " +
-                          std::to_string(placementSetId));
-    return false;
-}
-
 void PackCatalogueNeeds::AddStoreItem(int32_t amount, int32_t category, System::String* title, System::String* icon,
                                       int32_t itemId)
 {

@@ -1,5 +1,6 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
@@ -629,7 +630,8 @@ bool ContentPackCatalog::IsPlacementSetAvailable(int32_t placementSetId, int32_t
                 return true;
     if (catalogueObjectId == -1)
         return false;
-    return PackCatalogueNeeds::CatalogueObjectHasSetEntry(catalogueObjectId, placementSetId);
+    CatalogueObject* object = GameDataManager::FindCatalogObject(catalogueObjectId);
+    return object && object->ContainsSetEntry(placementSetId);
 }
 
 bool ContentPackCatalog::HasPlacementSetPack()

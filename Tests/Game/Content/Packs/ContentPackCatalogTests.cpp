@@ -1,6 +1,7 @@
 // The pack catalogue: reading the signed catalogue (and keeping the live one
 // when a download is refused), pending grants, the pack bundle requests with
 // their holders, events and retries, bundle names, and atlas lookups.
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -271,6 +272,40 @@ TEST_F(ContentPackCatalogTest, ARunDrawsItsPieceLimitBelowTheBoundAndStartsWithN
         EXPECT_GE(catalog->pieceLimit, 1);
         EXPECT_LT(catalog->pieceLimit, 5);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ContentPackCatalogTest, APlacementSetIsAvailableThroughADrawablePackOrTheCatalogueObjectThatHoldsIt)
+{
+    auto* manager = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = manager;
+    manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+    auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
+    object->catalogueId = 2;
+    object->setEntries = System::Collections::Generic::List<Quenmoor::CatalogueSetEntry*>::New();
+    auto* entry = fakehierarchy::Make("Entry")->AddComponent<Quenmoor::CatalogueSetEntry>();
+    entry->placementSetId = 40;
+    object->setEntries->Add(entry);
+    for (int32_t i = 0; i <= 2; ++i)
+        manager->catalogueObjects->Add(i == 2 ? object : nullptr);
+
+    catalog->packDefinitions = System::Collections::Generic::List<Quenmoor::PackDefinition*>::New();
+    auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+    pack->placementSetId = 30;
+    pack->drawable = true;
+    catalog->packDefinitions->Add(pack);
+
+    EXPECT_TRUE(catalog->IsPlacementSetAvailable(30, -1));
+    EXPECT_FALSE(catalog->IsPlacementSetAvailable(40, -1));
+    EXPECT_TRUE(catalog->IsPlacementSetAvailable(40, 2));
+    EXPECT_FALSE(catalog->IsPlacementSetAvailable(41, 2));
+    EXPECT_FALSE(catalog->IsPlacementSetAvailable(40, 7)) << "no object with that id";
+    pack->drawable = false;
+    EXPECT_FALSE(catalog->IsPlacementSetAvailable(30, 2));
 }
 
 } // namespace
