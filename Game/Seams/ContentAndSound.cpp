@@ -24,8 +24,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalogSeam, "", "ContentPackCatalogS
     ZELKOR_FIELD(packs, Public);
     ZELKOR_FIELD(packIds, Public);
     ZELKOR_FIELD(changed, Public);
-    ZELKOR_FIELD(ownershipCurve, Public);
-    ZELKOR_FIELD(featuredOwnershipCurve, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackPart, "", "ContentPackPart", "Game")
@@ -37,16 +35,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackPart, "", "ContentPackPart", "Game")
     ZELKOR_FIELD(setId, Public);
     ZELKOR_FIELD(pictureName, Public);
     ZELKOR_FIELD(iconName, Public);
-    ZELKOR_FIELD(weight, Public);
-    ZELKOR_FIELD(featuredWeight, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCurvePoint, "", "ContentPackCurvePoint", "Game")
-{
-    using Quenmoor::ContentPackCurvePoint;
-    b.Sealed();
-    ZELKOR_FIELD(id, Public);
-    ZELKOR_FIELD(weight, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackSet, "", "ContentPackSet", "Game")
@@ -61,7 +49,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackSet, "", "ContentPackSet", "Game")
     ZELKOR_FIELD(description, Public);
     ZELKOR_FIELD(label, Public);
     ZELKOR_FIELD(notice, Public);
-    ZELKOR_FIELD(drawable, Public);
 }
 
 namespace Quenmoor

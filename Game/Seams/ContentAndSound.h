@@ -36,9 +36,6 @@ class ContentPackPart final : public System::Object
     int32_t setId;
     System::String* pictureName;
     System::String* iconName;
-    // The draw weights the configuration rows set (plain and featured).
-    int32_t weight;
-    int32_t featuredWeight;
 };
 
 // A set of pack parts: the item it completes (-1 none), its part count and
@@ -55,17 +52,6 @@ class ContentPackSet final : public System::Object
     System::String* description;
     System::String* label;
     System::String* notice;
-    // Whether the pack may be drawn; set by the configuration rows.
-    bool drawable;
-};
-
-// A point of the catalogue's ownership curves: an id and its weight.
-class ContentPackCurvePoint final : public System::Object
-{
-    ZELKOR_CLASS(ContentPackCurvePoint, System::Object)
-
-    int32_t id;
-    float weight;
 };
 
 // What the rewards, the downloads and the run still ask of the earlier
@@ -126,9 +112,6 @@ class ContentPackCatalogSeam final : public System::Object
     System::Collections::Generic::List<System::Object*>* packs;
     System::Collections::Generic::List<int32_t>* packIds;
     int32_t changed;
-    // The ownership curves the configuration rows replace (made on first use).
-    System::Collections::Generic::List<ContentPackCurvePoint*>* ownershipCurve;
-    System::Collections::Generic::List<ContentPackCurvePoint*>* featuredOwnershipCurve;
 };
 
 } // namespace Quenmoor
