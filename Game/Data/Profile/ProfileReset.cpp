@@ -30,8 +30,7 @@ void PlayerProfile::Reset()
     // A reset never takes away what the player owns.
     if (!ownedItems)
         ownedItems = List<int32_t>::New();
-    ownedSetEntries = List<OwnedSetEntry*>::New();
-    ownedSetEntries->Add(zelkor::New<OwnedSetEntry>());
+    ownedSetEntries = CreateDefaultSetEntries();
     if (packParts)
         packParts->Clear();
     else
