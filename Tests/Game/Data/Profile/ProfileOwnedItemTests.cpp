@@ -42,15 +42,16 @@ protected:
     {
         GameTest::SetUp();
         ASSERT_TRUE(PerkRegistry::LoadFromText(tabledocs::Signed(kPerks)));
+        // The fixture lives on the heap, which the collector does not scan:
+        // each object is held before the next allocation.
         profile = zelkor::New<PlayerProfile>();
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
         Quenmoor::GameRegistry::sessionController = session;
         manager = zelkor::New<Quenmoor::GameDataManager>();
+        keepManager = zelkor::Handle<Quenmoor::GameDataManager>(manager);
         Quenmoor::GameDataManager::instance = manager;
         manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
-        // The fixture lives on the heap, which the collector does not scan.
-        keepProfile = zelkor::Handle<PlayerProfile>(profile);
-        keepManager = zelkor::Handle<Quenmoor::GameDataManager>(manager);
         DataManagerJournal().Clear();
     }
     CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1, CurrencyKind currency = CurrencyKind::Coins,
