@@ -4,6 +4,7 @@
 // lean pair.
 #include "Game/Runner/CharacterAnimationController.h"
 
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
@@ -44,6 +45,7 @@ protected:
     {
         std::vector<std::pair<std::string, float>> clips;
         list = System::Collections::Generic::List<AnimationEntry*>::New();
+        keepList = zelkor::Handle<System::Collections::Generic::List<AnimationEntry*>>(list);
         for (int32_t slot = 0; slot < count; ++slot)
         {
             float length = 1.0f;
@@ -70,6 +72,7 @@ protected:
 
     OrvexEngine::Animation* animation = nullptr;
     System::Collections::Generic::List<AnimationEntry*>* list = nullptr;
+    zelkor::Handle<System::Collections::Generic::List<AnimationEntry*>> keepList;
     CharacterAnimationController* controller = nullptr;
 };
 

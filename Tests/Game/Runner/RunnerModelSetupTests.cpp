@@ -10,6 +10,7 @@
 #include "Game/Services/Core/GameObjectUtil.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/ZoneRecord.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -79,6 +80,7 @@ protected:
         fakehierarchy::Make("AttachFeet", fakehierarchy::Make("Hips", s_ModelPrefab));
         fakehierarchy::SetCloneHook(&DressClone);
         record = zelkor::New<CharacterRecord>();
+        keepRecord = zelkor::Handle<CharacterRecord>(record);
         record->id = 7;
         record->modelPrefab = s_ModelPrefab->get_transform();
         record->defaultMaterial = trackworld::MakeMaterial({});
@@ -117,6 +119,7 @@ protected:
     }
 
     CharacterRecord* record = nullptr;
+    zelkor::Handle<CharacterRecord> keepRecord;
 };
 
 TEST_F(RunnerModelSetupTest, TheModelIsBuiltUnderTheBodyWithItsAnimationAnchorsAndAttachmentPoints)

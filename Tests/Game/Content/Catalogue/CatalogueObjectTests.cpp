@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Images/RemoteImageCache.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -35,6 +36,7 @@ protected:
         CatalogueContentLookup::ResetForTests();
         CatalogueObject::ResetForTests();
         manager = zelkor::New<GameDataManager>();
+        keepManager = zelkor::Handle<GameDataManager>(manager);
         manager->dataContext = zelkor::New<VersionNumber>(ZSTR("2.0.0"));
         GameDataManager::instance = manager;
         object = fakehierarchy::Make("Hero")->AddComponent<CatalogueObject>();
@@ -67,6 +69,7 @@ protected:
     }
 
     GameDataManager* manager = nullptr;
+    zelkor::Handle<GameDataManager> keepManager;
     CatalogueObject* object = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -39,6 +40,7 @@ protected:
         object->displayName = ZSTR("Hero");
         object->imageName = ZSTR("old.png");
         item = zelkor::New<ContentItem>(ZSTR(R"({"recordId":7,"cost":250,"imageFile":"hero.png"})"));
+        keepItem = zelkor::Handle<ContentItem>(item);
         item->costCurrency = CurrencyKind::Premium;
     }
     void TearDown() override
@@ -73,6 +75,7 @@ protected:
 
     CatalogueObject* object = nullptr;
     ContentItem* item = nullptr;
+    zelkor::Handle<ContentItem> keepItem;
 };
 
 TEST_F(CataloguePriceSetUpTest, AnObjectWithoutPricesGetsOneRecordWithTheItemsCostAndNoSale)

@@ -5,6 +5,7 @@
 #include "Game/Seams/OwnedFeatureKeys.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -29,6 +30,7 @@ protected:
         GameTest::SetUp();
         OwnedFeatureKeys::Get()->Clear();
         manager = zelkor::New<GameDataManager>();
+        keepManager = zelkor::Handle<GameDataManager>(manager);
         manager->dataContext = zelkor::New<VersionNumber>(ZSTR("2.0.0"));
         GameDataManager::instance = manager;
     }
@@ -48,6 +50,7 @@ protected:
     }
 
     GameDataManager* manager = nullptr;
+    zelkor::Handle<GameDataManager> keepManager;
 };
 
 TEST_F(ContentItemTest, TheOlderKeySetFillsInWhenTheRecordIdIsAbsent)

@@ -6,6 +6,7 @@
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 namespace
@@ -22,6 +23,7 @@ protected:
     {
         GameTest::SetUp();
         profile = zelkor::New<PlayerProfile>();
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         if (!profile->stats)
             profile->stats = zelkor::New<StatTotals>();
         profile->selectedItemId = -1;
@@ -50,6 +52,7 @@ protected:
     }
 
     PlayerProfile* profile = nullptr;
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ChallengeTest, BestOfOneRunTakesOnlyARunThatReachesTheTarget)

@@ -17,6 +17,7 @@
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <string>
@@ -78,6 +79,7 @@ protected:
         gameworld::InstallErrorUi();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         profile->userId = ZSTR("player-one");
         GameDataManager::localProfile = profile;
         PlayerPrefs::DeleteKey(ConfigScriptRunner::NextCheckKey());
@@ -98,6 +100,7 @@ protected:
     static size_t Journaled(const std::string& prefix) { return ConfigJournal().With(prefix).size(); }
 
     PlayerProfile* profile;
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 // ---- Lines -------------------------------------------------------------------

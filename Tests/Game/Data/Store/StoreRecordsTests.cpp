@@ -9,6 +9,7 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -33,6 +34,7 @@ protected:
         fixedclock::Ticks() = DateTime::Make(2026, 6, 1, 12, 0, 0).get_Ticks();
         fixedclock::Install();
         profile = zelkor::New<PlayerProfile>();
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         if (!profile->stats)
             profile->stats = zelkor::New<StatTotals>();
         GameDataManager::localProfile = profile;
@@ -78,6 +80,7 @@ protected:
     void SetStat(int32_t stat, int32_t value) { profile->stats->AddKeyed(1, 0, stat, value, false); }
 
     PlayerProfile* profile = nullptr;
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 // --- Requirements ---------------------------------------------------------

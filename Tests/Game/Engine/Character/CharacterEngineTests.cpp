@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ protected:
         ASSERT_TRUE(Alive(model));
         ASSERT_TRUE(Alive(hat));
         record = zelkor::New<CharacterRecord>();
+        keepRecord = zelkor::Handle<CharacterRecord>(record);
         record->id = 2;
         record->modelPrefab = model->get_transform();
     }
@@ -91,6 +93,7 @@ protected:
     api::GameObject* model = nullptr;
     api::GameObject* hat = nullptr;
     CharacterRecord* record = nullptr;
+    zelkor::Handle<CharacterRecord> keepRecord;
 };
 
 TEST_F(CharacterEngineTest, TheModelIsBuiltFromTheRecordWithItsClipsAnchorsAndAttachmentPoints)

@@ -30,6 +30,7 @@
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "Tests/Common/EngineTestSupport.h"
 
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,7 @@ protected:
                               RegionManager::FailedHandler::Bind(&OnFailed));
         // The region and its zones, as the catalogue describes them.
         north = zelkor::New<RegionContentDescriptor>();
+        keepNorth = zelkor::Handle<RegionContentDescriptor>(north);
         north->Name = ZSTR("north");
         north->Folder = ZSTR("Regions");
         north->Id = 3;
@@ -172,6 +174,7 @@ protected:
     ConsoleCapture console;
     RegionManager* regions = nullptr;
     RegionContentDescriptor* north = nullptr;
+    zelkor::Handle<RegionContentDescriptor> keepNorth;
 };
 
 TEST_F(RegionManagerEngineTest, ALocalRegionBringsItsCompiledRecordsAndAppliesItsEnvironment)

@@ -414,6 +414,7 @@ protected:
         requirement->minMemory = 512;
         atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
         variant = zelkor::New<Quenmoor::AtlasVariant>();
+        keepVariant = zelkor::Handle<Quenmoor::AtlasVariant>(variant);
         variant->atlas = atlas;
         variant->standardPath = Str("Screens/AtlasSD");
         variant->highResolutionPath = Str("Screens/AtlasHD");
@@ -428,6 +429,7 @@ protected:
 
     Quenmoor::UIAtlas* atlas = nullptr;
     Quenmoor::AtlasVariant* variant = nullptr;
+    zelkor::Handle<Quenmoor::AtlasVariant> keepVariant;
 };
 
 TEST_F(ScreenVariantTest, ExactlyTheMinimumMemoryDoesNotQualifyAndOneMegabyteMoreDoes)

@@ -10,6 +10,7 @@
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -34,6 +35,7 @@ protected:
         ChallengeProfileSeam::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         profile = zelkor::New<PlayerProfile>();
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
         if (!profile->stats)
             profile->stats = zelkor::New<StatTotals>();
         GameDataManager::localProfile = profile;
@@ -61,6 +63,7 @@ protected:
     }
 
     PlayerProfile* profile = nullptr;
+    zelkor::Handle<PlayerProfile> keepProfile;
 };
 
 TEST_F(ProfileFieldResolverTest, TheFifteenFieldsAreRegisteredOnceInTheirOrder)
