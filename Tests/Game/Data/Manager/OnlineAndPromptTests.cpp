@@ -4,6 +4,7 @@
 // and the settings' timed event with its stamp.
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -201,18 +202,26 @@ TEST_F(OnlineAndPromptTest, ThePromptsNeedTheirFiguresAndStayQuietOnceTheirFlags
     addStats(1, 1);
     EXPECT_TRUE(manager->CanPromptSecondCurrency());
     EXPECT_TRUE(manager->CanPromptMilestone());
-    // No upgrade table: nothing is affordable.
+    // No upgrade table: nothing is affordable; then one level the balance pays.
     EXPECT_FALSE(manager->CanPromptUpgrades());
+    ASSERT_TRUE(Quenmoor::UpgradeTable::LoadFromText(
+        tabledocs::Signed(R"({"items":[{"id":1,"name":"Magnet+","group":1,"price":100}],"groups":{"1":[1]}})")));
+    profile->currency0 = 100;
+    EXPECT_TRUE(manager->CanPromptUpgrades());
+    for (bool* flag : {&manager->saveData->promptFlagB, &manager->saveData->promptFlagD})
+    {
+        *flag = true;
+        EXPECT_FALSE(manager->CanPromptUpgrades());
+        *flag = false;
+    }
 
-    bool* flags[] = {&manager->saveData->promptFlagC, &manager->saveData->promptFlagE};
-    for (bool* flag : flags)
+    for (bool* flag : {&manager->saveData->promptFlagC, &manager->saveData->promptFlagE})
     {
         *flag = true;
         EXPECT_FALSE(manager->CanPromptSecondCurrency());
         *flag = false;
     }
-    bool* milestoneFlags[] = {&manager->saveData->promptFlagH, &manager->saveData->promptFlagI};
-    for (bool* flag : milestoneFlags)
+    for (bool* flag : {&manager->saveData->promptFlagH, &manager->saveData->promptFlagI})
     {
         *flag = true;
         EXPECT_FALSE(manager->CanPromptMilestone());
