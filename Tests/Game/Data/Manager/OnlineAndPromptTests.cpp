@@ -17,6 +17,7 @@
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -44,6 +45,8 @@ protected:
         GameTest::SetUp();
         fixedclock::Install();
         manager = zelkor::New<GameDataManager>();
+        // The fixture lives where the collector does not look.
+        keepManager = zelkor::Handle<GameDataManager>(manager);
         GameDataManager::instance = manager;
         // Saves are counted, not written.
         manager->saveFileWritable = false;
@@ -72,6 +75,7 @@ protected:
     }
 
     GameDataManager* manager = nullptr;
+    zelkor::Handle<GameDataManager> keepManager;
 };
 
 TEST_F(OnlineAndPromptTest, OfflineTheCheckFailsAndShowsTheOfflineMessageOnlyWhenAsked)

@@ -12,7 +12,7 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Support/SaveDiagnostics.h"
 #include "Game/Settings/Support/SupportTools.h"
-#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <filesystem>
@@ -42,7 +42,13 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         root = pattern;
         Quenmoor::DeviceSettings::persistentDataPath = String::New(root);
+        NewManager();
+    }
+    // The fixture lives where the collector does not look: the handle keeps it.
+    void NewManager()
+    {
         manager = zelkor::New<GameDataManager>();
+        keepManager = zelkor::Handle<GameDataManager>(manager);
         GameDataManager::instance = manager;
         manager->saveFileName = ZSTR("diag.json");
         manager->tempSaveFileName = ZSTR("diag.tmp");
@@ -81,6 +87,7 @@ protected:
     }
 
     GameDataManager* manager = nullptr;
+    zelkor::Handle<GameDataManager> keepManager;
     std::string root;
 };
 
@@ -126,10 +133,7 @@ TEST_F(SaveDiagnosticsTest, TheStartUpLoadKeepsADocumentThatFailedItsDigestBesid
     // A document that does not parse has no digest to fail: only the backup.
     fs::remove(Local());
     std::ofstream(root + "/diag.json", std::ios::binary) << "{";
-    manager = zelkor::New<GameDataManager>();
-    GameDataManager::instance = manager;
-    manager->saveFileName = ZSTR("diag.json");
-    manager->tempSaveFileName = ZSTR("diag.tmp");
+    NewManager();
     EXPECT_FALSE(manager->LoadSaveFile());
     EXPECT_FALSE(fs::exists(Local()));
 }
