@@ -18,6 +18,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AdMediationManager, "", "AdMediationManager", "G
     ZELKOR_METHOD(RewardedVideoA);
     ZELKOR_METHOD(RewardedVideoB);
     ZELKOR_METHOD(RewardedVideoC);
+    ZELKOR_METHOD(ConfigurePlacements);
 }
 
 namespace Quenmoor
@@ -41,6 +42,18 @@ void AdMediationManager::RewardedVideoC(System::String* placement, int32_t adTyp
 {
     AdJournal().Record("AdMediationManager.VideoC " + (placement ? placement->ToUtf8() : std::string()) + " " +
                        std::to_string(adType));
+}
+
+void AdMediationManager::ConfigurePlacements(bool flag, System::Collections::Generic::List<System::String*>* placements)
+{
+    std::string line = std::string("AdMediationManager.ConfigurePlacements ") + (flag ? "true" : "false") + " ";
+    if (placements)
+        for (int32_t i = 0; i < placements->get_Count(); ++i)
+        {
+            System::String* name = placements->get_Item(i);
+            line += (i ? "," : "") + (name ? name->ToUtf8() : std::string());
+        }
+    AdJournal().Record(line);
 }
 
 SeamJournal& AdJournal()

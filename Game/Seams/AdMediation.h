@@ -1,12 +1,13 @@
 #pragma once
 // Stand-in for the ad mediation manager (subsystem 21) until it is built:
-// the instance, made on first use, the pause state it is told, and the
+// the instance, made on first use, the pause state it is told, the
 // availability query and show request of an ad ("AdMediationManager.Show
-// true placement 2"); what is available is set by tests. Journal:
-// AdJournal().
+// true placement 2") and the placement set-up; what is available is set by
+// tests. Journal: AdJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
@@ -24,6 +25,9 @@ class AdMediationManager final : public System::Object
     // Whether an ad of the kind (2: interstitial) can be shown now.
     bool CanShow(System::String* placement, int32_t kind);
     void Show(bool flag, System::String* placement, int32_t kind);
+    // The placements set up once at start-up ("AdMediationManager.
+    // ConfigurePlacements false a,b").
+    void ConfigurePlacements(bool flag, System::Collections::Generic::List<System::String*>* placements);
 
     // The rewarded video's three operations ("AdMediationManager.VideoA
     // location 2", "...VideoB location", "...VideoC placement 2").

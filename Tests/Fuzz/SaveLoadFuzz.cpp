@@ -8,6 +8,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
@@ -37,6 +38,8 @@ GameDataManager* Manager()
         s_Manager = zelkor::Handle<GameDataManager>(zelkor::New<GameDataManager>());
         // The shared object is the provider's, which needs a scene.
         s_Manager.Get()->sharedResource = zelkor::New<System::Object>();
+        // No data folder: rejected documents are not kept on disk here.
+        Quenmoor::DeviceSettings::persistentDataPath = System::String::Empty();
     }
     GameDataManager::instance = s_Manager.Get();
     return s_Manager.Get();

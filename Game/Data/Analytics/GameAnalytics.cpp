@@ -6,13 +6,17 @@
 #include "Game/Seams/AnalyticsAgent.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ExperimentRecords.h"
+#include "Game/Seams/SaveHelper.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
@@ -276,6 +280,7 @@ void GameAnalytics::LogEventWithProfileState(String* label, String* detail)
         parameters->set_Item(ZSTR("tier"), Number(TierOf(profile)));
         parameters->set_Item(ZSTR("tallyTotal"), Number(profile->tallyTotal));
     }
+    AddRecordNumber(parameters);
     if (IsKnownEvent(profileStateEvent()))
         SendEventWithParameters(kAllProviders, profileStateEvent(), ToJson(parameters), parameters);
 }
@@ -339,6 +344,51 @@ void GameAnalytics::AddProfileStatsAndBalances(Parameters* parameters)
     AddProfileStats(parameters);
     parameters->set_Item(ZSTR("firstBalance"), Number(profile->currency0));
     parameters->set_Item(ZSTR("secondBalance"), Number(profile->currency1));
+}
+
+String* GameAnalytics::recordNumberKey()
+{
+    return ZSTR("recordNumber");
+}
+
+String* GameAnalytics::noRecordText()
+{
+    return ZSTR("none");
+}
+
+String* GameAnalytics::deviceInfoKey()
+{
+    return ZSTR("deviceInfo");
+}
+
+void GameAnalytics::AddRecordNumber(Parameters* parameters)
+{
+    if (!parameters)
+        return;
+    SaveHelperRecord* record = SaveHelper::GetCurrentRecord();
+    String* value = noRecordText();
+    if (record)
+        value = SaveHelper::IsReady() ? String::New(std::to_string(record->number)) : ZSTR("0");
+    parameters->set_Item(recordNumberKey(), value);
+}
+
+void GameAnalytics::AddDeviceInfo(Parameters* parameters)
+{
+    if (!parameters)
+        return;
+    auto* facts = zelkor::New<Dravik::JsonObject>();
+    auto* os = zelkor::New<Dravik::VersionNumber>();
+    if (Dravik::DeviceInfo::GetOSVersion(os))
+        facts->Set(ZSTR("ios"), os->ToString());
+    if (GameDataManager::GetInstance())
+    {
+        Dravik::VersionNumber* data = GameDataManager::GetDataContext();
+        facts->Set(ZSTR("dataVersion"), data ? data->ToString() : String::Empty());
+    }
+    facts->Set(ZSTR("deviceModel"), OrvexEngine::SystemInfo::get_deviceModel());
+    facts->Set(ZSTR("memory"), Number(OrvexEngine::SystemInfo::get_systemMemorySize()));
+    facts->Set(ZSTR("engineVersion"), OrvexEngine::Application::get_orvexVersion());
+    parameters->set_Item(deviceInfoKey(), Dravik::Json::Serialize(facts, false));
 }
 
 String* GameAnalytics::GetProviderPreferenceKey(int32_t provider)

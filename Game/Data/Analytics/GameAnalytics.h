@@ -47,6 +47,14 @@ class GameAnalytics final : public System::Object
     static void SetEventsEnabled(System::Collections::Generic::List<System::String*>* names, bool enabled);
     static void AddProfileStats(Parameters* parameters);
     static void AddProfileStatsAndBalances(Parameters* parameters);
+    // The save helper's record number: its number when the helper is ready,
+    // "0" before, noRecordText() without a record.
+    static void AddRecordNumber(Parameters* parameters);
+    // One parameter, the device's facts as JSON text (no identifier).
+    static void AddDeviceInfo(Parameters* parameters);
+    static System::String* recordNumberKey();
+    static System::String* noRecordText();
+    static System::String* deviceInfoKey();
     static System::String* GetProviderPreferenceKey(int32_t provider);
     static bool IsProviderEnabledByUser(int32_t provider);
     static void SetProviderEnabledByUser(int32_t provider, int32_t value);

@@ -1,5 +1,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Data/Manager/GameDataSettings.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/CharacterSupport.h"
@@ -105,6 +106,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(cloudUploadFinished, Public);
     ZELKOR_METHOD(MergeCloudSave);
     ZELKOR_METHOD(StopSaveRoutines);
+    ZELKOR_FIELD(eventWindow, Public);
 }
 
 namespace Quenmoor

@@ -25,6 +25,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class EventWindowRecord;
 
 class GameDataManager final : public OrvexEngine::ZelkorBehaviour
 {
@@ -413,6 +414,34 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::String* dataErrorEvent();
     System::Event<void(bool, System::String*)> saveSyncFinished;
     System::Event<void(bool, System::String*)> cloudUploadFinished;
+    // ---- online services, prompt checks and the event window (GameDataManagerOnline.cpp) ----
+    // Whether the score service can be used: false offline, and then with
+    // showError the offline message (kOfflineErrorCode) shows.
+    static bool CheckOnlineServices(bool showError);
+    // The cloud store's availability: a newly available store asks the
+    // session for a sync with upload.
+    static void OnCloudAvailabilityChanged(bool available);
+    static void InitAdvertising();
+    // An empty or missing key is always had; otherwise an owned feature key
+    // equal to it, letter case ignored.
+    bool HasFeature(System::String* key);
+    // The result screens' four prompts; all false without profile 1.
+    bool CanPromptUpgrades();
+    bool CanPromptSecondCurrency();
+    bool CanPromptTierPerk();
+    bool CanPromptMilestone();
+    // The settings' timed event: started from firstDate; its reward due from
+    // secondDate unless the stamp stored in the save is a date at or after
+    // it; marking it seen stores the window's stamp and saves once.
+    bool HasEventStarted();
+    System::String* GetEventTitle();
+    System::String* GetEventMessage();
+    bool IsEventRewardDue();
+    void MarkEventSeen();
+    static System::String* adPlacementName();
+    static System::String* defaultEventMessage();
+    static constexpr int32_t kOfflineErrorCode = 5001;
+    EventWindowRecord* eventWindow;
 };
 
 } // namespace Quenmoor

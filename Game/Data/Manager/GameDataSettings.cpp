@@ -2,6 +2,18 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+ZELKOR_REGISTER_CLASS(Quenmoor::EventWindowRecord, "", "EventWindowRecord", "Game")
+{
+    using Quenmoor::EventWindowRecord;
+    b.Sealed();
+    b.Serializable();
+    ZELKOR_FIELD(eventTitle, Public);
+    ZELKOR_FIELD(firstDate, Public);
+    ZELKOR_FIELD(secondDate, Public);
+    ZELKOR_FIELD(eventStamp, Public);
+    ZELKOR_FIELD(eventMessage, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataSettings, "", "GameDataSettings", "Game")
 {
     using Quenmoor::GameDataSettings;
@@ -12,6 +24,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataSettings, "", "GameDataSettings", "Game"
     ZELKOR_FIELD(configTextA, Public);
     ZELKOR_FIELD(configTextB, Public);
     ZELKOR_FIELD(configTextC, Public);
+    ZELKOR_FIELD(eventWindow, Public);
     ZELKOR_FIELD(configVersion, Public);
     ZELKOR_FIELD(dataVersionText, Public);
     ZELKOR_FIELD(saveFlag, Public);

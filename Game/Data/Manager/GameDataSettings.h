@@ -3,11 +3,25 @@
 // the content server's address, the three texts and the flag copied into
 // the save data, and the configuration and data version texts. The mirror,
 // when present, receives the two values.
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
+
+// The timed event of the settings: it runs from firstDate, its reward is
+// due from secondDate, and eventStamp tells one window from the next.
+class EventWindowRecord final : public System::Object
+{
+    ZELKOR_CLASS(EventWindowRecord, System::Object)
+
+    System::String* eventTitle;
+    System::DateTime firstDate;
+    System::DateTime secondDate;
+    System::String* eventStamp;
+    System::String* eventMessage;
+};
 
 class GameDataSettings final : public OrvexEngine::ZelkorBehaviour
 {
@@ -19,6 +33,7 @@ class GameDataSettings final : public OrvexEngine::ZelkorBehaviour
     System::String* configTextA;
     System::String* configTextB;
     System::String* configTextC;
+    EventWindowRecord* eventWindow;
     System::String* configVersion;
     System::String* dataVersionText;
     bool saveFlag;

@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Manager/GameDataSettings.h"
 
+#include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "ScriptingAPI/Core/Application.h"
 
 namespace Quenmoor
@@ -34,6 +35,10 @@ void GameDataManager::Start()
 {
     instance = this;
     engineVersion->ParseLenient(OrvexEngine::Application::get_orvexVersion());
+    // Once, however often a manager starts.
+    auto* availability = System::Delegate<void(bool)>::Bind(&GameDataManager::OnCloudAvailabilityChanged);
+    Dravik::CloudKeyValueStoreBase::availabilityChanged -= availability;
+    Dravik::CloudKeyValueStoreBase::availabilityChanged += availability;
     ApplySettings();
     CheckConfigVersion();
 }
@@ -58,6 +63,7 @@ void GameDataManager::ApplySettings()
     contentBaseUrl = url;
     contentUrlVariantA = url->Replace(contentUrlMarker(), contentUrlReplacementA());
     contentUrlVariantB = url->Replace(contentUrlMarker(), contentUrlReplacementB());
+    eventWindow = settings->eventWindow;
     configVersion = settings->configVersion;
     dataVersionText = settings->dataVersionText;
 }

@@ -5,13 +5,14 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/SaveHelper.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Settings/Support/SupportTools.h"
+#include "Game/Settings/Support/SaveDiagnostics.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
@@ -52,6 +53,7 @@ String* GameDataManager::GetTempSaveFilePath()
 
 String* GameDataManager::BuildSaveJson()
 {
+    SaveHelper::PrepareSave(saveData);
     return DocumentDigest::WrapText(saveData->ToJsonText());
 }
 
@@ -151,6 +153,7 @@ bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromClo
     if (!fromCloud && !DocumentDigest::Verify(document))
     {
         damaged = true;
+        SaveDiagnostics::StoreRejectedSave(Dravik::Json::SerializeWithOption(document, false));
         error = Prefixed(fromCloud, "The save's digest does not match");
         return false;
     }
@@ -226,7 +229,7 @@ bool GameDataManager::LoadSaveFile()
     // Whatever failed to load (a newer version too) is kept before the first
     // write of the defaults could replace it.
     if (failedPath)
-        SupportTools::BackupSave();
+        SaveDiagnostics::BackupSaveFile();
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
+#include "Game/Settings/Support/SaveDiagnostics.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -207,7 +208,10 @@ bool GameDataManager::MergeCloudSave(String* path, String* text, String*& error)
     auto* cloud = zelkor::New<SaveData>();
     bool damaged = false;
     if (!ParseSaveDocument(text, path, true, cloud, error, damaged))
+    {
+        SaveDiagnostics::StoreRejectedCloudSave(text);
         return false;
+    }
     if (RunInProgress())
         return false;
     try
