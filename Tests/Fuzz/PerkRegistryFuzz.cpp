@@ -5,8 +5,8 @@
 // owned item's record too, which keeps no slot at -1 and writes back to
 // what it read. No crash, no failure out of the readers.
 #include "Game/Content/Tables/PerkRegistry.h"
-#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

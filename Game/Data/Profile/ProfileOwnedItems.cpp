@@ -117,8 +117,7 @@ void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool l
     if (record->perkId == -1)
     {
         // A destroyed catalogue object still names its required item.
-        OwnedItem* required =
-            object && object->requiredItemId != -1 ? FindOwnedItem(object->requiredItemId) : nullptr;
+        OwnedItem* required = object && object->requiredItemId != -1 ? FindOwnedItem(object->requiredItemId) : nullptr;
         record->perkId = required ? required->perkId : PerkRegistry::GetDefaultPerkId();
     }
     if (save)

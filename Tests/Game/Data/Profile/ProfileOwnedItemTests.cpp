@@ -8,8 +8,8 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/OwnedItem.h"
-#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -30,10 +30,10 @@ namespace
 
 using Quenmoor::AttachPoint;
 using Quenmoor::CatalogueObject;
-using Quenmoor::ListUtil;
-using Quenmoor::OwnedItem;
 using Quenmoor::CurrencyKind;
 using Quenmoor::DataManagerJournal;
+using Quenmoor::ListUtil;
+using Quenmoor::OwnedItem;
 using Quenmoor::PerkRegistry;
 using Quenmoor::PlayerProfile;
 using Quenmoor::PrefabSetManager;
