@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the game data manager (subsystem 14) until it is built: the
 // local player profile (its selected region, two currencies, owned indices,
-// the selected and borrowed power and the meter multiplier and purchase
-// records), the selected
+// the selected and borrowed power and the meter multiplier, grants and
+// purchase records), the selected
 // item record, the save data's highest applied
 // data row, the data context, the catalogue entries, the content
 // download events. Tests set the instance, the profile
