@@ -38,7 +38,7 @@ String* const* Names()
             profile->stats->AddKeyed(1, 0, stat, 1000 + stat, false);
         for (int32_t i = 0; i < kOwnedItems; ++i)
         {
-            auto* record = zelkor::New<OwnedItemRecord>();
+            auto* record = zelkor::New<OwnedItem>();
             record->itemId = 100 + i;
             profile->ownedRecords->Set(record->itemId, record);
         }

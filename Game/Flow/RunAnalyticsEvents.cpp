@@ -106,7 +106,7 @@ void QMGameRunner::SendRunStartEvent()
             itemName = entry->displayName;
     parameters->Add(ZSTR("item"), itemName);
     String* level = Placeholder();
-    if (OwnedItemRecord* owned = profile->FindOwnedItem(item->id))
+    if (OwnedItem* owned = profile->FindOwnedItem(item->id))
         level = owned->levelText ? owned->levelText : Decimal(owned->level);
     parameters->Add(ItemLevelKey(), level);
     parameters->Add(ZSTR("region"), GameRules::GetSelectedRegionName());
@@ -138,7 +138,7 @@ void QMGameRunner::SendGoalEndEvent()
     Parameters* parameters = Parameters::New();
     AddRunFigures(parameters, zelkor::NotNull(runStats));
     parameters->Add(ZSTR("goalKind"), goal->kindName ? goal->kindName : Placeholder());
-    OwnedItemRecord* owned = profile->FindOwnedItem(goal->itemId);
+    OwnedItem* owned = profile->FindOwnedItem(goal->itemId);
     parameters->Add(ZSTR("goalItemCount"), Decimal(owned ? owned->count : 0));
     parameters->Add(ZSTR("goalKey"), System::Int64::ToString(goal->key));
     if (SelectedItemRecord* item = GameDataManager::GetSelectedItemRecord(); item && item->id != -1)

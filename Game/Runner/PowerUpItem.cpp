@@ -162,7 +162,7 @@ void PowerUpItem::Ctor()
     linkedId = 0;
     requirementValue = 0;
     requirementKind = RequirementKind::None;
-    upgrades = zelkor::New<OwnedItemRecord>();
+    upgrades = zelkor::New<OwnedItem>();
     upgradeKey = 0;
 }
 
@@ -233,7 +233,7 @@ bool PowerUpItem::FromJson(JsonObject* dictionary)
     requirementKind = Dravik::GenericJson::GetEnum(dictionary, RequirementKindKey(), RequirementKind::None);
     requirementValue = RecordJson::ReadInt(dictionary, RequirementValueKey(), kMissingNumber);
     linkedId = RecordJson::ReadInt(dictionary, LinkedIdKey(), kMissingNumber);
-    upgrades = zelkor::New<OwnedItemRecord>();
+    upgrades = zelkor::New<OwnedItem>();
     if (JsonObject* record = RecordJson::ReadDictionary(dictionary, UpgradesKey()))
         upgrades->FromDictionary(record);
     active = false;
@@ -273,7 +273,7 @@ PowerUpItem* PowerUpItem::CreateFromJson(JsonObject* dictionary)
 
 double PowerUpItem::UpgradedValue(double value)
 {
-    OwnedItemRecord* entry = zelkor::NotNull(GameDataManager::GetLocalProfile())->FindOwnedItem(upgradeKey);
+    OwnedItem* entry = zelkor::NotNull(GameDataManager::GetLocalProfile())->FindOwnedItem(upgradeKey);
     if (!entry)
         return value;
     const double n = entry->upgradeAmount;
@@ -305,9 +305,9 @@ double PowerUpItem::UpgradedValue(double value)
     return upgraded;
 }
 
-void PowerUpItem::SetUpgrades(OwnedItemRecord* other)
+void PowerUpItem::SetUpgrades(OwnedItem* other)
 {
-    upgrades = zelkor::New<OwnedItemRecord>();
+    upgrades = zelkor::New<OwnedItem>();
     if (other)
         upgrades->FromDictionary(other->ToDictionary());
 }

@@ -7,6 +7,7 @@
 // JSON form carries the subclass's type name so the data manager can make
 // the right one again.
 #include "Game/Data/CurrencyKind.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 
@@ -89,9 +90,9 @@ class PowerUpItem : public System::Object, public Dravik::IJsonSerializable
     void SetRequirementValue(int32_t value) { requirementValue = value; }
     RequirementKind GetRequirementKind() { return requirementKind; }
     void SetRequirementKind(RequirementKind value) { requirementKind = value; }
-    OwnedItemRecord* GetUpgrades() { return upgrades; }
+    OwnedItem* GetUpgrades() { return upgrades; }
     // A new record read from the other's serialized form.
-    void SetUpgrades(OwnedItemRecord* other);
+    void SetUpgrades(OwnedItem* other);
     int32_t GetUpgradeKey() { return upgradeKey; }
     void SetUpgradeKey(int32_t value) { upgradeKey = value; }
 
@@ -106,7 +107,7 @@ class PowerUpItem : public System::Object, public Dravik::IJsonSerializable
     int32_t linkedId;
     int32_t requirementValue;
     RequirementKind requirementKind;
-    OwnedItemRecord* upgrades;
+    OwnedItem* upgrades;
     int32_t upgradeKey;
 
 protected:

@@ -41,25 +41,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueEntry, "", "CatalogueEntry", "Game")
     ZELKOR_FIELD(name, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::OwnedItemRecord, "", "OwnedItemRecord", "Game")
-{
-    using Quenmoor::OwnedItemRecord;
-    b.Sealed();
-    b.Implements<Dravik::IJsonSerializable>();
-    ZELKOR_FIELD(itemId, Public);
-    ZELKOR_FIELD(count, Public);
-    ZELKOR_FIELD(level, Public);
-    ZELKOR_FIELD(levelText, Public);
-    ZELKOR_FIELD(upgradeMode, Public);
-    ZELKOR_FIELD(upgradeAmount, Public);
-    ZELKOR_FIELD(slots, Public);
-    ZELKOR_FIELD(currentSetEntry, Public);
-    ZELKOR_FIELD(variantId, Public);
-    ZELKOR_FIELD(perkId, Public);
-    ZELKOR_METHOD(FromDictionary);
-    ZELKOR_METHOD(ToDictionary);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemRecord, "", "SelectedItemRecord", "Game")
 {
     using Quenmoor::SelectedItemRecord;
@@ -104,68 +85,6 @@ SeamJournal& DataManagerJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void OwnedItemRecord::Ctor()
-{
-    Object::Ctor();
-    itemId = -1;
-    level = 0;
-    count = 0;
-    levelText = nullptr;
-    upgradeMode = -1;
-    upgradeAmount = 0.0;
-    variantId = 0;
-    perkId = -1;
-    slots = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    currentSetEntry = nullptr;
-}
-
-bool OwnedItemRecord::FromDictionary(Dravik::JsonObject* dictionary)
-{
-    if (!dictionary)
-        return false;
-    using Dravik::JsonDict;
-    itemId = JsonDict::GetInt(dictionary, ZSTR("id"), -1);
-    count = JsonDict::GetInt(dictionary, ZSTR("count"), 0);
-    level = JsonDict::GetInt(dictionary, ZSTR("level"), 0);
-    levelText = JsonDict::GetString(dictionary, ZSTR("levelText"), nullptr);
-    upgradeMode = JsonDict::GetInt(dictionary, ZSTR("upgradeMode"), -1);
-    upgradeAmount = JsonDict::GetDouble(dictionary, ZSTR("upgradeAmount"), 0.0);
-    variantId = JsonDict::GetInt(dictionary, ZSTR("variantId"), 0);
-    perkId = JsonDict::GetInt(dictionary, ZSTR("perkId"), -1);
-    return true;
-}
-
-Dravik::JsonObject* OwnedItemRecord::ToDictionary()
-{
-    Dravik::JsonObject* dictionary = Dravik::JsonObject::New();
-    dictionary->Set(ZSTR("id"), zelkor::Box(itemId));
-    dictionary->Set(ZSTR("count"), zelkor::Box(count));
-    dictionary->Set(ZSTR("level"), zelkor::Box(level));
-    if (levelText)
-        dictionary->Set(ZSTR("levelText"), levelText);
-    dictionary->Set(ZSTR("upgradeMode"), zelkor::Box(upgradeMode));
-    dictionary->Set(ZSTR("upgradeAmount"), zelkor::Box(upgradeAmount));
-    // The choices only when made, so a record without them reads as before.
-    if (variantId != 0)
-        dictionary->Set(ZSTR("variantId"), zelkor::Box(variantId));
-    if (perkId != -1)
-        dictionary->Set(ZSTR("perkId"), zelkor::Box(perkId));
-    return dictionary;
-}
-
-void OwnedItemRecord::SetSlot(int32_t slot, int32_t id)
-{
-    DataManagerJournal().Record("OwnedItemRecord.SetSlot " + std::to_string(slot) + " " + std::to_string(id));
-    slots->Set(slot, id);
-}
-
-void OwnedItemRecord::ResetSlot(int32_t slot)
-{
-    DataManagerJournal().Record("OwnedItemRecord.ResetSlot " + std::to_string(slot));
-    if (slots->ContainsKey(slot))
-        slots->Set(slot, -1);
 }
 
 // ---- The headless boot of the data ------------------------------------------------------

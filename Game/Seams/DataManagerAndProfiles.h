@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the game data manager (subsystem 14) until it is built: the
-// local player profile (its selected region, two currencies, owned items and
-// indices, owned item records with their upgrades, the selected and borrowed
-// power and the meter multiplier, grants and purchase records), the selected
+// local player profile (its selected region, two currencies, owned indices,
+// the selected and borrowed power and the meter multiplier, grants and
+// purchase records), the selected
 // item record, the save data's highest applied
 // data row, the data context, the catalogue entries, the content
 // download events. Tests set the instance, the profile
@@ -43,7 +43,6 @@ namespace Quenmoor
 class CharacterRecord;
 class DataTableRegistry;
 class ItemRecordList;
-class OwnedItemRecord;
 class PlayerProfile;
 class SetEntry;
 class StatTotals;
@@ -72,37 +71,6 @@ class ChallengeRecord final : public System::Object
     int32_t conditionKind;
     int32_t pieceKind;
     bool activeInRun;
-};
-
-// An item the profile owns: how many, its level (a text, else the number)
-// and its upgrade (mode 0 raises by a fraction, 1 replaces, 2 adds; -1 none);
-// its slots (slot number to part id) and its current prefab-set entry
-// ("OwnedItemRecord.SetSlot slot id", "...ResetSlot slot").
-class OwnedItemRecord final : public System::Object, public Dravik::IJsonSerializable
-{
-    ZELKOR_CLASS(OwnedItemRecord, System::Object)
-
-    void Ctor();
-    bool FromDictionary(Dravik::JsonObject* dictionary) override;
-    Dravik::JsonObject* ToDictionary() override;
-
-    int32_t itemId;
-    int32_t count;
-    int32_t level;
-    System::String* levelText;
-    int32_t upgradeMode;
-    double upgradeAmount;
-
-    void SetSlot(int32_t slot, int32_t id);
-    // An existing slot to -1.
-    void ResetSlot(int32_t slot);
-    SetEntry* GetCurrentSetEntry() { return currentSetEntry; }
-
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* slots;
-    SetEntry* currentSetEntry;
-    // The chosen variant and perk (-1: none chosen).
-    int32_t variantId;
-    int32_t perkId;
 };
 
 // The local profile's selected item (id -1: none).

@@ -417,7 +417,7 @@ bool StoreController::GrantCatalogObject(StoreItemInfo* storeItem)
     if (!object)
         return false;
     if (PlayerProfile* profile = GameDataManager::GetLocalProfile())
-        profile->GrantItem(object, 0, true, true);
+        profile->AddOwnedItem(object->catalogueId, true, true, true);
     GameAnalytics::LogEvent(ZSTR("store_item_granted"),
                             OneEntry("value", String::Format(ZSTR("{0}"), object->catalogueId)));
     GameDataManager::SaveNow();
@@ -527,7 +527,7 @@ void StoreController::GrantProduct(String* productId, Transaction* transaction)
     else if (CatalogueObject* object = GameDataManager::FindCatalogueObjectByFeatureKey(productId))
     {
         if (profile)
-            profile->GrantItem(object, 0, true, true);
+            profile->AddOwnedItem(object->catalogueId, true, true, true);
         GameDataManager::SaveNow();
     }
     const int32_t value = ItemPurchaseValue(productId);

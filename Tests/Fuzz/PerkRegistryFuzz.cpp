@@ -2,11 +2,11 @@
 // as its document, and any payload is also read re-signed, so the reader
 // sees well-signed nonsense. A refused document leaves the perks loaded
 // before; an accepted one answers its lookups. The same text is read as an
-// owned item's record too, which writes back to what it read. No crash, no
-// failure out of the readers.
+// owned item's record too, which keeps no slot at -1 and writes back to
+// what it read. No crash, no failure out of the readers.
 #include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/DocumentDigest.h"
-#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
@@ -68,10 +68,13 @@ void ReadOwnedItem(String* text)
     }
     if (!dictionary)
         return;
-    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* record = zelkor::New<Quenmoor::OwnedItem>();
     record->FromDictionary(dictionary);
+    for (const auto& pair : *record->slotEntries)
+        if (pair.Value == Quenmoor::SetEntry::GetSlotDefault())
+            std::abort(); // a slot at -1 is never kept
     String* written = Dravik::Json::Serialize(record->ToDictionary(), false);
-    auto* again = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* again = zelkor::New<Quenmoor::OwnedItem>();
     again->FromDictionary(Dravik::Json::DeserializeDictionary(written));
     if (!String::Equals(written, Dravik::Json::Serialize(again->ToDictionary(), false)))
         std::abort();
@@ -90,7 +93,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     for (const char* text : {kBase, "[]", R"([7,null,{"type":3},{"type":null},{"type":"PerkEffect8","id":"x"}])",
                              R"({"data":[],"hash":"0"})", R"([{"type":"PerkEffect6","id":1,"title":5,"kind":4}])",
-                             R"({"id":4,"count":2,"perkId":30,"variantId":"x","levelText":7})"})
+                             R"({"id":4,"count":2,"perkId":30,"variantId":"x","levelText":7})",
+                             R"({"id":4,"slots":{"PointA":3,"PointC":-1,"Head":2}})", R"({"id":4,"slots":[1]})",
+                             R"({"version":0,"id":4,"slots":{"PointD":"x"}})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
 }
 

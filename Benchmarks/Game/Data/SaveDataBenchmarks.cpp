@@ -57,7 +57,7 @@ Rig& EnsureRig()
             profile->currency0 = 1000 * p;
             for (int32_t i = 0; i < kItemsPerProfile; ++i)
             {
-                auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+                auto* record = zelkor::New<Quenmoor::OwnedItem>();
                 record->itemId = i;
                 record->count = 1 + i % 3;
                 record->level = i % 10;

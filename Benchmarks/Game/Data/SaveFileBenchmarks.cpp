@@ -48,7 +48,7 @@ FileRig& EnsureFileRig()
             auto* profile = zelkor::New<PlayerProfile>(p);
             for (int32_t i = 0; i < 200; ++i)
             {
-                auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+                auto* record = zelkor::New<Quenmoor::OwnedItem>();
                 record->itemId = i;
                 record->count = 1 + i % 3;
                 profile->ownedRecords->Set(i, record);

@@ -170,13 +170,13 @@ void PrefabSetManager::SelectOwnedItems(IdList* itemIds)
     if (profile && itemIds)
         for (int32_t itemId : *itemIds)
         {
-            OwnedItemRecord* owned = profile->FindOwnedItem(itemId);
-            if (!owned || !owned->slots)
+            OwnedItem* owned = profile->FindOwnedItem(itemId);
+            if (!owned || !owned->slotEntries)
                 continue;
             for (int32_t point = 0; point < SetEntry::kAttachPointCount; ++point)
             {
                 int32_t index = -1;
-                if (owned->slots->TryGetValue(point, index) && index > 0 && index < entries->Count() &&
+                if (owned->slotEntries->TryGetValue(point, index) && index > 0 && index < entries->Count() &&
                     !selectedIndexes->Contains(index))
                     selectedIndexes->Add(index);
             }
@@ -262,13 +262,13 @@ void PrefabSetManager::ReloadSelection()
 {
     selectedIndexes->Clear();
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    OwnedItemRecord* selected = profile ? profile->GetSelectedItem() : nullptr;
-    if (!selected || !selected->slots)
+    OwnedItem* selected = profile ? profile->GetSelectedItem() : nullptr;
+    if (!selected || !selected->slotEntries)
         return;
     for (int32_t point = 0; point < SetEntry::kAttachPointCount; ++point)
     {
         int32_t index = -1;
-        if (selected->slots->TryGetValue(point, index) && index > 0 && index < entries->Count())
+        if (selected->slotEntries->TryGetValue(point, index) && index > 0 && index < entries->Count())
             selectedIndexes->Add(index);
     }
 }

@@ -171,7 +171,7 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     case 4:
     {
         grantStarts();
-        profile->UnlockItem(value);
+        profile->UnlockSetEntry(value);
         PrefabSetManager* sets = PrefabSetManager::Instance();
         PrefabSet* set = sets ? sets->FindEntry(value) : nullptr;
         if (!set)

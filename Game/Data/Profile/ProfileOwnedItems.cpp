@@ -1,6 +1,9 @@
-// The profile's owned items: adding an item with its perk choice, the
-// acquisition event and the save request, and buying one with a balance.
+// The profile's owned items: the lookups, the default item, adding an item
+// with its default set entries and perk choice, the acquisition event and
+// the save request, and buying one with a balance.
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -29,23 +32,66 @@ PriceInfo* FirstPrice(CatalogueObject* object)
     return object->prices && object->prices->get_Count() > 0 ? object->prices->get_Item(0) : nullptr;
 }
 
+// The item's default entries, each at the point its entry is worn; a later
+// index for a point replaces an earlier one. Indices the prefab set manager
+// cannot give (or no manager at all) are skipped, so adding never fails here.
+void PutDefaultSetEntries(OwnedItem* record, CatalogueObject* object)
+{
+    if (!object->idList || object->idList->get_Count() == 0 || !PrefabSetManager::Instance())
+        return;
+    for (int32_t point = 0; point < SetEntry::kAttachPointCount; ++point)
+        for (int32_t index : *object->idList)
+        {
+            SetEntry* entry = PrefabSetManager::GetForProfileSelection(index, object->catalogueId);
+            if (OrvexEngine::Object::op_Implicit(entry) && static_cast<int32_t>(entry->attachPoint) == point)
+                record->SetSlotEntry(static_cast<AttachPoint>(point), index);
+        }
+}
+
 } // namespace
+
+bool PlayerProfile::OwnsItem(int32_t itemId)
+{
+    return ownedItems && ownedItems->Contains(itemId);
+}
+
+OwnedItem* PlayerProfile::FindOwnedItem(int32_t itemId)
+{
+    OwnedItem* record = nullptr;
+    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
+        return record;
+    return nullptr;
+}
+
+void PlayerProfile::CreateDefaultOwnedItems()
+{
+    auto* record = zelkor::New<OwnedItem>();
+    record->perkId = PerkRegistry::GetDefaultPerkId();
+    ownedItems = System::Collections::Generic::List<int32_t>::New();
+    ownedItems->Add(record->itemId);
+    ownedRecords->Set(record->itemId, record);
+}
 
 void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent)
 {
     CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     const bool live = IsLive(object);
-    OwnedItemRecord* record = FindOwnedItem(itemId);
-    const bool isNew = record == nullptr;
-    if (isNew)
+    // New when not listed; a listed id without its record gets one.
+    const bool isNew = !OwnsItem(itemId);
+    OwnedItem* record = FindOwnedItem(itemId);
+    if (!record)
     {
-        record = zelkor::New<OwnedItemRecord>();
+        record = zelkor::New<OwnedItem>();
         record->itemId = itemId;
         ownedRecords->Set(itemId, record);
-        if (!ownedItems->Contains(itemId))
-            ownedItems->Add(itemId);
+    }
+    if (isNew)
+    {
+        ownedItems->Add(itemId);
         ProfileMergeSupport::ReportProgress(this, 10, 1, 1, progressArg, 0, itemId);
         ProfileMergeSupport::ReportProgress(this, 10, 1, 2, progressArg, 0, itemId);
+        if (live)
+            PutDefaultSetEntries(record, object);
     }
     // The item's perk: a compatible owned perk (the last one wins), or the
     // perk that comes with the item, given at once.
@@ -71,8 +117,7 @@ void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool l
     if (record->perkId == -1)
     {
         // A destroyed catalogue object still names its required item.
-        OwnedItemRecord* required =
-            object && object->requiredItemId != -1 ? FindOwnedItem(object->requiredItemId) : nullptr;
+        OwnedItem* required = object && object->requiredItemId != -1 ? FindOwnedItem(object->requiredItemId) : nullptr;
         record->perkId = required ? required->perkId : PerkRegistry::GetDefaultPerkId();
     }
     if (save)

@@ -166,7 +166,7 @@ CatalogueObject* PlayerProfile::GetPerkItemCatalogObject(int32_t perkId)
 
 bool PlayerProfile::IsPerkSelected(int32_t perkId)
 {
-    OwnedItemRecord* selected = perkId < 0 ? nullptr : FindOwnedItem(selectedItemId);
+    OwnedItem* selected = perkId < 0 ? nullptr : FindOwnedItem(selectedItemId);
     return selected && selected->perkId == perkId;
 }
 

@@ -1,6 +1,7 @@
 // A profile's progress back to its start: the balances, the selection and
 // the region name, the id lists, the counters and caches, one default set
-// entry and no pack parts. Owned items a profile already has stay.
+// entry and no pack parts. Owned items a profile already has stay; a new
+// profile owns the default item.
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SaveRecordSeams.h"
@@ -29,7 +30,7 @@ void PlayerProfile::Reset()
     selectedCatalogueObjectCache = nullptr;
     // A reset never takes away what the player owns.
     if (!ownedItems)
-        ownedItems = List<int32_t>::New();
+        CreateDefaultOwnedItems();
     ownedSetEntries = CreateDefaultSetEntries();
     if (packParts)
         packParts->Clear();

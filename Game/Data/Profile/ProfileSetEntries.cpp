@@ -102,7 +102,7 @@ void PlayerProfile::UnlockSetEntry(int32_t entryIndex)
     GameAnalytics::LogEvent(setEntryUnlockedEvent(), parameters, 2);
 }
 
-bool PlayerProfile::HasUnlockedSetEntry(int32_t entryIndex, int32_t itemId)
+bool PlayerProfile::HasUnlocked(int32_t entryIndex, int32_t itemId)
 {
     if (ownedSetEntries)
         for (OwnedSetEntry* entry : *ownedSetEntries)

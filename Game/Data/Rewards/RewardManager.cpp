@@ -591,7 +591,7 @@ void RewardManager::GrantItemUnlock(PlayerProfile* profile, RewardDefinition* de
     result->entryData = entry->entryArt.Get();
     result->description = entry->entryName;
     result->labelKey = ItemLabel();
-    profile->UnlockItem(id);
+    profile->UnlockSetEntry(id);
     LogRewardEvent(UnlockEvent(), id);
 }
 
@@ -654,7 +654,7 @@ void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardRes
     const int32_t held = profile->CountOwnedParts(set->id);
     if (set->itemId != -1 && !profile->HasUnlocked(set->itemId, profile->selectedItemId) && held >= set->partCount)
     {
-        profile->UnlockItem(set->itemId);
+        profile->UnlockSetEntry(set->itemId);
         const bool matches = itemEntry && itemEntry->Matches(profile->selectedItemId);
         SetPendingUnlock(set->itemId, set->description, set->label, matches, matches ? set->notice : String::Empty());
     }
@@ -687,7 +687,7 @@ void RewardManager::EquipRewardItem(int32_t itemId)
         return;
     PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
     profile->ClearNewMark(itemId);
-    OwnedItemRecord* record = profile->GetSelectedItem();
+    OwnedItem* record = profile->GetSelectedItem();
     if (!record)
         return;
     SetEntry* entry = PrefabSetManager::GetForProfileSelection(itemId, profile->selectedItemId);
@@ -697,11 +697,11 @@ void RewardManager::EquipRewardItem(int32_t itemId)
         if (!OrvexEngine::Object::op_Implicit(current))
             current = nullptr;
         if (!entry->hasSecondPart)
-            record->ResetSlot(1);
+            record->ClearSlotEntry(AttachPoint::PointB);
         else if (current && current->hasSecondPart)
-            record->SetSlot(1, current->secondPartId);
+            record->SetSlotEntry(AttachPoint::PointB, current->secondPartId);
     }
-    record->SetSlot(0, itemId);
+    record->SetSlotEntry(AttachPoint::PointA, itemId);
     GameDataManager* manager = GameDataManager::GetInstance();
     GameControllerOps::SetUpLevel(GameRegistry::gameController.Get(),
                                   manager ? manager->GetSelectedItemAsset() : nullptr, false);

@@ -61,7 +61,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(challenges, Public);
     ZELKOR_FIELD(statTotals, Public);
     ZELKOR_FIELD(selectedCharacterId, Public);
-    ZELKOR_FIELD(unlockedItems, Public);
     ZELKOR_FIELD(groupItems, Public);
     ZELKOR_FIELD(ownedParts, Public);
     ZELKOR_FIELD(stats, Public);
@@ -148,11 +147,10 @@ void PlayerProfile::Ctor()
     statBonuses = nullptr;
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
-    unlockedItems = List<int32_t>::New();
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
     ownedParts = Dictionary<int32_t, int32_t>::New();
     selectedItemRecord = nullptr;
-    ownedRecords = Dictionary<int32_t, OwnedItemRecord*>::New();
+    ownedRecords = Dictionary<int32_t, OwnedItem*>::New();
     selectedPowerId = -1;
     borrowedPowerId = -1;
     meterMultiplier = 200.0f;
@@ -283,8 +281,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
                     auto* itemDictionary = zelkor::As<JsonObject>(element);
                     if (!itemDictionary)
                         continue;
-                    auto* record = zelkor::New<OwnedItemRecord>();
-                    record->FromDictionary(itemDictionary);
+                    auto* record = zelkor::New<OwnedItem>(itemDictionary);
                     if (ownedRecords->ContainsKey(record->itemId))
                         continue;
                     ownedRecords->Set(record->itemId, record);
@@ -312,19 +309,19 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
             const bool isOwned = entry->TryGetValue(ZSTR("stackCount"), owned) && zelkor::Unbox<bool>(owned);
             if (id < 0 || !isOwned)
                 continue;
-            OwnedItemRecord* record = FindOwnedItem(id);
+            OwnedItem* record = FindOwnedItem(id);
             if (!record)
             {
-                record = zelkor::New<OwnedItemRecord>();
+                record = zelkor::New<OwnedItem>();
                 record->itemId = id;
                 record->count = 1;
                 ownedRecords->Set(id, record);
                 if (!ownedItems->Contains(id))
                     ownedItems->Add(id);
             }
-            // The old perk of the item, kept as its level until owned items carry perks.
+            // The old layout kept the item's perk under "profileId".
             if (entry->ContainsKey(ZSTR("profileId")))
-                record->level = JsonDict::GetInt(entry, ZSTR("profileId"), record->level);
+                record->perkId = JsonDict::GetInt(entry, ZSTR("profileId"), record->perkId);
         }
         if (GameDataManager* manager = GameDataManager::GetInstance())
             manager->saveRequestedAtStart = true;
@@ -342,26 +339,11 @@ PlayerProfile* PlayerProfile::FromDictionary(JsonObject* dictionary, List<Object
 
 namespace
 {
-void OwnedItemMembers(SaveDictionaryElements& list, OwnedItemRecord* record)
+// Both sinks write the members OwnedItem::ToDictionary gives (the save
+// tests hold the two texts equal).
+template <class Elements> void OwnedItemMembers(Elements& list, OwnedItem* record)
 {
-    list.Value(record->ToDictionary());
-}
-
-// In the text sink the members OwnedItemRecord::ToDictionary gives are
-// written straight (the save tests hold the two texts equal).
-void OwnedItemMembers(SaveTextElements& list, OwnedItemRecord* record)
-{
-    list.Nested(
-        [&](SaveTextSink& out)
-        {
-            out.Int(ZSTR("id"), record->itemId);
-            out.Int(ZSTR("count"), record->count);
-            out.Int(ZSTR("level"), record->level);
-            if (record->levelText)
-                out.Value(ZSTR("levelText"), record->levelText);
-            out.Int(ZSTR("upgradeMode"), record->upgradeMode);
-            out.Int(ZSTR("upgradeAmount"), record->upgradeAmount);
-        });
+    list.Nested([&](auto& out) { record->WriteTo(out); });
 }
 
 template <class Sink, class T> void RecordMembers(Sink& out, System::String* key, List<T*>* records)
@@ -421,10 +403,10 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
              {
                  for (int32_t id : *p->ownedItems)
                  {
-                     OwnedItemRecord* record = p->FindOwnedItem(id);
+                     OwnedItem* record = p->FindOwnedItem(id);
                      if (!record)
                      {
-                         record = zelkor::New<OwnedItemRecord>();
+                         record = zelkor::New<OwnedItem>();
                          record->itemId = id;
                          record->count = 1;
                      }
@@ -460,14 +442,6 @@ JsonObject* PlayerProfile::ToDictionary()
     return d;
 }
 
-OwnedItemRecord* PlayerProfile::FindOwnedItem(int32_t itemId)
-{
-    OwnedItemRecord* record = nullptr;
-    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
-        return record;
-    return nullptr;
-}
-
 void PlayerProfile::NotifyChallengeProgress(int32_t progressKind, int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.NotifyChallengeProgress " + std::to_string(progressKind) + " " +
@@ -477,20 +451,11 @@ void PlayerProfile::NotifyChallengeProgress(int32_t progressKind, int32_t itemId
 void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));
-    OwnedItemRecord* record = FindOwnedItem(itemId);
+    OwnedItem* record = FindOwnedItem(itemId);
     if (!record)
         return;
     if (--record->count <= 0)
         ownedRecords->Remove(itemId);
-}
-
-int32_t PlayerProfile::GrantItem(CatalogueObject* item, int32_t quantity, bool, bool)
-{
-    DataManagerJournal().Record("PlayerProfile.GrantItem " + std::to_string(item ? item->catalogueId : -1) + " " +
-                                std::to_string(quantity));
-    if (item && !ownedItems->Contains(item->catalogueId))
-        ownedItems->Add(item->catalogueId);
-    return 1;
 }
 
 int32_t PlayerProfile::GrantIndexedEntry(int32_t index, CatalogueEntry*)
@@ -556,21 +521,6 @@ int32_t PlayerProfile::GetStatTotal(int32_t statId)
     if (statTotals && statTotals->TryGetValue(statId, total))
         return total;
     return 0;
-}
-
-void PlayerProfile::UnlockItem(int32_t itemId)
-{
-    DataManagerJournal().Record("PlayerProfile.UnlockItem " + std::to_string(itemId));
-    if (!unlockedItems->Contains(itemId))
-        unlockedItems->Add(itemId);
-}
-
-bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
-{
-    if (unlockedItems->Contains(itemId))
-        return true;
-    List<int32_t>* group = nullptr;
-    return groupId != -1 && groupItems->TryGetValue(groupId, group) && group && group->Contains(itemId);
 }
 
 void PlayerProfile::ClearNewMark(int32_t itemId)

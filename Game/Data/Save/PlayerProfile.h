@@ -1,6 +1,7 @@
 #pragma once
 // One player's progress: currencies, owned items, unlocks, missions,
 // counters and statistics, and the profile dictionary of the save.
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveRecordSeams.h"
 
@@ -19,7 +20,6 @@ class CatalogueEntry;
 class CatalogueObject;
 class ChallengeRecord;
 class ItemRecordList;
-class OwnedItemRecord;
 class StatTotals;
 class UpgradeDefinition;
 class SetEntry;
@@ -42,8 +42,6 @@ class PlayerProfile final : public System::Object
     void Ctor(Dravik::JsonObject* dictionary, System::Collections::Generic::List<System::Object*>* legacyOwnedItems);
 
     // Puts the progress fields to their start values (ProfileReset.cpp).
-    // Stand-in parts: a new owned-items list gets no default record and the
-    // set entries one plain entry, until owned items and set entries land.
     void Reset();
     Dravik::JsonObject* ToDictionary();
     static PlayerProfile* FromDictionary(Dravik::JsonObject* dictionary,
@@ -70,7 +68,7 @@ class PlayerProfile final : public System::Object
     int32_t counterA;
     int32_t counterB;
     // Never saved.
-    OwnedItemRecord* selectedItemCache;
+    OwnedItem* selectedItemCache;
     System::Object* selectedCatalogueObjectCache;
     System::Collections::Generic::List<OwnedSetEntry*>* ownedSetEntries;
     System::Collections::Generic::List<PackPart*>* packParts;
@@ -89,8 +87,6 @@ class PlayerProfile final : public System::Object
     // Members of the earlier stand-in that call sites use; the profile
     // operations of later work replace them as they land.
 
-    // Null when the profile does not own the item.
-    OwnedItemRecord* FindOwnedItem(int32_t itemId);
     // One unit of the owned entry used; the entry goes at 0.
     void ConsumeOwnedItem(int32_t itemId);
 
@@ -105,8 +101,6 @@ class PlayerProfile final : public System::Object
                                  int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
     // A stat total (0 when the profile has none).
     int32_t GetStatTotal(int32_t statId);
-    bool OwnsItem(int32_t itemId) { return ownedItems->Contains(itemId); }
-    int32_t GrantItem(CatalogueObject* item, int32_t quantity, bool flagA, bool flagB);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
     bool RecordRealMoneyPurchase(int32_t value);
@@ -125,24 +119,19 @@ class PlayerProfile final : public System::Object
     System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;
 
-    // Unlocked items ("PlayerProfile.UnlockItem id"); HasUnlocked also asks
-    // the group (groupItems under the group id) for groups other than -1.
-    void UnlockItem(int32_t itemId);
-    bool HasUnlocked(int32_t itemId, int32_t groupId);
     void ClearNewMark(int32_t itemId);
     // Parts held of a content-pack set (ownedParts, 0 when absent).
     int32_t CountOwnedParts(int32_t setId);
     StatTotals* GetStatTotals() { return stats; }
     // The selected owned-item record (null: none).
-    OwnedItemRecord* GetSelectedItem() { return selectedItemRecord; }
+    OwnedItem* GetSelectedItem() { return selectedItemRecord; }
 
-    System::Collections::Generic::List<int32_t>* unlockedItems;
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
     StatTotals* stats;
-    OwnedItemRecord* selectedItemRecord;
+    OwnedItem* selectedItemRecord;
 
-    System::Collections::Generic::Dictionary<int32_t, OwnedItemRecord*>* ownedRecords;
+    System::Collections::Generic::Dictionary<int32_t, OwnedItem*>* ownedRecords;
     // The power the store selected for runs (-1 none), and the one a run
     // may borrow in its place.
     int32_t selectedPowerId;
@@ -287,7 +276,7 @@ class PlayerProfile final : public System::Object
     // and logged. Callers save.
     void UnlockSetEntry(int32_t entryIndex);
     // Owned, or (itemId not -1) one of the item's catalogue object entries.
-    bool HasUnlockedSetEntry(int32_t entryIndex, int32_t itemId);
+    bool HasUnlocked(int32_t entryIndex, int32_t itemId);
     bool IsSetEntryNew(int32_t entryIndex);
     void MarkSetEntrySeen(int32_t entryIndex);
     int32_t CountNewSetEntries();
@@ -341,6 +330,17 @@ class PlayerProfile final : public System::Object
     int64_t GetKeyTallyQueryB(System::String* key);
     int64_t GetTallyQueryA();
     int64_t GetTallyQueryB();
+
+    // ---- Owned items (Game/Data/Profile/ProfileOwnedItems.cpp): ownedItems
+    // lists the owned ids in the order acquired, ownedRecords holds their
+    // records (and the power-ups' use records) by id ----
+    // Whether ownedItems lists the item.
+    bool OwnsItem(int32_t itemId);
+    // The record kept under the id; null without one.
+    OwnedItem* FindOwnedItem(int32_t itemId);
+    // ownedItems with the one default record: item 0, variant 0, the
+    // default perk.
+    void CreateDefaultOwnedItems();
 };
 
 } // namespace Quenmoor

@@ -149,7 +149,7 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
         for (const auto& entry : *other->ownedRecords)
             if (entry.Value && !local->ownedRecords->ContainsKey(entry.Key))
             {
-                auto* copy = zelkor::New<OwnedItemRecord>();
+                auto* copy = zelkor::New<OwnedItem>();
                 copy->FromDictionary(entry.Value->ToDictionary());
                 local->ownedRecords->Set(entry.Key, copy);
             }

@@ -113,6 +113,16 @@ protected:
         prefabs->entries->set_Item(item, entry);
         return entry;
     }
+    // Prefab sets the manager knows, so their entries can be unlocked.
+    void KnowSets(std::initializer_list<int32_t> indices)
+    {
+        for (int32_t index : indices)
+        {
+            auto* set = zelkor::New<Quenmoor::PrefabSet>();
+            set->recordId = index;
+            prefabs->sets->Add(set);
+        }
+    }
     bool Selected(int32_t index) { return prefabs->selectedIndexes->Contains(index); }
     static RewardDefinition* Definition(RewardKind kind, int32_t amount, std::initializer_list<int32_t> candidates = {})
     {
@@ -192,8 +202,9 @@ TEST_F(RewardGrantingTest, ANegativeCurrencyAmountIsRefusedForTheFallback)
 
 TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
 {
-    profile->UnlockItem(5);
-    profile->UnlockItem(7);
+    KnowSets({5, 7, 9});
+    profile->UnlockSetEntry(5);
+    profile->UnlockSetEntry(7);
     AddPrefabEntry(309, 9);
     RewardManager::ResultList* results = Grant({Definition(RewardKind::ItemUnlock, 5, {7, 9})});
     RewardResult* result = results->get_Item(0);
@@ -263,6 +274,7 @@ TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
     AddSet(1, 60, 3);
     AddPart(21, 1, 1);
     AddPrefabEntry(406, 60);
+    KnowSets({60});
     auto* worn = zelkor::New<Quenmoor::SetPlacement>(60);
     worn->scale = 1.0f;
     Quenmoor::SetPlacementTable::Upsert(60, worn);
@@ -381,8 +393,8 @@ TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTh
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark").size(), 1u);
     EXPECT_TRUE(Quenmoor::FlowJournal().With("GameController.SetUpLevel").empty());
 
-    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
-    record->slots->Set(1, 33);
+    auto* record = zelkor::New<Quenmoor::OwnedItem>();
+    record->slotEntries->Set(1, 33);
     profile->selectedItemRecord = record;
     auto* current = AddPrefabEntry(500, 99);
     current->hasSecondPart = true;
@@ -401,10 +413,10 @@ TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTh
         prefabs->entries->Clear();
         if (c.entry)
             AddPrefabEntry(600, 70)->hasSecondPart = c.secondPart;
-        record->slots->Set(1, 33);
+        record->slotEntries->Set(1, 33);
         RewardManager::EquipRewardItem(70);
-        EXPECT_EQ(record->slots->get_Item(1), c.slot1) << c.entry << c.secondPart;
-        EXPECT_EQ(record->slots->get_Item(0), 70);
+        EXPECT_EQ(record->slotEntries->get_Item(1), c.slot1) << c.entry << c.secondPart;
+        EXPECT_EQ(record->slotEntries->get_Item(0), 70);
     }
     EXPECT_EQ(Quenmoor::FlowJournal().With("GameController.SetUpLevel").size(), 3u);
 }

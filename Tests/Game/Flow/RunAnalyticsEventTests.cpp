@@ -47,7 +47,7 @@ TEST_F(RunAnalyticsEventTest, TheRunStartIsSentByTheBeginOfARunWithItsParameters
     regions->Ready = true;
     Quenmoor::RegionManager::Instance = regions;
     SelectItem(9);
-    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->level = 3;
     profile->ownedRecords->Set(9, owned);
     goals->active = true;
@@ -61,7 +61,7 @@ TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEvery
 {
     SelectItem(-1);
     game->SendRunStartEvent();
-    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->levelText = ZSTR("gold");
     profile->ownedRecords->Set(9, owned);
     SelectItem(9);
@@ -104,7 +104,7 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
     goal->key = 9000000000LL;
     goals->active = true;
     goals->activeGoal = goal;
-    auto* owned = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->count = 4;
     profile->ownedRecords->Set(9, owned);
     SelectItem(9);

@@ -21,7 +21,7 @@ namespace
 
 using Dravik::JsonObject;
 using Quenmoor::CurrencyKind;
-using Quenmoor::OwnedItemRecord;
+using Quenmoor::OwnedItem;
 using Quenmoor::PowerUpItem;
 using Quenmoor::RequirementKind;
 
@@ -34,9 +34,9 @@ class PowerUpItemTest : public flowworld::FlowTest
 {
 protected:
     // The profile's owned entry for key with an upgrade (mode, n) and a count.
-    OwnedItemRecord* Own(int32_t key, int32_t mode, double n, int32_t count)
+    OwnedItem* Own(int32_t key, int32_t mode, double n, int32_t count)
     {
-        auto* entry = zelkor::New<OwnedItemRecord>();
+        auto* entry = zelkor::New<OwnedItem>();
         entry->itemId = key;
         entry->upgradeMode = mode;
         entry->upgradeAmount = n;
@@ -126,7 +126,7 @@ TEST_F(PowerUpItemTest, EachPowerWritesItsTypeNameAndIsMadeAgainFromItsText)
     shield->requirementValue = 12;
     shield->linkedId = 3;
     shield->upgradeKey = 77;
-    auto* record = zelkor::New<OwnedItemRecord>();
+    auto* record = zelkor::New<OwnedItem>();
     record->count = 2;
     record->upgradeMode = 2;
     record->upgradeAmount = 1.5;
@@ -199,7 +199,7 @@ TEST_F(PowerUpItemTest, AnInstantPowerEndsOnItsFirstCheckAndUsesUpAnOwnedUnit)
     game->GetRunStats()->coinMultiplier = 1;
     auto* coins = zelkor::New<Quenmoor::PowerUpItem6>();
     coins->upgradeKey = 8;
-    OwnedItemRecord* entry = Own(8, -1, 0.0, 2);
+    OwnedItem* entry = Own(8, -1, 0.0, 2);
     coins->Activate();
     EXPECT_EQ(game->GetRunStats()->coins, 500);
     EXPECT_TRUE(coins->active);

@@ -200,8 +200,10 @@ TEST_F(StoreControllerTest, ARestoredProductAlreadyOwnedIsNeitherGrantedNorListe
     store->restoring = true;
     store->OnPurchaseSucceeded(Purchased("store.owned"));
     store->OnPurchaseSucceeded(Purchased("store.new"));
-    EXPECT_EQ(DataManagerJournal().With("PlayerProfile.GrantItem"),
-              (std::vector<std::string>{"PlayerProfile.GrantItem 4 0"}));
+    // A grant makes the item's record; the owned one got none.
+    EXPECT_TRUE(profile->OwnsItem(4));
+    EXPECT_NE(profile->FindOwnedItem(4), nullptr);
+    EXPECT_EQ(profile->FindOwnedItem(3), nullptr);
     ASSERT_EQ(store->restoredItems->Count(), 1);
     store->OnRestoreCompleted();
     EXPECT_EQ(g_Reports, (std::vector<std::string>{"Restored: / Item store.new #1"}));

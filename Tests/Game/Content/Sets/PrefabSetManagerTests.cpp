@@ -103,9 +103,9 @@ protected:
     void Wear(std::initializer_list<std::pair<int32_t, int32_t>> slots)
     {
         auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
-        auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+        auto* record = zelkor::New<Quenmoor::OwnedItem>();
         for (auto [point, index] : slots)
-            record->slots->Set(point, index);
+            record->slotEntries->Set(point, index);
         profile->selectedItemRecord = record;
         Quenmoor::GameDataManager::localProfile = profile;
     }

@@ -44,7 +44,7 @@ protected:
     }
     void AddOwnedRecord(int32_t id)
     {
-        auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+        auto* record = zelkor::New<Quenmoor::OwnedItem>();
         record->itemId = id;
         profile->ownedRecords->set_Item(id, record);
     }
@@ -65,12 +65,13 @@ TEST_F(CatalogueItemListsTest, EnablingNoIdsLeavesExactlyTheOwnedOnes)
     manager->SetEnabledItemIds(Ids({}));
     std::vector<int32_t> enabled = Values(manager->GetEnabledItemIds());
     std::sort(enabled.begin(), enabled.end());
-    EXPECT_EQ(enabled, (std::vector<int32_t>{3, 12}));
+    // The default item 0 is owned too.
+    EXPECT_EQ(enabled, (std::vector<int32_t>{0, 3, 12}));
 
     // Without profile 1 nothing changes, logged.
     manager->saveData->profiles->Clear();
     manager->SetEnabledItemIds(Ids({7}));
-    EXPECT_EQ(Values(manager->GetEnabledItemIds()).size(), 2u);
+    EXPECT_EQ(Values(manager->GetEnabledItemIds()).size(), 3u);
     EXPECT_EQ(LinesWith("No profile 1"), 1);
 }
 
@@ -183,7 +184,8 @@ TEST_F(CatalogueItemListsTest, AKindWithARemarkMatchesInItemListRowsButNotInConf
     GameDataManager::ApplyConfigurationRows();
 
     EXPECT_EQ(Values(manager->GetListedItemIds()), (std::vector<int32_t>{4, 2}));
-    EXPECT_EQ(Values(manager->GetEnabledItemIds()), (std::vector<int32_t>{8}));
+    // The owned default item 0 joins the enabled ones.
+    EXPECT_EQ(Values(manager->GetEnabledItemIds()), (std::vector<int32_t>{8, 0}));
     EXPECT_EQ(Values(manager->saveData->valuePoolA), (std::vector<int32_t>{7, 9}));
 }
 

@@ -1,9 +1,15 @@
-// The profile's owned items: adding one with its perk choice, event and
-// save request, and buying one with its catalogue object's first price.
+// The profile's owned items: the owned-item record and its dictionary form,
+// the default item, adding one with its default set entries, perk choice,
+// event and save request, and buying one with its catalogue object's first
+// price.
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -22,11 +28,16 @@
 namespace
 {
 
+using Quenmoor::AttachPoint;
 using Quenmoor::CatalogueObject;
 using Quenmoor::CurrencyKind;
 using Quenmoor::DataManagerJournal;
+using Quenmoor::ListUtil;
+using Quenmoor::OwnedItem;
 using Quenmoor::PerkRegistry;
 using Quenmoor::PlayerProfile;
+using Quenmoor::PrefabSetManager;
+using Quenmoor::SetEntry;
 
 using Lines = std::vector<std::string>;
 
@@ -52,7 +63,45 @@ protected:
         keepManager = zelkor::Handle<Quenmoor::GameDataManager>(manager);
         Quenmoor::GameDataManager::instance = manager;
         manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+        PrefabSetManager::instance = nullptr;
         DataManagerJournal().Clear();
+    }
+    // A prefab set manager whose generic entry at each index is worn at the
+    // point given beside it.
+    void AddPrefabEntries(std::initializer_list<std::pair<int32_t, AttachPoint>> entries)
+    {
+        auto* prefabs = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
+        PrefabSetManager::instance = prefabs;
+        for (const auto& [index, point] : entries)
+        {
+            auto* entry = fakehierarchy::Make("Entry")->AddComponent<SetEntry>();
+            entry->placementSetId = index;
+            entry->attachPoint = point;
+            while (prefabs->entries->Count() <= index)
+                prefabs->entries->Add(nullptr);
+            prefabs->entries->set_Item(index, entry);
+        }
+    }
+    static void SetDefaultEntries(CatalogueObject* object, std::initializer_list<int32_t> indices)
+    {
+        object->idList = System::Collections::Generic::List<int32_t>::New();
+        for (int32_t index : indices)
+            object->idList->Add(index);
+    }
+    static std::vector<int32_t> Slots(OwnedItem* record)
+    {
+        std::vector<int32_t> indices;
+        for (int32_t point = 0; point < SetEntry::kAttachPointCount; ++point)
+            indices.push_back(record->GetSlotEntryIndex(static_cast<AttachPoint>(point)));
+        return indices;
+    }
+    static std::string Text(Dravik::JsonObject* dictionary)
+    {
+        return Dravik::Json::Serialize(dictionary, false)->ToUtf8();
+    }
+    static Dravik::JsonObject* Parsed(const char* text)
+    {
+        return Dravik::Json::DeserializeDictionary(System::String::New(text));
     }
     CatalogueObject* Item(int32_t id, const char* name, int32_t price = -1, CurrencyKind currency = CurrencyKind::Coins,
                           int32_t requiredItem = -1)
@@ -185,13 +234,13 @@ TEST_F(ProfileOwnedItemTest, BuyingPaysAndAddsAndAStorePricedItemIsAddedAtNoCost
 
 TEST_F(ProfileOwnedItemTest, TheChosenPerkAndVariantAreSavedWithTheRecordOnlyWhenMade)
 {
-    auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* record = zelkor::New<Quenmoor::OwnedItem>();
     record->itemId = 4;
     const std::string plain = Dravik::Json::Serialize(record->ToDictionary(), false)->ToUtf8();
     EXPECT_EQ(plain.find("perkId"), std::string::npos);
     record->perkId = 30;
     record->variantId = 2;
-    auto* again = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* again = zelkor::New<Quenmoor::OwnedItem>();
     ASSERT_TRUE(again->FromDictionary(record->ToDictionary()));
     EXPECT_EQ(again->perkId, 30);
     EXPECT_EQ(again->variantId, 2);
@@ -221,6 +270,136 @@ TEST_F(ProfileOwnedItemTest, ThePerkScreensAskTheSelectedItemAndThePerksItem)
     EXPECT_TRUE(profile->IsPerkUsableWithSelectedItem(40));
     EXPECT_TRUE(profile->IsPerkUsableWithSelectedItem(10));
     EXPECT_FALSE(profile->IsPerkUsableWithSelectedItem(99));
+}
+
+TEST_F(ProfileOwnedItemTest, ANewProfileOwnsTheDefaultItemWithTheDefaultPerk)
+{
+    auto* fresh = zelkor::New<PlayerProfile>(5);
+    ASSERT_EQ(fresh->ownedItems->Count(), 1);
+    EXPECT_TRUE(fresh->OwnsItem(0));
+    OwnedItem* record = fresh->FindOwnedItem(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->itemId, 0);
+    EXPECT_EQ(record->variantId, 0);
+    EXPECT_EQ(record->perkId, 10);
+    EXPECT_EQ(record->slotEntries->Count(), 0);
+    EXPECT_FALSE(fresh->OwnsItem(1));
+    EXPECT_EQ(fresh->FindOwnedItem(1), nullptr);
+}
+
+TEST_F(ProfileOwnedItemTest, ANewItemWearsItsDefaultEntriesAtTheirPointsAndSkipsWhatCannotBeFound)
+{
+    AddPrefabEntries({{4, AttachPoint::PointA}, {5, AttachPoint::PointC}, {6, AttachPoint::PointC}});
+    // Entries for points 0 and 2 give exactly those pairs.
+    SetDefaultEntries(Item(7, "Seven"), {4, 5});
+    profile->AddOwnedItem(7, false, false, false);
+    OwnedItem* seven = profile->FindOwnedItem(7);
+    EXPECT_EQ(seven->slotEntries->Count(), 2);
+    EXPECT_EQ(Slots(seven), (std::vector<int32_t>{4, -1, 5, -1}));
+
+    // A later index for a point replaces an earlier one; an index the
+    // prefab set manager has no entry for is skipped.
+    SetDefaultEntries(Item(8, "Eight"), {5, 9, 6});
+    profile->AddOwnedItem(8, false, false, false);
+    EXPECT_EQ(Slots(profile->FindOwnedItem(8)), (std::vector<int32_t>{-1, -1, 6, -1}));
+
+    // Owned already: the worn entries stay as the player left them.
+    seven->ClearSlotEntry(AttachPoint::PointA);
+    profile->AddOwnedItem(7, true, false, false);
+    EXPECT_EQ(Slots(seven), (std::vector<int32_t>{-1, -1, 5, -1}));
+
+    // Without a prefab set manager the item is still added, wearing nothing.
+    PrefabSetManager::instance = nullptr;
+    SetDefaultEntries(Item(11, "Eleven"), {4});
+    profile->AddOwnedItem(11, false, false, false);
+    EXPECT_TRUE(profile->OwnsItem(11));
+    EXPECT_EQ(profile->FindOwnedItem(11)->slotEntries->Count(), 0);
+}
+
+TEST_F(ProfileOwnedItemTest, TheRecordsDictionaryKeepsOnlyWornSlotsUnderTheirPointsNames)
+{
+    struct Case
+    {
+        const char* read;
+        const char* written;
+        size_t errors;
+    };
+    const char* const kPlain = R"("count":0,"level":0,"upgradeMode":-1,"upgradeAmount":0)";
+    const Case cases[] = {
+        // A pair of -1 is not kept; with no pair left there is no "slots".
+        {R"({"id":4,"slots":{"PointA":3,"PointC":-1}})", R"(,"slots":{"PointA":3}})", 0},
+        {R"({"id":4,"slots":{"PointB":-1}})", "}", 0},
+        // A name that is no attach point, or slots that are no dictionary,
+        // are logged and left out.
+        {R"({"id":4,"slots":{"AttachHead":2,"pointd":1,"PointD":5}})", R"(,"slots":{"PointD":5}})", 2},
+        {R"({"id":4,"slots":[1]})", "}", 1},
+        // Choices come back as they were made.
+        {R"({"id":4,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})",
+         R"(,"variantId":2,"perkId":30,"slots":{"PointC":6,"PointA":1}})", 0},
+    };
+    for (const Case& c : cases)
+    {
+        LogLines();
+        auto* record = zelkor::New<OwnedItem>(Parsed(c.read));
+        EXPECT_EQ(Text(record->ToDictionary()), std::string(R"({"id":4,)") + kPlain + c.written) << c.read;
+        EXPECT_EQ(ErrorLines().size(), c.errors) << c.read;
+    }
+    // A record that says it is older keeps the defaults of its choices.
+    auto* old = zelkor::New<OwnedItem>(Parsed(R"({"version":0,"id":4,"variantId":2,"perkId":30})"));
+    EXPECT_EQ(old->itemId, 0);
+    EXPECT_EQ(old->variantId, 0);
+    EXPECT_EQ(old->perkId, -1);
+}
+
+TEST_F(ProfileOwnedItemTest, TheIntListOfARecordHoldsEverySlotAClearedOneAsMinusOne)
+{
+    auto* record = zelkor::New<OwnedItem>();
+    record->SetSlotEntry(AttachPoint::PointA, 3);
+    record->SetSlotEntry(AttachPoint::PointC, 6);
+    record->ClearSlotEntry(AttachPoint::PointA);
+    record->ClearSlotEntry(AttachPoint::PointD); // no pair: none is added
+    auto* indices = ListUtil::ToIntList(record);
+    ASSERT_EQ(indices->Count(), 2);
+    EXPECT_EQ((*indices)[0], -1);
+    EXPECT_EQ((*indices)[1], 6);
+    EXPECT_EQ(ListUtil::ToIntList(nullptr)->Count(), 0);
+    // The cleared pair is not written.
+    EXPECT_EQ(Text(record->ToDictionary()).find("PointA"), std::string::npos);
+}
+
+TEST_F(ProfileOwnedItemTest, TheSaveTextKeepsAnItemsChoicesSlotsAndUpgradeAmount)
+{
+    Quenmoor::GameDataManager::localProfile = profile;
+    manager->saveData->profiles->Add(profile);
+    profile->AddOwnedItem(4, true, false, false);
+    OwnedItem* record = profile->FindOwnedItem(4);
+    record->perkId = 40;
+    record->variantId = 2;
+    record->upgradeAmount = 0.5;
+    record->SetSlotEntry(AttachPoint::PointC, 6);
+
+    // The save file is written through the text form.
+    System::String* text = manager->saveData->ToJsonText();
+    auto* profiles = zelkor::As<Dravik::JsonList>(Dravik::Json::DeserializeDictionary(text)->Get(ZSTR("profiles")));
+    ASSERT_NE(profiles, nullptr);
+    PlayerProfile* read = PlayerProfile::FromDictionary(zelkor::As<Dravik::JsonObject>((*profiles)[0]), nullptr);
+    OwnedItem* back = read->FindOwnedItem(4);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->perkId, 40);
+    EXPECT_EQ(back->variantId, 2);
+    EXPECT_EQ(back->upgradeAmount, 0.5);
+    EXPECT_EQ(back->GetSlotEntryIndex(AttachPoint::PointC), 6);
+}
+
+TEST_F(ProfileOwnedItemTest, AnOldLayoutsItemTakesItsPerkFromTheOldList)
+{
+    auto* legacy = System::Collections::Generic::List<System::Object*>::New();
+    legacy->Add(Parsed(R"({"oldItemId":4,"stackCount":true,"profileId":30})"));
+    PlayerProfile* read = PlayerProfile::FromDictionary(Parsed(R"({"formatVersion":1})"), legacy);
+    EXPECT_TRUE(read->OwnsItem(0));
+    ASSERT_NE(read->FindOwnedItem(4), nullptr);
+    EXPECT_EQ(read->FindOwnedItem(4)->perkId, 30);
+    EXPECT_EQ(read->FindOwnedItem(4)->level, 0);
 }
 
 } // namespace

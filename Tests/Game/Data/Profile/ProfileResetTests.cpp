@@ -61,8 +61,9 @@ TEST_F(ProfileResetTest, AResetPutsProgressBackAndKeepsTheOwnedItems)
     EXPECT_EQ(profile->profileId, 3);
     // What the player owns survives a reset.
     EXPECT_EQ(profile->ownedItems, owned);
-    ASSERT_EQ(owned->get_Count(), 1);
-    EXPECT_EQ(owned->get_Item(0), 7);
+    ASSERT_EQ(owned->get_Count(), 2);
+    EXPECT_EQ(owned->get_Item(0), 0);
+    EXPECT_EQ(owned->get_Item(1), 7);
 }
 
 TEST_F(ProfileResetTest, HeadStartPricesAreTheirBasesPlusTheLocalBonusTruncated)

@@ -158,7 +158,7 @@ TEST_F(ProfileSetEntryTest, AnEntryIsUnlockedWhenOwnedOrAmongTheItemsOwnOnlyWith
     };
     for (const Case& c :
          {Case{5, -1, true}, Case{5, kItem, true}, Case{21, -1, false}, Case{21, kItem, true}, Case{22, kItem, false}})
-        EXPECT_EQ(profile->HasUnlockedSetEntry(c.index, c.item), c.unlocked) << c.index << " " << c.item;
+        EXPECT_EQ(profile->HasUnlocked(c.index, c.item), c.unlocked) << c.index << " " << c.item;
 }
 
 TEST_F(ProfileSetEntryTest, TheNextEntryCyclesThroughTheItemsOwnThenTheOwnedShownAtThePoint)

@@ -450,7 +450,7 @@ SaveData* RichSave(GameDataManager* manager)
             profile->completedMissionIds->Add(1000000 * i);
             if (i == 3)
                 continue; // an owned id without its record
-            auto* record = zelkor::New<Quenmoor::OwnedItemRecord>();
+            auto* record = zelkor::New<Quenmoor::OwnedItem>();
             record->itemId = i;
             record->count = i + 1;
             record->level = -i;

@@ -128,14 +128,14 @@ TEST_F(SaveMergeTest, AnItemBothHoldKeepsTheLocalRecordAndAMissingOneIsCopied)
 {
     auto* local = zelkor::New<PlayerProfile>(1);
     auto* cloud = zelkor::New<PlayerProfile>(1);
-    auto* mine = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* mine = zelkor::New<Quenmoor::OwnedItem>();
     mine->itemId = 3;
     mine->level = 1;
     local->ownedRecords->Set(3, mine);
-    auto* theirs = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* theirs = zelkor::New<Quenmoor::OwnedItem>();
     theirs->itemId = 3;
     theirs->level = 7;
-    auto* extra = zelkor::New<Quenmoor::OwnedItemRecord>();
+    auto* extra = zelkor::New<Quenmoor::OwnedItem>();
     extra->itemId = 8;
     extra->level = 2;
     cloud->ownedRecords->Set(3, theirs);

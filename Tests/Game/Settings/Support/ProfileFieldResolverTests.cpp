@@ -57,7 +57,7 @@ protected:
     }
     void AddRecord(int32_t itemId)
     {
-        auto* record = zelkor::New<OwnedItemRecord>();
+        auto* record = zelkor::New<OwnedItem>();
         record->itemId = itemId;
         profile->ownedRecords->Set(itemId, record);
     }
@@ -115,13 +115,15 @@ TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
     EXPECT_EQ(Value("tier"), std::to_string(profile->GetTierFromCount()));
     EXPECT_EQ(Value("counter_b"), "22");
     EXPECT_EQ(Value("counter_a"), "11");
-    EXPECT_EQ(Value("owned_item_ids"), "3,8");
+    // After the default item every profile owns.
+    EXPECT_EQ(Value("owned_item_ids"), "0,3,8");
     EXPECT_EQ(Value("bonus_summary"), "speed:2");
 }
 
 TEST_F(ProfileFieldResolverTest, EmptyIdListsGiveThePlaceholderAndUnknownNamesNull)
 {
     ProfileFieldResolver::Instance();
+    profile->ownedRecords->Clear();
     EXPECT_EQ(Value("owned_item_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
     EXPECT_EQ(Value("catalog_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
     EXPECT_NE(ProfileFieldResolver::Placeholder()->Length(), 0);
