@@ -413,6 +413,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::String* dataErrorEvent();
     System::Event<void(bool, System::String*)> saveSyncFinished;
     System::Event<void(bool, System::String*)> cloudUploadFinished;
+    // ---- the catalogue objects' image requests ----
+    // From the scene; every catalogue object's image request passes it on.
+    bool imageRequestFlag;
 };
 
 } // namespace Quenmoor
