@@ -210,8 +210,8 @@ void GameDataService::OnTablesLoaded()
     if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
         Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
     Dravik::ContentManager::RequestBundle(
-        String::Concat(contentItem->name, Dravik::ContentManager::GetBundleFileSuffix()), contentItem, 0, false, nullptr,
-        Dravik::ContentManager::BundleReadyHandler::Bind<&GameDataService::OnItemReady>(this),
+        String::Concat(contentItem->name, Dravik::ContentManager::GetBundleFileSuffix()), contentItem, 0, false,
+        nullptr, Dravik::ContentManager::BundleReadyHandler::Bind<&GameDataService::OnItemReady>(this),
         Dravik::ContentManager::BundleFailedHandler::Bind<&GameDataService::OnItemFailed>(this));
 }
 
