@@ -39,7 +39,6 @@
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
-#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/RunRecordSeams.h"
@@ -150,7 +149,6 @@ void ResetGameStatics()
     SamplingHolder::ResetForTests();
     SetPlacementTable::ResetForTests();
     PrefabSetManager::ResetForTests();
-    CatalogueObjectSetEntries::ResetForTests();
     InboxStore::ResetForTests();
     AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();

@@ -3,6 +3,7 @@
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -59,16 +60,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeRecord, "", "ChallengeRecord", "Game")
     ZELKOR_FIELD(activeInRun, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CharacterItemTable, "", "CharacterItemTable", "Game")
-{
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::GameDataService, "", "GameDataService", "Game")
 {
     using Quenmoor::GameDataService;
     ZELKOR_FIELD(registry, Private).NotSerialized();
-    ZELKOR_FIELD(itemTable, Private).NotSerialized();
+    ZELKOR_FIELD(contentItem, Private).NotSerialized();
     ZELKOR_FIELD(contentSettled, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Start);
@@ -123,18 +119,18 @@ void GameDataService::OnTablesLoaded()
         GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
     GameRegistry::contentCatalog->ReadEntries(tables);
     RegionManager::SetCatalog(GameRegistry::contentCatalog);
-    itemTable = FindItemTable(tables, kSelectedItemId);
-    if (!itemTable)
+    contentItem = FindContentItem(tables, kSelectedItemId);
+    if (!contentItem)
     {
         contentSettled = true;
         return;
     }
-    Dravik::RemoteDataTable::Initialize(itemTable, GameDataManager::GetDataContext());
+    Dravik::RemoteDataTable::Initialize(contentItem, GameDataManager::GetDataContext());
     if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
         Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
     Dravik::ContentManager::RequestBundle(
-        String::Concat(itemTable->name, Dravik::ContentManager::GetBundleFileSuffix()), itemTable, 0, false, nullptr,
-        Dravik::ContentManager::BundleReadyHandler::Bind<&GameDataService::OnItemReady>(this),
+        String::Concat(contentItem->name, Dravik::ContentManager::GetBundleFileSuffix()), contentItem, 0, false,
+        nullptr, Dravik::ContentManager::BundleReadyHandler::Bind<&GameDataService::OnItemReady>(this),
         Dravik::ContentManager::BundleFailedHandler::Bind<&GameDataService::OnItemFailed>(this));
 }
 
@@ -159,7 +155,7 @@ void GameDataService::Update()
     FinishFirstDownload();
 }
 
-CharacterItemTable* GameDataService::FindItemTable(DataTableRegistry* tables, int32_t itemId)
+ContentItem* GameDataService::FindContentItem(DataTableRegistry* tables, int32_t itemId)
 {
     if (tables && tables->tables)
         for (DataTable* table : *tables->tables)
@@ -167,27 +163,20 @@ CharacterItemTable* GameDataService::FindItemTable(DataTableRegistry* tables, in
             auto* recording = zelkor::As<RecordingTable>(table);
             if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
                 continue;
+            // A content row is its id, its key and the item's JSON text.
             for (System::Array<String*>* fields : *recording->rows)
             {
-                if (!fields || fields->Length() < 4 ||
-                    !String::Equals((*fields)[2], String::New(std::to_string(itemId))))
+                if (!fields || fields->Length() != 3)
                     continue;
-                auto* table = zelkor::New<CharacterItemTable>();
-                // The text may come from a download: a row that is no table is no item.
-                bool read = false;
-                try
+                auto* item = zelkor::New<ContentItem>();
+                // The text may come from a download: a row that is no object is no item.
+                if (!ContentItem::FromJson(item, (*fields)[2]))
                 {
-                    read = Dravik::Json::DeserializeInto(table, (*fields)[3]);
+                    Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row {0} does not read"), (*fields)[0]);
+                    continue;
                 }
-                catch (const zelkor::Thrown<System::Exception>&)
-                {
-                    read = false;
-                }
-                if (read && !String::IsNullOrEmpty(table->name))
-                    return table;
-                Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row of item {0} does not read"),
-                                            zelkor::Box(itemId));
-                return nullptr;
+                if (item->contentId == itemId)
+                    return item;
             }
         }
     Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("No content row names item {0}"), zelkor::Box(itemId));

@@ -15,8 +15,8 @@
 // makes the manager and the profile when it wakes, starts the data table
 // registry on its object with no data address (so the saved or the shipped
 // copy loads), reads the catalogue from it and loads character 0's bundle
-// (the "content" row with item 0: its table as JSON) from its built-in
-// copy; its main asset becomes the selected item asset. Then the first
+// (the content item of the "content" row whose item id is 0) from its
+// built-in copy; its main asset becomes the selected item asset. Then the first
 // content download is done (no earlier than frame 45): the pack
 // catalogue's waiting handler runs.
 #include "Game/Data/Analytics/GameAnalytics.h"
@@ -41,6 +41,7 @@ namespace Quenmoor
 {
 
 class CharacterRecord;
+class ContentItem;
 class DataTableRegistry;
 class ItemRecordList;
 class PlayerProfile;
@@ -81,18 +82,6 @@ class SelectedItemRecord final : public System::Object
     int32_t id;
 };
 
-// The table of a character's content item: type folder "characters",
-// format 1, minimum version 1.0.
-class CharacterItemTable final : public Dravik::RemoteDataTable
-{
-    ZELKOR_CLASS(CharacterItemTable, Dravik::RemoteDataTable)
-
-    void Ctor() { RemoteDataTable::Ctor(); }
-    System::String* GetTypeFolder() override { return ZSTR("characters"); }
-    int32_t GetFormatVersion() override { return 1; }
-    Dravik::VersionNumber* GetMinimumVersion() override { return zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0")); }
-};
-
 class GameDataService : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(GameDataService, OrvexEngine::ZelkorBehaviour)
@@ -110,16 +99,16 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
     void OnTablesLoaded();
     void OnItemReady(System::String* bundle);
     void OnItemFailed(System::String* bundle, System::String* reason);
-    // The table of the "content" row for itemId in the registry's tables
-    // (null, logged, when there is none or it does not read).
-    static CharacterItemTable* FindItemTable(DataTableRegistry* registry, int32_t itemId);
+    // The content item with itemId of the registry's "content" rows (null,
+    // logged, when none names it).
+    static ContentItem* FindContentItem(DataTableRegistry* registry, int32_t itemId);
     // The record the runner takes for a character's model prefab.
     static CharacterRecord* RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId);
     // The first content download is over: the waiting handler runs once.
     static void FinishFirstDownload();
 
     zelkor::EngineRef<DataTableRegistry> registry;
-    CharacterItemTable* itemTable;
+    ContentItem* contentItem;
     // The data and the character are in (or failed): the first region waits
     // for kFirstRegionFrame.
     bool contentSettled;

@@ -101,8 +101,8 @@ void CatalogueObject::Ctor()
     variants = System::Collections::Generic::List<CatalogueVariant*>::New();
     factor = 1.0f;
     defaultSetEntry = nullptr;
-    objectPlacements = System::Collections::Generic::List<CatalogueSetPlacement*>::New();
-    setEntries = System::Collections::Generic::List<CatalogueSetEntry*>::New();
+    objectPlacements = System::Collections::Generic::List<SetPlacement*>::New();
+    setEntries = System::Collections::Generic::List<SetEntry*>::New();
     idList = System::Collections::Generic::List<int32_t>::New();
     notCached = false;
     loadFailed = false;
@@ -134,7 +134,7 @@ bool CatalogueObject::ContainsSetEntry(int32_t setId)
         return false;
     for (int32_t i = 0; i < setEntries->Count(); ++i)
     {
-        CatalogueSetEntry* entry = (*setEntries)[i];
+        SetEntry* entry = (*setEntries)[i];
         if (OrvexEngine::Object::op_Implicit(entry) && entry->placementSetId == setId)
             return true;
     }
@@ -192,7 +192,8 @@ void CatalogueObject::RequestImage()
     String* path = CheckedImagePath();
     if (!path)
         return;
-    RemoteImageCache::RequestImage(path, !imageFlag, CatalogueContentLookup::imageRequestFlag, false,
+    GameDataManager* manager = GameDataManager::GetInstance();
+    RemoteImageCache::RequestImage(path, !imageFlag, manager && manager->imageRequestFlag, false,
                                    RemoteImageCache::ResultHandler::Bind<&CatalogueObject::OnImageProgress>(this),
                                    RemoteImageCache::LoadedHandler::Bind<&CatalogueObject::OnImageLoaded>(this),
                                    RemoteImageCache::ProgressHandler::Bind<&CatalogueObject::OnImageFailed>(this));

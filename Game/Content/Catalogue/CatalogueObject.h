@@ -3,7 +3,8 @@
 // entry (typically a character): its id, texts, price tiers, variants, set
 // entries and a picture downloaded on demand through the image cache.
 #include "Game/Content/Catalogue/CatalogueItem.h"
-#include "Game/Content/Catalogue/CatalogueObjectSeams.h"
+#include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace OrvexEngine
@@ -69,9 +70,9 @@ class CatalogueObject : public CatalogueItem
     int32_t requiredItemId;
     System::Collections::Generic::List<CatalogueVariant*>* variants;
     float factor;
-    CatalogueSetEntry* defaultSetEntry;
-    System::Collections::Generic::List<CatalogueSetPlacement*>* objectPlacements;
-    System::Collections::Generic::List<CatalogueSetEntry*>* setEntries;
+    SetEntry* defaultSetEntry;
+    System::Collections::Generic::List<SetPlacement*>* objectPlacements;
+    System::Collections::Generic::List<SetEntry*>* setEntries;
     System::Collections::Generic::List<int32_t>* idList;
     bool notCached;
     bool loadFailed;

@@ -2,12 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueContentLookup, "", "CatalogueContentLookup", "Game")
-{
-    using Quenmoor::CatalogueContentLookup;
-    ZELKOR_STATIC_FIELD(imageRequestFlag, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueOfferRow, "", "CatalogueOfferRow", "Game")
 {
     using Quenmoor::CatalogueOfferRow;
@@ -29,27 +23,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueOfferRows, "", "CatalogueOfferRows", "G
     ZELKOR_STATIC_FIELD(rows, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueSetEntry, "", "CatalogueSetEntry", "Game")
-{
-    using Quenmoor::CatalogueSetEntry;
-    ZELKOR_FIELD(placementSetId, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueSetPlacement, "", "CatalogueSetPlacement", "Game")
-{
-    using Quenmoor::CatalogueSetPlacement;
-    ZELKOR_FIELD(placementSetId, Public);
-}
-
 namespace Quenmoor
 {
-
-bool CatalogueContentLookup::imageRequestFlag = false;
-
-void CatalogueContentLookup::ResetForTests()
-{
-    imageRequestFlag = false;
-}
 
 System::Collections::Generic::List<CatalogueOfferRow*>* CatalogueOfferRows::rows = nullptr;
 
@@ -84,18 +59,6 @@ CatalogueOfferRow* CatalogueOfferRows::FindOffer(System::String* key)
 void CatalogueOfferRows::ResetForTests()
 {
     rows = nullptr;
-}
-
-void CatalogueSetEntry::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    placementSetId = 0;
-}
-
-void CatalogueSetPlacement::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    placementSetId = 0;
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,6 @@
 #include "Game/Content/Catalogue/ContentItem.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/OwnedFeatureKeys.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -259,9 +258,10 @@ bool ContentItem::HasRequiredFeature()
 {
     if (String::IsNullOrEmpty(featureKey))
         return true;
-    if (!GameDataManager::GetInstance())
+    GameDataManager* manager = GameDataManager::GetInstance();
+    if (!manager || !manager->ownedFeatureKeys)
         return false;
-    for (String* key : *OwnedFeatureKeys::Get())
+    for (String* key : *manager->ownedFeatureKeys)
         if (String::Compare(key, featureKey, System::StringComparison::OrdinalIgnoreCase) == 0)
             return true;
     return false;

@@ -1,11 +1,11 @@
 #include "Game/Content/Sets/PrefabSetManager.h"
 
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -123,13 +123,23 @@ SetEntry* PrefabSetManager::GetEntryAt(int32_t index)
     return (*entries)[index];
 }
 
+namespace
+{
+// The set entries that come with the item's catalogue object; null without one.
+PrefabSetManager::EntryList* OwnEntriesOf(int32_t itemId)
+{
+    CatalogueObject* object = itemId == -1 ? nullptr : GameDataManager::FindCatalogObject(itemId);
+    return OrvexEngine::Object::op_Implicit(object) ? object->setEntries : nullptr;
+}
+} // namespace
+
 SetEntry* PrefabSetManager::GetForProfileSelection(int32_t index, int32_t itemId)
 {
     PrefabSetManager* manager = Instance();
     SetEntry* entry = manager ? manager->GetEntryAt(index) : nullptr;
     if (OrvexEngine::Object::op_Implicit(entry) || itemId == -1)
         return entry;
-    if (EntryList* own = CatalogueObjectSetEntries::Of(itemId))
+    if (EntryList* own = OwnEntriesOf(itemId))
         for (SetEntry* candidate : *own)
             if (OrvexEngine::Object::op_Implicit(candidate) && candidate->placementSetId == index)
                 return candidate;
@@ -147,7 +157,7 @@ PrefabSet* PrefabSetManager::FindEntry(int32_t index)
 PrefabSetManager::IdList* PrefabSetManager::GetIndexesForAttachPoint(AttachPoint point, int32_t itemId)
 {
     IdList* indexes = IdList::New();
-    if (EntryList* own = CatalogueObjectSetEntries::Of(itemId))
+    if (EntryList* own = OwnEntriesOf(itemId))
         for (SetEntry* entry : *own)
             if (OrvexEngine::Object::op_Implicit(entry))
                 indexes->Add(entry->placementSetId);

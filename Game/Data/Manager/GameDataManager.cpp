@@ -92,6 +92,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(storeProductsHandler, Private);
     ZELKOR_FIELD(storeFailedHandler, Private);
     ZELKOR_FIELD(runEndedHandler, Private);
+    ZELKOR_FIELD(imageRequestFlag, Public);
     ZELKOR_METHOD(FindProfileById);
     ZELKOR_METHOD(GetOrCreateProfile);
     ZELKOR_METHOD(AppendDefaultListValues);

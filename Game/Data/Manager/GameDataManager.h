@@ -70,8 +70,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* saveFileName;
     System::String* tempSaveFileName;
     // Stand-in members of the earlier seam that call sites use, from here
-    // to the merge states, until the catalogue, download and run work
-    // replaces them.
+    // to the merge states: the selected item asset until owned items carry
+    // their variant, the download listeners until the required downloads,
+    // the run values until the stat bonuses take their call sites.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
@@ -442,6 +443,9 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::String* defaultEventMessage();
     static constexpr int32_t kOfflineErrorCode = 5001;
     EventWindowRecord* eventWindow;
+    // ---- the catalogue objects' image requests ----
+    // From the scene; every catalogue object's image request passes it on.
+    bool imageRequestFlag;
 };
 
 } // namespace Quenmoor

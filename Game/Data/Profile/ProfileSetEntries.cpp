@@ -6,7 +6,6 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
@@ -39,9 +38,10 @@ bool HasVersion(OwnedSetEntry* entry, JsonObject*& dictionary)
 }
 
 // The item's own live entries, or null.
-CatalogueObjectSetEntries::EntryList* OwnEntries(int32_t itemId)
+List<SetEntry*>* OwnEntries(int32_t itemId)
 {
-    return itemId == -1 ? nullptr : CatalogueObjectSetEntries::Of(itemId);
+    CatalogueObject* object = itemId == -1 ? nullptr : GameDataManager::FindCatalogObject(itemId);
+    return IsLive(object) ? object->setEntries : nullptr;
 }
 
 } // namespace
@@ -157,8 +157,8 @@ int32_t PlayerProfile::CountSelectableSetEntries(int32_t itemId)
     CatalogueObject* object = itemId == -1 ? nullptr : GameDataManager::FindCatalogObject(itemId);
     if (!IsLive(object) || !object->setEntries)
         return count;
-    CatalogueSetEntry* fallback = IsLive(object->defaultSetEntry) ? object->defaultSetEntry : nullptr;
-    for (CatalogueSetEntry* own : *object->setEntries)
+    SetEntry* fallback = IsLive(object->defaultSetEntry) ? object->defaultSetEntry : nullptr;
+    for (SetEntry* own : *object->setEntries)
         if (IsLive(own) && own->placementSetId >= 0 && (!fallback || own->placementSetId != fallback->placementSetId))
             ++count;
     return count;

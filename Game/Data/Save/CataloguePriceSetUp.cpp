@@ -1,6 +1,7 @@
 // The first price record of a catalogue object, set up from its content item
 // and the offer row the command rows hold for it.
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Catalogue/CatalogueObjectSeams.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Content/RemoteDataTable.h"
 #include "Game/Services/Core/DravikLog.h"

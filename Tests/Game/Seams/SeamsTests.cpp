@@ -79,28 +79,36 @@ TEST_F(SeamsTest, TheCatalogueIsTheDataTextsEntryRowsThatHoldARegion)
     Quenmoor::ContentCatalog::ResetForTests();
 }
 
-TEST_F(SeamsTest, TheCharactersTableIsItsContentRowsJson)
+TEST_F(SeamsTest, TheCharactersContentItemIsTheContentRowWithItsId)
 {
-    Quenmoor::DataTableRegistry* registry = TablesOf("1;content;1;{\"name\": \"character1\"}\n"
-                                                     "2;content;0;{\"name\": \"character0\", \"kind\": 0}\n"
-                                                     "3;content;2;[1, 2]\n");
-    Quenmoor::CharacterItemTable* table = Quenmoor::GameDataService::FindItemTable(registry, 0);
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->name->ToUtf8(), "character0");
-    EXPECT_TRUE(ErrorLines().empty());
+    // Item 0 is neither the first row nor the row with id 0; a row that is
+    // no object and an older four-field row are passed over.
+    Quenmoor::DataTableRegistry* registry =
+        TablesOf("1;content;{\"recordId\": 1, \"name\": \"character1\", \"subFolder\": \"\", \"extraText\": \"\", "
+                 "\"title\": \"\"}\n"
+                 "3;content;[1, 2]\n"
+                 "4;content;5;{\"recordId\": 5, \"name\": \"old\"}\n"
+                 "0;content;{\"recordId\": 0, \"name\": \"character0\", \"kind\": 0, \"subFolder\": \"\", "
+                 "\"extraText\": \"\", \"title\": \"Zero\"}\n");
+    Quenmoor::ContentItem* item = Quenmoor::GameDataService::FindContentItem(registry, 0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->contentId, 0);
+    EXPECT_EQ(item->name->ToUtf8(), "character0");
+    EXPECT_EQ(item->title->ToUtf8(), "Zero");
+    EXPECT_EQ(ErrorLines().size(), 1u); // the row that is no object
     struct Case
     {
         const char* name;
         int32_t item;
     };
-    for (const Case& c : {Case{"a row that is no table", 2}, Case{"no row for the item", 5}})
+    for (const Case& c : {Case{"an item only an older row names", 5}, Case{"no row for the item", 7}})
     {
         SCOPED_TRACE(c.name);
         LogLines();
-        EXPECT_EQ(Quenmoor::GameDataService::FindItemTable(registry, c.item), nullptr);
-        EXPECT_EQ(ErrorLines().size(), 1u);
+        EXPECT_EQ(Quenmoor::GameDataService::FindContentItem(registry, c.item), nullptr);
+        EXPECT_EQ(ErrorLines().size(), 2u); // the row that is no object, and no item
     }
-    EXPECT_EQ(Quenmoor::GameDataService::FindItemTable(nullptr, 0), nullptr);
+    EXPECT_EQ(Quenmoor::GameDataService::FindContentItem(nullptr, 0), nullptr);
 }
 
 TEST_F(SeamsTest, TheCharactersRecordTakesTheBundlesModelAndNothingElse)

@@ -15,13 +15,12 @@ namespace
 
 using Dravik::RemoteImageCache;
 using Dravik::VersionNumber;
-using Quenmoor::CatalogueContentLookup;
 using Quenmoor::CatalogueObject;
-using Quenmoor::CatalogueSetEntry;
 using Quenmoor::CatalogueVariant;
 using Quenmoor::ContentItem;
 using Quenmoor::GameDataManager;
 using Quenmoor::PriceInfo;
+using Quenmoor::SetEntry;
 using System::String;
 
 std::vector<std::string> g_Heard;
@@ -33,7 +32,6 @@ protected:
     {
         GameTest::SetUp();
         g_Heard.clear();
-        CatalogueContentLookup::ResetForTests();
         CatalogueObject::ResetForTests();
         manager = zelkor::New<GameDataManager>();
         keepManager = zelkor::Handle<GameDataManager>(manager);
@@ -50,7 +48,6 @@ protected:
     void TearDown() override
     {
         CatalogueObject::ResetForTests();
-        CatalogueContentLookup::ResetForTests();
         RemoteImageCache::DestroyInstance();
         GameDataManager::instance = nullptr;
         GameTest::TearDown();
@@ -89,14 +86,14 @@ TEST_F(CatalogueObjectTest, FindsVariantsByIdentityAndTheFirstKeylessOneForNull)
 
 TEST_F(CatalogueObjectTest, ContainsSetEntryIgnoresDestroyedEntries)
 {
-    auto* gone = fakehierarchy::Make("Gone")->AddComponent<CatalogueSetEntry>();
+    auto* gone = fakehierarchy::Make("Gone")->AddComponent<SetEntry>();
     gone->placementSetId = 4;
     object->setEntries->Add(gone);
     EXPECT_TRUE(object->ContainsSetEntry(4));
     OrvexEngine::Object::DestroyImmediate(gone->get_gameObject(), false);
     EXPECT_FALSE(object->ContainsSetEntry(4));
 
-    auto* live = fakehierarchy::Make("Live")->AddComponent<CatalogueSetEntry>();
+    auto* live = fakehierarchy::Make("Live")->AddComponent<SetEntry>();
     live->placementSetId = 4;
     object->setEntries->Add(live);
     EXPECT_TRUE(object->ContainsSetEntry(4));
@@ -151,6 +148,30 @@ TEST_F(CatalogueObjectTest, MissingOrUnsafeImageNamesAreLoggedAndRequestNothing)
     object->imageName = ZSTR("hero.png");
     object->RequestImage();
     EXPECT_TRUE(CacheTookARequest(cache));
+}
+
+TEST_F(CatalogueObjectTest, TheImageRequestCarriesTheObjectsInverseFlagAndTheManagersFlag)
+{
+    RemoteImageCache* cache = RemoteImageCache::GetInstance();
+    ASSERT_NE(cache, nullptr);
+    struct Case
+    {
+        const char* name;
+        bool imageFlag;
+        bool managerFlag;
+    } cases[] = {{"a.png", false, true}, {"b.png", true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        object->imageName = String::New(c.name);
+        object->imageFlag = c.imageFlag;
+        manager->imageRequestFlag = c.managerFlag;
+        object->RequestImage();
+        Dravik::RemoteImageEntry* entry = nullptr;
+        ASSERT_TRUE(cache->pending->TryGetValue(object->GetImagePath(), entry) && entry);
+        EXPECT_EQ(entry->builtInOnly, !c.imageFlag);
+        EXPECT_EQ(entry->noDownload, c.managerFlag);
+    }
 }
 
 TEST_F(CatalogueObjectTest, ALoadedCallbackForAnotherUrlChangesNothingAndRaisesNothing)

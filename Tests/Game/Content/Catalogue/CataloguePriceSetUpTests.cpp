@@ -1,6 +1,7 @@
 // The first price record of a catalogue object set up from its content item
 // and its offer row, and the image name it takes from the item.
 #include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Catalogue/CatalogueObjectSeams.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"

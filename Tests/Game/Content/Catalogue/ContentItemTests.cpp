@@ -2,7 +2,6 @@
 // writing, and the usability checks.
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/OwnedFeatureKeys.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -19,7 +18,6 @@ using Dravik::VersionNumber;
 using Quenmoor::ContentItem;
 using Quenmoor::CurrencyKind;
 using Quenmoor::GameDataManager;
-using Quenmoor::OwnedFeatureKeys;
 using System::String;
 
 class ContentItemTest : public gameworld::GameTest
@@ -28,7 +26,6 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        OwnedFeatureKeys::Get()->Clear();
         manager = zelkor::New<GameDataManager>();
         keepManager = zelkor::Handle<GameDataManager>(manager);
         manager->dataContext = zelkor::New<VersionNumber>(ZSTR("2.0.0"));
@@ -37,7 +34,6 @@ protected:
     void TearDown() override
     {
         GameDataManager::instance = nullptr;
-        OwnedFeatureKeys::Get()->Clear();
         GameTest::TearDown();
     }
     static ContentItem* Read(const char* json) { return zelkor::New<ContentItem>(String::New(json)); }
@@ -114,7 +110,7 @@ TEST_F(ContentItemTest, UsabilityWeighsEnabledVersionAndFeature)
         {"unlisted feature, checked", R"({"recordId":1,"featureKey":"pack.x"})", "1.0.0", true, false},
         {"owned feature in other case", R"({"recordId":1,"featureKey":"PACK.Y"})", "1.0.0", true, true},
     };
-    OwnedFeatureKeys::Get()->Add(ZSTR("pack.y"));
+    manager->ownedFeatureKeys->Add(ZSTR("pack.y"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

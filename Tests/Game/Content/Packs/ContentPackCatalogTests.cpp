@@ -286,8 +286,8 @@ TEST_F(ContentPackCatalogTest, APlacementSetIsAvailableThroughADrawablePackOrThe
     manager->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
     auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
     object->catalogueId = 2;
-    object->setEntries = System::Collections::Generic::List<Quenmoor::CatalogueSetEntry*>::New();
-    auto* entry = fakehierarchy::Make("Entry")->AddComponent<Quenmoor::CatalogueSetEntry>();
+    object->setEntries = System::Collections::Generic::List<Quenmoor::SetEntry*>::New();
+    auto* entry = fakehierarchy::Make("Entry")->AddComponent<Quenmoor::SetEntry>();
     entry->placementSetId = 40;
     object->setEntries->Add(entry);
     for (int32_t i = 0; i <= 2; ++i)

@@ -2,13 +2,13 @@
 // placeholders, the selection loads their bundles (the common one with the
 // first), loaded bundles install their entry only at its own index, and
 // entries no longer worn are released.
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -264,16 +264,22 @@ TEST_F(PrefabSetManagerTest, AnItemsOwnEntriesComeFirstAndAnOwnEntryStandsInForA
     shown->scale = 1.0f;
     Quenmoor::SetPlacementTable::Upsert(7, shown);
     Quenmoor::SetPlacementTable::Upsert(8, zelkor::New<Quenmoor::SetPlacement>(40));
-    auto* own = Quenmoor::CatalogueObjectSetEntries::EntryList::New();
+    // Item 40's catalogue object, in the data manager's slot of its id, with two entries of its own.
+    auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
+    object->catalogueId = 40;
+    PrefabSetManager::EntryList* own = object->setEntries;
     for (int32_t index : {21, 22})
     {
         auto* entry = fakehierarchy::Make("Own")->AddComponent<SetEntry>();
         entry->placementSetId = index;
         own->Add(entry);
     }
-    Quenmoor::CatalogueObjectSetEntries::byItem =
-        System::Collections::Generic::Dictionary<int32_t, Quenmoor::CatalogueObjectSetEntries::EntryList*>::New();
-    Quenmoor::CatalogueObjectSetEntries::byItem->Set(40, own);
+    auto* data = zelkor::New<Quenmoor::GameDataManager>();
+    data->isInitialized = true;
+    data->catalogueObjects = Quenmoor::GameDataManager::CatalogueList::New();
+    for (int32_t i = 0; i <= 40; ++i)
+        data->catalogueObjects->Add(i == 40 ? object : nullptr);
+    Quenmoor::GameDataManager::instance = data;
 
     PrefabSetManager::IdList* indexes = manager->GetIndexesForAttachPoint(AttachPoint::PointB, 40);
     std::vector<int32_t> found;

@@ -119,15 +119,18 @@ TEST_F(CatalogueStoreGlueTest, TheRequestMovesThroughReadyRejectedAndFailed)
 
 TEST_F(CatalogueStoreGlueTest, OwnedKeysAreAddedOnceAndReloadOnlyWhenNew)
 {
+    auto* item = zelkor::New<Quenmoor::ContentItem>(ZSTR(R"({"recordId":1,"featureKey":"Store.Hero"})"));
     manager->SubscribeStoreEvents();
     const int32_t id = StartQuery();
     Answer(id + 3, Owned({"store.hero"}));
     EXPECT_EQ(manager->ownedFeatureKeys->Count(), 0) << "an answer for another request";
     EXPECT_FALSE(Reloaded());
+    EXPECT_FALSE(item->HasRequiredFeature());
 
     Answer(id, Owned({"store.hero", "store.hero"}));
     EXPECT_EQ(manager->ownedFeatureKeys->Count(), 1);
     EXPECT_TRUE(Reloaded());
+    EXPECT_TRUE(item->HasRequiredFeature()) << "the bought feature is the content item's";
     EXPECT_EQ(manager->storeRequestResult, -1);
 
     Quenmoor::RemoteConfigJournal().Clear();

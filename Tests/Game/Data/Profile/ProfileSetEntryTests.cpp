@@ -8,7 +8,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/PrefabSetSupport.h"
 #include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -67,25 +66,19 @@ protected:
         }
         return entry;
     }
-    // kItem's catalogue object with its own entries (the first its default),
-    // and the same entries as the prefab set manager sees them.
+    // kItem's catalogue object with its own entries (the first its default).
     void AddItemEntries(std::initializer_list<int32_t> indexes, AttachPoint point)
     {
         auto* object = fakehierarchy::Make("Item")->AddComponent<Quenmoor::CatalogueObject>();
         object->catalogueId = kItem;
-        object->setEntries = System::Collections::Generic::List<Quenmoor::CatalogueSetEntry*>::New();
-        auto* own = Quenmoor::CatalogueObjectSetEntries::EntryList::New();
         for (int32_t index : indexes)
         {
-            auto* listed = fakehierarchy::Make("Listed")->AddComponent<Quenmoor::CatalogueSetEntry>();
-            listed->placementSetId = index;
-            object->setEntries->Add(listed);
-            if (!object->defaultSetEntry)
-                object->defaultSetEntry = listed;
             auto* entry = fakehierarchy::Make("Own")->AddComponent<SetEntry>();
             entry->placementSetId = index;
             entry->attachPoint = point;
-            own->Add(entry);
+            object->setEntries->Add(entry);
+            if (!object->defaultSetEntry)
+                object->defaultSetEntry = entry;
         }
         // The object in the data manager's slot of its id.
         if (!Quenmoor::GameDataManager::instance)
@@ -95,9 +88,6 @@ protected:
         while (manager->catalogueObjects->Count() <= kItem)
             manager->catalogueObjects->Add(nullptr);
         manager->catalogueObjects->set_Item(kItem, object);
-        Quenmoor::CatalogueObjectSetEntries::byItem =
-            System::Collections::Generic::Dictionary<int32_t, Quenmoor::CatalogueObjectSetEntries::EntryList*>::New();
-        Quenmoor::CatalogueObjectSetEntries::byItem->Set(kItem, own);
     }
     std::vector<int32_t> OwnedIndexes()
     {
