@@ -255,8 +255,6 @@ void UIPanel::UpdateWidgets(int32_t frame)
     resized = false;
     if (anyChanged)
         ++geometryUpdates;
-    if (rebuildAll || (drawCall && drawCall->isDirty))
-        FillDrawCall();
 }
 
 void UIPanel::FillDrawCall()
@@ -285,6 +283,8 @@ void UIPanel::FillDrawCall()
 void UIPanel::LateUpdate()
 {
     UpdateWidgets(OrvexEngine::Time::get_frameCount());
+    if (rebuildAll || (drawCall && drawCall->isDirty))
+        FillDrawCall();
 }
 
 } // namespace Quenmoor

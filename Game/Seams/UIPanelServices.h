@@ -44,7 +44,8 @@ class UIPanel final : public UIAnchoredRect
     void AddWidget(UIElement* widget);
     void RemoveWidget(UIElement* widget);
     void SortWidgets();
-    // The widget pass, then the fill pass when a widget asked for it.
+    // The widget pass; LateUpdate runs it, then the fill pass when a widget
+    // asked for it.
     void UpdateWidgets(int32_t frame);
     void FillDrawCall();
 
