@@ -21,7 +21,7 @@ System::Array<Vector3>*& Shared()
 } // namespace
 
 System::Array<Vector3>* UICameraGeometrySeam::CameraSidePoints(OrvexEngine::Camera* camera, float depth,
-                                                              OrvexEngine::Transform* relativeTo)
+                                                               OrvexEngine::Transform* relativeTo)
 {
     if (!Shared())
         Shared() = System::Array<Vector3>::New(4);
@@ -57,7 +57,7 @@ System::Array<Vector3>* UICameraGeometrySeam::CameraSidePoints(OrvexEngine::Came
 }
 
 System::Array<Vector3>* UICameraGeometrySeam::CameraSidePoints(OrvexEngine::Camera* camera,
-                                                              OrvexEngine::Transform* relativeTo)
+                                                               OrvexEngine::Transform* relativeTo)
 {
     const float depth = OrvexEngine::Mathf::Lerp(camera->get_nearClipPlane(), camera->get_farClipPlane(), 0.5f);
     return CameraSidePoints(camera, depth, relativeTo);

@@ -16,10 +16,10 @@ class UICameraGeometrySeam final
 {
 public:
     static System::Array<OrvexEngine::Vector3>* CameraSidePoints(OrvexEngine::Camera* camera, float depth,
-                                                                  OrvexEngine::Transform* relativeTo);
+                                                                 OrvexEngine::Transform* relativeTo);
     // At the middle of the camera's near and far planes.
     static System::Array<OrvexEngine::Vector3>* CameraSidePoints(OrvexEngine::Camera* camera,
-                                                                  OrvexEngine::Transform* relativeTo);
+                                                                 OrvexEngine::Transform* relativeTo);
     static void ResetForTests();
 };
 

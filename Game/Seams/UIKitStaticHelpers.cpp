@@ -24,7 +24,8 @@ Camera* UIToolsLayerSeam::FindCameraSeeingLayer(int32_t layer)
     for (int32_t i = 0; i < found && i < count; ++i)
     {
         Camera* camera = (*cameras)[i];
-        if (OrvexEngine::Object::op_Implicit(camera) && camera->get_enabled() && (camera->get_cullingMask() & mask) != 0)
+        if (OrvexEngine::Object::op_Implicit(camera) && camera->get_enabled() &&
+            (camera->get_cullingMask() & mask) != 0)
             return camera;
     }
     return nullptr;

@@ -131,8 +131,7 @@ bool UIPanel::IsVisible(Vector3 worldPosition)
     const Vector3 p = get_worldToLocal().MultiplyPoint3x4(worldPosition);
     const float hx = clipSize.x * 0.5f;
     const float hy = clipSize.y * 0.5f;
-    return p.x >= clipCentre.x - hx && p.x <= clipCentre.x + hx && p.y >= clipCentre.y - hy &&
-           p.y <= clipCentre.y + hy;
+    return p.x >= clipCentre.x - hx && p.x <= clipCentre.x + hx && p.y >= clipCentre.y - hy && p.y <= clipCentre.y + hy;
 }
 
 bool UIPanel::IsVisible(UIElement* widget)

@@ -55,8 +55,8 @@ class BenchQuad final : public Quenmoor::UIElement
     {
         const float x0 = -0.5f * float(width);
         const float y0 = -0.5f * float(height);
-        const api::Vector3 corners[4] = {api::Vector3(x0, y0, 0), api::Vector3(x0, -y0, 0),
-                                         api::Vector3(-x0, -y0, 0), api::Vector3(-x0, y0, 0)};
+        const api::Vector3 corners[4] = {api::Vector3(x0, y0, 0), api::Vector3(x0, -y0, 0), api::Vector3(-x0, -y0, 0),
+                                         api::Vector3(-x0, y0, 0)};
         for (const api::Vector3& corner : corners)
         {
             v->Add(corner);

@@ -1,8 +1,8 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
 #include "Game/Seams/UIKitCameraGeometry.h"
-#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"

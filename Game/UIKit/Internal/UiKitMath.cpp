@@ -201,8 +201,7 @@ void UiKitMath::ResizeAroundPivot(UIElement* widget, PivotPoint pivot, float x, 
             return;
         const int32_t hx = dx >> 1;
         const int32_t hy = dy >> 1;
-        MoveWidgetEdges(widget, float(-hx), float(-hy), float(hx), float(hy), minWidth, minHeight, maxWidth,
-                        maxHeight);
+        MoveWidgetEdges(widget, float(-hx), float(-hy), float(hx), float(hy), minWidth, minHeight, maxWidth, maxHeight);
         return;
     }
     const Vector3 v = Quaternion::Inverse(widget->get_ownTransform()->get_localRotation()) * Vector3(x, y, 0);
@@ -344,8 +343,11 @@ Quaternion UiKitMath::SpringStep(Quaternion from, Quaternion to, float strength,
 Vector3 UiKitMath::DampenVelocity(Vector3& velocity, float strength, float deltaTime)
 {
     const float k = 1.0f - strength * 0.001f;
-    const float total = std::pow(k, float(StepsOf(deltaTime)));
-    const Vector3 distance = velocity * ((total - 1.0f) / std::log(k));
+    const int32_t steps = StepsOf(deltaTime);
+    const float total = std::pow(k, float(steps));
+    // Without damping (k = 1) the sum of the steps is their count, not 0 / 0.
+    const float travelled = k == 1.0f ? float(steps) : (total - 1.0f) / std::log(k);
+    const Vector3 distance = velocity * travelled;
     velocity = velocity * total;
     return distance * 0.06f;
 }

@@ -54,10 +54,7 @@ class ShortSidesRect final : public Quenmoor::UIAnchoredRect
     float ComputeEffectiveAlpha(int32_t) override { return 1.0f; }
     System::Array<api::Vector3>* get_localCornerPoints() override { return SideBuffer(); }
     System::Array<api::Vector3>* get_worldCornerPoints() override { return SideBuffer(); }
-    System::Array<api::Vector3>* EdgeMidpoints(api::Transform*) override
-    {
-        return System::Array<api::Vector3>::New(2);
-    }
+    System::Array<api::Vector3>* EdgeMidpoints(api::Transform*) override { return System::Array<api::Vector3>::New(2); }
     void ApplyAnchors() override {}
     void PlaceRect(float, float, float, float) override {}
     void OnFirstStart() override {}

@@ -66,8 +66,8 @@ TEST_F(KitMathTest, TheSmallOperationsGiveTheResultsTheWidgetsRelyOn)
         {"HexDigitValue('e') and 'x'",
          [&] { return i(UiKitMath::HexDigitValue(u'e')) + " " + i(UiKitMath::HexDigitValue(u'x')); }, "14 15"},
         {"FormatBits(5, 4)", [&] { return UiKitMath::FormatBits(5, 4)->ToUtf8(); }, "0101"},
-        {"FormatBits(5, 8) starts with the separator",
-         [&] { return UiKitMath::FormatBits(5, 8)->ToUtf8().substr(1); }, "00000101"},
+        {"FormatBits(5, 8) starts with the separator", [&] { return UiKitMath::FormatBits(5, 8)->ToUtf8().substr(1); },
+         "00000101"},
         {"PivotFromOffset((0.3, 1))", [&] { return i(int32_t(UiKitMath::PivotFromOffset(Vector2(0.3f, 1)))); },
          i(int32_t(PivotPoint::Top))},
         {"PivotOffset(BottomRight)",
@@ -84,6 +84,14 @@ TEST_F(KitMathTest, TheSmallOperationsGiveTheResultsTheWidgetsRelyOn)
         {"ScaleForDpi(320) at 0 dpi on a phone", [&] { return i(UiKitMath::ScaleForDpi(320, 0, 8)); }, "192"},
         {"ScaleForDpi(100) at 0 dpi elsewhere is raised to even", [&] { return i(UiKitMath::ScaleForDpi(101, 0, 1)); },
          "102"},
+        {"DampenVelocity without damping moves by the whole frame",
+         [&]
+         {
+             Vector3 velocity(1, 0, 0);
+             const Vector3 moved = UiKitMath::DampenVelocity(velocity, 0, 0.5f);
+             return n(moved.x) + " " + n(velocity.x);
+         },
+         n(30) + " " + n(1)},
         {"DistanceToSegment of a zero-length segment",
          [&] { return n(UiKitMath::DistanceToSegment(Vector2(3, 4), Vector2(0, 0), Vector2(0, 0))); }, n(5)},
         {"DistanceToQuad inside and outside",
