@@ -1,6 +1,8 @@
 #include "Game/UIKit/Internal/UiKitMath.h"
 
+#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIKitTextPlaceholder.h"
+#include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 
@@ -8,6 +10,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -422,6 +425,220 @@ Vector2 UiKitMath::ConstrainOffset(Vector2 minRect, Vector2 maxRect, Vector2 min
     if (maxRect.y > maxArea.y)
         offset.y -= maxRect.y - maxArea.y;
     return offset;
+}
+
+float UiKitMath::DistanceToQuad(const Vector3 (&worldPoints)[4], Vector2 point, OrvexEngine::Camera* camera)
+{
+    Vector2 screen[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3 p = zelkor::NotNull(camera)->WorldToScreenPoint(worldPoints[i]);
+        screen[i] = Vector2(p.x, p.y);
+    }
+    return DistanceToQuad(screen, point);
+}
+
+OrvexEngine::Rect UiKitMath::PixelRectToUv(OrvexEngine::Rect rect, int32_t width, int32_t height)
+{
+    if (width == 0 || height == 0)
+        return rect;
+    const float xMin = rect.get_xMin() / float(width);
+    const float xMax = rect.get_xMax() / float(width);
+    const float yMin = 1.0f - rect.get_yMax() / float(height);
+    const float yMax = 1.0f - rect.get_yMin() / float(height);
+    return OrvexEngine::Rect(xMin, yMin, xMax - xMin, yMax - yMin);
+}
+
+OrvexEngine::Rect UiKitMath::UvRectToPixels(OrvexEngine::Rect rect, int32_t width, int32_t height, bool round)
+{
+    float left = rect.get_xMin() * float(width);
+    float right = (rect.x + rect.width) * float(width);
+    float top = (1.0f - (rect.y + rect.height)) * float(height);
+    float bottom = (1.0f - rect.get_yMin()) * float(height);
+    if (round)
+    {
+        left = Mathf::Round(left);
+        right = Mathf::Round(right);
+        top = Mathf::Round(top);
+        bottom = Mathf::Round(bottom);
+    }
+    return OrvexEngine::Rect(left, top, right - left, bottom - top);
+}
+
+OrvexEngine::Rect UiKitMath::SnapRect(OrvexEngine::Rect rect)
+{
+    const float x = Mathf::Round(rect.x);
+    const float w = rect.x + rect.width - x;
+    const float y = Mathf::Round(rect.y);
+    const float h = rect.y + rect.height - y;
+    return OrvexEngine::Rect(x, y, Mathf::Round(x + w) - x, Mathf::Round(y + h) - y);
+}
+
+OrvexEngine::Rect UiKitMath::SnapUvRect(OrvexEngine::Rect rect, int32_t width, int32_t height)
+{
+    const OrvexEngine::Rect pixels = UvRectToPixels(rect, width, height, true);
+    const float xMin = Mathf::Round(pixels.get_xMin());
+    const float yMin = Mathf::Round(pixels.get_yMin());
+    const float xMax = Mathf::Round(pixels.get_xMax());
+    const float yMax = Mathf::Round(pixels.get_yMax());
+    return PixelRectToUv(OrvexEngine::Rect(xMin, yMin, xMax - xMin, yMax - yMin), width, height);
+}
+
+namespace
+{
+
+constexpr float kLargest = 3.40282347e+38f;
+
+struct Extent
+{
+    Vector3 min{kLargest, kLargest, kLargest};
+    Vector3 max{-kLargest, -kLargest, -kLargest};
+    bool found = false;
+
+    void Add(Vector3 p)
+    {
+        min = Vector3::Min(min, p);
+        max = Vector3::Max(max, p);
+        found = true;
+    }
+    OrvexEngine::Bounds Box() const
+    {
+        OrvexEngine::Bounds box(min, Vector3(0, 0, 0));
+        box.Encapsulate(max);
+        return box;
+    }
+};
+
+void AddCorners(Extent& extent, System::Array<Vector3>* corners, const OrvexEngine::Matrix4x4* m)
+{
+    for (int32_t i = 0; i < 4; ++i)
+        extent.Add(m ? m->MultiplyPoint3x4((*corners)[i]) : (*corners)[i]);
+}
+
+void CollectLocal(Transform* n, const OrvexEngine::Matrix4x4& m, bool considerInactive, bool considerChildren,
+                  bool isRoot, Extent& extent)
+{
+    if (!n)
+        return;
+    OrvexEngine::GameObject* object = n->get_gameObject();
+    if (!considerInactive && !object->get_activeInHierarchy())
+        return;
+    if (!isRoot)
+        if (UIPanel* panel = object->GetComponent<UIPanel>())
+        {
+            if (!panel->get_enabled())
+                return;
+            if (panel->clipping)
+            {
+                AddCorners(extent, panel->get_worldCornerPoints(), &m);
+                return;
+            }
+        }
+    UIElement* widget = object->GetComponent<UIElement>();
+    if (widget && widget->get_enabled())
+    {
+        AddCorners(extent, widget->get_worldCornerPoints(), &m);
+        if (!considerChildren)
+            return;
+    }
+    for (int32_t i = 0; i < n->get_childCount(); ++i)
+        CollectLocal(n->GetChild(i), m, considerInactive, considerChildren, false, extent);
+}
+
+} // namespace
+
+OrvexEngine::Bounds UiKitMath::WorldWidgetBounds(Transform* t)
+{
+    if (!t)
+        return OrvexEngine::Bounds(Vector3(0, 0, 0), Vector3(0, 0, 0));
+    System::Array<UIElement*>* widgets = t->get_gameObject()->GetComponentsInChildren<UIElement>(false);
+    Extent extent;
+    for (int32_t i = 0; widgets && i < widgets->Length(); ++i)
+    {
+        UIElement* widget = (*widgets)[i];
+        if (widget && widget->get_enabled())
+            AddCorners(extent, widget->get_worldCornerPoints(), nullptr);
+    }
+    if (!extent.found)
+        return OrvexEngine::Bounds(t->get_position(), Vector3(0, 0, 0));
+    return extent.Box();
+}
+
+OrvexEngine::Bounds UiKitMath::LocalWidgetBounds(Transform* relativeTo, Transform* content, bool considerInactive,
+                                                 bool considerChildren)
+{
+    const OrvexEngine::Bounds zero(Vector3(0, 0, 0), Vector3(0, 0, 0));
+    if (!relativeTo || !content)
+        return zero;
+    const OrvexEngine::Matrix4x4 m = relativeTo->get_worldToLocalMatrix();
+    Extent extent;
+    CollectLocal(content, m, considerInactive, considerChildren, true, extent);
+    return extent.found ? extent.Box() : zero;
+}
+
+namespace
+{
+
+Vector2 ScreenToSpace(Vector2 screenPos, Transform* layerOf, Transform* space)
+{
+    const int32_t layer = zelkor::NotNull(layerOf)->get_gameObject()->get_layer();
+    OrvexEngine::Camera* camera = UIToolsLayerSeam::FindCameraSeeingLayer(layer);
+    if (!camera)
+    {
+        const std::string text =
+            "No camera sees the layer of the object to convert a screen point for: " + std::to_string(layer);
+        OrvexEngine::Debug::LogWarning(System::String::New(text));
+        return screenPos;
+    }
+    const Vector3 local =
+        space->InverseTransformPoint(camera->ScreenToWorldPoint(Vector3(screenPos.x, screenPos.y, 0)));
+    return Vector2(local.x, local.y);
+}
+
+} // namespace
+
+Vector2 UiKitMath::ScreenToLocal(Vector2 screenPos, Transform* relativeTo)
+{
+    return ScreenToSpace(screenPos, relativeTo, relativeTo);
+}
+
+Vector2 UiKitMath::ScreenToParentLocal(Vector2 screenPos, Transform* relativeTo)
+{
+    Transform* parent = zelkor::NotNull(relativeTo)->get_parent();
+    return ScreenToSpace(screenPos, relativeTo, parent ? parent : relativeTo);
+}
+
+Vector3 UiKitMath::WorldToUiLocal(Vector3 worldPos, OrvexEngine::Camera* worldCamera, OrvexEngine::Camera* uiCamera,
+                                  Transform* relativeTo)
+{
+    const Vector3 v = zelkor::NotNull(worldCamera)->WorldToViewportPoint(worldPos);
+    const Vector3 w = zelkor::NotNull(uiCamera)->ViewportToWorldPoint(v);
+    Transform* parent = relativeTo ? relativeTo->get_parent() : nullptr;
+    return parent ? parent->InverseTransformPoint(w) : w;
+}
+
+void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Camera* worldCamera,
+                               OrvexEngine::Camera* uiCamera)
+{
+    zelkor::NotNull(t)->set_localPosition(WorldToUiLocal(worldPos, worldCamera, uiCamera, t));
+}
+
+void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Camera* worldCamera)
+{
+    OrvexEngine::Camera* uiCamera =
+        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    if (uiCamera)
+        PlaceOverWorld(t, worldPos, worldCamera, uiCamera);
+}
+
+void UiKitMath::PlaceOverWorld(Transform* t, Transform* target)
+{
+    OrvexEngine::Camera* uiCamera =
+        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    OrvexEngine::Camera* worldCamera =
+        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(target)->get_gameObject()->get_layer());
+    if (uiCamera && worldCamera)
+        PlaceOverWorld(t, target->get_position(), worldCamera, uiCamera);
 }
 
 int32_t UiKitMath::ScaleForDpi(float height)

@@ -5,8 +5,12 @@
 // and the size of a widget for the screen's density. No state.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/Bounds.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Quaternion.h"
+#include "ScriptingAPI/Math/Rect.h"
 #include "ScriptingAPI/Math/Vector2.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
@@ -70,8 +74,49 @@ class UiKitMath final : public System::Object
     static float DistanceToSegment(OrvexEngine::Vector2 point, OrvexEngine::Vector2 a, OrvexEngine::Vector2 b);
     // 0 inside the quadrangle, else the distance to its nearest edge.
     static float DistanceToQuad(const OrvexEngine::Vector2 (&screenPoints)[4], OrvexEngine::Vector2 point);
+    static float DistanceToQuad(const OrvexEngine::Vector3 (&worldPoints)[4], OrvexEngine::Vector2 point,
+                                OrvexEngine::Camera* camera);
     static OrvexEngine::Vector2 ConstrainOffset(OrvexEngine::Vector2 minRect, OrvexEngine::Vector2 maxRect,
                                                 OrvexEngine::Vector2 minArea, OrvexEngine::Vector2 maxArea);
+
+    // Pixel rectangles have y downwards, texture rectangles y upwards.
+    static OrvexEngine::Rect PixelRectToUv(OrvexEngine::Rect rect, int32_t width, int32_t height);
+    static OrvexEngine::Rect UvRectToPixels(OrvexEngine::Rect rect, int32_t width, int32_t height, bool round);
+    // All four edges on whole numbers.
+    static OrvexEngine::Rect SnapRect(OrvexEngine::Rect rect);
+    static OrvexEngine::Rect SnapUvRect(OrvexEngine::Rect rect, int32_t width, int32_t height);
+
+    // The world box of the enabled widgets on t and its active descendants.
+    static OrvexEngine::Bounds WorldWidgetBounds(OrvexEngine::Transform* t);
+    // The box of content's widgets in relativeTo's space; a clipping panel
+    // below content counts as its clip region.
+    static OrvexEngine::Bounds LocalWidgetBounds(OrvexEngine::Transform* t)
+    {
+        return LocalWidgetBounds(t, t, false, true);
+    }
+    static OrvexEngine::Bounds LocalWidgetBounds(OrvexEngine::Transform* t, bool considerInactive)
+    {
+        return LocalWidgetBounds(t, t, considerInactive, true);
+    }
+    static OrvexEngine::Bounds LocalWidgetBounds(OrvexEngine::Transform* relativeTo, OrvexEngine::Transform* content)
+    {
+        return LocalWidgetBounds(relativeTo, content, false, true);
+    }
+    static OrvexEngine::Bounds LocalWidgetBounds(OrvexEngine::Transform* relativeTo, OrvexEngine::Transform* content,
+                                                 bool considerInactive, bool considerChildren);
+
+    // A screen point in t's (or t's parent's) space, through the camera that
+    // sees t's layer; the point itself, with a warning, without one.
+    static OrvexEngine::Vector2 ScreenToLocal(OrvexEngine::Vector2 screenPos, OrvexEngine::Transform* relativeTo);
+    static OrvexEngine::Vector2 ScreenToParentLocal(OrvexEngine::Vector2 screenPos, OrvexEngine::Transform* relativeTo);
+    // Where a world point seen by worldCamera lies on uiCamera's view.
+    static OrvexEngine::Vector3 WorldToUiLocal(OrvexEngine::Vector3 worldPos, OrvexEngine::Camera* worldCamera,
+                                               OrvexEngine::Camera* uiCamera, OrvexEngine::Transform* relativeTo);
+    static void PlaceOverWorld(OrvexEngine::Transform* t, OrvexEngine::Vector3 worldPos,
+                               OrvexEngine::Camera* worldCamera, OrvexEngine::Camera* uiCamera);
+    static void PlaceOverWorld(OrvexEngine::Transform* t, OrvexEngine::Vector3 worldPos,
+                               OrvexEngine::Camera* worldCamera);
+    static void PlaceOverWorld(OrvexEngine::Transform* t, OrvexEngine::Transform* target);
 
     // A height in pixels scaled from the screen's density to 96 dpi, even.
     static int32_t ScaleForDpi(float height);

@@ -1,7 +1,8 @@
-// The kit's math: one table of the index, angle, colour, text, pivot, spring
-// and density results the widgets rely on, and the edge moves over real
-// widgets (whole pixels, even widths for a centred pivot, the minimum width
-// winning with the far edge kept).
+// The kit's math: one table of the index, angle, colour, text, pivot, spring,
+// rectangle and density results the widgets rely on; the edge moves over
+// real widgets (whole pixels, even widths for a centred pivot, the minimum
+// width winning with the far edge kept); and widget bounds.
+#include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -44,6 +45,7 @@ TEST_F(KitMathTest, TheSmallOperationsGiveTheResultsTheWidgetsRelyOn)
         std::string expected;
     };
     auto n = [](float v) { return std::to_string(v); };
+    auto r = [&](api::Rect v) { return n(v.x) + " " + n(v.y) + " " + n(v.width) + " " + n(v.height); };
     auto i = [](int32_t v) { return std::to_string(v); };
     const uint32_t red = uint32_t(UiKitMath::ColorToPacked(api::Color(1, 0, 0, 1)));
     const Case cases[] = {
@@ -92,6 +94,15 @@ TEST_F(KitMathTest, TheSmallOperationsGiveTheResultsTheWidgetsRelyOn)
              return n(moved.x) + " " + n(velocity.x);
          },
          n(30) + " " + n(1)},
+        {"PixelRectToUv turns y upwards", [&] { return r(UiKitMath::PixelRectToUv(api::Rect(0, 0, 32, 16), 64, 64)); },
+         r(api::Rect(0, 0.75f, 0.5f, 0.25f))},
+        {"PixelRectToUv of a zero-size texture",
+         [&] { return r(UiKitMath::PixelRectToUv(api::Rect(1, 2, 3, 4), 0, 64)); }, r(api::Rect(1, 2, 3, 4))},
+        {"UvRectToPixels back",
+         [&] { return r(UiKitMath::UvRectToPixels(api::Rect(0, 0.75f, 0.5f, 0.25f), 64, 64, true)); },
+         r(api::Rect(0, 0, 32, 16))},
+        {"SnapRect puts all edges on whole numbers",
+         [&] { return r(UiKitMath::SnapRect(api::Rect(1.4f, 2.6f, 3.3f, 1.2f))); }, r(api::Rect(1, 3, 4, 1))},
         {"DistanceToSegment of a zero-length segment",
          [&] { return n(UiKitMath::DistanceToSegment(Vector2(3, 4), Vector2(0, 0), Vector2(0, 0))); }, n(5)},
         {"DistanceToQuad inside and outside",
@@ -130,6 +141,37 @@ TEST_F(KitMathTest, AMoveBelowTheMinimumWidthGivesTheMinimumAndKeepsTheFarEdge)
     EXPECT_EQ(widget->width, 2);
     const float x = widget->get_transform()->get_localPosition().x;
     EXPECT_EQ(x + float(widget->width), 30.0f) << "the right edge stays";
+}
+
+TEST_F(KitMathTest, LocalBoundsTakeAClippingPanelBelowTheContentAsItsClipRegionOnly)
+{
+    api::GameObject* content = Make("Content");
+    content->AddComponent<UIElement>();
+    api::GameObject* child = Make("Child", content);
+    child->get_transform()->set_localPosition(Vector3(200, 0, 0));
+    child->AddComponent<UIElement>()->SetSize(50, 50);
+    api::GameObject* clipped = Make("Clipped", content);
+    clipped->get_transform()->set_localPosition(Vector3(-300, 0, 0));
+    auto* panel = clipped->AddComponent<Quenmoor::UIPanel>();
+    panel->clipping = true;
+    panel->clipSize = Vector2(10, 10);
+    api::GameObject* hidden = Make("Hidden", clipped);
+    hidden->get_transform()->set_localPosition(Vector3(1000, 0, 0));
+    hidden->AddComponent<UIElement>();
+
+    const api::Bounds all = UiKitMath::LocalWidgetBounds(content->get_transform());
+    EXPECT_FLOAT_EQ(all.get_min().x, -305.0f);
+    EXPECT_FLOAT_EQ(all.get_max().x, 225.0f);
+    const api::Bounds rootOnly =
+        UiKitMath::LocalWidgetBounds(content->get_transform(), content->get_transform(), false, false);
+    EXPECT_FLOAT_EQ(rootOnly.get_min().x, -50.0f);
+    EXPECT_FLOAT_EQ(rootOnly.get_max().x, 50.0f);
+
+    api::GameObject* bare = Make("Bare");
+    bare->get_transform()->set_position(Vector3(7, 8, 9));
+    const api::Bounds none = UiKitMath::WorldWidgetBounds(bare->get_transform());
+    EXPECT_EQ(none.center, Vector3(7, 8, 9));
+    EXPECT_EQ(none.extents, Vector3(0, 0, 0));
 }
 
 } // namespace
