@@ -397,6 +397,13 @@ TEST_F(AnchoredWidgetTest, ProjectingCopiesPositionsAndSetsTheSharedNormalAndTan
     EXPECT_EQ(v->count, 4);
     EXPECT_EQ(u->count, 4);
     EXPECT_EQ(c->count, 4);
+    auto* normals = Quenmoor::UiKitList<Vector3>::New();
+    auto* tangents = Quenmoor::UiKitList<Vector4>::New();
+    geometry->AppendTo(v, u, c, normals, tangents);
+    EXPECT_EQ(v->count, 8) << "appended after what the lists hold";
+    ASSERT_EQ(normals->count, 4);
+    EXPECT_EQ((*normals)[3], Vector3(0, 0, -1));
+    EXPECT_EQ((*tangents)[3], Vector4(1, 0, 0, -1));
 
     // A refill that changes the count is not projected until projected again.
     geometry->positions->Add(Vector3(0, 0, 0));
