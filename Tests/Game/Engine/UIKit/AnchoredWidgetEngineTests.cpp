@@ -256,17 +256,22 @@ TEST_F(AnchoredWidgetTest, WithoutAViewCameraEdgeMidpointsAreTheSharedCopiesOfTh
     EXPECT_EQ((*first)[0], Vector3(2, 3, 4));
 }
 
-TEST_F(AnchoredWidgetTest, AnOrthographicViewCameraPutsTheViewDistanceMidwayBetweenItsClipPlanes)
+TEST_F(AnchoredWidgetTest, TheViewDistanceIsMidwayForAnOrthographicCameraAndTheHitForAPerspectiveOne)
 {
+    auto* rect = Make("Rect")->AddComponent<CountingRect>();
+    rect->get_gameObject()->set_layer(kWorldLayer);
+    EXPECT_EQ(rect->get_viewDistance(), 0.0f) << "no camera sees the layer";
+
     api::GameObject* eye = Make("Eye");
+    eye->get_transform()->set_position(Vector3(0, 0, -10));
     auto* camera = eye->AddComponent<api::Camera>();
-    camera->set_orthographic(true);
     camera->set_nearClipPlane(0.3f);
     camera->set_farClipPlane(1000.0f);
     camera->set_cullingMask(1 << kWorldLayer);
-    auto* rect = Make("Rect")->AddComponent<CountingRect>();
-    rect->get_gameObject()->set_layer(kWorldLayer);
+    rect->RebindAnchors();
     ASSERT_EQ(rect->get_viewCamera(), camera);
+    EXPECT_FLOAT_EQ(rect->get_viewDistance(), 10.0f) << "the ray meets the rectangle's plane";
+    camera->set_orthographic(true);
     EXPECT_FLOAT_EQ(rect->get_viewDistance(), 500.15f);
 }
 
