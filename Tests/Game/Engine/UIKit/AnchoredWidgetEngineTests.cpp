@@ -488,6 +488,28 @@ TEST_F(AnchoredWidgetTest, ATinyMoveRebuildsNothingAndARealMoveReprojectsWithout
     EXPECT_FLOAT_EQ((*widget->geometry->panelPositions)[0].x, 12.0f - 50.0f);
 }
 
+TEST_F(AnchoredWidgetTest, AWidgetLeavesItsPanelWhenDisabledAndJoinsAgainWhenEnabled)
+{
+    QuadWidget* widget = Quad("Widget");
+    Frame();
+    ASSERT_EQ(widget->panel.Get(), panel);
+    EXPECT_TRUE(panel->widgets->Contains(widget));
+    EXPECT_EQ(widget->get_parentRect(), panel);
+
+    widget->set_enabled(false);
+    EXPECT_EQ(widget->panel.Get(), nullptr);
+    EXPECT_EQ(widget->drawCall, nullptr);
+    EXPECT_FALSE(panel->widgets->Contains(widget));
+    widget->changed = false;
+    widget->MarkChanged();
+    EXPECT_FALSE(widget->changed) << "a disabled widget is never marked changed";
+
+    widget->set_enabled(true);
+    Frame();
+    EXPECT_EQ(widget->panel.Get(), panel);
+    EXPECT_TRUE(panel->widgets->Contains(widget));
+}
+
 TEST_F(AnchoredWidgetTest, AlphaFallingToZeroRefillsOnceToDropTheVertices)
 {
     QuadWidget* widget = Quad("Widget");
