@@ -69,7 +69,7 @@ void ProgressPopup::Ctor()
 void ProgressPopup::Show(bool animate)
 {
     if (animate)
-        panel->SetStrength(1.0f);
+        SetWidgetStrength(panel.Get(), 1.0f);
     if (GameRegistry::uiManager)
         GameRegistry::uiManager->ShowModalOverlay();
     get_gameObject()->SetActive(true);

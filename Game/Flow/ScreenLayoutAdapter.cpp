@@ -91,7 +91,7 @@ void ScreenLayoutAdapter::DeactivateExtras()
 
 void ScreenLayoutAdapter::BasicLayout()
 {
-    panel->sizeMode = kSizeMode;
+    panel->aspectLock = AspectLock(kSizeMode);
     panel->aspectRatio = 1.0f;
 }
 
@@ -100,13 +100,9 @@ void ScreenLayoutAdapter::ApplyLayout(int32_t which)
     if (which == 1 || which == 2)
     {
         BasicLayout();
-        panel->set_height(which == 1 ? kFixedHeight : panel->GetRootHeight());
+        panel->set_height(which == 1 ? kFixedHeight : UIRootScaler::GetActiveHeight(panel->get_gameObject()));
         for (int32_t side = 0; side < UIElement::kSides; ++side)
-        {
-            UIAnchor* anchor = panel->GetAnchor(side);
-            anchor->target = nullptr;
-            anchor->Set(0.0f, 0);
-        }
+            panel->Edge(side)->Assign(nullptr, 0.0f, 0.0f);
         panel->get_transform()->set_localPosition(OrvexEngine::Vector3{0.0f, 0.0f, 0.0f});
         layout->flags = 0;
         if (which == 1)
@@ -120,15 +116,10 @@ void ScreenLayoutAdapter::ApplyLayout(int32_t which)
     BasicLayout();
     panel->set_height(layout->height);
     for (int32_t side = 0; side < 2; ++side)
-    {
-        UIAnchor* anchor = panel->GetAnchor(side);
-        anchor->target = nullptr;
-        anchor->Set(0.0f, 0);
-    }
-    panel->GetAnchor(3)->target = anchorTarget;
-    panel->GetAnchor(3)->Set(1.0f, 0);
-    panel->GetAnchor(2)->target = anchorTarget;
-    panel->GetAnchor(2)->Set(0.0f, 0);
+        panel->Edge(side)->Assign(nullptr, 0.0f, 0.0f);
+    OrvexEngine::Transform* target = anchorTarget.Get() ? anchorTarget->get_transform() : nullptr;
+    panel->topEdge->Assign(target, 1.0f, 0.0f);
+    panel->bottomEdge->Assign(target, 0.0f, 0.0f);
     layout->flags = kAnchoredFlags;
     if (keepExtras)
         SetExtras(true, true);

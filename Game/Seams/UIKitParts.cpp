@@ -10,54 +10,14 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIAnchor, "", "UIAnchor", "Game")
-{
-    using Quenmoor::UIAnchor;
-    b.Sealed();
-    ZELKOR_FIELD(target, Public);
-    ZELKOR_FIELD(relative, Public);
-    ZELKOR_FIELD(absolute, Public);
-    ZELKOR_METHOD(Set);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::UIElement, "", "UIElement", "Game")
-{
-    using Quenmoor::UIElement;
-    ZELKOR_FIELD(sizeMode, Public);
-    ZELKOR_FIELD(aspectRatio, Public);
-    ZELKOR_FIELD(height, Public);
-    ZELKOR_FIELD(rootHeight, Public);
-    ZELKOR_FIELD(strength, Public);
-    ZELKOR_FIELD(anchors, Public);
-    ZELKOR_FIELD(width, Public);
-    ZELKOR_FIELD(depth, Public);
-    ZELKOR_FIELD(onRender, Public).NotSerialized();
-    ZELKOR_FIELD(onPostFill, Public).NotSerialized();
-    ZELKOR_FIELD(changeCount, Public).NotSerialized();
-    ZELKOR_METHOD(set_height);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
-{
-    using Quenmoor::UIPanel;
-    b.Sealed();
-    ZELKOR_FIELD(clipping, Public);
-    ZELKOR_FIELD(clipCentre, Public);
-    ZELKOR_FIELD(clipSize, Public);
-    ZELKOR_FIELD(clipSoftness, Public);
-    ZELKOR_FIELD(startingRenderQueue, Public);
-    ZELKOR_FIELD(drawCallCount, Public);
-    ZELKOR_FIELD(parentPanel, Public).NotSerialized();
-    ZELKOR_FIELD(parentPanelKnown, Public).NotSerialized();
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
 {
     using Quenmoor::UIRootScaler;
     b.Sealed();
     ZELKOR_FIELD(pixelSizeAdjustment, Public);
+    ZELKOR_FIELD(activeHeight, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
@@ -157,19 +117,9 @@ SeamJournal& UIKitJournal()
     return s_Journal;
 }
 
-void UIAnchor::Set(float relativeOffset, int32_t absoluteOffset)
+void SetWidgetStrength(UIElement*, float value)
 {
-    relative = relativeOffset;
-    absolute = absoluteOffset;
-}
-
-void UIElement::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    strength = 1.0f;
-    anchors = System::Array<UIAnchor*>::New(kSides);
-    for (int32_t side = 0; side < kSides; ++side)
-        (*anchors)[side] = zelkor::New<UIAnchor>();
+    UIKitJournal().Record("UIElement.SetStrength " + JournalNumber(value));
 }
 
 void UIPressButton::Ctor()
@@ -289,19 +239,13 @@ void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
 namespace Quenmoor
 {
 
-void UIElement::RenderDrawCall(OrvexEngine::Material* material)
-{
-    if (onRender)
-        onRender->Invoke(material);
-}
-
 void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                            UiKitList<OrvexEngine::Color32>* cols)
 {
     int32_t start = zelkor::NotNull(verts)->count;
     FillQuad(verts, uvs, cols);
-    if (onPostFill)
-        onPostFill->Invoke(this, start, verts, uvs, cols);
+    if (afterFill)
+        afterFill->Invoke(this, start, verts, uvs, cols);
 }
 
 void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
@@ -316,17 +260,6 @@ void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<O
     }
 }
 
-UIPanel* UIPanel::get_parentPanel()
-{
-    if (!parentPanelKnown)
-    {
-        OrvexEngine::Transform* parent = zelkor::NotNull(get_transform())->get_parent();
-        parentPanel = parent ? parent->GetComponentInParent<UIPanel>() : nullptr;
-        parentPanelKnown = true;
-    }
-    return parentPanel.Get();
-}
-
 void UIRootScaler::Ctor()
 {
     ZelkorBehaviour::Ctor();
@@ -336,6 +269,12 @@ void UIRootScaler::Ctor()
 void UIRootScaler::Broadcast(System::String* message)
 {
     UIKitJournal().Record("UIRootScaler.Broadcast " + (message ? message->ToUtf8() : std::string()));
+}
+
+int32_t UIRootScaler::GetActiveHeight(OrvexEngine::GameObject* target)
+{
+    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
+    return root ? root->activeHeight : 0;
 }
 
 float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)

@@ -1,13 +1,15 @@
 #pragma once
 // Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
-// uses until the kit is built: a widget with its size mode, ratio, height,
-// root height, strength and four side anchors; tweens with their finish
+// uses until the kit is built: a popup panel's strength; an atlas sprite's
+// quad; the root's height; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
 // value; reference atlases and fonts with their replacements, the child
 // helpers and a press button's click list. They keep what they are given. Journal:
 // UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
+#include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitList.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -30,65 +32,21 @@ namespace Quenmoor
 
 SeamJournal& UIKitJournal();
 
-// One side anchor of a widget: its target and offsets.
-class UIAnchor final : public System::Object
-{
-    ZELKOR_CLASS(UIAnchor, System::Object)
-
-    void Set(float relativeOffset, int32_t absoluteOffset);
-
-    zelkor::EngineRef<OrvexEngine::Component> target;
-    float relative;
-    int32_t absolute;
-};
-
-class UIElement : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIElement, OrvexEngine::ZelkorBehaviour)
-
-    static constexpr int32_t kSides = 4;
-
-    void Ctor();
-    void set_height(int32_t value) { height = value; }
-    int32_t get_height() { return height; }
-    // The height of the panel's root.
-    int32_t GetRootHeight() { return rootHeight; }
-    void SetStrength(float value) { strength = value; }
-    UIAnchor* GetAnchor(int32_t side) { return (*anchors)[side]; }
-    void set_width(int32_t value) { width = value; }
-    int32_t get_width() { return width; }
-    void set_depth(int32_t value) { depth = value; }
-    int32_t get_depth() { return depth; }
-
-    // The widget's draw call reports its material before it renders.
-    using RenderHandler = System::Delegate<void(OrvexEngine::Material*)>;
-    // Run after the widget filled its geometry: the widget, where its
-    // vertices start, and the vertex, texture-coordinate and colour buffers.
-    using PostFillHandler = System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*,
-                                                  UiKitList<OrvexEngine::Vector2>*, UiKitList<OrvexEngine::Color32>*)>;
-    void MarkChanged() { ++changeCount; }
-    // What the draw call does when it renders.
-    void RenderDrawCall(OrvexEngine::Material* material);
-
-    int32_t sizeMode;
-    float aspectRatio;
-    int32_t height;
-    int32_t rootHeight;
-    float strength;
-    System::Array<UIAnchor*>* anchors;
-    int32_t width;
-    int32_t depth;
-    RenderHandler* onRender;
-    PostFillHandler* onPostFill;
-    int32_t changeCount;
-};
+// What a popup's panel does at full strength: recorded,
+// "UIElement.SetStrength <value>".
+void SetWidgetStrength(UIElement* panel, float value);
 
 // An atlas sprite: its fill emits one quad, four white vertices in the
-// order (0, 0), (0, 1), (1, 1), (1, 0), then runs the post-fill callback.
+// order (0, 0), (0, 1), (1, 1), (1, 0), then runs the after-fill callback.
 class UIAtlasSprite : public UIElement
 {
     ZELKOR_CLASS(UIAtlasSprite, UIElement)
 
+    void Fill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
+              UiKitList<OrvexEngine::Color32>* cols) override
+    {
+        OnFill(verts, uvs, cols);
+    }
     virtual void OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                         UiKitList<OrvexEngine::Color32>* cols);
     // The sprite's own fill, without the post-fill callback.
@@ -96,28 +54,8 @@ class UIAtlasSprite : public UIElement
                   UiKitList<OrvexEngine::Color32>* cols);
 };
 
-// A panel: whether it clips, its clip region (centre and size in its own
-// space) and softness, the render queue its draw calls start at and their
-// number.
-class UIPanel final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIPanel, OrvexEngine::ZelkorBehaviour)
-
-    bool get_hasClipping() { return clipping; }
-    // The panel above this one, if any; found once, as the kit keeps it.
-    UIPanel* get_parentPanel();
-
-    bool clipping;
-    OrvexEngine::Vector2 clipCentre;
-    OrvexEngine::Vector2 clipSize;
-    OrvexEngine::Vector2 clipSoftness;
-    int32_t startingRenderQueue;
-    int32_t drawCallCount;
-    zelkor::EngineRef<UIPanel> parentPanel;
-    bool parentPanelKnown;
-};
-
-// The UI root's scaler: pixels per UI unit.
+// The UI root's scaler: pixels per UI unit and the virtual screen height
+// it scales to.
 class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIRootScaler, OrvexEngine::ZelkorBehaviour)
@@ -125,11 +63,14 @@ class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
     void Ctor();
     // The adjustment of the root above the object; 1 without one.
     static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
+    // The active height of the root on or above the object; 0 without one.
+    static int32_t GetActiveHeight(OrvexEngine::GameObject* target);
     // Sends the message to every UI root's hierarchy: recorded,
     // "UIRootScaler.Broadcast <name>".
     static void Broadcast(System::String* message);
 
     float pixelSizeAdjustment;
+    int32_t activeHeight;
 };
 
 // A press button of the kit: its click list.

@@ -37,7 +37,7 @@ void GradientSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<Or
                             UiKitList<Color32>* cols)
 {
     // Replaces whatever post-fill step was installed before.
-    onPostFill = PostFillHandler::Bind<&GradientSprite::ApplyGradient>(this);
+    afterFill = FillHandler::Bind<&GradientSprite::ApplyGradient>(this);
     UIAtlasSprite::OnFill(verts, uvs, cols);
 }
 

@@ -98,8 +98,8 @@ void PanelClippedRenderer::Start()
 
 void PanelClippedRenderer::HookWidget()
 {
-    widget->onRender = UIElement::RenderHandler::Combine(
-        widget->onRender, UIElement::RenderHandler::Bind<&PanelClippedRenderer::OnDrawCallRender>(this));
+    widget->set_renderHook(UIElement::RenderHook::Combine(
+        widget->get_renderHook(), UIElement::RenderHook::Bind<&PanelClippedRenderer::OnDrawCallRender>(this)));
 }
 
 void PanelClippedRenderer::Setup()

@@ -208,13 +208,13 @@ TEST_F(SmallBehavioursTest, TheTallIPhoneGetsLayoutTwoAndOtherIPhonesLayoutThree
         OrvexEngine::GameObject* object = fakehierarchy::Make("Layout");
         auto* adapter = object->AddComponent<Quenmoor::ScreenLayoutAdapter>();
         adapter->panel = fakehierarchy::Make("Panel", object)->AddComponent<Quenmoor::UIElement>();
-        adapter->panel->rootHeight = 1136;
+        adapter->panel->get_gameObject()->AddComponent<Quenmoor::UIRootScaler>()->activeHeight = 1136;
         adapter->layout->height = 700;
         adapter->anchorTarget = static_cast<OrvexEngine::Component*>(adapter->panel.Get());
         adapter->Apply();
         EXPECT_EQ(adapter->panel->height, c.height) << c.generation;
         EXPECT_EQ(adapter->layout->flags, c.flags) << c.generation;
-        EXPECT_EQ(adapter->panel->sizeMode, 2);
+        EXPECT_EQ(adapter->panel->aspectLock, Quenmoor::AspectLock::WidthFollowsHeight);
     }
 }
 

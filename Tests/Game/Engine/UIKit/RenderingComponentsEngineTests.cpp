@@ -73,8 +73,9 @@ protected:
 TEST_F(RenderingComponentsTest, AVerticalGradientPutsColourAOnTheSecondAndThirdVerticesOnly)
 {
     auto* sprite = Make("Gradient")->AddComponent<GradientSprite>();
+    sprite->changed = false;
     sprite->SetColors(Color(1, 0, 0, 1), Color(0, 0, 1, 1));
-    EXPECT_EQ(sprite->changeCount, 1);
+    EXPECT_TRUE(sprite->changed);
     auto* verts = UiKitList<Vector3>::New();
     auto* uvs = UiKitList<Vector2>::New();
     auto* cols = UiKitList<Color32>::New();

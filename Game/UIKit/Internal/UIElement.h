@@ -1,0 +1,190 @@
+#pragma once
+// UIElement: the base of every visible piece of the interface. An anchored
+// rectangle with a colour (its alpha is the widget's own), a pivot, a size in
+// whole pixels with limits and an optional aspect lock, a draw depth and a
+// geometry buffer its derived class fills. It belongs to one panel, which
+// batches widgets into draw calls; each frame it follows its anchors,
+// computes its alpha through its parents, notices moves relative to its panel
+// and refills or re-projects its geometry only when needed.
+#include "Game/UIKit/Internal/UIAnchoredRect.h"
+#include "Game/UIKit/Internal/WidgetGeometry.h"
+
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Shader.h"
+#include "ScriptingAPI/Graphics/Texture.h"
+#include "ScriptingAPI/Math/Bounds.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Matrix4x4.h"
+#include "ScriptingAPI/Math/Vector4.h"
+
+namespace Quenmoor
+{
+
+class UIDrawCall;
+class UIPanel;
+
+enum class PivotPoint : int32_t
+{
+    TopLeft = 0,
+    Top = 1,
+    TopRight = 2,
+    Left = 3,
+    Center = 4,
+    Right = 5,
+    BottomLeft = 6,
+    Bottom = 7,
+    BottomRight = 8,
+};
+
+enum class AspectLock : int32_t
+{
+    Unlocked = 0,
+    HeightFollowsWidth = 1,
+    WidthFollowsHeight = 2,
+};
+
+class UIElement : public UIAnchoredRect
+{
+    ZELKOR_CLASS(UIElement, UIAnchoredRect)
+
+    using MovedHandler = System::Delegate<void()>;
+    using FillHandler = System::Delegate<void(UIElement*, int32_t, UiKitList<OrvexEngine::Vector3>*,
+                                              UiKitList<OrvexEngine::Vector2>*, UiKitList<OrvexEngine::Color32>*)>;
+    using HitTestHandler = System::Delegate<bool(OrvexEngine::Vector3)>;
+    using RenderHook = System::Delegate<void(OrvexEngine::Material*)>;
+
+    static constexpr float kShownAlpha = 0.001f;
+
+    void Ctor();
+
+    // The anchored rectangle's operations.
+    float get_alpha() override { return color.a; }
+    void set_alpha(float value) override;
+    float ComputeEffectiveAlpha(int32_t frame) override;
+    System::Array<OrvexEngine::Vector3>* get_localCornerPoints() override;
+    System::Array<OrvexEngine::Vector3>* get_worldCornerPoints() override;
+    void MarkStale(bool includeChildren) override;
+    System::Array<OrvexEngine::Vector3>* EdgeMidpoints(OrvexEngine::Transform* relativeTo) override;
+    void OnAttach() override;
+    void OnDisable() override;
+    void ApplyAnchors() override;
+    void PlaceRect(float x, float y, float width, float height) override;
+    void OnParentChanged() override;
+    void OnFirstStart() override;
+    void OnFrame() override;
+
+    // The widget's own overridables.
+    virtual OrvexEngine::Vector2 get_localExtent();
+    virtual OrvexEngine::Vector4 get_drawRect();
+    virtual OrvexEngine::Material* get_material() { return nullptr; }
+    virtual void set_material(OrvexEngine::Material* value);
+    virtual OrvexEngine::Texture* get_mainTexture();
+    virtual void set_mainTexture(OrvexEngine::Texture* value);
+    virtual OrvexEngine::Shader* get_shader();
+    virtual void set_shader(OrvexEngine::Shader* value);
+    virtual void MarkChanged();
+    virtual void AdoptLegacyScale();
+    virtual void AlignToPixels();
+    virtual int32_t get_minWidth() { return 2; }
+    virtual int32_t get_minHeight() { return 2; }
+    virtual OrvexEngine::Vector4 get_border() { return OrvexEngine::Vector4(0, 0, 0, 0); }
+    virtual void set_border(OrvexEngine::Vector4) {}
+    virtual void Fill(UiKitList<OrvexEngine::Vector3>* positions, UiKitList<OrvexEngine::Vector2>* texCoords,
+                      UiKitList<OrvexEngine::Color32>* colours);
+
+    RenderHook* get_renderHook() { return renderHook; }
+    void set_renderHook(RenderHook* value);
+    OrvexEngine::Vector4 get_visibleRegion() { return visibleRegion; }
+    void set_visibleRegion(OrvexEngine::Vector4 value);
+    OrvexEngine::Vector2 get_pivotFraction() { return PivotFraction(pivot); }
+    static OrvexEngine::Vector2 PivotFraction(PivotPoint value);
+    int32_t get_width() { return width; }
+    void set_width(int32_t value);
+    int32_t get_height() { return height; }
+    void set_height(int32_t value);
+    OrvexEngine::Color get_color() { return color; }
+    void set_color(OrvexEngine::Color value);
+    bool get_isShown();
+    bool get_hasGeometry() { return geometry->get_hasPositions(); }
+    PivotPoint get_pivotNoShift() { return pivot; }
+    void set_pivotNoShift(PivotPoint value);
+    PivotPoint get_pivot() { return pivot; }
+    void set_pivot(PivotPoint value);
+    int32_t get_depth() { return depth; }
+    void set_depth(int32_t value);
+    int32_t get_pickDepth();
+    OrvexEngine::Vector3 get_localMid();
+    OrvexEngine::Vector3 get_worldMid();
+    OrvexEngine::Vector2 get_legacyScale() { return OrvexEngine::Vector2(1, 1); }
+    bool get_hasRectCollider();
+
+    void SetSize(int32_t w, int32_t h);
+    OrvexEngine::Bounds ComputeBounds(OrvexEngine::Transform* relativeParent = nullptr);
+    static int32_t CompareAcrossPanels(UIElement* a, UIElement* b);
+    static int32_t CompareInPanel(UIElement* a, UIElement* b);
+    void FitCollider();
+    void FlagDrawCallDirty();
+    void DetachFromPanel();
+    UIPanel* FindOrCreatePanel();
+    void MatchPanelLayer();
+    void AppendTo(UiKitList<OrvexEngine::Vector3>* positions, UiKitList<OrvexEngine::Vector2>* texCoords,
+                  UiKitList<OrvexEngine::Color32>* colours, UiKitList<OrvexEngine::Vector3>* normals,
+                  UiKitList<OrvexEngine::Vector4>* tangents)
+    {
+        geometry->AppendTo(positions, texCoords, colours, normals, tangents);
+    }
+
+    // The update cycle, run by the panel's widget pass.
+    void RefreshEffectiveAlpha(int32_t frame);
+    float ComputeInheritedAlpha(int32_t frame);
+    bool SetShown(bool byAlpha, bool byPanel);
+    bool RefreshTransform(int32_t frame);
+    bool RefreshGeometry(int32_t frame);
+
+    void Awake();
+    void OnApplicationPause(bool paused);
+    void OnDestroy();
+
+    OrvexEngine::Color color;
+    PivotPoint pivot;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    MovedHandler* onMoved;
+    FillHandler* afterFill;
+    bool fitColliderToSize;
+    bool hideWhenOutside;
+    AspectLock aspectLock;
+    float aspectRatio;
+    HitTestHandler* hitTest;
+    zelkor::EngineRef<UIPanel> panel;
+    WidgetGeometry* geometry;
+    bool refillOnChange;
+    bool playing;
+    OrvexEngine::Vector4 visibleRegion;
+    OrvexEngine::Matrix4x4 localToPanel;
+    bool shownByAlpha;
+    bool shownByPanel;
+    bool inFront;
+    float lastAlpha;
+    bool moved;
+    UIDrawCall* drawCall;
+    System::Array<OrvexEngine::Vector3>* cornerBuffer;
+    int32_t alphaFrame;
+    int32_t matrixFrame;
+    OrvexEngine::Vector3 lastPanelMin;
+    OrvexEngine::Vector3 lastPanelMax;
+
+private:
+    RenderHook* renderHook;
+
+    void Corners(float& x0, float& y0, float& x1, float& y1);
+    void RefreshPanelMatrix(int32_t frame);
+    void MoveEdges(float left, float bottom, float right, float top);
+};
+
+} // namespace Quenmoor
+
+ZELKOR_ENUM(Quenmoor::PivotPoint);
+ZELKOR_ENUM(Quenmoor::AspectLock);

@@ -1,0 +1,342 @@
+// The widget's per-frame cycle: following its anchors, its alpha through its
+// parents, its shown state, noticing moves relative to its panel and
+// refilling or re-projecting its geometry; and its panel membership over its
+// lifecycle.
+#include "Game/Seams/UIDrawCallSeam.h"
+#include "Game/Seams/UIKitStaticHelpers.h"
+#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/Internal/UIElement.h"
+
+#include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Math/Mathf.h"
+
+#include <cmath>
+
+namespace Quenmoor
+{
+
+using OrvexEngine::Mathf;
+using OrvexEngine::Object;
+using OrvexEngine::Transform;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using Sides = System::Array<Vector3>;
+
+namespace
+{
+
+bool Live(Object* object)
+{
+    return Object::op_Implicit(object);
+}
+
+float Mix(float a, float b, float f)
+{
+    return a * (1.0f - f) + b * f;
+}
+
+float SquaredDistance(Vector3 a, Vector3 b)
+{
+    const Vector3 d(a.x - b.x, a.y - b.y, a.z - b.z);
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+} // namespace
+
+void UIElement::ApplyAnchors()
+{
+    Transform* t = get_ownTransform();
+    Transform* parent = t->get_parent();
+    const Vector3 pos = t->get_localPosition();
+    const Vector2 p = get_pivotFraction();
+    float lt, bt, rt, tt;
+
+    Transform* target = leftEdge->targetTransform.Get();
+    const bool oneTarget = Object::op_Equality(target, bottomEdge->targetTransform.Get()) &&
+                           Object::op_Equality(target, rightEdge->targetTransform.Get()) &&
+                           Object::op_Equality(target, topEdge->targetTransform.Get());
+    if (oneTarget)
+    {
+        Sides* s = leftEdge->TargetSides(parent);
+        if (HasFourSides(s, target))
+        {
+            lt = Mix((*s)[0].x, (*s)[2].x, leftEdge->fraction) + float(leftEdge->offset);
+            rt = Mix((*s)[0].x, (*s)[2].x, rightEdge->fraction) + float(rightEdge->offset);
+            bt = Mix((*s)[3].y, (*s)[1].y, bottomEdge->fraction) + float(bottomEdge->offset);
+            tt = Mix((*s)[3].y, (*s)[1].y, topEdge->fraction) + float(topEdge->offset);
+            inFront = true;
+        }
+        else
+        {
+            const Vector3 lp = TargetLocalPosition(leftEdge, parent);
+            lt = lp.x + float(leftEdge->offset);
+            rt = lp.x + float(rightEdge->offset);
+            bt = lp.y + float(bottomEdge->offset);
+            tt = lp.y + float(topEdge->offset);
+            inFront = !hideWhenOutside || lp.z >= 0.0f;
+        }
+    }
+    else
+    {
+        inFront = true;
+        auto resolve = [&](EdgeAnchor* edge, bool horizontal, float unanchored) -> float
+        {
+            if (!edge->get_isLive())
+                return unanchored;
+            Sides* s = edge->TargetSides(parent);
+            if (HasFourSides(s, edge->targetTransform.Get()))
+                return horizontal ? Mix((*s)[0].x, (*s)[2].x, edge->fraction) + float(edge->offset)
+                                  : Mix((*s)[3].y, (*s)[1].y, edge->fraction) + float(edge->offset);
+            const Vector3 lp = TargetLocalPosition(edge, parent);
+            return (horizontal ? lp.x : lp.y) + float(edge->offset);
+        };
+        const float left0 = pos.x - p.x * float(width);
+        const float bottom0 = pos.y - p.y * float(height);
+        lt = resolve(leftEdge, true, left0);
+        rt = resolve(rightEdge, true, left0 + float(width));
+        bt = resolve(bottomEdge, false, bottom0);
+        tt = resolve(topEdge, false, bottom0 + float(height));
+    }
+
+    const Vector3 newPos(Mathf::Round(Mathf::Lerp(lt, rt, p.x)), Mathf::Round(Mathf::Lerp(bt, tt, p.y)), pos.z);
+    int32_t w = Mathf::FloorToInt(rt - lt + 0.5f);
+    int32_t h = Mathf::FloorToInt(tt - bt + 0.5f);
+    if (aspectLock != AspectLock::Unlocked && aspectRatio != 0.0f)
+    {
+        if (aspectLock == AspectLock::WidthFollowsHeight)
+            w = Mathf::RoundToInt(float(h) * aspectRatio);
+        else
+            h = Mathf::RoundToInt(float(w) / aspectRatio);
+    }
+    w = Mathf::Max(w, get_minWidth());
+    h = Mathf::Max(h, get_minHeight());
+    if (SquaredDistance(pos, newPos) > 0.001f)
+    {
+        t->set_localPosition(newPos);
+        if (inFront)
+            changed = true;
+    }
+    if (w != width || h != height)
+    {
+        width = w;
+        height = h;
+        if (inFront)
+            changed = true;
+        if (fitColliderToSize)
+            FitCollider();
+    }
+}
+
+float UIElement::ComputeEffectiveAlpha(int32_t frame)
+{
+    if (alphaFrame != frame)
+    {
+        alphaFrame = frame;
+        RefreshEffectiveAlpha(frame);
+    }
+    return effectiveAlpha;
+}
+
+void UIElement::RefreshEffectiveAlpha(int32_t frame)
+{
+    if (shownByAlpha && inFront)
+    {
+        UIAnchoredRect* parent = get_parentRect();
+        effectiveAlpha = Live(parent) ? color.a * parent->ComputeEffectiveAlpha(frame) : color.a;
+    }
+    else
+        effectiveAlpha = 0.0f;
+}
+
+float UIElement::ComputeInheritedAlpha(int32_t frame)
+{
+    UIAnchoredRect* parent = get_parentRect();
+    return Live(parent) ? color.a * parent->ComputeEffectiveAlpha(frame) : color.a;
+}
+
+void UIElement::MarkStale(bool includeChildren)
+{
+    changed = true;
+    alphaFrame = -1;
+    UIPanel* owner = panel.Get();
+    if (!Live(owner))
+        return;
+    bool inside = true;
+    if (hideWhenOutside || owner->get_hasCumulativeClipping())
+        inside = owner->IsVisible(this);
+    const int32_t frame = OrvexEngine::Time::get_frameCount();
+    SetShown(ComputeInheritedAlpha(frame) > kShownAlpha, inside);
+    RefreshEffectiveAlpha(frame);
+    if (includeChildren)
+        UIAnchoredRect::MarkStale(true);
+}
+
+bool UIElement::SetShown(bool byAlpha, bool byPanel)
+{
+    if (byAlpha == shownByAlpha && byPanel == shownByPanel)
+        return false;
+    changed = true;
+    shownByAlpha = byAlpha;
+    shownByPanel = byPanel;
+    return true;
+}
+
+void UIElement::RefreshPanelMatrix(int32_t frame)
+{
+    if (matrixFrame == frame)
+        return;
+    localToPanel = panel->get_worldToLocal() * get_ownTransform()->get_localToWorldMatrix();
+    matrixFrame = frame;
+}
+
+bool UIElement::RefreshTransform(int32_t frame)
+{
+    if (!moved)
+    {
+        UIPanel* owner = panel.Get();
+        Transform* t = get_ownTransform();
+        if (Live(owner) && !owner->widgetsAreStatic && t->get_hasChanged())
+        {
+            t->set_hasChanged(false);
+            const OrvexEngine::Matrix4x4 toPanel = owner->get_worldToLocal();
+            const OrvexEngine::Matrix4x4 toWorld = t->get_localToWorldMatrix();
+            localToPanel = toPanel * toWorld;
+            matrixFrame = frame;
+            float x0, y0, x1, y1;
+            Corners(x0, y0, x1, y1);
+            const Vector3 pMin = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x0, y0, 0)));
+            const Vector3 pMax = toPanel.MultiplyPoint3x4(toWorld.MultiplyPoint3x4(Vector3(x1, y1, 0)));
+            if (SquaredDistance(lastPanelMin, pMin) > 0.000001f || SquaredDistance(lastPanelMax, pMax) > 0.000001f)
+            {
+                moved = true;
+                lastPanelMin = pMin;
+                lastPanelMax = pMax;
+            }
+        }
+        if (!moved)
+            return changed;
+    }
+    if (onMoved)
+        onMoved->Invoke();
+    return true;
+}
+
+bool UIElement::RefreshGeometry(int32_t frame)
+{
+    const float a = ComputeEffectiveAlpha(frame);
+    if (shownByAlpha && lastAlpha != a)
+        changed = true;
+    lastAlpha = a;
+    if (changed)
+    {
+        changed = false;
+        if (a > kShownAlpha && shownByAlpha && Live(get_shader()))
+        {
+            const bool had = geometry->get_hasPositions();
+            if (refillOnChange)
+            {
+                geometry->Reset();
+                Fill(geometry->positions, geometry->texCoords, geometry->colours);
+            }
+            if (geometry->get_hasPositions())
+            {
+                RefreshPanelMatrix(frame);
+                geometry->ProjectToPanel(localToPanel);
+                moved = false;
+                return true;
+            }
+            return had;
+        }
+        if (geometry->get_hasPositions())
+        {
+            if (refillOnChange)
+                geometry->Reset();
+            moved = false;
+            return true;
+        }
+        moved = false;
+        return false;
+    }
+    if (moved && geometry->get_hasPositions())
+    {
+        RefreshPanelMatrix(frame);
+        geometry->ProjectToPanel(localToPanel);
+        moved = false;
+        return true;
+    }
+    moved = false;
+    return false;
+}
+
+void UIElement::Awake()
+{
+    ownGameObject = get_gameObject();
+    playing = OrvexEngine::Application::get_isPlaying();
+}
+
+void UIElement::OnAttach()
+{
+    UIAnchoredRect::OnAttach();
+    DetachFromPanel();
+    moved = true;
+    Transform* t = get_ownTransform();
+    if (width == 100 && height == 100 && t->get_localScale().get_magnitude() > 8.0f)
+    {
+        AdoptLegacyScale();
+        t->set_localScale(Vector3(1, 1, 1));
+    }
+    Update();
+}
+
+void UIElement::AdoptLegacyScale()
+{
+    const Vector3 s = get_ownTransform()->get_localScale();
+    width = Mathf::Abs(Mathf::RoundToInt(s.x));
+    height = Mathf::Abs(Mathf::RoundToInt(s.y));
+    UIToolsLayerSeam::FitWidgetCollider(get_gameObject(), true);
+}
+
+void UIElement::OnFirstStart()
+{
+    FindOrCreatePanel();
+}
+
+void UIElement::OnFrame()
+{
+    if (!panel.Get())
+        FindOrCreatePanel();
+}
+
+void UIElement::OnParentChanged()
+{
+    UIAnchoredRect::OnParentChanged();
+    UIPanel* owner = panel.Get();
+    if (!Live(owner))
+        return;
+    UIPanel* now = UIPanel::FindOrCreate(get_ownTransform(), true, get_ownGameObject()->get_layer());
+    if (now != owner)
+    {
+        DetachFromPanel();
+        FindOrCreatePanel();
+    }
+}
+
+void UIElement::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        MarkChanged();
+}
+
+void UIElement::OnDisable()
+{
+    DetachFromPanel();
+    UIAnchoredRect::OnDisable();
+}
+
+void UIElement::OnDestroy()
+{
+    DetachFromPanel();
+}
+
+} // namespace Quenmoor
