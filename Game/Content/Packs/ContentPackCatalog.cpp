@@ -683,7 +683,9 @@ void ContentPackCatalog::GrantPendingParts()
 
 void ContentPackCatalog::BeginRun()
 {
-    pieceLimit = RegionManager::GetRandom()->Range(1, std::max(1, pieceLimitBound));
+    // A bound of 1 leaves nothing to draw: the run's random numbers stay
+    // the track's.
+    pieceLimit = pieceLimitBound > 1 ? RegionManager::GetRandom()->Range(1, pieceLimitBound) : 1;
     piecesCollected = 0;
 }
 

@@ -21,7 +21,8 @@ namespace
 // The profile's count of the part; 0 without a record.
 int32_t OwnedCount(PlayerProfile* profile, int32_t partId)
 {
-    return profile ? PlayerProfile::PackPartValue(profile->FindPackPart(partId), ZSTR("count"), 0) : 0;
+    PackPart* record = profile ? profile->FindPackPart(partId) : nullptr;
+    return record ? record->count : 0;
 }
 
 } // namespace
@@ -38,10 +39,7 @@ bool ContentPackCatalog::HasIncompleteFeaturedPack()
     {
         if (!pack->featured || !pack->drawable || !pack->partIds)
             continue;
-        int32_t owned = 0;
-        for (int32_t id : *pack->partIds)
-            owned += profile->FindPackPart(id) ? 1 : 0;
-        if (owned < pack->partIds->get_Count())
+        if (profile->CountOwnedParts(pack->packId) < pack->partIds->get_Count())
             return true;
     }
     return false;
@@ -109,11 +107,8 @@ int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (profile && profile->packParts)
         for (PackPart* record : *profile->packParts)
-        {
-            const int32_t id = PlayerProfile::PackPartValue(record, ZSTR("partId"), -1);
-            if (record && !ownedCounts->ContainsKey(id))
-                ownedCounts->Add(id, PlayerProfile::PackPartValue(record, ZSTR("count"), 0));
-        }
+            if (record && !ownedCounts->ContainsKey(record->partId))
+                ownedCounts->Add(record->partId, record->count);
     // Parts come grouped by pack, so the last pack found usually answers.
     PackDefinition* pack = nullptr;
     int64_t total = 0;

@@ -63,7 +63,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(unlockedItems, Public);
     ZELKOR_FIELD(groupItems, Public);
-    ZELKOR_FIELD(ownedParts, Public);
     ZELKOR_FIELD(stats, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(ownedRecords, Public);
@@ -150,7 +149,6 @@ void PlayerProfile::Ctor()
     selectedCharacterId = -1;
     unlockedItems = List<int32_t>::New();
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
-    ownedParts = Dictionary<int32_t, int32_t>::New();
     selectedItemRecord = nullptr;
     ownedRecords = Dictionary<int32_t, OwnedItemRecord*>::New();
     selectedPowerId = -1;
@@ -293,7 +291,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
             }
             if (has("ownedSetEntries"))
             {
-                ownedSetEntries->Clear();
+                ownedSetEntries = CreateDefaultSetEntries();
                 for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
                     if (zelkor::As<JsonObject>(element))
                         ownedSetEntries->Add(RecordFrom<OwnedSetEntry>(element));
@@ -431,7 +429,15 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
                      OwnedItemMembers(list, record);
                  }
              });
-    RecordMembers(out, ZSTR("ownedSetEntries"), p->ownedSetEntries);
+    // The reset's record of no entry comes back with every read.
+    out.List(ZSTR("ownedSetEntries"),
+             [&](auto& list)
+             {
+                 if (p->ownedSetEntries)
+                     for (OwnedSetEntry* entry : *p->ownedSetEntries)
+                         if (entry && entry->GetIndex() != -1)
+                             list.Value(entry->ToDictionary());
+             });
     if (ContentCatalog* catalog = GameRegistry::contentCatalog)
     {
         out.Fill([&](JsonObject* d) { catalog->SaveToProfile(d); });
@@ -576,12 +582,6 @@ bool PlayerProfile::HasUnlocked(int32_t itemId, int32_t groupId)
 void PlayerProfile::ClearNewMark(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.ClearNewMark " + std::to_string(itemId));
-}
-
-int32_t PlayerProfile::CountOwnedParts(int32_t setId)
-{
-    int32_t count = 0;
-    return ownedParts->TryGetValue(setId, count) ? count : 0;
 }
 
 } // namespace Quenmoor

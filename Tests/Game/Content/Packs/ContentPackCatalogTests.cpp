@@ -147,7 +147,7 @@ TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInstea
     ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
     EXPECT_TRUE(profile->packPartsFlag); // the pending parts' step ran
     ASSERT_EQ(profile->GetPackPartCount(), 1);
-    EXPECT_EQ(PlayerProfile::PackPartValue(profile->FindPackPart(10), ZSTR("count"), 0), 1);
+    EXPECT_EQ(profile->FindPackPart(10)->count, 1);
     EXPECT_EQ(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem"),
               (std::vector<std::string>{"CategorizedItemStore.AddItem 2 3|Shell|pack_part 10"}));
     ASSERT_EQ(catalog->pendingGrants->get_Count(), 1);
