@@ -1,11 +1,11 @@
 // The run's record (GameStats) and what the runner, its power-ups and the
 // screens add to it; the challenge statistics reported from it; and the
 // results of a finished run: stat totals, leaderboards, goals and pack parts.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"

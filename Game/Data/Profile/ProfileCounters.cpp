@@ -45,7 +45,8 @@ bool PlayerProfile::IncrementBonusCounter(int32_t kind, int32_t ownerId, BonusCo
     if (!bonusCounters)
         bonusCounters = System::Collections::Generic::List<BonusCounter*>::New();
     // A counter without a template starts from nothing, as a zeroed read.
-    BonusCounter* counter = counterTemplate ? counterTemplate->Copy() : zelkor::New<BonusCounter>(static_cast<Dravik::JsonObject*>(nullptr));
+    BonusCounter* counter = counterTemplate ? counterTemplate->Copy()
+                                            : zelkor::New<BonusCounter>(static_cast<Dravik::JsonObject*>(nullptr));
     counter->ownerId = ownerId;
     counter->kind = static_cast<BonusCounterKind>(kind);
     counter->stackCount = 1;

@@ -653,7 +653,8 @@ void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t partId, Reward
     // The pack's set entry is the item its parts complete.
     const int32_t item = pack->placementSetId;
     const int32_t partCount = pack->partIds ? pack->partIds->get_Count() : 0;
-    SetEntry* itemEntry = item != -1 ? PrefabSetManager::GetForProfileSelection(item, profile->selectedItemId) : nullptr;
+    SetEntry* itemEntry =
+        item != -1 ? PrefabSetManager::GetForProfileSelection(item, profile->selectedItemId) : nullptr;
     if (!OrvexEngine::Object::op_Implicit(itemEntry))
         itemEntry = nullptr;
     const int32_t held = profile->CountOwnedParts(pack->packId);
@@ -744,8 +745,7 @@ void RewardManager::BeginPackDownload(PackLoadedHandler* loaded, PackFailedHandl
     zelkor::NotNull(ContentPackCatalog::GetInstance())->AddPackListeners(loaded, failed, progress);
 }
 
-void RewardManager::BeginPackUpdate(PackLoadedHandler* loaded, PackFailedHandler* failed,
-                                    PackProgressHandler* progress)
+void RewardManager::BeginPackUpdate(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress)
 {
     zelkor::NotNull(ContentPackCatalog::GetInstance())->RemovePackListeners(loaded, failed, progress);
 }

@@ -96,8 +96,7 @@ class RewardManager final : public System::Object
     using PackFailedHandler = System::Delegate<void(int32_t)>;
     using PackProgressHandler = System::Delegate<void(int32_t, float)>;
     // The pack catalogue's three pack events: listened to, and left again.
-    static void BeginPackDownload(PackLoadedHandler* loaded, PackFailedHandler* failed,
-                                  PackProgressHandler* progress);
+    static void BeginPackDownload(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress);
     static void BeginPackUpdate(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress);
     static void AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded, PrefabSetManager::FailedHandler* failed,
                                      PrefabSetManager::ProgressHandler* progress);

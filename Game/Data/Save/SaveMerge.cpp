@@ -2,9 +2,9 @@
 // of ids are united, counters take the larger value, missing items and parts
 // are copied over and one-time flags set in either copy stay set. What
 // describes the device or the state of play stays local.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"

@@ -53,8 +53,9 @@ TEST_F(ProfileRecordTest, AProfilesRecordsComeBackFromTheSaveTextAsTheyWent)
     EXPECT_EQ(Text(written->get_Item(ZSTR("packParts"))), R"([{"partId":10,"count":3,"claimedCount":1,"state":1}])");
     EXPECT_EQ(Text(written->get_Item(ZSTR("pendingPackParts"))),
               R"([{"partId":11,"count":0,"claimedCount":0,"state":0}])");
-    EXPECT_EQ(Text(written->get_Item(ZSTR("bonusCounters"))),
-              R"([{"formatVersion":1,"baseValue":120,"kind":"Perk","ownerId":7,"stackCount":2,"mode":"Scale","value":0.5}])");
+    EXPECT_EQ(
+        Text(written->get_Item(ZSTR("bonusCounters"))),
+        R"([{"formatVersion":1,"baseValue":120,"kind":"Perk","ownerId":7,"stackCount":2,"mode":"Scale","value":0.5}])");
     // The reset's record of no entry is not written.
     EXPECT_EQ(Text(written->get_Item(ZSTR("ownedSetEntries"))), R"([{"version":1,"entryIndex":4,"isNew":false}])");
 
