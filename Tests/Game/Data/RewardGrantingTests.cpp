@@ -290,13 +290,17 @@ TEST_F(RewardGrantingTest, APackGrantedTwiceIsRequestedOnceAndReleasedOnce)
     Grant({Definition(RewardKind::PackPart, 1), Definition(RewardKind::PackPart, 1)});
     EXPECT_EQ(profile->GetPackPartCount(), 2);
     ASSERT_EQ(packs->requests->get_Count(), 1);
-    Quenmoor::PackRequest* request = packs->FindRequest(packs->GetBundleName(packs->FindPackInfo(1), true));
+    String* bundle = packs->GetBundleName(packs->FindPackInfo(1), true);
+    Quenmoor::PackRequest* request = packs->FindRequest(bundle);
     ASSERT_NE(request, nullptr);
     EXPECT_EQ(request->packNumber, 1);
+    packs->OnPackLoaded(bundle);
+    EXPECT_EQ(request->holders, 1);
     // The refresh reloads the selection from the profile, which wears nothing.
     prefabs->selectedIndexes->Add(4);
     RewardManager::ReleaseGrantedPacks();
-    EXPECT_EQ(packs->requests->get_Count(), 1);
+    EXPECT_EQ(request->holders, 0);
+    EXPECT_FALSE(request->loaded);
     EXPECT_EQ(prefabs->selectedIndexes->get_Count(), 0);
 }
 
