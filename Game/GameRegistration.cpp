@@ -36,7 +36,6 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
@@ -103,7 +102,6 @@ void ResetGameStatics()
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
     RewardManager::ResetForTests();
-    PackPartChoice::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;
     SocialScoreService::ResetForTests();
@@ -132,7 +130,6 @@ void ResetGameStatics()
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
     AdMediationManager::ResetForTests();
-    ContentPackCatalogSeam::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
     ChallengeProfileSeam::ResetForTests();

@@ -1,6 +1,7 @@
 // What the game controller does in each of its eight states and in the
 // operations that move between them: starting a run, pausing and resuming,
 // the runner's death, the resurrection, the countdown and the end of a run.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -224,8 +225,8 @@ void QMGameRunner::BeginRun()
     GameRules::ResetForRun();
     if (EventManager* events = CurrentEventService())
         events->RefreshCurrentEvent();
-    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
-        packs->DrawRunPack();
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+        packs->BeginRun();
     GameStats* stats = zelkor::NotNull(runStats);
     stats->scoreMultiplier = GameDataManager::GetBoostedStat(5);
     stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetProfileBonusOr(4, 1.0f));

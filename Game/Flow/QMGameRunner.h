@@ -220,7 +220,8 @@ class QMGameRunner : public ControllerBase
     static EventManager* CurrentEventService();
     void CommitRunToProfile();
     void ClearRunChallengeFlags();
-    void CollectPackParts(System::Collections::Generic::List<System::String*>* packKeys);
+    // Counts the parts drawn for this run in the profile.
+    void CollectPackParts(System::Collections::Generic::List<int32_t>* partIds);
     void OnGoalProgress(System::Object* goal, int32_t progress, int32_t target);
     // The run's count of entered pieces by kind; a kind outside 0 to 9 is
     // logged once and not counted.

@@ -1,6 +1,7 @@
 // The run's record (GameStats) and what the runner, its power-ups and the
 // screens add to it; the challenge statistics reported from it; and the
 // results of a finished run: stat totals, leaderboards, goals and pack parts.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -256,8 +257,12 @@ void QMGameRunner::UpdateChallengeProgress()
 void QMGameRunner::RecordRunResults()
 {
     GameStats* stats = zelkor::NotNull(runStats);
-    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
-        CollectPackParts(packs->GetRunParts(regionIndex));
+    if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
+    {
+        auto* drawn = System::Collections::Generic::List<int32_t>::New();
+        packs->DrawParts(drawn, regionIndex);
+        CollectPackParts(drawn);
+    }
     stats->characterId = RunnerCharacterId();
     zelkor::NotNull(lastRunStats)->CopyFrom(stats);
     GameRules::RecordRun(Profile(), stats, stats->resurrections > 0);
@@ -309,14 +314,13 @@ void QMGameRunner::ClearRunChallengeFlags()
             record->activeInRun = false;
 }
 
-void QMGameRunner::CollectPackParts(System::Collections::Generic::List<System::String*>* packKeys)
+void QMGameRunner::CollectPackParts(System::Collections::Generic::List<int32_t>* partIds)
 {
-    // The packs, their parts and the results screen's lists come with the
-    // content-pack catalogue; what this run found is journaled there.
-    if (!packKeys)
+    if (!partIds)
         return;
-    for (System::String* key : *packKeys)
-        SoundJournal().Record("ContentPackCatalog.RecordFound " + (key ? key->ToUtf8() : std::string()));
+    PlayerProfile* profile = Profile();
+    for (int32_t partId : *partIds)
+        profile->AddPackPart(partId, regionIndex);
 }
 
 void QMGameRunner::OnGoalProgress(System::Object*, int32_t progress, int32_t target)

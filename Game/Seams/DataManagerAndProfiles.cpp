@@ -1,5 +1,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 
+#include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 
@@ -91,8 +92,6 @@ void GameDataService::Awake()
         GameDataManager::instance = zelkor::New<GameDataManager>();
     if (!GameDataManager::localProfile)
         GameDataManager::localProfile = zelkor::New<PlayerProfile>();
-    if (!ContentPackCatalogSeam::instance)
-        ContentPackCatalogSeam::instance = zelkor::New<ContentPackCatalogSeam>();
     registry = GetComponent<DataTableRegistry>();
 }
 
@@ -200,12 +199,8 @@ CharacterRecord* GameDataService::RecordFor(OrvexEngine::Object* mainAsset, int3
 
 void GameDataService::FinishFirstDownload()
 {
-    ContentPackCatalogSeam* packs = ContentPackCatalogSeam::instance;
-    if (!packs || !packs->lastDoneHandler)
-        return;
-    ContentPackCatalogSeam::DoneHandler* handler = packs->lastDoneHandler;
-    packs->lastDoneHandler = nullptr;
-    handler->Invoke();
+    if (RequiredContent* downloads = RequiredContent::Instance)
+        downloads->DownloadMissing();
 }
 
 } // namespace Quenmoor

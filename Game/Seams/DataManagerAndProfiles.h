@@ -104,7 +104,7 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
     static ContentItem* FindContentItem(DataTableRegistry* registry, int32_t itemId);
     // The record the runner takes for a character's model prefab.
     static CharacterRecord* RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId);
-    // The first content download is over: the waiting handler runs once.
+    // The data is in: the first download of the required content runs.
     static void FinishFirstDownload();
 
     zelkor::EngineRef<DataTableRegistry> registry;

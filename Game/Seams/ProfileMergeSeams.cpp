@@ -1,7 +1,6 @@
 #include "Game/Seams/ProfileMergeSeams.h"
 
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/SaveRecordSeams.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
@@ -21,22 +20,12 @@ SeamJournal& ProfileMergeJournal()
     return s_Journal;
 }
 
-void ProfileMergeSupport::MergeStatTotals(PlayerProfile*, StatTotals*)
-{
-    ProfileMergeJournal().Record("ProfileMerge.MergeStatTotals");
-}
-
 void ProfileMergeSupport::ReportProgress(PlayerProfile*, int32_t statId, int32_t amount, int32_t period, int32_t argA,
                                          int32_t argB, int32_t itemId)
 {
     ProfileMergeJournal().Record("ProfileMerge.ReportProgress " + std::to_string(statId) + " " +
                                  std::to_string(amount) + " " + std::to_string(period) + " " + std::to_string(argA) +
                                  " " + std::to_string(argB) + " " + std::to_string(itemId));
-}
-
-void ProfileMergeSupport::ApplyPendingPackParts(PlayerProfile*)
-{
-    ProfileMergeJournal().Record("ProfileMerge.ApplyPendingPackParts");
 }
 
 void ProfileMergeSupport::UpdateMissions(PlayerProfile*, bool flag)

@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the profile operations a save merge calls whose parts are not
-// built yet: the stat totals merge, the progress report, folding in pending
-// pack parts, the mission refresh and the earned perks. Each is journaled in
-// ProfileMergeJournal() as "ProfileMerge.<operation> ...".
+// built yet: the progress report, the mission refresh and the earned perks.
+// Each is journaled in ProfileMergeJournal() as "ProfileMerge.<operation> ...".
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -13,7 +12,6 @@ namespace Quenmoor
 {
 
 class PlayerProfile;
-class StatTotals;
 
 SeamJournal& ProfileMergeJournal();
 
@@ -21,13 +19,9 @@ class ProfileMergeSupport final : public System::Object
 {
     ZELKOR_CLASS(ProfileMergeSupport, System::Object)
 
-    // "MergeStatTotals".
-    static void MergeStatTotals(PlayerProfile* local, StatTotals* other);
     // "ReportProgress stat amount period arg arg item".
     static void ReportProgress(PlayerProfile* profile, int32_t statId, int32_t amount, int32_t period, int32_t argA,
                                int32_t argB, int32_t itemId);
-    // "ApplyPendingPackParts".
-    static void ApplyPendingPackParts(PlayerProfile* profile);
     // "UpdateMissions 0|1".
     static void UpdateMissions(PlayerProfile* profile, bool flag);
     // "GrantEarnedPerks".

@@ -19,21 +19,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::MissionRecord, "", "MissionRecord", "Game")
     b.Sealed();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::BonusCounter, "", "BonusCounter", "Game")
-{
-    b.Sealed();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::PackPart, "", "PackPart", "Game")
-{
-    b.Sealed();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::OwnedSetEntry, "", "OwnedSetEntry", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 

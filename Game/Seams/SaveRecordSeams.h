@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for the records a profile keeps whose own forms later work
-// builds: the tally statistics and mission records of the game data, the
-// bonus counters, pack parts and owned set entries. Each keeps the
-// dictionary it was read from and writes it back, so a save round-trips
-// them; reads and writes are journaled in SaveRecordJournal()
+// builds: the tally statistics and mission records of the game data. Each
+// keeps the dictionary it was read from and writes it back, so a save
+// round-trips them; reads and writes are journaled in SaveRecordJournal()
 // ("TallyStats.FromDictionary").
 #include "Game/Seams/SeamJournal.h"
 
@@ -44,27 +43,6 @@ class MissionRecord final : public KeptRecord
     void Ctor() { KeptRecord::Ctor(); }
     const char* RecordName() override { return "MissionRecord"; }
     int32_t MissionId();
-};
-
-class BonusCounter final : public KeptRecord
-{
-    ZELKOR_CLASS(BonusCounter, KeptRecord)
-    void Ctor() { KeptRecord::Ctor(); }
-    const char* RecordName() override { return "BonusCounter"; }
-};
-
-class PackPart final : public KeptRecord
-{
-    ZELKOR_CLASS(PackPart, KeptRecord)
-    void Ctor() { KeptRecord::Ctor(); }
-    const char* RecordName() override { return "PackPart"; }
-};
-
-class OwnedSetEntry final : public KeptRecord
-{
-    ZELKOR_CLASS(OwnedSetEntry, KeptRecord)
-    void Ctor() { KeptRecord::Ctor(); }
-    const char* RecordName() override { return "OwnedSetEntry"; }
 };
 
 } // namespace Quenmoor

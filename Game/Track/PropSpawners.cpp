@@ -1,5 +1,6 @@
 #include "Game/Track/PropSpawners.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
@@ -460,11 +461,14 @@ void PickupPropSpawner::ReleaseOnPiece(TrackPiece* piece)
 
 int32_t PickupPropSpawner::PackWeight()
 {
-    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
-    if (!catalog || !catalog->HasRoom())
+    // Pieces while the run may still collect one and there are parts to
+    // draw them as.
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    if (!catalog || catalog->piecesCollected >= catalog->pieceLimit || !catalog->GetParts() ||
+        catalog->GetParts()->get_Count() == 0)
         return 0;
     RunTuning* tuning = RunTuning::GetInstance();
-    return catalog->IsSecondPackState() ? tuning->PackWeightB : tuning->PackWeightA;
+    return catalog->HasIncompleteFeaturedPack() ? tuning->PackWeightB : tuning->PackWeightA;
 }
 
 void PickupPropSpawner::Init()

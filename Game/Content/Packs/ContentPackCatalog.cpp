@@ -67,7 +67,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ContentPackCatalog, "", "ContentPackCatalog", "G
     ZELKOR_FIELD(PackFailed, Public);
     ZELKOR_FIELD(PackLoaded, Public);
     ZELKOR_FIELD(drawWeights, Private);
-    ZELKOR_FIELD(ownedCounts, Private);
     ZELKOR_FIELD(lastReadWasSigned, Private);
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(RequestCatalogue);
@@ -225,7 +224,6 @@ void ContentPackCatalog::Ctor()
     nameBuilder = zelkor::New<System::Text::StringBuilder>(kNameCapacity);
     targetAtlases = System::Collections::Generic::Dictionary<String*, zelkor::EngineRef<UIAtlas>>::New();
     drawWeights = nullptr;
-    ownedCounts = nullptr;
     lastReadWasSigned = false;
 }
 
@@ -683,7 +681,9 @@ void ContentPackCatalog::GrantPendingParts()
 
 void ContentPackCatalog::BeginRun()
 {
-    pieceLimit = RegionManager::GetRandom()->Range(1, std::max(1, pieceLimitBound));
+    // A bound of 1 leaves nothing to draw: the run's random numbers stay
+    // the track's.
+    pieceLimit = pieceLimitBound > 1 ? RegionManager::GetRandom()->Range(1, pieceLimitBound) : 1;
     piecesCollected = 0;
 }
 

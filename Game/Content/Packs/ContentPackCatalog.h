@@ -153,12 +153,13 @@ private:
     // Random draws of the run: [0, total) also for totals past 32 bits.
     static int64_t DrawBelow(int64_t total);
     int32_t WeightOf(PartDefinition* part, bool featured, int32_t owned);
+    // The weight for the curve's factor at the part's owned count.
+    static int32_t WeightFor(PartDefinition* part, bool featured, float factor);
     // Each part's weight for the draw key (0 when not eligible) into
     // drawWeights, and their total: nothing changes them during one call.
     int64_t FillDrawWeights(int32_t drawKey, bool featured);
 
     System::Array<int32_t>* drawWeights;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedCounts;
     bool lastReadWasSigned;
 };
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace Quenmoor
 {
@@ -18,10 +19,75 @@ namespace Quenmoor
 namespace
 {
 
+// Part id to owned count, open addressing over one reused buffer: no
+// allocation once it has grown to the profile's records. Plain ints, used on
+// the main thread only.
+class OwnedCountTable
+{
+public:
+    // Empties the table for up to records ids; slots of earlier calls are
+    // told apart by their stamp rather than cleared.
+    void Reset(int32_t records)
+    {
+        uint32_t bits = 4;
+        while ((size_t{1} << bits) < static_cast<size_t>(records) * 2)
+            ++bits;
+        if (bits != m_Bits || ++m_Stamp == 0)
+        {
+            m_Bits = bits;
+            m_Slots.assign(size_t{1} << bits, Slot{});
+            m_Stamp = 1;
+        }
+    }
+    // The first count given for an id stays.
+    void Add(int32_t id, int32_t count)
+    {
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash(id);; i = (i + 1) & mask)
+        {
+            Slot& slot = m_Slots[i];
+            if (slot.stamp != m_Stamp)
+            {
+                slot = Slot{id, count, m_Stamp};
+                return;
+            }
+            if (slot.id == id)
+                return;
+        }
+    }
+    int32_t Find(int32_t id) const
+    {
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = Hash(id);; i = (i + 1) & mask)
+        {
+            const Slot& slot = m_Slots[i];
+            if (slot.stamp != m_Stamp)
+                return 0;
+            if (slot.id == id)
+                return slot.count;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        int32_t id = 0;
+        int32_t count = 0;
+        uint32_t stamp = 0;
+    };
+    // The product's high bits: the low ones of consecutive ids repeat.
+    size_t Hash(int32_t id) const { return (static_cast<uint32_t>(id) * 2654435761u) >> (32 - m_Bits); }
+
+    std::vector<Slot> m_Slots;
+    uint32_t m_Bits = 0;
+    uint32_t m_Stamp = 0;
+};
+
 // The profile's count of the part; 0 without a record.
 int32_t OwnedCount(PlayerProfile* profile, int32_t partId)
 {
-    return profile ? PlayerProfile::PackPartValue(profile->FindPackPart(partId), ZSTR("count"), 0) : 0;
+    PackPart* record = profile ? profile->FindPackPart(partId) : nullptr;
+    return record ? record->count : 0;
 }
 
 } // namespace
@@ -38,10 +104,7 @@ bool ContentPackCatalog::HasIncompleteFeaturedPack()
     {
         if (!pack->featured || !pack->drawable || !pack->partIds)
             continue;
-        int32_t owned = 0;
-        for (int32_t id : *pack->partIds)
-            owned += profile->FindPackPart(id) ? 1 : 0;
-        if (owned < pack->partIds->get_Count())
+        if (profile->CountOwnedParts(pack->packId) < pack->partIds->get_Count())
             return true;
     }
     return false;
@@ -54,10 +117,14 @@ int32_t ContentPackCatalog::GetPartWeight(PartDefinition* part, bool featured)
 
 int32_t ContentPackCatalog::WeightOf(PartDefinition* part, bool featured, int32_t owned)
 {
+    WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
+    return WeightFor(part, featured, curve ? curve->Evaluate(owned) : 100.0f);
+}
+
+int32_t ContentPackCatalog::WeightFor(PartDefinition* part, bool featured, float factor)
+{
     // Downloaded weights may be negative; such a part is simply never drawn.
     const int32_t base = std::max(0, featured ? part->featuredWeight : part->weight);
-    WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
-    const float factor = curve ? curve->Evaluate(owned) : 100.0f;
     const float product = factor * static_cast<float>(base);
     // Truncated toward zero, kept inside an int (a curve point from the
     // configuration rows may be huge, negative or not a number).
@@ -102,18 +169,34 @@ int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
     if (!drawWeights || drawWeights->get_Length() < count)
         drawWeights = System::Array<int32_t>::New(count);
     // The counts the profile holds, read once: the first record of an id is
-    // the one a lookup finds.
-    if (!ownedCounts)
-        ownedCounts = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    ownedCounts->Clear();
+    // the one a lookup finds. Plain ints on the main thread only, so one
+    // table serves every call without allocating again.
+    static OwnedCountTable s_OwnedCounts;
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (profile && profile->packParts)
-        for (PackPart* record : *profile->packParts)
+    System::Collections::Generic::List<PackPart*>* records = profile ? profile->packParts : nullptr;
+    s_OwnedCounts.Reset(records ? records->get_Count() : 0);
+    if (records)
+        for (PackPart* record : *records)
+            if (record)
+                s_OwnedCounts.Add(record->partId, record->count);
+    // The curve's factor by owned count: the counts are small and few.
+    WeightCurve* curve = featured ? featuredOwnershipCurve : ownershipCurve;
+    constexpr int32_t kKnownCounts = 8;
+    float factors[kKnownCounts];
+    bool known[kKnownCounts] = {};
+    auto factorAt = [&](int32_t owned)
+    {
+        if (!curve)
+            return 100.0f;
+        if (owned < 0 || owned >= kKnownCounts)
+            return curve->Evaluate(owned);
+        if (!known[owned])
         {
-            const int32_t id = PlayerProfile::PackPartValue(record, ZSTR("partId"), -1);
-            if (record && !ownedCounts->ContainsKey(id))
-                ownedCounts->Add(id, PlayerProfile::PackPartValue(record, ZSTR("count"), 0));
+            factors[owned] = curve->Evaluate(owned);
+            known[owned] = true;
         }
+        return factors[owned];
+    };
     // Parts come grouped by pack, so the last pack found usually answers.
     PackDefinition* pack = nullptr;
     int64_t total = 0;
@@ -125,9 +208,10 @@ int64_t ContentPackCatalog::FillDrawWeights(int32_t drawKey, bool featured)
         {
             if (!pack || pack->packId != part->packId)
                 pack = FindById(part->packId);
-            int32_t owned = 0;
             if (pack && pack->drawable && (part->drawFilter == -1 || part->drawFilter == drawKey))
-                weight = WeightOf(part, featured, ownedCounts->TryGetValue(part->partId, owned) ? owned : 0);
+            {
+                weight = WeightFor(part, featured, factorAt(s_OwnedCounts.Find(part->partId)));
+            }
         }
         (*drawWeights)[i] = weight;
         total += weight;

@@ -1,5 +1,6 @@
 #include "Game/Data/Commands/PlayerGiftCommand.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
@@ -138,11 +139,14 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
     {
     case 7:
     {
-        ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance();
+        ContentPackCatalog* packs = ContentPackCatalog::GetInstance();
         if (value < 0 || !packs)
             return true;
         grantStarts();
-        ConfigJournal().Record("ContentPackCatalog.RecordGranted " + std::to_string(value) + " " + std::to_string(-id));
+        // The part waits for a catalogue that lists it; one that does grants
+        // it at once.
+        packs->AddPendingGrant(value, -id);
+        packs->GrantPendingParts();
         return true;
     }
     case 6:

@@ -4,75 +4,37 @@
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ProfileMergeSeams.h"
-#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Platform/ScriptRuntime/System/Boxed.h"
 
-#include <algorithm>
 #include <string>
 
 namespace Quenmoor
 {
 
-using Dravik::JsonObject;
 using System::String;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 namespace
 {
 
-constexpr int32_t kNewState = 1;
 constexpr int32_t kPartCollectedStat = 18;
 constexpr int32_t kPartFirstCopyStat = 19;
 
-void SetValue(PackPart* part, const char* key, int32_t value)
-{
-    if (!part->dictionary)
-        part->dictionary = JsonObject::New();
-    part->dictionary->Set(String::New(key), zelkor::Box(value));
-}
-
 PackPart* NewPart(int32_t partId)
 {
-    auto* part = zelkor::New<PackPart>();
-    SetValue(part, "partId", partId);
-    SetValue(part, "count", 1);
-    SetValue(part, "claimedCount", 0);
-    SetValue(part, "state", kNewState);
+    auto* part = zelkor::New<PackPart>(partId);
+    part->count = 1;
+    part->state = PackPartState::New;
     return part;
 }
 
-// Into kept: count, claimedCount and state each the larger; only records of
-// one part id merge.
-bool MergePart(PackPart* kept, PackPart* other)
-{
-    const int32_t id = PlayerProfile::PackPartValue(kept, ZSTR("partId"), -1);
-    if (!other || PlayerProfile::PackPartValue(other, ZSTR("partId"), -1) != id)
-        return false;
-    for (const char* key : {"count", "claimedCount", "state"})
-    {
-        String* name = String::New(key);
-        SetValue(kept, key,
-                 std::max(PlayerProfile::PackPartValue(kept, name, 0), PlayerProfile::PackPartValue(other, name, 0)));
-    }
-    return true;
-}
-
 } // namespace
-
-int32_t PlayerProfile::PackPartValue(PackPart* part, String* key, int32_t fallback)
-{
-    System::Object* value = nullptr;
-    if (!part || !part->dictionary || !part->dictionary->TryGetValue(key, value))
-        return fallback;
-    return Dravik::JsonDict::ToInt(value);
-}
 
 PackPart* PlayerProfile::FindPackPart(int32_t partId)
 {
     if (packParts)
         for (PackPart* part : *packParts)
-            if (part && PackPartValue(part, ZSTR("partId"), -1) == partId)
+            if (part && part->partId == partId)
                 return part;
     return nullptr;
 }
@@ -82,7 +44,7 @@ bool PlayerProfile::IncrementPackPart(int32_t partId)
     PackPart* part = FindPackPart(partId);
     if (!part)
         return false;
-    SetValue(part, "count", PackPartValue(part, ZSTR("count"), 0) + 1);
+    part->count += 1;
     return true;
 }
 
@@ -119,8 +81,25 @@ int32_t PlayerProfile::CountNewParts()
     int32_t count = 0;
     if (packParts)
         for (PackPart* part : *packParts)
-            count += PackPartValue(part, ZSTR("state"), 0) == kNewState ? 1 : 0;
+            count += part && part->IsNew() ? 1 : 0;
     return count;
+}
+
+int32_t PlayerProfile::CountOwnedParts(int32_t packId)
+{
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    PackDefinition* pack = catalog ? catalog->FindById(packId) : nullptr;
+    if (!pack || !pack->partIds || !packParts)
+        return 0;
+    int32_t owned = 0;
+    for (int32_t i = 0; i < pack->partIds->get_Count(); ++i)
+    {
+        const int32_t id = (*pack->partIds)[i];
+        // An id the pack lists twice counts once.
+        if (pack->partIds->IndexOf(id) == i && FindPackPart(id))
+            ++owned;
+    }
+    return owned;
 }
 
 void PlayerProfile::ApplyPendingPackParts()
@@ -135,9 +114,9 @@ void PlayerProfile::ApplyPendingPackParts()
             pendingPackParts->RemoveAt(i);
             if (!pending)
                 continue;
-            const int32_t id = PackPartValue(pending, ZSTR("partId"), -1);
+            const int32_t id = pending->partId;
             if (PackPart* kept = FindPackPart(id))
-                MergePart(kept, pending);
+                kept->Merge(pending);
             else
             {
                 packParts->Add(pending);
@@ -163,10 +142,10 @@ void PlayerProfile::CompactPackParts()
             PackPart* part = (*packParts)[i];
             if (!part)
                 continue;
-            const int32_t id = PackPartValue(part, ZSTR("partId"), -1);
+            const int32_t id = part->partId;
             PackPart* first = nullptr;
             if (kept->TryGetValue(id, first))
-                MergePart(first, part);
+                first->Merge(part);
             else
             {
                 kept->Add(id, part);

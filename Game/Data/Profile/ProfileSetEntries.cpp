@@ -29,14 +29,6 @@ template <class T> bool IsLive(T* object)
     return OrvexEngine::Object::op_Implicit(object);
 }
 
-// Only a record of version 1 or later carries its own values.
-bool HasVersion(OwnedSetEntry* entry, JsonObject*& dictionary)
-{
-    dictionary = entry ? entry->dictionary : nullptr;
-    System::Object* version = nullptr;
-    return dictionary && dictionary->TryGetValue(ZSTR("version"), version) && Dravik::JsonDict::ToInt(version) >= 1;
-}
-
 // The item's own live entries, or null.
 List<SetEntry*>* OwnEntries(int32_t itemId)
 {
@@ -46,39 +38,8 @@ List<SetEntry*>* OwnEntries(int32_t itemId)
 
 } // namespace
 
-int32_t PlayerProfile::GetSetEntryIndex(OwnedSetEntry* entry)
-{
-    JsonObject* dictionary = nullptr;
-    System::Object* value = nullptr;
-    if (!HasVersion(entry, dictionary) || !dictionary->TryGetValue(ZSTR("entryIndex"), value))
-        return SetEntry::GetSlotDefault();
-    return Dravik::JsonDict::ToInt(value);
-}
-
-bool PlayerProfile::IsSetEntryRecordNew(OwnedSetEntry* entry)
-{
-    JsonObject* dictionary = nullptr;
-    System::Object* value = nullptr;
-    if (!HasVersion(entry, dictionary) || !dictionary->TryGetValue(ZSTR("isNew"), value))
-        return true;
-    // A mistyped mark keeps the default rather than failing every later read.
-    return Dravik::JsonDict::ToBool(value, true);
-}
-
-OwnedSetEntry* PlayerProfile::NewSetEntryRecord(int32_t entryIndex, bool isNew)
-{
-    auto* entry = zelkor::New<OwnedSetEntry>();
-    entry->dictionary = JsonObject::New();
-    entry->dictionary->Set(ZSTR("version"), zelkor::Box(1));
-    entry->dictionary->Set(ZSTR("entryIndex"), zelkor::Box(entryIndex));
-    entry->dictionary->Set(ZSTR("isNew"), zelkor::Box(isNew));
-    return entry;
-}
-
 List<OwnedSetEntry*>* PlayerProfile::CreateDefaultSetEntries()
 {
-    // An empty record reads as index -1, new, and saves as the reset always
-    // has.
     auto* list = List<OwnedSetEntry*>::New();
     list->Add(zelkor::New<OwnedSetEntry>());
     return list;
@@ -89,14 +50,14 @@ void PlayerProfile::UnlockSetEntry(int32_t entryIndex)
     if (!ownedSetEntries)
         ownedSetEntries = List<OwnedSetEntry*>::New();
     for (OwnedSetEntry* entry : *ownedSetEntries)
-        if (entry && GetSetEntryIndex(entry) == entryIndex)
+        if (entry && entry->GetIndex() == entryIndex)
             return;
     PrefabSetManager* manager = PrefabSetManager::Instance();
     if (!manager || !manager->FindEntry(entryIndex))
         return;
     for (int32_t period = 0; period < 3; ++period)
         ReportProgress(kSetEntryUnlockedStat, period, 1, progressArg, progressArg, selectedItemId);
-    ownedSetEntries->Add(NewSetEntryRecord(entryIndex, true));
+    ownedSetEntries->Add(zelkor::New<OwnedSetEntry>(entryIndex));
     auto* parameters = GameAnalytics::Parameters::New();
     parameters->Set(ZSTR("setIndex"), String::New(std::to_string(entryIndex)));
     GameAnalytics::LogEvent(setEntryUnlockedEvent(), parameters, 2);
@@ -106,7 +67,7 @@ bool PlayerProfile::HasUnlocked(int32_t entryIndex, int32_t itemId)
 {
     if (ownedSetEntries)
         for (OwnedSetEntry* entry : *ownedSetEntries)
-            if (entry && GetSetEntryIndex(entry) == entryIndex)
+            if (entry && entry->GetIndex() == entryIndex)
                 return true;
     if (itemId == -1)
         return false;
@@ -118,7 +79,7 @@ bool PlayerProfile::IsSetEntryNew(int32_t entryIndex)
 {
     if (ownedSetEntries)
         for (OwnedSetEntry* entry : *ownedSetEntries)
-            if (entry && GetSetEntryIndex(entry) == entryIndex && IsSetEntryRecordNew(entry))
+            if (entry && entry->GetIndex() == entryIndex && entry->IsNew())
                 return true;
     return false;
 }
@@ -126,15 +87,12 @@ bool PlayerProfile::IsSetEntryNew(int32_t entryIndex)
 void PlayerProfile::MarkSetEntrySeen(int32_t entryIndex)
 {
     if (ownedSetEntries)
-        for (int32_t i = 0; i < ownedSetEntries->get_Count(); ++i)
-        {
-            OwnedSetEntry* entry = (*ownedSetEntries)[i];
-            if (entry && GetSetEntryIndex(entry) == entryIndex)
+        for (OwnedSetEntry* entry : *ownedSetEntries)
+            if (entry && entry->GetIndex() == entryIndex)
             {
-                ownedSetEntries->set_Item(i, NewSetEntryRecord(entryIndex, false));
+                entry->MarkSeen();
                 return;
             }
-        }
 }
 
 int32_t PlayerProfile::CountNewSetEntries()
@@ -142,7 +100,7 @@ int32_t PlayerProfile::CountNewSetEntries()
     int32_t count = 0;
     if (ownedSetEntries)
         for (OwnedSetEntry* entry : *ownedSetEntries)
-            if (entry && GetSetEntryIndex(entry) != SetEntry::GetSlotDefault() && IsSetEntryRecordNew(entry))
+            if (entry && entry->GetIndex() != SetEntry::GetSlotDefault() && entry->IsNew())
                 ++count;
     return count;
 }
@@ -152,7 +110,7 @@ int32_t PlayerProfile::CountSelectableSetEntries(int32_t itemId)
     int32_t count = 0;
     if (ownedSetEntries)
         for (OwnedSetEntry* entry : *ownedSetEntries)
-            if (entry && GetSetEntryIndex(entry) >= 0)
+            if (entry && entry->GetIndex() >= 0)
                 ++count;
     CatalogueObject* object = itemId == -1 ? nullptr : GameDataManager::FindCatalogObject(itemId);
     if (!IsLive(object) || !object->setEntries)
@@ -169,7 +127,7 @@ bool PlayerProfile::HasSetEntryForSlot(int32_t attachPoint, int32_t itemId)
     if (ownedSetEntries)
         for (OwnedSetEntry* record : *ownedSetEntries)
         {
-            SetEntry* entry = PrefabSetManager::GetForProfileSelection(GetSetEntryIndex(record), -1);
+            SetEntry* entry = PrefabSetManager::GetForProfileSelection(record->GetIndex(), -1);
             if (IsLive(entry) && static_cast<int32_t>(entry->attachPoint) == attachPoint && entry->Matches(itemId))
                 return true;
         }
@@ -220,7 +178,7 @@ Candidates Gather(List<OwnedSetEntry*>* owned, int32_t currentIndex, int32_t att
     if (owned)
         for (OwnedSetEntry* record : *owned)
         {
-            const int32_t index = PlayerProfile::GetSetEntryIndex(record);
+            const int32_t index = record->GetIndex();
             SetEntry* entry = PrefabSetManager::GetForProfileSelection(index, -1);
             if (!IsLive(entry) || static_cast<int32_t>(entry->attachPoint) != attachPoint)
                 continue;

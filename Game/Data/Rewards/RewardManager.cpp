@@ -1,14 +1,15 @@
 #include "Game/Data/Rewards/RewardManager.h"
 
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/CatalogDataItem.h"
-#include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
-#include "Game/Seams/PackPartChoice.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -361,10 +362,10 @@ void RewardManager::GrantRewards(DefinitionList* definitions, ResultList* result
         if (pendingItemId >= 0)
             GrantPendingUnlock(profile, results);
     }
-    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
-    for (int32_t index : *pendingPackIds)
-        if (catalog && catalog->GetPackCount(index))
-            catalog->RequestPack(index);
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    for (int32_t packId : *pendingPackIds)
+        if (ContentPack* pack = catalog ? catalog->FindPackInfo(packId) : nullptr)
+            catalog->RequestPack(pack, nullptr);
     if (PrefabSetManager* prefabs = PrefabSetManager::Instance())
         prefabs->SelectIndexes(pendingPrefabIds);
     // The currencies and unlocks reach the next safe-frame save even when
@@ -374,15 +375,16 @@ void RewardManager::GrantRewards(DefinitionList* definitions, ResultList* result
 
 void RewardManager::CollectContent(RewardDefinition* definition, RewardResult* result)
 {
-    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     switch (definition->kind)
     {
     case RewardKind::PackPart:
-        if (ContentPackPart* part = catalog ? catalog->FindByKey(definition->amount) : nullptr)
+        // The granted part's pack, which the screens load.
+        if (PartDefinition* part = catalog && !result->failed ? catalog->FindByKey(result->contentId) : nullptr)
         {
-            result->contentId = part->packIndex;
-            result->pack = catalog->GetPackAt(part->packIndex);
-            AddPending(pendingPackIds, part->packIndex);
+            result->contentId = part->packId;
+            result->pack = catalog->FindPackInfo(part->packId);
+            AddPending(pendingPackIds, part->packId);
         }
         break;
     case RewardKind::ItemUnlock:
@@ -402,10 +404,10 @@ void RewardManager::CollectContent(RewardDefinition* definition, RewardResult* r
     }
     case RewardKind::PackPartForEntry:
     case RewardKind::PackPartOfPack:
-        if (ContentPackPart* part = catalog && !result->failed ? catalog->FindByKey(result->contentId) : nullptr)
+        if (PartDefinition* part = catalog && !result->failed ? catalog->FindByKey(result->contentId) : nullptr)
         {
-            result->pack = catalog->GetPackAt(part->packIndex);
-            AddPending(pendingPackIds, part->packIndex);
+            result->pack = catalog->FindPackInfo(part->packId);
+            AddPending(pendingPackIds, part->packId);
         }
         break;
     default:
@@ -595,87 +597,93 @@ void RewardManager::GrantItemUnlock(PlayerProfile* profile, RewardDefinition* de
     LogRewardEvent(UnlockEvent(), id);
 }
 
-void RewardManager::GrantPackPartForKey(PlayerProfile* profile, int32_t key, RewardResult* result)
+void RewardManager::GrantPackPartForKey(PlayerProfile* profile, int32_t packId, RewardResult* result)
 {
-    auto* packs = IdList::New();
-    packs->Add(key);
-    PackPartChoice::ChoosePackParts(packs);
-    if (ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance())
-        catalog->changed = 1;
-    GrantFirstChosenPart(profile, result);
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    if (!catalog)
+        return;
+    // One draw outside a run.
+    catalog->piecesCollected = 1;
+    GrantChosenPart(profile, catalog->PickPartOfPack(packId), result);
 }
 
 void RewardManager::GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardResult* result)
 {
-    if (!PackPartChoice::chosen || PackPartChoice::chosen->get_Count() == 0)
-    {
-        if (ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance())
-            catalog->changed = 1;
-        PackPartChoice::ChoosePackPartsForCurrentEntry();
-    }
-    GrantFirstChosenPart(profile, result);
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    if (!catalog)
+        return;
+    catalog->piecesCollected = 1;
+    QMGameRunner* controller = GameRegistry::gameController.Get();
+    const int32_t drawKey = OrvexEngine::Object::op_Implicit(controller) ? controller->regionIndex : -1;
+    auto* drawn = IdList::New();
+    catalog->DrawParts(drawn, drawKey);
+    GrantChosenPart(profile, drawn->get_Count() > 0 ? drawn->get_Item(0) : -1, result);
 }
 
 void RewardManager::GrantPackPartOfPack(PlayerProfile* profile, int32_t packId, RewardResult* result)
 {
-    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     if (!catalog)
         return;
-    const int32_t index = catalog->IndexOfPack(packId);
-    if (index == -1)
+    if (!catalog->FindById(packId))
         GrantPackPartForCurrentEntry(profile, result);
     else
-        GrantPackPartForKey(profile, index, result);
+        GrantPackPartForKey(profile, packId, result);
 }
 
-void RewardManager::GrantFirstChosenPart(PlayerProfile* profile, RewardResult* result)
+void RewardManager::GrantChosenPart(PlayerProfile* profile, int32_t partId, RewardResult* result)
 {
-    IdList* keys = PackPartChoice::TakeChosenKeys();
     // Nothing chosen: nothing to grant, so the coins stand in.
-    if (keys->get_Count() == 0)
+    if (partId < 0)
     {
         GrantFallback(result);
         return;
     }
-    GrantPackPart(profile, keys->get_Item(0), result);
+    GrantPackPart(profile, partId, result);
 }
 
-void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t key, RewardResult* result)
+void RewardManager::GrantPackPart(PlayerProfile* profile, int32_t partId, RewardResult* result)
 {
-    ContentPackCatalogSeam* catalog = ContentPackCatalogSeam::GetInstance();
-    ContentPackPart* part = catalog ? catalog->FindByKey(key) : nullptr;
-    ContentPackSet* set = part ? catalog->FindById(part->setId) : nullptr;
-    if (!set)
+    ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
+    PartDefinition* part = catalog ? catalog->FindByKey(partId) : nullptr;
+    PackDefinition* pack = part ? catalog->FindById(part->packId) : nullptr;
+    if (!pack)
         return;
+    profile->AddPackPart(part->partId, part->drawFilter);
+    // The pack's set entry is the item its parts complete.
+    const int32_t item = pack->placementSetId;
+    const int32_t partCount = pack->partIds ? pack->partIds->get_Count() : 0;
     SetEntry* itemEntry =
-        set->itemId != -1 ? PrefabSetManager::GetForProfileSelection(set->itemId, profile->selectedItemId) : nullptr;
+        item != -1 ? PrefabSetManager::GetForProfileSelection(item, profile->selectedItemId) : nullptr;
     if (!OrvexEngine::Object::op_Implicit(itemEntry))
         itemEntry = nullptr;
-    const int32_t held = profile->CountOwnedParts(set->id);
-    if (set->itemId != -1 && !profile->HasUnlocked(set->itemId, profile->selectedItemId) && held >= set->partCount)
+    const int32_t held = profile->CountOwnedParts(pack->packId);
+    if (item != -1 && !profile->HasUnlocked(item, profile->selectedItemId) && held >= partCount)
     {
-        profile->UnlockSetEntry(set->itemId);
+        profile->UnlockSetEntry(item);
         const bool matches = itemEntry && itemEntry->Matches(profile->selectedItemId);
-        SetPendingUnlock(set->itemId, set->description, set->label, matches, matches ? set->notice : String::Empty());
+        SetPendingUnlock(item, pack->packDescription, pack->label1, matches,
+                         matches && pack->label2 ? pack->label2 : String::Empty());
     }
-    result->pack = catalog->GetPackAt(part->setId);
-    result->imageName = part->pictureName;
-    result->contentId = part->key;
-    result->description = String::Format(ZSTR("{0}/{1} {2}"), held, set->partCount, set->name);
-    result->secondImageName = part->iconName;
+    String* icon = part->icon ? part->icon : String::Empty();
+    result->pack = catalog->FindPackInfo(pack->packId);
+    result->imageName = icon;
+    result->contentId = part->partId;
+    result->description = String::Format(ZSTR("{0}/{1} {2}"), held, partCount, pack->displayTitle);
+    result->secondImageName = icon;
     if (held == 1 && itemEntry)
     {
-        result->labelKey = String::Concat(part->iconName ? part->iconName : String::Empty(), ZSTR("_first"));
-        result->secondImageName = set->iconName;
+        result->labelKey = String::Concat(icon, ZSTR("_first"));
+        result->secondImageName = pack->label3;
     }
 }
 
 void RewardManager::ReleaseGrantedPacks()
 {
-    ContentPackCatalogSeam* catalog = zelkor::NotNull(ContentPackCatalogSeam::GetInstance());
-    for (int32_t index : *pendingPackIds)
-        if (catalog->GetPackAt(index))
-            catalog->ReleasePack(index);
+    ContentPackCatalog* catalog = zelkor::NotNull(ContentPackCatalog::GetInstance());
+    for (int32_t packId : *pendingPackIds)
+        if (ContentPack* pack = catalog->FindPackInfo(packId))
+            catalog->ReleasePack(pack, nullptr);
     zelkor::NotNull(PrefabSetManager::Instance())->Refresh();
     if (GameRegistry::instance)
         GameRegistry::RequestUnloadUnusedAssets();
@@ -731,14 +739,15 @@ void RewardManager::PlayRewardSound(RewardKind kind)
         sounds->PlaySound(sound, 1.0f, 1.0f, nullptr);
 }
 
-void RewardManager::BeginPackDownload(Handler* started, Handler* progress, Handler* finished)
+void RewardManager::BeginPackDownload(PackLoadedHandler* loaded, PackFailedHandler* failed,
+                                      PackProgressHandler* progress)
 {
-    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())->BeginDownload(started, progress, finished);
+    zelkor::NotNull(ContentPackCatalog::GetInstance())->AddPackListeners(loaded, failed, progress);
 }
 
-void RewardManager::BeginPackUpdate(Handler* started, Handler* progress, Handler* finished)
+void RewardManager::BeginPackUpdate(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress)
 {
-    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())->BeginUpdate(started, progress, finished);
+    zelkor::NotNull(ContentPackCatalog::GetInstance())->RemovePackListeners(loaded, failed, progress);
 }
 
 void RewardManager::AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded,

@@ -92,8 +92,12 @@ class RewardManager final : public System::Object
     static void EquipRewardItem(int32_t itemId);
     static void PlaySoundForResult(ResultList* results, int32_t index);
     static void PlayRewardSound(RewardKind kind);
-    static void BeginPackDownload(Handler* started, Handler* progress, Handler* finished);
-    static void BeginPackUpdate(Handler* started, Handler* progress, Handler* finished);
+    using PackLoadedHandler = System::Delegate<void(int32_t)>;
+    using PackFailedHandler = System::Delegate<void(int32_t)>;
+    using PackProgressHandler = System::Delegate<void(int32_t, float)>;
+    // The pack catalogue's three pack events: listened to, and left again.
+    static void BeginPackDownload(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress);
+    static void BeginPackUpdate(PackLoadedHandler* loaded, PackFailedHandler* failed, PackProgressHandler* progress);
     static void AddPrefabSetListener(PrefabSetManager::LoadedHandler* loaded, PrefabSetManager::FailedHandler* failed,
                                      PrefabSetManager::ProgressHandler* progress);
     static void RemovePrefabSetListener(PrefabSetManager::LoadedHandler* loaded,
@@ -149,11 +153,12 @@ private:
     static void GrantCatalogueEntry(RewardDefinition* definition, RewardResult* result);
     static void GrantCatalogueItem(PlayerProfile* profile, RewardDefinition* definition, RewardResult* result);
     static void GrantItemUnlock(PlayerProfile* profile, RewardDefinition* definition, RewardResult* result);
-    static void GrantPackPartForKey(PlayerProfile* profile, int32_t key, RewardResult* result);
+    static void GrantPackPartForKey(PlayerProfile* profile, int32_t packId, RewardResult* result);
     static void GrantPackPartForCurrentEntry(PlayerProfile* profile, RewardResult* result);
     static void GrantPackPartOfPack(PlayerProfile* profile, int32_t packId, RewardResult* result);
-    static void GrantFirstChosenPart(PlayerProfile* profile, RewardResult* result);
-    static void GrantPackPart(PlayerProfile* profile, int32_t key, RewardResult* result);
+    // The drawn part, or the fallback when none was drawn (-1).
+    static void GrantChosenPart(PlayerProfile* profile, int32_t partId, RewardResult* result);
+    static void GrantPackPart(PlayerProfile* profile, int32_t partId, RewardResult* result);
     static void CollectContent(RewardDefinition* definition, RewardResult* result);
     static void GrantPendingUnlock(PlayerProfile* profile, ResultList* results);
     static void AddPending(IdList* list, int32_t id);

@@ -62,7 +62,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(statTotals, Public);
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(groupItems, Public);
-    ZELKOR_FIELD(ownedParts, Public);
     ZELKOR_FIELD(stats, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(ownedRecords, Public);
@@ -148,7 +147,6 @@ void PlayerProfile::Ctor()
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
-    ownedParts = Dictionary<int32_t, int32_t>::New();
     selectedItemRecord = nullptr;
     ownedRecords = Dictionary<int32_t, OwnedItem*>::New();
     selectedPowerId = -1;
@@ -290,7 +288,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
             }
             if (has("ownedSetEntries"))
             {
-                ownedSetEntries->Clear();
+                ownedSetEntries = CreateDefaultSetEntries();
                 for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
                     if (zelkor::As<JsonObject>(element))
                         ownedSetEntries->Add(RecordFrom<OwnedSetEntry>(element));
@@ -413,7 +411,15 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
                      OwnedItemMembers(list, record);
                  }
              });
-    RecordMembers(out, ZSTR("ownedSetEntries"), p->ownedSetEntries);
+    // The reset's record of no entry comes back with every read.
+    out.List(ZSTR("ownedSetEntries"),
+             [&](auto& list)
+             {
+                 if (p->ownedSetEntries)
+                     for (OwnedSetEntry* entry : *p->ownedSetEntries)
+                         if (entry && entry->GetIndex() != -1)
+                             list.Value(entry->ToDictionary());
+             });
     if (ContentCatalog* catalog = GameRegistry::contentCatalog)
     {
         out.Fill([&](JsonObject* d) { catalog->SaveToProfile(d); });
@@ -526,12 +532,6 @@ int32_t PlayerProfile::GetStatTotal(int32_t statId)
 void PlayerProfile::ClearNewMark(int32_t itemId)
 {
     DataManagerJournal().Record("PlayerProfile.ClearNewMark " + std::to_string(itemId));
-}
-
-int32_t PlayerProfile::CountOwnedParts(int32_t setId)
-{
-    int32_t count = 0;
-    return ownedParts->TryGetValue(setId, count) ? count : 0;
 }
 
 } // namespace Quenmoor

@@ -2,6 +2,7 @@
 // One player's progress: currencies, owned items, unlocks, missions,
 // counters and statistics, and the profile dictionary of the save.
 #include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Profile/ProfileRecords.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveRecordSeams.h"
 
@@ -120,14 +121,11 @@ class PlayerProfile final : public System::Object
     int32_t selectedCharacterId;
 
     void ClearNewMark(int32_t itemId);
-    // Parts held of a content-pack set (ownedParts, 0 when absent).
-    int32_t CountOwnedParts(int32_t setId);
     StatTotals* GetStatTotals() { return stats; }
     // The selected owned-item record (null: none).
     OwnedItem* GetSelectedItem() { return selectedItemRecord; }
 
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* ownedParts;
     StatTotals* stats;
     OwnedItem* selectedItemRecord;
 
@@ -251,6 +249,8 @@ class PlayerProfile final : public System::Object
     bool IncrementPackPart(int32_t partId);
     void ReportPackPartProgress(int32_t partId, int32_t contextA, int32_t contextB, int32_t itemId);
     int32_t CountNewParts();
+    // The pack's part ids with a record, each once; 0 for an unknown pack.
+    int32_t CountOwnedParts(int32_t packId);
     int32_t GetPackPartCount() { return packParts ? packParts->get_Count() : 0; }
     int32_t GetLastPackPartId() { return lastPackPartId; }
     bool ArePendingPartsApplied() { return pendingPartsApplied; }
@@ -258,19 +258,13 @@ class PlayerProfile final : public System::Object
     void ApplyPendingPackParts();
     // One record per part id, the larger values kept, from the back.
     void CompactPackParts();
-    static int32_t PackPartValue(PackPart* part, System::String* key, int32_t fallback);
     // Stand-ins for the missions' and progress reports' members:
     // "PlayerProfile.ReportProgress stat period amount argA argB item",
     // "PlayerProfile.UpdateMissions 0|1" (the save request is above).
     void ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB, int32_t itemId);
     void UpdateMissions(bool flag);
-    // ---- Owned set entries (Game/Data/Profile/ProfileSetEntries.cpp): the
-    // records of ownedSetEntries hold version, entryIndex (-1 none) and
-    // isNew; a record without a version reads as -1 and new ----
+    // ---- Owned set entries (Game/Data/Profile/ProfileSetEntries.cpp) ----
     static System::String* setEntryUnlockedEvent() { return ZSTR("setEntryUnlocked"); }
-    static int32_t GetSetEntryIndex(OwnedSetEntry* entry);
-    static bool IsSetEntryRecordNew(OwnedSetEntry* entry);
-    static OwnedSetEntry* NewSetEntryRecord(int32_t entryIndex, bool isNew);
     static System::Collections::Generic::List<OwnedSetEntry*>* CreateDefaultSetEntries();
     // Known to the prefab set manager and not yet owned: appended, reported
     // and logged. Callers save.
@@ -288,34 +282,7 @@ class PlayerProfile final : public System::Object
     SetEntry* GetNextSetEntry(int32_t currentIndex, int32_t attachPoint, int32_t itemId);
 
     // ---- Bonus counters and tallies (Game/Data/Profile/ProfileCounters.cpp) ----
-    // The JSON text of a counter's kind.
-    enum class BonusCounterKind : int32_t
-    {
-        Plain = 0,
-        Perk = 1,
-    };
-    // A counter's fields as its dictionary holds them (all 0 without a
-    // formatVersion of 1 or more).
-    struct BonusCounterFields
-    {
-        int32_t baseValue = 0;
-        int32_t kind = 0;
-        int32_t ownerId = 0;
-        int32_t stackCount = 0;
-        int32_t mode = 0;
-        double value = 0.0;
-    };
-    static constexpr int32_t kBonusDefaultBaseValue = 120;
-    static constexpr int32_t kBonusDefaultCount = 10;
-    static constexpr int32_t kBonusFormatVersion = 1;
-    static BonusCounterFields ReadBonusCounter(BonusCounter* counter);
-    static void WriteBonusCounter(BonusCounter* counter, const BonusCounterFields& fields);
-    // A counter with the class defaults (baseValue 120, ownerId -1,
-    // stackCount 10, value 1).
-    static BonusCounter* NewBonusCounter();
-    // Kind-1 counters of one owner and mode: the larger base value and
-    // stack count, and the larger value at single precision.
-    static bool MergeBonusCounter(BonusCounter* local, BonusCounter* other);
+    using BonusCounterKind = Quenmoor::BonusCounterKind;
     BonusCounter* FindBonusCounter(int32_t kind, int32_t ownerId);
     bool IncrementBonusCounter(int32_t kind, int32_t ownerId, BonusCounter* counterTemplate);
     void DecrementBonusCounter(int32_t kind, int32_t ownerId);

@@ -2,14 +2,12 @@
 // of ids are united, counters take the larger value, missing items and parts
 // are copied over and one-time flags set in either copy stay set. What
 // describes the device or the state of play stays local.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
-#include "Game/Seams/ContentAndSound.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
-#include "Game/Seams/SaveRecordSeams.h"
-#include "Game/Services/Core/JsonDict.h"
-#include "Platform/ScriptRuntime/System/Boxed.h"
 
 #include <algorithm>
 
@@ -19,8 +17,6 @@ namespace Quenmoor
 namespace
 {
 
-using Dravik::JsonDict;
-using Dravik::JsonObject;
 using System::Collections::Generic::List;
 
 void UniteIds(List<int32_t>*& local, List<int32_t>* other)
@@ -34,37 +30,19 @@ void UniteIds(List<int32_t>*& local, List<int32_t>* other)
             local->Add(id);
 }
 
-int32_t IntOf(KeptRecord* record, const char* key, int32_t fallback)
-{
-    return JsonDict::GetInt(record->dictionary, System::String::New(key), fallback);
-}
-
-// A copy through the record's dictionary, so the two saves share nothing.
-template <class T> T* CopyOf(KeptRecord* record)
-{
-    auto* copy = zelkor::New<T>();
-    auto* dictionary = JsonObject::New();
-    for (const auto& member : *record->dictionary)
-        dictionary->Set(member.Key, member.Value);
-    copy->FromDictionary(dictionary);
-    return copy;
-}
-
 PackPart* FindPart(List<PackPart*>* parts, int32_t partId)
 {
     if (parts)
         for (PackPart* part : *parts)
-            if (part && IntOf(part, "partId", -1) == partId)
+            if (part && part->partId == partId)
                 return part;
     return nullptr;
 }
 
-// count, claimedCount and state each take the larger value.
-void MergePart(PackPart* local, PackPart* other)
+// A copy through the record's dictionary, so the two saves share nothing.
+PackPart* CopyOf(PackPart* part)
 {
-    for (const char* key : {"count", "claimedCount", "state"})
-        local->dictionary->Set(System::String::New(key),
-                               zelkor::Box(std::max(IntOf(local, key, 0), IntOf(other, key, 0))));
+    return zelkor::New<PackPart>(part->ToDictionary());
 }
 
 } // namespace
@@ -121,21 +99,19 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
     if (other->bonusCounters)
         for (BonusCounter* counter : *other->bonusCounters)
         {
-            // The kind is saved as its member name.
-            if (!counter || ReadBonusCounter(counter).kind != 1)
+            if (!counter || counter->kind != BonusCounterKind::Perk)
                 continue;
-            const int32_t ownerId = ReadBonusCounter(counter).ownerId;
             BonusCounter* match = nullptr;
             for (BonusCounter* mine : *local->bonusCounters)
-                if (mine && ReadBonusCounter(mine).kind == 1 && ReadBonusCounter(mine).ownerId == ownerId)
+                if (mine && mine->kind == BonusCounterKind::Perk && mine->ownerId == counter->ownerId)
                 {
                     match = mine;
                     break;
                 }
             if (match)
-                MergeBonusCounter(match, counter);
+                match->Merge(counter);
             else
-                local->bonusCounters->Add(CopyOf<BonusCounter>(counter));
+                local->bonusCounters->Add(counter->Copy());
         }
 
     local->tallyCount = std::max(local->tallyCount, other->tallyCount);
@@ -154,12 +130,13 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
                 local->ownedRecords->Set(entry.Key, copy);
             }
 
-    ProfileMergeSupport::MergeStatTotals(local, other->stats);
+    if (local->stats && other->stats)
+        local->stats->Merge(other->stats, local->ownedItems);
 
     if (other->ownedSetEntries)
         for (OwnedSetEntry* entry : *other->ownedSetEntries)
         {
-            const int32_t index = entry ? GetSetEntryIndex(entry) : -1;
+            const int32_t index = entry ? entry->GetIndex() : -1;
             if (index != -1)
                 local->UnlockSetEntry(index);
         }
@@ -169,31 +146,30 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
         {
             if (!part)
                 continue;
-            const int32_t partId = IntOf(part, "partId", -1);
-            if (PackPart* mine = FindPart(local->packParts, partId))
+            if (PackPart* mine = FindPart(local->packParts, part->partId))
             {
-                const int32_t gained = IntOf(part, "count", 0) - IntOf(mine, "count", 0);
-                MergePart(mine, part);
+                const int32_t gained = part->count - mine->count;
+                mine->Merge(part);
                 if (gained > 0)
                     for (int32_t period = 0; period < 3; ++period)
                         ProfileMergeSupport::ReportProgress(local, 18, gained, period, local->progressArg,
                                                             local->progressArg, local->selectedItemId);
             }
             else
-                local->pendingPackParts->Add(CopyOf<PackPart>(part));
+                local->pendingPackParts->Add(CopyOf(part));
         }
     if (other->pendingPackParts)
         for (PackPart* part : *other->pendingPackParts)
         {
             if (!part)
                 continue;
-            if (PackPart* mine = FindPart(local->pendingPackParts, IntOf(part, "partId", -1)))
-                MergePart(mine, part);
+            if (PackPart* mine = FindPart(local->pendingPackParts, part->partId))
+                mine->Merge(part);
             else
-                local->pendingPackParts->Add(CopyOf<PackPart>(part));
+                local->pendingPackParts->Add(CopyOf(part));
         }
-    if (ContentPackCatalogSeam::GetInstance())
-        ProfileMergeSupport::ApplyPendingPackParts(local);
+    if (ContentPackCatalog::GetInstance())
+        local->ApplyPendingPackParts();
 
     ProfileMergeSupport::UpdateMissions(local, false);
     ProfileMergeSupport::GrantEarnedPerks(local);

@@ -1,5 +1,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Downloads/RequiredContent.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
@@ -78,7 +80,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
     ZELKOR_METHOD(OnDataEvent);
     ZELKOR_METHOD(OnLoadSequence);
     ZELKOR_METHOD(OnFirstDownloadDone);
-    ZELKOR_METHOD(OnNextPackReady);
     ZELKOR_METHOD(OnNotificationRequest);
 }
 
@@ -186,8 +187,9 @@ void GameRegistry::Awake()
         if (OrvexEngine::GameObject* settings = InstantiateObject(settingsPrefab.Get()))
             settingsComponent = settings->GetComponent<OrvexEngine::ZelkorBehaviour>();
 
-    if (ContentPackCatalogSeam* packs = ContentPackCatalogSeam::GetInstance())
-        packs->InitializeSequencer();
+    // The download sequencer: the required content of Start's first download.
+    if (!RequiredContent::Instance)
+        RequiredContent::Create();
 
     // The store controller sets itself up from its own wake-up and start.
     AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController*) {});
@@ -217,8 +219,7 @@ void GameRegistry::Start()
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     manager->AddLoadSequenceListener(GameDataManager::DataHandler::Bind<&GameRegistry::OnLoadSequence>(this));
     manager->LoadStep();
-    ContentPackCatalogSeam* packs = zelkor::NotNull(ContentPackCatalogSeam::GetInstance());
-    packs->BeginRefresh();
+    zelkor::NotNull(ContentPackCatalog::GetInstance())->RequestCatalogue();
 
     PlayerProfile* profile = zelkor::NotNull(GameDataManager::GetLocalProfile());
     zelkor::NotNull(eventDownloaderComponent.Get())->ScanProfileRecords(profile->itemRecords);
@@ -232,8 +233,10 @@ void GameRegistry::Start()
     zelkor::NotNull(uiManager.Get())
         ->OnGameControllerReady(GameControllerOps::GetScreenObject(zelkor::NotNull(gameController.Get())));
 
-    packs->StartFirstDownload(ContentPackCatalogSeam::DoneHandler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
-    packs->FollowUp();
+    // The first region waits for the first download of the required content,
+    // which the start-up runs once the data is in.
+    zelkor::NotNull(RequiredContent::Instance)
+        ->AddListeners(nullptr, nullptr, RequiredContent::Handler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
 }
 
 void GameRegistry::OnApplicationPause(bool paused)
@@ -329,8 +332,6 @@ void GameRegistry::LogTextEvent(System::Object* source)
 
 void GameRegistry::StartFirstRegion()
 {
-    zelkor::NotNull(ContentPackCatalogSeam::GetInstance())
-        ->RequestNextPack(ContentPackCatalogSeam::DoneHandler::Bind<&GameRegistry::OnNextPackReady>(this));
     ContentCatalogEntry* defaultEntry = EntryNamed(ContentCatalog::GetDefaultEntryName());
     if (!defaultEntry)
     {
@@ -438,6 +439,10 @@ void GameRegistry::OnLoadSequence() {}
 
 void GameRegistry::OnFirstDownloadDone()
 {
+    // Once: later downloads of required content start no region.
+    if (RequiredContent* downloads = RequiredContent::Instance)
+        downloads->RemoveListeners(nullptr, nullptr,
+                                   RequiredContent::Handler::Bind<&GameRegistry::OnFirstDownloadDone>(this));
     StartFirstRegion();
 }
 

@@ -74,7 +74,6 @@ class GameRegistry final : public GameBehaviourBase
     void OnDataEvent();
     void OnLoadSequence();
     void OnFirstDownloadDone();
-    void OnNextPackReady() {}
     bool OnNotificationRequest();
 
     zelkor::EngineRef<OrvexEngine::GameObject> mainPrefab;

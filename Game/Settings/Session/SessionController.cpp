@@ -229,9 +229,6 @@ void SessionController::Start()
     GameRegistry::sessionController = this;
     OnStartHook();
     RewardManager::InitDefaultReward();
-    ContentPackCatalogSeam::LoadDataTables();
-    if (!ContentPackCatalogSeam::dataList || ContentPackCatalogSeam::dataList->Count() == 0)
-        ContentPackCatalogSeam::LoadDataList();
     UpgradeTable::Load();
     PerkRegistry::Load();
     if (!ChallengeCatalog::HasDefinitions())

@@ -2,6 +2,8 @@
 // unlocks with their replacements, pack parts with a completed set, the
 // 100-coin fallback, the content the reward screens load and release, the
 // save request after every grant, and the reward sounds.
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
@@ -12,7 +14,6 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
-#include "Game/Seams/PackPartChoice.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
@@ -22,9 +23,8 @@
 namespace
 {
 
-using Quenmoor::ContentPackCatalogSeam;
+using Quenmoor::ContentPackCatalog;
 using Quenmoor::GameDataManager;
-using Quenmoor::PackPartChoice;
 using Quenmoor::PlayerProfile;
 using Quenmoor::PrefabSetManager;
 using Quenmoor::RewardDefinition;
@@ -48,60 +48,47 @@ protected:
         Quenmoor::GameRegistry::sessionController = session;
         Quenmoor::GameSoundManager::instance =
             fakehierarchy::Make("sounds")->AddComponent<Quenmoor::GameSoundManager>();
-        packs = zelkor::New<ContentPackCatalogSeam>();
-        packs->parts = System::Collections::Generic::List<Quenmoor::ContentPackPart*>::New();
-        packs->sets = System::Collections::Generic::List<Quenmoor::ContentPackSet*>::New();
-        packs->packs = System::Collections::Generic::List<System::Object*>::New();
-        packs->packIds = System::Collections::Generic::List<int32_t>::New();
-        ContentPackCatalogSeam::instance = packs;
+        packs = fakehierarchy::Make("Packs")->AddComponent<ContentPackCatalog>();
+        packs->Awake();
+        packs->parts = ContentPackCatalog::PartList::New();
+        packs->packDefinitions = ContentPackCatalog::PackList::New();
+        packs->packs = System::Collections::Generic::List<Quenmoor::ContentPack*>::New();
         prefabs = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
         PrefabSetManager::instance = prefabs;
         RewardManager::InitDefaultReward();
     }
 
-    // Pack index i has id 100 + i; set s has parts; part keys are given.
-    System::Object* AddPack()
+    // A pack whose parts complete the set entry item (-1 none), with its
+    // description for the screens.
+    Quenmoor::PackDefinition* AddPack(int32_t packId, int32_t item, std::initializer_list<int32_t> partIds)
     {
-        auto* pack = zelkor::New<System::Object>();
-        packs->packIds->Add(100 + packs->packs->get_Count());
-        packs->packs->Add(pack);
+        auto* pack = zelkor::New<Quenmoor::PackDefinition>();
+        pack->packId = packId;
+        pack->placementSetId = item;
+        pack->displayTitle = ZSTR("Lanterns");
+        pack->packDescription = ZSTR("The lantern set");
+        pack->label1 = ZSTR("set.label");
+        pack->label2 = ZSTR("Wear it now");
+        pack->label3 = ZSTR("set_icon");
+        pack->partIds = Quenmoor::PackDefinition::IdList::New();
+        pack->parts = Quenmoor::PackDefinition::PartList::New();
+        for (int32_t id : partIds)
+        {
+            auto* part = zelkor::New<Quenmoor::PartDefinition>();
+            part->partId = id;
+            part->packId = packId;
+            part->icon = ZSTR("part_picture");
+            pack->partIds->Add(id);
+            pack->parts->Add(part);
+            packs->parts->Add(part);
+        }
+        packs->packDefinitions->Add(pack);
+        auto* info = zelkor::New<Quenmoor::ContentPack>(String::New("pack" + std::to_string(packId)));
+        info->packId = packId;
+        packs->packs->Add(info);
         return pack;
     }
-    Quenmoor::ContentPackSet* AddSet(int32_t id, int32_t item, int32_t partCount)
-    {
-        auto* set = zelkor::New<Quenmoor::ContentPackSet>();
-        set->id = id;
-        set->itemId = item;
-        set->partCount = partCount;
-        set->name = ZSTR("Lanterns");
-        set->iconName = ZSTR("set_icon");
-        set->description = ZSTR("The lantern set");
-        set->label = ZSTR("set.label");
-        set->notice = ZSTR("Wear it now");
-        packs->sets->Add(set);
-        return set;
-    }
-    void AddPart(int32_t key, int32_t packIndex, int32_t setId)
-    {
-        auto* part = zelkor::New<Quenmoor::ContentPackPart>();
-        part->key = key;
-        part->packIndex = packIndex;
-        part->setId = setId;
-        part->pictureName = ZSTR("part_picture");
-        part->iconName = ZSTR("part_icon");
-        packs->parts->Add(part);
-    }
-    // What the game chooses for a pack id.
-    static void Chooses(int32_t pack, std::initializer_list<int32_t> keys)
-    {
-        if (!PackPartChoice::partsByPack)
-            PackPartChoice::partsByPack =
-                System::Collections::Generic::Dictionary<int32_t, PackPartChoice::IdList*>::New();
-        auto* list = PackPartChoice::IdList::New();
-        for (int32_t key : keys)
-            list->Add(key);
-        PackPartChoice::partsByPack->Set(pack, list);
-    }
+    void Owns(int32_t partId) { profile->AddPackPart(partId, -1); }
     // The set entry at index item, named after id.
     Quenmoor::SetEntry* AddPrefabEntry(int32_t id, int32_t item)
     {
@@ -144,7 +131,7 @@ protected:
 
     PlayerProfile* profile = nullptr;
     Quenmoor::SessionController* session = nullptr;
-    ContentPackCatalogSeam* packs = nullptr;
+    ContentPackCatalog* packs = nullptr;
     PrefabSetManager* prefabs = nullptr;
 };
 
@@ -269,10 +256,9 @@ TEST_F(RewardGrantingTest, ACatalogueEntryIsUnlockedOrTheMissingOneLogged)
 
 TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
 {
-    AddPack();
-    AddPack();
-    AddSet(1, 60, 3);
-    AddPart(21, 1, 1);
+    AddPack(1, 60, {21, 23, 24});
+    Owns(23);
+    Owns(24);
     AddPrefabEntry(406, 60);
     KnowSets({60});
     auto* worn = zelkor::New<Quenmoor::SetPlacement>(60);
@@ -280,16 +266,16 @@ TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
     Quenmoor::SetPlacementTable::Upsert(60, worn);
     // The player's selected item is 60's own: the notice is shown.
     profile->selectedItemId = 60;
-    profile->ownedParts->Set(1, 3);
-    Chooses(21, {21});
-    RewardManager::ResultList* results = Grant({Definition(RewardKind::PackPart, 21)});
+    RewardManager::ResultList* results = Grant({Definition(RewardKind::PackPart, 1)});
     ASSERT_EQ(results->get_Count(), 2);
     RewardResult* part = results->get_Item(0);
     EXPECT_EQ(part->labelKey->ToUtf8(), RewardManager::PackLabel()->ToUtf8());
+    // The one part not yet owned is drawn and counted.
+    ASSERT_NE(profile->FindPackPart(21), nullptr);
     EXPECT_EQ(part->description->ToUtf8(), "3/3 Lanterns");
     EXPECT_EQ(part->imageName->ToUtf8(), "part_picture");
     EXPECT_EQ(part->contentId, 1);
-    EXPECT_EQ(part->pack, packs->packs->get_Item(1));
+    EXPECT_EQ(part->pack, packs->FindPackInfo(1));
     RewardResult* unlock = results->get_Item(1);
     EXPECT_EQ(unlock->itemId, 60);
     EXPECT_EQ(unlock->description->ToUtf8(), "The lantern set");
@@ -298,63 +284,56 @@ TEST_F(RewardGrantingTest, TheLastPartOfASetAppendsTheItemUnlockWithItsNotice)
     EXPECT_TRUE(unlock->noticeForSelection);
     EXPECT_TRUE(profile->HasUnlocked(60, -1));
     EXPECT_EQ(RewardManager::pendingItemId, -1);
-    EXPECT_EQ(packs->changed, 1);
-    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackParts 21"));
     EXPECT_TRUE(Selected(60));
 
     // The first part of a set names the set's icon beside it; no unlock.
-    AddSet(2, 61, 4);
-    AddPart(22, 0, 2);
+    AddPack(2, 61, {22, 25, 26, 27});
     AddPrefabEntry(407, 61);
-    profile->ownedParts->Set(2, 1);
-    Chooses(22, {22});
-    results = Grant({Definition(RewardKind::PackPart, 22)});
+    results = Grant({Definition(RewardKind::PackPart, 2)});
     ASSERT_EQ(results->get_Count(), 1);
-    EXPECT_EQ(results->get_Item(0)->labelKey->ToUtf8(), "part_icon_first");
+    EXPECT_EQ(results->get_Item(0)->description->ToUtf8(), "1/4 Lanterns");
+    EXPECT_EQ(results->get_Item(0)->labelKey->ToUtf8(), "part_picture_first");
     EXPECT_EQ(results->get_Item(0)->secondImageName->ToUtf8(), "set_icon");
 }
 
 TEST_F(RewardGrantingTest, APackGrantedTwiceIsRequestedOnceAndReleasedOnce)
 {
-    AddPack();
-    AddPack();
-    AddSet(1, -1, 5);
-    AddPart(31, 1, 1);
-    AddPart(32, 1, 1);
-    Chooses(31, {31});
-    Chooses(32, {32});
-    Grant({Definition(RewardKind::PackPart, 31), Definition(RewardKind::PackPart, 32)});
-    EXPECT_EQ(SoundJournal().With("ContentPackCatalog.RequestPack"),
-              (std::vector<std::string>{"ContentPackCatalog.RequestPack 1"}));
+    AddPack(1, -1, {31, 32});
+    Grant({Definition(RewardKind::PackPart, 1), Definition(RewardKind::PackPart, 1)});
+    EXPECT_EQ(profile->GetPackPartCount(), 2);
+    ASSERT_EQ(packs->requests->get_Count(), 1);
+    String* bundle = packs->GetBundleName(packs->FindPackInfo(1), true);
+    Quenmoor::PackRequest* request = packs->FindRequest(bundle);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->packNumber, 1);
+    packs->OnPackLoaded(bundle);
+    EXPECT_EQ(request->holders, 1);
     // The refresh reloads the selection from the profile, which wears nothing.
     prefabs->selectedIndexes->Add(4);
     RewardManager::ReleaseGrantedPacks();
-    EXPECT_EQ(SoundJournal().With("ContentPackCatalog.ReleasePack"),
-              (std::vector<std::string>{"ContentPackCatalog.ReleasePack 1"}));
+    EXPECT_EQ(request->holders, 0);
+    EXPECT_FALSE(request->loaded);
     EXPECT_EQ(prefabs->selectedIndexes->get_Count(), 0);
 }
 
-TEST_F(RewardGrantingTest, APartForTheRunsEntryWithNothingChosenFallsBack)
+TEST_F(RewardGrantingTest, APartForTheRunsEntryWithNothingToDrawFallsBack)
 {
     RewardResult* result = Grant({Definition(RewardKind::PackPartForEntry, 0)})->get_Item(0);
     EXPECT_TRUE(result->failed);
-    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackPartsForCurrentEntry"));
 
-    // A pack id the catalogue knows goes by its index; an unknown one by the
-    // run's entry.
-    AddPack();
-    AddSet(1, -1, 5);
-    AddPart(41, 0, 1);
-    PackPartChoice::currentEntryParts = PackPartChoice::IdList::New();
-    PackPartChoice::currentEntryParts->Add(41);
+    // A pack id the catalogue knows draws from that pack; an unknown one
+    // draws for the run's entry.
+    AddPack(0, -1, {41});
     result = Grant({Definition(RewardKind::PackPartOfPack, 999)})->get_Item(0);
     EXPECT_FALSE(result->failed);
     EXPECT_EQ(result->contentId, 41);
-    EXPECT_EQ(result->pack, packs->packs->get_Item(0));
-    Chooses(0, {41});
-    result = Grant({Definition(RewardKind::PackPartOfPack, 100)})->get_Item(0);
-    EXPECT_TRUE(Quenmoor::PackPartJournal().Contains("GameController.ChoosePackParts 0"));
+    EXPECT_EQ(result->pack, packs->FindPackInfo(0));
+    result = Grant({Definition(RewardKind::PackPartOfPack, 0)})->get_Item(0);
     EXPECT_FALSE(result->failed);
+    EXPECT_EQ(profile->FindPackPart(41)->count, 2);
+    // A pack without a part to draw gives the fallback.
+    AddPack(5, -1, {});
+    EXPECT_TRUE(Grant({Definition(RewardKind::PackPart, 5)})->get_Item(0)->failed);
 }
 
 TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)

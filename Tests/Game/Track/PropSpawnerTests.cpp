@@ -6,6 +6,7 @@
 #include "Tests/Game/Track/ScriptedDraws.h"
 #include "Tests/Game/Track/TrackWorld.h"
 
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        Quenmoor::ContentPackCatalogSeam::instance = nullptr;
+        Quenmoor::ContentPackCatalog::ResetForTests();
         TrackTest::TearDown();
     }
     TrackPiece* Piece() { return trackworld::MakePiece("piece", {{Vector3(0, 0, 0), Vector3(0, 0, 10)}}); }
@@ -195,10 +196,11 @@ TEST_F(PropSpawnerTest, ARunStartsFromTheTuningsWeightsWithThePackKindAndTheRegi
 {
     Quenmoor::RunTuning* tuning = Quenmoor::RunTuning::GetInstance();
     tuning->ShieldWeight = 0; // kind 7 is left out
-    auto* catalog = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
-    catalog->packCount = 1;
-    catalog->packCapacity = 3;
-    Quenmoor::ContentPackCatalogSeam::instance = catalog;
+    auto* catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+    catalog->Awake();
+    catalog->parts = Quenmoor::ContentPackCatalog::PartList::New();
+    catalog->parts->Add(zelkor::New<Quenmoor::PartDefinition>());
+    catalog->BeginRun();
     pickups->Init();
     std::vector<int32_t> kinds;
     for (int32_t i = 0; i < pickups->BaseWeights->get_Count(); ++i)
@@ -214,8 +216,15 @@ TEST_F(PropSpawnerTest, ARunStartsFromTheTuningsWeightsWithThePackKindAndTheRegi
     EXPECT_EQ(pickups->TotalWeight, 20);
     EXPECT_EQ(pickups->Weights->get_Count(), 6);
 
-    // A full catalogue takes the pack kind out.
-    catalog->packCount = 3;
+    // A run that collected its pieces takes the pack kind out, and so does
+    // a catalogue without parts to draw.
+    catalog->piecesCollected = 1;
+    pickups->ResetWeights();
+    EXPECT_EQ(pickups->TotalWeight, 19);
+    catalog->piecesCollected = 0;
+    pickups->ResetWeights();
+    EXPECT_EQ(pickups->TotalWeight, 20);
+    catalog->parts->Clear();
     pickups->ResetWeights();
     EXPECT_EQ(pickups->TotalWeight, 19);
 }

@@ -5,12 +5,14 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -147,7 +149,7 @@ TEST_F(ContentPackCatalogTest, PendingGrantsWaitForAProfileAndForTheirPartInstea
     ASSERT_TRUE(catalog->ReadCatalogueText(Signed(kPayload), false));
     EXPECT_TRUE(profile->packPartsFlag); // the pending parts' step ran
     ASSERT_EQ(profile->GetPackPartCount(), 1);
-    EXPECT_EQ(PlayerProfile::PackPartValue(profile->FindPackPart(10), ZSTR("count"), 0), 1);
+    EXPECT_EQ(profile->FindPackPart(10)->count, 1);
     EXPECT_EQ(Quenmoor::SoundJournal().With("CategorizedItemStore.AddItem"),
               (std::vector<std::string>{"CategorizedItemStore.AddItem 2 3|Shell|pack_part 10"}));
     ASSERT_EQ(catalog->pendingGrants->get_Count(), 1);
@@ -261,10 +263,15 @@ TEST_F(ContentPackCatalogTest, TheHeldPacksAtlasGetsTheBundlesAtlasAndLosesItOnT
 
 TEST_F(ContentPackCatalogTest, ARunDrawsItsPieceLimitBelowTheBoundAndStartsWithNoPieces)
 {
+    // A bound of 1 takes no number from the run's random source, so the
+    // track draws what it drew without the catalogue.
+    Quenmoor::RegionManager::random = zelkor::New<Quenmoor::RandomUtil>(3);
+    const int32_t untouched = zelkor::New<Quenmoor::RandomUtil>(3)->Range(0, 1000000);
     catalog->piecesCollected = 4;
     catalog->BeginRun();
     EXPECT_EQ(catalog->pieceLimit, 1);
     EXPECT_EQ(catalog->piecesCollected, 0);
+    EXPECT_EQ(Quenmoor::RegionManager::GetRandom()->Range(0, 1000000), untouched);
     catalog->pieceLimitBound = 5;
     for (int32_t i = 0; i < 20; ++i)
     {

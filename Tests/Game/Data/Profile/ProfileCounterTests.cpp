@@ -18,7 +18,23 @@ using Dravik::Json;
 using Dravik::JsonObject;
 using Quenmoor::BonusCounter;
 using Quenmoor::PlayerProfile;
-using Fields = PlayerProfile::BonusCounterFields;
+
+// A counter's fields as plain values, to compare in one go.
+struct Fields
+{
+    int32_t baseValue = 0;
+    int32_t kind = 0;
+    int32_t ownerId = 0;
+    int32_t stackCount = 0;
+    int32_t mode = 0;
+    double value = 0.0;
+};
+
+Fields Read(BonusCounter* counter)
+{
+    return Fields{counter->baseValue,  static_cast<int32_t>(counter->kind), counter->ownerId,
+                  counter->stackCount, static_cast<int32_t>(counter->mode), counter->value};
+}
 
 class ProfileCounterTest : public gameworld::GameTest
 {
@@ -34,7 +50,12 @@ protected:
     static BonusCounter* Counter(int32_t kind, int32_t ownerId, int32_t stacks, int32_t mode, double value)
     {
         auto* counter = zelkor::New<BonusCounter>();
-        PlayerProfile::WriteBonusCounter(counter, Fields{150, kind, ownerId, stacks, mode, value});
+        counter->baseValue = 150;
+        counter->kind = static_cast<Quenmoor::BonusCounterKind>(kind);
+        counter->ownerId = ownerId;
+        counter->stackCount = stacks;
+        counter->mode = static_cast<Quenmoor::BonusMode>(mode);
+        counter->value = value;
         return counter;
     }
     static std::string Text(BonusCounter* counter) { return Json::Serialize(counter->ToDictionary(), false)->ToUtf8(); }
@@ -55,14 +76,14 @@ TEST_F(ProfileCounterTest, IncrementingStacksUpToTheTemplatesMaximumAndNoFurther
     for (const Step& step : {Step{true, 1}, Step{true, 2}, Step{true, 3}, Step{false, 3}, Step{false, 3}})
     {
         EXPECT_EQ(profile->IncrementBonusCounter(1, 7, counterTemplate), step.added);
-        EXPECT_EQ(PlayerProfile::ReadBonusCounter(profile->FindBonusCounter(1, 7)).stackCount, step.stacks);
+        EXPECT_EQ(Read(profile->FindBonusCounter(1, 7)).stackCount, step.stacks);
     }
     EXPECT_EQ(profile->bonusCounters->get_Count(), 1);
     // The copy keeps the template's values under its own kind and owner.
     EXPECT_EQ(
         Text(profile->FindBonusCounter(1, 7)),
         R"({"formatVersion":1,"baseValue":150,"kind":"Perk","ownerId":7,"stackCount":3,"mode":"Add","value":0.5})");
-    EXPECT_EQ(PlayerProfile::ReadBonusCounter(counterTemplate).stackCount, 3);
+    EXPECT_EQ(Read(counterTemplate).stackCount, 3);
     EXPECT_FLOAT_EQ(profile->GetBonusCounterFraction(1, 7, counterTemplate), 1.0f);
     EXPECT_EQ(profile->FindBonusCounter(0, 7), nullptr);
 }
@@ -74,7 +95,7 @@ TEST_F(ProfileCounterTest, DecrementingTheLastStackRemovesTheCounter)
     profile->IncrementBonusCounter(1, 7, counterTemplate);
     EXPECT_FLOAT_EQ(profile->GetBonusCounterFraction(1, 7, counterTemplate), 0.5f);
     profile->DecrementBonusCounter(1, 7);
-    EXPECT_EQ(PlayerProfile::ReadBonusCounter(profile->FindBonusCounter(1, 7)).stackCount, 1);
+    EXPECT_EQ(Read(profile->FindBonusCounter(1, 7)).stackCount, 1);
     profile->DecrementBonusCounter(1, 7);
     EXPECT_EQ(profile->FindBonusCounter(1, 7), nullptr);
     EXPECT_EQ(profile->bonusCounters->get_Count(), 0);
@@ -103,9 +124,7 @@ TEST_F(ProfileCounterTest, ACounterReadsItsFieldsOnlyFromAVersionedDictionary)
     };
     for (const Case& c : cases)
     {
-        auto* counter = zelkor::New<BonusCounter>();
-        counter->FromDictionary(Json::DeserializeDictionary(System::String::New(c.json)));
-        const Fields read = PlayerProfile::ReadBonusCounter(counter);
+        const Fields read = Read(zelkor::New<BonusCounter>(Json::DeserializeDictionary(System::String::New(c.json))));
         EXPECT_EQ(read.baseValue, c.expected.baseValue) << c.json;
         EXPECT_EQ(read.kind, c.expected.kind) << c.json;
         EXPECT_EQ(read.ownerId, c.expected.ownerId) << c.json;
@@ -113,7 +132,7 @@ TEST_F(ProfileCounterTest, ACounterReadsItsFieldsOnlyFromAVersionedDictionary)
         EXPECT_EQ(read.mode, c.expected.mode) << c.json;
         EXPECT_EQ(read.value, c.expected.value) << c.json;
     }
-    const Fields defaults = PlayerProfile::ReadBonusCounter(PlayerProfile::NewBonusCounter());
+    const Fields defaults = Read(zelkor::New<BonusCounter>());
     EXPECT_EQ(defaults.baseValue, 120);
     EXPECT_EQ(defaults.ownerId, -1);
     EXPECT_EQ(defaults.stackCount, 10);
@@ -123,16 +142,16 @@ TEST_F(ProfileCounterTest, ACounterReadsItsFieldsOnlyFromAVersionedDictionary)
 TEST_F(ProfileCounterTest, MergingKeepsTheLargerValuesAtSinglePrecisionOnlyForKindOne)
 {
     BonusCounter* local = Counter(1, 7, 2, 0, 1.1);
-    ASSERT_TRUE(PlayerProfile::MergeBonusCounter(local, Counter(1, 7, 5, 0, 1.2)));
-    const Fields merged = PlayerProfile::ReadBonusCounter(local);
+    ASSERT_TRUE(local->Merge(Counter(1, 7, 5, 0, 1.2)));
+    const Fields merged = Read(local);
     EXPECT_EQ(merged.value, static_cast<double>(1.2f));
     EXPECT_NE(merged.value, 1.2);
     EXPECT_EQ(merged.stackCount, 5);
     EXPECT_EQ(merged.baseValue, 150);
 
     for (BonusCounter* other : {Counter(1, 8, 9, 0, 3.0), Counter(1, 7, 9, 1, 3.0), Counter(0, 7, 9, 0, 3.0)})
-        EXPECT_FALSE(PlayerProfile::MergeBonusCounter(local, other));
-    EXPECT_EQ(PlayerProfile::ReadBonusCounter(local).stackCount, 5);
+        EXPECT_FALSE(local->Merge(other));
+    EXPECT_EQ(Read(local).stackCount, 5);
 }
 
 TEST_F(ProfileCounterTest, AProfileMergeMergesKindOneCountersSavedUnderTheirKindsName)
@@ -145,8 +164,8 @@ TEST_F(ProfileCounterTest, AProfileMergeMergesKindOneCountersSavedUnderTheirKind
 
     ASSERT_TRUE(PlayerProfile::Merge(profile, other));
     ASSERT_EQ(profile->bonusCounters->get_Count(), 1);
-    EXPECT_EQ(PlayerProfile::ReadBonusCounter(profile->FindBonusCounter(1, 7)).stackCount, 4);
-    EXPECT_EQ(PlayerProfile::ReadBonusCounter(profile->FindBonusCounter(1, 7)).value, 2.0);
+    EXPECT_EQ(Read(profile->FindBonusCounter(1, 7)).stackCount, 4);
+    EXPECT_EQ(Read(profile->FindBonusCounter(1, 7)).value, 2.0);
 }
 
 TEST_F(ProfileCounterTest, OnlyTheFirstTallyIsTheFirstAndKeyedTalliesGetTheirOwnRecord)

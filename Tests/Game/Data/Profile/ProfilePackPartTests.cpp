@@ -44,22 +44,17 @@ protected:
     }
     static PackPart* Record(const Copy& copy)
     {
-        auto* part = zelkor::New<PackPart>();
-        part->dictionary = JsonObject::New();
-        part->dictionary->Set(ZSTR("partId"), zelkor::Box(copy.id));
-        part->dictionary->Set(ZSTR("count"), zelkor::Box(copy.count));
-        part->dictionary->Set(ZSTR("claimedCount"), zelkor::Box(copy.claimed));
-        part->dictionary->Set(ZSTR("state"), zelkor::Box(copy.state));
+        auto* part = zelkor::New<PackPart>(copy.id);
+        part->count = copy.count;
+        part->claimedCount = copy.claimed;
+        part->state = static_cast<Quenmoor::PackPartState>(copy.state);
         return part;
     }
     static std::vector<std::vector<int32_t>> Contents(System::Collections::Generic::List<PackPart*>* parts)
     {
         std::vector<std::vector<int32_t>> rows;
         for (PackPart* part : *parts)
-            rows.push_back({PlayerProfile::PackPartValue(part, ZSTR("partId"), -1),
-                            PlayerProfile::PackPartValue(part, ZSTR("count"), -1),
-                            PlayerProfile::PackPartValue(part, ZSTR("claimedCount"), -1),
-                            PlayerProfile::PackPartValue(part, ZSTR("state"), -1)});
+            rows.push_back({part->partId, part->count, part->claimedCount, static_cast<int32_t>(part->state)});
         return rows;
     }
     static std::vector<std::string> Reports() { return ProfileMergeJournal().With("ProfileMerge.ReportProgress"); }

@@ -93,7 +93,7 @@ protected:
     {
         std::vector<int32_t> indexes;
         for (Quenmoor::OwnedSetEntry* entry : *profile->ownedSetEntries)
-            indexes.push_back(PlayerProfile::GetSetEntryIndex(entry));
+            indexes.push_back(entry->GetIndex());
         return indexes;
     }
     static Lines Events() { return Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent setEntryUnlocked"); }

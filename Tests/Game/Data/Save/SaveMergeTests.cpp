@@ -49,12 +49,10 @@ protected:
     }
     static PackPart* Part(int32_t partId, int32_t count)
     {
-        auto* part = zelkor::New<PackPart>();
-        part->FromDictionary(Json::DeserializeDictionary(System::String::New(
+        return zelkor::New<PackPart>(Json::DeserializeDictionary(System::String::New(
             "{\"partId\":" + std::to_string(partId) + ",\"count\":" + std::to_string(count) + "}")));
-        return part;
     }
-    static int32_t Count(PackPart* part) { return JsonDict::GetInt(part->dictionary, ZSTR("count"), -1); }
+    static int32_t Count(PackPart* part) { return part->count; }
     static SaveData* Save(std::initializer_list<int32_t> ids)
     {
         auto* save = zelkor::New<SaveData>();
@@ -121,7 +119,7 @@ TEST_F(SaveMergeTest, APackPartThatCountedMoreInTheCloudTakesItsCountAndReportsT
     ASSERT_EQ(local->pendingPackParts->get_Count(), 1);
     EXPECT_EQ(Count(local->pendingPackParts->get_Item(0)), 1);
     // The copy shares nothing with the cloud's record.
-    EXPECT_NE(local->pendingPackParts->get_Item(0)->dictionary, cloud->packParts->get_Item(2)->dictionary);
+    EXPECT_NE(local->pendingPackParts->get_Item(0), cloud->packParts->get_Item(2));
 }
 
 TEST_F(SaveMergeTest, AnItemBothHoldKeepsTheLocalRecordAndAMissingOneIsCopied)

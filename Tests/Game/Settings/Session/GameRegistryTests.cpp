@@ -4,6 +4,8 @@
 // content failures and the text event.
 #include "Game/Settings/Session/GameRegistry.h"
 
+#include "Game/Content/Downloads/RequiredContent.h"
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Events/EventDownloader.h"
@@ -66,7 +68,7 @@ protected:
     {
         Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
         Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
-        Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
+        fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>()->Awake();
         GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
         MakeGameController();
     }
@@ -254,9 +256,16 @@ TEST_F(GameRegistryTest, TheStartLoadsTheSaveAndTheContentPacksThenPreparesTheRe
     registry->Start();
 
     EXPECT_TRUE(Quenmoor::GameDataManager::instance->IsLoaded());
-    EXPECT_EQ(SoundJournal().Entries(),
-              (std::vector<std::string>{"ContentPackCatalog.BeginRefresh", "ContentPackCatalog.StartFirstDownload",
-                                        "ContentPackCatalog.FollowUp"}));
+    // The first download of the required content starts the first region,
+    // and only the first.
+    ContentCatalog::defaultEntryName = ZSTR("start");
+    ASSERT_NE(Quenmoor::RequiredContent::Instance, nullptr);
+    EXPECT_FALSE(SoundJournal().Contains("ContentCatalog.SelectItem start"));
+    EXPECT_EQ(Quenmoor::RequiredContent::Instance->DownloadMissing(), 0);
+    EXPECT_EQ(SoundJournal().With("ContentCatalog.SelectItem"),
+              std::vector<std::string>{"ContentCatalog.SelectItem start"});
+    Quenmoor::RequiredContent::Instance->DownloadMissing();
+    EXPECT_EQ(SoundJournal().With("ContentCatalog.SelectItem").size(), 1u);
     EXPECT_NE(GameRegistry::eventDownloaderComponent.Get()->FindRequest(77), nullptr);
     // The region manager's list follows the content catalogue.
     ASSERT_NE(Quenmoor::RegionManager::GetRegionEntries(), nullptr);
@@ -272,7 +281,6 @@ TEST_F(GameRegistryTest, TheStartWithoutADataManagerEndsBeforeLoading)
     registry->Awake();
 
     EXPECT_THROW(registry->Start(), zelkor::Thrown<System::NullReferenceException>);
-    EXPECT_FALSE(SoundJournal().Contains("ContentPackCatalog.BeginRefresh"));
 }
 
 TEST_F(GameRegistryTest, UnloadAndCollectionRequestsOfOneFrameRunOnceAtItsEnd)
@@ -360,7 +368,6 @@ class FirstRegionTest : public GameRegistryTest, public ::testing::WithParamInte
 TEST_P(FirstRegionTest, TheFirstRegionIsChosenFromTheCatalogue)
 {
     const RegionCase& c = GetParam();
-    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -395,7 +402,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
 {
-    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     Quenmoor::GameDataManager::localProfile->selectedRegionName = ZSTR("harbour");
     Quenmoor::QMGameRunner* controller = MakeGameController();
@@ -421,7 +427,6 @@ TEST_F(GameRegistryTest, AForcedEntryWhoseRegionCannotBeLoadedIsPassedOver)
 TEST_F(GameRegistryTest, WithoutTheDefaultEntryTheFirstRegionShowsErrorPopup1101)
 {
     gameworld::InstallErrorUi();
-    Quenmoor::ContentPackCatalogSeam::instance = zelkor::New<Quenmoor::ContentPackCatalogSeam>();
     Quenmoor::QMGameRunner* controller = MakeGameController();
     ContentCatalog::defaultEntryName = ZSTR("start");
     AddEntry("harbour", "docks");

@@ -245,7 +245,6 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
 
     EXPECT_EQ(GameRegistry::sessionController.Get(), session);
     EXPECT_EQ(Quenmoor::ChallengeCatalog::definitions, loaded);
-    EXPECT_TRUE(Quenmoor::SoundJournal().Contains("ContentPackCatalog.LoadDataList"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.LoadDataList"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameDataManager.PostLoadStep"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent SessionStart"));
