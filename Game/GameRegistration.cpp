@@ -36,6 +36,7 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MissionMultiplier.h"
+#include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PackPartChoice.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
@@ -122,6 +123,7 @@ void ResetGameStatics()
     PerkRegistry::ResetForTests();
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
+    GameModeSettingsSeam::ResetForTests();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();
