@@ -60,6 +60,7 @@ bool HasDefinitions()
 struct PickContext
 {
     std::vector<int32_t> completed;
+    std::vector<MissionRecord*> active;
     std::vector<int32_t> activeIds;
     std::vector<int32_t> otherTypes;
     bool locationTaken = false;
@@ -133,6 +134,7 @@ MissionRecord* PlayerProfile::PickNextMission(int32_t slot, bool allowFallback)
     for (int32_t i = 0; i < activeMissions->get_Count(); ++i)
         if (MissionRecord* active = activeMissions->get_Item(i))
         {
+            context.active.push_back(active);
             context.activeIds.push_back(active->missionId);
             if (i != slot)
                 context.otherTypes.push_back(active->type);
@@ -148,7 +150,12 @@ MissionRecord* PlayerProfile::PickNextMission(int32_t slot, bool allowFallback)
     {
         for (MissionRecord* definition : *definitions)
         {
-            if (!definition || context.IsCompleted(definition->missionId) || activeMissions->Contains(definition) ||
+            // Once there is a candidate, nothing of its order or above can
+            // change the pick (the fallback counts only without one).
+            if (!definition || (candidate && definition->order >= candidate->order))
+                continue;
+            if (context.IsCompleted(definition->missionId) ||
+                std::find(context.active.begin(), context.active.end(), definition) != context.active.end() ||
                 PickContext::Has(context.activeIds, definition->missionId))
                 continue;
             if (typeRule && PickContext::Has(context.otherTypes, definition->type))
