@@ -295,7 +295,8 @@ void QMGameRunner::CommitRunToProfile()
     PlayerProfile* profile = Profile();
     for (int32_t i = 0; i < GameStats::kPieceKinds; ++i)
         if (const int32_t count = (*stats->pieceKindCounts)[i]; count > 0)
-            PlayerProfile::ReportProgressAllPeriods(kPieceKindStat, 0, count, regionIndex, i, profile->selectedItemId, 0);
+            PlayerProfile::ReportProgressAllPeriods(kPieceKindStat, 0, count, regionIndex, i, profile->selectedItemId,
+                                                    0);
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->MarkDirty();
 }

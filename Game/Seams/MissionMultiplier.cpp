@@ -32,8 +32,8 @@ void MissionDefinitions::ResetForTests()
     MissionJournal().Clear();
 }
 
-void MissionDefinitions::RecordProgress(int32_t stat, int32_t period, int32_t detail, int32_t amount,
-                                        int32_t contextA, int32_t contextB, int32_t itemId, int32_t flag)
+void MissionDefinitions::RecordProgress(int32_t stat, int32_t period, int32_t detail, int32_t amount, int32_t contextA,
+                                        int32_t contextB, int32_t itemId, int32_t flag)
 {
     if (SeamJournal::IsRecording())
     {

@@ -393,8 +393,7 @@ void PlayerProfile::RefreshPackMissionProgress(MissionRecord* mission)
     PackDefinition* pack = catalog ? catalog->FindByKind(mission->type) : nullptr;
     if (!pack)
     {
-        DravikLog::LogError(profileLogTag(), noPackForMissionTypeMessage(),
-                            System::Int32::ToString(mission->type));
+        DravikLog::LogError(profileLogTag(), noPackForMissionTypeMessage(), System::Int32::ToString(mission->type));
         return;
     }
     mission->progress = CountOwnedParts(pack->packId);

@@ -113,14 +113,12 @@ struct LegacyKey
 // The old layout's statistics in the order they are added; the per-item
 // values of stat 5 come out of its total.
 constexpr LegacyKey kLegacyKeys[] = {
-    {"legacyStat12", 12, -1},     {"legacyStat13", 13, -1},     {"legacyStat14", 14, -1},
-    {"legacyStat15", 15, -1},     {"legacyStat16", 16, -1},     {"legacyStat3", 3, -1},
-    {"legacyStat11", 11, -1},     {"legacyStat6", 6, -1},       {"legacyStat7", 7, -1},
-    {"legacyStat5Item0", 5, 0},   {"legacyStat5Item1", 5, 1},   {"legacyStat5Item2", 5, 2},
-    {"legacyStat5Item3", 5, 3},   {"legacyStat5Item5", 5, 5},   {"legacyStat5Item6", 5, 6},
-    {"legacyStat5Item9", 5, 9},   {"legacyStat5Item4", 5, 4},   {"legacyStat5Item7", 5, 7},
-    {"legacyStat5Total", 5, -1},  {"legacyStat4", 4, -1},       {"legacyStat8", 8, -1},
-    {"legacyStat9", 9, -1},       {"legacyStat10", 10, -1},
+    {"legacyStat12", 12, -1},   {"legacyStat13", 13, -1},   {"legacyStat14", 14, -1},    {"legacyStat15", 15, -1},
+    {"legacyStat16", 16, -1},   {"legacyStat3", 3, -1},     {"legacyStat11", 11, -1},    {"legacyStat6", 6, -1},
+    {"legacyStat7", 7, -1},     {"legacyStat5Item0", 5, 0}, {"legacyStat5Item1", 5, 1},  {"legacyStat5Item2", 5, 2},
+    {"legacyStat5Item3", 5, 3}, {"legacyStat5Item5", 5, 5}, {"legacyStat5Item6", 5, 6},  {"legacyStat5Item9", 5, 9},
+    {"legacyStat5Item4", 5, 4}, {"legacyStat5Item7", 5, 7}, {"legacyStat5Total", 5, -1}, {"legacyStat4", 4, -1},
+    {"legacyStat8", 8, -1},     {"legacyStat9", 9, -1},     {"legacyStat10", 10, -1},
 };
 
 constexpr const char* kLegacyStat5Total = "legacyStat5Total";

@@ -170,8 +170,7 @@ TEST_F(ProfileProgressTest, NewPerksPostOneNoticeAndWithoutTheStoreNothing)
     EXPECT_TRUE(Quenmoor::ServerChallengeJournal().Entries().empty());
     EXPECT_EQ(ErrorLines().size(), 1u);
 
-    GameRegistry::storeItemsComponent =
-        fakehierarchy::Make("Store")->AddComponent<Quenmoor::CategorizedItemStore>();
+    GameRegistry::storeItemsComponent = fakehierarchy::Make("Store")->AddComponent<Quenmoor::CategorizedItemStore>();
     profile->AnnouncePerks(3);
     profile->AnnouncePerks(0);
     EXPECT_EQ(Quenmoor::ServerChallengeJournal().Entries(),
