@@ -154,9 +154,9 @@ String* PlayerProfile::GetLocationName(int32_t locationIndex)
         DravikLog::LogError(profileLogTag(), ZSTR("No catalogue entry at {0}"), locationIndex);
         return String::Empty();
     }
+    // The entry's own name: the one the catalogue's availability looks up.
     ContentCatalogEntry* entry = catalog->GetEntries()->get_Item(locationIndex);
-    String* name = entry ? entry->GetName() : nullptr;
-    return name ? name : String::Empty();
+    return entry && entry->name ? entry->name : String::Empty();
 }
 
 bool PlayerProfile::IsLocationAvailable(String* name)

@@ -1,12 +1,15 @@
 // The profile's three mission slots: picked by order (the first of equal
 // order in definition order), started with their progress, completed once
 // with their reward, replaced by a better pick, and their analytics.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/SaveRecordSeams.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -220,6 +223,41 @@ TEST_F(ProfileMissionTest, AReplaceableMissionGivesWayOnlyToALowerOrderAndOnlyWh
         // The newcomer of a replacement is not also reported as assigned.
         EXPECT_EQ(Events(), c.replaced ? Lines{"Replaced 1 4"} : Lines{});
     }
+}
+
+TEST_F(ProfileMissionTest, ASecondMissionAtAnUnavailableLocationWaitsForTheFallback)
+{
+    // Location 0 is not available, location 1 is (owned).
+    auto* catalog = zelkor::New<Quenmoor::ContentCatalog>();
+    for (const auto& [name, owned] : {std::pair{"north", false}, {"south", true}})
+    {
+        auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
+        entry->name = System::String::New(name);
+        entry->owned = owned;
+        catalog->entries->Add(entry);
+    }
+    Quenmoor::GameRegistry::contentCatalog = catalog;
+    struct Case
+    {
+        const char* what;
+        std::vector<Mission> missions;
+        Ids slots;
+    };
+    const Case cases[] = {
+        {"other candidates come first", {{1, 0, 1}, {2, 1, 2}, {3, 5, 3}, {4, 2, 4}}, {1, 4, 3}},
+        {"the fallback when nothing else is left", {{1, 0, 1}, {2, 1, 2}}, {1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        profile->Reset();
+        auto made = Define(c.missions);
+        made[0]->locationIndex = made[1]->locationIndex = 0;
+        if (made.size() > 3)
+            made[3]->locationIndex = 1;
+        profile->UpdateMissions(false);
+        EXPECT_EQ(Slots(), c.slots) << c.what;
+    }
+    Quenmoor::GameRegistry::contentCatalog = nullptr;
 }
 
 TEST_F(ProfileMissionTest, OnlyMode2SkipsTheOtherModes)
