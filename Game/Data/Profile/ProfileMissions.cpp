@@ -198,8 +198,9 @@ void PlayerProfile::AssignMission(int32_t slot, MissionRecord* mission)
     case 10:
     {
         int32_t owned = 0;
-        if (GameDataManager* manager = GameDataManager::GetInstance())
-            for (CatalogueObject* object : *manager->GetCatalogueObjects())
+        GameDataManager* manager = GameDataManager::GetInstance();
+        if (GameDataManager::CatalogueList* objects = manager ? manager->GetCatalogueObjects() : nullptr)
+            for (CatalogueObject* object : *objects)
                 if (catalogue::Live(object) && OwnsItem(object->catalogueId))
                     ++owned;
         mission->progress = owned;

@@ -305,6 +305,36 @@ TEST_F(ProfileMissionTest, AMissionStartsWithTheProgressItsTypeCounts)
     }
 }
 
+TEST_F(ProfileMissionTest, NewsIsACompleteMissionOrUnshownProgressOfANotifyingCountedMission)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t mode;
+        bool notifies;
+        int32_t progress;
+        int32_t shown;
+        bool news;
+    };
+    const Case cases[] = {
+        {"complete", 0, false, 10, 10, true},
+        {"unshown progress, notifying, mode 1", 1, true, 4, 3, true},
+        {"unshown progress in mode 0", 0, true, 4, 3, false},
+        {"unshown progress, silent", 2, false, 4, 3, false},
+        {"progress shown", 1, true, 4, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        MissionRecord* mission = Make({1, 0, 3, c.mode, 10, c.progress});
+        mission->notifies = c.notifies;
+        mission->shownProgress = c.shown;
+        profile->activeMissions->Clear();
+        profile->activeMissions->Add(nullptr);
+        profile->activeMissions->Add(mission);
+        EXPECT_EQ(profile->HasMissionNews(), c.news) << c.what;
+    }
+}
+
 TEST_F(ProfileMissionTest, AnEmptySlotBeforeAnAssignedOneStaysEmpty)
 {
     MissionRecord* mission = Make({1, 0, 3});
