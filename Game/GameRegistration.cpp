@@ -36,6 +36,7 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MissionMultiplier.h"
+#include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/PooledTrackObjects.h"
 #include "Game/Seams/QualityNeighbours.h"
@@ -119,6 +120,7 @@ void ResetGameStatics()
     PerkRegistry::ResetForTests();
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
+    GameModeSettingsSeam::ResetForTests();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

@@ -167,9 +167,10 @@ void QMGameRunner::ReportRunStats(int32_t eventKind)
     const int32_t k = profile->selectedCharacterId;
     const int32_t h = GameDataManager::GetEntryIntOrDefault(k, 0);
     const int32_t distance = Truncate(stats->distance);
-    auto add = [&](int32_t statId, int32_t value) { profile->AddChallengeStat(eventKind, statId, value, d, z, h); };
-    profile->RecordChallengeStat(eventKind, 11, 2, 0, d, z, h);
-    profile->RecordChallengeStat(eventKind, 8, 0, c, d, z, h);
+    auto add = [&](int32_t statId, int32_t value)
+    { PlayerProfile::ReportProgressAllPeriods(statId, eventKind, value, d, z, h, 0); };
+    PlayerProfile::ReportProgress(11, 2, eventKind, 0, d, z, h, 0);
+    PlayerProfile::ReportProgress(8, 0, eventKind, c, d, z, h, 0);
     add(13, stats->powerUses);
     add(0, stats->coins);
     add(5, stats->gems);
@@ -182,7 +183,7 @@ void QMGameRunner::ReportRunStats(int32_t eventKind)
     if (h >= 0 && h < GameStats::kPieceKinds && kCharacterDistanceStats[h] >= 0)
         add(kCharacterDistanceStats[h], distance);
     if (k != -1)
-        profile->AddChallengeStat(eventKind, 48, distance, d, z, k);
+        PlayerProfile::ReportProgressAllPeriods(48, eventKind, distance, d, z, k, 0);
     // The region catalogue's completion value joins the catalogue's records.
 }
 
@@ -299,7 +300,8 @@ void QMGameRunner::CommitRunToProfile()
     PlayerProfile* profile = Profile();
     for (int32_t i = 0; i < GameStats::kPieceKinds; ++i)
         if (const int32_t count = (*stats->pieceKindCounts)[i]; count > 0)
-            profile->AddChallengeStat(0, kPieceKindStat, count, regionIndex, i, profile->selectedItemId);
+            PlayerProfile::ReportProgressAllPeriods(kPieceKindStat, 0, count, regionIndex, i, profile->selectedItemId,
+                                                    0);
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->MarkDirty();
 }

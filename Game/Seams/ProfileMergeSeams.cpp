@@ -23,14 +23,18 @@ SeamJournal& ProfileMergeJournal()
 void ProfileMergeSupport::ReportProgress(PlayerProfile*, int32_t statId, int32_t amount, int32_t period, int32_t argA,
                                          int32_t argB, int32_t itemId)
 {
-    ProfileMergeJournal().Record("ProfileMerge.ReportProgress " + std::to_string(statId) + " " +
-                                 std::to_string(amount) + " " + std::to_string(period) + " " + std::to_string(argA) +
-                                 " " + std::to_string(argB) + " " + std::to_string(itemId));
+    if (SeamJournal::IsRecording())
+        ProfileMergeJournal().Record("ProfileMerge.ReportProgress " + std::to_string(statId) + " " +
+                                     std::to_string(amount) + " " + std::to_string(period) + " " +
+                                     std::to_string(argA) + " " + std::to_string(argB) + " " + std::to_string(itemId));
+    PlayerProfile::ReportProgress(statId, period, 0, amount, argA, argB, itemId, 0);
 }
 
-void ProfileMergeSupport::UpdateMissions(PlayerProfile*, bool flag)
+void ProfileMergeSupport::UpdateMissions(PlayerProfile* profile, bool flag)
 {
     ProfileMergeJournal().Record(std::string("ProfileMerge.UpdateMissions ") + (flag ? "1" : "0"));
+    if (profile)
+        profile->UpdateMissions(flag);
 }
 
 void ProfileMergeSupport::GrantEarnedPerks(PlayerProfile*)

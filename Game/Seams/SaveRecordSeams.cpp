@@ -14,11 +14,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::TallyStats, "", "TallyStats", "Game")
     b.Sealed();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::MissionRecord, "", "MissionRecord", "Game")
-{
-    b.Sealed();
-}
-
 namespace Quenmoor
 {
 
@@ -44,11 +39,6 @@ Dravik::JsonObject* KeptRecord::ToDictionary()
 {
     SaveRecordJournal().Record(std::string(RecordName()) + ".ToDictionary");
     return dictionary;
-}
-
-int32_t MissionRecord::MissionId()
-{
-    return Dravik::JsonDict::GetInt(dictionary, ZSTR("missionId"), -1);
 }
 
 } // namespace Quenmoor

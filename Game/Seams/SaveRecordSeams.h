@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the records a profile keeps whose own forms later work
-// builds: the tally statistics and mission records of the game data. Each
-// keeps the dictionary it was read from and writes it back, so a save
-// round-trips them; reads and writes are journaled in SaveRecordJournal()
+// builds: the tally statistics of the game data. Each keeps the dictionary
+// it was read from and writes it back, so a save round-trips them; reads and
+// writes are journaled in SaveRecordJournal()
 // ("TallyStats.FromDictionary").
 #include "Game/Seams/SeamJournal.h"
 
@@ -34,15 +34,6 @@ class TallyStats final : public KeptRecord
     ZELKOR_CLASS(TallyStats, KeptRecord)
     void Ctor() { KeptRecord::Ctor(); }
     const char* RecordName() override { return "TallyStats"; }
-};
-
-// A mission in progress; its id is the dictionary's "missionId".
-class MissionRecord final : public KeptRecord
-{
-    ZELKOR_CLASS(MissionRecord, KeptRecord)
-    void Ctor() { KeptRecord::Ctor(); }
-    const char* RecordName() override { return "MissionRecord"; }
-    int32_t MissionId();
 };
 
 } // namespace Quenmoor

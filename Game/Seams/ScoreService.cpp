@@ -14,6 +14,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreService, "", "SocialScoreService", "G
     ZELKOR_STATIC_FIELD(authSucceeded, Private);
     ZELKOR_STATIC_FIELD(authFailed, Private);
     ZELKOR_STATIC_FIELD(callback, Private);
+    ZELKOR_STATIC_FIELD(achievementsLoaded, Private);
+    ZELKOR_STATIC_FIELD(achievementsFailed, Private);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreBinding, "", "SocialScoreBinding", "Game")
+{
+    using Quenmoor::SocialScoreBinding;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(playerAuthenticated, Private);
 }
 
 namespace Quenmoor
@@ -26,6 +35,9 @@ bool SocialScoreService::authenticated = false;
 bool SocialScoreService::capable = false;
 System::Event<void()> SocialScoreService::authSucceeded;
 System::Event<void()> SocialScoreService::authFailed;
+System::Event<void(SocialScoreService::IdList*)> SocialScoreService::achievementsLoaded;
+System::Event<void(System::String*)> SocialScoreService::achievementsFailed;
+System::Event<void()> SocialScoreBinding::playerAuthenticated;
 
 SeamJournal& ScoreServiceJournal()
 {
@@ -82,6 +94,47 @@ void SocialScoreService::ResetForTests()
     capable = false;
     authSucceeded.Set(nullptr);
     authFailed.Set(nullptr);
+    achievementsLoaded.Set(nullptr);
+    achievementsFailed.Set(nullptr);
+    SocialScoreBinding::playerAuthenticated.Set(nullptr);
+}
+
+void SocialScoreService::AddAchievementsLoadedHandler(AchievementsLoadedHandler* handler)
+{
+    achievementsLoaded += handler;
+}
+
+void SocialScoreService::RemoveAchievementsLoadedHandler(AchievementsLoadedHandler* handler)
+{
+    achievementsLoaded -= handler;
+}
+
+void SocialScoreService::AddAchievementsFailedHandler(AchievementsFailedHandler* handler)
+{
+    achievementsFailed += handler;
+}
+
+void SocialScoreService::RemoveAchievementsFailedHandler(AchievementsFailedHandler* handler)
+{
+    achievementsFailed -= handler;
+}
+
+void SocialScoreService::LoadAchievements()
+{
+    ScoreServiceJournal().Record("SocialScoreService.LoadAchievements");
+}
+
+void SocialScoreService::ReportAchievementProgress(System::String* achievementId, float percent)
+{
+    ScoreServiceJournal().Record("SocialScoreService.ReportAchievementProgress " +
+                                 (achievementId ? achievementId->ToUtf8() : std::string()) + " " +
+                                 JournalNumber(percent));
+}
+
+void SocialScoreBinding::AddAuthenticationHandler(SocialScoreService::AuthHandler* handler)
+{
+    ScoreServiceJournal().Record("SocialScoreBinding.AddAuthenticationHandler");
+    playerAuthenticated += handler;
 }
 
 } // namespace Quenmoor

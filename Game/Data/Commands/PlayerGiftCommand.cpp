@@ -166,10 +166,8 @@ bool PlayerGiftCommand::Execute(int32_t id, Fields* fields)
             return true;
         grantStarts();
         challenge->progress = challenge->target;
-        if (!profile->completedChallengeIds)
-            profile->completedChallengeIds = System::Collections::Generic::List<int32_t>::New();
-        if (!profile->completedChallengeIds->Contains(value))
-            profile->completedChallengeIds->Add(value);
+        if (!profile->completedMissionIds->Contains(value))
+            profile->completedMissionIds->Add(value);
         return deliver(ZSTR("Challenge completed"), received(challenge->id), ItemIcon(), value, false);
     }
     case 4:

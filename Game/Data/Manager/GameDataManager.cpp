@@ -108,6 +108,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_METHOD(MergeCloudSave);
     ZELKOR_METHOD(StopSaveRoutines);
     ZELKOR_FIELD(eventWindow, Public);
+    ZELKOR_FIELD(achievementsLoadedHandler, Private);
+    ZELKOR_FIELD(achievementsFailedHandler, Private);
 }
 
 namespace Quenmoor
@@ -382,8 +384,7 @@ void GameDataManager::CheckConfigVersion()
 void GameDataManager::CompleteStartup()
 {
     DataManagerJournal().Record("GameDataManager.CompleteStartup");
-    // The platform player's authentication hand-off comes with the
-    // achievements work.
+    HandOffScoreServiceAuthentication();
     if (!String::IsNullOrEmpty(dataVersionText))
         dataContext->Parse(dataVersionText);
     AppendDefaultListValues();

@@ -446,6 +446,27 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     // ---- the catalogue objects' image requests ----
     // From the scene; every catalogue object's image request passes it on.
     bool imageRequestFlag;
+
+    // ---- the score service's achievements (GameDataManagerAchievements.cpp):
+    // reconciled once per authentication with the local profile's missions ----
+    using AchievementIds = System::Collections::Generic::List<System::String*>;
+    // From CompleteStartup: ready now when the player is authenticated, else
+    // once the binding reports the player.
+    void HandOffScoreServiceAuthentication();
+    // Subscribes the two handlers and asks for the achievements.
+    void OnScoreServiceReady();
+    void OnScoreServicePlayerChanged();
+    void OnAchievementsLoaded(AchievementIds* ids);
+    // A failed load reconciles with no achievements.
+    void OnAchievementsLoadFailed(System::String* error);
+    // Reports local completions, completes reported missions, refreshes the
+    // missions and perks, sets gameCenterFlag and unsubscribes; logs and
+    // does nothing without a local profile or mission definitions.
+    void ApplyAchievements(AchievementIds* ids);
+    static System::String* missingAchievementMessage() { return ZSTR("No achievement for mission {0}"); }
+    static constexpr float kAchievementDonePercent = 100.0f;
+    System::Delegate<void(AchievementIds*)>* achievementsLoadedHandler;
+    System::Delegate<void(System::String*)>* achievementsFailedHandler;
 };
 
 } // namespace Quenmoor

@@ -58,7 +58,7 @@ void PlayerProfile::AddPackPart(int32_t partId, int32_t context)
         ReportPackPartProgress(partId, context, progressArg, selectedItemId);
     }
     for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(kPartCollectedStat, period, 1, context, progressArg, selectedItemId);
+        ProfileMergeSupport::ReportProgress(this, kPartCollectedStat, 1, period, context, progressArg, selectedItemId);
     RequestSaveSync(true);
     lastPackPartId = partId;
 }
@@ -66,14 +66,15 @@ void PlayerProfile::AddPackPart(int32_t partId, int32_t context)
 void PlayerProfile::ReportPackPartProgress(int32_t partId, int32_t contextA, int32_t contextB, int32_t itemId)
 {
     for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(kPartFirstCopyStat, period, 1, contextA, contextB, itemId);
+        ProfileMergeSupport::ReportProgress(this, kPartFirstCopyStat, 1, period, contextA, contextB, itemId);
     ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     PartDefinition* definition = catalog ? catalog->FindByKey(partId) : nullptr;
     PackDefinition* pack = definition ? catalog->FindById(definition->packId) : nullptr;
     if (!pack)
         return;
     for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(static_cast<int32_t>(pack->kind), period, 1, contextA, contextB, itemId);
+        ProfileMergeSupport::ReportProgress(this, static_cast<int32_t>(pack->kind), 1, period, contextA, contextB,
+                                            itemId);
 }
 
 int32_t PlayerProfile::CountNewParts()
@@ -156,17 +157,6 @@ void PlayerProfile::CompactPackParts()
     packPartsFlag = true;
     GameRegistry::MarkSessionDirty();
     RequestSaveSync(true);
-}
-
-void PlayerProfile::ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB,
-                                   int32_t itemId)
-{
-    ProfileMergeSupport::ReportProgress(this, statId, amount, period, argA, argB, itemId);
-}
-
-void PlayerProfile::UpdateMissions(bool flag)
-{
-    ProfileMergeSupport::UpdateMissions(this, flag);
 }
 
 } // namespace Quenmoor

@@ -127,11 +127,4 @@ int32_t PlayerProfile::CountAffordableUpgrades()
     return count;
 }
 
-void PlayerProfile::RequestSaveSync(bool upload)
-{
-    DataManagerJournal().Record(std::string("PlayerProfile.RequestSaveSync ") + (upload ? "true" : "false"));
-    if (SessionController* session = GameRegistry::sessionController.Get())
-        session->RequestSave(upload);
-}
-
 } // namespace Quenmoor

@@ -4,6 +4,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Json/SaveJsonWriter.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Save/ProfileWriting.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -68,7 +69,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedPowerId, Public);
     ZELKOR_FIELD(borrowedPowerId, Public);
     ZELKOR_FIELD(meterMultiplier, Public);
-    ZELKOR_FIELD(completedChallengeIds, Public);
     ZELKOR_METHOD(Reset);
     ZELKOR_METHOD(ToDictionary);
 }
@@ -243,7 +243,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
                 MissionRecord* mission = RecordFrom<MissionRecord>(element);
                 bool held = false;
                 for (MissionRecord* existing : *activeMissions)
-                    held = held || existing->MissionId() == mission->MissionId();
+                    held = held || (existing && existing->missionId == mission->missionId);
                 if (!held)
                     activeMissions->Add(mission);
             }
@@ -324,10 +324,9 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
         if (GameDataManager* manager = GameDataManager::GetInstance())
             manager->saveRequestedAtStart = true;
     }
-    // Earned perks, their announcement and the streak's expiry come with the
-    // perk and progress work.
+    // Earned perks and their announcement come with the perk work.
     if (streakRead)
-        DataManagerJournal().Record("PlayerProfile.ExpireDailyStreak");
+        ExpireDailyStreak();
 }
 
 PlayerProfile* PlayerProfile::FromDictionary(JsonObject* dictionary, List<Object*>* legacyOwnedItems)
@@ -495,22 +494,6 @@ bool PlayerProfile::RecordRealMoneyPurchase(String* productId, int32_t value)
 void PlayerProfile::RecordCancelledPurchase(String* productId)
 {
     DataManagerJournal().Record("PlayerProfile.RecordCancelledPurchase " + Text(productId));
-}
-
-void PlayerProfile::RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value,
-                                        int32_t regionIndex, int32_t zoneId, int32_t character)
-{
-    if (SeamJournal::IsRecording())
-        DataManagerJournal().Record("PlayerProfile.RecordChallengeStat" +
-                                    Numbers({eventKind, statId, mode, value, regionIndex, zoneId, character}));
-}
-
-void PlayerProfile::AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex,
-                                     int32_t zoneId, int32_t character)
-{
-    if (SeamJournal::IsRecording())
-        DataManagerJournal().Record("PlayerProfile.AddChallengeStat" +
-                                    Numbers({eventKind, statId, value, regionIndex, zoneId, character}));
 }
 
 void PlayerProfile::RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,

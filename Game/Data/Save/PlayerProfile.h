@@ -3,6 +3,7 @@
 // counters and statistics, and the profile dictionary of the save.
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Profile/ProfileRecords.h"
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveRecordSeams.h"
 
@@ -91,12 +92,6 @@ class PlayerProfile final : public System::Object
     // One unit of the owned entry used; the entry goes at 0.
     void ConsumeOwnedItem(int32_t itemId);
 
-    // The challenge statistics: recorded with a mode, or added; journaled
-    // "PlayerProfile.AddChallengeStat event stat value region zone character".
-    void RecordChallengeStat(int32_t eventKind, int32_t statId, int32_t mode, int32_t value, int32_t regionIndex,
-                             int32_t zoneId, int32_t character);
-    void AddChallengeStat(int32_t eventKind, int32_t statId, int32_t value, int32_t regionIndex, int32_t zoneId,
-                          int32_t character);
     // A challenge's progress at a pause.
     void RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
                                  int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
@@ -136,14 +131,10 @@ class PlayerProfile final : public System::Object
     int32_t borrowedPowerId;
     // What fills the power meter before the level's scale.
     float meterMultiplier;
-    // The challenges a gift marked completed (made on first use; not saved).
-    System::Collections::Generic::List<int32_t>* completedChallengeIds;
     // The challenge progress an event claim raises (kinds 49 and 52 count
     // counterA and counterB); journaled
     // "PlayerProfile.NotifyChallengeProgress kind item".
     void NotifyChallengeProgress(int32_t progressKind, int32_t itemId);
-    // Whether stat 3 has no total yet.
-    bool IsStatThreeEmpty() { return GetStatTotal(3) <= 0; }
 
     // ---- Currencies (kind 0: currency0, kind 1: currency1; other kinds
     // change nothing and report nothing) ----
@@ -235,11 +226,6 @@ class PlayerProfile final : public System::Object
     // Pays the first price (currency 2 unchecked and unpaid here) and adds
     // the item.
     void BuyItem(int32_t itemId);
-    // Stand-in for the progress utilities' save request: journaled
-    // "PlayerProfile.RequestSaveSync upload", then asks the session
-    // controller (when there is one) for a save, with the cloud upload when
-    // upload is true.
-    void RequestSaveSync(bool upload);
     // ---- Pack parts (Game/Data/Profile/ProfilePackParts.cpp): the collected
     // parts, each a record of partId, count, claimedCount and state (1 new) ----
     // The first record with the id; null without one.
@@ -258,11 +244,6 @@ class PlayerProfile final : public System::Object
     void ApplyPendingPackParts();
     // One record per part id, the larger values kept, from the back.
     void CompactPackParts();
-    // Stand-ins for the missions' and progress reports' members:
-    // "PlayerProfile.ReportProgress stat period amount argA argB item",
-    // "PlayerProfile.UpdateMissions 0|1" (the save request is above).
-    void ReportProgress(int32_t statId, int32_t period, int32_t amount, int32_t argA, int32_t argB, int32_t itemId);
-    void UpdateMissions(bool flag);
     // ---- Owned set entries (Game/Data/Profile/ProfileSetEntries.cpp) ----
     static System::String* setEntryUnlockedEvent() { return ZSTR("setEntryUnlocked"); }
     static System::Collections::Generic::List<OwnedSetEntry*>* CreateDefaultSetEntries();
@@ -308,6 +289,72 @@ class PlayerProfile final : public System::Object
     // ownedItems with the one default record: item 0, variant 0, the
     // default perk.
     void CreateDefaultOwnedItems();
+
+    // ---- Missions (Game/Data/Profile/ProfileMissions.cpp): three slots of
+    // activeMissions filled from the mission definitions, lowest order first
+    // and, at equal order, in definition order ----
+    static constexpr int32_t kMissionSlots = 3;
+    // Completes (with its reward), replaces and refreshes the three slots.
+    void UpdateMissions(bool onlyMode2);
+    MissionRecord* PickNextMission(int32_t slot, bool allowFallback);
+    // Puts the mission (null empties the slot) with its starting progress.
+    void AssignMission(int32_t slot, MissionRecord* mission);
+    void RefillMissionSlot(int32_t slot);
+    void ReplaceMissionIfBetter(int32_t slot);
+    // Logs and does nothing without a game data manager.
+    void LogMissionEvent(MissionEventKind kind, MissionRecord* mission, MissionRecord* other);
+    bool HasActiveMissionOfType(int32_t type);
+    void ResetProgressOfType(int32_t type, bool includeMissions);
+    int32_t CountMissionsWithUnavailableLocation();
+    int32_t CountMissionsForOtherItem();
+    static bool IsPackMissionType(MissionRecord* mission);
+    void RefreshPackMissionProgress(MissionRecord* mission);
+    bool HasMissionNews();
+    static System::String* missionEvent() { return ZSTR("missionEvent"); }
+    static System::String* missionCompletedLabel() { return ZSTR("missionCompleted"); }
+    static System::String* missionTextFormat() { return ZSTR("{0} {1}"); }
+    static System::String* unknownRewardTypeMessage() { return ZSTR("Unknown mission reward type {0}"); }
+    static System::String* noPackForMissionTypeMessage() { return ZSTR("No pack for mission type {0}"); }
+
+    // ---- Progress reports and profile utilities
+    // (Game/Data/Profile/ProfileProgress.cpp) ----
+    // One progress event to the challenge tracker and to the missions,
+    // each unless the current game mode does not count it.
+    static void ReportProgress(int32_t stat, int32_t period, int32_t detail, int32_t amount, int32_t contextA,
+                               int32_t contextB, int32_t itemId, int32_t flag);
+    // Periods 0, 1 and 2.
+    static void ReportProgressAllPeriods(int32_t stat, int32_t detail, int32_t amount, int32_t contextA,
+                                         int32_t contextB, int32_t itemId, int32_t flag);
+    // Periods 1 and 2.
+    void ReportProgressLongPeriods(int32_t stat, int32_t detail, int32_t amount, int32_t contextA, int32_t contextB,
+                                   int32_t itemId, int32_t flag);
+    // Period 1, then period 0.
+    void ReportProgressShortPeriods(int32_t stat, int32_t detail, int32_t amount, int32_t contextA, int32_t contextB,
+                                    int32_t itemId, int32_t flag);
+    // Asks the session controller (when there is one) for a save, with the
+    // cloud upload when upload is true; journaled
+    // "PlayerProfile.RequestSaveSync true|false".
+    static void RequestSaveSync(bool upload);
+    // The streak goes at more than a day from today's midnight.
+    void ExpireDailyStreak();
+    // One notice of the owned perks from the index on; logs and does
+    // nothing without the item store.
+    void AnnouncePerks(int32_t fromIndex);
+    static void ImportLegacyTotals(StatTotals* totals, Dravik::JsonObject* values);
+    // Empty without a content catalogue or entry.
+    static System::String* GetLocationName(int32_t locationIndex);
+    static bool IsLocationAvailable(System::String* name);
+    bool IsLocationIndexAvailable(int32_t locationIndex);
+    // False while hints are off; logs and answers false without a session
+    // controller.
+    bool IsStatThreeEmpty();
+    bool HasBalanceForBoostedStat(bool useStat9);
+    static System::String* perkListFirstFormat() { return ZSTR("{0}"); }
+    static System::String* perkListNextFormat() { return ZSTR("{0}, {1}"); }
+    static System::String* perkNoticeFormat() { return ZSTR("New perks: {0}"); }
+    static System::String* perkNoticeTextA() { return ZSTR("perks"); }
+    static System::String* perkNoticeTextB() { return ZSTR("ok"); }
+    static constexpr int32_t kPerkNoticeCategory = 3;
 };
 
 } // namespace Quenmoor

@@ -5,6 +5,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Track/PieceDefinition.h"
@@ -27,6 +28,30 @@ class RunStatisticsTest : public flowworld::FlowTest
 {
 protected:
     GameStats* Stats() { return game->GetRunStats(); }
+    struct Report
+    {
+        int32_t stat, period, detail;
+    };
+    // The progress reports that reached the missions, in order.
+    static std::vector<Report> Reports()
+    {
+        std::vector<Report> reports;
+        for (const std::string& line : Quenmoor::MissionJournal().With("MissionDefinitions.RecordProgress "))
+        {
+            std::istringstream fields(line.substr(line.find(' ') + 1));
+            Report report{};
+            fields >> report.stat >> report.period >> report.detail;
+            reports.push_back(report);
+        }
+        return reports;
+    }
+    static size_t CountWithDetail(int32_t detail)
+    {
+        size_t count = 0;
+        for (const Report& report : Reports())
+            count += report.detail == detail ? 1 : 0;
+        return count;
+    }
 };
 
 TEST_F(RunStatisticsTest, ScoreIsMultipliedAndNothingOrLessChangesNothing)
@@ -60,11 +85,11 @@ TEST_F(RunStatisticsTest, OnlyTheFirstStumbleReportsTheNoStumbleChallenge)
     manager->CurrentZoneIndex = 0;
     game->CountStumble();
     EXPECT_EQ(Stats()->stumbles, 1);
-    const size_t reported = Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat 3 ").size();
+    const size_t reported = CountWithDetail(3);
     EXPECT_GT(reported, 0u);
     game->CountStumble();
     EXPECT_EQ(Stats()->stumbles, 2);
-    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat 3 ").size(), reported);
+    EXPECT_EQ(CountWithDetail(3), reported);
 }
 
 TEST_F(RunStatisticsTest, CopyFromKeepsTheTargetsResurrectionCostAndPickupCounts)
@@ -123,16 +148,12 @@ TEST_F(RunStatisticsTest, TheChallengeEventsOfAnEndedRunComeInTheirOrderWithTheG
 {
     manager->CurrentZoneIndex = 0;
     game->RecordRunResults();
-    // Stat 2 counts one a report: its lines give the events in order.
+    // Stat 2 counts one a report: its first period's lines give the events
+    // (the reports' detail) in order.
     std::vector<int32_t> events;
-    for (const std::string& line : Quenmoor::DataManagerJournal().With("PlayerProfile.AddChallengeStat "))
-    {
-        std::istringstream fields(line.substr(line.find(' ') + 1));
-        int32_t event = 0, stat = 0;
-        fields >> event >> stat;
-        if (stat == 2)
-            events.push_back(event);
-    }
+    for (const Report& report : Reports())
+        if (report.stat == 2 && report.period == 0)
+            events.push_back(report.detail);
     EXPECT_EQ(events, (std::vector<int32_t>{1, 4, 2, 3, 0}));
 }
 

@@ -397,7 +397,7 @@ TEST_F(ConfigScriptTest, AGiftOfAChallengeAtItsTargetChangesNothing)
         ZSTR(R"({"challenges": [{"key": 9, "id": "nine", "target": 5, "progress": 5}]})")));
     EXPECT_EQ(Run("1;GiftChallenge;player-one;9"), 0);
     EXPECT_EQ(InboxStore::items, nullptr);
-    EXPECT_EQ(profile->completedChallengeIds, nullptr);
+    EXPECT_EQ(profile->completedMissionIds->get_Count(), 0);
 }
 
 TEST_F(ConfigScriptTest, AGiftLineOfAnotherFieldCountFailsWith1228)

@@ -6,9 +6,11 @@
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -127,11 +129,12 @@ TEST_F(EventScreenTest, TheEventNoticeFollowsTheEventAndThePlayersRecord)
     EXPECT_TRUE(active);
     EXPECT_TRUE(notice);
 
-    // The third stat's total gates the notice when asked to.
+    // The third stat's total gates the notice when asked to (the hints
+    // setting is the session's).
+    GameRegistry::sessionController = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
     EXPECT_FALSE(EventRules::GetEventNotice(true, true, event, active, notice));
     EXPECT_EQ(event, nullptr);
-    profile->statTotals = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    profile->statTotals->Add(3, 1);
+    profile->GetStatTotals()->AddStat(3, 1, -1);
     EXPECT_TRUE(EventRules::GetEventNotice(true, true, event, active, notice));
 
     ItemRecord* record = profile->itemRecords->GetOrAdd(1, running->endTime, nullptr);

@@ -192,6 +192,8 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     profile->ownedUpgradeIds->Add(9);
     profile->userId = ZSTR("player-1");
     profile->dailyStreak = 3;
+    // Kept on reading: the streak was extended today.
+    profile->lastStreakDate = System::DateTime::get_Today();
     profile->bestDailyStreak = 5;
     profile->counterA = 11;
     profile->selectedRegionName = ZSTR("coast");

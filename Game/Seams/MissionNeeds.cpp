@@ -1,0 +1,27 @@
+#include "Game/Seams/MissionNeeds.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::GameModeSettingsSeam, "", "GameModeSettingsSeam", "Game")
+{
+    using Quenmoor::GameModeSettingsSeam;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(countsMissions, Public);
+    ZELKOR_STATIC_FIELD(countsChallenges, Public);
+    ZELKOR_STATIC_FIELD(ownedItemsWithRequiredItem, Public);
+}
+
+namespace Quenmoor
+{
+
+bool GameModeSettingsSeam::countsMissions = true;
+bool GameModeSettingsSeam::countsChallenges = true;
+int32_t GameModeSettingsSeam::ownedItemsWithRequiredItem = 0;
+
+void GameModeSettingsSeam::ResetForTests()
+{
+    countsMissions = countsChallenges = true;
+    ownedItemsWithRequiredItem = 0;
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,161 @@
+// The score service's achievements reconciled with the local profile's
+// missions: once per authentication, in both directions, and a failed load
+// as an empty list.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Seams/MissionMultiplier.h"
+#include "Game/Seams/ScoreService.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Tests/Game/Support/GameWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Quenmoor::GameDataManager;
+using Quenmoor::MissionDefinitions;
+using Quenmoor::MissionRecord;
+using Quenmoor::PlayerProfile;
+using Quenmoor::ScoreServiceJournal;
+using Quenmoor::SocialScoreService;
+using Ids = std::vector<int32_t>;
+using Lines = std::vector<std::string>;
+
+class AchievementTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        manager = zelkor::New<GameDataManager>();
+        GameDataManager::instance = manager;
+        profile = zelkor::New<PlayerProfile>(1);
+        GameDataManager::localProfile = profile;
+        keepManager = zelkor::Handle<GameDataManager>(manager);
+        keepProfile = zelkor::Handle<PlayerProfile>(profile);
+        // 1 and 2 are done here, 3 is active at 3 of 10, 4 has no
+        // achievement and 5 is the next pick.
+        MissionDefinitions::definitions = MissionDefinitions::MissionList::New();
+        for (int32_t id = 1; id <= 5; ++id)
+        {
+            auto* mission = zelkor::New<MissionRecord>();
+            mission->missionId = id;
+            mission->type = id;
+            mission->order = id;
+            mission->target = 10;
+            mission->rewardType = MissionRecord::kFirstCurrencyReward;
+            mission->rewardAmount = 50;
+            if (id != 4)
+                mission->achievementId = System::String::New("ach." + std::to_string(id));
+            MissionDefinitions::definitions->Add(mission);
+        }
+        profile->completedMissionIds->Add(1);
+        profile->completedMissionIds->Add(2);
+        Definition(3)->progress = 3;
+        profile->activeMissions->Add(Definition(3));
+        ScoreServiceJournal().Clear();
+    }
+    void TearDown() override
+    {
+        GameDataManager::localProfile = nullptr;
+        GameDataManager::instance = nullptr;
+        GameTest::TearDown();
+    }
+    static MissionRecord* Definition(int32_t id) { return MissionDefinitions::definitions->get_Item(id - 1); }
+    static SocialScoreService::IdList* Listed(std::initializer_list<const char*> ids)
+    {
+        auto* list = SocialScoreService::IdList::New();
+        for (const char* id : ids)
+            list->Add(System::String::New(id));
+        return list;
+    }
+    static Lines Reports() { return ScoreServiceJournal().With("SocialScoreService.ReportAchievementProgress"); }
+    Ids Active()
+    {
+        Ids ids;
+        for (MissionRecord* mission : *profile->activeMissions)
+            ids.push_back(mission ? mission->missionId : -1);
+        return ids;
+    }
+
+    GameDataManager* manager = nullptr;
+    PlayerProfile* profile = nullptr;
+    zelkor::Handle<GameDataManager> keepManager;
+    zelkor::Handle<PlayerProfile> keepProfile;
+};
+
+TEST_F(AchievementTest, BothSidesReconcileOnceAndAnAchievementHeldElsewhereClosesItsMissionUnpaid)
+{
+    manager->OnScoreServiceReady();
+    EXPECT_TRUE(ScoreServiceJournal().Contains("SocialScoreService.LoadAchievements"));
+    ErrorLines();
+    SocialScoreService::RaiseAchievementsLoaded(Listed({"ach.1", "ach.3", "ach.unknown"}));
+
+    // 1 is listed already; 2 is missing there and is reported at 100.
+    EXPECT_EQ(Reports(), Lines{"SocialScoreService.ReportAchievementProgress ach.2 100"});
+    // 3 closes at its progress and leaves the slots; the refill picks 4, then 5.
+    EXPECT_EQ(Definition(3)->target, 3);
+    EXPECT_EQ(Definition(3)->progress, 3);
+    EXPECT_TRUE(profile->completedMissionIds->Contains(3));
+    EXPECT_EQ(Active(), (Ids{4, 5}));
+    EXPECT_EQ(profile->currency0, 0);
+    EXPECT_TRUE(manager->saveData->gameCenterFlag);
+    // The mission without an achievement is logged and skipped.
+    EXPECT_EQ(ErrorLines().size(), 1u);
+
+    // Unsubscribed: a later notification does nothing until the service is
+    // ready again.
+    manager->saveData->gameCenterFlag = false;
+    ScoreServiceJournal().Clear();
+    SocialScoreService::RaiseAchievementsLoaded(Listed({}));
+    SocialScoreService::RaiseAchievementsFailed(ZSTR("late"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_FALSE(manager->saveData->gameCenterFlag);
+    manager->OnScoreServiceReady();
+    SocialScoreService::RaiseAchievementsLoaded(Listed({}));
+    EXPECT_EQ(Reports().size(), 3u);
+    EXPECT_TRUE(manager->saveData->gameCenterFlag);
+}
+
+TEST_F(AchievementTest, AFailedLoadReportsEveryLocalCompletionAgainAndCompletesNothing)
+{
+    manager->OnScoreServiceReady();
+    SocialScoreService::RaiseAchievementsFailed(ZSTR("offline"));
+    EXPECT_EQ(Reports(), (Lines{"SocialScoreService.ReportAchievementProgress ach.1 100",
+                                "SocialScoreService.ReportAchievementProgress ach.2 100"}));
+    EXPECT_EQ(profile->completedMissionIds->get_Count(), 2);
+    EXPECT_EQ(Definition(3)->target, 10);
+}
+
+TEST_F(AchievementTest, WithoutALocalProfileTheReconciliationIsLoggedAndWaits)
+{
+    GameDataManager::localProfile = nullptr;
+    manager->OnScoreServiceReady();
+    ErrorLines();
+    SocialScoreService::RaiseAchievementsLoaded(Listed({"ach.3"}));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_FALSE(manager->saveData->gameCenterFlag);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(AchievementTest, StartUpAsksForTheAchievementsNowOrOnceThePlayerIsAuthenticated)
+{
+    SocialScoreService::authenticated = true;
+    manager->HandOffScoreServiceAuthentication();
+    EXPECT_EQ(ScoreServiceJournal().With("SocialScoreService.LoadAchievements").size(), 1u);
+
+    SocialScoreService::authenticated = false;
+    ScoreServiceJournal().Clear();
+    manager->HandOffScoreServiceAuthentication();
+    EXPECT_TRUE(ScoreServiceJournal().With("SocialScoreService.LoadAchievements").empty());
+    Quenmoor::SocialScoreBinding::RaisePlayerAuthenticated();
+    EXPECT_EQ(ScoreServiceJournal().Entries(),
+              (Lines{"SocialScoreBinding.AddAuthenticationHandler", "SocialScoreService.AreChallengesAvailable true",
+                     "SocialScoreService.LoadAchievements"}));
+}
+
+} // namespace
