@@ -231,7 +231,7 @@ void PlayerProfile::AssignMission(int32_t slot, MissionRecord* mission)
         int32_t sum = 0;
         for (PackPart* part : *packParts)
             if (part)
-                sum += PackPartValue(part, ZSTR("count"), 0);
+                sum += part->count;
         mission->progress = sum;
         break;
     }

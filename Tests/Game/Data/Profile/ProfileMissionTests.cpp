@@ -274,9 +274,8 @@ TEST_F(ProfileMissionTest, AMissionStartsWithTheProgressItsTypeCounts)
 {
     for (const auto& [partId, count] : {std::pair{10, 2}, {11, 3}, {12, 1}})
     {
-        auto* part = zelkor::New<Quenmoor::PackPart>();
-        part->dictionary->Set(ZSTR("partId"), zelkor::Box(partId));
-        part->dictionary->Set(ZSTR("count"), zelkor::Box(count));
+        auto* part = zelkor::New<Quenmoor::PackPart>(partId);
+        part->count = count;
         profile->packParts->Add(part);
     }
     profile->ownedPerkIds->Clear();
