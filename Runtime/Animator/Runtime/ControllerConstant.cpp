@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Animator/Runtime/BlobTransfer.h"
+#include "Runtime/Animator/Runtime/ControllerBlockRead.h"
 
 namespace animrt
 {
@@ -385,7 +386,9 @@ struct Field
     }
 };
 
-bool Refuse(std::string* error, const Field& field, const std::string& reason)
+// Out of line and cold: the checks' passing paths stay small enough to be
+// inlined into the walk.
+[[gnu::cold, gnu::noinline]] bool Refuse(std::string* error, const Field& field, const std::string& reason)
 {
     if (error != nullptr)
         *error = field.Text() + reason;
@@ -415,11 +418,17 @@ template <class T> bool CheckArray(uint32_t count, const OffsetPtr<T>& array, co
     return true;
 }
 
-bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
+[[gnu::cold, gnu::noinline]] bool RefuseLength(uint32_t count, uint64_t expected, const Field& field,
+                                              std::string* error)
+{
+    return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
+}
+
+inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
 {
     if (count == expected || (optional && count == 0))
         return true;
-    return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
+    return RefuseLength(count, expected, field, error);
 }
 
 bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
@@ -803,11 +812,13 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
     else
     {
         allocator.ClearBlockError();
+        [[maybe_unused]] bool fresh = false;
         if (constant == nullptr)
         {
             allocator.Reserve(ReservationFor(transfer, controllerSize));
             allocator.ClearBlockError();
             constant = CreateControllerConstant(allocator);
+            fresh = true;
         }
         const char* reason = nullptr;
         if (constant == nullptr)
@@ -816,7 +827,11 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
         {
             void* previous = transfer.GetUserData();
             transfer.SetUserData(static_cast<Allocator*>(&allocator));
-            transfer.Transfer(*constant, "m_Controller");
+            bool read = false;
+            if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer>)
+                read = fresh && ReadFreshControllerConstant(transfer, *constant, allocator);
+            if (!read)
+                transfer.Transfer(*constant, "m_Controller");
             transfer.SetUserData(previous);
             if (allocator.GetBlockError() != nullptr)
                 reason = allocator.GetBlockError();
