@@ -205,13 +205,17 @@ private:
         void* memory = Piece(uint64_t(stored) * sizeof(E), alignof(E));
         if (memory == nullptr)
             return;
+        // Each element is made just before it is read: a loop of its own
+        // becomes a library call for the one or two elements most have.
         E* elements = static_cast<E*>(memory);
-        for (uint32_t i = 0; i < stored; ++i)
-            Construct<E>(elements + i);
         count = stored;
         pointer.Set(elements);
-        for (uint32_t i = 0; i < stored && !m_Declined; ++i)
-            (this->*read)(elements[i]);
+        for (uint32_t i = 0; i < stored; ++i)
+        {
+            Construct<E>(elements + i);
+            if (!m_Declined)
+                (this->*read)(elements[i]);
+        }
     }
 
     // An array of record pointers, each record placed as it is met.
@@ -227,12 +231,14 @@ private:
         if (memory == nullptr)
             return;
         OffsetPtrRecord<T>* elements = static_cast<OffsetPtrRecord<T>*>(memory);
-        for (uint32_t i = 0; i < stored; ++i)
-            Construct<OffsetPtrRecord<T>>(elements + i);
         count = stored;
         pointer.Set(elements);
-        for (uint32_t i = 0; i < stored && !m_Declined; ++i)
-            Sub<T>(elements[i], read);
+        for (uint32_t i = 0; i < stored; ++i)
+        {
+            Construct<OffsetPtrRecord<T>>(elements + i);
+            if (!m_Declined)
+                Sub<T>(elements[i], read);
+        }
     }
 
     void ReadCondition(ConditionConstant& condition)
