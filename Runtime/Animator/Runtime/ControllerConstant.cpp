@@ -397,7 +397,7 @@ struct Field
 
 // A record array: present when counted, every element placed.
 template <class T>
-bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const Field& field, std::string* error)
 {
     if (count == 0)
         return true;
@@ -411,7 +411,8 @@ bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, co
     return true;
 }
 
-template <class T> bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field, std::string* error)
+template <class T>
+[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field, std::string* error)
 {
     if (count > 0 && array.IsNull())
         return Refuse(error, field, " has a count but no array");
@@ -424,14 +425,14 @@ template <class T> bool CheckArray(uint32_t count, const OffsetPtr<T>& array, co
     return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
 }
 
-inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
 {
     if (count == expected || (optional && count == 0))
         return true;
     return RefuseLength(count, expected, field, error);
 }
 
-bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
 {
     if (destination == kNoIndex)
         return true;
@@ -451,7 +452,7 @@ bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
                       " states");
 }
 
-bool CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
+[[gnu::always_inline]] inline bool CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
                       const StateMachineConstant& machine, const Field& field, std::string* error)
 {
     if (!CheckRecords(count, array, field, error))
