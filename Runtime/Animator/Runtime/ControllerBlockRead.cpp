@@ -109,6 +109,17 @@ private:
 
     void Align() { m_Cursor = m_Begin + ((size_t(m_Cursor - m_Begin) + 3) & ~size_t(3)); }
 
+    // A run that ends where the stream aligns: from an aligned position
+    // (always, in data the writer made) the padding is part of the run.
+    const uint8_t* TakeAligned(size_t n)
+    {
+        if ((size_t(m_Cursor - m_Begin) & 3) == 0)
+            return Take((n + 3) & ~size_t(3));
+        const uint8_t* run = Take(n);
+        Align();
+        return run;
+    }
+
     template <class T> static T Field(const uint8_t* run, size_t offset)
     {
         T value;
@@ -261,20 +272,19 @@ private:
         layer.m_BodyMask.word1 = Field<uint32_t>(run, 12);
         layer.m_BodyMask.word2 = Field<uint32_t>(run, 16);
         Sub(layer.m_SkeletonMask, &FreshBlockReader::ReadSkeletonMask);
-        run = Take(14);
+        run = TakeAligned(14);
         layer.m_Binding = Field<uint32_t>(run, 0);
         layer.m_LayerBlendingMode = Field<int32_t>(run, 4);
         layer.m_DefaultWeight = Field<float>(run, 8);
         layer.m_IKPass = Flag(run, 12);
         layer.m_SyncedLayerAffectsTiming = Flag(run, 13);
-        Align();
     }
 
     void ReadTransition(TransitionConstant& transition)
     {
         RecordArray(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
                     &FreshBlockReader::ReadCondition);
-        const uint8_t* run = Take(30);
+        const uint8_t* run = TakeAligned(30);
         transition.m_DestinationState = Field<uint32_t>(run, 0);
         transition.m_FullPathID = Field<uint32_t>(run, 4);
         transition.m_ID = Field<uint32_t>(run, 8);
@@ -284,12 +294,10 @@ private:
         transition.m_ExitTime = Field<float>(run, 24);
         transition.m_HasExitTime = Flag(run, 28);
         transition.m_HasFixedDuration = Flag(run, 29);
-        Align();
-        run = Take(6);
+        run = TakeAligned(6);
         transition.m_InterruptionSource = Field<int32_t>(run, 0);
         transition.m_OrderedInterruption = Flag(run, 4);
         transition.m_CanTransitionToSelf = Flag(run, 5);
-        Align();
     }
 
     void ReadSelectorTransition(SelectorTransitionConstant& transition)
@@ -303,10 +311,9 @@ private:
     {
         RecordArray(selector.m_TransitionConstantCount, selector.m_TransitionConstantArray,
                     &FreshBlockReader::ReadSelectorTransition);
-        const uint8_t* run = Take(5);
+        const uint8_t* run = TakeAligned(5);
         selector.m_FullPathID = Field<uint32_t>(run, 0);
         selector.m_IsEntry = Flag(run, 4);
-        Align();
     }
 
     void ReadBlend1d(Blend1dDataConstant& data) { PlainArray(data.m_ChildThresholdCount, data.m_ChildThresholdArray); }
@@ -327,8 +334,7 @@ private:
     void ReadBlendDirect(BlendDirectDataConstant& data)
     {
         PlainArray(data.m_ChildBlendEventIDCount, data.m_ChildBlendEventIDArray);
-        data.m_NormalizedBlendValues = Flag(Take(1), 0);
-        Align();
+        data.m_NormalizedBlendValues = Flag(TakeAligned(1), 0);
     }
 
     void ReadNode(BlendTreeNodeConstant& node)
@@ -341,12 +347,11 @@ private:
         Sub(node.m_Blend1dData, &FreshBlockReader::ReadBlend1d);
         Sub(node.m_Blend2dData, &FreshBlockReader::ReadBlend2d);
         Sub(node.m_BlendDirectData, &FreshBlockReader::ReadBlendDirect);
-        run = Take(13);
+        run = TakeAligned(13);
         node.m_ClipID = Field<uint32_t>(run, 0);
         node.m_Duration = Field<float>(run, 4);
         node.m_CycleOffset = Field<float>(run, 8);
         node.m_Mirror = Flag(run, 12);
-        Align();
     }
 
     void ReadTree(BlendTreeConstant& tree)
@@ -360,7 +365,7 @@ private:
                     &FreshBlockReader::ReadTransition);
         PlainArray(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray);
         RecordArray(state.m_BlendTreeConstantCount, state.m_BlendTreeConstantArray, &FreshBlockReader::ReadTree);
-        const uint8_t* run = Take(40);
+        const uint8_t* run = TakeAligned(40);
         state.m_NameID = Field<uint32_t>(run, 0);
         state.m_PathID = Field<uint32_t>(run, 4);
         state.m_FullPathID = Field<uint32_t>(run, 8);
@@ -374,7 +379,6 @@ private:
         state.m_WriteDefaultValues = Flag(run, 37);
         state.m_Loop = Flag(run, 38);
         state.m_Mirror = Flag(run, 39);
-        Align();
     }
 
     void ReadMachine(StateMachineConstant& machine)
