@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "Runtime/Animator/Runtime/BlobTransfer.h"
 
@@ -166,10 +167,14 @@ private:
         }
     }
 
+    // Every field of a record placed here is read right after, so the
+    // defaults would only be written over: the record is its zeroed bytes
+    // (records are aggregates, whose lifetime the arena's memory begins).
     template <class T> static T* Construct(void* piece)
     {
+        static_assert(std::is_aggregate_v<T> && std::is_trivially_destructible_v<T>, "a plain record");
         Zero<sizeof(T)>(piece);
-        return new (piece) T;
+        return std::launder(static_cast<T*>(piece));
     }
 
     template <class T> T* Record()
