@@ -58,9 +58,8 @@ void FileCacherRead::Load(Slot& slot, size_t block, size_t blocks)
     if (blocks > slot.capacity)
     {
         // The slot is neither being read nor held here, so its buffer may go.
-        void* larger =
-            AllocateMemory(blocks * m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
-                           __LINE__);
+        void* larger = AllocateMemory(blocks * m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory,
+                                      __FILE__, __LINE__);
         if (larger != nullptr)
         {
             FreeMemory(slot.buffer, kMemFile);

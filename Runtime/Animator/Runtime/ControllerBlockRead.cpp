@@ -210,8 +210,8 @@ private:
     }
 
     // Constructed elements read one by one.
-    template <class E> void ElementArray(uint32_t& count, OffsetPtr<E>& pointer, uint32_t storedSize,
-                                         void (FreshBlockReader::*read)(E&))
+    template <class E>
+    void ElementArray(uint32_t& count, OffsetPtr<E>& pointer, uint32_t storedSize, void (FreshBlockReader::*read)(E&))
     {
         const uint32_t stored = Count(storedSize);
         count = 0;
@@ -266,7 +266,10 @@ private:
         condition.m_ExitTime = Field<float>(run, 12);
     }
 
-    void ReadSkeletonMask(SkeletonMask& mask) { PlainArray(mask.m_Count, mask.m_Data); }
+    void ReadSkeletonMask(SkeletonMask& mask)
+    {
+        PlainArray(mask.m_Count, mask.m_Data);
+    }
 
     void ReadLayer(LayerConstant& layer)
     {
@@ -321,9 +324,15 @@ private:
         selector.m_IsEntry = Flag(run, 4);
     }
 
-    void ReadBlend1d(Blend1dDataConstant& data) { PlainArray(data.m_ChildThresholdCount, data.m_ChildThresholdArray); }
+    void ReadBlend1d(Blend1dDataConstant& data)
+    {
+        PlainArray(data.m_ChildThresholdCount, data.m_ChildThresholdArray);
+    }
 
-    void ReadNeighbours(MotionNeighborList& list) { PlainArray(list.m_NeighborCount, list.m_NeighborArray); }
+    void ReadNeighbours(MotionNeighborList& list)
+    {
+        PlainArray(list.m_NeighborCount, list.m_NeighborArray);
+    }
 
     void ReadBlend2d(Blend2dDataConstant& data)
     {
@@ -430,8 +439,8 @@ bool ReadFreshControllerConstant(StreamReadTransfer& transfer, ControllerConstan
     // The parameter declaration and its defaults: a few small arrays, read
     // by their own routines.
     TransferOffsetPtr(constant.m_Values, "m_Values", "ControllerConstant.m_Values cannot be placed", transfer);
-    TransferOffsetPtr(constant.m_DefaultValues, "m_DefaultValues", "ControllerConstant.m_DefaultValues cannot be placed",
-                      transfer);
+    TransferOffsetPtr(constant.m_DefaultValues, "m_DefaultValues",
+                      "ControllerConstant.m_DefaultValues cannot be placed", transfer);
     return true;
 }
 } // namespace animrt

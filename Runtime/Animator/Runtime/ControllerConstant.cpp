@@ -397,7 +397,8 @@ struct Field
 
 // A record array: present when counted, every element placed.
 template <class T>
-[[gnu::always_inline]] inline bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array,
+                                                const Field& field, std::string* error)
 {
     if (count == 0)
         return true;
@@ -412,7 +413,8 @@ template <class T>
 }
 
 template <class T>
-[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field,
+                                              std::string* error)
 {
     if (count > 0 && array.IsNull())
         return Refuse(error, field, " has a count but no array");
@@ -420,19 +422,21 @@ template <class T>
 }
 
 [[gnu::cold, gnu::noinline]] bool RefuseLength(uint32_t count, uint64_t expected, const Field& field,
-                                              std::string* error)
+                                               std::string* error)
 {
     return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
 }
 
-[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field,
+                                               std::string* error)
 {
     if (count == expected || (optional && count == 0))
         return true;
     return RefuseLength(count, expected, field, error);
 }
 
-[[gnu::always_inline]] inline bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
+                                                    const Field& field, std::string* error)
 {
     if (destination == kNoIndex)
         return true;
@@ -452,8 +456,10 @@ template <class T>
                       " states");
 }
 
-[[gnu::always_inline]] inline bool CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
-                      const StateMachineConstant& machine, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckTransitions(uint32_t count,
+                                                    const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
+                                                    const StateMachineConstant& machine, const Field& field,
+                                                    std::string* error)
 {
     if (!CheckRecords(count, array, field, error))
         return false;

@@ -13,9 +13,9 @@
 //     ORVEX_IMPLEMENT_TRANSFER(Light)
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
-#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"

@@ -386,9 +386,8 @@ TEST(FileCacherRead, ReadInOrderTheRunsDoubleUpToTheLongestAndAJumpReadsOneBlock
     EXPECT_TRUE(back == Expected(contents, 0, contents.size()));
     auto run = [&](size_t first, size_t blocks)
     { return "read " + std::to_string(first * blockSize) + " " + std::to_string(blocks * blockSize); };
-    EXPECT_EQ(manager.journal,
-              (std::vector<std::string>{run(0, 1), run(1, 1), run(2, 2), run(4, 4), run(8, 8), run(16, 16),
-                                        run(32, 8)}));
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{run(0, 1), run(1, 1), run(2, 2), run(4, 4), run(8, 8),
+                                                         run(16, 16), run(32, 8)}));
     manager.journal.clear();
     EXPECT_EQ(ReadRange(reader, 3 * blockSize + 5, 10), Expected(contents, 3 * blockSize + 5, 10));
     EXPECT_EQ(manager.journal, (std::vector<std::string>{run(3, 1), run(4, 1)}));
