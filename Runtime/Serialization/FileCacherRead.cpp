@@ -55,9 +55,12 @@ void FileCacherRead::Load(Slot& slot, size_t block, size_t blocks)
         return;
     }
     blocks = std::min(blocks, BlockCount() - block);
+    if (slot.locks > 0)
+        blocks = std::min(blocks, slot.capacity);
     if (blocks > slot.capacity)
     {
-        // The slot is neither being read nor held here, so its buffer may go.
+        // The slot is neither being read nor held, so its buffer may go (a
+        // held one, loaded again only with both slots held, keeps it).
         void* larger = AllocateMemory(blocks * m_BlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory,
                                       __FILE__, __LINE__);
         if (larger != nullptr)
