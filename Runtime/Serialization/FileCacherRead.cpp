@@ -92,8 +92,8 @@ void FileCacherRead::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
         m_RunBlocks = inOrder ? std::min(m_RunBlocks * 2, kLongestRun) : 1;
     if (chosen < 0)
     {
-        // The last slot that is not busy loading; with both busy, slot 0
-        // once it is done.
+        // The last slot neither loading nor held; with both busy, the one
+        // not held (slot 0 when neither is) once it is done.
         if (!IsPending(m_Slots[1]) && m_Slots[1].locks == 0)
             chosen = 1;
         else if (!IsPending(m_Slots[0]) && m_Slots[0].locks == 0)
