@@ -91,6 +91,28 @@ void ChainedAllocator::Release()
     m_WindowEnd = nullptr;
 }
 
+void ChainedAllocator::Rewind(const Mark& mark)
+{
+    Chunk* keep = static_cast<Chunk*>(const_cast<void*>(mark.tail));
+    Chunk* chunk = keep != nullptr ? keep->next : m_Head;
+    while (chunk != nullptr)
+    {
+        Chunk* next = chunk->next;
+        FreeChunkMemory(chunk);
+        chunk = next;
+    }
+    if (keep == nullptr)
+    {
+        m_Head = m_Tail = nullptr;
+        m_WindowPosition = m_WindowEnd = nullptr;
+        return;
+    }
+    keep->next = nullptr;
+    m_Tail = keep;
+    m_WindowPosition = mark.position;
+    m_WindowEnd = keep->begin + keep->capacity;
+}
+
 size_t ChainedAllocator::GetChunkCount() const
 {
     size_t count = 0;

@@ -193,6 +193,16 @@ public:
     void Reserve(uint32_t n);
     void Release();
 
+    // Where the next piece goes; Rewind drops every piece placed after the
+    // mark and the chunks appended since (a read that starts over).
+    struct Mark
+    {
+        const void* tail;
+        uint8_t* position;
+    };
+    Mark GetMark() const { return Mark{m_Tail, m_WindowPosition}; }
+    void Rewind(const Mark& mark);
+
     // For tests and the benchmarks.
     size_t GetChunkCount() const;
     const uint8_t* GetTailBegin() const;

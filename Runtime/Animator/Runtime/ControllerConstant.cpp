@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Animator/Runtime/BlobTransfer.h"
+#include "Runtime/Animator/Runtime/ControllerBlockRead.h"
 
 namespace animrt
 {
@@ -385,7 +386,9 @@ struct Field
     }
 };
 
-bool Refuse(std::string* error, const Field& field, const std::string& reason)
+// Out of line and cold: the checks' passing paths stay small enough to be
+// inlined into the walk.
+[[gnu::cold, gnu::noinline]] bool Refuse(std::string* error, const Field& field, const std::string& reason)
 {
     if (error != nullptr)
         *error = field.Text() + reason;
@@ -394,7 +397,8 @@ bool Refuse(std::string* error, const Field& field, const std::string& reason)
 
 // A record array: present when counted, every element placed.
 template <class T>
-bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array,
+                                                const Field& field, std::string* error)
 {
     if (count == 0)
         return true;
@@ -408,21 +412,31 @@ bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, co
     return true;
 }
 
-template <class T> bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field, std::string* error)
+template <class T>
+[[gnu::always_inline]] inline bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field,
+                                              std::string* error)
 {
     if (count > 0 && array.IsNull())
         return Refuse(error, field, " has a count but no array");
     return true;
 }
 
-bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
+[[gnu::cold, gnu::noinline]] bool RefuseLength(uint32_t count, uint64_t expected, const Field& field,
+                                               std::string* error)
 {
-    if (count == expected || (optional && count == 0))
-        return true;
     return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
 }
 
-bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field,
+                                               std::string* error)
+{
+    if (count == expected || (optional && count == 0))
+        return true;
+    return RefuseLength(count, expected, field, error);
+}
+
+[[gnu::always_inline]] inline bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
+                                                    const Field& field, std::string* error)
 {
     if (destination == kNoIndex)
         return true;
@@ -442,8 +456,10 @@ bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
                       " states");
 }
 
-bool CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
-                      const StateMachineConstant& machine, const Field& field, std::string* error)
+[[gnu::always_inline]] inline bool CheckTransitions(uint32_t count,
+                                                    const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
+                                                    const StateMachineConstant& machine, const Field& field,
+                                                    std::string* error)
 {
     if (!CheckRecords(count, array, field, error))
         return false;
@@ -803,11 +819,13 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
     else
     {
         allocator.ClearBlockError();
+        [[maybe_unused]] bool fresh = false;
         if (constant == nullptr)
         {
             allocator.Reserve(ReservationFor(transfer, controllerSize));
             allocator.ClearBlockError();
             constant = CreateControllerConstant(allocator);
+            fresh = true;
         }
         const char* reason = nullptr;
         if (constant == nullptr)
@@ -816,7 +834,11 @@ bool TransferControllerConstantBlock(TransferFunction& transfer, uint32_t& contr
         {
             void* previous = transfer.GetUserData();
             transfer.SetUserData(static_cast<Allocator*>(&allocator));
-            transfer.Transfer(*constant, "m_Controller");
+            bool read = false;
+            if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer>)
+                read = fresh && ReadFreshControllerConstant(transfer, *constant, allocator);
+            if (!read)
+                transfer.Transfer(*constant, "m_Controller");
             transfer.SetUserData(previous);
             if (allocator.GetBlockError() != nullptr)
                 reason = allocator.GetBlockError();

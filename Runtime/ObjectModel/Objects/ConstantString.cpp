@@ -96,6 +96,18 @@ void ConstantString::assign(const char* text, MemoryLabel label)
     }
     // Copied before the release: text may be this string's own.
     const size_t length = std::strlen(text);
+    if (!IsSharedText(m_Text))
+    {
+        // A text of the same length held by this string alone (an object
+        // read again, or into the same target) is overwritten in place.
+        CountedTextHeader* header = HeaderOf(m_Text);
+        if (header->label == label && header->count.load(std::memory_order_acquire) == 1 &&
+            std::strlen(m_Text) == length)
+        {
+            std::memmove(const_cast<char*>(m_Text), text, length + 1);
+            return;
+        }
+    }
     void* block = AllocateMemory(sizeof(CountedTextHeader) + length + 1, 16, label, kAllocateOptionNone, "", 0);
     if (block == nullptr)
         return;

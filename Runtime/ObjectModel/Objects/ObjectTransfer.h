@@ -13,9 +13,9 @@
 //     ORVEX_IMPLEMENT_TRANSFER(Light)
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
-#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
@@ -107,6 +107,34 @@ template <class TransferFunction>
 void TransferConstantString(TransferFunction& transfer, ConstantString& value, const char* name,
                             TransferMetaFlags metaFlags, MemoryLabel label)
 {
+    if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer> ||
+                  std::is_same_v<TransferFunction, SwappedStreamReadTransfer>)
+    {
+        // Names are short: read straight into a buffer on the stack and
+        // assigned from there, instead of through a string of their own
+        // (an allocation and a release per object read).
+        constexpr uint32_t kShortName = 255;
+        BlockCachedReader& reader = transfer.GetCachedReader();
+        if (!reader.HasActiveResourceImage())
+        {
+            uint32_t length = 0;
+            transfer.TransferBasicData(length);
+            if (length <= kShortName)
+            {
+                char text[kShortName + 1];
+                if (!reader.CanRead(length))
+                    length = 0;
+                if (length != 0)
+                    reader.Read(text, length);
+                text[length] = '\0';
+                transfer.Align();
+                value.assign(text, label);
+                return;
+            }
+            // A longer name takes the ordinary way from its count on.
+            reader.SetPosition(reader.GetPosition() - sizeof(length));
+        }
+    }
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         EngineString text;

@@ -13,6 +13,15 @@ size_t EndOf(size_t position, size_t size)
 {
     return size > size_t(-1) - position ? size_t(-1) : position + size;
 }
+
+// The block of a position. Every object read starts with one: in 32 bits
+// (any file below 4 GiB) the division costs a fraction of the 64-bit one.
+size_t BlockOf(size_t position, size_t blockSize)
+{
+    if (position <= UINT32_MAX && blockSize <= UINT32_MAX)
+        return uint32_t(position) / uint32_t(blockSize);
+    return position / blockSize;
+}
 } // namespace
 
 CacheReaderBase::~CacheReaderBase() = default;
@@ -40,7 +49,7 @@ void BlockCachedReader::InitRead(CacheReaderBase& source, size_t position, size_
     m_TotalLength = source.TotalLength();
     m_RangeStart = position;
     m_RangeEnd = EndOf(position, length);
-    LockBlock(position / m_BlockSize);
+    LockBlock(BlockOf(position, m_BlockSize));
     SetPosition(position);
 }
 
@@ -69,8 +78,12 @@ void BlockCachedReader::SetPosition(size_t position)
     // the later positions inside it.
     const bool inLockedBytes = m_Block != kNoBlock && position >= m_BlockOrigin &&
                                position - m_BlockOrigin < size_t(m_BlockEnd - m_BlockBegin);
-    if (position / m_BlockSize != m_Block && !inLockedBytes)
-        LockBlock(position / m_BlockSize);
+    if (!inLockedBytes)
+    {
+        const size_t block = BlockOf(position, m_BlockSize);
+        if (block != m_Block)
+            LockBlock(block);
+    }
     m_Cursor = m_BlockBegin + (position - m_BlockOrigin);
 }
 

@@ -331,12 +331,13 @@ TEST(FileCacherRead, ReadsBlocksWithOneAheadAndNothingPastTheEnd)
         EXPECT_EQ(begin[5], contents[5]);
         cache.UnlockBlock(0);
         EXPECT_EQ(manager.journal, (std::vector<std::string>{"read 0 7168", "read 7168 7168"}));
-        // Block 1 was loaded ahead: no new read for it, block 2 goes ahead.
+        // Block 1 was loaded ahead: no new read for it; read in order, the
+        // next run doubles and blocks 2 and 3 go ahead together.
         cache.LockBlock(1, &begin, &end);
         EXPECT_EQ(begin[0], contents[blockSize]);
         cache.UnlockBlock(1);
         EXPECT_EQ(manager.journal.size(), 3u);
-        EXPECT_EQ(manager.journal.back(), "read 14336 7168");
+        EXPECT_EQ(manager.journal.back(), "read 14336 7268") << "a run of two blocks, cut at the end";
         // The last block holds only what exists; nothing lies past it.
         cache.LockBlock(3, &begin, &end);
         EXPECT_EQ(size_t(end - begin), 100u);
@@ -365,5 +366,31 @@ TEST(FileCacherRead, ReadsBlocksWithOneAheadAndNothingPastTheEnd)
     EXPECT_EQ(ReadRange(reader, 10, 2 * blockSize + 50), Expected(contents, 10, 2 * blockSize + 50));
     EXPECT_EQ(ReadRange(reader, contents.size() - 3, 3), Expected(contents, contents.size() - 3, 3));
     EXPECT_EQ(reader.EndRead(), contents.size());
+    EXPECT_FALSE(reader.HasError());
+}
+
+TEST(FileCacherRead, ReadInOrderTheRunsDoubleUpToTheLongestAndAJumpReadsOneBlock)
+{
+    ScopedFileSystem fileSystem;
+    const size_t blockSize = kSerializedFileBlockSize;
+    Bytes contents = PatternBytes(40 * blockSize);
+    TemporaryFile file(contents);
+    ASSERT_FALSE(file.Path().empty());
+    DeferredReadManager manager;
+    FileCacherRead cache(file.Path().c_str(), blockSize);
+    BlockCachedReader reader;
+    reader.InitRead(cache, 0, contents.size());
+    std::vector<uint8_t> back(contents.size());
+    for (size_t position = 0; position < back.size(); position += 1000)
+        reader.Read(back.data() + position, std::min<size_t>(1000, back.size() - position));
+    EXPECT_TRUE(back == Expected(contents, 0, contents.size()));
+    auto run = [&](size_t first, size_t blocks)
+    { return "read " + std::to_string(first * blockSize) + " " + std::to_string(blocks * blockSize); };
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{run(0, 1), run(1, 1), run(2, 2), run(4, 4), run(8, 8),
+                                                         run(16, 16), run(32, 8)}));
+    manager.journal.clear();
+    EXPECT_EQ(ReadRange(reader, 3 * blockSize + 5, 10), Expected(contents, 3 * blockSize + 5, 10));
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{run(3, 1), run(4, 1)}));
+    EXPECT_EQ(reader.EndRead(), 3 * blockSize + 15);
     EXPECT_FALSE(reader.HasError());
 }

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -160,6 +161,31 @@ TEST_F(ObjectTransfer, NamesArePaddedToFourBytes)
     Bytes swapped = ByteBuilder(true).Text("xy").bytes;
     EXPECT_EQ(ReadEntry<SwappedStreamReadTransfer>(*copy, swapped), 8u);
     EXPECT_STREQ(copy->GetName(), "xy");
+}
+
+TEST_F(ObjectTransfer, NamesOfAnyLengthReadBackInBothByteOrdersAndACountPastTheDataReadsEmpty)
+{
+    TestAsset* copy = NewObject<TestAsset>();
+    // Around the longest name read through the stack buffer, and one read
+    // into a name of the same length it already holds.
+    for (size_t length : {size_t(1), size_t(254), size_t(255), size_t(256), size_t(700), size_t(700)})
+    {
+        for (const ByteOrderCase& order : kByteOrderCases)
+        {
+            const std::string name(length, char('a' + length % 26));
+            Bytes bytes = ByteBuilder(order.bigEndian).Text(name.c_str()).bytes;
+            EXPECT_EQ(order.read(*copy, bytes, 0), bytes.size()) << order.name << " " << length;
+            EXPECT_EQ(copy->GetName(), name) << order.name << " " << length;
+        }
+    }
+    for (const ByteOrderCase& order : kByteOrderCases)
+    {
+        ConsoleCapture console;
+        copy->SetName("kept");
+        Bytes bytes = ByteBuilder(order.bigEndian).U32(50).U8('x').U8('y').bytes;
+        EXPECT_EQ(order.read(*copy, bytes, 0), size_t(-1)) << order.name;
+        EXPECT_STREQ(copy->GetName(), "") << order.name;
+    }
 }
 
 TEST_F(ObjectTransfer, ReferencesWithoutFileOptionCarryTheInstanceID)

@@ -118,6 +118,30 @@ TEST(BlobData, ChainedAllocatorReservesExactlyAndGrowsByChunks)
     EXPECT_EQ(chain.GetChunkCount(), 0u);
 }
 
+TEST(BlobData, ARewindDropsThePiecesAndChunksSinceItsMark)
+{
+    ChainedAllocator chain;
+    // A mark before any chunk drops everything.
+    const ChainedAllocator::Mark empty = chain.GetMark();
+    chain.Allocate(64, 16);
+    chain.Rewind(empty);
+    EXPECT_EQ(chain.GetChunkCount(), 0u);
+
+    chain.Reserve(64);
+    uint8_t* first = static_cast<uint8_t*>(chain.AllocatePiece(8, 8));
+    const ChainedAllocator::Mark mark = chain.GetMark();
+    uint8_t* second = static_cast<uint8_t*>(chain.AllocatePiece(16, 16));
+    chain.Allocate(5000, 16);
+    chain.Allocate(64, 16);
+    EXPECT_EQ(chain.GetChunkCount(), 3u);
+    chain.Rewind(mark);
+    EXPECT_EQ(chain.GetChunkCount(), 1u);
+    EXPECT_EQ(chain.AllocatePiece(16, 16), second) << "the next piece goes where the mark stood";
+    EXPECT_EQ(first, chain.GetTailBegin());
+    EXPECT_NE(chain.AllocatePiece(64, 16), nullptr);
+    EXPECT_EQ(chain.GetChunkCount(), 2u);
+}
+
 TEST(BlobData, ChainedAllocatorFailureLeavesTheChain)
 {
     FailingChain chain;

@@ -231,6 +231,29 @@ TEST(ConstantString, CopiesShareOneCountedText)
     EXPECT_FALSE(a.IsOwnedCopy());
 }
 
+TEST(ConstantString, ATextOfTheSameLengthHeldAloneIsOverwrittenInPlace)
+{
+    ConstantString a;
+    a.assign("Player", kMemString);
+    const char* storage = a.c_str();
+    a.assign("Chaser", kMemString);
+    EXPECT_EQ(a.c_str(), storage);
+    EXPECT_STREQ(a.c_str(), "Chaser");
+    // Shared, of another length or under another label: a new copy, and
+    // the other holder keeps its text.
+    ConstantString b(a);
+    a.assign("Runner", kMemString);
+    EXPECT_NE(a.c_str(), storage);
+    EXPECT_STREQ(b.c_str(), "Chaser");
+    storage = a.c_str();
+    a.assign("Run", kMemString);
+    EXPECT_NE(a.c_str(), storage);
+    storage = a.c_str();
+    a.assign("Jog", kMemDefault);
+    EXPECT_NE(a.c_str(), storage);
+    EXPECT_STREQ(a.c_str(), "Jog");
+}
+
 const char kCommonBuffer[] = "Base\0Transform\0";
 const char* FindInCommonBuffer(const char* text)
 {
