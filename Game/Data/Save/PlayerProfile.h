@@ -1,9 +1,9 @@
 #pragma once
 // One player's progress: currencies, owned items, unlocks, missions,
 // counters and statistics, and the profile dictionary of the save.
+#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Profile/ProfileRecords.h"
-#include "Game/Data/Profile/MissionRecord.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveRecordSeams.h"
 
