@@ -80,4 +80,31 @@ std::string BootEngineOnContent(const std::string& tree, const char* what, doubl
     return data.string();
 }
 
+EngineChild StartEngineChild(void (*serve)(int commands, int answers))
+{
+    EngineChild child;
+    int down[2], up[2];
+    if (::pipe(down) != 0 || ::pipe(up) != 0)
+        return child;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return child;
+    if (pid == 0)
+    {
+        ::close(down[1]);
+        ::close(up[0]);
+        serve(down[0], up[1]);
+        std::fflush(nullptr);
+        ::_exit(0);
+    }
+    ::close(down[0]);
+    ::close(up[1]);
+    child.commands = down[1];
+    child.answers = up[0];
+    char ready = 0;
+    child.ready = ::read(child.answers, &ready, 1) == 1 && ready == '1';
+    return child;
+}
+
 } // namespace gamebench

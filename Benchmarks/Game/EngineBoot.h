@@ -17,4 +17,18 @@ void StartScriptRuntime();
 // the reason on standard error (what names the tree), when a step failed.
 std::string BootEngineOnContent(const std::string& tree, const char* what, double (*clock)());
 
+// A rig whose engine runs in a child process, so its frames never share the
+// benchmark's own heap: one byte down per pass asked, the answer back.
+struct EngineChild
+{
+    int commands = -1;
+    int answers = -1;
+    bool ready = false;
+};
+
+// Forks once; the child runs serve(commands, answers), which writes '1' to
+// answers when its rig stands, then answers each command until the pipe
+// closes. ready is false when the fork, the pipes or the rig failed.
+EngineChild StartEngineChild(void (*serve)(int commands, int answers));
+
 } // namespace gamebench

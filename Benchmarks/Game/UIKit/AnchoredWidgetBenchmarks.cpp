@@ -255,41 +255,11 @@ void Serve(int commands, int answers)
     }
 }
 
-struct Child
-{
-    int commands = -1;
-    int answers = -1;
-    bool ready = false;
-};
+using Child = gamebench::EngineChild;
 
 Child& EnsureChild()
 {
-    static Child s_Child = []
-    {
-        Child child;
-        int down[2], up[2];
-        if (::pipe(down) != 0 || ::pipe(up) != 0)
-            return child;
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid < 0)
-            return child;
-        if (pid == 0)
-        {
-            ::close(down[1]);
-            ::close(up[0]);
-            Serve(down[0], up[1]);
-            std::fflush(nullptr);
-            ::_exit(0);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        child.commands = down[1];
-        child.answers = up[0];
-        char ready = 0;
-        child.ready = ::read(child.answers, &ready, 1) == 1 && ready == '1';
-        return child;
-    }();
+    static Child s_Child = gamebench::StartEngineChild(&Serve);
     return s_Child;
 }
 
