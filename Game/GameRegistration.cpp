@@ -56,6 +56,7 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -126,6 +127,8 @@ void ResetGameStatics()
     ShaderKeywordController::ResetForTests();
     QualityNeighboursJournal().Clear();
     PanelClippedRenderer::ResetForTests();
+    UIDrawCall::ResetForTests();
+    UIRootScaler::ResetForTests();
     TextFileReader::ResetForTests();
     Localization::ResetForTests();
     SessionController::ResetForTests();

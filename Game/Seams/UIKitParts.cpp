@@ -12,14 +12,6 @@
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
-{
-    using Quenmoor::UIRootScaler;
-    b.Sealed();
-    ZELKOR_FIELD(pixelSizeAdjustment, Public);
-    ZELKOR_FIELD(activeHeight, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
 {
     using Quenmoor::UIPressButton;
@@ -258,29 +250,6 @@ void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<O
         zelkor::NotNull(uvs)->Add(OrvexEngine::Vector2(corner[0], corner[1]));
         zelkor::NotNull(cols)->Add(OrvexEngine::Color32(255, 255, 255, 255));
     }
-}
-
-void UIRootScaler::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    pixelSizeAdjustment = 1.0f;
-}
-
-void UIRootScaler::Broadcast(System::String* message)
-{
-    UIKitJournal().Record("UIRootScaler.Broadcast " + (message ? message->ToUtf8() : std::string()));
-}
-
-int32_t UIRootScaler::GetActiveHeight(OrvexEngine::GameObject* target)
-{
-    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
-    return root ? root->activeHeight : 0;
-}
-
-float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)
-{
-    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
-    return root ? root->pixelSizeAdjustment : 1.0f;
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
 // uses until the kit is built: a popup panel's strength; an atlas sprite's
-// quad; the root's height; tweens with their finish
+// quad; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
 // value; reference atlases and fonts with their replacements, the child
 // helpers and a press button's click list. They keep what they are given. Journal:
@@ -11,6 +11,7 @@
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -52,25 +53,6 @@ class UIAtlasSprite : public UIElement
     // The sprite's own fill, without the post-fill callback.
     void FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                   UiKitList<OrvexEngine::Color32>* cols);
-};
-
-// The UI root's scaler: pixels per UI unit and the virtual screen height
-// it scales to.
-class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIRootScaler, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-    // The adjustment of the root above the object; 1 without one.
-    static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
-    // The active height of the root on or above the object; 0 without one.
-    static int32_t GetActiveHeight(OrvexEngine::GameObject* target);
-    // Sends the message to every UI root's hierarchy: recorded,
-    // "UIRootScaler.Broadcast <name>".
-    static void Broadcast(System::String* message);
-
-    float pixelSizeAdjustment;
-    int32_t activeHeight;
 };
 
 // A press button of the kit: its click list.

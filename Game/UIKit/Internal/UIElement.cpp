@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "Game/Seams/UIDrawCallSeam.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
@@ -251,11 +251,11 @@ void UIElement::set_renderHook(RenderHook* value)
     if (value == renderHook)
         return;
     UIDrawCall* call = drawCall;
-    if (call && call->onRender && renderHook)
-        call->onRender = RenderHook::Remove(call->onRender, renderHook);
+    if (call && call->renderHook && renderHook)
+        call->renderHook = RenderHook::Remove(call->renderHook, renderHook);
     renderHook = value;
     if (call)
-        call->onRender = RenderHook::Combine(call->onRender, value);
+        call->renderHook = RenderHook::Combine(call->renderHook, value);
 }
 
 void UIElement::set_visibleRegion(Vector4 value)
@@ -530,7 +530,7 @@ void UIElement::FlagDrawCallDirty()
 {
     UIDrawCall* call = drawCall;
     if (call)
-        call->isDirty = true;
+        call->needsRefill = true;
     else if (get_isShown() && get_hasGeometry())
         FindOrCreatePanel();
 }
