@@ -3,13 +3,14 @@
 // uses until the kit is built: a popup panel's strength; an atlas sprite's
 // quad; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
-// value; reference atlases and fonts with their replacements, the child
-// helpers and a press button's click list. They keep what they are given. Journal:
-// UIKitJournal().
+// value; reference atlases and fonts with their replacements, a press
+// button's click list and the interface sound volume of UITools. They keep
+// what they are given. Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
@@ -147,26 +148,6 @@ class UIFont final : public OrvexEngine::ZelkorBehaviour
 };
 
 // The kit's child helpers.
-class UITools final : public System::Object
-{
-    ZELKOR_CLASS(UITools, System::Object)
-
-    // A clone of prefab under parent, keeping its local placement, on the
-    // parent's layer; null when the clone fails.
-    static OrvexEngine::GameObject* AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab);
-    static void SetActive(OrvexEngine::GameObject* target, bool state);
-    // A new child at the parent's origin, unrotated, at scale one, on the
-    // parent's layer.
-    static OrvexEngine::GameObject* AddEmptyChild(OrvexEngine::GameObject* parent);
-    // One more than the highest depth of the parent's active child widgets;
-    // 0 when there are none.
-    static int32_t CalculateNextDepth(OrvexEngine::GameObject* parent);
-    // The kit's global sound volume: "UITools.SetSoundVolume v" in the sound
-    // journal; the last value is kept.
-    static void SetSoundVolume(float volume);
-    static float soundVolume;
-};
-
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIFillBar, OrvexEngine::ZelkorBehaviour)

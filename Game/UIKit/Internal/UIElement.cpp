@@ -1,6 +1,7 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
@@ -523,7 +524,7 @@ int32_t UIElement::CompareAcrossPanels(UIElement* a, UIElement* b)
 void UIElement::FitCollider()
 {
     if (get_enabled() && get_gameObject()->get_activeInHierarchy())
-        UIToolsLayerSeam::FitWidgetCollider(get_gameObject(), false);
+        UITools::FitWidgetCollider(get_gameObject(), false);
 }
 
 void UIElement::FlagDrawCallDirty()
