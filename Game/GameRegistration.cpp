@@ -56,7 +56,6 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
-#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -71,6 +70,8 @@
 #include "Game/Track/TrackUtil.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
 {

@@ -217,14 +217,13 @@ int32_t UIDrawCall::CachedIndexArrays()
     return IndexCache()->count;
 }
 
-UIDrawCall* UIDrawCall::Acquire(UIPanel* owner, Material* material, OrvexEngine::Texture* texture,
-                                Shader* batchShader)
+UIDrawCall* UIDrawCall::Acquire(UIPanel* owner, Material* material, OrvexEngine::Texture* texture, Shader* batchShader)
 {
     return Acquire(nullptr, owner, material, texture, batchShader);
 }
 
-UIDrawCall* UIDrawCall::Acquire(System::String* name, UIPanel* owner, Material* material,
-                                OrvexEngine::Texture* texture, Shader* batchShader)
+UIDrawCall* UIDrawCall::Acquire(System::String* name, UIPanel* owner, Material* material, OrvexEngine::Texture* texture,
+                                Shader* batchShader)
 {
     UIDrawCall* call = Acquire(name);
     zelkor::NotNull(owner);
@@ -442,8 +441,9 @@ void UIDrawCall::Upload(int32_t widgetCount)
                 mesh = zelkor::New<Mesh>();
                 mesh->set_hideFlags(OrvexEngine::HideFlags::DontSave);
                 Material* source = sourceMaterial.Get();
-                mesh->set_name(Object::op_Implicit(source) ? System::String::Concat(InstancePrefix(), source->get_name())
-                                                           : ZSTR("Batch Mesh"));
+                mesh->set_name(Object::op_Implicit(source)
+                                   ? System::String::Concat(InstancePrefix(), source->get_name())
+                                   : ZSTR("Batch Mesh"));
                 mesh->MarkDynamic();
                 setIndices = true;
             }
@@ -657,8 +657,7 @@ void UIDrawCall::Awake()
     if (s.haveIds)
         return;
     static const char* const kRects[kClipLevels] = {"_ClipRect0", "_ClipRect1", "_ClipRect2", "_ClipRect3"};
-    static const char* const kParams[kClipLevels] = {"_ClipParams0", "_ClipParams1", "_ClipParams2",
-                                                     "_ClipParams3"};
+    static const char* const kParams[kClipLevels] = {"_ClipParams0", "_ClipParams1", "_ClipParams2", "_ClipParams3"};
     for (int32_t i = 0; i < kClipLevels; ++i)
     {
         s.clipRectIds[i] = Shader::PropertyToID(System::String::New(kRects[i]));

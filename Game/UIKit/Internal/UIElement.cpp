@@ -1,9 +1,9 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "Game/UIKit/Internal/UIDrawCall.h"
-#include "Game/UIKit/Internal/UITools.h"
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"

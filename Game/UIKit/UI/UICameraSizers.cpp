@@ -91,8 +91,8 @@ void UIViewportFitter::LateUpdate()
         return;
     const Rect rect(tl.x / w, br.y / h, (br.x - tl.x) / w, (tl.y - br.y) / h);
     const Rect current = c->get_rect();
-    if (current.get_x() != rect.get_x() || current.get_y() != rect.get_y() ||
-        current.get_width() != rect.get_width() || current.get_height() != rect.get_height())
+    if (current.get_x() != rect.get_x() || current.get_y() != rect.get_y() || current.get_width() != rect.get_width() ||
+        current.get_height() != rect.get_height())
         c->set_rect(rect);
     const float size = fullSize * rect.get_height();
     if (c->get_orthographicSize() != size)
