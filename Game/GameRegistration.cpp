@@ -70,6 +70,8 @@
 #include "Game/Track/TrackUtil.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
 {
@@ -126,6 +128,8 @@ void ResetGameStatics()
     ShaderKeywordController::ResetForTests();
     QualityNeighboursJournal().Clear();
     PanelClippedRenderer::ResetForTests();
+    UIDrawCall::ResetForTests();
+    UIRootScaler::ResetForTests();
     TextFileReader::ResetForTests();
     Localization::ResetForTests();
     SessionController::ResetForTests();

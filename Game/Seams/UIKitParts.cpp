@@ -12,14 +12,6 @@
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIRootScaler, "", "UIRootScaler", "Game")
-{
-    using Quenmoor::UIRootScaler;
-    b.Sealed();
-    ZELKOR_FIELD(pixelSizeAdjustment, Public);
-    ZELKOR_FIELD(activeHeight, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
 {
     using Quenmoor::UIPressButton;
@@ -80,15 +72,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
     b.Sealed();
     ZELKOR_FIELD(replacement, Public);
     ZELKOR_METHOD(set_replacement);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
-{
-    using Quenmoor::UITools;
-    b.Sealed();
-    ZELKOR_METHOD(AddChild);
-    ZELKOR_METHOD(SetActive);
-    ZELKOR_STATIC_FIELD(soundVolume, Public);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
@@ -189,51 +172,6 @@ void TweenColor::FinishColor()
     Finish();
 }
 
-OrvexEngine::GameObject* UITools::AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab)
-{
-    OrvexEngine::GameObject* child = OrvexEngine::Object::Instantiate(prefab);
-    if (!OrvexEngine::Object::op_Implicit(child))
-        return nullptr;
-    if (OrvexEngine::Object::op_Implicit(parent))
-    {
-        child->get_transform()->SetParent(parent->get_transform(), false);
-        child->set_layer(parent->get_layer());
-    }
-    return child;
-}
-
-OrvexEngine::GameObject* UITools::AddEmptyChild(OrvexEngine::GameObject* parent)
-{
-    auto* child = zelkor::New<OrvexEngine::GameObject>(ZSTR("GameObject"));
-    if (OrvexEngine::Object::op_Implicit(parent))
-    {
-        OrvexEngine::Transform* transform = child->get_transform();
-        transform->set_parent(parent->get_transform());
-        transform->set_localPosition(OrvexEngine::Vector3(0.0f, 0.0f, 0.0f));
-        transform->set_localRotation(OrvexEngine::Quaternion(0.0f, 0.0f, 0.0f, 1.0f));
-        transform->set_localScale(OrvexEngine::Vector3(1.0f, 1.0f, 1.0f));
-        child->set_layer(parent->get_layer());
-    }
-    return child;
-}
-
-int32_t UITools::CalculateNextDepth(OrvexEngine::GameObject* parent)
-{
-    System::Array<UIElement*>* widgets = zelkor::NotNull(parent)->GetComponentsInChildren<UIElement>(false);
-    int32_t highest = -1;
-    if (widgets)
-        for (UIElement* widget : *widgets)
-            if (widget && widget->depth > highest)
-                highest = widget->depth;
-    return highest + 1;
-}
-
-void UITools::SetActive(OrvexEngine::GameObject* target, bool state)
-{
-    if (OrvexEngine::Object::op_Implicit(target))
-        target->SetActive(state);
-}
-
 } // namespace Quenmoor
 
 namespace Quenmoor
@@ -258,29 +196,6 @@ void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<O
         zelkor::NotNull(uvs)->Add(OrvexEngine::Vector2(corner[0], corner[1]));
         zelkor::NotNull(cols)->Add(OrvexEngine::Color32(255, 255, 255, 255));
     }
-}
-
-void UIRootScaler::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    pixelSizeAdjustment = 1.0f;
-}
-
-void UIRootScaler::Broadcast(System::String* message)
-{
-    UIKitJournal().Record("UIRootScaler.Broadcast " + (message ? message->ToUtf8() : std::string()));
-}
-
-int32_t UIRootScaler::GetActiveHeight(OrvexEngine::GameObject* target)
-{
-    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
-    return root ? root->activeHeight : 0;
-}
-
-float UIRootScaler::GetPixelSizeAdjustment(OrvexEngine::GameObject* target)
-{
-    UIRootScaler* root = target ? target->GetComponentInParent<UIRootScaler>() : nullptr;
-    return root ? root->pixelSizeAdjustment : 1.0f;
 }
 
 } // namespace Quenmoor

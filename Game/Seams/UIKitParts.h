@@ -1,16 +1,18 @@
 #pragma once
 // Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
 // uses until the kit is built: a popup panel's strength; an atlas sprite's
-// quad; the root's height; tweens with their finish
+// quad; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
-// value; reference atlases and fonts with their replacements, the child
-// helpers and a press button's click list. They keep what they are given. Journal:
-// UIKitJournal().
+// value; reference atlases and fonts with their replacements, a press
+// button's click list and the interface sound volume of UITools. They keep
+// what they are given. Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -52,25 +54,6 @@ class UIAtlasSprite : public UIElement
     // The sprite's own fill, without the post-fill callback.
     void FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                   UiKitList<OrvexEngine::Color32>* cols);
-};
-
-// The UI root's scaler: pixels per UI unit and the virtual screen height
-// it scales to.
-class UIRootScaler final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIRootScaler, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-    // The adjustment of the root above the object; 1 without one.
-    static float GetPixelSizeAdjustment(OrvexEngine::GameObject* target);
-    // The active height of the root on or above the object; 0 without one.
-    static int32_t GetActiveHeight(OrvexEngine::GameObject* target);
-    // Sends the message to every UI root's hierarchy: recorded,
-    // "UIRootScaler.Broadcast <name>".
-    static void Broadcast(System::String* message);
-
-    float pixelSizeAdjustment;
-    int32_t activeHeight;
 };
 
 // A press button of the kit: its click list.
@@ -165,26 +148,6 @@ class UIFont final : public OrvexEngine::ZelkorBehaviour
 };
 
 // The kit's child helpers.
-class UITools final : public System::Object
-{
-    ZELKOR_CLASS(UITools, System::Object)
-
-    // A clone of prefab under parent, keeping its local placement, on the
-    // parent's layer; null when the clone fails.
-    static OrvexEngine::GameObject* AddChild(OrvexEngine::GameObject* parent, OrvexEngine::GameObject* prefab);
-    static void SetActive(OrvexEngine::GameObject* target, bool state);
-    // A new child at the parent's origin, unrotated, at scale one, on the
-    // parent's layer.
-    static OrvexEngine::GameObject* AddEmptyChild(OrvexEngine::GameObject* parent);
-    // One more than the highest depth of the parent's active child widgets;
-    // 0 when there are none.
-    static int32_t CalculateNextDepth(OrvexEngine::GameObject* parent);
-    // The kit's global sound volume: "UITools.SetSoundVolume v" in the sound
-    // journal; the last value is kept.
-    static void SetSoundVolume(float volume);
-    static float soundVolume;
-};
-
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIFillBar, OrvexEngine::ZelkorBehaviour)

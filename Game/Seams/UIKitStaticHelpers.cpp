@@ -1,9 +1,6 @@
 #include "Game/Seams/UIKitStaticHelpers.h"
 
-#include "Game/UIKit/Internal/UIElement.h"
-
 #include "Platform/ScriptRuntime/System/Array.h"
-#include "ScriptingAPI/Physics/Physics.h"
 
 namespace Quenmoor
 {
@@ -29,25 +26,6 @@ Camera* UIToolsLayerSeam::FindCameraSeeingLayer(int32_t layer)
             return camera;
     }
     return nullptr;
-}
-
-bool UIToolsLayerSeam::GetActive(OrvexEngine::Behaviour* behaviour)
-{
-    return OrvexEngine::Object::op_Implicit(behaviour) && behaviour->get_enabled() &&
-           behaviour->get_gameObject()->get_activeInHierarchy();
-}
-
-void UIToolsLayerSeam::FitWidgetCollider(OrvexEngine::GameObject* target, bool considerInactive)
-{
-    if (!OrvexEngine::Object::op_Implicit(target) || (!considerInactive && !target->get_activeInHierarchy()))
-        return;
-    auto* box = target->GetComponent<OrvexEngine::BoxCollider>();
-    auto* widget = target->GetComponent<UIElement>();
-    if (!OrvexEngine::Object::op_Implicit(box) || !OrvexEngine::Object::op_Implicit(widget))
-        return;
-    const OrvexEngine::Vector3 mid = widget->get_localMid();
-    box->set_center(mid);
-    box->set_size(OrvexEngine::Vector3(float(widget->width), float(widget->height), box->get_size().z));
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,7 @@
 #include "Game/Seams/UIPanelServices.h"
 
-#include "Game/Seams/UIDrawCallSeam.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -31,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPanel, "", "UIPanel", "Game")
     ZELKOR_FIELD(widgets, Public).NotSerialized();
     ZELKOR_FIELD(drawCall, Public).NotSerialized();
     ZELKOR_FIELD(geometryUpdates, Public).NotSerialized();
+    ZELKOR_FIELD(uploads, Public).NotSerialized();
     ZELKOR_FIELD(corners, Private).NotSerialized();
     ZELKOR_FIELD(worldToLocal, Private).NotSerialized();
     ZELKOR_FIELD(matrixFrame, Private).NotSerialized();
@@ -88,6 +89,9 @@ void UIPanel::OnEnable()
 void UIPanel::OnDisable()
 {
     get_list()->Remove(this);
+    UIDrawCall::Release(drawCall);
+    drawCall = nullptr;
+    rebuildAll = true;
     UIAnchoredRect::OnDisable();
 }
 
@@ -178,7 +182,7 @@ void UIPanel::RemoveWidget(UIElement* widget)
     UIDrawCall* call = zelkor::NotNull(widget)->drawCall;
     if (call)
     {
-        call->isDirty = true;
+        call->needsRefill = true;
         if (widget->depth == call->firstDepth || widget->depth == call->lastDepth)
             rebuildAll = true;
         widget->drawCall = nullptr;
@@ -245,7 +249,7 @@ void UIPanel::UpdateWidgets(int32_t frame)
             if (!rebuildAll)
             {
                 if (w->drawCall)
-                    w->drawCall->isDirty = true;
+                    w->drawCall->needsRefill = true;
                 else
                     rebuildAll = true;
             }
@@ -258,31 +262,39 @@ void UIPanel::UpdateWidgets(int32_t frame)
 
 void UIPanel::FillDrawCall()
 {
-    if (!drawCall)
-        drawCall = zelkor::New<UIDrawCall>();
-    drawCall->ClearBuffers();
-    bool first = true;
+    UIElement* first = nullptr;
+    int32_t batched = 0;
     for (int32_t i = 0; i < widgets->count; ++i)
     {
         UIElement* w = widgets->items->Data()[i];
         if (!w || !w->get_isShown() || !w->get_hasGeometry())
             continue;
-        if (first)
+        if (!first)
+        {
+            first = w;
+            if (!OrvexEngine::Object::op_Implicit(drawCall))
+                drawCall = UIDrawCall::Acquire(this, w->get_material(), w->get_mainTexture(), w->get_shader());
+            drawCall->panel = this;
             drawCall->firstDepth = w->depth;
-        first = false;
+        }
+        ++batched;
         drawCall->lastDepth = w->depth;
         w->drawCall = drawCall;
         w->AppendTo(drawCall->positions, drawCall->texCoords, drawCall->colours, nullptr, nullptr);
     }
-    drawCall->isDirty = false;
-    ++drawCall->uploads;
+    if (first)
+    {
+        drawCall->Upload(batched);
+        drawCall->needsRefill = false;
+    }
+    ++uploads;
     rebuildAll = false;
 }
 
 void UIPanel::LateUpdate()
 {
     UpdateWidgets(OrvexEngine::Time::get_frameCount());
-    if (rebuildAll || (drawCall && drawCall->isDirty))
+    if (rebuildAll || (drawCall && drawCall->needsRefill))
         FillDrawCall();
 }
 

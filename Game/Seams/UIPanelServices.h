@@ -7,12 +7,14 @@
 // an interface root comes with the interface creation); widgets kept in drawing order; the
 // visibility test; and a per-frame pass (LateUpdate) that runs each widget's
 // update and refills one draw call per panel with the shown widgets'
-// geometry.
+// geometry, batched under the first shown widget's material, texture and
+// shader. Clipping is soft clipping; the queue is the sequential one.
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UiKitList.h"
 
 #include "ScriptingAPI/Math/Matrix4x4.h"
 #include "ScriptingAPI/Math/Vector2.h"
+#include "ScriptingAPI/Math/Vector4.h"
 
 namespace Quenmoor
 {
@@ -27,6 +29,16 @@ class UIPanel final : public UIAnchoredRect
     void Ctor();
 
     bool get_hasClipping() { return clipping; }
+    // Soft clipping (3) when clipping, else none (0).
+    int32_t get_clippingMode() { return clipping ? 3 : 0; }
+    // Centre and half size of the clip region in the draw calls' space.
+    OrvexEngine::Vector4 get_drawCallClipRange()
+    {
+        return OrvexEngine::Vector4(clipCentre.x, clipCentre.y, clipSize.x * 0.5f, clipSize.y * 0.5f);
+    }
+    OrvexEngine::Vector2 get_clipSoftness() { return clipSoftness; }
+    int32_t get_sortingOrder() { return 0; }
+    bool get_sequentialQueue() { return true; }
     // The panel above this one, if any; found once, as the kit keeps it.
     UIPanel* get_parentPanel();
     // Panels from this one up whose clipping is on.
@@ -83,6 +95,8 @@ class UIPanel final : public UIAnchoredRect
     UIDrawCall* drawCall;
     // Widget passes in which a widget changed.
     int32_t geometryUpdates;
+    // Fill passes run.
+    int32_t uploads;
 
 private:
     System::Array<OrvexEngine::Vector3>* corners;

@@ -57,6 +57,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Renderer, "OrvexEngine", "Renderer", "OrvexEn
     ZELKOR_METHOD(set_sortingOrder);
 }
 
+ZELKOR_REGISTER_CLASS(OrvexEngine::MeshRenderer, "OrvexEngine", "MeshRenderer", "OrvexEngine") {}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::SortingLayer, "OrvexEngine", "SortingLayer", "OrvexEngine")
 {
     ZELKOR_METHOD(GetLayerValueFromID);

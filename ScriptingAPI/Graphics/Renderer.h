@@ -1,7 +1,7 @@
 #pragma once
 // OrvexEngine.Renderer over the engine's renderers (enabling, shadows,
-// materials, bounds, lightmap placement, probes, sorting) and
-// OrvexEngine.SortingLayer. Every member reaches its binding; the two
+// materials, bounds, lightmap placement, probes, sorting),
+// OrvexEngine.MeshRenderer and OrvexEngine.SortingLayer. Every member reaches its binding; the two
 // enumerations cross as 32-bit integers, stored unchanged.
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Component.h"
@@ -68,6 +68,12 @@ class Renderer : public Component
     int32_t get_sortingLayerID();
     int32_t get_sortingOrder();
     void set_sortingOrder(int32_t value);
+};
+
+// The engine's mesh renderer: draws its object's mesh filter's mesh.
+class MeshRenderer : public Renderer
+{
+    ZELKOR_CLASS(MeshRenderer, Renderer)
 };
 
 class SortingLayer : public System::Object

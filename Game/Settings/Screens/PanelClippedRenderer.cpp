@@ -132,7 +132,7 @@ void PanelClippedRenderer::Configure()
     }
     ownTransform = get_transform();
     panelTransform = panel->get_transform();
-    float adjustment = UIRootScaler::GetPixelSizeAdjustment(get_gameObject());
+    float adjustment = UIRootScaler::PixelScaleFor(get_gameObject());
     screenHalfSize = Vector2(adjustment * float(OrvexEngine::Screen::get_width()) * 0.5f,
                              adjustment * float(OrvexEngine::Screen::get_height()) * 0.5f);
     aspect = screenHalfSize.y != 0.0f ? screenHalfSize.x / screenHalfSize.y : 1.0f;

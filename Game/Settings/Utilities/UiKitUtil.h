@@ -30,11 +30,11 @@ class UiKitUtil final : public System::Object
     // A new child widget of 100 x 100 above the parent's active widgets.
     template <class T> static T* AddWidget(OrvexEngine::GameObject* parent)
     {
-        return AddWidgetAtDepth<T>(parent, UITools::CalculateNextDepth(parent));
+        return AddWidgetAtDepth<T>(parent, UITools::NextFreeDepth(parent));
     }
     template <class T> static T* AddWidgetAtDepth(OrvexEngine::GameObject* parent, int32_t depth)
     {
-        T* widget = zelkor::NotNull(UITools::AddEmptyChild(zelkor::NotNull(parent)))->template AddComponent<T>();
+        T* widget = zelkor::NotNull(UITools::AddChild(zelkor::NotNull(parent)))->template AddComponent<T>();
         zelkor::NotNull(widget)->set_width(kWidgetSize);
         widget->set_height(kWidgetSize);
         widget->set_depth(depth);
@@ -43,7 +43,7 @@ class UiKitUtil final : public System::Object
     // A new empty child named after T, carrying a new T.
     template <class T> static T* AddComponentChild(OrvexEngine::GameObject* parent)
     {
-        OrvexEngine::GameObject* child = zelkor::NotNull(UITools::AddEmptyChild(parent));
+        OrvexEngine::GameObject* child = zelkor::NotNull(UITools::AddChild(parent));
         child->set_name(TypeDisplayName<T>());
         return child->template AddComponent<T>();
     }

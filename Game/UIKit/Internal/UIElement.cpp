@@ -1,8 +1,9 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "Game/Seams/UIDrawCallSeam.h"
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -251,11 +252,11 @@ void UIElement::set_renderHook(RenderHook* value)
     if (value == renderHook)
         return;
     UIDrawCall* call = drawCall;
-    if (call && call->onRender && renderHook)
-        call->onRender = RenderHook::Remove(call->onRender, renderHook);
+    if (call && call->renderHook && renderHook)
+        call->renderHook = RenderHook::Remove(call->renderHook, renderHook);
     renderHook = value;
     if (call)
-        call->onRender = RenderHook::Combine(call->onRender, value);
+        call->renderHook = RenderHook::Combine(call->renderHook, value);
 }
 
 void UIElement::set_visibleRegion(Vector4 value)
@@ -523,14 +524,14 @@ int32_t UIElement::CompareAcrossPanels(UIElement* a, UIElement* b)
 void UIElement::FitCollider()
 {
     if (get_enabled() && get_gameObject()->get_activeInHierarchy())
-        UIToolsLayerSeam::FitWidgetCollider(get_gameObject(), false);
+        UITools::FitWidgetCollider(get_gameObject(), false);
 }
 
 void UIElement::FlagDrawCallDirty()
 {
     UIDrawCall* call = drawCall;
     if (call)
-        call->isDirty = true;
+        call->needsRefill = true;
     else if (get_isShown() && get_hasGeometry())
         FindOrCreatePanel();
 }

@@ -2,10 +2,11 @@
 // parents, its shown state, noticing moves relative to its panel and
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
-#include "Game/Seams/UIDrawCallSeam.h"
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -294,7 +295,7 @@ void UIElement::AdoptLegacyScale()
     const Vector3 s = get_ownTransform()->get_localScale();
     width = Mathf::Abs(Mathf::RoundToInt(s.x));
     height = Mathf::Abs(Mathf::RoundToInt(s.y));
-    UIToolsLayerSeam::FitWidgetCollider(get_gameObject(), true);
+    UITools::FitWidgetCollider(get_gameObject(), true);
 }
 
 void UIElement::OnFirstStart()

@@ -208,7 +208,9 @@ TEST_F(SmallBehavioursTest, TheTallIPhoneGetsLayoutTwoAndOtherIPhonesLayoutThree
         OrvexEngine::GameObject* object = fakehierarchy::Make("Layout");
         auto* adapter = object->AddComponent<Quenmoor::ScreenLayoutAdapter>();
         adapter->panel = fakehierarchy::Make("Panel", object)->AddComponent<Quenmoor::UIElement>();
-        adapter->panel->get_gameObject()->AddComponent<Quenmoor::UIRootScaler>()->activeHeight = 1136;
+        auto* root = adapter->panel->get_gameObject()->AddComponent<Quenmoor::UIRootScaler>();
+        root->scalingStyle = Quenmoor::RootScaling::FixedSize;
+        root->manualHeight = 1136;
         adapter->layout->height = 700;
         adapter->anchorTarget = static_cast<OrvexEngine::Component*>(adapter->panel.Get());
         adapter->Apply();

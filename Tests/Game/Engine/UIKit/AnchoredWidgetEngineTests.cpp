@@ -3,9 +3,9 @@
 // and ordering rules, its geometry buffer and its per-frame cycle under a
 // panel (anchors, alpha through parents, moves, refills), read back from the
 // geometry and the panel's draw call without a renderer.
-#include "Game/Seams/UIDrawCallSeam.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -474,17 +474,17 @@ TEST_F(AnchoredWidgetTest, ATinyMoveRebuildsNothingAndARealMoveReprojectsWithout
     ASSERT_TRUE(widget->get_hasGeometry());
     ASSERT_NE(widget->drawCall, nullptr);
     const int32_t fills = widget->fills;
-    const int32_t uploads = widget->drawCall->uploads;
+    const int32_t uploads = widget->panel.Get()->uploads;
 
     widget->get_transform()->set_localPosition(Vector3(0.0005f, 0, 0));
     Frame();
     EXPECT_EQ(widget->fills, fills);
-    EXPECT_EQ(widget->drawCall->uploads, uploads);
+    EXPECT_EQ(widget->panel.Get()->uploads, uploads);
 
     widget->get_transform()->set_localPosition(Vector3(12, 0, 0));
     Frame();
     EXPECT_EQ(widget->fills, fills) << "a move re-projects the old vertices";
-    EXPECT_EQ(widget->drawCall->uploads, uploads + 1);
+    EXPECT_EQ(widget->panel.Get()->uploads, uploads + 1);
     EXPECT_FLOAT_EQ((*widget->geometry->panelPositions)[0].x, 12.0f - 50.0f);
 }
 

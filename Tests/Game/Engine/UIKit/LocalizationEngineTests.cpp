@@ -2,8 +2,10 @@
 // file's languages and fall-backs, merging, loads from within the change
 // callback, the single-language form, and stored language names that are
 // no file names.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/Localization.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -13,6 +15,27 @@
 #include <map>
 #include <string>
 #include <vector>
+
+namespace UIKitEngineTests
+{
+
+// Counts the language changes its UI root passes on.
+class LanguageReceiver final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(LanguageReceiver, OrvexEngine::ZelkorBehaviour)
+
+    void OnLanguageChanged() { ++changes; }
+
+    int32_t changes;
+};
+
+} // namespace UIKitEngineTests
+
+ZELKOR_REGISTER_CLASS(UIKitEngineTests::LanguageReceiver, "UIKitEngineTests", "LanguageReceiver", "Game")
+{
+    ZELKOR_FIELD(changes, Public);
+    ZELKOR_METHOD(OnLanguageChanged);
+}
 
 namespace
 {
@@ -65,8 +88,6 @@ protected:
         g_Changes = 0;
         g_LoadInChange = nullptr;
         Localization::fileLoader = Localization::FileLoader::Bind(&LoadFile);
-        Quenmoor::UIKitJournal().Clear();
-        Quenmoor::SeamJournal::SetRecording(true);
     }
     void TearDown() override
     {
@@ -99,13 +120,15 @@ TEST_F(LocalizationTest, TheHeaderGivesTheLanguagesAndTheFirstIsCurrentWithoutAP
 TEST_F(LocalizationTest, AnEmptyTextFallsBackToTheFirstLanguageButAnEmptyVariantDoesNot)
 {
     g_Files["Localization"] = kMain;
+    OrvexEngine::GameObject* root = Make("Root");
+    root->AddComponent<Quenmoor::UIRootScaler>();
+    auto* receiver = Make("Label", root)->AddComponent<UIKitEngineTests::LanguageReceiver>();
     Localization::set_language(ZSTR("French"));
+    EXPECT_EQ(receiver->changes, 1) << "every UI root's hierarchy hears of it";
     EXPECT_EQ(PlayerPrefs::GetString(Localization::PreferenceKey(), ZSTR(""))->ToUtf8(), "French");
     EXPECT_EQ(Get("hello"), "Bonjour");
     EXPECT_EQ(Get("bye"), "Bye");
     EXPECT_EQ(Get("tap"), "");
-    EXPECT_EQ(Quenmoor::UIKitJournal().With("UIRootScaler.Broadcast"),
-              (std::vector<std::string>{"UIRootScaler.Broadcast OnLanguageChanged"}));
 }
 
 TEST_F(LocalizationTest, MergingANewLanguageAppendsItAndFillsExistingKeysWithTheFirstLanguage)
