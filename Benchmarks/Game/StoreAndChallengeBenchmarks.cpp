@@ -117,6 +117,18 @@ void Store_TheSameIdsAndTicksInArrays(benchmark::State& state)
 }
 BENCHMARK(Store_TheSameIdsAndTicksInArrays)->Unit(benchmark::kMicrosecond);
 
+// The one local-clock read each current-event call makes, alone: the floor
+// of the engine side, since the arrays read the clock once a pass.
+void Store_TheLocalClockReadOncePerItem(benchmark::State& state)
+{
+    EnsureRig();
+    for (auto _ : state)
+        for (int32_t i = 0; i < kItems; ++i)
+            benchmark::DoNotOptimize(DateTime::get_Now().get_Ticks());
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(Store_TheLocalClockReadOncePerItem)->Unit(benchmark::kMicrosecond);
+
 void Challenges_OneRunsEventsOver50Challenges(benchmark::State& state)
 {
     EnsureRig();

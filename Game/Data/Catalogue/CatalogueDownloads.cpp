@@ -55,7 +55,7 @@ bool EnsureSlot(GameDataManager* manager, int32_t index)
     return true;
 }
 
-CatalogueObject* SlotAt(GameDataManager* manager, int32_t index)
+inline CatalogueObject* SlotAt(GameDataManager* manager, int32_t index)
 {
     GameDataManager::CatalogueList* list = manager->catalogueObjects;
     if (!list || index < 0 || index >= list->Count())
@@ -64,10 +64,32 @@ CatalogueObject* SlotAt(GameDataManager* manager, int32_t index)
     return Live(object) ? object : nullptr;
 }
 
+// An object sits in the slot of its id; the scan is for any other.
+inline CatalogueObject* FindObjectIn(GameDataManager::CatalogueList* list, int32_t id)
+{
+    if (id >= 0 && id < list->Count())
+        if (CatalogueObject* object = (*list)[id]; Live(object) && object->catalogueId == id)
+            return object;
+    for (CatalogueObject* object : *list)
+        if (Live(object) && object->catalogueId == id)
+            return object;
+    return nullptr;
+}
+
+// zelkor::As<ContentItem> for passes over the keyed entries: the class is
+// read once a pass and an entry of exactly that class answered inline.
+inline ContentItem* AsContentItem(System::Object* entry, ZelkorClass* itemClass)
+{
+    if (entry && entry->GetClass() == itemClass)
+        return static_cast<ContentItem*>(entry);
+    return zelkor::As<ContentItem>(entry);
+}
+
 bool FindContentItem(List<System::Object*>* entries)
 {
+    ZelkorClass* itemClass = zelkor::ClassOf<ContentItem>();
     for (System::Object* entry : *entries)
-        if (zelkor::As<ContentItem>(entry))
+        if (AsContentItem(entry, itemClass))
             return true;
     return false;
 }
@@ -76,6 +98,55 @@ bool HasVariants(CatalogueObject* object)
 {
     return object->variants && object->variants->Count() > 0;
 }
+
+// The owned and enabled ids, asked once per listed item: a flag byte per id
+// inside the catalogue's id range, sorted runs for any id outside it.
+class IdFlags
+{
+public:
+    static constexpr uint8_t kOwned = 1;
+    static constexpr uint8_t kEnabled = 2;
+
+    IdFlags(GameDataManager::IdList* owned, GameDataManager::IdList* enabled)
+    {
+        int32_t highest = -1;
+        for (GameDataManager::IdList* ids : {owned, enabled})
+            if (ids)
+                for (int32_t id : *ids)
+                    if (InRange(id))
+                        highest = std::max(highest, id);
+        m_Flags.assign(static_cast<size_t>(highest + 1), 0);
+        Mark(owned, kOwned, m_OwnedOutside);
+        Mark(enabled, kEnabled, m_EnabledOutside);
+    }
+
+    bool Has(int32_t id, uint8_t bit) const
+    {
+        if (InRange(id))
+            return static_cast<size_t>(id) < m_Flags.size() && (m_Flags[static_cast<size_t>(id)] & bit) != 0;
+        const std::vector<int32_t>& outside = bit == kOwned ? m_OwnedOutside : m_EnabledOutside;
+        return std::binary_search(outside.begin(), outside.end(), id);
+    }
+
+private:
+    static bool InRange(int32_t id) { return id >= 0 && id < GameDataManager::kMaxCatalogueId; }
+
+    void Mark(GameDataManager::IdList* ids, uint8_t bit, std::vector<int32_t>& outside)
+    {
+        if (!ids)
+            return;
+        for (int32_t id : *ids)
+            if (InRange(id))
+                m_Flags[static_cast<size_t>(id)] |= bit;
+            else
+                outside.push_back(id);
+        std::sort(outside.begin(), outside.end());
+    }
+
+    std::vector<uint8_t> m_Flags;
+    std::vector<int32_t> m_OwnedOutside;
+    std::vector<int32_t> m_EnabledOutside;
+};
 } // namespace
 
 String* GameDataManager::catalogueTooEarlyMessage()
@@ -140,23 +211,17 @@ CatalogueObject* GameDataManager::FindCatalogObject(int32_t id)
 {
     if (!instance)
         return nullptr;
-    // An object sits in the slot of its id; the scan is for any other.
-    CatalogueList* list = instance->GetCatalogueObjects();
-    if (id >= 0 && id < list->Count())
-        if (CatalogueObject* object = (*list)[id]; Live(object) && object->catalogueId == id)
-            return object;
-    for (CatalogueObject* object : *list)
-        if (Live(object) && object->catalogueId == id)
-            return object;
-    return nullptr;
+    return FindObjectIn(instance->GetCatalogueObjects(), id);
 }
 
 ContentItem* GameDataManager::FindEntryByKey(int32_t key)
 {
-    if (saveData && saveData->keyedEntries)
-        for (System::Object* entry : *saveData->keyedEntries)
-            if (auto* item = zelkor::As<ContentItem>(entry); item && item->contentId == key)
-                return item;
+    if (!saveData || !saveData->keyedEntries)
+        return nullptr;
+    ZelkorClass* itemClass = zelkor::ClassOf<ContentItem>();
+    for (System::Object* entry : *saveData->keyedEntries)
+        if (ContentItem* item = AsContentItem(entry, itemClass); item && item->contentId == key)
+            return item;
     return nullptr;
 }
 
@@ -411,20 +476,21 @@ GameDataManager::IdList* GameDataManager::BuildPreloadList(int32_t centreId)
     // A listed id is selectable when its object is usable; the owned and
     // enabled ids are looked up once for the whole list.
     PlayerProfile* profile = Profile1(this);
-    std::vector<int32_t> owned;
-    std::vector<int32_t> enabled;
-    if (profile && profile->ownedItems)
-        for (int32_t id : *profile->ownedItems)
-            owned.push_back(id);
-    for (int32_t id : *GetEnabledItemIds())
-        enabled.push_back(id);
-    std::sort(owned.begin(), owned.end());
-    std::sort(enabled.begin(), enabled.end());
+    const IdFlags flags(profile ? profile->ownedItems : nullptr, GetEnabledItemIds());
+    // FindCatalogObject inlined: once the catalogue is ready its list is
+    // read without the not-ready log, so only the lookup is left per id.
+    auto findObject = [](int32_t id)
+    {
+        GameDataManager* owner = instance;
+        if (owner && owner->isInitialized && owner->catalogueObjects)
+            return FindObjectIn(owner->catalogueObjects, id);
+        return FindCatalogObject(id);
+    };
     auto listedSelectable = [&](int32_t id)
     {
-        CatalogueObject* object = profile ? FindCatalogObject(id) : nullptr;
-        return object && (std::binary_search(owned.begin(), owned.end(), id) ||
-                          (std::binary_search(enabled.begin(), enabled.end(), id) && object->IsAvailable()));
+        CatalogueObject* object = profile ? findObject(id) : nullptr;
+        return object &&
+               (flags.Has(id, IdFlags::kOwned) || (flags.Has(id, IdFlags::kEnabled) && object->IsAvailable()));
     };
     auto* visible = IdList::New();
     for (int32_t id : *listed)
@@ -492,9 +558,10 @@ void GameDataManager::ApplyPreloadList(IdList* keep, bool unloadOthers, int32_t 
     // One pass over the items: the first item of each kept id is remembered,
     // every other item is unloaded or gets its placeholder.
     std::vector<ContentItem*> kept(static_cast<size_t>(keep->Count()), nullptr);
+    ZelkorClass* itemClass = zelkor::ClassOf<ContentItem>();
     for (System::Object* entry : *entries)
     {
-        auto* item = zelkor::As<ContentItem>(entry);
+        ContentItem* item = AsContentItem(entry, itemClass);
         if (!item)
             continue;
         const int32_t at = keep->IndexOf(item->contentId);
@@ -507,9 +574,14 @@ void GameDataManager::ApplyPreloadList(IdList* keep, bool unloadOthers, int32_t 
         }
         if (!unloadOthers || item->contentId == selected)
             continue;
-        if (CatalogueObject* object = SlotAt(this, item->contentId); object && object->catalogueId == item->contentId)
-            UnloadWithItem(object, item);
-        else if (SlotAt(this, item->contentId))
+        CatalogueObject* object = SlotAt(this, item->contentId);
+        if (object && object->catalogueId == item->contentId)
+        {
+            // A placeholder already: UnloadWithItem's own first test, asked here.
+            if (HasVariants(object) || object->requestCount != 0)
+                UnloadWithItem(object, item);
+        }
+        else if (object)
             UnloadCatalogueObject(item->contentId);
         else
             CreateCatalogueObject(item, false, true, true);

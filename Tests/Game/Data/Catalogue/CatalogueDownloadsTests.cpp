@@ -191,6 +191,22 @@ TEST_F(CatalogueDownloadsTest, ThePreloadListTakesTheCentresGroupThenAlternatesR
     }
 }
 
+TEST_F(CatalogueDownloadsTest, ThePreloadListShowsAnIdNotOwnedOnlyWhenItIsEnabledAndItsObjectIsAvailable)
+{
+    AddOwned(0);
+    // 1 enabled and usable; 2 enabled, its item switched off; 3 usable but not enabled.
+    for (int32_t id = 1; id < 4; ++id)
+    {
+        AddItem("{\"recordId\":" + std::to_string(id) + ",\"name\":\"item" + std::to_string(id) +
+                "\",\"enabled\":" + (id == 2 ? "false" : "true") + "}");
+        cataloguetest::AddCatalogueObject(id, nullptr);
+    }
+    manager->enabledItemIds = Ids({2, 1});
+    manager->listedItemIds = Ids({0, 1, 2, 3});
+    SetKeptCount(9);
+    EXPECT_EQ(Values(manager->BuildPreloadList(0)), (std::vector<int32_t>{0, 1}));
+}
+
 TEST_F(CatalogueDownloadsTest, AppliedPreloadListsRequestOnlyWhatHasNoContentAndPlaceholdersForTheRest)
 {
     AddItem(R"({"recordId":0,"name":"item0"})");
