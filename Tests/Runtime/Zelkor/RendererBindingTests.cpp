@@ -46,7 +46,7 @@ protected:
 
 TEST_F(RendererBindingTest, MaterialIsTheRenderersOwnCopyOfTheSharedOne)
 {
-    EXPECT_EQ(script->GetClass(), zelkor::ClassOf<Api::Renderer>()) << "a mesh renderer shows as its base";
+    EXPECT_EQ(script->GetClass(), zelkor::ClassOf<Api::MeshRenderer>()) << "a mesh renderer has its own class";
     script->set_sharedMaterial(ScriptMaterial(material));
     EXPECT_EQ(script->get_sharedMaterial(), ScriptMaterial(material));
 
