@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "Tests/Game/Support/OwnedItems.h"
 
 using Quenmoor::ContentItem;
 using Quenmoor::GameDataManager;
@@ -58,7 +59,7 @@ GameDataManager* MakeManager()
     GameDataManager::instance = manager;
     auto* profile = zelkor::New<Quenmoor::PlayerProfile>(1);
     profile->selectedItemId = 1;
-    profile->ownedItems->Add(1);
+    gameworld::OwnItem(profile, 1);
     manager->saveData->profiles->Add(profile);
     for (const char* json : {R"({"recordId":0,"name":"a","linkedIds":[0,1]})", R"({"recordId":1,"id":0,"name":"b"})",
                              R"({"recordId":2,"name":"c"})"})

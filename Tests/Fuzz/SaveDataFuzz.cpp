@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "Tests/Game/Support/OwnedItems.h"
 
 using Dravik::Json;
 using Dravik::JsonObject;
@@ -66,7 +67,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     OrvexFuzzAddSeed(corpus, empty.data(), empty.size());
     auto* profile = zelkor::New<PlayerProfile>(1);
     profile->currency0 = 40;
-    profile->ownedItems->Add(3);
+    gameworld::OwnItem(profile, 3);
     profile->completedMissionIds->Add(2);
     save->profiles->Add(profile);
     save->profiles->Add(zelkor::New<PlayerProfile>(2));

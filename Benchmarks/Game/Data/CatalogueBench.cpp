@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace benchgame
 {
@@ -49,7 +50,7 @@ GameDataManager* Manager()
                 "{\"recordId\":" + std::to_string(id) + ",\"name\":\"item" + std::to_string(id) + "\"}";
             auto* item = zelkor::New<ContentItem>(String::New(json));
             manager->saveData->keyedEntries->Add(item);
-            profile->ownedItems->Add(id);
+            gameworld::OwnItem(profile, id);
             listed->Add(id);
             // Loaded content: a variant, so the kept ids need no request.
             CatalogueObject* object = manager->CreateCatalogueObject(item, false, true, false);

@@ -414,8 +414,9 @@ GameDataManager::IdList* GameDataManager::BuildPreloadList(int32_t centreId)
     std::vector<int32_t> owned;
     std::vector<int32_t> enabled;
     if (profile && profile->ownedItems)
-        for (int32_t id : *profile->ownedItems)
-            owned.push_back(id);
+        for (OwnedItem* record : *profile->ownedItems)
+            if (record)
+                owned.push_back(record->itemId);
     for (int32_t id : *GetEnabledItemIds())
         enabled.push_back(id);
     std::sort(owned.begin(), owned.end());

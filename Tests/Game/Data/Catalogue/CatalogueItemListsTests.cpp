@@ -10,6 +10,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include <algorithm>
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
@@ -44,9 +45,7 @@ protected:
     }
     void AddOwnedRecord(int32_t id)
     {
-        auto* record = zelkor::New<Quenmoor::OwnedItem>();
-        record->itemId = id;
-        profile->ownedRecords->set_Item(id, record);
+        gameworld::OwnItem(profile, id);
     }
 
     Quenmoor::RemoteConfigData* data = nullptr;
@@ -145,7 +144,7 @@ TEST_F(CatalogueItemListsTest, GroupsFollowTheirBasesLinkedIdsAndTheSelectableMe
         for (int32_t id : {10, 11, 12})
             cataloguetest::AddCatalogueObject(id, nullptr);
         for (int32_t id : c.selectable)
-            profile->ownedItems->Add(id);
+            gameworld::OwnItem(profile, id);
         manager->groupSelection->set_Item(10, 12);
 
         manager->RebuildGroups(true);

@@ -12,6 +12,7 @@
 
 #include <string>
 #include <vector>
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace cataloguetest
 {
@@ -44,7 +45,7 @@ protected:
     {
         AddItem("{\"recordId\":" + std::to_string(id) + ",\"id\":" + std::to_string(requiredId) + ",\"name\":\"item" +
                 std::to_string(id) + "\"" + extra + "}");
-        profile->ownedItems->Add(id);
+        gameworld::OwnItem(profile, id);
         Quenmoor::CatalogueObject* object = AddCatalogueObject(id, nullptr);
         object->requiredItemId = requiredId;
         return object;

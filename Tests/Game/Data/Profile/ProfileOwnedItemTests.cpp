@@ -24,6 +24,7 @@
 
 #include <string>
 #include <vector>
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
@@ -201,7 +202,7 @@ TEST_F(ProfileOwnedItemTest, AffordingAnItemNeedsAFreeBalanceAndAPriceTheGamePay
     for (const Case& c :
          {Case{20, true}, Case{21, false}, Case{22, false}, Case{23, true}, Case{24, false}, Case{99, false}})
         EXPECT_EQ(profile->CanAffordItem(c.id), c.affordable) << c.id;
-    profile->ownedItems->Add(20);
+    gameworld::OwnItem(profile, 20);
     EXPECT_FALSE(profile->CanAffordItem(20));
 }
 
