@@ -76,12 +76,13 @@ OwnedItem* PlayerProfile::GetSelectedItem()
     // before it.
     if (selectedItemCache)
         return selectedItemCache;
-    if (!ownedItems || ownedItems->get_Count() == 0)
-    {
-        DravikLog::LogError(profileLogTag(), noOwnedItemsMessage());
-        return nullptr;
-    }
-    return selectedItemCache = ownedItems->get_Item(0);
+    // The first record; a null entry is no record to select.
+    if (ownedItems)
+        for (OwnedItem* record : *ownedItems)
+            if (record)
+                return selectedItemCache = record;
+    DravikLog::LogError(profileLogTag(), noOwnedItemsMessage());
+    return nullptr;
 }
 
 int32_t PlayerProfile::GetItemVariantId(int32_t itemId)
