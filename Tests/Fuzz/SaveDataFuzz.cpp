@@ -136,6 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (stripped(before) != stripped(after))
         std::abort();
     if (loaded)
+    {
+        // A read profile holds one record per item, none null.
+        for (PlayerProfile* profile : *target->profiles)
+            if (profile && profile->ownedItems)
+                for (int32_t i = 0; i < profile->ownedItems->get_Count(); ++i)
+                {
+                    Quenmoor::OwnedItem* record = profile->ownedItems->get_Item(i);
+                    if (!record || profile->FindOwnedItem(record->itemId) != record)
+                        std::abort();
+                }
         Json::Serialize(target->ToDictionary(), false);
+    }
     return 0;
 }
