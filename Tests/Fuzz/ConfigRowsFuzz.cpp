@@ -16,13 +16,13 @@
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <cstdlib>
 #include <string>
-#include "Tests/Game/Support/OwnedItems.h"
 
 using Quenmoor::ContentItem;
 using Quenmoor::GameDataManager;

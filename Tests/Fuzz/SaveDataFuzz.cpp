@@ -9,6 +9,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <string>
-#include "Tests/Game/Support/OwnedItems.h"
 
 using Dravik::Json;
 using Dravik::JsonObject;

@@ -8,11 +8,11 @@
 #include "Game/Seams/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace benchgame
 {

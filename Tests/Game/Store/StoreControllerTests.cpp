@@ -14,11 +14,11 @@
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace StoreTests
 {

@@ -3,9 +3,9 @@
 // an installed object replacing its placeholder, the preload window around a
 // centre, content lines and the id bound of downloaded ids.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {

@@ -2,6 +2,7 @@
 // and the downloaded item-list and configuration rows with their unreadable
 // values.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -10,7 +11,6 @@
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include <algorithm>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
@@ -43,10 +43,7 @@ protected:
             row->Add(String::New(text));
         return row;
     }
-    void AddOwnedRecord(int32_t id)
-    {
-        gameworld::OwnItem(profile, id);
-    }
+    void AddOwnedRecord(int32_t id) { gameworld::OwnItem(profile, id); }
 
     Quenmoor::RemoteConfigData* data = nullptr;
 };

@@ -9,10 +9,10 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <string>
 #include <vector>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace cataloguetest
 {

@@ -5,10 +5,10 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SaveRecordSeams.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <vector>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {

@@ -8,12 +8,12 @@
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {

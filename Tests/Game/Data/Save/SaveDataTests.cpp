@@ -11,11 +11,11 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveRecordSeams.h"
-#include "Tests/Game/Support/OwnedItems.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <climits>
 #include <string>

@@ -10,10 +10,10 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <string>
 #include <vector>
-#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
