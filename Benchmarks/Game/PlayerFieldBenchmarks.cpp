@@ -40,7 +40,7 @@ String* const* Names()
         {
             auto* record = zelkor::New<OwnedItem>();
             record->itemId = 100 + i;
-            profile->ownedRecords->Set(record->itemId, record);
+            profile->ownedItems->Add(record);
         }
         GameDataManager::localProfile = profile;
         GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();

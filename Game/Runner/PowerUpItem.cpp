@@ -273,7 +273,7 @@ PowerUpItem* PowerUpItem::CreateFromJson(JsonObject* dictionary)
 
 double PowerUpItem::UpgradedValue(double value)
 {
-    OwnedItem* entry = zelkor::NotNull(GameDataManager::GetLocalProfile())->FindOwnedItem(upgradeKey);
+    OwnedItem* entry = zelkor::NotNull(GameDataManager::GetLocalProfile())->FindPowerUpEntry(upgradeKey);
     if (!entry)
         return value;
     const double n = entry->upgradeAmount;

@@ -16,6 +16,7 @@
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -58,7 +59,7 @@ GameDataManager* MakeManager()
     GameDataManager::instance = manager;
     auto* profile = zelkor::New<Quenmoor::PlayerProfile>(1);
     profile->selectedItemId = 1;
-    profile->ownedItems->Add(1);
+    gameworld::OwnItem(profile, 1);
     manager->saveData->profiles->Add(profile);
     for (const char* json : {R"({"recordId":0,"name":"a","linkedIds":[0,1]})", R"({"recordId":1,"id":0,"name":"b"})",
                              R"({"recordId":2,"name":"c"})"})

@@ -92,7 +92,7 @@ void Run(const uint8_t* data, size_t size)
     }
     Check(item->upgrades != nullptr && !item->active);
     Check(std::isfinite(item->baseValue));
-    profile->ownedRecords->Set(item->upgradeKey, item->upgrades);
+    profile->powerUpEntries->Set(item->upgradeKey, item->upgrades);
     item->Activate();
     item->ToJson();
 

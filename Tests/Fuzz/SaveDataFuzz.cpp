@@ -9,6 +9,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -66,7 +67,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     OrvexFuzzAddSeed(corpus, empty.data(), empty.size());
     auto* profile = zelkor::New<PlayerProfile>(1);
     profile->currency0 = 40;
-    profile->ownedItems->Add(3);
+    gameworld::OwnItem(profile, 3);
     profile->completedMissionIds->Add(2);
     save->profiles->Add(profile);
     save->profiles->Add(zelkor::New<PlayerProfile>(2));
@@ -135,6 +136,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     if (stripped(before) != stripped(after))
         std::abort();
     if (loaded)
+    {
+        // A read profile holds one record per item, none null.
+        for (PlayerProfile* profile : *target->profiles)
+            if (profile && profile->ownedItems)
+                for (int32_t i = 0; i < profile->ownedItems->get_Count(); ++i)
+                {
+                    Quenmoor::OwnedItem* record = profile->ownedItems->get_Item(i);
+                    if (!record || profile->FindOwnedItem(record->itemId) != record)
+                        std::abort();
+                }
         Json::Serialize(target->ToDictionary(), false);
+    }
     return 0;
 }

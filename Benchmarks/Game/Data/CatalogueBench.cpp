@@ -8,6 +8,7 @@
 #include "Game/Seams/SeamJournal.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,7 @@ GameDataManager* Manager()
                 "{\"recordId\":" + std::to_string(id) + ",\"name\":\"item" + std::to_string(id) + "\"}";
             auto* item = zelkor::New<ContentItem>(String::New(json));
             manager->saveData->keyedEntries->Add(item);
-            profile->ownedItems->Add(id);
+            gameworld::OwnItem(profile, id);
             listed->Add(id);
             // Loaded content: a variant, so the kept ids need no request.
             CatalogueObject* object = manager->CreateCatalogueObject(item, false, true, false);

@@ -61,8 +61,7 @@ Rig& EnsureRig()
                 record->itemId = i;
                 record->count = 1 + i % 3;
                 record->level = i % 10;
-                profile->ownedRecords->Set(i, record);
-                profile->ownedItems->Add(i);
+                profile->ownedItems->Add(record);
                 profile->completedMissionIds->Add(i);
             }
             manager->saveData->profiles->Add(profile);

@@ -51,8 +51,7 @@ FileRig& EnsureFileRig()
                 auto* record = zelkor::New<Quenmoor::OwnedItem>();
                 record->itemId = i;
                 record->count = 1 + i % 3;
-                profile->ownedRecords->Set(i, record);
-                profile->ownedItems->Add(i);
+                profile->ownedItems->Add(record);
                 profile->completedMissionIds->Add(i);
             }
             manager->saveData->profiles->Add(profile);

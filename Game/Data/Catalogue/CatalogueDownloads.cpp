@@ -107,14 +107,13 @@ public:
     static constexpr uint8_t kOwned = 1;
     static constexpr uint8_t kEnabled = 2;
 
-    IdFlags(GameDataManager::IdList* owned, GameDataManager::IdList* enabled)
+    IdFlags(const std::vector<int32_t>& owned, const std::vector<int32_t>& enabled)
     {
         int32_t highest = -1;
-        for (GameDataManager::IdList* ids : {owned, enabled})
-            if (ids)
-                for (int32_t id : *ids)
-                    if (InRange(id))
-                        highest = std::max(highest, id);
+        for (const std::vector<int32_t>* ids : {&owned, &enabled})
+            for (int32_t id : *ids)
+                if (InRange(id))
+                    highest = std::max(highest, id);
         m_Flags.assign(static_cast<size_t>(highest + 1), 0);
         Mark(owned, kOwned, m_OwnedOutside);
         Mark(enabled, kEnabled, m_EnabledOutside);
@@ -131,11 +130,9 @@ public:
 private:
     static bool InRange(int32_t id) { return id >= 0 && id < GameDataManager::kMaxCatalogueId; }
 
-    void Mark(GameDataManager::IdList* ids, uint8_t bit, std::vector<int32_t>& outside)
+    void Mark(const std::vector<int32_t>& ids, uint8_t bit, std::vector<int32_t>& outside)
     {
-        if (!ids)
-            return;
-        for (int32_t id : *ids)
+        for (int32_t id : ids)
             if (InRange(id))
                 m_Flags[static_cast<size_t>(id)] |= bit;
             else
@@ -476,7 +473,16 @@ GameDataManager::IdList* GameDataManager::BuildPreloadList(int32_t centreId)
     // A listed id is selectable when its object is usable; the owned and
     // enabled ids are looked up once for the whole list.
     PlayerProfile* profile = Profile1(this);
-    const IdFlags flags(profile ? profile->ownedItems : nullptr, GetEnabledItemIds());
+    std::vector<int32_t> owned;
+    std::vector<int32_t> enabled;
+    if (profile && profile->ownedItems)
+        for (OwnedItem* record : *profile->ownedItems)
+            if (record)
+                owned.push_back(record->itemId);
+    if (GameDataManager::IdList* ids = GetEnabledItemIds())
+        for (int32_t id : *ids)
+            enabled.push_back(id);
+    const IdFlags flags(owned, enabled);
     // FindCatalogObject inlined: once the catalogue is ready its list is
     // read without the not-ready log, so only the lookup is left per id.
     auto findObject = [](int32_t id)

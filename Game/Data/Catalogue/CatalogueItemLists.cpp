@@ -186,10 +186,10 @@ void GameDataManager::SetEnabledItemIds(IdList* ids)
         return;
     }
     enabledItemIds = ids;
-    if (profile->ownedRecords)
-        for (auto pair : *profile->ownedRecords)
-            if (pair.Value && !ids->Contains(pair.Value->itemId))
-                ids->Add(pair.Value->itemId);
+    if (profile->ownedItems)
+        for (OwnedItem* record : *profile->ownedItems)
+            if (record && !ids->Contains(record->itemId))
+                ids->Add(record->itemId);
 }
 
 void GameDataManager::ResetItemLists()

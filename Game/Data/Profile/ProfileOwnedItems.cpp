@@ -9,6 +9,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -16,6 +17,7 @@
 namespace Quenmoor
 {
 
+using Dravik::DravikLog;
 using System::String;
 using Parameters = System::Collections::Generic::Dictionary<String*, String*>;
 
@@ -52,14 +54,53 @@ void PutDefaultSetEntries(OwnedItem* record, CatalogueObject* object)
 
 bool PlayerProfile::OwnsItem(int32_t itemId)
 {
-    return ownedItems && ownedItems->Contains(itemId);
+    return FindOwnedItem(itemId) != nullptr;
 }
 
 OwnedItem* PlayerProfile::FindOwnedItem(int32_t itemId)
 {
-    OwnedItem* record = nullptr;
-    if (ownedRecords && ownedRecords->TryGetValue(itemId, record))
-        return record;
+    if (ownedItems)
+        for (OwnedItem* record : *ownedItems)
+            if (record && record->itemId == itemId)
+                return record;
+    return nullptr;
+}
+
+OwnedItem* PlayerProfile::GetSelectedItem()
+{
+    if (selectedItemCache && selectedItemCache->itemId == selectedItemId)
+        return selectedItemCache;
+    if (OwnedItem* record = FindOwnedItem(selectedItemId))
+        return selectedItemCache = record;
+    // A selection that names an item not owned keeps the record resolved
+    // before it.
+    if (selectedItemCache)
+        return selectedItemCache;
+    // The first record; a null entry is no record to select.
+    if (ownedItems)
+        for (OwnedItem* record : *ownedItems)
+            if (record)
+                return selectedItemCache = record;
+    DravikLog::LogError(profileLogTag(), noOwnedItemsMessage());
+    return nullptr;
+}
+
+int32_t PlayerProfile::GetItemVariantId(int32_t itemId)
+{
+    if (!ownedItems)
+    {
+        DravikLog::LogError(profileLogTag(), ownedItemsMissingMessage());
+        return 0;
+    }
+    OwnedItem* record = FindOwnedItem(itemId);
+    return record ? record->variantId : 0;
+}
+
+OwnedItem* PlayerProfile::FindPowerUpEntry(int32_t upgradeKey)
+{
+    OwnedItem* entry = nullptr;
+    if (powerUpEntries && powerUpEntries->TryGetValue(upgradeKey, entry))
+        return entry;
     return nullptr;
 }
 
@@ -67,27 +108,23 @@ void PlayerProfile::CreateDefaultOwnedItems()
 {
     auto* record = zelkor::New<OwnedItem>();
     record->perkId = PerkRegistry::GetDefaultPerkId();
-    ownedItems = System::Collections::Generic::List<int32_t>::New();
-    ownedItems->Add(record->itemId);
-    ownedRecords->Set(record->itemId, record);
+    ownedItems = System::Collections::Generic::List<OwnedItem*>::New();
+    ownedItems->Add(record);
 }
 
 void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool logEvent)
 {
     CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
     const bool live = IsLive(object);
-    // New when not listed; a listed id without its record gets one.
-    const bool isNew = !OwnsItem(itemId);
     OwnedItem* record = FindOwnedItem(itemId);
-    if (!record)
+    const bool isNew = !record;
+    if (isNew)
     {
         record = zelkor::New<OwnedItem>();
         record->itemId = itemId;
-        ownedRecords->Set(itemId, record);
-    }
-    if (isNew)
-    {
-        ownedItems->Add(itemId);
+        if (!ownedItems)
+            ownedItems = System::Collections::Generic::List<OwnedItem*>::New();
+        ownedItems->Add(record);
         ProfileMergeSupport::ReportProgress(this, 10, 1, 1, progressArg, 0, itemId);
         ProfileMergeSupport::ReportProgress(this, 10, 1, 2, progressArg, 0, itemId);
         if (live)

@@ -64,8 +64,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(groupItems, Public);
     ZELKOR_FIELD(stats, Public);
-    ZELKOR_FIELD(selectedItemRecord, Public);
-    ZELKOR_FIELD(ownedRecords, Public);
+    ZELKOR_FIELD(powerUpEntries, Public);
     ZELKOR_FIELD(selectedPowerId, Public);
     ZELKOR_FIELD(borrowedPowerId, Public);
     ZELKOR_FIELD(meterMultiplier, Public);
@@ -147,8 +146,7 @@ void PlayerProfile::Ctor()
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
-    selectedItemRecord = nullptr;
-    ownedRecords = Dictionary<int32_t, OwnedItem*>::New();
+    powerUpEntries = Dictionary<int32_t, OwnedItem*>::New();
     selectedPowerId = -1;
     borrowedPowerId = -1;
     meterMultiplier = 200.0f;
@@ -272,18 +270,15 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
         {
             if (has("characters"))
             {
-                ownedRecords->Clear();
-                ownedItems->Clear();
+                ownedItems = List<OwnedItem*>::New();
                 for (Object* element : *zelkor::NotNull(zelkor::As<JsonList>(value)))
                 {
                     auto* itemDictionary = zelkor::As<JsonObject>(element);
                     if (!itemDictionary)
                         continue;
                     auto* record = zelkor::New<OwnedItem>(itemDictionary);
-                    if (ownedRecords->ContainsKey(record->itemId))
-                        continue;
-                    ownedRecords->Set(record->itemId, record);
-                    ownedItems->Add(record->itemId);
+                    if (!OwnsItem(record->itemId))
+                        ownedItems->Add(record);
                 }
             }
             if (has("ownedSetEntries"))
@@ -313,9 +308,7 @@ void PlayerProfile::Ctor(JsonObject* dictionary, List<Object*>* legacyOwnedItems
                 record = zelkor::New<OwnedItem>();
                 record->itemId = id;
                 record->count = 1;
-                ownedRecords->Set(id, record);
-                if (!ownedItems->Contains(id))
-                    ownedItems->Add(id);
+                ownedItems->Add(record);
             }
             // The old layout kept the item's perk under "profileId".
             if (entry->ContainsKey(ZSTR("profileId")))
@@ -398,17 +391,10 @@ template <class Sink> void ProfileMembers(PlayerProfile* p, Sink& out)
     out.List(ZSTR("characters"),
              [&](auto& list)
              {
-                 for (int32_t id : *p->ownedItems)
-                 {
-                     OwnedItem* record = p->FindOwnedItem(id);
-                     if (!record)
-                     {
-                         record = zelkor::New<OwnedItem>();
-                         record->itemId = id;
-                         record->count = 1;
-                     }
-                     OwnedItemMembers(list, record);
-                 }
+                 if (p->ownedItems)
+                     for (OwnedItem* record : *p->ownedItems)
+                         if (record)
+                             OwnedItemMembers(list, record);
              });
     // The reset's record of no entry comes back with every read.
     out.List(ZSTR("ownedSetEntries"),
@@ -453,14 +439,14 @@ void PlayerProfile::NotifyChallengeProgress(int32_t progressKind, int32_t itemId
                                 std::to_string(itemId));
 }
 
-void PlayerProfile::ConsumeOwnedItem(int32_t itemId)
+void PlayerProfile::ConsumeOwnedItem(int32_t upgradeKey)
 {
-    DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(itemId));
-    OwnedItem* record = FindOwnedItem(itemId);
-    if (!record)
+    DataManagerJournal().Record("PlayerProfile.ConsumeOwnedItem " + std::to_string(upgradeKey));
+    OwnedItem* entry = FindPowerUpEntry(upgradeKey);
+    if (!entry)
         return;
-    if (--record->count <= 0)
-        ownedRecords->Remove(itemId);
+    if (--entry->count <= 0)
+        powerUpEntries->Remove(upgradeKey);
 }
 
 int32_t PlayerProfile::GrantIndexedEntry(int32_t index, CatalogueEntry*)

@@ -89,8 +89,8 @@ class PlayerProfile final : public System::Object
     // Members of the earlier stand-in that call sites use; the profile
     // operations of later work replace them as they land.
 
-    // One unit of the owned entry used; the entry goes at 0.
-    void ConsumeOwnedItem(int32_t itemId);
+    // One use of the power-up entry under the key; the entry goes at 0.
+    void ConsumeOwnedItem(int32_t upgradeKey);
 
     // A challenge's progress at a pause.
     void RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
@@ -106,7 +106,8 @@ class PlayerProfile final : public System::Object
     System::String* selectedRegionName;
     // Stat bonuses by stat id (null: none).
     System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
-    System::Collections::Generic::List<int32_t>* ownedItems;
+    // The owned item records in the order acquired.
+    System::Collections::Generic::List<OwnedItem*>* ownedItems;
     int32_t purchaseCount;
     int32_t purchaseTotal;
     int32_t specialValueA;
@@ -117,14 +118,13 @@ class PlayerProfile final : public System::Object
 
     void ClearNewMark(int32_t itemId);
     StatTotals* GetStatTotals() { return stats; }
-    // The selected owned-item record (null: none).
-    OwnedItem* GetSelectedItem() { return selectedItemRecord; }
 
     System::Collections::Generic::Dictionary<int32_t, System::Collections::Generic::List<int32_t>*>* groupItems;
     StatTotals* stats;
-    OwnedItem* selectedItemRecord;
 
-    System::Collections::Generic::Dictionary<int32_t, OwnedItem*>* ownedRecords;
+    // The power-ups' use entries (uses and upgrade) by upgrade key; never
+    // saved, and apart from the owned items, which are never taken away.
+    System::Collections::Generic::Dictionary<int32_t, OwnedItem*>* powerUpEntries;
     // The power the store selected for runs (-1 none), and the one a run
     // may borrow in its place.
     int32_t selectedPowerId;
@@ -279,13 +279,21 @@ class PlayerProfile final : public System::Object
     int64_t GetTallyQueryA();
     int64_t GetTallyQueryB();
 
-    // ---- Owned items (Game/Data/Profile/ProfileOwnedItems.cpp): ownedItems
-    // lists the owned ids in the order acquired, ownedRecords holds their
-    // records (and the power-ups' use records) by id ----
-    // Whether ownedItems lists the item.
+    // ---- Owned items (Game/Data/Profile/ProfileOwnedItems.cpp): one record
+    // per item in ownedItems, searched in order, null records skipped ----
+    // Whether a record of ownedItems has the item.
     bool OwnsItem(int32_t itemId);
-    // The record kept under the id; null without one.
+    // The first record with the item; null without one.
     OwnedItem* FindOwnedItem(int32_t itemId);
+    // The record of selectedItemId (cached in selectedItemCache); else the
+    // cached record, else the first record. Null only with no records.
+    OwnedItem* GetSelectedItem();
+    // The record's variant; 0 when the item is not owned.
+    int32_t GetItemVariantId(int32_t itemId);
+    // The power-up entry under the key; null without one.
+    OwnedItem* FindPowerUpEntry(int32_t upgradeKey);
+    static System::String* noOwnedItemsMessage() { return ZSTR("The profile owns no item to select"); }
+    static System::String* ownedItemsMissingMessage() { return ZSTR("The profile has no owned-item list"); }
     // ownedItems with the one default record: item 0, variant 0, the
     // default perk.
     void CreateDefaultOwnedItems();

@@ -120,14 +120,13 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
     local->counterB = std::max(local->counterB, other->counterB);
 
     // Owned items: a record both hold keeps the local one whole.
-    UniteIds(local->ownedItems, other->ownedItems);
-    if (other->ownedRecords)
-        for (const auto& entry : *other->ownedRecords)
-            if (entry.Value && !local->ownedRecords->ContainsKey(entry.Key))
+    if (other->ownedItems)
+        for (OwnedItem* record : *other->ownedItems)
+            if (record && !local->OwnsItem(record->itemId))
             {
-                auto* copy = zelkor::New<OwnedItem>();
-                copy->FromDictionary(entry.Value->ToDictionary());
-                local->ownedRecords->Set(entry.Key, copy);
+                if (!local->ownedItems)
+                    local->ownedItems = List<OwnedItem*>::New();
+                local->ownedItems->Add(zelkor::New<OwnedItem>(record->ToDictionary()));
             }
 
     if (local->stats && other->stats)

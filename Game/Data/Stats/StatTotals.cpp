@@ -1,6 +1,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -491,13 +492,16 @@ StatVector* StatTotals::Recompute()
     return totals;
 }
 
-void StatTotals::Merge(StatTotals* other, List<int32_t>* ownedItems)
+void StatTotals::Merge(StatTotals* other, List<OwnedItem*>* ownedItems)
 {
     if (!other)
         return;
     if (ownedItems)
-        for (int32_t item : *ownedItems)
+        for (OwnedItem* record : *ownedItems)
         {
+            if (!record)
+                continue;
+            const int32_t item = record->itemId;
             StatVectorMap* mine = nullptr;
             StatVectorMap* theirs = nullptr;
             if (!other->TryGetMap(item, theirs))

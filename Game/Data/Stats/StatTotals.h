@@ -13,6 +13,8 @@
 namespace Quenmoor
 {
 
+class OwnedItem;
+
 // The stat indices; only named in diagnostics.
 enum class StatId : int32_t
 {
@@ -122,8 +124,8 @@ class StatTotals final : public System::Object
     int32_t GetTotal(int32_t stat, bool skipRecompute = false);
     StatVector* Recompute();
     StatVector* GetBaseVector() { return baseVector; }
-    // ownedItems: this profile's owned item ids.
-    void Merge(StatTotals* other, System::Collections::Generic::List<int32_t>* ownedItems);
+    // ownedItems: this profile's owned item records.
+    void Merge(StatTotals* other, System::Collections::Generic::List<OwnedItem*>* ownedItems);
     static void MergeMaps(StatVectorMap* target, StatVectorMap* incoming);
 
     Dravik::JsonObject* ToDictionary();

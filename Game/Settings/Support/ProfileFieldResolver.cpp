@@ -183,10 +183,10 @@ String* ProfileFieldResolver::JoinCatalogIds(ContentCatalog* catalogue)
 String* ProfileFieldResolver::JoinOwnedItemIds(PlayerProfile* profile)
 {
     std::vector<int32_t> ids;
-    if (auto* records = zelkor::NotNull(profile)->ownedRecords)
-        for (auto entry : *records)
-            if (entry.Value)
-                ids.push_back(entry.Value->itemId);
+    if (auto* records = zelkor::NotNull(profile)->ownedItems)
+        for (OwnedItem* record : *records)
+            if (record)
+                ids.push_back(record->itemId);
     return Join(ids);
 }
 

@@ -19,6 +19,7 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
@@ -220,7 +221,7 @@ TEST_F(RewardGrantingTest, AnUnlockOfAnUnlockedItemTakesTheFirstLockedCandidate)
 TEST_F(RewardGrantingTest, ACatalogueItemGoesToTheFirstUnownedCandidateOrFallsBack)
 {
     cataloguetest::AddCatalogueObject(8, "product.8");
-    profile->ownedItems->Add(3);
+    gameworld::OwnItem(profile, 3);
     RewardResult* result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
     EXPECT_FALSE(result->failed);
     EXPECT_TRUE(profile->OwnsItem(8));
@@ -229,7 +230,7 @@ TEST_F(RewardGrantingTest, ACatalogueItemGoesToTheFirstUnownedCandidateOrFallsBa
     EXPECT_EQ(result->imageName->ToUtf8(), "icon_catalogue_item");
 
     // Owned, and no unowned candidate: the fallback.
-    profile->ownedItems->Add(8);
+    gameworld::OwnItem(profile, 8);
     result = Grant({Definition(RewardKind::CatalogueItem, 3, {8})})->get_Item(0);
     EXPECT_TRUE(result->failed);
     EXPECT_EQ(result->source, RewardManager::defaultReward);
@@ -365,6 +366,7 @@ TEST_F(RewardGrantingTest, RewardSoundsFollowTheSourceKind)
 
 TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTheLevelUp)
 {
+    profile->ownedItems->Clear();
     RewardManager::EquipRewardItem(-1);
     RewardManager::EquipRewardItem(70);
     // Without a selected record only the new mark is cleared.
@@ -372,9 +374,8 @@ TEST_F(RewardGrantingTest, EquippingARewardFillsTheSelectedRecordsSlotsAndSetsTh
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark").size(), 1u);
     EXPECT_TRUE(Quenmoor::FlowJournal().With("GameController.SetUpLevel").empty());
 
-    auto* record = zelkor::New<Quenmoor::OwnedItem>();
+    Quenmoor::OwnedItem* record = gameworld::OwnItem(profile, profile->selectedItemId);
     record->slotEntries->Set(1, 33);
-    profile->selectedItemRecord = record;
     auto* current = AddPrefabEntry(500, 99);
     current->hasSecondPart = true;
     current->secondPartId = 44;

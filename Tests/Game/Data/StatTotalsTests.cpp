@@ -2,6 +2,7 @@
 // bests as maxima), keyed amounts and their totals, recomputation, the JSON
 // form with its legacy imports, and the merge of two saves.
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/CatalogDataItem.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -24,6 +25,12 @@ class StatTotalsTest : public gameworld::GameTest
 protected:
     static JsonObject* Parsed(const std::string& text) { return Json::DeserializeDictionary(String::New(text)); }
     static std::string Text(JsonObject* dictionary) { return Json::Serialize(dictionary, false)->ToUtf8(); }
+    static Quenmoor::OwnedItem* OwnedRecord(int32_t itemId)
+    {
+        auto* record = zelkor::New<Quenmoor::OwnedItem>();
+        record->itemId = itemId;
+        return record;
+    }
     // A vector form holding the given stats (index, value) in index order.
     static std::string VectorText(std::initializer_list<std::pair<int, int>> stats)
     {
@@ -296,9 +303,9 @@ TEST_F(StatTotalsTest, MergingWithAnIdenticalCopyChangesNothing)
     auto* copy = zelkor::New<StatTotals>();
     copy->FromDictionary(Parsed(saved));
 
-    auto* owned = System::Collections::Generic::List<int32_t>::New();
+    auto* owned = System::Collections::Generic::List<Quenmoor::OwnedItem*>::New();
     for (int32_t item : {1, 2})
-        owned->Add(item);
+        owned->Add(OwnedRecord(item));
     mine->Merge(copy, owned);
     EXPECT_EQ(Text(mine->ToDictionary()), saved);
 }
@@ -316,9 +323,10 @@ TEST_F(StatTotalsTest, AMergeTakesMaximaForOwnedItemsAndCatalogueEntriesOnly)
     theirs->AddKeyed(6, 3, 3, 9, false);   // not owned
     theirs->GetBaseVector()->Set(2, 3);
 
-    auto* owned = System::Collections::Generic::List<int32_t>::New();
+    auto* owned = System::Collections::Generic::List<Quenmoor::OwnedItem*>::New();
+    owned->Add(nullptr);
     for (int32_t item : {1, 5, 4})
-        owned->Add(item);
+        owned->Add(OwnedRecord(item));
     mine->Merge(theirs, owned);
     EXPECT_EQ(mine->GetValue(1, 105, 3), 6);
     EXPECT_EQ(mine->GetValue(1, 3, 3), 2);

@@ -49,7 +49,8 @@ TEST_F(RunAnalyticsEventTest, TheRunStartIsSentByTheBeginOfARunWithItsParameters
     SelectItem(9);
     auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->level = 3;
-    profile->ownedRecords->Set(9, owned);
+    owned->itemId = 9;
+    profile->ownedItems->Add(owned);
     goals->active = true;
     game->currentState = game->titleState;
     game->BeginRun();
@@ -63,7 +64,8 @@ TEST_F(RunAnalyticsEventTest, TheRunStartShowsPlaceholdersAndIsSentOnlyWhenEvery
     game->SendRunStartEvent();
     auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->levelText = ZSTR("gold");
-    profile->ownedRecords->Set(9, owned);
+    owned->itemId = 9;
+    profile->ownedItems->Add(owned);
     SelectItem(9);
     game->SendRunStartEvent();
     EXPECT_EQ(Events(),
@@ -106,7 +108,8 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
     goals->activeGoal = goal;
     auto* owned = zelkor::New<Quenmoor::OwnedItem>();
     owned->count = 4;
-    profile->ownedRecords->Set(9, owned);
+    owned->itemId = 9;
+    profile->ownedItems->Add(owned);
     SelectItem(9);
     game->SendGoalEndEvent();
     EXPECT_EQ(Events(), (Lines{"GameAnalytics.LogEvent run_end 0 score=1200 coins=35 gems=2 distance=456 "

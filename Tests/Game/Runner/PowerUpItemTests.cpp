@@ -41,7 +41,7 @@ protected:
         entry->upgradeMode = mode;
         entry->upgradeAmount = n;
         entry->count = count;
-        profile->ownedRecords->Set(key, entry);
+        profile->powerUpEntries->Set(key, entry);
         return entry;
     }
 };
@@ -207,7 +207,16 @@ TEST_F(PowerUpItemTest, AnInstantPowerEndsOnItsFirstCheckAndUsesUpAnOwnedUnit)
     EXPECT_FALSE(coins->active);
     EXPECT_EQ(entry->count, 1);
     coins->Deactivate();
-    EXPECT_EQ(profile->FindOwnedItem(8), nullptr); // gone at 0
+    EXPECT_EQ(profile->FindPowerUpEntry(8), nullptr); // gone at 0
+
+    // Key 0 is also the default item's id: using the power up leaves the
+    // owned item and its record alone.
+    OwnedItem* defaultItem = profile->FindOwnedItem(0);
+    ASSERT_NE(defaultItem, nullptr);
+    auto* plain = zelkor::New<Quenmoor::PowerUpItem6>();
+    plain->Activate();
+    plain->Deactivate();
+    EXPECT_EQ(profile->FindOwnedItem(0), defaultItem);
 }
 
 TEST_F(PowerUpItemTest, AWatchingPowerEndsWhenItsKindStopsOrTheRunnerDies)

@@ -14,6 +14,7 @@
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <algorithm>
 #include <string>
@@ -196,14 +197,16 @@ TEST_F(StoreControllerTest, ARestoredProductAlreadyOwnedIsNeitherGrantedNorListe
     AddObject(3, "store.owned");
     AddObject(4, "store.new");
     AddItem("store.new", StoreProductKind::Kind0, PaymentKind::StorePurchase);
-    profile->ownedItems->Add(3);
+    Quenmoor::OwnedItem* three = gameworld::OwnItem(profile, 3);
     store->restoring = true;
     store->OnPurchaseSucceeded(Purchased("store.owned"));
     store->OnPurchaseSucceeded(Purchased("store.new"));
-    // A grant makes the item's record; the owned one got none.
+    // A grant makes the item's record; the owned one keeps its own, no perk
+    // chosen for it.
     EXPECT_TRUE(profile->OwnsItem(4));
     EXPECT_NE(profile->FindOwnedItem(4), nullptr);
-    EXPECT_EQ(profile->FindOwnedItem(3), nullptr);
+    EXPECT_EQ(profile->FindOwnedItem(3), three);
+    EXPECT_EQ(three->perkId, -1);
     ASSERT_EQ(store->restoredItems->Count(), 1);
     store->OnRestoreCompleted();
     EXPECT_EQ(g_Reports, (std::vector<std::string>{"Restored: / Item store.new #1"}));

@@ -103,10 +103,9 @@ protected:
     void Wear(std::initializer_list<std::pair<int32_t, int32_t>> slots)
     {
         auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
-        auto* record = zelkor::New<Quenmoor::OwnedItem>();
+        Quenmoor::OwnedItem* record = profile->FindOwnedItem(profile->selectedItemId);
         for (auto [point, index] : slots)
             record->slotEntries->Set(point, index);
-        profile->selectedItemRecord = record;
         Quenmoor::GameDataManager::localProfile = profile;
     }
 

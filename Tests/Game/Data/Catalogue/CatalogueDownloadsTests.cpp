@@ -3,6 +3,7 @@
 // an installed object replacing its placeholder, the preload window around a
 // centre, content lines and the id bound of downloaded ids.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -116,7 +117,7 @@ TEST_F(CatalogueDownloadsTest, AFailedDownloadLeavesThePlaceholderAtMinusOneAndI
 TEST_F(CatalogueDownloadsTest, ALoadedBundleWithoutACatalogueObjectKeepsThePlaceholderAndRaisesNothing)
 {
     ContentItem* item = AddItem(R"({"recordId":4,"name":"hero"})");
-    profile->ownedItems->Add(4);
+    gameworld::OwnItem(profile, 4);
     CatalogueObject* placeholder = manager->CreateCatalogueObject(item, true, true, false);
 
     manager->OnContentLoaded(ZSTR("hero.bundle"));
@@ -129,7 +130,7 @@ TEST_F(CatalogueDownloadsTest, ALoadedBundleWithoutACatalogueObjectKeepsThePlace
 TEST_F(CatalogueDownloadsTest, AnInstalledObjectTakesTheSlotTheKeyAndTheNameOfItsPlaceholder)
 {
     ContentItem* item = AddItem(R"({"recordId":4,"id":-1,"name":"hero","title":"Hero","featureKey":"store.hero"})");
-    profile->ownedItems->Add(4);
+    gameworld::OwnItem(profile, 4);
     CatalogueObject* placeholder = manager->CreateCatalogueObject(item, true, true, false);
     auto* prefab = fakehierarchy::Make("HeroPrefab");
     auto* source = prefab->AddComponent<CatalogueObject>();

@@ -2,6 +2,7 @@
 // and the downloaded item-list and configuration rows with their unreadable
 // values.
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -42,12 +43,7 @@ protected:
             row->Add(String::New(text));
         return row;
     }
-    void AddOwnedRecord(int32_t id)
-    {
-        auto* record = zelkor::New<Quenmoor::OwnedItem>();
-        record->itemId = id;
-        profile->ownedRecords->set_Item(id, record);
-    }
+    void AddOwnedRecord(int32_t id) { gameworld::OwnItem(profile, id); }
 
     Quenmoor::RemoteConfigData* data = nullptr;
 };
@@ -145,7 +141,7 @@ TEST_F(CatalogueItemListsTest, GroupsFollowTheirBasesLinkedIdsAndTheSelectableMe
         for (int32_t id : {10, 11, 12})
             cataloguetest::AddCatalogueObject(id, nullptr);
         for (int32_t id : c.selectable)
-            profile->ownedItems->Add(id);
+            gameworld::OwnItem(profile, id);
         manager->groupSelection->set_Item(10, 12);
 
         manager->RebuildGroups(true);

@@ -9,6 +9,7 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <string>
 #include <vector>
@@ -44,7 +45,7 @@ protected:
     {
         AddItem("{\"recordId\":" + std::to_string(id) + ",\"id\":" + std::to_string(requiredId) + ",\"name\":\"item" +
                 std::to_string(id) + "\"" + extra + "}");
-        profile->ownedItems->Add(id);
+        gameworld::OwnItem(profile, id);
         Quenmoor::CatalogueObject* object = AddCatalogueObject(id, nullptr);
         object->requiredItemId = requiredId;
         return object;

@@ -8,6 +8,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 namespace
 {
@@ -149,9 +150,9 @@ TEST_F(EventRulesTest, TheProgressFractionFillsSegmentsAndIsExactlyOneAtTheLastT
 TEST_F(EventRulesTest, TheRewardChosenIsTheFirstStillReceivableElseTheLastExamined)
 {
     RewardBundle* items = Bundle({{RewardKind::CatalogueItem, 11}, {RewardKind::CatalogueItem, 12}});
-    profile->ownedItems->Add(11);
+    gameworld::OwnItem(profile, 11);
     EXPECT_EQ(EventRules::ChooseAvailableReward(items), (*items->rewards)[1]);
-    profile->ownedItems->Add(12);
+    gameworld::OwnItem(profile, 12);
     EXPECT_EQ(EventRules::ChooseAvailableReward(items), (*items->rewards)[1]);
 
     // Kinds 8 and 9 are passed over, coins are always receivable.

@@ -16,6 +16,7 @@
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -134,6 +135,71 @@ protected:
     zelkor::Handle<Quenmoor::GameDataManager> keepManager;
 };
 
+// Whether an error line carries the message.
+bool Logged(const Lines& lines, System::String* message)
+{
+    for (const std::string& line : lines)
+        if (line.find(message->ToUtf8()) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(ProfileOwnedItemTest, TheSelectedItemIsItsRecordElseTheOneResolvedBeforeElseTheFirst)
+{
+    profile->ownedItems->Insert(0, nullptr);
+    OwnedItem* first = profile->FindOwnedItem(0);
+    OwnedItem* five = gameworld::OwnItem(profile, 5);
+    profile->selectedItemId = 9; // not owned, nothing resolved yet
+    EXPECT_EQ(profile->GetSelectedItem(), first);
+    profile->selectedItemId = 5;
+    EXPECT_EQ(profile->GetSelectedItem(), five);
+    EXPECT_EQ(profile->selectedItemCache, five);
+    profile->selectedItemId = 9;
+    EXPECT_EQ(profile->GetSelectedItem(), five);
+    EXPECT_EQ(profile->selectedItemId, 9);
+    EXPECT_TRUE(ErrorLines().empty());
+
+    // No records at all (and nothing resolved before): nothing selected.
+    profile->selectedItemCache = nullptr;
+    profile->ownedItems->Clear();
+    profile->ownedItems->Add(nullptr);
+    EXPECT_EQ(profile->GetSelectedItem(), nullptr);
+    EXPECT_TRUE(Logged(ErrorLines(), PlayerProfile::noOwnedItemsMessage()));
+}
+
+TEST_F(ProfileOwnedItemTest, AnItemsVariantIsItsRecordsAndZeroWhenNotOwnedOrWithoutTheList)
+{
+    gameworld::OwnItem(profile, 4)->variantId = 2;
+    EXPECT_EQ(profile->GetItemVariantId(4), 2);
+    EXPECT_EQ(profile->GetItemVariantId(0), 0);
+    EXPECT_EQ(profile->GetItemVariantId(6), 0);
+    EXPECT_TRUE(ErrorLines().empty());
+    profile->ownedItems = nullptr;
+    EXPECT_EQ(profile->GetItemVariantId(4), 0);
+    EXPECT_TRUE(Logged(ErrorLines(), PlayerProfile::ownedItemsMissingMessage()));
+    EXPECT_FALSE(profile->OwnsItem(4));
+    EXPECT_EQ(profile->FindOwnedItem(4), nullptr);
+}
+
+TEST_F(ProfileOwnedItemTest, ReadingTheSavedItemsKeepsTheFirstRecordOfEachItemInOrder)
+{
+    PlayerProfile* read = PlayerProfile::FromDictionary(
+        Parsed(R"({"formatVersion":2,"characters":[{"id":4,"perkId":30},5,null,{"id":7},{"id":4,"perkId":40}]})"),
+        nullptr);
+    std::vector<int32_t> ids;
+    for (OwnedItem* record : *read->ownedItems)
+        ids.push_back(record ? record->itemId : -100);
+    EXPECT_EQ(ids, (std::vector<int32_t>{4, 7})); // the saved list replaces the default item
+    EXPECT_EQ(read->FindOwnedItem(4)->perkId, 30);
+
+    // Written back: the same two records; a null one is left out.
+    read->ownedItems->Add(nullptr);
+    auto* characters = zelkor::As<Dravik::JsonList>(read->ToDictionary()->Get(ZSTR("characters")));
+    ASSERT_NE(characters, nullptr);
+    ASSERT_EQ(characters->Count(), 2);
+    EXPECT_EQ(Text(zelkor::As<Dravik::JsonObject>((*characters)[1])), Text(read->FindOwnedItem(7)->ToDictionary()));
+}
+
 TEST_F(ProfileOwnedItemTest, TheEventFollowsGrantedAndNewnessAndEveryAddRequestsASync)
 {
     Item(7, "Runner");
@@ -201,7 +267,7 @@ TEST_F(ProfileOwnedItemTest, AffordingAnItemNeedsAFreeBalanceAndAPriceTheGamePay
     for (const Case& c :
          {Case{20, true}, Case{21, false}, Case{22, false}, Case{23, true}, Case{24, false}, Case{99, false}})
         EXPECT_EQ(profile->CanAffordItem(c.id), c.affordable) << c.id;
-    profile->ownedItems->Add(20);
+    gameworld::OwnItem(profile, 20);
     EXPECT_FALSE(profile->CanAffordItem(20));
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SaveRecordSeams.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 #include "Tests/Game/Support/OwnedUpgrades.h"
 
 #include <vector>
@@ -37,8 +38,8 @@ TEST_F(ProfileResetTest, AResetPutsProgressBackAndKeepsTheOwnedItems)
     profile->packParts->Add(zelkor::New<Quenmoor::PackPart>());
     profile->pendingPackParts->Add(zelkor::New<Quenmoor::PackPart>());
     profile->pendingPartsApplied = true;
-    List<int32_t>* owned = profile->ownedItems;
-    owned->Add(7);
+    List<Quenmoor::OwnedItem*>* owned = profile->ownedItems;
+    gameworld::OwnItem(profile, 7);
     List<Quenmoor::PackPart*>* parts = profile->packParts;
 
     profile->Reset();
@@ -62,8 +63,8 @@ TEST_F(ProfileResetTest, AResetPutsProgressBackAndKeepsTheOwnedItems)
     // What the player owns survives a reset.
     EXPECT_EQ(profile->ownedItems, owned);
     ASSERT_EQ(owned->get_Count(), 2);
-    EXPECT_EQ(owned->get_Item(0), 0);
-    EXPECT_EQ(owned->get_Item(1), 7);
+    EXPECT_EQ(owned->get_Item(0)->itemId, 0);
+    EXPECT_EQ(owned->get_Item(1)->itemId, 7);
 }
 
 TEST_F(ProfileResetTest, HeadStartPricesAreTheirBasesPlusTheLocalBonusTruncated)

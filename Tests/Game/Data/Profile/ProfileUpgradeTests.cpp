@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_F(ProfileUpgradeTest, AffordabilityReadsTheBalanceOfTheLevelsCurrency)
 
 TEST_F(ProfileUpgradeTest, CountingAffordableGroupsPassesOwnedLevelsAndNeedsAFirstBalance)
 {
-    profile->ownedItems->Add(8);
+    gameworld::OwnItem(profile, 8);
     profile->currency0 = 0;
     profile->currency1 = 100000;
     EXPECT_EQ(profile->CountAffordableUpgrades(), 0);
@@ -111,7 +112,7 @@ TEST_F(ProfileUpgradeTest, CountingAffordableGroupsPassesOwnedLevelsAndNeedsAFir
     profile->currency1 = 5;
     EXPECT_EQ(profile->CountAffordableUpgrades(), 2);
     // A group whose required item is not owned is not counted.
-    profile->ownedItems->Remove(8);
+    gameworld::DisownItem(profile, 8);
     EXPECT_EQ(profile->CountAffordableUpgrades(), 1);
     profile->currency0 = 40;
     EXPECT_EQ(profile->CountAffordableUpgrades(), 0);
@@ -163,7 +164,7 @@ TEST_F(ProfileUpgradeTest, ALevelThatCannotBeBoughtChangesNothing)
 
 TEST_F(ProfileUpgradeTest, ALevelPaidAsCurrencyThreeIsCheckedOnTheSecondBalanceAndCostsNone)
 {
-    profile->ownedItems->Add(8);
+    gameworld::OwnItem(profile, 8);
     profile->currency1 = 5;
     profile->BuyUpgrade(5, nullptr);
     EXPECT_TRUE(profile->HasIndex(5));

@@ -15,6 +15,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <climits>
 #include <string>
@@ -197,7 +198,7 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     profile->bestDailyStreak = 5;
     profile->counterA = 11;
     profile->selectedRegionName = ZSTR("coast");
-    profile->ownedItems->Add(2);
+    gameworld::OwnItem(profile, 2, 1);
     save->profiles->Add(profile);
     save->profiles->Add(zelkor::New<PlayerProfile>(2));
     save->pieceHintsEnabled = false;
@@ -434,7 +435,7 @@ namespace
 {
 
 // A save that uses every kind of member the writer writes: texts that need
-// escapes, owned items with and without their records, keyed tallies, price
+// escapes, owned items (a null one left out), keyed tallies, price
 // lists, store states, challenge slots, play dates and number lists.
 SaveData* RichSave(GameDataManager* manager)
 {
@@ -448,18 +449,13 @@ SaveData* RichSave(GameDataManager* manager)
         profile->lastStreakDate = System::DateTime::Make(2026, 1, 2, 3, 4, 5);
         for (int32_t i = 0; i < 5; ++i)
         {
-            profile->ownedItems->Add(i);
             profile->completedMissionIds->Add(1000000 * i);
-            if (i == 3)
-                continue; // an owned id without its record
-            auto* record = zelkor::New<Quenmoor::OwnedItem>();
-            record->itemId = i;
-            record->count = i + 1;
+            Quenmoor::OwnedItem* record = gameworld::OwnItem(profile, i, i + 1);
             record->level = -i;
             if (i % 2 == 0)
                 record->levelText = String::FromUtf16(u"lv\u20ac\t2");
-            profile->ownedRecords->Set(i, record);
         }
+        profile->ownedItems->Add(nullptr); // left out of both
         auto* tally = zelkor::New<Quenmoor::TallyStats>();
         tally->dictionary->Set(ZSTR("runs"), zelkor::Box(3));
         profile->tallyStatsByKey->set_Item(ZSTR("k\u00e9y"), tally);

@@ -10,6 +10,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Support/OwnedItems.h"
 
 #include <string>
 #include <vector>
@@ -126,24 +127,22 @@ TEST_F(SaveMergeTest, AnItemBothHoldKeepsTheLocalRecordAndAMissingOneIsCopied)
 {
     auto* local = zelkor::New<PlayerProfile>(1);
     auto* cloud = zelkor::New<PlayerProfile>(1);
-    auto* mine = zelkor::New<Quenmoor::OwnedItem>();
-    mine->itemId = 3;
+    Quenmoor::OwnedItem* mine = gameworld::OwnItem(local, 3);
     mine->level = 1;
-    local->ownedRecords->Set(3, mine);
-    auto* theirs = zelkor::New<Quenmoor::OwnedItem>();
-    theirs->itemId = 3;
-    theirs->level = 7;
-    auto* extra = zelkor::New<Quenmoor::OwnedItem>();
-    extra->itemId = 8;
+    cloud->ownedItems->Add(nullptr);
+    gameworld::OwnItem(cloud, 3)->level = 7;
+    Quenmoor::OwnedItem* extra = gameworld::OwnItem(cloud, 8);
     extra->level = 2;
-    cloud->ownedRecords->Set(3, theirs);
-    cloud->ownedRecords->Set(8, extra);
     ASSERT_TRUE(PlayerProfile::Merge(local, cloud));
-    EXPECT_EQ(local->ownedRecords->get_Item(3), mine);
+    // The default item, the local 3, then the copy of 8 after them.
+    ASSERT_EQ(local->ownedItems->get_Count(), 3);
+    EXPECT_EQ(local->ownedItems->get_Item(1), mine);
     EXPECT_EQ(mine->level, 1);
-    ASSERT_TRUE(local->ownedRecords->ContainsKey(8));
-    EXPECT_NE(local->ownedRecords->get_Item(8), extra);
-    EXPECT_EQ(local->ownedRecords->get_Item(8)->level, 2);
+    Quenmoor::OwnedItem* copy = local->ownedItems->get_Item(2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, extra);
+    EXPECT_EQ(copy->itemId, 8);
+    EXPECT_EQ(copy->level, 2);
 }
 
 TEST_F(SaveMergeTest, ProfilesOfDifferentIdsStayApartWhileTheFlagsStillMerge)

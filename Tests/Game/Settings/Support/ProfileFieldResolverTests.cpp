@@ -59,7 +59,7 @@ protected:
     {
         auto* record = zelkor::New<OwnedItem>();
         record->itemId = itemId;
-        profile->ownedRecords->Set(itemId, record);
+        profile->ownedItems->Add(record);
     }
 
     PlayerProfile* profile = nullptr;
@@ -123,11 +123,11 @@ TEST_F(ProfileFieldResolverTest, EachFieldIsAnsweredFromTheProfileAsDecimalText)
 TEST_F(ProfileFieldResolverTest, EmptyIdListsGiveThePlaceholderAndUnknownNamesNull)
 {
     ProfileFieldResolver::Instance();
-    profile->ownedRecords->Clear();
+    profile->ownedItems->Clear();
     EXPECT_EQ(Value("owned_item_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
     EXPECT_EQ(Value("catalog_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
     EXPECT_NE(ProfileFieldResolver::Placeholder()->Length(), 0);
-    profile->ownedRecords->Set(4, nullptr);
+    profile->ownedItems->Add(nullptr);
     EXPECT_EQ(Value("owned_item_ids"), ProfileFieldResolver::Placeholder()->ToUtf8());
 
     EXPECT_EQ(Value("no_such_field"), "(null)");
