@@ -110,6 +110,7 @@ struct RecordFill
 {
     VisibleNode* records = nullptr;
     RecordSources sources;
+    // Null when no scene node waits for its removal.
     const SceneEntry* sceneNodes = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     std::vector<int> stale[kMaxBlockRanges];
@@ -123,8 +124,8 @@ struct RecordFill
     const float fade = sources.fades != nullptr ? sources.fades[i] : 0.0f;
     BaseRenderer* renderer = sources.renderers[i];
     VisibleNode& record = fill.records[i];
-    if (renderer == nullptr ||
-        (sources.recordNodes[i] >= 0 && fill.sceneNodes[sources.recordNodes[i]].pendingRemoval != 0))
+    if (renderer == nullptr || (fill.sceneNodes != nullptr && sources.recordNodes[i] >= 0 &&
+                                fill.sceneNodes[sources.recordNodes[i]].pendingRemoval != 0))
     {
         WriteBlankRecord(fade, record);
         return true;
@@ -387,7 +388,10 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         sources.renderers = recordRenderers.data();
         sources.recordNodes = recordNodes.data();
         sources.fades = withFades ? recordFades.data() : nullptr;
-        FillRecords(results.nodes.data(), sources, scene.GetNodes(), int(recordCount));
+        // Only a node waiting in the scene's removal list is marked removed,
+        // so without one the fill reads no scene node.
+        FillRecords(results.nodes.data(), sources, scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr,
+                    int(recordCount));
     }
     results.isValid = true;
     if (lodHooks.afterCameraCull != nullptr)
