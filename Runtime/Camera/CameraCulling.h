@@ -56,27 +56,20 @@ struct VisibleNode
 // as it is: the code that sizes such a list writes every element before
 // anything reads it, so no pass over them goes first. Elements of an
 // implicit-lifetime, trivially copyable type only.
-template <class T>
-struct RecordAllocator : std::allocator<T>
+template <class T> struct RecordAllocator : std::allocator<T>
 {
-    template <class U>
-    struct rebind
+    template <class U> struct rebind
     {
         using other = RecordAllocator<U>;
     };
     RecordAllocator() = default;
-    template <class U>
-    RecordAllocator(const RecordAllocator<U>&) noexcept
-    {
-    }
-    template <class U>
-    void construct(U*) noexcept
+    template <class U> RecordAllocator(const RecordAllocator<U>&) noexcept {}
+    template <class U> void construct(U*) noexcept
     {
         static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U> &&
                       (std::is_aggregate_v<U> || std::is_scalar_v<U>));
     }
-    template <class U, class... Args>
-    void construct(U* p, Args&&... args)
+    template <class U, class... Args> void construct(U* p, Args&&... args)
     {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
