@@ -57,29 +57,50 @@ struct SceneLock
     ~SceneLock() { GetRendererScene().SetModificationLock(false); }
 };
 
-void CopyRendererState(BaseRenderer& renderer, VisibleNode& record)
+// What the collection hands the record fill: per record its renderer,
+// its scene node (-1 outside the scene) and its LOD fade (none: 0).
+struct RecordSources
 {
-    record.worldAABB = renderer.m_WorldAABB;
+    BaseRenderer* const* renderers = nullptr;
+    const int* recordNodes = nullptr;
+    const float* fades = nullptr;
+};
+
+// Every field of the record is written: the records are sized unwritten.
+void WriteRecord(const BaseRenderer& renderer, BaseRenderer* source, float fade, VisibleNode& record)
+{
     record.worldMatrix = renderer.m_WorldMatrix;
+    record.worldAABB = renderer.m_WorldAABB;
     record.localAABB = renderer.m_LocalAABB;
     record.transformType = renderer.m_TransformType;
+    record.renderer = source;
+    record.lodFade = fade;
 }
 
-// The records name their renderers before the fill reads them, so the
-// renderers' flags and placement can be asked for a few records ahead:
-// each sits in its own heap object, a cache miss apiece in a large scene.
+// A renderer destroyed by a script (or none at all) gets a blank record.
+void WriteBlankRecord(float fade, VisibleNode& record)
+{
+    record = VisibleNode{};
+    record.lodFade = fade;
+}
+
+// The renderers' flags and placement are asked for a few records ahead:
+// each renderer sits in its own heap object, a cache miss apiece in a
+// large scene.
 constexpr int kRendererPrefetchAhead = 8;
 
-void PrefetchRenderer(const VisibleNode* records, int i, int end)
+// Inlined by force: a function holding nothing but prefetches counts as
+// free of effects, and its calls are dropped.
+[[gnu::always_inline]] inline void PrefetchRenderer(const BaseRenderer* renderer)
 {
-    if (i >= end)
+    if (renderer == nullptr)
         return;
-    if (const BaseRenderer* renderer = records[i].renderer)
-    {
-        __builtin_prefetch(&renderer->m_TransformDirty);
-        __builtin_prefetch(&renderer->m_WorldMatrix);
-        __builtin_prefetch(&renderer->m_LocalAABB);
-    }
+    // The fields the fill reads run from the matrix to the world box.
+    const char* first = reinterpret_cast<const char*>(&renderer->m_WorldMatrix);
+    const char* last = reinterpret_cast<const char*>(&renderer->m_WorldAABB + 1) - 1;
+    for (const char* line = first; line < last; line += 64)
+        __builtin_prefetch(line);
+    __builtin_prefetch(last);
 }
 
 // Fills the records of visible renderers from their cached placement.
@@ -88,21 +109,39 @@ void PrefetchRenderer(const VisibleNode* records, int i, int end)
 struct RecordFill
 {
     VisibleNode* records = nullptr;
-    const int* recordNodes = nullptr;
+    RecordSources sources;
+    // Null when no scene node waits for its removal.
     const SceneEntry* sceneNodes = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     std::vector<int> stale[kMaxBlockRanges];
     int rangeCount = 0;
 };
 
-bool DropIfRemoved(const RecordFill& fill, int i)
+// Writes record i unless its renderer's cache is stale; false then.
+[[gnu::always_inline]] inline bool FillRecord(const RecordFill& fill, int i)
 {
-    if (fill.recordNodes[i] >= 0 && fill.sceneNodes[fill.recordNodes[i]].pendingRemoval != 0)
+    const RecordSources& sources = fill.sources;
+    const float fade = sources.fades != nullptr ? sources.fades[i] : 0.0f;
+    BaseRenderer* renderer = sources.renderers[i];
+    VisibleNode& record = fill.records[i];
+    if (renderer == nullptr || (fill.sceneNodes != nullptr && sources.recordNodes[i] >= 0 &&
+                                fill.sceneNodes[sources.recordNodes[i]].pendingRemoval != 0))
     {
-        fill.records[i].renderer = nullptr;
+        WriteBlankRecord(fade, record);
         return true;
     }
-    return false;
+    if (renderer->m_TransformDirty || renderer->m_BoundsDirty)
+        return false;
+    WriteRecord(*renderer, renderer, fade, record);
+    return true;
+}
+
+void RefreshAndFillRecord(const RecordFill& fill, int i)
+{
+    BaseRenderer& renderer = *fill.sources.renderers[i];
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    WriteRecord(renderer, &renderer, fill.sources.fades != nullptr ? fill.sources.fades[i] : 0.0f, fill.records[i]);
 }
 
 void FillRecordRange(void* data, unsigned index)
@@ -113,56 +152,39 @@ void FillRecordRange(void* data, unsigned index)
     const int end = range.startIndex + range.rangeSize;
     for (int i = range.startIndex; i < end; ++i)
     {
-        PrefetchRenderer(fill.records, i + kRendererPrefetchAhead, end);
-        // A renderer destroyed by a script is not touched again.
-        if (DropIfRemoved(fill, i))
-            continue;
-        VisibleNode& record = fill.records[i];
-        BaseRenderer& renderer = *record.renderer;
-        if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+        if (i + kRendererPrefetchAhead < end)
+            PrefetchRenderer(fill.sources.renderers[i + kRendererPrefetchAhead]);
+        if (!FillRecord(fill, i))
             stale.push_back(i);
-        else
-            CopyRendererState(renderer, record);
     }
 }
 
-void FillRecords(VisibleNode* records, const int* recordNodes, const SceneEntry* sceneNodes, int count)
+void FillRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes, int count)
 {
     if (count <= 0)
         return;
+    RecordFill fill;
+    fill.records = records;
+    fill.sources = sources;
+    fill.sceneNodes = sceneNodes;
     if (!JobQueueExists())
     {
-        RecordFill fill;
-        fill.records = records;
-        fill.recordNodes = recordNodes;
-        fill.sceneNodes = sceneNodes;
         for (int i = 0; i < count; ++i)
         {
-            PrefetchRenderer(records, i + kRendererPrefetchAhead, count);
-            if (DropIfRemoved(fill, i))
-                continue;
-            BaseRenderer& renderer = *records[i].renderer;
-            if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
-                renderer.GetWorldAABB(records[i].worldAABB);
-            CopyRendererState(renderer, records[i]);
+            if (i + kRendererPrefetchAhead < count)
+                PrefetchRenderer(sources.renderers[i + kRendererPrefetchAhead]);
+            if (!FillRecord(fill, i))
+                RefreshAndFillRecord(fill, i);
         }
         return;
     }
-    RecordFill fill;
-    fill.records = records;
-    fill.recordNodes = recordNodes;
-    fill.sceneNodes = sceneNodes;
     fill.rangeCount = ConfigureBlockRangesWithMinIndices(fill.ranges, count, kSceneCullingMinNodesPerJob);
     JobFence fence;
     ScheduleJobForEach(fence, &FillRecordRange, &fill, fill.rangeCount, nullptr);
     SyncFence(fence);
     for (int r = 0; r < fill.rangeCount; ++r)
         for (int i : fill.stale[r])
-        {
-            BaseRenderer& renderer = *records[i].renderer;
-            renderer.GetWorldAABB(records[i].worldAABB);
-            CopyRendererState(renderer, records[i]);
-        }
+            RefreshAndFillRecord(fill, i);
 }
 } // namespace
 
@@ -256,7 +278,8 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     lists.counts[kCullListCameraIntermediate] = int(cameraQueue.GetCount());
     for (int list = 0; list < kRendererListCount; ++list)
     {
-        results.visibleStorage[list].assign(std::size_t(lists.counts[list] > 0 ? lists.counts[list] : 0), 0);
+        // Written by the culling jobs up to the kept count.
+        results.visibleStorage[list].resize(std::size_t(lists.counts[list] > 0 ? lists.counts[list] : 0));
         results.visible[list].indices = results.visibleStorage[list].data();
         results.visible[list].size = 0;
         results.visible[list].reservedSize = lists.counts[list];
@@ -286,15 +309,26 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
             cullShadowCasters(*this, results);
     EngineCallbackLists& callbacks = EngineCallbackLists::Get();
 
-    // Collection: records, per-type lists and the "OnWillRenderObject"
-    // receivers, list by list.
+    // Collection: the records' renderers, scene nodes and fades, per-type
+    // lists and the "OnWillRenderObject" receivers, list by list. The
+    // records themselves are written once, by the fill.
     int visibleTotal = 0;
     for (const IndexList& visible : results.visible)
         visibleTotal += visible.size;
-    // Sized once: the records start as default records, renderer filled in.
     const std::size_t firstRecord = results.nodes.size();
-    results.nodes.resize(firstRecord + std::size_t(visibleTotal));
-    std::vector<int> recordNodes(firstRecord + std::size_t(visibleTotal), -1);
+    const std::size_t recordCount = firstRecord + std::size_t(visibleTotal);
+    std::vector<BaseRenderer*, RecordAllocator<BaseRenderer*>> recordRenderers(recordCount);
+    std::vector<int, RecordAllocator<int>> recordNodes(recordCount);
+    // Earlier records are filled again from their own renderers.
+    for (std::size_t i = 0; i < firstRecord; ++i)
+    {
+        recordRenderers[i] = results.nodes[i].renderer;
+        recordNodes[i] = -1;
+    }
+    const bool withFades = lodHooks.rendererFade != nullptr || firstRecord > 0;
+    std::vector<float, RecordAllocator<float>> recordFades(withFades ? recordCount : 0);
+    for (std::size_t i = 0; i < firstRecord; ++i)
+        recordFades[i] = results.nodes[i].lodFade;
     std::size_t next = firstRecord;
     bool anyTypeListener = false;
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
@@ -304,15 +338,16 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         const IndexList& visible = results.visible[list];
         const int offset = list == kCullListDynamic ? results.sceneStaticCount : 0;
         const bool inScene = list == kCullListStatic || list == kCullListDynamic;
-        for (int i = 0; i < visible.size; ++i)
+        const SceneEntry* nodes = lists.nodes[list];
+        for (int i = 0; i < visible.size; ++i, ++next)
         {
-            const SceneEntry& node = lists.nodes[list][visible.indices[i]];
-            results.nodes[next].renderer = node.renderer;
-            if (node.lodMask != 0 && lodHooks.rendererFade != nullptr)
-                results.nodes[next].lodFade = lodHooks.rendererFade(node.lodGroupIndex, node.lodMask, lod);
-            if (inScene)
-                recordNodes[next] = visible.indices[i] + offset;
-            ++next;
+            const SceneEntry& node = nodes[visible.indices[i]];
+            recordRenderers[next] = node.renderer;
+            recordNodes[next] = inScene ? visible.indices[i] + offset : -1;
+            if (withFades)
+                recordFades[next] = node.lodMask != 0 && lodHooks.rendererFade != nullptr
+                                        ? lodHooks.rendererFade(node.lodGroupIndex, node.lodMask, lod)
+                                        : 0.0f;
             // The renderer itself is only read when some type has listeners.
             if (anyTypeListener)
             {
@@ -325,6 +360,9 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
                 results.willRenderReceivers.push_back(node.renderer);
         }
     }
+    // Sized once and left unwritten until the fill: the after-cull
+    // listeners read the visible lists, not the records.
+    results.nodes.resize(recordCount);
     callbacks.afterCull.Invoke(&results);
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
         if (callbacks.visibleRenderersOfType[type].GetCount() > 0)
@@ -335,7 +373,7 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         // Removals asked for by the scripts wait until the camera is done.
         SceneLock lock;
         std::vector<int> receiverNodes;
-        for (std::size_t i = 0; i < results.nodes.size(); ++i)
+        for (std::size_t i = 0; i < recordCount; ++i)
             if (recordNodes[i] >= 0 && scene.GetNodes()[recordNodes[i]].hasWillRenderReceiver != 0)
                 receiverNodes.push_back(recordNodes[i]);
         for (int handle : receiverNodes)
@@ -346,7 +384,14 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
             if (GameObject* owner = static_cast<Renderer*>(node.renderer)->GetGameObjectPtr())
                 owner->SendMessageToComponents(kOnWillRenderObject);
         }
-        FillRecords(results.nodes.data(), recordNodes.data(), scene.GetNodes(), int(results.nodes.size()));
+        RecordSources sources;
+        sources.renderers = recordRenderers.data();
+        sources.recordNodes = recordNodes.data();
+        sources.fades = withFades ? recordFades.data() : nullptr;
+        // Only a node waiting in the scene's removal list is marked removed,
+        // so without one the fill reads no scene node.
+        FillRecords(results.nodes.data(), sources, scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr,
+                    int(recordCount));
     }
     results.isValid = true;
     if (lodHooks.afterCameraCull != nullptr)

@@ -2,6 +2,10 @@
 // One camera's culling input and output: the request handed to
 // Camera::CullWithParameters and the results the render loops draw from.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Camera/LightCulling.h"
@@ -48,6 +52,29 @@ struct VisibleNode
     float lodFade = 0.0f;
 };
 
+// Growing a list made with this allocator leaves the new elements' storage
+// as it is: the code that sizes such a list writes every element before
+// anything reads it, so no pass over them goes first. Elements of an
+// implicit-lifetime, trivially copyable type only.
+template <class T> struct RecordAllocator : std::allocator<T>
+{
+    template <class U> struct rebind
+    {
+        using other = RecordAllocator<U>;
+    };
+    RecordAllocator() = default;
+    template <class U> RecordAllocator(const RecordAllocator<U>&) noexcept {}
+    template <class U> void construct(U*) noexcept
+    {
+        static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U> &&
+                      (std::is_aggregate_v<U> || std::is_scalar_v<U>));
+    }
+    template <class U, class... Args> void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct ShadowCullState;
 
 struct CameraCullOutput
@@ -63,8 +90,8 @@ struct CameraCullOutput
     int sceneStaticCount = 0;
     // One visible-index list per renderer list, room for the list's count.
     IndexList visible[kRendererListCount];
-    std::vector<int> visibleStorage[kRendererListCount];
-    std::vector<VisibleNode> nodes;
+    std::vector<int, RecordAllocator<int>> visibleStorage[kRendererListCount];
+    std::vector<VisibleNode, RecordAllocator<VisibleNode>> nodes;
     std::vector<BaseRenderer*> willRenderReceivers;
     std::vector<BaseRenderer*> visibleOfType[EngineCallbackLists::kRendererTypeCount];
     int replacementShaderID = 0;

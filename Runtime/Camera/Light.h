@@ -296,8 +296,21 @@ public:
 
     template <class F> void ForEach(F&& function) const
     {
-        for (Light* light : m_Lights)
-            function(*light);
+        const std::size_t count = m_Lights.size();
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            // Each light is a heap object of its own: the lines a walk reads
+            // (type, colour, range, mask; the cached position) are asked for
+            // a few lights ahead.
+            if (i + kPrefetchAhead < count)
+            {
+                const Light* ahead = m_Lights[i + kPrefetchAhead];
+                __builtin_prefetch(&ahead->m_Type);
+                __builtin_prefetch(&ahead->m_CullingMask);
+                __builtin_prefetch(&ahead->m_WorldPosition);
+            }
+            function(*m_Lights[i]);
+        }
     }
 
 private:
@@ -306,6 +319,7 @@ private:
     // light without waiting on the one before it for the address.
     std::vector<Light*> m_Lights;
     int m_Count = 0;
+    static constexpr std::size_t kPrefetchAhead = 4;
 };
 
 // Made with the light class, freed at its clean-up; a fresh one is made on

@@ -25,7 +25,9 @@ struct LocalLightResult
     bool rectValid = false;
 };
 
-bool PointLightScreenBounds(const LightCullParameters& parameters, const Vector3f& centre, float range, Rectf& rect);
+struct NearClip;
+bool PointLightScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                            float range, Rectf& rect);
 
 struct NearMissLight
 {
@@ -37,6 +39,7 @@ struct NearMissLight
 struct LocalLightCullingJob
 {
     const LightCullParameters* parameters = nullptr;
+    const NearClip* nearClip = nullptr;
     Light* const* lights = nullptr;
     const float* spheres = nullptr;
     // The lights' types, read once in the registry walk.
@@ -69,6 +72,20 @@ float DistanceOutsidePlanes(const Vector3f& p, const Plane* planes, int count)
     return outside;
 }
 
+// The same for a camera's six planes, unrolled: the same sums and the same
+// order of maxima.
+inline float DistanceOutsideSixPlanes(const Vector3f& p, const Plane* planes)
+{
+    float outside = 0.0f;
+    outside = std::max(outside, -planes[0].GetDistanceToPoint(p));
+    outside = std::max(outside, -planes[1].GetDistanceToPoint(p));
+    outside = std::max(outside, -planes[2].GetDistanceToPoint(p));
+    outside = std::max(outside, -planes[3].GetDistanceToPoint(p));
+    outside = std::max(outside, -planes[4].GetDistanceToPoint(p));
+    outside = std::max(outside, -planes[5].GetDistanceToPoint(p));
+    return outside;
+}
+
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f lightToWorld;
@@ -83,21 +100,22 @@ void CullLocalLightsJob(void* data, unsigned index)
     const BlockRange& range = job.ranges[index];
     const LightCullParameters& parameters = *job.parameters;
     job.visible[index].reserve(std::size_t(range.rangeSize));
+    const bool sixPlanes = parameters.planeCount == 6;
     for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         LocalLightResult& result = job.results[i];
         result.rectValid = false;
         const float* sphere = job.spheres + 4 * i;
         const float radius = sphere[3];
-        const float d =
-            DistanceOutsidePlanes(Vector3f(sphere[0], sphere[1], sphere[2]), parameters.planes, parameters.planeCount);
+        const Vector3f centre(sphere[0], sphere[1], sphere[2]);
+        const float d = sixPlanes ? DistanceOutsideSixPlanes(centre, parameters.planes)
+                                  : DistanceOutsidePlanes(centre, parameters.planes, parameters.planeCount);
         if (d < radius)
         {
             job.visible[index].push_back(i);
             // A point light's sphere is its position and range.
             if (job.types[i] == kLightPoint)
-                result.rectValid =
-                    PointLightScreenBounds(parameters, Vector3f(sphere[0], sphere[1], sphere[2]), radius, result.rect);
+                result.rectValid = PointLightScreenBounds(parameters, *job.nearClip, centre, radius, result.rect);
             else if (job.types[i] == kLightSpot)
             {
                 // Only a spot light's hull needs the light's axes.
@@ -346,14 +364,21 @@ namespace
 typedef float Float4 __attribute__((vector_size(16)));
 typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
-// The clip plane just beyond the near plane that the hulls are cut against.
-Plane NearClipPlane(const LightCullParameters& parameters, float range)
+// The clip plane just beyond the near plane that the hulls are cut against:
+// the camera's part, worked out once per cull, and the plane for a range.
+struct NearClip
 {
-    const Vector3f& forward = parameters.forward;
-    const Vector3f nearPoint = parameters.position + forward * parameters.nearDistance;
-    const float along = Dot(forward, nearPoint);
-    return Plane(forward, -along - 0.0001f * (range + std::fabs(along)));
-}
+    explicit NearClip(const LightCullParameters& parameters)
+        : forward(parameters.forward),
+          along(Dot(parameters.forward, parameters.position + parameters.forward * parameters.nearDistance)),
+          absAlong(std::fabs(along))
+    {
+    }
+    Plane For(float range) const { return Plane(forward, -along - 0.0001f * (range + absAlong)); }
+    Vector3f forward;
+    float along;
+    float absAlong;
+};
 
 bool RectFromClipBounds(const MinMaxAABB& bounds, Rectf& rect)
 {
@@ -410,14 +435,15 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
 // summed per corner in the order a full point transform sums them, which
 // keeps every rectangle bit for bit what transforming the eight corners
 // gives (contraction into fused multiply-adds is off in this build).
-bool PointLightScreenBounds(const LightCullParameters& parameters, const Vector3f& centre, float range, Rectf& rect)
+bool PointLightScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                            float range, Rectf& rect)
 {
     rect = Rectf(0, 0, 0, 0);
     // Corner bit 0 is +x, bit 1 +y, bit 2 +z.
     const float xs[2] = {centre.x + -range, centre.x + range};
     const float ys[2] = {centre.y + -range, centre.y + range};
     const float zs[2] = {centre.z + -range, centre.z + range};
-    const Plane clip = NearClipPlane(parameters, range);
+    const Plane clip = nearClip.For(range);
     const Vector3f& n = clip.normal;
     const float cx[2] = {n.x * xs[0], n.x * xs[1]};
     const float cy[2] = {n.y * ys[0], n.y * ys[1]};
@@ -487,12 +513,12 @@ bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Lig
     rect = Rectf(0, 0, 0, 0);
     const float range = light.GetRange();
     if (light.GetType() == kLightPoint)
-        return PointLightScreenBounds(parameters, light.GetWorldPosition(), range, rect);
+        return PointLightScreenBounds(parameters, NearClip(parameters), light.GetWorldPosition(), range, rect);
     if (light.GetType() != kLightSpot)
         return false;
     Vector3f points[5];
     GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), lightToWorld, points);
-    const Plane clip = NearClipPlane(parameters, range);
+    const Plane clip = NearClip(parameters).For(range);
     MinMaxAABB bounds;
     bounds.Init();
     bool wholeInFront = true;
@@ -579,7 +605,9 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
 
     LocalLightCullingJob job;
     std::vector<LocalLightResult> results(local.size());
+    const NearClip nearClip(parameters);
     job.parameters = &parameters;
+    job.nearClip = &nearClip;
     job.lights = local.data();
     job.spheres = spheres.data();
     job.types = types.data();

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -197,9 +198,18 @@ void RendererScene::BeginFrameVisibility()
 {
     // Handlers that remove renderers wait for the end of the walk.
     SetModificationLock(true);
-    for (std::size_t i = 0; i < m_Visibility.size(); ++i)
-        if (m_Visibility[i] == kSceneVisibleBefore && m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
+    // Few nodes leave the view in a frame: the bytes are scanned for the
+    // next one that did rather than tested one by one.
+    const std::size_t count = m_Visibility.size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const void* found = std::memchr(m_Visibility.data() + i, kSceneVisibleBefore, count - i);
+        if (found == nullptr)
+            break;
+        i = std::size_t(static_cast<const std::uint8_t*>(found) - m_Visibility.data());
+        if (m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
             m_Nodes[i].renderer->RendererBecameInvisible();
+    }
     for (std::uint8_t& visibility : m_Visibility)
         visibility = std::uint8_t((visibility & kSceneVisibleNow) << 1);
     SetModificationLock(false);

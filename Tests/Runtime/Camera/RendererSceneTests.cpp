@@ -313,6 +313,67 @@ TEST_F(RendererSceneTest, LayerDistancesAndInactiveCameras)
     EXPECT_EQ(CountVisible(forced), 1);
 }
 
+GameObject* s_DestroyOnSight = nullptr;
+void DestroyWhenSeen(void*, Object*, int eventCode)
+{
+    if (eventCode == 0 && s_DestroyOnSight != nullptr)
+    {
+        DestroyObjectHighLevel(s_DestroyOnSight);
+        s_DestroyOnSight = nullptr;
+    }
+}
+
+TEST_F(RendererSceneTest, ARendererDestroyedWhileTheCameraCullsGetsABlankRecord)
+{
+    Camera* camera = MakeCamera("viewer");
+    MeshRenderer* first = MakeRenderer("first", Vector3f(0, 0, 10));
+    MeshRenderer* doomed = MakeRenderer("doomed", Vector3f(1, 0, 12));
+    MeshRenderer* last = MakeRenderer("last", Vector3f(-1, 0, 14));
+    Renderer::ProcessPendingSceneRegistrations(true);
+    // A full cull first, so the next one's records may reuse written memory.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        GetRendererScene().BeginFrameVisibility();
+        CameraCullOutput results;
+        camera->Cull(results);
+        ASSERT_EQ(results.nodes.size(), 3u);
+    }
+    // The first renderer's "became visible" handler destroys the second one
+    // while the camera culls.
+    GetRendererScene().BeginFrameVisibility();
+    GetRendererScene().BeginFrameVisibility();
+    s_DestroyOnSight = doomed->GetGameObjectPtr();
+    Object::AddEvent(first, &DestroyWhenSeen, nullptr);
+    CameraCullOutput results;
+    camera->Cull(results);
+    Object::RemoveEvent(first, &DestroyWhenSeen, nullptr);
+    ASSERT_EQ(results.nodes.size(), 3u);
+    EXPECT_EQ(s_DestroyOnSight, nullptr);
+    const VisibleNode* blankRecord = nullptr;
+    for (const VisibleNode& node : results.nodes)
+    {
+        if (node.renderer == nullptr)
+            blankRecord = &node;
+        else if (node.renderer == static_cast<BaseRenderer*>(first))
+            EXPECT_EQ(node.worldMatrix.Get(2, 3), 10.0f);
+        else
+        {
+            EXPECT_EQ(node.renderer, static_cast<BaseRenderer*>(last));
+            EXPECT_EQ(node.worldAABB.m_Center, Vector3f(-1, 0, 14));
+        }
+    }
+    ASSERT_NE(blankRecord, nullptr);
+    const VisibleNode& blank = *blankRecord;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(blank.worldMatrix[i], 0.0f) << i;
+    EXPECT_EQ(blank.worldAABB.m_Center, Vector3f(0, 0, 0));
+    EXPECT_EQ(blank.worldAABB.m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(blank.localAABB.m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(blank.transformType, 0);
+    EXPECT_EQ(blank.lodFade, 0.0f);
+    EXPECT_EQ(CountVisible(results), 2);
+}
+
 Camera* s_NestedCamera = nullptr;
 int s_NestedCulls = 0;
 void CullAgain(CameraCullOutput*)
