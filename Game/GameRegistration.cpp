@@ -146,7 +146,6 @@ void ResetGameStatics()
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();
     CharacterRecord::ResetForTests();
-    EquippedSetEntries::ResetForTests();
     Chaser::ResetForTests();
     ServicesConfig::ResetForTests();
     SamplingHolder::ResetForTests();

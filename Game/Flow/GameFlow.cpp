@@ -5,6 +5,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/ContentProgress.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -228,8 +229,8 @@ void QMGameRunner::BeginRun()
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->BeginRun();
     GameStats* stats = zelkor::NotNull(runStats);
-    stats->scoreMultiplier = GameDataManager::GetBoostedStat(5);
-    stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetProfileBonusOr(4, 1.0f));
+    stats->scoreMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat5());
+    stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat4());
     RunStarted.Raise();
     if (Alive(menuSceneInstance.Get()))
         menuSceneInstance->SetActive(false);
@@ -237,7 +238,7 @@ void QMGameRunner::BeginRun()
         input->ResetAllTouches();
     SendRunStartEvent();
     nextState = runStartState;
-    stats->previousBest = profile->GetStatTotal(12);
+    stats->previousBest = profile->GetStatTotals()->GetTotal(12);
     if (GameHud* shown = hud.Get())
         shown->ShowRunLayout();
 }

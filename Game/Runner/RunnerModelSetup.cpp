@@ -2,6 +2,9 @@
 // rides ask of it.
 #include "Game/Runner/RunnerModelSetup.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/RunnerSeams.h"
@@ -232,12 +235,13 @@ void RunnerModelSetup::SetCharacter(RunnerController* runner, CharacterRecord* r
 void RunnerModelSetup::AttachItems(RunnerController* runner)
 {
     auto* record = zelkor::As<CharacterRecord>(runner->characterRecord);
-    System::Array<SetEntry*>* equipped = EquippedSetEntries::equipped;
-    if (!record || !equipped)
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    OwnedItem* worn = profile ? profile->GetSelectedItem() : nullptr;
+    if (!record || !worn)
         return;
-    for (int32_t slot = 0; slot < SetEntry::kAttachPointCount && slot < equipped->get_Length(); ++slot)
+    for (int32_t slot = 0; slot < SetEntry::kAttachPointCount; ++slot)
     {
-        SetEntry* entry = (*equipped)[slot];
+        SetEntry* entry = worn->GetSetEntryForSlot(static_cast<AttachPoint>(slot));
         zelkor::EngineRef<Transform> point;
         if (!entry || entry->placementSetId == SetEntry::GetSlotDefault() || entry->hidden ||
             !entry->Matches(record->id) || !entry->model ||

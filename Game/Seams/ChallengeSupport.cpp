@@ -20,7 +20,6 @@ template <class T> using List = System::Collections::Generic::List<T>;
 List<ChallengeInfo*>* ChallengeProfileSeam::challenges = nullptr;
 List<System::String*>* ChallengeProfileSeam::completedIds = nullptr;
 int32_t ChallengeProfileSeam::itemsWithSetEntry = 0;
-int32_t ChallengeProfileSeam::baseItemCount = 0;
 int32_t ChallengeProfileSeam::catalogueCount = 0;
 int32_t ChallengeProfileSeam::runCounters[10] = {};
 
@@ -48,7 +47,7 @@ void ChallengeProfileSeam::ResetForTests()
 {
     challenges = nullptr;
     completedIds = nullptr;
-    itemsWithSetEntry = baseItemCount = catalogueCount = 0;
+    itemsWithSetEntry = catalogueCount = 0;
     for (int32_t& counter : runCounters)
         counter = 0;
 }

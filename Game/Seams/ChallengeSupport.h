@@ -2,10 +2,9 @@
 // Stand-ins for what the challenges need of the player profile and the game
 // data manager until they are built: the local profile's challenge records,
 // its completed challenge ids, the owned items with a prefab-set entry
-// applied, the per-item count of a base item, the
-// owned items of a base item's group, the content catalogue's count, the
-// current run's per-run counters and the definitions' format check (an
-// object whose "format" key, when present, is 1). Tests set the fields.
+// applied, the content catalogue's count, the current run's per-run
+// counters and the definitions' format check (an object whose "format" key,
+// when present, is 1). Tests set the fields.
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 
 #include "Game/Services/Core/Json.h"
@@ -30,7 +29,6 @@ class ChallengeProfileSeam final : public System::Object
     static System::Collections::Generic::List<ChallengeInfo*>* challenges;
     static System::Collections::Generic::List<System::String*>* completedIds;
     static int32_t itemsWithSetEntry;
-    static int32_t baseItemCount;
     static int32_t catalogueCount;
     static int32_t runCounters[10];
 };

@@ -20,18 +20,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterRecord, "", "CharacterRecord", "Game")
     ZELKOR_STATIC_FIELD(selected, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::EquippedSetEntries, "", "EquippedSetEntries", "Game")
-{
-    using Quenmoor::EquippedSetEntries;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(equipped, Public);
-}
-
 namespace Quenmoor
 {
 
 CharacterRecord* CharacterRecord::selected = nullptr;
-System::Array<SetEntry*>* EquippedSetEntries::equipped = nullptr;
 
 void CharacterRecord::Ctor()
 {

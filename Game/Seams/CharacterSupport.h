@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for what the chaser and the runner's model use of neighbouring
 // work until it is built: of the catalogue, a character's record with its
-// model, materials and animation table, and the selected one; of the
-// profile, the local player's selected set entry per attach point. Journal:
+// model, materials and animation table, and the selected one. Journal:
 // SettingsJournal().
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Runner/AnimationTable.h"
@@ -41,16 +40,6 @@ class CharacterRecord final : public System::Object
     // The local player's selected character.
     static CharacterRecord* selected;
     static void ResetForTests() { selected = nullptr; }
-};
-
-// The local player's selected set entry of each attach point (null: none),
-// until the profile keeps its selection per attach point.
-class EquippedSetEntries final : public System::Object
-{
-    ZELKOR_CLASS(EquippedSetEntries, System::Object)
-
-    static System::Array<SetEntry*>* equipped;
-    static void ResetForTests() { equipped = nullptr; }
 };
 
 } // namespace Quenmoor

@@ -386,7 +386,7 @@ int32_t ChallengeCatalog::GetStatProgress(ChallengeInfo* challenge)
     case 11:
         return ChallengeProfileSeam::itemsWithSetEntry;
     case 46:
-        return ChallengeProfileSeam::baseItemCount;
+        return profile->CountSelectableSetEntries(baseItem);
     case 48:
         return challenge->itemFilter == profile->selectedItemId ? totals->GetKeyedTotal(profile->selectedItemId, 5) : 0;
     case 49:

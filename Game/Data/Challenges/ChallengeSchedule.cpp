@@ -3,9 +3,9 @@
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
@@ -165,7 +165,7 @@ String* SessionCounterName(int32_t index)
 void ReportSlotStat(PlayerProfile* profile, int32_t stat)
 {
     for (int32_t period = 0; period <= 2; ++period)
-        ProfileMergeSupport::ReportProgress(profile, stat, 1, period, -1, -1, profile->selectedItemId);
+        PlayerProfile::ReportProgress(stat, period, 0, 1, -1, -1, profile->selectedItemId, 0);
 }
 } // namespace
 

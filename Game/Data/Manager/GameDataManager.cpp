@@ -35,7 +35,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
     ZELKOR_FIELD(selectedItemAsset, Public);
-    ZELKOR_FIELD(boostedStats, Public);
     ZELKOR_FIELD(characterIndices, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(dataEvents, Private);
@@ -172,28 +171,11 @@ void GameDataManager::ReleaseUnusedItemAssets()
     DataManagerJournal().Record("GameDataManager.ReleaseUnusedItemAssets");
 }
 
-int32_t GameDataManager::GetBoostedStat(int32_t statId)
-{
-    int32_t value = 0;
-    if (instance && instance->boostedStats && instance->boostedStats->TryGetValue(statId, value))
-        return value;
-    return 0;
-}
-
 int32_t GameDataManager::GetEntryIntOrDefault(int32_t key, int32_t fallback)
 {
     int32_t value = 0;
     if (instance && instance->characterIndices && instance->characterIndices->TryGetValue(key, value))
         return value;
-    return fallback;
-}
-
-float GameDataManager::GetProfileBonusOr(int32_t statId, float fallback)
-{
-    float bonus = 0.0f;
-    PlayerProfile* profile = LocalProfileQuietly();
-    if (profile && profile->statBonuses && profile->statBonuses->TryGetValue(statId, bonus))
-        return bonus;
     return fallback;
 }
 

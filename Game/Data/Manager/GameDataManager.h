@@ -71,8 +71,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* tempSaveFileName;
     // Stand-in members of the earlier seam that call sites use, from here
     // to the merge states: the selected item asset until owned items carry
-    // their variant, the download listeners until the required downloads,
-    // the run values until the stat bonuses take their call sites.
+    // their variant, the download listeners until the required downloads.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
@@ -81,13 +80,10 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
     System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
-    // The item assets no longer in use released; a boosted stat (boostedStats, 0 when absent); the index
-    // of a character's entry (characterIndices, the default when absent).
+    // The item assets no longer in use released; the index of a character's
+    // entry (characterIndices, the default when absent).
     void ReleaseUnusedItemAssets();
-    static int32_t GetBoostedStat(int32_t statId);
     static int32_t GetEntryIntOrDefault(int32_t key, int32_t fallback);
-    // The profile's bonus for the stat, or fallback when it has none.
-    static float GetProfileBonusOr(int32_t statId, float fallback);
     // The data list loaded at session start when empty.
     static void LoadDataList();
     static PlayerProfile* GetLocalProfile();
@@ -119,7 +115,6 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     bool loaded;
     bool adSwitch;
     System::Object* selectedItemAsset;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* boostedStats;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
     SelectedItemRecord* selectedItemRecord;
     System::Event<void()> dataEvents;

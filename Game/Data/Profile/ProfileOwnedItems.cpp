@@ -8,7 +8,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -125,8 +124,7 @@ void PlayerProfile::AddOwnedItem(int32_t itemId, bool granted, bool save, bool l
         if (!ownedItems)
             ownedItems = System::Collections::Generic::List<OwnedItem*>::New();
         ownedItems->Add(record);
-        ProfileMergeSupport::ReportProgress(this, 10, 1, 1, progressArg, 0, itemId);
-        ProfileMergeSupport::ReportProgress(this, 10, 1, 2, progressArg, 0, itemId);
+        ReportProgressLongPeriods(10, 0, 1, progressArg, 0, itemId, 0);
         if (live)
             PutDefaultSetEntries(record, object);
     }

@@ -3,7 +3,6 @@
 // one-time compaction of duplicate records.
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
 #include <string>
@@ -58,7 +57,7 @@ void PlayerProfile::AddPackPart(int32_t partId, int32_t context)
         ReportPackPartProgress(partId, context, progressArg, selectedItemId);
     }
     for (int32_t period = 0; period < 3; ++period)
-        ProfileMergeSupport::ReportProgress(this, kPartCollectedStat, 1, period, context, progressArg, selectedItemId);
+        ReportProgress(kPartCollectedStat, period, 0, 1, context, progressArg, selectedItemId, 0);
     RequestSaveSync(true);
     lastPackPartId = partId;
 }
@@ -66,15 +65,14 @@ void PlayerProfile::AddPackPart(int32_t partId, int32_t context)
 void PlayerProfile::ReportPackPartProgress(int32_t partId, int32_t contextA, int32_t contextB, int32_t itemId)
 {
     for (int32_t period = 0; period < 3; ++period)
-        ProfileMergeSupport::ReportProgress(this, kPartFirstCopyStat, 1, period, contextA, contextB, itemId);
+        ReportProgress(kPartFirstCopyStat, period, 0, 1, contextA, contextB, itemId, 0);
     ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     PartDefinition* definition = catalog ? catalog->FindByKey(partId) : nullptr;
     PackDefinition* pack = definition ? catalog->FindById(definition->packId) : nullptr;
     if (!pack)
         return;
     for (int32_t period = 0; period < 3; ++period)
-        ProfileMergeSupport::ReportProgress(this, static_cast<int32_t>(pack->kind), 1, period, contextA, contextB,
-                                            itemId);
+        ReportProgress(static_cast<int32_t>(pack->kind), period, 0, 1, contextA, contextB, itemId, 0);
 }
 
 int32_t PlayerProfile::CountNewParts()
@@ -126,7 +124,7 @@ void PlayerProfile::ApplyPendingPackParts()
         }
         pendingPackParts->Clear();
         UpdateMissions(false);
-        ProfileMergeSupport::GrantEarnedPerks(this);
+        GrantEarnedPerks();
         pendingPartsApplied = true;
     }
     if (!packPartsFlag && packParts)

@@ -6,7 +6,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 
@@ -27,9 +26,8 @@ void PlayerProfile::AddDefaultPerks()
 void PlayerProfile::AddPerk(int32_t perkId)
 {
     ownedPerkIds->Add(perkId);
-    ProfileMergeSupport::ReportProgress(this, 8, ownedPerkIds->get_Count(), 0, progressArg, 0, selectedItemId);
-    ProfileMergeSupport::ReportProgress(this, 8, 1, 1, progressArg, 0, selectedItemId);
-    ProfileMergeSupport::ReportProgress(this, 8, 1, 2, progressArg, 0, selectedItemId);
+    ReportProgress(8, 0, 0, ownedPerkIds->get_Count(), progressArg, 0, selectedItemId, 0);
+    ReportProgressLongPeriods(8, 0, 1, progressArg, 0, selectedItemId, 0);
 }
 
 bool PlayerProfile::OwnsPerk(int32_t perkId)
@@ -65,8 +63,7 @@ void PlayerProfile::BuyPerk(int32_t perkId)
     if (!ownedPerkIds->Contains(perkId))
         ownedPerkIds->Add(perkId);
     SpendCurrency(perk->currency, perk->price, String::Format(ZSTR("perk:{0}"), perkId), true);
-    ProfileMergeSupport::ReportProgress(this, 8, 1, 1, progressArg, 0, selectedItemId);
-    ProfileMergeSupport::ReportProgress(this, 8, 1, 2, progressArg, 0, selectedItemId);
+    ReportProgressLongPeriods(8, 0, 1, progressArg, 0, selectedItemId, 0);
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->MarkDirty();
     RequestSaveSync(true);

@@ -6,7 +6,6 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 
@@ -57,8 +56,7 @@ void PlayerProfile::UnlockSetEntry(int32_t entryIndex)
     if (!manager || !manager->FindEntry(entryIndex))
         return;
     for (int32_t period = 0; period < 3; ++period)
-        ProfileMergeSupport::ReportProgress(this, kSetEntryUnlockedStat, 1, period, progressArg, progressArg,
-                                            selectedItemId);
+        ReportProgress(kSetEntryUnlockedStat, period, 0, 1, progressArg, progressArg, selectedItemId, 0);
     ownedSetEntries->Add(zelkor::New<OwnedSetEntry>(entryIndex));
     auto* parameters = GameAnalytics::Parameters::New();
     parameters->Set(ZSTR("setIndex"), String::New(std::to_string(entryIndex)));

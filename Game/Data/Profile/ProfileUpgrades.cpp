@@ -4,7 +4,6 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -84,8 +83,7 @@ void PlayerProfile::BuyUpgrade(int32_t upgradeId, UpgradeDefinition* definition)
     if (!ownedUpgradeIds->Contains(upgradeId))
         ownedUpgradeIds->Add(upgradeId);
     SpendCurrency(static_cast<int32_t>(definition->currency), definition->price, source, true);
-    ProfileMergeSupport::ReportProgress(this, 9, 1, 1, progressArg, 0, selectedItemId);
-    ProfileMergeSupport::ReportProgress(this, 9, 1, 2, progressArg, 0, selectedItemId);
+    ReportProgressLongPeriods(9, 0, 1, progressArg, 0, selectedItemId, 0);
     if (SessionController* session = GameRegistry::sessionController.Get())
         session->MarkDirty();
     RequestSaveSync(true);

@@ -51,7 +51,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(lastPackPartId, Public);
     ZELKOR_FIELD(packPartsFlag, Public);
     ZELKOR_FIELD(selectedRegionName, Public);
-    ZELKOR_FIELD(statBonuses, Public);
     ZELKOR_FIELD(currency0, Public);
     ZELKOR_FIELD(currency1, Public);
     ZELKOR_FIELD(ownedItems, Public);
@@ -60,7 +59,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(specialValueA, Public);
     ZELKOR_FIELD(specialValueB, Public);
     ZELKOR_FIELD(challenges, Public);
-    ZELKOR_FIELD(statTotals, Public);
     ZELKOR_FIELD(selectedCharacterId, Public);
     ZELKOR_FIELD(groupItems, Public);
     ZELKOR_FIELD(stats, Public);
@@ -142,7 +140,6 @@ void PlayerProfile::Ctor()
     progressArg = -1;
     lastPackPartId = -1;
 
-    statBonuses = nullptr;
     challenges = List<ChallengeRecord*>::New();
     selectedCharacterId = -1;
     groupItems = Dictionary<int32_t, List<int32_t>*>::New();
@@ -488,14 +485,6 @@ void PlayerProfile::RecordChallengeProgress(int32_t statId, int32_t mode, int32_
     if (SeamJournal::IsRecording())
         DataManagerJournal().Record("PlayerProfile.RecordChallengeProgress" +
                                     Numbers({statId, mode, conditionKind, value, regionIndex, zoneId, character}));
-}
-
-int32_t PlayerProfile::GetStatTotal(int32_t statId)
-{
-    int32_t total = 0;
-    if (statTotals && statTotals->TryGetValue(statId, total))
-        return total;
-    return 0;
 }
 
 void PlayerProfile::ClearNewMark(int32_t itemId)

@@ -86,8 +86,9 @@ class PlayerProfile final : public System::Object
     int32_t currency1;
     bool packPartsFlag;
 
-    // Members of the earlier stand-in that call sites use; the profile
-    // operations of later work replace them as they land.
+    // Members of the earlier stand-in that call sites use: the power-ups'
+    // use entries, and the challenge, purchase, grant and selection members
+    // nothing else keeps yet.
 
     // One use of the power-up entry under the key; the entry goes at 0.
     void ConsumeOwnedItem(int32_t upgradeKey);
@@ -95,8 +96,6 @@ class PlayerProfile final : public System::Object
     // A challenge's progress at a pause.
     void RecordChallengeProgress(int32_t statId, int32_t mode, int32_t conditionKind, int32_t value,
                                  int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
-    // A stat total (0 when the profile has none).
-    int32_t GetStatTotal(int32_t statId);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
     bool RecordRealMoneyPurchase(int32_t value);
@@ -104,8 +103,6 @@ class PlayerProfile final : public System::Object
     void RecordCancelledPurchase(System::String* productId);
 
     System::String* selectedRegionName;
-    // Stat bonuses by stat id (null: none).
-    System::Collections::Generic::Dictionary<int32_t, float>* statBonuses;
     // The owned item records in the order acquired.
     System::Collections::Generic::List<OwnedItem*>* ownedItems;
     int32_t purchaseCount;
@@ -113,7 +110,6 @@ class PlayerProfile final : public System::Object
     int32_t specialValueA;
     int32_t specialValueB;
     System::Collections::Generic::List<ChallengeRecord*>* challenges;
-    System::Collections::Generic::Dictionary<int32_t, int32_t>* statTotals;
     int32_t selectedCharacterId;
 
     void ClearNewMark(int32_t itemId);

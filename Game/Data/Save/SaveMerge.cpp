@@ -7,7 +7,6 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
 
 #include <algorithm>
 
@@ -151,8 +150,8 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
                 mine->Merge(part);
                 if (gained > 0)
                     for (int32_t period = 0; period < 3; ++period)
-                        ProfileMergeSupport::ReportProgress(local, 18, gained, period, local->progressArg,
-                                                            local->progressArg, local->selectedItemId);
+                        PlayerProfile::ReportProgress(18, period, 0, gained, local->progressArg, local->progressArg,
+                                                      local->selectedItemId, 0);
             }
             else
                 local->pendingPackParts->Add(CopyOf(part));
@@ -170,8 +169,8 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
     if (ContentPackCatalog::GetInstance())
         local->ApplyPendingPackParts();
 
-    ProfileMergeSupport::UpdateMissions(local, false);
-    ProfileMergeSupport::GrantEarnedPerks(local);
+    local->UpdateMissions(false);
+    local->GrantEarnedPerks();
     return true;
 }
 

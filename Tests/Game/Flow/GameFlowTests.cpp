@@ -2,6 +2,8 @@
 // the title, the guards of a pause, the application pause, the dying
 // state's decision, the countdown and the milestones.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -78,13 +80,27 @@ TEST_F(GameFlowTest, BeginRunWithoutARunnerKeepsTheTitle)
 TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile)
 {
     MakeRegionReady();
-    Quenmoor::GameDataManager::instance->boostedStats =
-        System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    Quenmoor::GameDataManager::instance->boostedStats->Add(5, 3);
-    profile->statBonuses = System::Collections::Generic::Dictionary<int32_t, float>::New();
-    profile->statBonuses->Add(4, 2.9f);
-    profile->statTotals = System::Collections::Generic::Dictionary<int32_t, int32_t>::New();
-    profile->statTotals->Add(12, 4200);
+    // Owned levels: the score multiplier replaced by 3, the coin multiplier
+    // raised from 1 to 2.9 (truncated to 2).
+    struct Level
+    {
+        int32_t id;
+        Quenmoor::UpgradeStat stat;
+        Quenmoor::BonusMode mode;
+        double value;
+    };
+    for (const Level& level : {Level{500, Quenmoor::UpgradeStat(5), Quenmoor::BonusMode::Replace, 3.0},
+                               Level{501, Quenmoor::UpgradeStat(4), Quenmoor::BonusMode::Add, 1.9}})
+    {
+        auto* definition = zelkor::New<Quenmoor::UpgradeDefinition>();
+        definition->id = level.id;
+        definition->stat = level.stat;
+        definition->mode = level.mode;
+        definition->value = level.value;
+        Quenmoor::UpgradeTable::upgrades->Add(definition);
+        profile->ownedUpgradeIds->Add(level.id);
+    }
+    profile->GetStatTotals()->AddStat(12, 4200, profile->selectedItemId);
     game->currentState = game->titleState;
     game->BeginRun();
     QMGameRunner::GameStats* stats = game->GetRunStats();
@@ -92,6 +108,7 @@ TEST_F(GameFlowTest, BeginRunTakesTheMultipliersAndThePreviousBestFromTheProfile
     EXPECT_EQ(stats->coinMultiplier, 2);
     EXPECT_EQ(stats->previousBest, 4200);
     EXPECT_EQ(game->nextState, game->runStartState);
+    Quenmoor::UpgradeTable::ResetForTests();
 }
 
 TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)

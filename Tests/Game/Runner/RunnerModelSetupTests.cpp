@@ -4,7 +4,11 @@
 // clips, the tables, and what is logged when the bundle lacks a piece.
 #include "Game/Runner/RunnerModelSetup.h"
 
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Services/Core/GameObjectUtil.h"
@@ -34,7 +38,6 @@ using OrvexEngine::Vector3;
 using Quenmoor::AnimationEntry;
 using Quenmoor::AttachPoint;
 using Quenmoor::CharacterRecord;
-using Quenmoor::EquippedSetEntries;
 using Quenmoor::RunnerModelSetup;
 using Quenmoor::SetEntry;
 using Quenmoor::SetPlacement;
@@ -89,10 +92,43 @@ protected:
     }
     void TearDown() override
     {
+        Quenmoor::GameDataManager::localProfile = nullptr;
+        Quenmoor::PrefabSetManager::instance = nullptr;
         fakehierarchy::SetCloneHook(nullptr);
         s_ModelPrefab = nullptr;
         RunnerTest::TearDown();
     }
+    // The local profile's selected item wears equipped[point] at each point
+    // (null: nothing there), the entry known to the prefab set manager at
+    // the point's number.
+    void Wear()
+    {
+        if (!wearer)
+        {
+            auto* manager = fakehierarchy::Make("PrefabSets")->AddComponent<Quenmoor::PrefabSetManager>();
+            Quenmoor::PrefabSetManager::instance = manager;
+            wearer = zelkor::New<Quenmoor::PlayerProfile>();
+            keepWearer = zelkor::Handle<Quenmoor::PlayerProfile>(wearer);
+            auto* item = zelkor::New<Quenmoor::OwnedItem>();
+            item->itemId = 5;
+            wearer->ownedItems->Add(item);
+            wearer->selectedItemId = 5;
+            Quenmoor::GameDataManager::localProfile = wearer;
+        }
+        auto* entries = Quenmoor::PrefabSetManager::instance->entries;
+        entries->Clear();
+        Quenmoor::OwnedItem* item = wearer->GetSelectedItem();
+        for (int32_t point = 0; point < SetEntry::kAttachPointCount; ++point)
+        {
+            entries->Add(equipped[point]);
+            item->slotEntries->Remove(point);
+            if (equipped[point])
+                item->SetSlotEntry(static_cast<AttachPoint>(point), point);
+        }
+    }
+    SetEntry* equipped[SetEntry::kAttachPointCount] = {};
+    Quenmoor::PlayerProfile* wearer = nullptr;
+    zelkor::Handle<Quenmoor::PlayerProfile> keepWearer;
     // An entry of its own placement set worn at the slot, placed on
     // character 7 at the scale.
     SetEntry* Item(int32_t slot, float scale)
@@ -156,11 +192,10 @@ TEST_F(RunnerModelSetupTest, TheModelIsBuiltUnderTheBodyWithItsAnimationAnchorsA
 
 TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScaleKeepsOne)
 {
-    EquippedSetEntries::equipped = System::Array<SetEntry*>::New(SetEntry::kAttachPointCount);
-    auto& equipped = *EquippedSetEntries::equipped;
     equipped[0] = Item(0, 1.0f);
     equipped[2] = Item(2, 2.0f); // no attachment point 2
     equipped[3] = Item(3, 2.0f);
+    Wear();
     RunnerModelSetup::SetCharacter(runner, record);
     ASSERT_EQ(runner->rendererGroups->get_Count(), 2);
     auto* head = zelkor::As<Quenmoor::RendererGroup>((*runner->rendererGroups)[0]);
@@ -183,6 +218,7 @@ TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScale
     {
         equipped[0] = Item(0, bad);
         equipped[3] = nullptr;
+        Wear();
         RunnerModelSetup::SetCharacter(runner, record);
         auto* group = zelkor::As<Quenmoor::RendererGroup>((*runner->rendererGroups)[0]);
         EXPECT_EQ(fakehierarchy::NodeOf(group->gameObject.Get()).localScale, Vector3(1, 1, 1)) << bad;
@@ -196,6 +232,7 @@ TEST_F(RunnerModelSetupTest, EquippedItemsSitOnTheirAttachmentPointsAndABadScale
     equipped[2]->hidden = true;
     equipped[3] = Item(3, 1.0f);
     SetPlacementTable::Find(equipped[3]->placementSetId, 7)->characterId = 8;
+    Wear();
     RunnerModelSetup::SetCharacter(runner, record);
     EXPECT_EQ(runner->rendererGroups->get_Count(), 0);
     RunnerModelSetup::ShowRenderers(runner, false);

@@ -7,7 +7,7 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -344,24 +344,24 @@ TEST_F(ChallengeScheduleTest, ClaimableSlotsReportTheirStatsToTheProfileInOrder)
     auto reported = []
     {
         std::vector<int32_t> stats;
-        const auto lines = ProfileMergeJournal().With("ProfileMerge.ReportProgress ");
+        const auto lines = MissionJournal().With("MissionDefinitions.RecordProgress ");
         for (const std::string& line : lines)
         {
-            int32_t stat = 0, amount = 0, period = 0, argA = 0, argB = 0, item = 0;
-            EXPECT_EQ(std::sscanf(line.c_str(), "ProfileMerge.ReportProgress %d %d %d %d %d %d", &stat, &amount,
-                                  &period, &argA, &argB, &item),
-                      6);
+            int32_t stat = 0, period = 0, detail = 0, amount = 0, argA = 0, argB = 0, item = 0, flag = 0;
+            EXPECT_EQ(std::sscanf(line.c_str(), "MissionDefinitions.RecordProgress %d %d %d %d %d %d %d %d", &stat,
+                                  &period, &detail, &amount, &argA, &argB, &item, &flag),
+                      8);
             EXPECT_EQ(amount, 1);
             EXPECT_EQ(item, 42);
             if (period == 0)
                 stats.push_back(stat);
         }
         EXPECT_EQ(lines.size(), stats.size() * 3);
-        ProfileMergeJournal().Clear();
+        MissionJournal().Clear();
         return stats;
     };
     SeamJournal::SetRecording(true);
-    ProfileMergeJournal().Clear();
+    MissionJournal().Clear();
     profile->selectedItemId = 42;
     ASSERT_TRUE(Define("20;ChallengeWeekly;Accumulate;Kind4;10;Any;Type0;5;2024-04-28 00:00;w", false));
     ASSERT_TRUE(Define("21;ChallengeWeekly;Accumulate;Kind4;10;Any;Type0;5;2024-04-28 00:00;w", false));

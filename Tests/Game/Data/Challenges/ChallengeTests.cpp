@@ -139,16 +139,20 @@ TEST_F(ChallengeTest, TheFractionNeedsATargetOfTwoOrMore)
     EXPECT_EQ(stats->progress, 50);
 }
 
-TEST_F(ChallengeTest, TheProfilesTwoSavedCountersAnswerTheirKinds)
+TEST_F(ChallengeTest, TheProfilesSavedCountersAndUnlockedSetEntriesAnswerTheirKinds)
 {
     profile->counterA = 13;
     profile->counterB = 31;
+    // The default record (index -1) is not counted.
+    for (int32_t index : {3, 5})
+        profile->ownedSetEntries->Add(zelkor::New<Quenmoor::OwnedSetEntry>(index));
     struct Case
     {
         ChallengeKind kind;
         int32_t expected;
     };
-    for (const Case& c : {Case{ChallengeKind::Kind49, 13}, Case{ChallengeKind::Kind52, 31}})
+    for (const Case& c :
+         {Case{ChallengeKind::Kind49, 13}, Case{ChallengeKind::Kind52, 31}, Case{ChallengeKind::Kind46, 2}})
         EXPECT_EQ(ChallengeCatalog::GetStatProgress(Add(c.kind, ChallengeMode::FromStats, 100)), c.expected);
 }
 

@@ -1,11 +1,13 @@
 // The profile's pack parts: copies counted with their progress reports, the
 // pending parts folded in once, and the compaction of duplicate records.
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -17,9 +19,9 @@ namespace
 
 using Dravik::JsonObject;
 using Quenmoor::ContentPackCatalog;
+using Quenmoor::MissionJournal;
 using Quenmoor::PackPart;
 using Quenmoor::PlayerProfile;
-using Quenmoor::ProfileMergeJournal;
 
 struct Copy
 {
@@ -35,7 +37,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ProfileMergeJournal().Clear();
+        MissionJournal().Clear();
         profile = zelkor::New<PlayerProfile>();
         // The fixture lives on the heap, which the collector does not scan.
         keepProfile = zelkor::Handle<PlayerProfile>(profile);
@@ -57,7 +59,7 @@ protected:
             rows.push_back({part->partId, part->count, part->claimedCount, static_cast<int32_t>(part->state)});
         return rows;
     }
-    static std::vector<std::string> Reports() { return ProfileMergeJournal().With("ProfileMerge.ReportProgress"); }
+    static std::vector<std::string> Reports() { return MissionJournal().With("MissionDefinitions.RecordProgress"); }
 
     PlayerProfile* profile = nullptr;
 
@@ -86,12 +88,12 @@ TEST_F(ProfilePackPartTest, ASecondCopyCountsWithoutTheFirstCopysReports)
     EXPECT_EQ(profile->GetLastPackPartId(), 10);
     EXPECT_EQ(profile->CountNewParts(), 1);
     const std::vector<std::string> expected = {
-        "ProfileMerge.ReportProgress 19 1 0 2 4 9", "ProfileMerge.ReportProgress 19 1 1 2 4 9",
-        "ProfileMerge.ReportProgress 19 1 2 2 4 9", "ProfileMerge.ReportProgress 23 1 0 2 4 9",
-        "ProfileMerge.ReportProgress 23 1 1 2 4 9", "ProfileMerge.ReportProgress 23 1 2 2 4 9",
-        "ProfileMerge.ReportProgress 18 1 0 2 4 9", "ProfileMerge.ReportProgress 18 1 1 2 4 9",
-        "ProfileMerge.ReportProgress 18 1 2 2 4 9", "ProfileMerge.ReportProgress 18 1 0 2 4 9",
-        "ProfileMerge.ReportProgress 18 1 1 2 4 9", "ProfileMerge.ReportProgress 18 1 2 2 4 9",
+        "MissionDefinitions.RecordProgress 19 0 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 19 1 0 1 2 4 9 0",
+        "MissionDefinitions.RecordProgress 19 2 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 23 0 0 1 2 4 9 0",
+        "MissionDefinitions.RecordProgress 23 1 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 23 2 0 1 2 4 9 0",
+        "MissionDefinitions.RecordProgress 18 0 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 18 1 0 1 2 4 9 0",
+        "MissionDefinitions.RecordProgress 18 2 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 18 0 0 1 2 4 9 0",
+        "MissionDefinitions.RecordProgress 18 1 0 1 2 4 9 0", "MissionDefinitions.RecordProgress 18 2 0 1 2 4 9 0",
     };
     EXPECT_EQ(Reports(), expected);
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.RequestSaveSync").size(), 2u);
@@ -108,17 +110,21 @@ TEST_F(ProfilePackPartTest, PendingPartsMergeIntoCollectedOnesSilentlyAndApplyOn
     profile->pendingPackParts->Add(Record({10, 3, 2, 1}));
     profile->pendingPackParts->Add(nullptr);
     profile->pendingPackParts->Add(Record({5, 1, 0, 1}));
+    // A perk that comes with the selected item is granted once the parts apply.
+    ASSERT_TRUE(Quenmoor::PerkRegistry::LoadFromText(
+        tabledocs::Signed(R"([{"type":"PerkEffect7","id":30,"kind":1,"unlockValue":9}])")));
     profile->ApplyPendingPackParts();
+    EXPECT_TRUE(profile->OwnsPerk(30));
+    Quenmoor::PerkRegistry::ResetForTests();
     // Taken from the back: 5 is new (reported), 10 merges (not reported);
     // the compaction then reverses the list.
     EXPECT_EQ(Contents(profile->packParts), (std::vector<std::vector<int32_t>>{{5, 1, 0, 1}, {10, 3, 2, 1}}));
     EXPECT_EQ(profile->pendingPackParts->get_Count(), 0);
     EXPECT_TRUE(profile->ArePendingPartsApplied());
     EXPECT_TRUE(profile->packPartsFlag);
-    EXPECT_EQ(Reports(), (std::vector<std::string>{"ProfileMerge.ReportProgress 19 1 0 4 4 9",
-                                                   "ProfileMerge.ReportProgress 19 1 1 4 4 9",
-                                                   "ProfileMerge.ReportProgress 19 1 2 4 4 9"}));
-    EXPECT_EQ(ProfileMergeJournal().With("ProfileMerge.GrantEarnedPerks").size(), 1u);
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"MissionDefinitions.RecordProgress 19 0 0 1 4 4 9 0",
+                                                   "MissionDefinitions.RecordProgress 19 1 0 1 4 4 9 0",
+                                                   "MissionDefinitions.RecordProgress 19 2 0 1 4 4 9 0"}));
 
     profile->pendingPackParts->Add(Record({6, 1}));
     profile->ApplyPendingPackParts();

@@ -4,7 +4,7 @@
 #include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -43,7 +43,7 @@ protected:
         // The fixture lives on the heap, which the collector does not scan.
         keepProfile = zelkor::Handle<PlayerProfile>(profile);
         DataManagerJournal().Clear();
-        Quenmoor::ProfileMergeJournal().Clear();
+        Quenmoor::MissionJournal().Clear();
     }
     static std::vector<int32_t> Ids(System::Collections::Generic::List<int32_t>* list)
     {
@@ -100,7 +100,7 @@ TEST_F(ProfilePerkTest, BuyingAPerkInCurrencyFourCostsNothingAndSavesOnce)
     EXPECT_EQ(DataManagerJournal().With("PlayerProfile.RequestSaveSync"),
               std::vector<std::string>{"PlayerProfile.RequestSaveSync true"});
     // Periods 1 and 2 only: a purchase reports no period 0.
-    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress 8").size(), 2u);
+    EXPECT_EQ(Quenmoor::MissionJournal().With("MissionDefinitions.RecordProgress 8 ").size(), 2u);
     DataManagerJournal().Clear();
     profile->BuyPerk(44);
     EXPECT_TRUE(DataManagerJournal().Entries().empty());
@@ -114,7 +114,7 @@ TEST_F(ProfilePerkTest, AddingAPerkAppendsEvenAnOwnedOneAndReportsTheLength)
 {
     profile->AddPerk(10);
     EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12, 10}));
-    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress 8 3 0").size(), 1u);
+    EXPECT_EQ(Quenmoor::MissionJournal().With("MissionDefinitions.RecordProgress 8 0 0 3 ").size(), 1u);
 }
 
 TEST_F(ProfilePerkTest, EarnedPerksComeByTierAndWithTheSelectedItem)
@@ -126,7 +126,7 @@ TEST_F(ProfilePerkTest, EarnedPerksComeByTierAndWithTheSelectedItem)
     profile->GrantEarnedPerks();
     profile->GrantEarnedPerks();
     EXPECT_EQ(Ids(profile->ownedPerkIds), (std::vector<int32_t>{10, 12, 20, 30}));
-    EXPECT_TRUE(Quenmoor::ProfileMergeJournal().Entries().empty());
+    EXPECT_TRUE(Quenmoor::MissionJournal().Entries().empty());
 }
 
 TEST_F(ProfilePerkTest, TheTierRewardNamesTheNextTiersPerkOrACurrency)

@@ -8,7 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Services/Core/Json.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        Quenmoor::ProfileMergeJournal().Clear();
+        Quenmoor::MissionJournal().Clear();
         Quenmoor::DataManagerJournal().Clear();
         manager = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
         PrefabSetManager::instance = manager;
@@ -122,9 +122,10 @@ TEST_F(ProfileSetEntryTest, UnlockingAKnownEntryTwiceAddsItOnceWithOneReportAndO
 
     EXPECT_EQ(OwnedIndexes(), (std::vector<int32_t>{-1, 5}));
     EXPECT_EQ(Events(), Lines{"GameAnalytics.LogEvent setEntryUnlocked 2 setIndex=5"});
-    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress"),
-              (Lines{"ProfileMerge.ReportProgress 46 1 0 4 4 9", "ProfileMerge.ReportProgress 46 1 1 4 4 9",
-                     "ProfileMerge.ReportProgress 46 1 2 4 4 9"}));
+    EXPECT_EQ(Quenmoor::MissionJournal().With("MissionDefinitions.RecordProgress"),
+              (Lines{"MissionDefinitions.RecordProgress 46 0 0 1 4 4 9 0",
+                     "MissionDefinitions.RecordProgress 46 1 0 1 4 4 9 0",
+                     "MissionDefinitions.RecordProgress 46 2 0 1 4 4 9 0"}));
     EXPECT_EQ(Dravik::Json::Serialize(profile->ownedSetEntries->get_Item(1)->ToDictionary(), false)->ToUtf8(),
               R"({"version":1,"entryIndex":5,"isNew":true})");
 

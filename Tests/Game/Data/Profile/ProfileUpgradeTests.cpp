@@ -4,7 +4,7 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -45,7 +45,7 @@ protected:
         // The fixture lives on the heap, which the collector does not scan.
         keepProfile = zelkor::Handle<PlayerProfile>(profile);
         DataManagerJournal().Clear();
-        Quenmoor::ProfileMergeJournal().Clear();
+        Quenmoor::MissionJournal().Clear();
     }
     void Missions(int32_t count)
     {
@@ -129,7 +129,7 @@ TEST_F(ProfileUpgradeTest, BuyingPaysOwnsReportsAndLogsOnceAndTheSecondTimeNothi
     EXPECT_EQ(DataManagerJournal().With("PlayerProfile.RequestSaveSync"),
               std::vector<std::string>{"PlayerProfile.RequestSaveSync true"});
     EXPECT_EQ(DataManagerJournal().With("GameAnalytics.LogEvent upgradeBought").size(), 1u);
-    EXPECT_EQ(Quenmoor::ProfileMergeJournal().With("ProfileMerge.ReportProgress 9 1").size(), 2u);
+    EXPECT_EQ(Quenmoor::MissionJournal().With("MissionDefinitions.RecordProgress 9 ").size(), 2u);
     ASSERT_NE(Quenmoor::GameAnalytics::lastParameters, nullptr);
     EXPECT_EQ(Quenmoor::GameAnalytics::lastParameters->get_Item(ZSTR("upgradeName"))->ToUtf8(), "Magnet++");
     EXPECT_EQ(Quenmoor::GameAnalytics::lastParameters->get_Item(ZSTR("upgradeLevel"))->ToUtf8(), "2");

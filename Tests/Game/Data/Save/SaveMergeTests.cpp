@@ -1,14 +1,16 @@
 // Merging the cloud's copy of the save into the one in use: united id lists,
 // larger counters, items and parts copied over with their progress, the
 // one-time flags, and the pairs that must not merge.
+#include "Game/Content/Tables/PerkRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ProfileMergeSeams.h"
+#include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/SaveRecordSeams.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Tests/Game/Content/Tables/TableDocuments.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 
@@ -20,9 +22,10 @@ namespace
 
 using Dravik::Json;
 using Dravik::JsonDict;
+using Quenmoor::MissionDefinitions;
+using Quenmoor::MissionJournal;
 using Quenmoor::PackPart;
 using Quenmoor::PlayerProfile;
-using Quenmoor::ProfileMergeJournal;
 using Quenmoor::SaveData;
 using IdList = System::Collections::Generic::List<int32_t>;
 
@@ -32,7 +35,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ProfileMergeJournal().Clear();
+        MissionJournal().Clear();
     }
     static std::vector<int32_t> Ids(IdList* list)
     {
@@ -84,6 +87,15 @@ TEST_F(SaveMergeTest, IdListsUniteInTheirOrderAndCountersTakeTheLarger)
     local->currency0 = 10;
     cloud->currency0 = 999;
     cloud->selectedItemId = 4;
+    // After the merge the mission slots refill and the perks of the selected
+    // item (0) are granted.
+    auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+    mission->missionId = 8;
+    mission->target = 10;
+    MissionDefinitions::definitions = MissionDefinitions::MissionList::New();
+    MissionDefinitions::definitions->Add(mission);
+    ASSERT_TRUE(Quenmoor::PerkRegistry::LoadFromText(
+        tabledocs::Signed(R"([{"type":"PerkEffect7","id":30,"kind":1,"unlockValue":0}])")));
     ASSERT_TRUE(PlayerProfile::Merge(local, cloud));
     EXPECT_EQ(Ids(local->ownedUpgradeIds), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Ids(local->completedMissionIds), (std::vector<int32_t>{5, 7, 6}));
@@ -92,8 +104,11 @@ TEST_F(SaveMergeTest, IdListsUniteInTheirOrderAndCountersTakeTheLarger)
     EXPECT_EQ(local->tallyTotal, 8);
     EXPECT_EQ(local->currency0, 10);
     EXPECT_EQ(local->selectedItemId, 0);
-    EXPECT_EQ(ProfileMergeJournal().With("ProfileMerge.UpdateMissions"),
-              std::vector<std::string>{"ProfileMerge.UpdateMissions 0"});
+    ASSERT_GE(local->activeMissions->get_Count(), 1);
+    EXPECT_EQ(local->activeMissions->get_Item(0)->missionId, 8);
+    EXPECT_TRUE(local->OwnsPerk(30));
+    MissionDefinitions::ResetForTests();
+    Quenmoor::PerkRegistry::ResetForTests();
 }
 
 TEST_F(SaveMergeTest, APackPartThatCountedMoreInTheCloudTakesItsCountAndReportsTheGain)
@@ -112,10 +127,10 @@ TEST_F(SaveMergeTest, APackPartThatCountedMoreInTheCloudTakesItsCountAndReportsT
     ASSERT_TRUE(PlayerProfile::Merge(local, cloud));
     EXPECT_EQ(Count(behind), 5);
     EXPECT_EQ(Count(ahead), 5);
-    EXPECT_EQ(ProfileMergeJournal().With("ProfileMerge.ReportProgress"),
-              (std::vector<std::string>{"ProfileMerge.ReportProgress 18 3 0 6 6 2",
-                                        "ProfileMerge.ReportProgress 18 3 1 6 6 2",
-                                        "ProfileMerge.ReportProgress 18 3 2 6 6 2"}));
+    EXPECT_EQ(MissionJournal().With("MissionDefinitions.RecordProgress"),
+              (std::vector<std::string>{"MissionDefinitions.RecordProgress 18 0 0 3 6 6 2 0",
+                                        "MissionDefinitions.RecordProgress 18 1 0 3 6 6 2 0",
+                                        "MissionDefinitions.RecordProgress 18 2 0 3 6 6 2 0"}));
     EXPECT_EQ(local->packParts->get_Count(), 2);
     ASSERT_EQ(local->pendingPackParts->get_Count(), 1);
     EXPECT_EQ(Count(local->pendingPackParts->get_Item(0)), 1);
@@ -159,7 +174,7 @@ TEST_F(SaveMergeTest, ProfilesOfDifferentIdsStayApartWhileTheFlagsStillMerge)
     EXPECT_TRUE(local->promptFlagC);
     EXPECT_TRUE(local->storedFlagB);
     EXPECT_TRUE(local->eventFlagA);
-    EXPECT_TRUE(ProfileMergeJournal().Entries().empty());
+    EXPECT_TRUE(MissionJournal().Entries().empty());
 }
 
 TEST_F(SaveMergeTest, PairsAreTakenByPositionAndOnlyAsFarAsBothCopiesReach)

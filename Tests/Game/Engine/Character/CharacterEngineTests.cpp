@@ -1,7 +1,11 @@
 // The runner's model set-up over the real engine, on the character fixture:
 // a model of an animation with twenty clips, its anchors and attachment
 // points, and an item with its own animation and three mixing bones.
+#include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/OwnedItem.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterAnimationController.h"
 #include "Game/Runner/RunnerController.h"
@@ -138,8 +142,18 @@ TEST_F(CharacterEngineTest, AnItemIsWornOnItsPointAtItsPlacementAndPlaysTheChara
     placement->scale = 1.0f;
     placement->position = Vector3(0, 0.25f, 0);
     Quenmoor::SetPlacementTable::Upsert(4, placement);
-    Quenmoor::EquippedSetEntries::equipped = System::Array<SetEntry*>::New(SetEntry::kAttachPointCount);
-    (*Quenmoor::EquippedSetEntries::equipped)[0] = entry;
+    // The local profile's selected item wears set entry 0 at the point.
+    auto* sets = zelkor::New<api::GameObject>(ZSTR("PrefabSets"))->AddComponent<Quenmoor::PrefabSetManager>();
+    Quenmoor::PrefabSetManager::instance = sets;
+    sets->entries->Add(entry);
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    zelkor::Handle<Quenmoor::PlayerProfile> keepProfile(profile);
+    auto* item = zelkor::New<Quenmoor::OwnedItem>();
+    item->itemId = 5;
+    item->SetSlotEntry(Quenmoor::AttachPoint::PointA, 0);
+    profile->ownedItems->Add(item);
+    profile->selectedItemId = 5;
+    Quenmoor::GameDataManager::localProfile = profile;
     RunnerController* runner = MakeRunner();
     RunnerModelSetup::SetCharacter(runner, record);
     ASSERT_EQ(runner->rendererGroups->get_Count(), 1);
