@@ -82,8 +82,11 @@ protected:
         std::vector<MissionRecord*> made;
         for (const Mission& m : missions)
         {
-            made.push_back(Make(m));
-            MissionDefinitions::definitions->Add(made.back());
+            // Added from a stack local: the vector's storage is not scanned,
+            // and the list's first growth may collect.
+            MissionRecord* record = Make(m);
+            MissionDefinitions::definitions->Add(record);
+            made.push_back(record);
         }
         return made;
     }
