@@ -164,8 +164,7 @@ String* SessionCounterName(int32_t index)
 // selected item passed along.
 void ReportSlotStat(PlayerProfile* profile, int32_t stat)
 {
-    for (int32_t period = 0; period <= 2; ++period)
-        PlayerProfile::ReportProgress(stat, period, 0, 1, -1, -1, profile->selectedItemId, 0);
+    PlayerProfile::ReportProgressAllPeriods(stat, 0, 1, -1, -1, profile->selectedItemId, 0);
 }
 } // namespace
 

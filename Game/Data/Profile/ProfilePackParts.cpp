@@ -56,23 +56,20 @@ void PlayerProfile::AddPackPart(int32_t partId, int32_t context)
         packParts->Add(NewPart(partId));
         ReportPackPartProgress(partId, context, progressArg, selectedItemId);
     }
-    for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(kPartCollectedStat, period, 0, 1, context, progressArg, selectedItemId, 0);
+    ReportProgressAllPeriods(kPartCollectedStat, 0, 1, context, progressArg, selectedItemId, 0);
     RequestSaveSync(true);
     lastPackPartId = partId;
 }
 
 void PlayerProfile::ReportPackPartProgress(int32_t partId, int32_t contextA, int32_t contextB, int32_t itemId)
 {
-    for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(kPartFirstCopyStat, period, 0, 1, contextA, contextB, itemId, 0);
+    ReportProgressAllPeriods(kPartFirstCopyStat, 0, 1, contextA, contextB, itemId, 0);
     ContentPackCatalog* catalog = ContentPackCatalog::GetInstance();
     PartDefinition* definition = catalog ? catalog->FindByKey(partId) : nullptr;
     PackDefinition* pack = definition ? catalog->FindById(definition->packId) : nullptr;
     if (!pack)
         return;
-    for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(static_cast<int32_t>(pack->kind), period, 0, 1, contextA, contextB, itemId, 0);
+    ReportProgressAllPeriods(static_cast<int32_t>(pack->kind), 0, 1, contextA, contextB, itemId, 0);
 }
 
 int32_t PlayerProfile::CountNewParts()

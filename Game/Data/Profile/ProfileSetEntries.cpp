@@ -55,8 +55,7 @@ void PlayerProfile::UnlockSetEntry(int32_t entryIndex)
     PrefabSetManager* manager = PrefabSetManager::Instance();
     if (!manager || !manager->FindEntry(entryIndex))
         return;
-    for (int32_t period = 0; period < 3; ++period)
-        ReportProgress(kSetEntryUnlockedStat, period, 0, 1, progressArg, progressArg, selectedItemId, 0);
+    ReportProgressAllPeriods(kSetEntryUnlockedStat, 0, 1, progressArg, progressArg, selectedItemId, 0);
     ownedSetEntries->Add(zelkor::New<OwnedSetEntry>(entryIndex));
     auto* parameters = GameAnalytics::Parameters::New();
     parameters->Set(ZSTR("setIndex"), String::New(std::to_string(entryIndex)));

@@ -149,9 +149,8 @@ bool PlayerProfile::Merge(PlayerProfile* local, PlayerProfile* other)
                 const int32_t gained = part->count - mine->count;
                 mine->Merge(part);
                 if (gained > 0)
-                    for (int32_t period = 0; period < 3; ++period)
-                        PlayerProfile::ReportProgress(18, period, 0, gained, local->progressArg, local->progressArg,
-                                                      local->selectedItemId, 0);
+                    PlayerProfile::ReportProgressAllPeriods(18, 0, gained, local->progressArg, local->progressArg,
+                                                            local->selectedItemId, 0);
             }
             else
                 local->pendingPackParts->Add(CopyOf(part));
