@@ -14,9 +14,11 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
+#include <benchmark/benchmark.h>
 #include <gc/gc.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -105,6 +107,50 @@ EngineChild StartEngineChild(void (*serve)(int commands, int answers))
     char ready = 0;
     child.ready = ::read(child.answers, &ready, 1) == 1 && ready == '1';
     return child;
+}
+
+PassAnswer TimePass(void (*pass)())
+{
+    const size_t before = GC_get_total_bytes();
+    const auto start = std::chrono::steady_clock::now();
+    pass();
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
+            int64_t(GC_get_total_bytes() - before)};
+}
+
+void AnswerPasses(int commands, int answers, void (*(*pick)(char command))())
+{
+    char command = 0;
+    while (::read(commands, &command, 1) == 1)
+    {
+        const PassAnswer answer = TimePass(pick(command));
+        if (::write(answers, &answer, sizeof answer) != sizeof answer)
+            return;
+    }
+}
+
+void RunPassesInChild(benchmark::State& state, const EngineChild& child, char command, const char* rig)
+{
+    if (!child.ready)
+    {
+        state.SkipWithError((std::string("the ") + rig + " rig did not start").c_str());
+        return;
+    }
+    int64_t bytes = 0;
+    for (auto _ : state)
+    {
+        PassAnswer answer{};
+        if (::write(child.commands, &command, 1) != 1 || ::read(child.answers, &answer, sizeof answer) != sizeof answer)
+        {
+            state.SkipWithError((std::string("the ") + rig + " process stopped").c_str());
+            return;
+        }
+        bytes += answer.bytes;
+        state.SetIterationTime(static_cast<double>(answer.nanoseconds) * 1e-9);
+    }
+    state.counters["bytes_allocated_per_frame"] =
+        benchmark::Counter(double(bytes) / double(state.iterations() ? state.iterations() : 1));
 }
 
 } // namespace gamebench

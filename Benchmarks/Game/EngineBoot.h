@@ -3,7 +3,13 @@
 // started once a process, headless on the null device, on a content tree
 // compiled into a fresh temporary folder, its clock the benchmark's own and
 // its console quiet.
+#include <cstdint>
 #include <string>
+
+namespace benchmark
+{
+class State;
+}
 
 namespace gamebench
 {
@@ -30,5 +36,22 @@ struct EngineChild
 // answers when its rig stands, then answers each command until the pipe
 // closes. ready is false when the fork, the pipes or the rig failed.
 EngineChild StartEngineChild(void (*serve)(int commands, int answers));
+
+// A pass timed in the child, with the collected bytes it allocated.
+struct PassAnswer
+{
+    int64_t nanoseconds;
+    int64_t bytes;
+};
+PassAnswer TimePass(void (*pass)());
+
+// In the child: answers each command byte with its pass (pick) timed, until
+// the pipe closes or an answer cannot be written.
+void AnswerPasses(int commands, int answers, void (*(*pick)(char command))());
+
+// The benchmark's iterations as passes of command in the child, with manual
+// times and the bytes allocated per frame as a counter; rig names the rig in
+// the skip messages.
+void RunPassesInChild(benchmark::State& state, const EngineChild& child, char command, const char* rig);
 
 } // namespace gamebench

@@ -220,22 +220,6 @@ void ProjectTen()
     benchmark::DoNotOptimize(g_Projected);
 }
 
-struct Answer
-{
-    int64_t nanoseconds;
-    int64_t bytes;
-};
-
-Answer Timed(void (*pass)())
-{
-    const size_t before = GC_get_total_bytes();
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
-            int64_t(GC_get_total_bytes() - before)};
-}
-
 void Serve(int commands, int answers)
 {
     const char ready = StartRig() ? '1' : '0';
@@ -245,46 +229,21 @@ void Serve(int commands, int answers)
     WidgetPass();
     AnchoredFrame();
     ProjectTen();
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        void (*pass)() = command == 'w' ? &WidgetPass : command == 'a' ? &AnchoredFrame : &ProjectTen;
-        const Answer answer = Timed(pass);
-        if (::write(answers, &answer, sizeof answer) != sizeof answer)
-            return;
-    }
+    gamebench::AnswerPasses(commands, answers,
+                            [](char command) -> void (*)() {
+                                return command == 'w' ? &WidgetPass : command == 'a' ? &AnchoredFrame : &ProjectTen;
+                            });
 }
 
-using Child = gamebench::EngineChild;
-
-Child& EnsureChild()
+const gamebench::EngineChild& EnsureChild()
 {
-    static Child s_Child = gamebench::StartEngineChild(&Serve);
+    static const gamebench::EngineChild s_Child = gamebench::StartEngineChild(&Serve);
     return s_Child;
 }
 
 void Run(benchmark::State& state, char command)
 {
-    Child& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the widget rig did not start");
-        return;
-    }
-    int64_t bytes = 0;
-    for (auto _ : state)
-    {
-        Answer answer{};
-        if (::write(child.commands, &command, 1) != 1 || ::read(child.answers, &answer, sizeof answer) != sizeof answer)
-        {
-            state.SkipWithError("the widget process stopped");
-            return;
-        }
-        bytes += answer.bytes;
-        state.SetIterationTime(static_cast<double>(answer.nanoseconds) * 1e-9);
-    }
-    state.counters["bytes_allocated_per_frame"] =
-        benchmark::Counter(double(bytes) / double(state.iterations() ? state.iterations() : 1));
+    gamebench::RunPassesInChild(state, EnsureChild(), command, "widget");
 }
 
 void AnchoredWidgets_SteadyFrame500Moving10(benchmark::State& state)

@@ -177,22 +177,6 @@ void DirectMeshes()
     }
 }
 
-struct Answer
-{
-    int64_t nanoseconds;
-    int64_t bytes;
-};
-
-Answer Timed(void (*pass)())
-{
-    const size_t before = GC_get_total_bytes();
-    const auto start = std::chrono::steady_clock::now();
-    pass();
-    const auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count(),
-            int64_t(GC_get_total_bytes() - before)};
-}
-
 void Serve(int commands, int answers)
 {
     const char ready = StartRig() ? '1' : '0';
@@ -203,76 +187,21 @@ void Serve(int commands, int answers)
     SteadyUpload();
     SteadyUpload();
     DirectMeshes();
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        void (*pass)() = command == 's' ? &SteadyUpload : command == 'r' ? &FullRebuild : &DirectMeshes;
-        const Answer answer = Timed(pass);
-        if (::write(answers, &answer, sizeof answer) != sizeof answer)
-            return;
-    }
+    gamebench::AnswerPasses(commands, answers,
+                            [](char command) -> void (*)() {
+                                return command == 's' ? &SteadyUpload : command == 'r' ? &FullRebuild : &DirectMeshes;
+                            });
 }
 
-struct Child
+const gamebench::EngineChild& EnsureChild()
 {
-    int commands = -1;
-    int answers = -1;
-    bool ready = false;
-};
-
-Child& EnsureChild()
-{
-    static Child s_Child = []
-    {
-        Child child;
-        int down[2], up[2];
-        if (::pipe(down) != 0 || ::pipe(up) != 0)
-            return child;
-        std::fflush(nullptr);
-        const pid_t pid = ::fork();
-        if (pid < 0)
-            return child;
-        if (pid == 0)
-        {
-            ::close(down[1]);
-            ::close(up[0]);
-            Serve(down[0], up[1]);
-            std::fflush(nullptr);
-            ::_exit(0);
-        }
-        ::close(down[0]);
-        ::close(up[1]);
-        child.commands = down[1];
-        child.answers = up[0];
-        char ready = 0;
-        child.ready = ::read(child.answers, &ready, 1) == 1 && ready == '1';
-        return child;
-    }();
+    static const gamebench::EngineChild s_Child = gamebench::StartEngineChild(&Serve);
     return s_Child;
 }
 
 void Run(benchmark::State& state, char command)
 {
-    Child& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the draw call rig did not start");
-        return;
-    }
-    int64_t bytes = 0;
-    for (auto _ : state)
-    {
-        Answer answer{};
-        if (::write(child.commands, &command, 1) != 1 || ::read(child.answers, &answer, sizeof answer) != sizeof answer)
-        {
-            state.SkipWithError("the draw call process stopped");
-            return;
-        }
-        bytes += answer.bytes;
-        state.SetIterationTime(static_cast<double>(answer.nanoseconds) * 1e-9);
-    }
-    state.counters["bytes_allocated_per_frame"] =
-        benchmark::Counter(double(bytes) / double(state.iterations() ? state.iterations() : 1));
+    gamebench::RunPassesInChild(state, EnsureChild(), command, "draw call");
 }
 
 void DrawCalls_SteadyUpload1000QuadsIn4(benchmark::State& state)
