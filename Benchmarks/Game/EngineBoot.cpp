@@ -119,8 +119,11 @@ PassAnswer TimePass(void (*pass)())
             int64_t(GC_get_total_bytes() - before)};
 }
 
-void AnswerPasses(int commands, int answers, void (*(*pick)(char command))())
+void ServePasses(int commands, int answers, bool (*start)(), void (*(*pick)(char command))())
 {
+    const char ready = start() ? '1' : '0';
+    if (::write(answers, &ready, 1) != 1 || ready != '1')
+        return;
     char command = 0;
     while (::read(commands, &command, 1) == 1)
     {

@@ -45,9 +45,10 @@ struct PassAnswer
 };
 PassAnswer TimePass(void (*pass)());
 
-// In the child: answers each command byte with its pass (pick) timed, until
-// the pipe closes or an answer cannot be written.
-void AnswerPasses(int commands, int answers, void (*(*pick)(char command))());
+// In the child: runs start (the rig and a first frame of each pass), reports
+// '1' or '0' for it, then answers each command byte with its pass (pick)
+// timed, until the pipe closes or an answer cannot be written.
+void ServePasses(int commands, int answers, bool (*start)(), void (*(*pick)(char command))());
 
 // The benchmark's iterations as passes of command in the child, with manual
 // times and the bytes allocated per frame as a counter; rig names the rig in

@@ -28,11 +28,8 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 
 #include <benchmark/benchmark.h>
-#include <gc/gc.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -220,19 +217,23 @@ void ProjectTen()
     benchmark::DoNotOptimize(g_Projected);
 }
 
-void Serve(int commands, int answers)
+// The rig, then one frame of each pass: the matrices and lists settle.
+bool StartAndSettle()
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    // One frame of each first: the matrices and lists settle.
+    if (!StartRig())
+        return false;
     WidgetPass();
     AnchoredFrame();
     ProjectTen();
-    gamebench::AnswerPasses(commands, answers,
-                            [](char command) -> void (*)() {
-                                return command == 'w' ? &WidgetPass : command == 'a' ? &AnchoredFrame : &ProjectTen;
-                            });
+    return true;
+}
+
+void Serve(int commands, int answers)
+{
+    gamebench::ServePasses(commands, answers, &StartAndSettle,
+                           [](char command) -> void (*)() {
+                               return command == 'w' ? &WidgetPass : command == 'a' ? &AnchoredFrame : &ProjectTen;
+                           });
 }
 
 const gamebench::EngineChild& EnsureChild()

@@ -23,11 +23,8 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 
 #include <benchmark/benchmark.h>
-#include <gc/gc.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -177,20 +174,24 @@ void DirectMeshes()
     }
 }
 
-void Serve(int commands, int answers)
+// The rig, then one frame of each pass: the pool, the meshes and the storage settle.
+bool StartAndSettle()
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    // One frame of each first: the pool, the meshes and the storage settle.
+    if (!StartRig())
+        return false;
     FullRebuild();
     SteadyUpload();
     SteadyUpload();
     DirectMeshes();
-    gamebench::AnswerPasses(commands, answers,
-                            [](char command) -> void (*)() {
-                                return command == 's' ? &SteadyUpload : command == 'r' ? &FullRebuild : &DirectMeshes;
-                            });
+    return true;
+}
+
+void Serve(int commands, int answers)
+{
+    gamebench::ServePasses(commands, answers, &StartAndSettle,
+                           [](char command) -> void (*)() {
+                               return command == 's' ? &SteadyUpload : command == 'r' ? &FullRebuild : &DirectMeshes;
+                           });
 }
 
 const gamebench::EngineChild& EnsureChild()
