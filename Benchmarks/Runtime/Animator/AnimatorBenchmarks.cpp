@@ -11,6 +11,7 @@
 // children of 10 fields each):
 //   AnimatorScriptFloatFields  the fields of a script component;
 //   AnimatorEngineFloatFields  the properties of an engine class.
+#include "Benchmarks/Runtime/Animation/AnimationBenchmarkSupport.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -124,6 +125,37 @@ float KeyValue(int bone, int key, int axis)
     return std::sin(float(key) * 0.2f + float(bone) + float(axis));
 }
 
+// A looping 1 s dense clip of kKeys frames over curves curves: fill writes
+// each curve's value binding, samples and start-to-end delta.
+animrt::ClipMuscleConstant* LoopingDenseClip(animrt::Allocator& allocator, uint32_t curves,
+                                             void (*fill)(uint32_t curves, float* samples,
+                                                          animrt::ValueConstant* values, animrt::ValueDelta* deltas))
+{
+    using namespace animrt;
+    auto* constant = allocator.Construct<ClipMuscleConstant>();
+    auto* muscle = allocator.Construct<Clip>();
+    auto* binding = allocator.Construct<ValueArrayConstant>();
+    float* samples = allocator.ConstructArray<float>(curves * kKeys);
+    ValueConstant* values = allocator.ConstructArray<ValueConstant>(curves);
+    ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(curves);
+    fill(curves, samples, values, deltas);
+    DenseClip& dense = muscle->m_DenseClip;
+    dense.m_CurveCount = curves;
+    dense.m_FrameCount = kKeys;
+    dense.m_SampleRate = float(kKeys - 1);
+    dense.m_SampleArraySize = curves * kKeys;
+    dense.m_SampleArray.Set(samples);
+    binding->m_Count = curves;
+    binding->m_ValueArray.Set(values);
+    muscle->m_Binding.Set(binding);
+    constant->m_Clip.Set(muscle);
+    constant->m_StopTime = 1.0f;
+    constant->m_LoopTime = true;
+    constant->m_ValueArrayDeltaCount = curves;
+    constant->m_ValueArrayDelta.Set(deltas);
+    return constant;
+}
+
 // The same position keys as legacy curves and as the animator's dense clip.
 AnimationClip* MakeClip()
 {
@@ -144,56 +176,26 @@ AnimationClip* MakeClip()
     }
     clip->WakeAfterLoad(kAwakeMadeInCode);
     clip->SetMuscleClip(
-        [](animrt::Allocator& allocator) -> animrt::ClipMuscleConstant*
+        [](animrt::Allocator& allocator)
         {
-            using namespace animrt;
-            auto* constant = allocator.Construct<ClipMuscleConstant>();
-            auto* muscle = allocator.Construct<Clip>();
-            auto* binding = allocator.Construct<ValueArrayConstant>();
-            const uint32_t curves = kBones * 3;
-            float* samples = allocator.ConstructArray<float>(curves * kKeys);
-            ValueConstant* values = allocator.ConstructArray<ValueConstant>(curves);
-            ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(curves);
-            for (int bone = 0; bone < kBones; ++bone)
-                for (int axis = 0; axis < 3; ++axis)
+            return LoopingDenseClip(
+                allocator, kBones * 3,
+                [](uint32_t curves, float* samples, animrt::ValueConstant* values, animrt::ValueDelta* deltas)
                 {
-                    const uint32_t curve = uint32_t(bone * 3 + axis);
-                    values[curve] = ValueConstant{ValueNameID(BoneName(bone).c_str()), BuiltInValueNameID(92 + axis),
-                                                  kFloatType, uint32_t(axis)};
-                    for (int k = 0; k < kKeys; ++k)
-                        samples[uint32_t(k) * curves + curve] = KeyValue(bone, k, axis);
-                    deltas[curve] = ValueDelta{KeyValue(bone, 0, axis), KeyValue(bone, kKeys - 1, axis)};
-                }
-            DenseClip& dense = muscle->m_DenseClip;
-            dense.m_CurveCount = curves;
-            dense.m_FrameCount = kKeys;
-            dense.m_SampleRate = float(kKeys - 1);
-            dense.m_SampleArraySize = curves * kKeys;
-            dense.m_SampleArray.Set(samples);
-            binding->m_Count = curves;
-            binding->m_ValueArray.Set(values);
-            muscle->m_Binding.Set(binding);
-            constant->m_Clip.Set(muscle);
-            constant->m_StopTime = 1.0f;
-            constant->m_LoopTime = true;
-            constant->m_ValueArrayDeltaCount = curves;
-            constant->m_ValueArrayDelta.Set(deltas);
-            return constant;
+                    using namespace animrt;
+                    for (int bone = 0; bone < kBones; ++bone)
+                        for (int axis = 0; axis < 3; ++axis)
+                        {
+                            const uint32_t curve = uint32_t(bone * 3 + axis);
+                            values[curve] = ValueConstant{ValueNameID(BoneName(bone).c_str()),
+                                                          BuiltInValueNameID(92 + axis), kFloatType, uint32_t(axis)};
+                            for (int k = 0; k < kKeys; ++k)
+                                samples[uint32_t(k) * curves + curve] = KeyValue(bone, k, axis);
+                            deltas[curve] = ValueDelta{KeyValue(bone, 0, axis), KeyValue(bone, kKeys - 1, axis)};
+                        }
+                });
         });
     return clip;
-}
-
-GameObject* NewObject(const std::string& name, GameObject* parent)
-{
-    auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    go->Reset();
-    go->SetName(name.c_str());
-    AddComponentToGameObject(*go, kClassIDTransform);
-    go->WakeAfterLoad(kAwakeMadeInCode);
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform());
-    go->Activate();
-    return go;
 }
 
 GameObject* NewActor(const char* name)
@@ -330,38 +332,21 @@ AnimationClip* MakeFieldClip(const char* name, const std::vector<GenericBinding>
     clip->m_WrapMode = kWrapLoop;
     clip->WakeAfterLoad(kAwakeMadeInCode);
     clip->SetMuscleClip(
-        [](animrt::Allocator& allocator) -> animrt::ClipMuscleConstant*
+        [](animrt::Allocator& allocator)
         {
-            using namespace animrt;
-            auto* constant = allocator.Construct<ClipMuscleConstant>();
-            auto* muscle = allocator.Construct<Clip>();
-            auto* binding = allocator.Construct<ValueArrayConstant>();
-            const uint32_t curves = kFieldCurves;
-            float* samples = allocator.ConstructArray<float>(curves * kKeys);
-            ValueConstant* values = allocator.ConstructArray<ValueConstant>(curves);
-            ValueDelta* deltas = allocator.ConstructArray<ValueDelta>(curves);
-            for (uint32_t curve = 0; curve < curves; ++curve)
-            {
-                values[curve] = ValueConstant{0, curve + 1, kFloatType, curve};
-                for (int k = 0; k < kKeys; ++k)
-                    samples[uint32_t(k) * curves + curve] = FieldKey(int(curve), k);
-                deltas[curve] = ValueDelta{FieldKey(int(curve), 0), FieldKey(int(curve), kKeys - 1)};
-            }
-            DenseClip& dense = muscle->m_DenseClip;
-            dense.m_CurveCount = curves;
-            dense.m_FrameCount = kKeys;
-            dense.m_SampleRate = float(kKeys - 1);
-            dense.m_SampleArraySize = curves * kKeys;
-            dense.m_SampleArray.Set(samples);
-            binding->m_Count = curves;
-            binding->m_ValueArray.Set(values);
-            muscle->m_Binding.Set(binding);
-            constant->m_Clip.Set(muscle);
-            constant->m_StopTime = 1.0f;
-            constant->m_LoopTime = true;
-            constant->m_ValueArrayDeltaCount = curves;
-            constant->m_ValueArrayDelta.Set(deltas);
-            return constant;
+            return LoopingDenseClip(
+                allocator, kFieldCurves,
+                [](uint32_t curves, float* samples, animrt::ValueConstant* values, animrt::ValueDelta* deltas)
+                {
+                    using namespace animrt;
+                    for (uint32_t curve = 0; curve < curves; ++curve)
+                    {
+                        values[curve] = ValueConstant{0, curve + 1, kFloatType, curve};
+                        for (int k = 0; k < kKeys; ++k)
+                            samples[uint32_t(k) * curves + curve] = FieldKey(int(curve), k);
+                        deltas[curve] = ValueDelta{FieldKey(int(curve), 0), FieldKey(int(curve), kKeys - 1)};
+                    }
+                });
         });
     auto& stored = const_cast<AnimationClipBindingConstant&>(clip->GetBindingConstant());
     stored.genericBindings.clear();
