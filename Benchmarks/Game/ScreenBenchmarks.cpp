@@ -106,9 +106,9 @@ bool StartRig()
     }
     g_PanelRoot = zelkor::New<api::GameObject>(ZSTR("Panel"));
     auto* panel = g_PanelRoot->AddComponent<Quenmoor::UIPanel>();
-    panel->clipping = true;
-    panel->clipSize = api::Vector2(400.0f, 300.0f);
-    panel->clipSoftness = api::Vector2(4.0f, 4.0f);
+    panel->clipping = Quenmoor::UIClipMode::SoftEdge;
+    panel->clipRegion = api::Vector4(0.0f, 0.0f, 400.0f, 300.0f);
+    panel->softEdge = api::Vector2(4.0f, 4.0f);
     g_Clipped = new std::vector<PanelClippedRenderer*>();
     g_BareMaterials = new std::vector<api::Material*>();
     g_BareRoot = zelkor::New<api::GameObject>(ZSTR("Bare"));

@@ -11,7 +11,7 @@
 // bytes back.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
@@ -181,7 +181,7 @@ void WidgetPass()
 {
     const int32_t frame = NextFrame();
     MoveTen();
-    g_Panel->UpdateWidgets(frame);
+    g_Panel->UpdateWidgetStates(frame);
 }
 
 void AnchoredFrame()
@@ -196,7 +196,7 @@ void AnchoredFrame()
     ++g_Step;
     for (BenchQuad* widget : *g_Widgets)
         widget->Update();
-    g_Panel->UpdateWidgets(frame);
+    g_Panel->UpdateWidgetStates(frame);
 }
 
 // What the pass must do at least once it knows which widgets moved: each

@@ -9,7 +9,7 @@
 // nanoseconds and the bytes back.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 
 #include "Runtime/Player/BuiltInResourceTable.h"

@@ -154,7 +154,7 @@ void PanelClippedRenderer::Update()
         return;
     EnsurePropertyIDs();
     material->set_renderQueue(renderQueue >= 0 ? renderQueue
-                                               : panel->startingRenderQueue + panel->drawCallCount + queueOffset);
+                                               : panel->queueStart + panel->drawCalls->count + queueOffset);
 
     Vector3 own = panelTransform.Get()->InverseTransformPoint(ownTransform.Get()->get_position());
     const Vector2 offset(own.x, own.y);
@@ -164,8 +164,9 @@ void PanelClippedRenderer::Update()
     {
         if (!p->get_hasClipping())
             continue;
-        WriteLevel(level++, Vector2((p->clipCentre.x - offset.x) * aspect, p->clipCentre.y - offset.y), p->clipSize,
-                   p->clipSoftness, 0.0f);
+        const Vector4 region = p->get_finalClipRegion();
+        WriteLevel(level++, Vector2((region.x - offset.x) * aspect, region.y - offset.y), Vector2(region.z, region.w),
+                   p->softEdge, 0.0f);
     }
 }
 

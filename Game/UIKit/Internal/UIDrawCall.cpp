@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/UIDrawCall.h"
 
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -16,6 +16,14 @@
 #include "ScriptingAPI/Graphics/Texture.h"
 
 #include <cmath>
+
+ZELKOR_REGISTER_ENUM(Quenmoor::UIClipMode, "", "UIClipMode", "Game")
+{
+    b.Value("None", Quenmoor::UIClipMode::None);
+    b.Value("MaskTexture", Quenmoor::UIClipMode::MaskTexture);
+    b.Value("SoftEdge", Quenmoor::UIClipMode::SoftEdge);
+    b.Value("ConstrainOnly", Quenmoor::UIClipMode::ConstrainOnly);
+}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIDrawCall, "", "UIDrawCall", "Game")
 {
@@ -73,8 +81,6 @@ using OrvexEngine::Vector4;
 namespace
 {
 
-constexpr int32_t kTextureMaskClip = 1;
-constexpr int32_t kSoftClip = 3;
 
 struct DrawCallStatics
 {
@@ -100,18 +106,9 @@ UiKitList<System::Array<int32_t>*>* IndexCache()
     return s.indexCache;
 }
 
-bool IsClippingMode(int32_t mode)
-{
-    return mode == kTextureMaskClip || mode == kSoftClip;
-}
-
 int32_t ClippingPanelsFrom(UIPanel* start)
 {
-    int32_t count = 0;
-    for (UIPanel* p = start; Object::op_Implicit(p); p = p->get_parentPanel())
-        if (IsClippingMode(p->get_clippingMode()))
-            ++count;
-    return count;
+    return Object::op_Implicit(start) ? start->get_clippingDepth() : 0;
 }
 
 float WrapDegrees(float degrees)
@@ -231,8 +228,8 @@ UIDrawCall* UIDrawCall::Acquire(System::String* name, UIPanel* owner, Material* 
     call->set_sourceMaterial(material);
     call->set_mainTexture(texture);
     call->set_shader(batchShader);
-    call->set_renderQueue(owner->startingRenderQueue);
-    call->set_sortingOrder(owner->get_sortingOrder());
+    call->set_renderQueue(owner->queueStart);
+    call->set_sortingOrder(owner->sortingOrder);
     call->ownerPanel = owner;
     return call;
 }
@@ -452,7 +449,7 @@ void UIDrawCall::Upload(int32_t widgetCount)
                         (normals->count > 0 && normals->Capacity() != storage) ||
                         (tangents->count > 0 && tangents->Capacity() != storage);
             UIPanel* owner = panel.Get();
-            if (!trim && Object::op_Implicit(owner) && !owner->get_sequentialQueue())
+            if (!trim && Object::op_Implicit(owner) && owner->queueMode != QueueMode::Sequential)
                 trim = mesh->get_vertexCount() != storage;
             if (!trim && 2 * n < storage)
                 trim = true;
@@ -527,7 +524,7 @@ void UIDrawCall::Upload(int32_t widgetCount)
 void UIDrawCall::EnsureMaterial()
 {
     UIPanel* p = panel.Get();
-    const bool maskNow = Object::op_Implicit(p) && p->get_clippingMode() == kTextureMaskClip;
+    const bool maskNow = Object::op_Implicit(p) && p->clipping == UIClipMode::MaskTexture;
     if (!materialStale && Object::op_Implicit(ownMaterial.Get()) && clipDepth == ClippingPanelsFrom(p) &&
         maskClip == maskNow)
     {
@@ -588,7 +585,7 @@ void UIDrawCall::BuildMaterial()
     base = base->Replace(LegacySoftSuffix(), ZSTR(""));
     base = base->Replace(MaskSuffix(), ZSTR(""));
 
-    if (Object::op_Implicit(p) && p->get_clippingMode() == kTextureMaskClip)
+    if (Object::op_Implicit(p) && p->clipping == UIClipMode::MaskTexture)
     {
         maskClip = true;
         TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, MaskSuffix())));
@@ -705,7 +702,7 @@ void UIDrawCall::OnWillRenderObject()
         return;
     if (maskClip)
     {
-        const Vector4 c = p->get_drawCallClipRange();
+        const Vector4 c = p->drawCallClip;
         own->SetColorOverload2(Statics().clipRectIds[0], ClipRectOf(c));
         own->SetTextureByName(ZSTR("_ClipMask"), clipMask.Get());
         return;
@@ -713,11 +710,11 @@ void UIDrawCall::OnWillRenderObject()
     if (!legacyClipShader)
     {
         int32_t level = 0;
-        for (UIPanel* q = p; Object::op_Implicit(q); q = q->get_parentPanel())
+        for (UIPanel* q = p; Object::op_Implicit(q); q = q->get_outerPanel())
         {
-            if (!IsClippingMode(q->get_clippingMode()))
+            if (!q->get_hasClipping())
                 continue;
-            Vector4 c = q->get_drawCallClipRange();
+            Vector4 c = q->drawCallClip;
             float angle = 0.0f;
             if (q != p)
             {
@@ -737,13 +734,13 @@ void UIDrawCall::OnWillRenderObject()
                 }
                 angle = r.z;
             }
-            ApplyClipLevel(level, c, q->get_clipSoftness(), angle);
+            ApplyClipLevel(level, c, q->softEdge, angle);
             ++level;
         }
         return;
     }
-    const Vector4 c = p->get_drawCallClipRange();
-    const Vector2 s = p->get_clipSoftness();
+    const Vector4 c = p->drawCallClip;
+    const Vector2 s = p->softEdge;
     own->SetTextureOffset(Vector2(-c.x / c.z, -c.y / c.w));
     own->SetTextureScale(Vector2(1.0f / c.z, 1.0f / c.w));
     const Vector2 sharpness = Sharpness(c, s);

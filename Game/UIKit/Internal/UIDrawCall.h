@@ -33,11 +33,23 @@ namespace Quenmoor
 
 class UIPanel;
 
+// How a panel limits its widgets: not at all, by a mask texture, by a
+// rectangle with soft edges, or by a region that only constrains content
+// (scrolling) without clipping it. 2 is not used.
+enum class UIClipMode : int32_t
+{
+    None = 0,
+    MaskTexture = 1,
+    SoftEdge = 3,
+    ConstrainOnly = 4,
+};
+
 class UIDrawCall final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIDrawCall, OrvexEngine::ZelkorBehaviour)
 
     using RenderHook = System::Delegate<void(OrvexEngine::Material*)>;
+    using ClipMode = UIClipMode;
 
     static constexpr int32_t kMaxVertices = 65000;
     static constexpr int32_t kClipLevels = 4;
@@ -143,3 +155,5 @@ private:
 };
 
 } // namespace Quenmoor
+
+ZELKOR_ENUM(Quenmoor::UIClipMode);

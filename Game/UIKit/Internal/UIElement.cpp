@@ -1,7 +1,7 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
 #include "Game/Seams/UIKitStaticHelpers.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"

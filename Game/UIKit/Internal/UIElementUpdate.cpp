@@ -3,7 +3,7 @@
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
 #include "Game/Seams/UIKitStaticHelpers.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -197,7 +197,7 @@ bool UIElement::RefreshTransform(int32_t frame)
     {
         UIPanel* owner = panel.Get();
         Transform* t = get_ownTransform();
-        if (Live(owner) && !owner->widgetsAreStatic && t->get_hasChanged())
+        if (Live(owner) && !owner->staticWidgets && t->get_hasChanged())
         {
             t->set_hasChanged(false);
             const OrvexEngine::Matrix4x4 toPanel = owner->get_worldToLocal();

@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/UITools.h"
 
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitMath.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIKitTextPlaceholder.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 
@@ -528,7 +528,7 @@ void CollectLocal(Transform* n, const OrvexEngine::Matrix4x4& m, bool considerIn
         {
             if (!panel->get_enabled())
                 return;
-            if (panel->clipping)
+            if (panel->clipping != UIClipMode::None)
             {
                 AddCorners(extent, panel->get_worldCornerPoints(), &m);
                 return;

@@ -3,7 +3,7 @@
 // and ordering rules, its geometry buffer and its per-frame cycle under a
 // panel (anchors, alpha through parents, moves, refills), read back from the
 // geometry and the panel's draw call without a renderer.
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"

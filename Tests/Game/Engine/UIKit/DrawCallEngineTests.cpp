@@ -2,7 +2,7 @@
 // into a real mesh with their limits, pooling of draw-call objects, the clip
 // values written into the draw call's own material, and the script class of
 // the engine's mesh renderer it draws with.
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -23,6 +23,7 @@ namespace api = OrvexEngine;
 using api::Vector2;
 using api::Vector3;
 using api::Vector4;
+using Quenmoor::UIClipMode;
 using Quenmoor::UIDrawCall;
 using Quenmoor::UIPanel;
 
@@ -164,13 +165,17 @@ TEST_F(DrawCallTest, ASoftClipLevelWritesTheClipSquareMapAndTheEdgeSharpness)
 TEST_F(DrawCallTest, NestedSoftClipsWriteTwoLevelsAndWarnAboutATiltOnceUntilTheStructureChanges)
 {
     UIPanel* outer = Panel("Outer");
-    outer->clipping = true;
-    outer->clipSize = Vector2(400, 200);
+    outer->clipping = UIClipMode::SoftEdge;
+    outer->clipRegion = Vector4(0, 0, 400, 200);
+    outer->softEdge = Vector2(0, 0);
     UIPanel* inner = Panel("Inner", outer->get_gameObject());
-    inner->clipping = true;
-    inner->clipCentre = Vector2(10, 0);
-    inner->clipSize = Vector2(100, 100);
+    inner->clipping = UIClipMode::SoftEdge;
+    inner->clipRegion = Vector4(10, 0, 100, 100);
+    inner->softEdge = Vector2(0, 0);
     inner->get_transform()->set_localPosition(Vector3(30, 20, 0));
+    Frame(); // the panels start and find their outer panels
+    outer->PlaceDrawCalls();
+    inner->PlaceDrawCalls();
     UIDrawCall* call = UIDrawCall::Acquire(inner, ShadedMaterial(), nullptr, nullptr);
     call->panel = inner;
     Quads(call, 4);
@@ -194,10 +199,10 @@ TEST_F(DrawCallTest, NestedSoftClipsWriteTwoLevelsAndWarnAboutATiltOnceUntilTheS
     ExpectNear(Read(own, "_ClipParams1"), Vector4(1000, 1000, 0, 1));
 
     // Another clip structure: the warning may come once more.
-    outer->clipping = false;
+    outer->clipping = UIClipMode::None;
     call->OnWillRenderObject();
     EXPECT_EQ(call->clipDepth, 1);
-    outer->clipping = true;
+    outer->clipping = UIClipMode::SoftEdge;
     call->OnWillRenderObject();
     call->OnWillRenderObject();
     EXPECT_EQ(CountLogLines("rotation about z"), 1);

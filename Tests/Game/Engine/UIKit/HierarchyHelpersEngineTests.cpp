@@ -1,7 +1,7 @@
 // The kit's hierarchy helpers over the real engine: activation with the
 // panel hand-out, children added at the parent's origin, depth counting,
 // compacting and raising, rounding and descent.
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "ScriptingAPI/Core/Transform.h"

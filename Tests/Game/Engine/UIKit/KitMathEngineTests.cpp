@@ -2,7 +2,7 @@
 // rectangle and density results the widgets rely on; the edge moves over
 // real widgets (whole pixels, even widths for a centred pivot, the minimum
 // width winning with the far edge kept); and widget bounds.
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -153,8 +153,8 @@ TEST_F(KitMathTest, LocalBoundsTakeAClippingPanelBelowTheContentAsItsClipRegionO
     api::GameObject* clipped = Make("Clipped", content);
     clipped->get_transform()->set_localPosition(Vector3(-300, 0, 0));
     auto* panel = clipped->AddComponent<Quenmoor::UIPanel>();
-    panel->clipping = true;
-    panel->clipSize = Vector2(10, 10);
+    panel->clipping = Quenmoor::UIClipMode::SoftEdge;
+    panel->clipRegion = api::Vector4(0, 0, 10, 10);
     api::GameObject* hidden = Make("Hidden", clipped);
     hidden->get_transform()->set_localPosition(Vector3(1000, 0, 0));
     hidden->AddComponent<UIElement>();

@@ -55,10 +55,9 @@ protected:
     UIPanel* Panel(api::GameObject* target, bool clipping, Vector2 centre, Vector2 size, Vector2 softness)
     {
         auto* panel = target->AddComponent<UIPanel>();
-        panel->clipping = clipping;
-        panel->clipCentre = centre;
-        panel->clipSize = size;
-        panel->clipSoftness = softness;
+        panel->clipping = clipping ? Quenmoor::UIClipMode::SoftEdge : Quenmoor::UIClipMode::None;
+        panel->clipRegion = Vector4(centre.x, centre.y, size.x, size.y);
+        panel->softEdge = softness;
         return panel;
     }
     static Vector4 Read(api::Material* material, System::String* name)
@@ -104,8 +103,9 @@ TEST_F(RenderingComponentsTest, UnderAPanelThatDoesNotClipLevelZeroStaysUnclippe
 {
     api::GameObject* root = Make("Panel");
     UIPanel* panel = Panel(root, false, Vector2(0, 0), Vector2(10, 10), Vector2(0, 0));
-    panel->startingRenderQueue = 3000;
-    panel->drawCallCount = 2;
+    // A panel with queues of its own from 3002 and no draw calls yet.
+    panel->queueMode = Quenmoor::QueueMode::FromStart;
+    panel->queueStart = 3002;
     api::GameObject* shown = RenderedObject(root);
     ASSERT_NE(shown, nullptr);
     auto* clipped = shown->AddComponent<PanelClippedRenderer>();
