@@ -7,11 +7,11 @@
 // button's click list and the interface sound volume of UITools. They keep
 // what they are given. Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

@@ -81,7 +81,6 @@ using OrvexEngine::Vector4;
 namespace
 {
 
-
 struct DrawCallStatics
 {
     UiKitList<UIDrawCall*>* active = nullptr;

@@ -3,10 +3,10 @@
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
 #include "Game/Seams/UIKitStaticHelpers.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Time.h"

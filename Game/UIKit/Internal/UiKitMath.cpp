@@ -2,9 +2,9 @@
 
 #include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIKitTextPlaceholder.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

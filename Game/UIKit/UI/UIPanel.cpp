@@ -422,10 +422,10 @@ void UIPanel::WriteWidget(UIElement* widget, UIDrawCall* call)
     else
         widget->AppendTo(call->positions, call->texCoords, call->colours, nullptr, nullptr);
     if (UIElement::RenderHook* hook = widget->get_renderHook())
-        pendingRenderCallback = pendingRenderCallback
-                                    ? static_cast<UIDrawCall::RenderHook*>(
-                                          UIDrawCall::RenderHook::Combine(pendingRenderCallback, hook))
-                                    : hook;
+        pendingRenderCallback =
+            pendingRenderCallback
+                ? static_cast<UIDrawCall::RenderHook*>(UIDrawCall::RenderHook::Combine(pendingRenderCallback, hook))
+                : hook;
 }
 
 void UIPanel::CloseDrawCall(UIDrawCall*& current, int32_t& count)

@@ -254,7 +254,8 @@ void UIPanel::ApplyAnchors()
 
     // One edge's place from its own anchor: along the target's sides, or
     // at the target's position for a plain transform.
-    auto place = [&](EdgeAnchor* edge, bool horizontal, float& value) {
+    auto place = [&](EdgeAnchor* edge, bool horizontal, float& value)
+    {
         if (!edge->get_isLive())
             return;
         Points* sides = edge->TargetSides(parent);

@@ -3,11 +3,11 @@
 // and ordering rules, its geometry buffer and its per-frame cycle under a
 // panel (anchors, alpha through parents, moves, refills), read back from the
 // geometry and the panel's draw call without a renderer.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"

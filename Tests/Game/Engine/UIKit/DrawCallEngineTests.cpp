@@ -2,8 +2,8 @@
 // into a real mesh with their limits, pooling of draw-call objects, the clip
 // values written into the draw call's own material, and the script class of
 // the engine's mesh renderer it draws with.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Material.h"

@@ -1,9 +1,9 @@
 // The kit's hierarchy helpers over the real engine: activation with the
 // panel hand-out, children added at the parent's origin, depth counting,
 // compacting and raising, rounding and descent.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 

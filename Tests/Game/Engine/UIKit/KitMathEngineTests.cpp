@@ -2,9 +2,9 @@
 // rectangle and density results the widgets rely on; the edge moves over
 // real widgets (whole pixels, even widths for a centred pivot, the minimum
 // width winning with the far edge kept); and widget bounds.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
