@@ -11,8 +11,8 @@
 // bytes back.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include "Runtime/Player/BuiltInResourceTable.h"

@@ -9,8 +9,8 @@
 // nanoseconds and the bytes back.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerLoop.h"
