@@ -445,7 +445,7 @@ void TweenVolume::ApplyValue(float f, bool)
     {
         OrvexEngine::Debug::LogErrorWithContext(
             System::String::Concat(ZSTR("TweenVolume needs an audio source on "),
-                                   UiKitUtil::HierarchyPath(get_gameObject())),
+                                   get_gameObject()->get_name()),
             this);
         set_enabled(false);
         return;

@@ -333,7 +333,7 @@ void UITweenBase::LoseTarget()
     set_enabled(false);
     OrvexEngine::Debug::LogWarningWithContext(
         System::String::Format(ZSTR("{0} on {1} has no target left and stops"), GetType()->get_Name(),
-                               UiKitUtil::HierarchyPath(get_gameObject())),
+                               get_gameObject()->get_name()),
         this);
 }
 

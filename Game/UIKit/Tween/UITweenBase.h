@@ -67,6 +67,8 @@ class UITweenBase : public OrvexEngine::ZelkorBehaviour
 
     void PlayForward() { Play(true); }
     void PlayReverse() { Play(false); }
+    // The older name of PlayForward.
+    void Play() { Play(true); }
     void Play(bool forward);
     void Rewind();
     void Toggle();

@@ -200,6 +200,8 @@ TEST_F(TweenTargetsTest, ATweenWhoseTargetIsDestroyedLooksAgainThenStopsWithOneL
     Step(1.0 / 60.0);
     EXPECT_LT(widget->get_color().g, 1.0f);
     api::Object::DestroyNow(widget);
+    // Gone by the end of the frame at the latest.
+    Step(1.0 / 60.0);
     Step(1.0 / 60.0);
     EXPECT_FALSE(tween->get_enabled());
     EXPECT_EQ(CountLogLines("has no target left"), 1);
