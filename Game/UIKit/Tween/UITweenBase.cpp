@@ -93,10 +93,16 @@ void UITweenBase::Ctor()
 
 OrvexEngine::AnimationCurve* UITweenBase::StraightCurve()
 {
-    auto* keys = System::Array<OrvexEngine::Keyframe>::New(2);
-    (*keys)[0] = OrvexEngine::Keyframe(0.0f, 0.0f, 0.0f, 1.0f);
-    (*keys)[1] = OrvexEngine::Keyframe(1.0f, 1.0f, 1.0f, 0.0f);
-    return zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    // One shared line: its keys cannot change, so sampling skips it.
+    static OrvexEngine::AnimationCurve* s_Straight = nullptr;
+    if (!s_Straight)
+    {
+        auto* keys = System::Array<OrvexEngine::Keyframe>::New(2);
+        (*keys)[0] = OrvexEngine::Keyframe(0.0f, 0.0f, 0.0f, 1.0f);
+        (*keys)[1] = OrvexEngine::Keyframe(1.0f, 1.0f, 1.0f, 0.0f);
+        s_Straight = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    }
+    return s_Straight;
 }
 
 void UITweenBase::RefreshRate()
@@ -243,7 +249,7 @@ void UITweenBase::Notify()
 void UITweenBase::Sample(float at, bool isFinished)
 {
     float x = Ease(easing, sharpen, Mathf::Clamp01(at));
-    if (curve)
+    if (curve && curve != StraightCurve())
         x = curve->Evaluate(x);
     ApplyValue(x, isFinished);
 }
