@@ -56,6 +56,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
     ZELKOR_FIELD(rate, Public).NotSerialized();
     ZELKOR_FIELD(factor, Public).NotSerialized();
     ZELKOR_FIELD(firingCallbacks, Public).NotSerialized();
+    ZELKOR_FIELD(pastDelay, Private).NotSerialized();
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OnDisable);
     ZELKOR_METHOD(Reset);
@@ -173,14 +174,20 @@ void UITweenBase::Reset()
 void UITweenBase::Step()
 {
     const float delta = useUnscaledTime ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
-    const float time = useUnscaledTime ? Time::get_unscaledTime() : Time::get_time();
-    if (!started)
+    // Both clocks only move on: once past the delay, a run needs no more
+    // clock reads than the delta.
+    if (!started || !pastDelay)
     {
-        started = true;
-        startTime = time + startDelay;
+        const float time = useUnscaledTime ? Time::get_unscaledTime() : Time::get_time();
+        if (!started)
+        {
+            started = true;
+            startTime = time + startDelay;
+        }
+        pastDelay = time >= startTime;
+        if (!pastDelay)
+            return;
     }
-    if (time < startTime)
-        return;
     factor += get_rate() * delta;
     if (loopStyle == TweenLoopStyle::Loop)
     {

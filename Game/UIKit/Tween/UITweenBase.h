@@ -113,6 +113,8 @@ protected:
     void LoseTarget();
 
 private:
+    // This run's clock has reached startTime.
+    bool pastDelay;
     // A zero or negative duration: one step to the end.
     bool get_instant() { return !(duration > 0.0f); }
     void RefreshRate();
