@@ -1,8 +1,8 @@
 #include "Game/Settings/Screens/MeshFillBar.h"
 
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/Tween/Tweens.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -444,9 +444,7 @@ void TweenVolume::ApplyValue(float f, bool)
     if (!s)
     {
         OrvexEngine::Debug::LogErrorWithContext(
-            System::String::Concat(ZSTR("TweenVolume needs an audio source on "),
-                                   get_gameObject()->get_name()),
-            this);
+            System::String::Concat(ZSTR("TweenVolume needs an audio source on "), get_gameObject()->get_name()), this);
         set_enabled(false);
         return;
     }

@@ -112,8 +112,7 @@ template <class Tween> void ApplyBar(Tween* tween, float f, const char* what)
     if (!bar)
     {
         OrvexEngine::Debug::LogErrorWithContext(
-            System::String::Concat(System::String::New(what), tween->get_gameObject()->get_name()),
-            tween);
+            System::String::Concat(System::String::New(what), tween->get_gameObject()->get_name()), tween);
         tween->set_enabled(false);
         return;
     }

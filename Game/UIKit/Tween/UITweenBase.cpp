@@ -344,10 +344,10 @@ void UITweenBase::RemoveOnFinished(EventDelegate* entry)
 void UITweenBase::LoseTarget()
 {
     set_enabled(false);
-    OrvexEngine::Debug::LogWarningWithContext(
-        System::String::Format(ZSTR("{0} on {1} has no target left and stops"), GetType()->get_Name(),
-                               get_gameObject()->get_name()),
-        this);
+    OrvexEngine::Debug::LogWarningWithContext(System::String::Format(ZSTR("{0} on {1} has no target left and stops"),
+                                                                     GetType()->get_Name(),
+                                                                     get_gameObject()->get_name()),
+                                              this);
 }
 
 } // namespace Quenmoor

@@ -15,10 +15,10 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/Tween/Tweens.h"
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -278,11 +278,11 @@ TEST_F(TweenTest, TheEasingsKeepTheirEnds)
         float expected;
     };
     const Case cases[] = {
-        {TweenEasing::EaseInOut, true, 0.0f, 0.0f},    {TweenEasing::EaseInOut, true, 0.5f, 0.5f},
-        {TweenEasing::EaseInOut, true, 1.0f, 1.0f},    {TweenEasing::EaseInOut, false, 0.5f, 0.5f},
-        {TweenEasing::BounceAtEnd, false, 0.0f, 0.0f}, {TweenEasing::BounceAtEnd, false, 1.0f, 1.0f},
+        {TweenEasing::EaseInOut, true, 0.0f, 0.0f},      {TweenEasing::EaseInOut, true, 0.5f, 0.5f},
+        {TweenEasing::EaseInOut, true, 1.0f, 1.0f},      {TweenEasing::EaseInOut, false, 0.5f, 0.5f},
+        {TweenEasing::BounceAtEnd, false, 0.0f, 0.0f},   {TweenEasing::BounceAtEnd, false, 1.0f, 1.0f},
         {TweenEasing::BounceAtStart, false, 0.0f, 0.0f}, {TweenEasing::BounceAtStart, false, 1.0f, 1.0f},
-        {TweenEasing::EaseIn, true, 0.5f, 0.0857864f},  {TweenEasing::EaseOut, false, 0.5f, 0.7071068f},
+        {TweenEasing::EaseIn, true, 0.5f, 0.0857864f},   {TweenEasing::EaseOut, false, 0.5f, 0.7071068f},
         {TweenEasing::Linear, false, 0.3f, 0.3f},
     };
     for (const Case& c : cases)

@@ -159,8 +159,8 @@ TEST_F(TweenTargetsTest, ALocalPositionTweenMovesAnAnchoredWidgetsAnchorsAndAWor
     widget->SetAnchor(frame, 0, 0, 0, 0);
     ASSERT_TRUE(widget->get_hasAnchors());
     const int32_t left = widget->leftEdge->offset;
-    Quenmoor::TweenPosition* local = Quenmoor::TweenPosition::Begin(widget->get_gameObject(), 0.0f,
-                                                                    api::Vector3(30, 20, 0));
+    Quenmoor::TweenPosition* local =
+        Quenmoor::TweenPosition::Begin(widget->get_gameObject(), 0.0f, api::Vector3(30, 20, 0));
     EXPECT_EQ(widget->leftEdge->offset, left + 30);
     EXPECT_EQ(widget->rightEdge->offset, left + 30);
     EXPECT_FALSE(local->get_enabled());
@@ -180,7 +180,8 @@ TEST_F(TweenTargetsTest, ATransformTweenWithoutAnEndChangesNothingAndOneWithEnds
     api::GameObject* a = Make("A");
     api::GameObject* b = Make("B");
     b->get_transform()->set_position(api::Vector3(10, 0, 0));
-    Quenmoor::TweenTransform* tween = Quenmoor::TweenTransform::Begin(mover, 1.0f, a->get_transform(), b->get_transform());
+    Quenmoor::TweenTransform* tween =
+        Quenmoor::TweenTransform::Begin(mover, 1.0f, a->get_transform(), b->get_transform());
     tween->reparentOnFinish = true;
     tween->Sample(0.5f, false);
     EXPECT_NEAR(mover->get_transform()->get_position().x, 5.0f, 1e-4f);

@@ -2,8 +2,8 @@
 // length and texture coordinates follow the fill, one flash at a time, and
 // a mesh too small to be a bar leaves it idle with one warning.
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/Tween/Tweens.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
