@@ -12,6 +12,7 @@
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/UIKit/Tween/UITweenBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/GC.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -100,7 +101,7 @@ void ProgressPopup::Close()
         Hide();
         return;
     }
-    closeTween->AddOnFinished(CloseCallback());
+    closeTween->AddFinishedCallback(CloseCallback());
     closeTween->PlayForward();
     for (zelkor::EngineRef<UITweenBase> tween : *tweens)
         if (tween)
@@ -113,7 +114,7 @@ void ProgressPopup::Close()
 void ProgressPopup::OnCloseFinished()
 {
     if (closeTween)
-        EventDelegate::Remove(closeTween->onFinished, CloseCallback());
+        closeTween->RemoveOnFinished(CloseCallback());
     // Listeners hear that the popup is done before it goes.
     RaiseClosing();
     Hide();

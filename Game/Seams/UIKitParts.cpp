@@ -19,37 +19,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
     ZELKOR_FIELD(onClick, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UITweenBase, "", "UITweenBase", "Game")
-{
-    using Quenmoor::UITweenBase;
-    ZELKOR_FIELD(onFinished, Public);
-    ZELKOR_FIELD(playedForward, Public);
-    ZELKOR_FIELD(group, Public);
-    ZELKOR_FIELD(started, Public).NotSerialized();
-    ZELKOR_FIELD(duration, Public);
-    ZELKOR_FIELD(factor, Public).NotSerialized();
-    ZELKOR_FIELD(rate, Public).NotSerialized();
-    ZELKOR_FIELD(loopStyle, Public);
-    ZELKOR_FIELD(curve, Public);
-    ZELKOR_FIELD(finishReceiver, Public);
-    ZELKOR_FIELD(finishMessage, Public);
-    ZELKOR_METHOD(PlayForward);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::TweenPosition, "", "TweenPosition", "Game")
-{
-    using Quenmoor::TweenPosition;
-    b.Sealed();
-    ZELKOR_FIELD(to, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::TweenColor, "", "TweenColor", "Game")
-{
-    using Quenmoor::TweenColor;
-    b.Sealed();
-    ZELKOR_FIELD(to, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
 {
     using Quenmoor::UILabel;
@@ -109,67 +78,6 @@ void UIPressButton::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onClick = System::Collections::Generic::List<EventDelegate*>::New();
-}
-
-void UITweenBase::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    onFinished = System::Collections::Generic::List<EventDelegate*>::New();
-    duration = 1.0f;
-}
-
-float UITweenBase::get_rate()
-{
-    if (rate == 0.0f)
-        rate = duration > 0.0f ? 1.0f / duration : 1000.0f;
-    return rate;
-}
-
-void UITweenBase::PlayForward()
-{
-    UIKitJournal().Record("UITweenBase.PlayForward");
-    ++playedForward;
-}
-
-void UITweenBase::Finish()
-{
-    EventDelegate::Execute(onFinished);
-}
-
-TweenPosition* TweenPosition::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Vector3 position)
-{
-    UIKitJournal().Record("TweenPosition.Begin");
-    if (!target)
-        return nullptr;
-    TweenPosition* tween = target->GetComponent<TweenPosition>();
-    if (!tween)
-        tween = target->AddComponent<TweenPosition>();
-    if (!tween)
-        return nullptr;
-    tween->duration = tweenDuration;
-    tween->to = position;
-    tween->PlayForward();
-    return tween;
-}
-
-TweenColor* TweenColor::Begin(OrvexEngine::GameObject* target, float tweenDuration, OrvexEngine::Color colour)
-{
-    TweenColor* tween = zelkor::NotNull(target)->GetComponent<TweenColor>();
-    if (!tween)
-        tween = target->AddComponent<TweenColor>();
-    if (!tween)
-        return nullptr;
-    tween->duration = tweenDuration;
-    tween->to = colour;
-    tween->set_enabled(true);
-    tween->PlayForward();
-    return tween;
-}
-
-void TweenColor::FinishColor()
-{
-    set_enabled(false);
-    Finish();
 }
 
 } // namespace Quenmoor

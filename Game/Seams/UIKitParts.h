@@ -66,55 +66,6 @@ class UIPressButton final : public OrvexEngine::ZelkorBehaviour
     System::Collections::Generic::List<EventDelegate*>* onClick;
 };
 
-class UITweenBase : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UITweenBase, OrvexEngine::ZelkorBehaviour)
-
-    static constexpr int32_t kLoopOnce = 0;
-
-    void Ctor();
-    void AddOnFinished(EventDelegate* callback) { onFinished->Add(callback); }
-    void PlayForward();
-    // What the tween does when it reaches its end: its finish callbacks.
-    void Finish();
-    // Factor per second, derived from the duration when not yet set; its
-    // sign is the direction.
-    float get_rate();
-
-    System::Collections::Generic::List<EventDelegate*>* onFinished;
-    int32_t playedForward;
-    int32_t group;
-    bool started;
-    float duration;
-    float factor;
-    float rate;
-    int32_t loopStyle;
-    OrvexEngine::AnimationCurve* curve;
-    zelkor::EngineRef<OrvexEngine::GameObject> finishReceiver;
-    System::String* finishMessage;
-};
-
-class TweenPosition final : public UITweenBase
-{
-    ZELKOR_CLASS(TweenPosition, UITweenBase)
-
-    static TweenPosition* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 position);
-
-    OrvexEngine::Vector3 to;
-};
-
-// The colour tween: Begin (re)starts the object's tween enabled towards the
-// colour; Finish disables it and runs its finish callbacks.
-class TweenColor final : public UITweenBase
-{
-    ZELKOR_CLASS(TweenColor, UITweenBase)
-
-    static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
-    void FinishColor();
-
-    OrvexEngine::Color to;
-};
-
 class UILabel final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UILabel, OrvexEngine::ZelkorBehaviour)

@@ -2,6 +2,7 @@
 
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -73,7 +74,7 @@ void MeshFillBar::SetFill(float value)
         return;
     flashTween = TweenColor::Begin(get_gameObject(), kFlashSeconds, kFlashColour);
     if (flashTween)
-        flashCallback = EventDelegate::Add(flashTween->onFinished,
+        flashCallback = EventDelegate::Add(flashTween->finishedCallbacks,
                                            EventDelegate::Callback::Bind<&MeshFillBar::OnFlashPeak>(this), true);
 }
 
@@ -83,7 +84,7 @@ void MeshFillBar::OnFlashPeak()
         return;
     // The first half's callback goes before the second half starts on the
     // same tween, or it would run again when that one ends.
-    EventDelegate::Remove(flashTween->onFinished, flashCallback);
+    flashTween->RemoveOnFinished(flashCallback);
     flashCallback = nullptr;
     TweenColor::Begin(get_gameObject(), kFlashSeconds, kRestColour);
 }

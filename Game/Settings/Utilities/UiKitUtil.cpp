@@ -66,11 +66,8 @@ void UiKitUtil::PrepareTween(UITweenBase* tween, float duration)
     tween->duration = duration;
     tween->factor = 0.0f;
     tween->rate = std::fabs(tween->get_rate());
-    tween->loopStyle = UITweenBase::kLoopOnce;
-    auto* keys = System::Array<OrvexEngine::Keyframe>::New(2);
-    (*keys)[0] = OrvexEngine::Keyframe(0.0f, 0.0f, 0.0f, 1.0f);
-    (*keys)[1] = OrvexEngine::Keyframe(1.0f, 1.0f, 1.0f, 0.0f);
-    tween->curve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    tween->loopStyle = TweenLoopStyle::Once;
+    tween->curve = UITweenBase::StraightCurve();
     tween->finishReceiver = nullptr;
     tween->finishMessage = nullptr;
     tween->set_enabled(true);

@@ -3,6 +3,7 @@
 // arguments: a method of that name with parameters is skipped with a log
 // line, never called with arguments missing.
 #include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Tween/UITweenBase.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Type.h"

@@ -2,7 +2,7 @@
 // the visibility tests that cull widgets, anchoring the region, setting it
 // from a rectangle and keeping content inside it.
 #include "Game/Seams/UIKitCameraGeometry.h"
-#include "Game/Seams/UIPanelSpringSeams.h"
+#include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -322,10 +322,15 @@ bool UIPanel::KeepInside(Transform* target, OrvexEngine::Bounds& bounds, bool im
     {
         target->set_localPosition(target->get_localPosition() + offset);
         bounds.set_center(bounds.get_center() + offset);
-        UIPanelSpringSeam::Stop(target->get_gameObject());
+        if (SpringPosition* spring = Live(target->get_gameObject()->GetComponent<SpringPosition>()))
+            spring->set_enabled(false);
     }
-    else
-        UIPanelSpringSeam::Begin(target->get_gameObject(), target->get_localPosition() + offset, 13.0f);
+    else if (SpringPosition* spring =
+                 SpringPosition::Begin(target->get_gameObject(), target->get_localPosition() + offset, 13.0f))
+    {
+        spring->useUnscaledTime = true;
+        spring->worldSpace = false;
+    }
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -171,7 +172,9 @@ TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
 {
     Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
     ProgressPopup* popup = MakePopup();
-    auto* tween = fakehierarchy::Make("Tween")->AddComponent<Quenmoor::UITweenBase>();
+    auto* tween = fakehierarchy::Make("Tween")->AddComponent<Quenmoor::TweenPosition>();
+    tween->useUnscaledTime = false;
+    tween->set_enabled(false);
     popup->closeTween = tween;
     int closings = 0;
     popup->AddClosingListener(ProgressPopup::ClosingHandler::Create(
@@ -183,11 +186,12 @@ TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)
     popup->Show(false);
     EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
     popup->Close();
-    EXPECT_EQ(tween->playedForward, 1);
+    EXPECT_TRUE(tween->get_enabled());
     EXPECT_EQ(closings, 0);
-    tween->Finish();
+    tween->duration = 0.0f;
+    tween->Update();
     EXPECT_EQ(closings, 1);
-    EXPECT_EQ(tween->onFinished->Count(), 0);
+    EXPECT_EQ(tween->finishedCallbacks->Count(), 0);
     EXPECT_FALSE(Quenmoor::GameRegistry::uiManager->overlayShown);
 }
 

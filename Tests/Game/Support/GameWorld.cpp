@@ -6,6 +6,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -166,6 +167,15 @@ void SetTimeScaleCall(float value)
     S().timeScale = value;
 }
 
+// The kit's tweens make a straight curve each: kept by nothing, read as
+// the line it is.
+void CurveInit(OrvexEngine::AnimationCurve*, System::Array<OrvexEngine::Keyframe>*) {}
+void CurveCleanup(OrvexEngine::AnimationCurve*) {}
+float CurveEvaluate(OrvexEngine::AnimationCurve*, float time)
+{
+    return time;
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -219,6 +229,9 @@ void Install()
     Add("OrvexEngine.Time::get_unscaledTime", &GetRealtime);
     Add("OrvexEngine.Time::get_timeScale", &GetTimeScale);
     Add("OrvexEngine.Time::set_timeScale", &SetTimeScaleCall);
+    Add("OrvexEngine.AnimationCurve::Init", &CurveInit);
+    Add("OrvexEngine.AnimationCurve::Cleanup", &CurveCleanup);
+    Add("OrvexEngine.AnimationCurve::Evaluate", &CurveEvaluate);
     // The device's memory and screen, shared for the same reason: the save
     // writes the memory size long before a screen test asks it.
     Add("OrvexEngine.SystemInfo::get_systemMemorySize", &DeviceMemory);

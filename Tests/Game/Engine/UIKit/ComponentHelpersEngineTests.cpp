@@ -2,6 +2,7 @@
 // the parents, active or not, and every loaded object of a type.
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ TEST_F(ComponentHelpersTest, BeginTweenReturnsABackwardsTweenPlayingForwardsFrom
     tween->rate = -4.0f;
     tween->factor = 0.7f;
     tween->started = true;
-    tween->loopStyle = 2;
+    tween->loopStyle = Quenmoor::TweenLoopStyle::PingPong;
     tween->finishMessage = ZSTR("Done");
     tween->set_enabled(false);
     ASSERT_EQ(UiKitUtil::BeginTween<TweenColor>(target, 0.25f), tween);
@@ -97,7 +98,7 @@ TEST_F(ComponentHelpersTest, BeginTweenReturnsABackwardsTweenPlayingForwardsFrom
     EXPECT_FLOAT_EQ(tween->factor, 0.0f);
     EXPECT_FLOAT_EQ(tween->duration, 0.25f);
     EXPECT_FALSE(tween->started);
-    EXPECT_EQ(tween->loopStyle, Quenmoor::UITweenBase::kLoopOnce);
+    EXPECT_EQ(tween->loopStyle, Quenmoor::TweenLoopStyle::Once);
     EXPECT_EQ(tween->finishMessage, nullptr);
     EXPECT_TRUE(tween->get_enabled());
     ASSERT_NE(tween->curve, nullptr);

@@ -3,6 +3,7 @@
 // a mesh too small to be a bar leaves it idle with one warning.
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -88,6 +89,14 @@ protected:
         return bar;
     }
 
+    // Ends the tween's run in one step on the scaled clock.
+    static void FinishNow(TweenColor* tween)
+    {
+        tween->useUnscaledTime = false;
+        tween->duration = 0.0f;
+        tween->Update();
+    }
+
     OrvexEngine::GameObject* object = nullptr;
 };
 
@@ -96,8 +105,8 @@ TEST_F(MeshFillBarTest, TheFillSetsTheLengthAndTheTextureEndsAndASecondFillDurin
     MeshFillBar* bar = StartBar({{1.0f, 0.0f}, {0.2f, 0.0f}, {1.0f, 1.0f}, {0.2f, 1.0f}});
     TweenColor* tween = object->GetComponent<TweenColor>();
     ASSERT_NE(tween, nullptr);
-    EXPECT_EQ(tween->playedForward, 1);
-    EXPECT_EQ(tween->onFinished->Count(), 1);
+    EXPECT_TRUE(tween->get_enabled());
+    EXPECT_EQ(tween->finishedCallbacks->Count(), 1);
     bar->SetFill(0.5f);
     EXPECT_FLOAT_EQ(fakehierarchy::NodeOf(object).localScale.z, 2.0f);
     EXPECT_FLOAT_EQ(fakehierarchy::NodeOf(object).localScale.x, 2.0f);
@@ -107,16 +116,17 @@ TEST_F(MeshFillBarTest, TheFillSetsTheLengthAndTheTextureEndsAndASecondFillDurin
     EXPECT_FLOAT_EQ(state.uv[1].x, 0.2f);
     EXPECT_EQ(state.uvWrites, 2);
     // Still flashing: no second flash.
-    EXPECT_EQ(tween->playedForward, 1);
-    EXPECT_EQ(tween->onFinished->Count(), 1);
+    EXPECT_EQ(tween->finishedCallbacks->Count(), 1);
     // The yellow half ends: back to white, the callback gone; then a new fill flashes again.
-    tween->FinishColor();
-    EXPECT_EQ(tween->playedForward, 2);
-    EXPECT_EQ(tween->onFinished->Count(), 0);
+    FinishNow(tween);
+    EXPECT_TRUE(tween->get_enabled());
+    EXPECT_EQ(tween->finishedCallbacks->Count(), 0);
     EXPECT_FLOAT_EQ(tween->to.b, 1.0f);
-    tween->FinishColor();
+    FinishNow(tween);
+    EXPECT_FALSE(tween->get_enabled());
     bar->SetFill(1.0f);
-    EXPECT_EQ(tween->playedForward, 3);
+    EXPECT_TRUE(tween->get_enabled());
+    EXPECT_EQ(tween->finishedCallbacks->Count(), 1);
 }
 
 TEST_F(MeshFillBarTest, AMeshWithFewerThanThreeTextureCoordinatesWarnsOnceAndStaysIdle)
