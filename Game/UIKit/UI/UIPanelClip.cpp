@@ -322,7 +322,8 @@ bool UIPanel::KeepInside(Transform* target, OrvexEngine::Bounds& bounds, bool im
     {
         target->set_localPosition(target->get_localPosition() + offset);
         bounds.set_center(bounds.get_center() + offset);
-        if (SpringPosition* spring = Live(target->get_gameObject()->GetComponent<SpringPosition>()))
+        SpringPosition* spring = target->get_gameObject()->GetComponent<SpringPosition>();
+        if (Live(spring))
             spring->set_enabled(false);
     }
     else if (SpringPosition* spring =
