@@ -72,6 +72,10 @@
 #include "Game/UIKit/Internal/TextFileReader.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
+#include "Game/Seams/InputFieldNeeds.h"
+#include "Game/UIKit/Internal/UIDebugOverlay.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 
 namespace Quenmoor
 {
@@ -161,6 +165,10 @@ void ResetGameStatics()
     TextTable::ResetForTests();
     RequiredContent::Instance = nullptr;
     LineTable::ResetForTests();
+    UICamera::ResetForTests();
+    UITools::ResetSoundForTests();
+    UIDebugOverlay::ResetForTests();
+    UIInputSelectionSeam::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "Game/Seams/UIKitStaticHelpers.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"

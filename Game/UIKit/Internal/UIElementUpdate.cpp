@@ -2,7 +2,7 @@
 // parents, its shown state, noticing moves relative to its panel and
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
-#include "Game/Seams/UIKitStaticHelpers.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"

@@ -20,7 +20,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
 {
     using Quenmoor::UITools;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(soundVolume, Public);
 }
 
 namespace Quenmoor
