@@ -53,6 +53,14 @@ ZELKOR_REGISTER_VALUE_TYPE(Quenmoor::RaycastCandidate, "", "RaycastCandidate", "
     ZELKOR_FIELD(target, Public);
 }
 
+ZELKOR_REGISTER_VALUE_TYPE(Quenmoor::UICamera::Touch, "", "UICameraTouch", "Game")
+{
+    ZELKOR_FIELD(touchId, Public);
+    ZELKOR_FIELD(touchPhase, Public);
+    ZELKOR_FIELD(screenPosition, Public);
+    ZELKOR_FIELD(taps, Public);
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::PointerState, "", "PointerState", "Game")
 {
     using Quenmoor::PointerState;

@@ -300,3 +300,4 @@ ZELKOR_ENUM(Quenmoor::EventMode);
 ZELKOR_ENUM(Quenmoor::InputScheme);
 ZELKOR_ENUM(Quenmoor::ClickMode);
 ZELKOR_VALUE_TYPE(Quenmoor::RaycastCandidate);
+ZELKOR_VALUE_TYPE(Quenmoor::UICamera::Touch);
