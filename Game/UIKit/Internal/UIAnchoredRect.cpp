@@ -1,9 +1,9 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
 #include "Game/Seams/UIKitParts.h"
-#include "ScriptingAPI/Graphics/Camera.h"
-#include "Game/UIKit/Internal/UITools.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,10 +1,10 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "ScriptingAPI/Graphics/Camera.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

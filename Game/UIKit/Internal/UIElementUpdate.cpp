@@ -2,11 +2,11 @@
 // parents, its shown state, noticing moves relative to its panel and
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
-#include "ScriptingAPI/Graphics/Camera.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Time.h"

@@ -4,12 +4,12 @@
 // panel), build lists with AddChild, and keep widgets in front or behind
 // with the depth helpers. The interface sound, interface roots made from
 // code, camera view points and byte files come with the event system.
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector2.h"
 #include "ScriptingAPI/Math/Vector3.h"
-#include "Platform/ScriptRuntime/Core/EngineObject.h"
 
 namespace OrvexEngine
 {

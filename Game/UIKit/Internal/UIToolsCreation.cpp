@@ -47,7 +47,8 @@ System::Array<Vector3>*& PointBuffer()
 
 bool AnyActiveListener()
 {
-    if (System::Array<OrvexEngine::AudioListener*>* all = OrvexEngine::Object::FindObjectsOfType<OrvexEngine::AudioListener>())
+    if (System::Array<OrvexEngine::AudioListener*>* all =
+            OrvexEngine::Object::FindObjectsOfType<OrvexEngine::AudioListener>())
         for (OrvexEngine::AudioListener* listener : *all)
             if (Live(listener) && listener->get_enabled() && listener->get_gameObject()->get_activeInHierarchy())
                 return true;
@@ -260,7 +261,8 @@ UIPanel* UITools::EnsureUiPanel(Transform* transform, bool advanced3D, int32_t l
                 if (!Live(camera) || !camera->get_enabled() || !camera->get_gameObject()->get_activeInHierarchy())
                     continue;
                 const auto flags = camera->get_clearFlags();
-                if (flags == OrvexEngine::CameraClearFlags::Skybox || flags == OrvexEngine::CameraClearFlags::SolidColor)
+                if (flags == OrvexEngine::CameraClearFlags::Skybox ||
+                    flags == OrvexEngine::CameraClearFlags::SolidColor)
                     clearsColour = true;
                 if (camera->get_depth() > highest)
                     highest = camera->get_depth();

@@ -55,7 +55,8 @@ AudioListener* FindListener()
                 return listener;
     OrvexEngine::Camera* camera = OrvexEngine::Camera::get_main();
     if (!Live(camera))
-        if (System::Array<OrvexEngine::Camera*>* cameras = OrvexEngine::Object::FindObjectsOfType<OrvexEngine::Camera>())
+        if (System::Array<OrvexEngine::Camera*>* cameras =
+                OrvexEngine::Object::FindObjectsOfType<OrvexEngine::Camera>())
             for (OrvexEngine::Camera* any : *cameras)
                 if (Live(any))
                 {

@@ -1,11 +1,11 @@
 #include "Game/UIKit/Internal/UiKitMath.h"
 
-#include "ScriptingAPI/Graphics/Camera.h"
-#include "Game/UIKit/Internal/UITools.h"
 #include "Game/Seams/UIKitTextPlaceholder.h"
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -626,16 +626,14 @@ void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Came
 
 void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Camera* worldCamera)
 {
-    OrvexEngine::Camera* uiCamera =
-        UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    OrvexEngine::Camera* uiCamera = UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
     if (uiCamera)
         PlaceOverWorld(t, worldPos, worldCamera, uiCamera);
 }
 
 void UiKitMath::PlaceOverWorld(Transform* t, Transform* target)
 {
-    OrvexEngine::Camera* uiCamera =
-        UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    OrvexEngine::Camera* uiCamera = UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
     OrvexEngine::Camera* worldCamera =
         UITools::FindCameraSeeingLayer(zelkor::NotNull(target)->get_gameObject()->get_layer());
     if (uiCamera && worldCamera)

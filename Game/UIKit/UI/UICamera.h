@@ -151,9 +151,9 @@ class UICamera final : public OrvexEngine::ZelkorBehaviour
 
     // ---- dispatch ----
     static void SendEvent(OrvexEngine::GameObject* target, System::String* message, System::Object* argument);
-    [[deprecated("Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.")]] static OrvexEngine::
-        GameObject*
-        get_genericEventHandler()
+    [[deprecated(
+        "Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.")]] static OrvexEngine::GameObject*
+    get_genericEventHandler()
     {
         return eventObserver;
     }

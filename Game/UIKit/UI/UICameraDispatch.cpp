@@ -732,10 +732,9 @@ void UICamera::ReleaseStep(bool isMouse, float drag)
             SendEvent(p->currentTarget, ZSTR("OnHovered"), Flag(true));
         }
         hoverTarget = p->currentTarget;
-        const bool clickPath =
-            p->dragTarget == p->currentTarget ||
-            (inputScheme != InputScheme::ControllerInput && p->clickMode != ClickMode::Suppressed &&
-             SquaredLength(p->totalMove) < drag);
+        const bool clickPath = p->dragTarget == p->currentTarget ||
+                               (inputScheme != InputScheme::ControllerInput && p->clickMode != ClickMode::Suppressed &&
+                                SquaredLength(p->totalMove) < drag);
         if (clickPath)
         {
             if (p->clickMode != ClickMode::Suppressed && p->pressTarget == p->currentTarget)

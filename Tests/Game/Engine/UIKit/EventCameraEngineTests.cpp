@@ -228,8 +228,8 @@ protected:
     }
     // A widget with a fitted box collider, centred on screen point (x, y),
     // at world depth z.
-    UIElement* Widget(const char* name, float x, float y, int32_t size, int32_t depth, api::GameObject* parent = nullptr,
-                      float z = 0.0f)
+    UIElement* Widget(const char* name, float x, float y, int32_t size, int32_t depth,
+                      api::GameObject* parent = nullptr, float z = 0.0f)
     {
         api::GameObject* object = Make(name, parent ? parent : panelObject);
         object->set_layer(kUiLayer);
@@ -427,8 +427,8 @@ TEST_F(EventCameraTest, TwoSubmitsWithinTheWindowDoubleClickTheSelection)
     submit(1.0f);
     EXPECT_EQ(Journal(), (Strings{"A.OnTouchPressed(true)", "A.OnTouchPressed(false)", "A.OnClicked()"}));
     submit(0.2f);
-    EXPECT_EQ(Journal(), (Strings{"A.OnTouchPressed(true)", "A.OnTouchPressed(false)", "A.OnClicked()",
-                                  "A.OnDoubleClicked()"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"A.OnTouchPressed(true)", "A.OnTouchPressed(false)", "A.OnClicked()", "A.OnDoubleClicked()"}));
     submit(0.5f);
     EXPECT_EQ(Journal().back(), "A.OnClicked()");
 }
@@ -563,8 +563,8 @@ TEST_F(EventCameraTest, TheRelayIsFoundAgainAndPassesOnlyWhatItsCallbacksAskFor)
     EXPECT_EQ(a->GetComponents<UIEventRelay>()->Length(), 1);
     relay->pressed = UIEventRelay::RelayFlagHandler::Create(
         [](api::GameObject* o, bool v) { g_Journal.push_back("pressed " + NameOf(o) + (v ? " true" : " false")); });
-    relay->draggedOver = UIEventRelay::RelayHandler::Create([](api::GameObject* o)
-                                                            { g_Journal.push_back("over " + NameOf(o)); });
+    relay->draggedOver =
+        UIEventRelay::RelayHandler::Create([](api::GameObject* o) { g_Journal.push_back("over " + NameOf(o)); });
     Frame();
     Tap(100, 100);
     Strings journal = Journal();
@@ -591,8 +591,8 @@ TEST_F(EventCameraTest, TouchesFromTheTouchPoolReachTheWidgetUnderTheFinger)
     touches.End(0, 100, 120);
     touches.Frame();
     Frame();
-    EXPECT_EQ(Journal(), (Strings{"A.OnTouchPressed(true)", "A.OnSelected(true)", "A.OnTouchPressed(false)",
-                                  "A.OnClicked()"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"A.OnTouchPressed(true)", "A.OnSelected(true)", "A.OnTouchPressed(false)", "A.OnClicked()"}));
 }
 
 } // namespace

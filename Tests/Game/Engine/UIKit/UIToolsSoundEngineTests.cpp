@@ -279,9 +279,9 @@ TEST_F(UIToolsSoundTest, BytesAreSavedThroughATemporaryFileAndUnsafeNamesAreRefu
     (*bytes)[0] = 1;
     (*bytes)[1] = 2;
     (*bytes)[2] = 3;
-    for (std::string_view name : {std::string_view("../kit.bin"), std::string_view("a/kit.bin"),
-                                  std::string_view("a\\kit.bin"), std::string_view("/tmp/kit.bin"),
-                                  std::string_view(".."), std::string_view(""), std::string_view("k\0x", 3)})
+    for (std::string_view name :
+         {std::string_view("../kit.bin"), std::string_view("a/kit.bin"), std::string_view("a\\kit.bin"),
+          std::string_view("/tmp/kit.bin"), std::string_view(".."), std::string_view(""), std::string_view("k\0x", 3)})
     {
         EXPECT_FALSE(UITools::SaveBytes(System::String::New(name), bytes)) << name;
         EXPECT_EQ(UITools::LoadBytes(System::String::New(name)), nullptr);
