@@ -2,8 +2,9 @@
 // UITools: the kit's static helpers for the object hierarchy. Screens show
 // and hide through SetActive (activating also gives every widget below a
 // panel), build lists with AddChild, and keep widgets in front or behind
-// with the depth helpers. The interface sound, interface roots made from
-// code, camera view points and byte files come with the event system.
+// with the depth helpers. The interface sound, byte files and the clipboard
+// are in UIToolsSound.cpp; interface roots made from code, the layer camera,
+// camera view points and 2D widget colliders in UIToolsCreation.cpp.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -17,6 +18,7 @@ class AudioClip;
 class AudioListener;
 class AudioSource;
 class BoxCollider;
+class BoxCollider2D;
 class Camera;
 class Transform;
 } // namespace OrvexEngine
@@ -128,6 +130,10 @@ class UITools final : public System::Object
     static void BroadcastToAll(System::String* message, System::Object* argument);
     static void BuildDrawCallsNow(OrvexEngine::GameObject* root);
     static void ResetSoundForTests();
+    // A 2D box (a trigger, fitted) when the event camera of the object's
+    // layer casts in 2D; false, adding nothing, otherwise.
+    static bool AttachFlatWidgetCollider(OrvexEngine::GameObject* target, bool considerInactive);
+    static void FitWidgetCollider(OrvexEngine::BoxCollider2D* box, bool considerInactive);
 
     static zelkor::EngineRef<OrvexEngine::AudioListener> audioListener;
     static bool uiSoundVolumeLoaded;

@@ -5,6 +5,7 @@
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
@@ -16,6 +17,7 @@
 #include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Rect.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 
 #include <cmath>
 
@@ -307,6 +309,43 @@ UIPanel* UITools::EnsureUiPanel(Transform* transform, bool advanced3D, int32_t l
         SetDescendantsLayer(panel->get_transform(), panel->get_gameObject()->get_layer());
     }
     return panel;
+}
+
+bool UITools::AttachFlatWidgetCollider(GameObject* target, bool considerInactive)
+{
+    UICamera* eventCamera = UICamera::EventCameraForLayer(target->get_layer());
+    if (!Live(eventCamera) ||
+        (eventCamera->eventMode != EventMode::SceneColliders2D && eventCamera->eventMode != EventMode::Widgets2D))
+        return false;
+    auto* box = target->AddComponent<OrvexEngine::BoxCollider2D>();
+    box->set_isTrigger(true);
+    auto* widget = target->GetComponent<UIElement>();
+    if (Live(widget))
+        widget->fitColliderToSize = true;
+    FitWidgetCollider(box, considerInactive);
+    return true;
+}
+
+void UITools::FitWidgetCollider(OrvexEngine::BoxCollider2D* box, bool considerInactive)
+{
+    if (!Live(box))
+        return;
+    GameObject* go = box->get_gameObject();
+    auto* widget = go->GetComponent<UIElement>();
+    if (Live(widget))
+    {
+        System::Array<Vector3>* corners = widget->get_localCornerPoints();
+        if (corners->Length() <= 2)
+            return;
+        const Vector3 a = (*corners)[0];
+        const Vector3 c = (*corners)[2];
+        box->set_offset(Vector2((a.x + c.x) * 0.5f, (a.y + c.y) * 0.5f));
+        box->set_size(Vector2(c.x - a.x, c.y - a.y));
+        return;
+    }
+    const OrvexEngine::Bounds b = UiKitMath::LocalWidgetBounds(go->get_transform(), considerInactive);
+    box->set_offset(Vector2(b.get_center().x, b.get_center().y));
+    box->set_size(Vector2(b.get_size().x, b.get_size().y));
 }
 
 void UITools::BuildDrawCallsNow(GameObject* root)

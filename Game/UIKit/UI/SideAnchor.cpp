@@ -199,6 +199,9 @@ void SideAnchor::Update()
             point = panel->get_transform()->TransformPoint(point);
         else if (containerParent)
             point = containerParent->TransformPoint(point);
+        else if (hasContainer)
+            // A container without a parent measured itself in its own space.
+            point = box->get_transform()->TransformPoint(point);
         point.z = own->get_position().z;
     }
     Transform* parent = own->get_parent();

@@ -16,6 +16,7 @@
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TouchFeed.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -377,6 +378,31 @@ TEST_F(EventCameraTest, SceneCollidersReportTheRigidBodyObjectUnlessAPanelLiesBe
     EXPECT_EQ(NameOf(HitAt(400, 300)), "Part");
 }
 
+TEST_F(EventCameraTest, FlatEventCamerasGiveWidgetsFitted2DBoxesAndPickTheHigherDepthOnThePlane)
+{
+    cam->eventMode = Quenmoor::EventMode::Widgets2D;
+    auto flatWidget = [&](const char* name, float x, int32_t depth)
+    {
+        api::GameObject* object = Make(name, panelObject);
+        object->set_layer(kUiLayer);
+        object->get_transform()->set_position(World(x, 200));
+        auto* widget = object->AddComponent<UIElement>();
+        widget->SetSize(80, 80);
+        widget->set_depth(depth);
+        Quenmoor::UITools::AttachWidgetCollider(object);
+        object->AddComponent<EventCameraTests::EventJournal>();
+        return object;
+    };
+    api::GameObject* low = flatWidget("Low", 200, 1);
+    flatWidget("High", 240, 4);
+    EXPECT_EQ(low->GetComponent<api::BoxCollider>(), nullptr);
+    ASSERT_NE(low->GetComponent<api::BoxCollider2D>(), nullptr);
+    Frame();
+    EXPECT_EQ(NameOf(HitAt(220, 200)), "High");
+    EXPECT_EQ(NameOf(HitAt(170, 200)), "Low");
+    EXPECT_EQ(HitAt(600, 200), nullptr);
+}
+
 TEST_F(EventCameraTest, EventCamerasAreOrderedByCameraDepthAndFoundByLayer)
 {
     UICamera* high = EventCamera("High", 5);
@@ -478,13 +504,17 @@ TEST_F(EventCameraTest, PressedOnAAndReleasedOnBDropsPastTheThresholdAndDoesNoth
 
 TEST_F(EventCameraTest, HoldingPastTheDelayLongPressesOnceAndSuppressesTheClick)
 {
-    Widget("A", 100, 100, 60, 0);
+    api::GameObject* a = Widget("A", 100, 100, 60, 0)->get_gameObject();
     Frame();
     Step({At(1, 0, 100, 100)});
     Step({At(1, 2, 100, 100)}, 0.6f);
     Step({At(1, 2, 100, 100)}, 0.6f);
     Step({At(1, 2, 100, 100)}, 0.6f);
+    EXPECT_TRUE(UICamera::IsHeldDown(a));
+    EXPECT_EQ(UICamera::CountInputSources(), 1);
     Step({At(1, 3, 100, 100)});
+    EXPECT_FALSE(UICamera::IsHeldDown(a));
+    EXPECT_EQ(UICamera::CountInputSources(), 0);
     EXPECT_EQ(Journal(), (Strings{"A.OnTouchPressed(true)", "A.OnSelected(true)", "A.OnLongPressed()",
                                   "A.OnTouchPressed(false)"}));
 }

@@ -7,6 +7,7 @@
 #include "Game/Seams/UIPanelServices.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/UIKit/Internal/UIDebugOverlay.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/SideAnchor.h"
 #include "Game/UIKit/UI/UICamera.h"
@@ -335,6 +336,39 @@ TEST_F(UIToolsSoundTest, ARunOnceAnchorLandsOnItsCornerAndAResizeMovesItAgainWit
     EXPECT_NEAR(at.x, 790.0f, 0.01f);
     EXPECT_NEAR(at.y, 590.0f, 0.01f);
     EXPECT_FALSE(anchor->get_enabled());
+}
+
+TEST_F(UIToolsSoundTest, AnAnchorOnAContainerWidgetTakesItsFractionAndOneWithNothingToFollowStaysPut)
+{
+    KeepMasks();
+    api::GameObject* box = Make("Box");
+    box->set_layer(kUiLayer);
+    box->get_transform()->set_position(Vector3(50, 20, 0));
+    box->AddComponent<Quenmoor::UIElement>()->SetSize(200, 100);
+    api::GameObject* pinned = Make("Pinned");
+    pinned->set_layer(kUiLayer);
+    pinned->get_transform()->set_position(Vector3(0, 0, 7));
+    auto* anchor = pinned->AddComponent<Quenmoor::SideAnchor>();
+    anchor->container = box;
+    anchor->side = Quenmoor::AnchorSide::Left;
+    anchor->relativeOffset = api::Vector2(0.5f, 0);
+    Frame();
+    const Vector3 at = pinned->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 50.0f);
+    EXPECT_FLOAT_EQ(at.y, 20.0f);
+    EXPECT_FLOAT_EQ(at.z, 7.0f);
+    EXPECT_FALSE(anchor->get_enabled());
+
+    // No container, and no camera sees the layer: nothing moves, the anchor
+    // stays on.
+    api::GameObject* lone = Make("Lone");
+    lone->set_layer(kUiLayer);
+    lone->get_transform()->set_position(Vector3(3, 4, 5));
+    auto* idle = lone->AddComponent<Quenmoor::SideAnchor>();
+    idle->side = Quenmoor::AnchorSide::TopRight;
+    Frame();
+    EXPECT_EQ(lone->get_transform()->get_position(), Vector3(3, 4, 5));
+    EXPECT_TRUE(idle->get_enabled());
 }
 
 TEST_F(UIToolsSoundTest, TheOverlayKeepsTheLast21LinesAndShowsNoPointerTargetWhileItHasLines)
