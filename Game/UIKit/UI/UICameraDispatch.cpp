@@ -743,7 +743,9 @@ void UICamera::ReleaseStep(bool isMouse, float drag)
                 if (onClick)
                     onClick->Invoke(p->pressTarget);
                 SendEvent(p->pressTarget, ZSTR("OnClicked"), nullptr);
-                if (now < p->lastClickTime + kDoubleClickSeconds)
+                // A record that never clicked (time 0) does not double-click
+                // in the program's first 0.35 s.
+                if (p->lastClickTime > 0.0f && now < p->lastClickTime + kDoubleClickSeconds)
                 {
                     if (onDoubleClicked)
                         onDoubleClicked->Invoke(p->pressTarget);

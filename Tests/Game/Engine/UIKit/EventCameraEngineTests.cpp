@@ -625,4 +625,27 @@ TEST_F(EventCameraTest, TouchesFromTheTouchPoolReachTheWidgetUnderTheFinger)
               (Strings{"A.OnTouchPressed(true)", "A.OnSelected(true)", "A.OnTouchPressed(false)", "A.OnClicked()"}));
 }
 
+TEST_F(EventCameraTest, AMouseMovedFivePixelsDragsAndStillClicksOverThePressedObject)
+{
+    // The touch pool's mouse emulation moves the engine's mouse.
+    ResetTouchPool();
+    cam->acceptTouch = false;
+    cam->acceptMouse = true;
+    Widget("A", 100, 120, 60, 0);
+    Frame();
+    TouchFeed touches{width, height};
+    touches.Begin(0, 100, 120);
+    touches.Frame();
+    Frame();
+    touches.Move(0, 105, 120);
+    touches.Frame();
+    Frame();
+    touches.End(0, 105, 120);
+    touches.Frame();
+    Frame();
+    EXPECT_EQ(Journal(), (Strings{"A.OnTouchPressed(true)", "A.OnSelected(true)", "A.OnDragStart()", "A.OnDragOver(A)",
+                                  "A.OnDragged(5,0)", "A.OnDragOut(A)", "A.OnDragEnd()", "A.OnTouchPressed(false)",
+                                  "A.OnHovered(true)", "A.OnClicked()"}));
+}
+
 } // namespace
