@@ -648,4 +648,44 @@ TEST_F(EventCameraTest, AMouseMovedFivePixelsDragsAndStillClicksOverThePressedOb
                                   "A.OnHovered(true)", "A.OnClicked()"}));
 }
 
+TEST_F(EventCameraTest, ASelectionSetFromAScriptGoesThroughTheControllerRecordAndTheLayersEventCamera)
+{
+    UICamera* other = EventCamera("Other", 3);
+    other->get_ownCamera()->set_cullingMask(1 << 3);
+    api::GameObject* a = Widget("A", 100, 100, 60, 0)->get_gameObject();
+    static UICamera* s_Seen;
+    static Quenmoor::PointerState* s_Pointer;
+    s_Seen = nullptr;
+    s_Pointer = nullptr;
+    UICamera::onSelected = UICamera::ObjectStateCallback::Create(
+        [](api::GameObject*, bool on)
+        {
+            if (on)
+            {
+                s_Seen = UICamera::activeEventCamera;
+                s_Pointer = UICamera::activePointer;
+            }
+        });
+    UICamera::set_selection(a);
+    EXPECT_EQ(s_Seen, cam);
+    EXPECT_EQ(s_Pointer, UICamera::controllerPointer);
+    EXPECT_EQ(UICamera::activePointer, nullptr);
+    EXPECT_EQ(UICamera::activeEventCamera, nullptr);
+    EXPECT_EQ(UICamera::get_selection(), a);
+    // A destroyed selection reads as none.
+    api::Object::DestroyNow(a);
+    Frame();
+    EXPECT_EQ(UICamera::get_selection(), nullptr);
+}
+
+TEST_F(EventCameraTest, BroadcastToAllReachesEveryObject)
+{
+    Widget("A", 100, 100, 60, 0);
+    Make("Loose")->AddComponent<EventCameraTests::EventJournal>();
+    Quenmoor::UITools::BroadcastToAll(ZSTR("OnDragEnd"));
+    Strings journal = Journal();
+    std::sort(journal.begin(), journal.end());
+    EXPECT_EQ(journal, (Strings{"A.OnDragEnd()", "Loose.OnDragEnd()"}));
+}
+
 } // namespace
