@@ -35,6 +35,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/InputFieldNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
@@ -70,7 +71,10 @@
 #include "Game/Track/TrackUtil.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
+#include "Game/UIKit/Internal/UIDebugOverlay.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
@@ -161,6 +165,10 @@ void ResetGameStatics()
     TextTable::ResetForTests();
     RequiredContent::Instance = nullptr;
     LineTable::ResetForTests();
+    UICamera::ResetForTests();
+    UITools::ResetSoundForTests();
+    UIDebugOverlay::ResetForTests();
+    UIInputSelectionSeam::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -1,7 +1,6 @@
 #pragma once
 // Stand-ins for what the sound manager asks of neighbours that do not have
-// it yet: the UI kit's global sound volume (UITools::SetSoundVolume) and the
-// runner's flag that keeps the ride loops quiet
+// it yet: the runner's flag that keeps the ride loops quiet
 // (RunnerSoundState::IsLoopBlocked), and the settings' resource slots the
 // data manager's hook refreshes (ResourceSlotLoader::Refresh). Journal:
 // SoundJournal().
@@ -32,11 +31,7 @@ class RunnerSoundState final : public System::Object
     // set loopBlocked.
     static bool IsLoopBlocked(RunnerController* runner);
     static bool loopBlocked;
-    static void ResetForTests()
-    {
-        loopBlocked = false;
-        UITools::soundVolume = 1.0f;
-    }
+    static void ResetForTests() { loopBlocked = false; }
 };
 
 } // namespace Quenmoor

@@ -55,14 +55,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 namespace Quenmoor
 {
 
-float UITools::soundVolume = 1.0f;
-
-void UITools::SetSoundVolume(float volume)
-{
-    SoundJournal().Record("UITools.SetSoundVolume " + JournalNumber(volume));
-    soundVolume = volume;
-}
-
 SeamJournal& UIKitJournal()
 {
     static SeamJournal s_Journal;

@@ -4,7 +4,7 @@
 // quad; tweens with their finish
 // callbacks; the position tween's start; a label's text and a fill bar's
 // value; reference atlases and fonts with their replacements, a press
-// button's click list and the interface sound volume of UITools. They keep
+// button's click list. They keep
 // what they are given. Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Internal/EventDelegate.h"

@@ -48,6 +48,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::AudioSource, "OrvexEngine", "AudioSource", "O
     ZELKOR_METHOD(set_maxDistance);
 }
 
+ZELKOR_REGISTER_CLASS(OrvexEngine::AudioListener, "OrvexEngine", "AudioListener", "OrvexEngine") {}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::AudioSettings, "OrvexEngine", "AudioSettings", "OrvexEngine")
 {
     b.StaticConstructor<&AudioSettings::Cctor>();

@@ -1,7 +1,8 @@
 #pragma once
-// OrvexEngine.AudioClip, AudioSource and AudioSettings: clips with their
-// length, load state and the script callbacks that fill a script-made clip,
-// the playing component, and the output-configuration event. The engine
+// OrvexEngine.AudioClip, AudioSource, AudioListener and AudioSettings: clips
+// with their length, load state and the script callbacks that fill a
+// script-made clip, the playing component, the hearing component, and the
+// output-configuration event. The engine
 // calls the three Invoke* dispatchers by name.
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Object.h"
@@ -87,6 +88,12 @@ class AudioSource : public Behaviour
 private:
     static void INTERNAL_CALL_Pause(AudioSource* self);
     static void INTERNAL_CALL_UnPause(AudioSource* self);
+};
+
+// The engine's listener; scripts find, add and enable it.
+class AudioListener : public Behaviour
+{
+    ZELKOR_CLASS(AudioListener, Behaviour)
 };
 
 class AudioSettings : public System::Object

@@ -283,7 +283,7 @@ void GameSoundManager::Start()
     if (Live(effectsVolumeBar.Get()))
     {
         effectsVolumeBar->set_value(effectsVolume);
-        UITools::SetSoundVolume(effectsVolume);
+        UITools::set_uiSoundVolume(effectsVolume);
     }
     if (Live(musicVolumeBar.Get()))
         musicVolumeBar->set_value(musicVolume);

@@ -1,9 +1,9 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
-#include "Game/Seams/UIKitCameraGeometry.h"
 #include "Game/Seams/UIKitParts.h"
-#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -158,7 +158,7 @@ Sides* EdgeAnchor::TargetSides(Transform* relativeTo)
         return targetRect->EdgeMidpoints(relativeTo);
     auto* camera = target->GetComponent<OrvexEngine::Camera>();
     if (Live(camera))
-        return UICameraGeometrySeam::CameraSidePoints(camera, relativeTo);
+        return UITools::CameraSidePoints(camera, relativeTo);
     return nullptr;
 }
 
@@ -361,7 +361,7 @@ void UIAnchoredRect::ResolveAnchorTargets()
         edge->targetRect = Live(target) ? target->GetComponent<UIAnchoredRect>() : nullptr;
     }
     OrvexEngine::GameObject* own = get_ownGameObject();
-    viewCamera = own ? UIToolsLayerSeam::FindCameraSeeingLayer(own->get_layer()) : nullptr;
+    viewCamera = own ? UITools::FindCameraSeeingLayer(own->get_layer()) : nullptr;
     for (EdgeAnchor* edge : {leftEdge, bottomEdge, rightEdge, topEdge})
         FindTargetCamera(edge);
     anchorsPending = true;
@@ -373,7 +373,7 @@ void UIAnchoredRect::FindTargetCamera(EdgeAnchor* edge)
     if (!Live(target) || edge->targetRect.Get())
         edge->targetCamera = nullptr;
     else
-        edge->targetCamera = UIToolsLayerSeam::FindCameraSeeingLayer(target->get_gameObject()->get_layer());
+        edge->targetCamera = UITools::FindCameraSeeingLayer(target->get_gameObject()->get_layer());
 }
 
 Vector3 UIAnchoredRect::TargetLocalPosition(EdgeAnchor* edge, Transform* relativeTo)
@@ -413,7 +413,7 @@ Sides* UIAnchoredRect::EdgeMidpoints(Transform* relativeTo)
         ResolveAnchorTargets();
     OrvexEngine::Camera* camera = viewCamera.Get();
     if (Live(camera))
-        return UICameraGeometrySeam::CameraSidePoints(camera, get_viewDistance(), relativeTo);
+        return UITools::CameraSidePoints(camera, get_viewDistance(), relativeTo);
     Sides* sides = SideBuffer();
     Vector3 world = get_ownTransform()->get_position();
     if (relativeTo)

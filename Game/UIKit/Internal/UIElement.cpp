@@ -1,10 +1,10 @@
 #include "Game/UIKit/Internal/UIElement.h"
 
-#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

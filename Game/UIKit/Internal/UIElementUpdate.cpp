@@ -2,11 +2,11 @@
 // parents, its shown state, noticing moves relative to its panel and
 // refilling or re-projecting its geometry; and its panel membership over its
 // lifecycle.
-#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Time.h"

@@ -20,7 +20,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UITools, "", "UITools", "Game")
 {
     using Quenmoor::UITools;
     b.Sealed();
-    ZELKOR_STATIC_FIELD(soundVolume, Public);
 }
 
 namespace Quenmoor
@@ -376,8 +375,13 @@ void UITools::AttachWidgetCollider(GameObject* target, bool considerInactive)
             FitWidgetCollider(box, considerInactive);
         return;
     }
-    // Event cameras with 2D event types come with the event system: until
-    // then widgets get a 3D box.
+    if (auto* flat = target->GetComponent<OrvexEngine::BoxCollider2D>(); Exists(flat))
+    {
+        FitWidgetCollider(flat, considerInactive);
+        return;
+    }
+    if (AttachFlatWidgetCollider(target, considerInactive))
+        return;
     auto* box = target->AddComponent<OrvexEngine::BoxCollider>();
     box->set_isTrigger(true);
     auto* widget = target->GetComponent<UIElement>();
@@ -390,7 +394,11 @@ void UITools::FitWidgetCollider(GameObject* target, bool considerInactive)
 {
     if (!Exists(target))
         return;
-    FitWidgetCollider(target->GetComponent<OrvexEngine::BoxCollider>(), considerInactive);
+    auto* box = target->GetComponent<OrvexEngine::BoxCollider>();
+    if (Exists(box))
+        FitWidgetCollider(box, considerInactive);
+    else
+        FitWidgetCollider(target->GetComponent<OrvexEngine::BoxCollider2D>(), considerInactive);
 }
 
 void UITools::FitWidgetCollider(OrvexEngine::BoxCollider* box, bool considerInactive)

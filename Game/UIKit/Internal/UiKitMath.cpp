@@ -1,10 +1,11 @@
 #include "Game/UIKit/Internal/UiKitMath.h"
 
-#include "Game/Seams/UIKitStaticHelpers.h"
 #include "Game/Seams/UIKitTextPlaceholder.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -582,7 +583,7 @@ namespace
 Vector2 ScreenToSpace(Vector2 screenPos, Transform* layerOf, Transform* space)
 {
     const int32_t layer = zelkor::NotNull(layerOf)->get_gameObject()->get_layer();
-    OrvexEngine::Camera* camera = UIToolsLayerSeam::FindCameraSeeingLayer(layer);
+    OrvexEngine::Camera* camera = UITools::FindCameraSeeingLayer(layer);
     if (!camera)
     {
         const std::string text =
@@ -625,18 +626,16 @@ void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Came
 
 void UiKitMath::PlaceOverWorld(Transform* t, Vector3 worldPos, OrvexEngine::Camera* worldCamera)
 {
-    OrvexEngine::Camera* uiCamera =
-        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    OrvexEngine::Camera* uiCamera = UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
     if (uiCamera)
         PlaceOverWorld(t, worldPos, worldCamera, uiCamera);
 }
 
 void UiKitMath::PlaceOverWorld(Transform* t, Transform* target)
 {
-    OrvexEngine::Camera* uiCamera =
-        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
+    OrvexEngine::Camera* uiCamera = UITools::FindCameraSeeingLayer(zelkor::NotNull(t)->get_gameObject()->get_layer());
     OrvexEngine::Camera* worldCamera =
-        UIToolsLayerSeam::FindCameraSeeingLayer(zelkor::NotNull(target)->get_gameObject()->get_layer());
+        UITools::FindCameraSeeingLayer(zelkor::NotNull(target)->get_gameObject()->get_layer());
     if (uiCamera && worldCamera)
         PlaceOverWorld(t, target->get_position(), worldCamera, uiCamera);
 }

@@ -1,7 +1,8 @@
 #include "Game/UIKit/UI/UIPanel.h"
 
-#include "Game/Seams/UIPanelEventSeams.h"
 #include "Game/Seams/UIPanelScrollSeams.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
@@ -107,6 +108,16 @@ bool Live(Object* object)
 bool NeedsHalfPixelShift(int32_t platform)
 {
     return platform == 2 || platform == 10 || platform == 5 || platform == 7;
+}
+
+// An event camera that hits through world colliders (event types 0 and 1)
+// needs a kinematic body on each top panel.
+bool UsesWorldHits(OrvexEngine::Camera* camera)
+{
+    if (!Live(camera))
+        return false;
+    UICamera* events = camera->GetComponent<UICamera>();
+    return Live(events) && (events->eventMode == EventMode::SceneColliders3D || events->eventMode == EventMode::Widgets3D);
 }
 
 } // namespace
@@ -330,7 +341,7 @@ UIPanel* UIPanel::FindFor(Transform* transform, bool createIfMissing, int32_t la
     Transform* top = transform;
     while (Live(top->get_parent()))
         top = top->get_parent();
-    return UIPanelEventSeam::CreateInterface(top->get_gameObject(), layer);
+    return UITools::EnsureUiPanel(top, false, layer);
 }
 
 int32_t UIPanel::CompareByDepth(UIPanel* a, UIPanel* b)
@@ -806,7 +817,7 @@ void UIPanel::OnAttach()
     FindOuterPanel();
     OrvexEngine::GameObject* go = get_ownGameObject();
     if (!Live(go->GetComponent<OrvexEngine::Rigidbody>()) && !Live(outerPanel.Get()) &&
-        UIPanelEventSeam::UsesPhysicsEvents(get_viewCamera()))
+        UsesWorldHits(get_viewCamera()))
     {
         OrvexEngine::Rigidbody* body = go->AddComponent<OrvexEngine::Rigidbody>();
         body->set_isKinematic(true);

@@ -1,9 +1,9 @@
 // The panel's clip region as a rectangle in space: its corners and sides,
 // the visibility tests that cull widgets, anchoring the region, setting it
 // from a rectangle and keeping content inside it.
-#include "Game/Seams/UIKitCameraGeometry.h"
 #include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
@@ -89,7 +89,7 @@ Points* UIPanel::get_worldCornerPoints()
     if (Live(camera))
     {
         // Corners from the side midpoints: left + bottom - centre and so on.
-        Points* sides = UICameraGeometrySeam::CameraSidePoints(camera, get_viewDistance(), nullptr);
+        Points* sides = UITools::CameraSidePoints(camera, get_viewDistance(), nullptr);
         const Vector3 left = (*sides)[0], top = (*sides)[1], right = (*sides)[2], bottom = (*sides)[3];
         const Vector3 centre = (left + right) * 0.5f;
         (*c)[0] = left + bottom - centre;
@@ -137,7 +137,7 @@ Points* UIPanel::EdgeMidpoints(Transform* relativeTo)
     OrvexEngine::Camera* camera = get_viewCamera();
     if (Live(camera) && cornersFollowPosition)
     {
-        Points* sides = UICameraGeometrySeam::CameraSidePoints(camera, get_viewDistance(), nullptr);
+        Points* sides = UITools::CameraSidePoints(camera, get_viewDistance(), nullptr);
         const Vector3 shift = get_ownTransform()->get_position();
         for (int32_t i = 0; i < kSides; ++i)
         {

@@ -2,8 +2,9 @@
 
 #include "Game/Seams/TooltipNeeds.h"
 #include "Game/Seams/UIKitParts.h"
-#include "Game/Seams/UIKitStaticHelpers.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -91,7 +92,7 @@ void UITooltip::Start()
     widgets = GetComponentsInChildrenIncludeInactive<UIElement>(true);
     restPosition = cachedTransform->get_localPosition();
     if (!uiCamera)
-        uiCamera = UIToolsLayerSeam::FindCameraSeeingLayer(get_gameObject()->get_layer());
+        uiCamera = UITools::FindCameraSeeingLayer(get_gameObject()->get_layer());
     SetAlpha(0.0f);
 }
 
@@ -119,9 +120,9 @@ void UITooltip::SetText(System::String* value)
     if (!cachedTransform)
         cachedTransform = get_transform();
     target = 1.0f;
-    hoverObject = TooltipNeedsSeam::HoveredObject();
+    hoverObject = UICamera::hoverTarget;
     text->set_text(value);
-    const Vector2 pointer = TooltipNeedsSeam::LastPointerPosition();
+    const Vector2 pointer = UICamera::lastPointerPosition;
     Vector3 position(pointer.x, pointer.y, 0.0f);
     Transform* labelTransform = text->get_transform();
     const Vector3 offset = labelTransform->get_localPosition();
@@ -172,7 +173,7 @@ void UITooltip::SetText(System::String* value)
 
 void UITooltip::Update()
 {
-    OrvexEngine::GameObject* hovered = TooltipNeedsSeam::HoveredObject();
+    OrvexEngine::GameObject* hovered = UICamera::hoverTarget;
     if (hoverObject.Get() != hovered)
     {
         hoverObject = nullptr;

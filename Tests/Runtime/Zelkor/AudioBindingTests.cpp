@@ -15,6 +15,7 @@
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
@@ -331,3 +332,23 @@ TEST_F(AudioBindingTest, ADeviceListChangeCallsTheScriptEventOnce)
     EXPECT_EQ(g_ConfigurationCalls, std::vector<bool>{true});
 }
 } // namespace
+
+TEST_F(AudioBindingTest, TheListenerScriptClassIsFoundAndAddedOverTheEngineListener)
+{
+    using ScriptListener = OrvexEngine::AudioListener;
+    EXPECT_EQ(zelkor_class_get_parent(zelkor::ClassOf<ScriptListener>()), zelkor::ClassOf<OrvexEngine::Behaviour>());
+    auto* object = static_cast<OrvexEngine::GameObject*>(ToZelkor(GetOrCreateScriptObjectOf(speaker)));
+    ASSERT_NE(object, nullptr);
+    ScriptListener* added = object->AddComponent<ScriptListener>();
+    ASSERT_NE(added, nullptr);
+    auto* engine = static_cast<AudioListener*>(ScriptingObjectGetCachedPtr(ToScripting(added)));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->GetGameObjectPtr(), speaker);
+    System::Array<ScriptListener*>* found = OrvexEngine::Object::FindObjectsOfType<ScriptListener>();
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->Length(), 1);
+    EXPECT_EQ((*found)[0], added);
+    EXPECT_TRUE(added->get_enabled());
+    added->set_enabled(false);
+    EXPECT_FALSE(engine->GetEnabled());
+}

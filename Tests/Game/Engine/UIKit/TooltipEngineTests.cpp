@@ -2,6 +2,7 @@
 // screen, hidden by an empty text or a new hovered object, faded on the
 // unscaled clock to a snap at the end.
 #include "Game/Seams/TooltipNeeds.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/UI/UITooltip.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -29,6 +30,8 @@ protected:
         screenHeight = GetScreenManager().GetHeight();
         SetCurrentRenderingSize(800, 600);
         TooltipNeedsSeam::ResetForTests();
+        Quenmoor::UICamera::hoverTarget = nullptr;
+        Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         api::GameObject* object = Make("Tooltip");
         tooltip = object->AddComponent<UITooltip>();
         label = Make("Label", object)->AddComponent<Quenmoor::UILabel>();
@@ -36,7 +39,7 @@ protected:
         tooltip->text = label;
         tooltip->background = background;
         hovered = Make("Button");
-        TooltipNeedsSeam::SetHovered(hovered);
+        Quenmoor::UICamera::hoverTarget = hovered;
         TooltipNeedsSeam::SetPrintedSize(api::Vector2(100, 20));
         Frame();
         // Seen by no camera: placed in screen pixels about the centre.
@@ -45,6 +48,8 @@ protected:
     void TearDown() override
     {
         TooltipNeedsSeam::ResetForTests();
+        Quenmoor::UICamera::hoverTarget = nullptr;
+        Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         api::Time::set_timeScale(1.0f);
         SetCurrentRenderingSize(screenWidth, screenHeight);
         Suite::TearDown();
@@ -63,7 +68,7 @@ TEST_F(TooltipTest, ShowingATextSetsItBesideThePointerAndAnEmptyTextHidesIt)
     const float width = float(api::Screen::get_width());
     const float height = float(api::Screen::get_height());
     ASSERT_GT(width, 200.0f);
-    TooltipNeedsSeam::SetPointer(api::Vector2(50, height - 50));
+    Quenmoor::UICamera::lastPointerPosition = api::Vector2(50, height - 50);
     UITooltip::Show(ZSTR("Jump"));
     EXPECT_TRUE(UITooltip::get_isVisible());
     EXPECT_STREQ(label->get_text()->ToUtf8().c_str(), "Jump");
@@ -82,7 +87,7 @@ TEST_F(TooltipTest, NearTheRightAndBottomEdgesTheWindowMovesBackOnScreen)
 {
     const float width = float(api::Screen::get_width());
     const float height = float(api::Screen::get_height());
-    TooltipNeedsSeam::SetPointer(api::Vector2(width - 10, 5));
+    Quenmoor::UICamera::lastPointerPosition = api::Vector2(width - 10, 5);
     UITooltip::Show(ZSTR("Far right"));
     EXPECT_FLOAT_EQ(tooltip->restPosition.x, width - 100 - width * 0.5f);
     EXPECT_FLOAT_EQ(tooltip->restPosition.y, 20 - height * 0.5f);
@@ -94,7 +99,7 @@ TEST_F(TooltipTest, AnotherHoveredObjectHidesTheTooltipOnTheNextUpdate)
     ASSERT_TRUE(UITooltip::get_isVisible());
     Frame();
     EXPECT_TRUE(UITooltip::get_isVisible());
-    TooltipNeedsSeam::SetHovered(Make("Other"));
+    Quenmoor::UICamera::hoverTarget = Make("Other");
     Frame();
     EXPECT_FALSE(UITooltip::get_isVisible());
 }
