@@ -139,7 +139,7 @@ void SideAnchor::Update()
     {
         if (panel->get_hasClipping())
         {
-            const OrvexEngine::Vector4 clip = panel->get_drawCallClipRange();
+            const OrvexEngine::Vector4 clip = panel->drawCallClip;
             workRect = Rect(clip.x - clip.z, clip.y - clip.w, 2.0f * clip.z, 2.0f * clip.w);
         }
         else

@@ -326,17 +326,15 @@ TEST_F(EventCameraTest, TheHigherHitDepthWinsWhateverTheDistanceAndAClippedWidge
     api::GameObject* clipObject = Make("Clip", panelObject);
     clipObject->set_layer(kUiLayer);
     auto* clip = clipObject->AddComponent<UIPanel>();
-    clip->clipping = true;
-    clip->clipCentre = Vector2(-1000, -1000);
-    clip->clipSize = Vector2(10, 10);
+    clip->clipping = Quenmoor::UIClipMode::SoftEdge;
+    clip->set_baseClipRegion(api::Vector4(-1000, -1000, 10, 10));
     clip->depth = 3;
     Widget("Clipped", 200, 200, 80, 0, clipObject, 8.0f);
     Frame();
     // 3000 by panel depth outranks Far, but its clip region does not hold the point.
     EXPECT_EQ(Quenmoor::UITools::GetHitDepth(clipObject->get_transform()->GetChild(0)->get_gameObject()), 3000);
     EXPECT_EQ(NameOf(HitAt(200, 200)), "Far");
-    clip->clipCentre = Vector2(0, 0);
-    clip->clipSize = Vector2(10000, 10000);
+    clip->set_baseClipRegion(api::Vector4(0, 0, 10000, 10000));
     Frame();
     EXPECT_EQ(NameOf(HitAt(200, 200)), "Clipped");
 }

@@ -3,6 +3,7 @@
 // anchored widgets, the table request, and targets destroyed mid-run.
 #include "Game/Seams/ScrollNeeds.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Light.h"
@@ -153,7 +154,11 @@ TEST_F(TweenTargetsTest, FieldOfViewAndPositionFollowAnOvershootingCurveWhileAlp
 
 TEST_F(TweenTargetsTest, ALocalPositionTweenMovesAnAnchoredWidgetsAnchorsAndAWorldOneSetsTheWorldPosition)
 {
-    api::GameObject* frame = Make("Frame");
+    // The panel above the frame, so the widget makes no UI root of its own
+    // and the frame stays a plain transform to follow.
+    api::GameObject* root = Make("Root");
+    root->AddComponent<Quenmoor::UIPanel>();
+    api::GameObject* frame = Make("Frame", root);
     frame->get_transform()->set_position(api::Vector3(100, 0, 0));
     auto* widget = Make("Anchored", frame)->AddComponent<UIAtlasSprite>();
     widget->SetAnchor(frame, 0, 0, 0, 0);

@@ -344,6 +344,9 @@ TEST_F(UIToolsSoundTest, AnAnchorOnAContainerWidgetTakesItsFractionAndOneWithNot
     api::GameObject* box = Make("Box");
     box->set_layer(kUiLayer);
     box->get_transform()->set_position(Vector3(50, 20, 0));
+    // A panel of its own, so the widget does not make a UI root that would
+    // bring a camera onto the layer.
+    box->AddComponent<Quenmoor::UIPanel>();
     box->AddComponent<Quenmoor::UIElement>()->SetSize(200, 100);
     api::GameObject* pinned = Make("Pinned");
     pinned->set_layer(kUiLayer);
