@@ -65,9 +65,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -964,9 +964,9 @@ std::string ReadGameSource(const std::string& path)
 ContentFiles KitShaderSources()
 {
     ContentFiles sources;
-    for (const char* path : {"assets/uikit.assets.json", "shaders/UIKit-Tinted.shader", "shaders/UIKit-Tinted-1.shader",
-                             "shaders/UIKit-Tinted-2.shader", "shaders/UIKit-Tinted-3.shader",
-                             "shaders/UIKit-Tinted-MaskClip.shader"})
+    for (const char* path :
+         {"assets/uikit.assets.json", "shaders/UIKit-Tinted.shader", "shaders/UIKit-Tinted-1.shader",
+          "shaders/UIKit-Tinted-2.shader", "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader"})
         sources[path] = ReadGameSource(path);
     return sources;
 }
@@ -1024,7 +1024,8 @@ TEST_F(ContentReadBackTest, ShaderGeneratorMistakesFailNamingFileAndLine)
         {"no text at the source path",
          {{"resources/Kit.json", "{\"generate\": \"shader\",\n \"source\": \"shaders/None.shader\"}"}},
          "resources/Kit.json:2: no shader text at \"shaders/None.shader\""},
-        {"a source that is no path", {{"resources/Kit.json", "{\"generate\": \"shader\", \"source\": 3}"}},
+        {"a source that is no path",
+         {{"resources/Kit.json", "{\"generate\": \"shader\", \"source\": 3}"}},
          "\"source\" is the path of a shader text in the tree"},
         {"a text that names no shader",
          {{"shaders/Bad.shader", "Shader {"},

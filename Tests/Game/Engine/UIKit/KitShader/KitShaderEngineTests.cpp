@@ -56,9 +56,9 @@ constexpr int kSide = 64;
 // Per channel: the rasteriser's rounding may move a value by one or two.
 constexpr int kTolerance = 3;
 
-const char* const kKitSources[] = {"assets/uikit.assets.json",         "shaders/UIKit-Tinted.shader",
-                                   "shaders/UIKit-Tinted-1.shader",    "shaders/UIKit-Tinted-2.shader",
-                                   "shaders/UIKit-Tinted-3.shader",    "shaders/UIKit-Tinted-MaskClip.shader"};
+const char* const kKitSources[] = {"assets/uikit.assets.json",      "shaders/UIKit-Tinted.shader",
+                                   "shaders/UIKit-Tinted-1.shader", "shaders/UIKit-Tinted-2.shader",
+                                   "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader"};
 
 bool Alive(api::Object* object)
 {
@@ -200,8 +200,8 @@ protected:
     {
         UIDrawCall* call = UIDrawCall::Acquire(panel, nullptr, nullptr, nullptr);
         call->panel = panel;
-        for (const Vector2 corner : {Vector2(-half, -half), Vector2(-half, half), Vector2(half, half),
-                                     Vector2(half, -half)})
+        for (const Vector2 corner :
+             {Vector2(-half, -half), Vector2(-half, half), Vector2(half, half), Vector2(half, -half)})
         {
             call->positions->Add(Vector3(corner.x, corner.y, 0));
             call->texCoords->Add(Vector2(0, 0));
@@ -247,10 +247,8 @@ TEST_F(KitShaderTest, ADrawCallTakesTheVariantForItsClipDepthWithItsClipValues)
     {
         int depth;
         const char* shader;
-    } cases[] = {{0, "UIKit/Tinted"},
-                 {1, "Hidden/UIKit/Tinted 1"},
-                 {2, "Hidden/UIKit/Tinted 2"},
-                 {3, "Hidden/UIKit/Tinted 3"}};
+    } cases[] = {
+        {0, "UIKit/Tinted"}, {1, "Hidden/UIKit/Tinted 1"}, {2, "Hidden/UIKit/Tinted 2"}, {3, "Hidden/UIKit/Tinted 3"}};
     for (const auto& c : cases)
     {
         UIPanel* panel = ClippingPanel(Vector2(100, 100), Vector2(0, 0));
