@@ -13,12 +13,17 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Shading/ParsedShader.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
@@ -36,6 +41,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,6 +228,55 @@ protected:
     static inline bool s_Started = false;
     static inline int s_Frame = 0;
 };
+
+// Level 1 is not drawn here: each stage of both levels goes through the
+// reference compiler as the device extracts it.
+TEST_F(KitShaderTest, EveryStageOfBothLevelsPassesTheReferenceCompiler)
+{
+    int checked = 0;
+    for (const char* path : kKitSources)
+    {
+        const std::string text = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
+        if (fs::path(path).extension() != ".shader")
+            continue;
+        Shading::ShaderErrors errors;
+        const std::unique_ptr<Shading::ParserShader> parsed =
+            Shading::ParseShaderText(text.data(), text.size(), kGfxRendererNull, errors);
+        ASSERT_NE(parsed, nullptr) << path;
+        for (const auto& subShader : parsed->subShaders)
+            for (const auto& base : subShader->passes)
+            {
+                if (base->kind != Shading::kParserNormalPass)
+                    continue;
+                for (const auto& program : static_cast<const Shading::ParserPass&>(*base).programs)
+                    for (size_t p = 0; program && p < program->subPrograms.size(); ++p)
+                    {
+                        const auto& subProgram = program->subPrograms[p];
+                        const std::string& source = subProgram->source;
+                        const bool level2 = source.rfind("!!GLES3", 0) == 0;
+                        const std::string body = source.substr(level2 ? 7 : 6);
+                        if (body.find_first_not_of(" \n\t") == std::string::npos)
+                            continue; // the fragment slot: the vertex text holds both stages
+                        const GlslStageSources stages = SplitGlslStages(body);
+                        for (int stage : {1, 2})
+                        {
+                            std::string code = stages.stages[stage];
+                            if (!level2 && stage == 2)
+                                code = InsertDefaultPrecision(code, true);
+                            if (!level2)
+                                code = "#version 100\n" + code;
+                            const fs::path file = s_Engine.root / ("stage" + std::to_string(checked++) +
+                                                                   (stage == 1 ? ".vert" : ".frag"));
+                            std::ofstream(file) << code;
+                            const std::string command =
+                                "glslangValidator " + file.string() + " > " + file.string() + ".log 2>&1";
+                            EXPECT_EQ(std::system(command.c_str()), 0) << path << "\n" << code;
+                        }
+                    }
+            }
+    }
+    EXPECT_EQ(checked, 5 * 2 * 2) << "five shaders, two levels, two stages";
+}
 
 TEST_F(KitShaderTest, EveryKitShaderIsFoundByNameAndBuildsForTheDevice)
 {
