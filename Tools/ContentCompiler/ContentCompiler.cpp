@@ -151,6 +151,10 @@ private:
     // "@builtin:Name" (a built-in resource by name, of the expected class
     // where two share the name); null for none.
     Object* FindAsset(const std::string& reference, int expectedClassID = -1) const;
+    // A generated shader in the shader name map ("mainData"'s script
+    // mapper) under the name its text gives, which no other shader has.
+    bool ListShader(Object& shader, const std::string& shaderName, const std::string& file, int line,
+                    std::string* error);
     bool LoadAssetFiles(std::string* error);
     bool AddPlainFiles(std::map<std::string, std::string>& output, std::string* error);
     void PlaceBuiltins();
@@ -308,6 +312,9 @@ Object* Compilation::MakeAsset(const ContentValue& source, const std::string& fi
         ContentGeneratorContext context{file, resourcePath, &m_ExtraFiles};
         context.find = [this](const std::string& reference, int classID) { return FindAsset(reference, classID); };
         context.deferred = &m_Deferred;
+        context.sources = &m_Sources;
+        context.listShader = [this, file](Object* shader, const std::string& shaderName, int line, std::string* reason)
+        { return ListShader(*shader, shaderName, file, line, reason); };
         return Track(RunContentGenerator(generator->text, source, context, error));
     }
 
@@ -957,6 +964,26 @@ Object* Compilation::FindAsset(const std::string& reference, int expectedClassID
         return m_Resources[resource->second].object;
     auto asset = m_AssetByName.find(name);
     return asset != m_AssetByName.end() ? asset->second : nullptr;
+}
+
+bool Compilation::ListShader(Object& shader, const std::string& shaderName, const std::string& file, int line,
+                             std::string* error)
+{
+    // The map lives in "mainData" and a bundle comes and goes: a shader
+    // found by name ships with the player's own files.
+    if (file.rfind("bundles/", 0) == 0)
+        return Fail(error, At(file, line) + "a shader found by name is not a bundle's member");
+    for (Object* manager : m_Files[0].objects)
+    {
+        if (manager->GetClassID() != kClassIDScriptMapper)
+            continue;
+        auto* mapper = static_cast<ScriptMapper*>(manager);
+        if (mapper->GetShaders().Find(shaderName) != nullptr)
+            return Fail(error, At(file, line) + "another shader is already called \"" + shaderName + "\"");
+        mapper->AddShader(static_cast<Shader*>(&shader), shaderName);
+        return true;
+    }
+    return Fail(error, At(file, line) + "there is no shader name map to list the shader in");
 }
 
 // The built-in resources at their fixed local IDs; the shaders are found

@@ -27,6 +27,8 @@
 //   assets/builtin.json     objects added to the built-in resources, each
 //                           with its "localID" there
 //   text/<path>.<ext>       a TextAsset of exactly the file's bytes at <path>
+//   shaders/<file>.shader   a shader's text, read by the shader generator
+//                           (ContentGenerators.h) and nothing else
 //   raw/<file>              copied byte for byte to Raw/<file>
 //   files/<name>            copied byte for byte to <name>
 //   dataassets/<file>       copied byte for byte to DataAssets/<file>

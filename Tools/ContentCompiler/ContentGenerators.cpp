@@ -11,6 +11,9 @@
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/ParsedShader.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Sprite.h"
@@ -110,6 +113,55 @@ template <class T> T* Make(int classID)
     if (object != nullptr)
         object->Reset();
     return static_cast<T*>(object);
+}
+
+// A shader stored as its text (built when the player loads it), named in the
+// shader name map by the name its text gives. The text is parsed here only
+// to refuse what would never build and to learn that name.
+Object* MakeShader(const ContentValue& source, const ContentGeneratorContext& context, std::string* error)
+{
+    const ContentValue* path = source.Find("source");
+    if (path == nullptr || path->kind != ContentValue::Kind::String)
+    {
+        Fail(error, At(context, source.line) + "\"source\" is the path of a shader text in the tree");
+        return nullptr;
+    }
+    const auto found = context.sources != nullptr ? context.sources->find(path->text)
+                                                  : std::map<std::string, std::string>::const_iterator();
+    if (context.sources == nullptr || found == context.sources->end())
+    {
+        Fail(error, At(context, path->line) + "no shader text at \"" + path->text + "\"");
+        return nullptr;
+    }
+    const std::string& text = found->second;
+    Shading::ShaderErrors errors;
+    const std::unique_ptr<Shading::ParserShader> parsed =
+        Shading::ParseShaderText(text.data(), text.size(), kGfxRendererNull, errors);
+    if (parsed == nullptr || errors.HasErrors() || parsed->name.empty())
+    {
+        std::string reason = "the shader text does not parse";
+        for (const Shading::ShaderErrorRecord& record : errors.GetRecords())
+        {
+            if (!record.warning)
+            {
+                reason = path->text + ":" + std::to_string(record.line) + ": " + record.message;
+                break;
+            }
+        }
+        Fail(error, At(context, path->line) + reason);
+        return nullptr;
+    }
+    auto* shader = Make<Shader>(kClassIDShader);
+    if (shader == nullptr)
+        return nullptr;
+    shader->TextAsset::SetScriptText(text.data(), text.size());
+    if (context.listShader && !context.listShader(shader, parsed->name, path->line, error))
+    {
+        ObjectCreationLock lock;
+        DestroyObjectLocked(shader);
+        return nullptr;
+    }
+    return shader;
 }
 
 Object* MakeTexture(const ContentValue& source, const ContentGeneratorContext& context, std::string* error,
@@ -665,6 +717,12 @@ const std::vector<Generator>& Generators()
                      return nullptr;
                  return SampleDemo::MakeSkinnedCylinderMesh("Cylinder", segments, float(scale));
              })},
+        {"shader",
+         kClassIDShader,
+         "Shader",
+         {"source"},
+         [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object*
+         { return MakeShader(s, c, e); }},
         {"text",
          TextAsset::kClassID,
          "TextAsset",

@@ -29,6 +29,9 @@
 //     by height), mesh.lightSphere {"rings", "segments"} (its faces outside
 //     the unit sphere), mesh.lightPyramid (a spot light's volume)
 //   text {"text": "..."} a text asset
+//   shader {"source": "shaders/<file>.shader"} a shader of that file's text
+//     (the engine's shader language), listed in the shader name map under
+//     the name inside the text
 // A reference among the parameters may name an object declared later,
 // except a controller's clips.
 // "m_Name" names any of them; "localID" is read by assets/builtin.json.
@@ -54,6 +57,11 @@ struct ContentGeneratorContext
     // Steps run once every source object is made (links to objects made
     // later); each gives false with "file:line: reason" in its error.
     std::vector<std::function<bool(std::string* error)>>* deferred = nullptr;
+    // The tree's files by relative path (a shader's text), or null.
+    const std::map<std::string, std::string>* sources = nullptr;
+    // Lists a made shader in the shader name map under shaderName; false
+    // with "file:line: reason" in error (a name already listed).
+    std::function<bool(Object* shader, const std::string& shaderName, int line, std::string* error)> listShader = {};
 };
 
 // Plain files beside the serialized ones (generated/<name>.json):

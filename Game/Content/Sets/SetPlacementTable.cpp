@@ -16,6 +16,15 @@
 
 #include <algorithm>
 
+ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacementKeys, "", "SetPlacementKeys", "Game")
+{
+    b.Sealed();
+    ZELKOR_FIELD(list, Public).NotSerialized();
+    ZELKOR_FIELD(ids, Public).NotSerialized();
+    ZELKOR_FIELD(version, Public).NotSerialized();
+    ZELKOR_FIELD(count, Public).NotSerialized();
+}
+
 ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacementTable, "", "SetPlacementTable", "Game")
 {
     using Quenmoor::SetPlacementTable;
@@ -24,6 +33,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacementTable, "", "SetPlacementTable", "Gam
     ZELKOR_FIELD(placementsBySet, Public);
     ZELKOR_FIELD(defaultPlacement, Public);
     ZELKOR_FIELD(overrideLines, Public);
+    ZELKOR_FIELD(keysBySet, Private).NotSerialized();
+    ZELKOR_FIELD(lastKeys, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(s_Instance, Private);
     ZELKOR_STATIC_FIELD(s_ReplaceOnLoad, Private);
     ZELKOR_METHOD(Instance);
@@ -102,12 +113,19 @@ String* SetPlacementTable::AssetName()
     return ZSTR("PlacementTable");
 }
 
+void SetPlacementKeys::Ctor()
+{
+    Object::Ctor();
+    version = -1;
+}
+
 void SetPlacementTable::Ctor()
 {
     Object::Ctor();
     placementsBySet = PlacementMap::New();
     defaultPlacement = zelkor::New<SetPlacement>(SetEntry::GetSlotDefault());
     overrideLines = LineList::New();
+    keysBySet = System::Collections::Generic::Dictionary<int32_t, SetPlacementKeys*>::New();
 }
 
 SetPlacementTable* SetPlacementTable::Instance()
@@ -135,6 +153,66 @@ SetPlacement* SetPlacementTable::FindIn(int32_t setId, int32_t characterId)
     PlacementList* list = nullptr;
     if (!placementsBySet->TryGetValue(setId, list) || !list)
         return nullptr;
+    return FirstOf(list, characterId, KeysFor(setId, list));
+}
+
+SetPlacementKeys* SetPlacementTable::KeysFor(int32_t setId, PlacementList* list)
+{
+    SetPlacementKeys* keys = lastKeys;
+    if (!keys || keys->list != list)
+    {
+        keys = nullptr;
+        if (!keysBySet->TryGetValue(setId, keys) || !keys)
+        {
+            keys = zelkor::New<SetPlacementKeys>();
+            keysBySet->Set(setId, keys);
+        }
+        lastKeys = keys;
+    }
+    if (keys->list == list && keys->version == list->get_Version() && keys->count == list->Count())
+        return keys;
+    // Read again: another list under the id, or one changed since.
+    const int32_t count = list->Count();
+    if (!keys->ids || keys->ids->Length() < count)
+        keys->ids = System::Array<int32_t>::New(std::max(count, 4));
+    int32_t* ids = keys->ids->Data();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        SetPlacement* placement = (*list)[i];
+        // A null entry leaves the list without an index: it is scanned.
+        if (!placement)
+        {
+            keys->list = nullptr;
+            return nullptr;
+        }
+        ids[i] = placement->characterId;
+    }
+    keys->list = list;
+    keys->version = list->get_Version();
+    keys->count = count;
+    return keys;
+}
+
+SetPlacement* SetPlacementTable::FirstOf(PlacementList* list, int32_t characterId, SetPlacementKeys* keys)
+{
+    if (keys)
+    {
+        const int32_t* ids = keys->ids->Data();
+        int32_t i = 0;
+        while (i < keys->count && ids[i] != characterId)
+            ++i;
+        if (i < keys->count)
+        {
+            // Confirmed on the placement itself; a character id written on
+            // it since makes the index read the list again next time.
+            SetPlacement* placement = (*list)[i];
+            if (placement && placement->characterId == characterId)
+                return placement;
+            keys->version = -1;
+        }
+    }
+    // No key, or no index: the placements themselves, so a character id
+    // written on one of them since is still found.
     return list->Find([characterId](SetPlacement* placement)
                       { return placement && placement->characterId == characterId; });
 }
@@ -161,11 +239,11 @@ void SetPlacementTable::UpsertIn(int32_t setId, SetPlacement* placement)
 bool SetPlacementTable::Matches(int32_t setId, int32_t characterId)
 {
     // Not FindIn: set -1 is no set here, not the default placement.
+    SetPlacementTable* table = Instance();
     PlacementList* list = nullptr;
-    if (!Instance()->placementsBySet->TryGetValue(setId, list) || !list)
+    if (!table->placementsBySet->TryGetValue(setId, list) || !list)
         return false;
-    SetPlacement* first = list->Find([characterId](SetPlacement* placement)
-                                     { return placement && placement->characterId == characterId; });
+    SetPlacement* first = table->FirstOf(list, characterId, table->KeysFor(setId, list));
     return first && first->scale != 0.0f;
 }
 
@@ -249,7 +327,12 @@ bool SetPlacementTable::Reload()
 bool SetPlacementTable::FromDictionary(JsonObject* dictionary)
 {
     if (s_ReplaceOnLoad)
+    {
         placementsBySet = PlacementMap::New();
+        // The old lists' indexes would only keep them alive.
+        keysBySet->Clear();
+        lastKeys = nullptr;
+    }
     if (!dictionary)
         return false;
     bool clean = true;

@@ -17,6 +17,22 @@ class TextAsset;
 namespace Quenmoor
 {
 
+// The character ids of one placement list, side by side, so a look-up that
+// finds its character scans 4-byte keys instead of loading every placement.
+// It answers only for the list, version and count it was read at, and a hit
+// is confirmed on the placement itself; a miss scans the placements.
+class SetPlacementKeys final : public System::Object
+{
+    ZELKOR_CLASS(SetPlacementKeys, System::Object)
+
+    void Ctor();
+
+    SetEntry::PlacementList* list;
+    System::Array<int32_t>* ids;
+    int32_t version;
+    int32_t count;
+};
+
 class SetPlacementTable final : public System::Object, public Dravik::IJsonSerializable
 {
     ZELKOR_CLASS(SetPlacementTable, System::Object)
@@ -89,8 +105,17 @@ class SetPlacementTable final : public System::Object, public Dravik::IJsonSeria
 
 private:
     SetPlacement* FindIn(int32_t setId, int32_t characterId);
+    // The first placement of the character in list (null for none), through
+    // the list's key index.
+    SetPlacement* FirstOf(PlacementList* list, int32_t characterId, SetPlacementKeys* keys);
+    SetPlacementKeys* KeysFor(int32_t setId, PlacementList* list);
     void UpsertIn(int32_t setId, SetPlacement* placement);
     bool ReadAsset(OrvexEngine::TextAsset* asset);
+
+    // Each set's key index, and the last one used (look-ups come in runs
+    // over one set), made on demand.
+    System::Collections::Generic::Dictionary<int32_t, SetPlacementKeys*>* keysBySet;
+    SetPlacementKeys* lastKeys;
 
     static SetPlacementTable* s_Instance;
     static bool s_ReplaceOnLoad;

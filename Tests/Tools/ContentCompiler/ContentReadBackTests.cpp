@@ -46,6 +46,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -63,8 +64,10 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -942,4 +945,107 @@ TEST_F(ContentReadBackTest, FieldsLeftOutOfAListsElementKeepTheRecordsConstructo
         ASSERT_NE(left->values, nullptr);
         EXPECT_EQ(left->values->get_Count(), i == 1 ? 1 : 0) << i;
     }
+}
+
+namespace
+{
+// The game's own tree, beside the fixtures.
+const fs::path kGameContent = fs::path(ORVEX_CONTENT_FIXTURES) / ".." / ".." / ".." / "Content" / "game";
+
+std::string ReadGameSource(const std::string& path)
+{
+    std::ifstream in(kGameContent / path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The UI kit's shader sources as the game's tree holds them.
+ContentFiles KitShaderSources()
+{
+    ContentFiles sources;
+    for (const char* path :
+         {"assets/uikit.assets.json", "shaders/UIKit-Tinted.shader", "shaders/UIKit-Tinted-1.shader",
+          "shaders/UIKit-Tinted-2.shader", "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader"})
+        sources[path] = ReadGameSource(path);
+    return sources;
+}
+} // namespace
+
+// The kit's draw calls find their shaders by name: each generated shader is
+// in the compiled name map under the name its text gives, stored in its asset
+// file. (With no device here they build nothing; the UI kit's engine tests
+// draw with them.)
+TEST_F(ContentReadBackTest, GeneratedShadersAnswerByTheirNamesInTheCompiledNameMap)
+{
+    const ContentFiles sources = KitShaderSources();
+    for (const auto& [path, text] : sources)
+        ASSERT_FALSE(text.empty()) << path;
+    ASSERT_EQ(Compile(sources), "");
+    ASSERT_EQ(m_Output.count("uikit.assets"), 1u);
+    ScriptMapper* mapper = nullptr;
+    for (const auto& [localID, classID] : Listed("mainData"))
+        if (classID == kClassIDScriptMapper)
+            mapper = dynamic_cast<ScriptMapper*>(Load("mainData", localID));
+    ASSERT_NE(mapper, nullptr);
+    const std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+    GetPersistentManager()->SetPathRedirect(builtIn, (m_Data / "orvex default resources").string());
+    std::set<int> stored;
+    for (const auto& [localID, classID] : Listed("uikit.assets"))
+        if (classID == kClassIDShader)
+            stored.insert(GetPersistentManager()->InstanceIDForPathAndLocalID("uikit.assets", localID));
+    EXPECT_EQ(stored.size(), 5u);
+
+    ConsoleCapture quiet;
+    for (const char* name : {"UIKit/Tinted", "Hidden/UIKit/Tinted 1", "Hidden/UIKit/Tinted 2", "Hidden/UIKit/Tinted 3",
+                             "Hidden/UIKit/Tinted (MaskClip)"})
+    {
+        Shader* shader = mapper->FindShader(name);
+        ASSERT_NE(shader, nullptr) << name;
+        m_Loaded.push_back(shader->GetInstanceID());
+        shader->ParseIfNeeded();
+        EXPECT_EQ(std::string(shader->GetShaderName().c_str()), name);
+        EXPECT_EQ(stored.count(shader->GetInstanceID()), 1u) << name;
+    }
+    EXPECT_EQ(mapper->FindShader("Hidden/UIKit/Tinted 4"), nullptr);
+    // The built-in shaders stay listed beside them.
+    EXPECT_NE(mapper->FindShader("UI/Default"), nullptr);
+}
+
+TEST_F(ContentReadBackTest, ShaderGeneratorMistakesFailNamingFileAndLine)
+{
+    const std::string text = ReadGameSource("shaders/UIKit-Tinted.shader");
+    const struct
+    {
+        const char* name;
+        ContentFiles sources;
+        const char* expected;
+    } cases[] = {
+        {"no text at the source path",
+         {{"resources/Kit.json", "{\"generate\": \"shader\",\n \"source\": \"shaders/None.shader\"}"}},
+         "resources/Kit.json:2: no shader text at \"shaders/None.shader\""},
+        {"a source that is no path",
+         {{"resources/Kit.json", "{\"generate\": \"shader\", \"source\": 3}"}},
+         "\"source\" is the path of a shader text in the tree"},
+        {"a text that names no shader",
+         {{"shaders/Bad.shader", "Shader {"},
+          {"resources/Kit.json", "{\"generate\": \"shader\", \"source\": \"shaders/Bad.shader\"}"}},
+         "resources/Kit.json:1: shaders/Bad.shader:"},
+        {"a name a built-in shader has",
+         {{"shaders/Default.shader", "Shader \"UI/Default\" { SubShader { Pass { } } }"},
+          {"resources/Kit.json", "{\"generate\": \"shader\", \"source\": \"shaders/Default.shader\"}"}},
+         "resources/Kit.json:1: another shader is already called \"UI/Default\""},
+        {"one text made twice",
+         {{"shaders/Kit.shader", text},
+          {"resources/A.json", "{\"generate\": \"shader\", \"source\": \"shaders/Kit.shader\"}"},
+          {"resources/B.json", "{\"generate\": \"shader\", \"source\": \"shaders/Kit.shader\"}"}},
+         "resources/B.json:1: another shader is already called \"UIKit/Tinted\""},
+        {"a shader in a bundle",
+         {{"shaders/Kit.shader", text},
+          {"bundles/kit.json", "{\"members\": {\"Kit\": {\"generate\": \"shader\", \"source\": "
+                               "\"shaders/Kit.shader\"}}, \"mainAsset\": \"Kit\"}"}},
+         "a shader found by name is not a bundle's member"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(Compile(c.sources).find(c.expected), std::string::npos) << c.name << ": " << Compile(c.sources);
 }

@@ -105,6 +105,60 @@ TEST_F(SetPlacementTableTest, FindAndMatchesReadTheFirstPlacementOfACharacterAnd
     EXPECT_EQ(Contents(), "3[7@0,8@3,8@0] 4[]");
 }
 
+// Look-ups keep answering from the live list however it changes between
+// them: through its own operations, a list put in its place, a placement's
+// character id written after it was found, and a null entry.
+TEST_F(SetPlacementTableTest, FindAndMatchesFollowEveryChangeOfTheLiveListBetweenLookUps)
+{
+    SetPlacementTable::Upsert(2, Placement(5, 1.0f));
+    SetPlacementTable::Upsert(2, Placement(6, 2.0f));
+    SetPlacementTable::Upsert(9, Placement(5, 7.0f));
+    SetPlacementTable::PlacementList* list = SetPlacementTable::GetPlacements(2);
+    auto scaleOf = [](int32_t set, int32_t character)
+    {
+        SetPlacement* found = SetPlacementTable::Find(set, character);
+        return found ? found->scale : -1.0f;
+    };
+    EXPECT_EQ(scaleOf(2, 6), 2.0f);
+    EXPECT_EQ(scaleOf(9, 5), 7.0f) << "another set between two of the same";
+    EXPECT_EQ(scaleOf(2, 5), 1.0f);
+
+    // Added, inserted ahead, removed and replaced through the list itself.
+    list->Add(Placement(8, 3.0f));
+    EXPECT_EQ(scaleOf(2, 8), 3.0f);
+    list->Insert(0, Placement(6, 4.0f));
+    EXPECT_EQ(scaleOf(2, 6), 4.0f) << "the first duplicate wins";
+    list->RemoveAt(0);
+    EXPECT_EQ(scaleOf(2, 6), 2.0f);
+    list->set_Item(0, Placement(11, 0.0f));
+    EXPECT_EQ(scaleOf(2, 5), -1.0f);
+    EXPECT_EQ(scaleOf(2, 11), 0.0f);
+    EXPECT_FALSE(SetPlacementTable::Matches(2, 11));
+
+    // A character id rewritten on a placement the table holds: found by its
+    // new id, no longer by its old one, in either order.
+    SetPlacementTable::Find(2, 8)->characterId = 12;
+    EXPECT_EQ(scaleOf(2, 12), 3.0f);
+    EXPECT_TRUE(SetPlacementTable::Matches(2, 12));
+    EXPECT_EQ(scaleOf(2, 8), -1.0f);
+    SetPlacementTable::Find(2, 12)->characterId = 13;
+    EXPECT_EQ(scaleOf(2, 12), -1.0f);
+    EXPECT_EQ(scaleOf(2, 13), 3.0f);
+
+    // Another list under the set's id, then one with a null entry.
+    auto* other = SetPlacementTable::PlacementList::New();
+    other->Add(Placement(6, 9.0f));
+    SetPlacementTable::SetPlacements(2, other);
+    EXPECT_EQ(scaleOf(2, 6), 9.0f);
+    EXPECT_EQ(scaleOf(2, 12), -1.0f);
+    other->Insert(0, nullptr);
+    EXPECT_EQ(scaleOf(2, 6), 9.0f);
+    EXPECT_EQ(scaleOf(2, 4), -1.0f);
+    other->Clear();
+    EXPECT_EQ(scaleOf(2, 6), -1.0f);
+    EXPECT_FALSE(SetPlacementTable::Matches(2, 6));
+}
+
 TEST_F(SetPlacementTableTest, ATableReadSkipsWhatIsMalformedMarksItNotCleanAndReadsOn)
 {
     struct Case
