@@ -25,7 +25,8 @@ class CatalogueVariant final : public System::Object
 
     System::Object* variantKey;
     System::String* variantName;
-    OrvexEngine::ZelkorBehaviour* variantModel;
+    // Any component of the model prefab (content names its Transform).
+    zelkor::EngineRef<OrvexEngine::Component> variantModel;
     PriceInfo::PriceList* variantPrices;
 };
 
