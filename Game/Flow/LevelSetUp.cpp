@@ -84,7 +84,8 @@ System::Object* CharacterRecordOf(System::Object* itemAsset)
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     OwnedItem* selected = profile ? profile->GetSelectedItem() : nullptr;
     record->id = selected ? selected->itemId : -1;
-    record->modelPrefab = variant->variantModel.Get();
+    if (GameObject* model = variant->variantModel.Get(); Alive(model))
+        record->modelPrefab = model->get_transform();
     return record;
 }
 

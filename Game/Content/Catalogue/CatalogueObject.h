@@ -25,8 +25,9 @@ class CatalogueVariant final : public System::Object
 
     System::Object* variantKey;
     System::String* variantName;
-    // Any component of the model prefab (content names its Transform).
-    zelkor::EngineRef<OrvexEngine::Component> variantModel;
+    // The model prefab itself: content refers to another asset of a bundle
+    // by its game object.
+    zelkor::EngineRef<OrvexEngine::GameObject> variantModel;
     PriceInfo::PriceList* variantPrices;
 };
 

@@ -125,7 +125,7 @@ TEST_F(LevelSetUpTest, WithoutASelectedItemAssetPopup1102ShowsAndNoRunnerIsSpawn
 TEST_F(LevelSetUpTest, TheRunnersCharacterIsBuiltFromTheSelectedItemsVariantModel)
 {
     OrvexEngine::GameObject* model = fakehierarchy::Make("Character4");
-    cataloguetest::SelectItemWithVariant(4, model->get_transform());
+    cataloguetest::SelectItemWithVariant(4, model);
     game->BuildLevel();
     ASSERT_NE(Built(), nullptr);
     auto* record = zelkor::As<Quenmoor::CharacterRecord>(Built()->GetCharacterRecord());

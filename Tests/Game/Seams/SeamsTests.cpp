@@ -123,7 +123,7 @@ TEST_F(SeamsTest, TheBootInstallsTheBundlesCatalogueObjectAsTheOwnedSelectedItem
     OrvexEngine::GameObject* model = fakehierarchy::Make("Character0");
     auto* source = fakehierarchy::Make("CatalogueCharacter0")->AddComponent<Quenmoor::CatalogueObject>();
     auto* variant = zelkor::New<Quenmoor::CatalogueVariant>();
-    variant->variantModel = model->get_transform();
+    variant->variantModel = model;
     source->variants->Add(variant);
 
     LogLines();
@@ -142,7 +142,7 @@ TEST_F(SeamsTest, TheBootInstallsTheBundlesCatalogueObjectAsTheOwnedSelectedItem
     Quenmoor::CatalogueVariant* asset = manager->GetSelectedItemAsset();
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset, (*installed->variants)[0]);
-    EXPECT_EQ(asset->variantModel.Get(), static_cast<OrvexEngine::Component*>(model->get_transform()));
+    EXPECT_EQ(asset->variantModel.Get(), model);
 }
 
 TEST_F(SeamsTest, TheUIManagerLogsItsCallsAndKnowsWhetherTheMainMenuShows)

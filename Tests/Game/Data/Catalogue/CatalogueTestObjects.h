@@ -47,7 +47,7 @@ inline void CopyCatalogueObject(OrvexEngine::GameObject* original, OrvexEngine::
 // Catalogue object id with one keyless variant over model (none when null),
 // owned and selected by the local profile (made when missing): what the
 // manager answers as the selected item asset.
-inline Quenmoor::CatalogueVariant* SelectItemWithVariant(int32_t id, OrvexEngine::Component* model = nullptr)
+inline Quenmoor::CatalogueVariant* SelectItemWithVariant(int32_t id, OrvexEngine::GameObject* model = nullptr)
 {
     using Quenmoor::GameDataManager;
     GameDataManager::instance->isInitialized = true;
