@@ -9,8 +9,8 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
-#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
+#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <tuple>

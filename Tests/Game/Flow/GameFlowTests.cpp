@@ -8,8 +8,8 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
-#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
+#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -13,8 +13,8 @@
 #include "Game/Track/TrackPiece.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
+#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
 #include <limits>

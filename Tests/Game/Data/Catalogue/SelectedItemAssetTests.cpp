@@ -61,9 +61,7 @@ TEST_F(SelectedItemAssetTest, EachMissingPieceGivesNoAsset)
         {"no profile 1", [this] { manager->saveData->profiles->Clear(); }, 0},
         {"no owned record to select", [this] { profile->ownedItems->Clear(); }, 1},
         {"an empty slot", [this] { manager->catalogueObjects->set_Item(3, nullptr); }, 0},
-        {"a destroyed object",
-         [this] { OrvexEngine::Object::DestroyImmediate(object->get_gameObject(), false); },
-         0},
+        {"a destroyed object", [this] { OrvexEngine::Object::DestroyImmediate(object->get_gameObject(), false); }, 0},
         {"no keyless variant", [this] { object->variants->Remove(keyless); }, 0},
         {"a variant number no variant is keyed by", [this] { record->variantId = 2; }, 1},
     };
