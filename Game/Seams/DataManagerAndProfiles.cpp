@@ -10,7 +10,6 @@
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"

@@ -42,7 +42,6 @@
 namespace Quenmoor
 {
 
-class CharacterRecord;
 class ContentItem;
 class DataTableRegistry;
 class GameDataManager;
