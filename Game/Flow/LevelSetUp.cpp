@@ -12,6 +12,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -70,6 +71,22 @@ bool IsFinite(const Vector3& v)
 bool IsFinite(const Quaternion& q)
 {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// The runner builds its character from a record: a catalogue variant gives
+// its model, with the selected item's id. Other assets pass as they are.
+System::Object* CharacterRecordOf(System::Object* itemAsset)
+{
+    auto* variant = zelkor::As<CatalogueVariant>(itemAsset);
+    if (!variant)
+        return itemAsset;
+    auto* record = zelkor::New<CharacterRecord>();
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    OwnedItem* selected = profile ? profile->GetSelectedItem() : nullptr;
+    record->id = selected ? selected->itemId : -1;
+    if (GameObject* model = variant->variantModel.Get(); Alive(model))
+        record->modelPrefab = model->get_transform();
+    return record;
 }
 
 // The first active descendant of root named name.
@@ -355,7 +372,7 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
     }
     if (RunnerInputController* input = runnerInput.Get())
         input->AttachToRunner(body);
-    body->characterRecord = itemAsset;
+    body->characterRecord = CharacterRecordOf(itemAsset);
     body->SetUpModel();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     body->currentPiece = track->GetCurrentPiece();

@@ -4,12 +4,12 @@
 #include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -136,8 +136,33 @@ void GameDataService::OnTablesLoaded()
 void GameDataService::OnItemReady(String* bundle)
 {
     if (GameDataManager* manager = GameDataManager::instance)
-        manager->selectedItemAsset = RecordFor(Dravik::ContentManager::GetMainAsset(bundle), kSelectedItemId);
+        InstallSelectedItem(manager, Dravik::ContentManager::GetMainAsset(bundle));
     contentSettled = true;
+}
+
+void GameDataService::InstallSelectedItem(GameDataManager* manager, OrvexEngine::Object* mainAsset)
+{
+    auto* prefab = zelkor::As<OrvexEngine::GameObject>(mainAsset);
+    if (!OrvexEngine::Object::op_Implicit(prefab) ||
+        !OrvexEngine::Object::op_Implicit(prefab->GetComponent<CatalogueObject>()))
+    {
+        Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The character bundle of item {0} has no catalogue object"),
+                                    zelkor::Box(kSelectedItemId));
+        return;
+    }
+    // The data is in: the catalogue may be asked, and an empty list keeps it
+    // from requesting bundles the boot does not ship.
+    manager->isInitialized = true;
+    if (!manager->catalogueObjects)
+        manager->catalogueObjects = GameDataManager::CatalogueList::New();
+    if (!manager->saveData->keyedEntries)
+        manager->saveData->keyedEntries = List<System::Object*>::New();
+    if (!manager->FindEntryByKey(contentItem->contentId))
+        manager->saveData->keyedEntries->Add(contentItem);
+    // A new player owns item 0 in its first variant.
+    if (PlayerProfile* profile = GameDataManager::localProfile; profile && !profile->ownedItems)
+        profile->CreateDefaultOwnedItems();
+    manager->InstallCatalogueObject(kSelectedItemId, prefab);
 }
 
 void GameDataService::OnItemFailed(String* bundle, String* reason)
@@ -180,21 +205,6 @@ ContentItem* GameDataService::FindContentItem(DataTableRegistry* tables, int32_t
         }
     Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("No content row names item {0}"), zelkor::Box(itemId));
     return nullptr;
-}
-
-CharacterRecord* GameDataService::RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId)
-{
-    auto* model = zelkor::As<OrvexEngine::GameObject>(mainAsset);
-    if (!OrvexEngine::Object::op_Implicit(model))
-    {
-        Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The character bundle of item {0} has no model"),
-                                    zelkor::Box(itemId));
-        return nullptr;
-    }
-    auto* record = zelkor::New<CharacterRecord>();
-    record->id = itemId;
-    record->modelPrefab = model->get_transform();
-    return record;
 }
 
 void GameDataService::FinishFirstDownload()

@@ -16,7 +16,9 @@
 // registry on its object with no data address (so the saved or the shipped
 // copy loads), reads the catalogue from it and loads character 0's bundle
 // (the content item of the "content" row whose item id is 0) from its
-// built-in copy; its main asset becomes the selected item asset. Then the first
+// built-in copy; its main asset, the catalogue object, is installed in slot 0
+// for the profile, which owns item 0 (the selected item asset is its
+// keyless variant). Then the first
 // content download is done (no earlier than frame 45): the pack
 // catalogue's waiting handler runs.
 #include "Game/Data/Analytics/GameAnalytics.h"
@@ -40,9 +42,9 @@
 namespace Quenmoor
 {
 
-class CharacterRecord;
 class ContentItem;
 class DataTableRegistry;
+class GameDataManager;
 class ItemRecordList;
 class PlayerProfile;
 class SetEntry;
@@ -102,8 +104,9 @@ class GameDataService : public OrvexEngine::ZelkorBehaviour
     // The content item with itemId of the registry's "content" rows (null,
     // logged, when none names it).
     static ContentItem* FindContentItem(DataTableRegistry* registry, int32_t itemId);
-    // The record the runner takes for a character's model prefab.
-    static CharacterRecord* RecordFor(OrvexEngine::Object* mainAsset, int32_t itemId);
+    // The bundle's catalogue object installed in its slot as the manager
+    // installs a downloaded one, the item owned by the profile.
+    void InstallSelectedItem(GameDataManager* manager, OrvexEngine::Object* mainAsset);
     // The data is in: the first download of the required content runs.
     static void FinishFirstDownload();
 

@@ -23,6 +23,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Runner/MotionWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -98,8 +99,8 @@ QMGameRunner* MakeLevel()
     Quenmoor::GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
     Quenmoor::GameRegistry::uiManager->hud = ui->AddComponent<Quenmoor::GameHud>();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
-    Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    cataloguetest::SelectItemWithVariant(0);
     OrvexEngine::GameObject* body = fakehierarchy::Make("RunnerPrefab");
     body->AddComponent<Quenmoor::SpawnedObject>();
     body->AddComponent<Quenmoor::RunnerController>();

@@ -6,11 +6,14 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CatalogueVariant, "", "CatalogueVariant", "Game")
 {
     using Quenmoor::CatalogueVariant;
+    // Content lists the variants on a catalogue object's prefab.
+    b.Serializable();
     ZELKOR_FIELD(variantKey, Public);
     ZELKOR_FIELD(variantName, Public);
     ZELKOR_FIELD(variantModel, Public);

@@ -25,7 +25,9 @@ class CatalogueVariant final : public System::Object
 
     System::Object* variantKey;
     System::String* variantName;
-    OrvexEngine::ZelkorBehaviour* variantModel;
+    // The model prefab itself: content refers to another asset of a bundle
+    // by its game object.
+    zelkor::EngineRef<OrvexEngine::GameObject> variantModel;
     PriceInfo::PriceList* variantPrices;
 };
 

@@ -34,7 +34,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameDataManager, "", "GameDataManager", "Game")
     ZELKOR_FIELD(lastSaveFlag, Public);
     ZELKOR_FIELD(loaded, Public);
     ZELKOR_FIELD(adSwitch, Public);
-    ZELKOR_FIELD(selectedItemAsset, Public);
     ZELKOR_FIELD(characterIndices, Public);
     ZELKOR_FIELD(selectedItemRecord, Public);
     ZELKOR_FIELD(dataEvents, Private);

@@ -70,8 +70,7 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     System::String* saveFileName;
     System::String* tempSaveFileName;
     // Stand-in members of the earlier seam that call sites use, from here
-    // to the merge states: the selected item asset until owned items carry
-    // their variant, the download listeners until the required downloads.
+    // to the merge states: the download listeners until the required downloads.
     // The load step at the registry's start, and the step after the load.
     void LoadStep();
     void PostLoadStep();
@@ -79,7 +78,6 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     void AddDataEventListener(DataHandler* handler);
     void AddLoadSequenceListener(DataHandler* handler);
     void RefreshTimedValues();
-    System::Object* GetSelectedItemAsset() { return selectedItemAsset; }
     // The item assets no longer in use released; the index of a character's
     // entry (characterIndices, the default when absent).
     void ReleaseUnusedItemAssets();
@@ -114,7 +112,6 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     bool lastSaveFlag;
     bool loaded;
     bool adSwitch;
-    System::Object* selectedItemAsset;
     System::Collections::Generic::Dictionary<int32_t, int32_t>* characterIndices;
     SelectedItemRecord* selectedItemRecord;
     System::Event<void()> dataEvents;
@@ -462,6 +459,15 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static constexpr float kAchievementDonePercent = 100.0f;
     System::Delegate<void(AchievementIds*)>* achievementsLoadedHandler;
     System::Delegate<void(System::String*)>* achievementsFailedHandler;
+    // ---- the selected item's asset (Catalogue/SelectedItemAsset.cpp) ----
+    // The variant of profile 1's selected item on its live catalogue object;
+    // null without the profile, a selected record, a live object or the
+    // variant the record names.
+    CatalogueVariant* GetSelectedItemAsset();
+    // The variant key a record names: none for variant 0, the object's
+    // keyless variant. Saves keep the variant as a number and no catalogue
+    // variant is keyed by one, so any other number names no variant.
+    static bool TryGetVariantKey(OwnedItem* record, System::Object*& key);
 };
 
 } // namespace Quenmoor

@@ -9,6 +9,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -44,7 +45,7 @@ protected:
         // The region manager's wake-up forgets the scene's track.
         Quenmoor::RegionManager::trackManager = manager;
         ProvideCharacterPrefabs();
-        Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
+        cataloguetest::SelectItemWithVariant(0);
     }
     void TearDown() override
     {

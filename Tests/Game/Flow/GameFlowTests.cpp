@@ -8,6 +8,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -210,7 +211,7 @@ TEST_F(GameFlowTest, TheDyingStateDecidesOnceAfterOnePointTwoFiveSecondsAndOffer
 TEST_F(GameFlowTest, WithTheResurrectionsUsedUpTheDeathGoesToTheResults)
 {
     ProvideCharacterPrefabs();
-    Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
+    cataloguetest::SelectItemWithVariant(0);
     auto* settings = zelkor::New<Quenmoor::RunSettings>();
     settings->maxResurrections = 2;
     game->currentSettings = settings;

@@ -5,6 +5,7 @@
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Track/RegionRecord.h"
@@ -12,6 +13,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -38,7 +40,7 @@ protected:
     {
         FlowTest::SetUp();
         ProvideCharacterPrefabs();
-        Quenmoor::GameDataManager::instance->selectedItemAsset = zelkor::New<System::Object>();
+        cataloguetest::SelectItemWithVariant(0);
         menu = fakehierarchy::Make("Menu");
         game->menuSceneInstance = menu;
         game->runner = nullptr;
@@ -114,10 +116,24 @@ TEST_F(LevelSetUpTest, ASpawnPointThatIsNotFiniteIsIgnoredWithOneError)
 
 TEST_F(LevelSetUpTest, WithoutASelectedItemAssetPopup1102ShowsAndNoRunnerIsSpawned)
 {
-    Quenmoor::GameDataManager::instance->selectedItemAsset = nullptr;
+    Quenmoor::GameDataManager::FindCatalogObject(0)->variants->Clear();
     game->BuildLevel();
     EXPECT_EQ(Built(), nullptr);
     EXPECT_TRUE(gameworld::ShowedError("popup 1102"));
+}
+
+TEST_F(LevelSetUpTest, TheRunnersCharacterIsBuiltFromTheSelectedItemsVariantModel)
+{
+    OrvexEngine::GameObject* model = fakehierarchy::Make("Character4");
+    cataloguetest::SelectItemWithVariant(4, model);
+    game->BuildLevel();
+    ASSERT_NE(Built(), nullptr);
+    auto* record = zelkor::As<Quenmoor::CharacterRecord>(Built()->GetCharacterRecord());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->id, 4);
+    EXPECT_EQ(record->modelPrefab.Get(), static_cast<OrvexEngine::Component*>(model->get_transform()));
+    EXPECT_TRUE(OrvexEngine::Object::op_Implicit(Built()->model.Get())) << "the model is made from the variant's";
+    EXPECT_NE(Built()->model.Get(), model);
 }
 
 TEST_F(LevelSetUpTest, TheSameOptionsObjectTwiceBuildsOnceAndNewOptionsOfAnotherRegionSelectIt)

@@ -3,6 +3,7 @@
 // without a line of its own (the caller reports it); the headless boot reads
 // the catalogue and the character's content row from the data text, and the
 // UI manager logs its calls and keeps whether the main menu shows.
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -16,6 +17,7 @@
 #include "Game/Track/RegionContentDescriptor.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -111,15 +113,36 @@ TEST_F(SeamsTest, TheCharactersContentItemIsTheContentRowWithItsId)
     EXPECT_EQ(Quenmoor::GameDataService::FindContentItem(nullptr, 0), nullptr);
 }
 
-TEST_F(SeamsTest, TheCharactersRecordTakesTheBundlesModelAndNothingElse)
+TEST_F(SeamsTest, TheBootInstallsTheBundlesCatalogueObjectAsTheOwnedSelectedItem0)
 {
+    GameDataManager* manager = GameDataManager::instance = zelkor::New<GameDataManager>();
+    GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    auto* service = fakehierarchy::Make("Services")->AddComponent<Quenmoor::GameDataService>();
+    service->contentItem = zelkor::New<Quenmoor::ContentItem>();
+    service->contentItem->contentId = 0;
     OrvexEngine::GameObject* model = fakehierarchy::Make("Character0");
-    Quenmoor::CharacterRecord* record = Quenmoor::GameDataService::RecordFor(model, 0);
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->id, 0);
-    EXPECT_EQ(record->modelPrefab.Get(), static_cast<OrvexEngine::Component*>(model->get_transform()));
-    EXPECT_EQ(Quenmoor::GameDataService::RecordFor(nullptr, 0), nullptr);
+    auto* source = fakehierarchy::Make("CatalogueCharacter0")->AddComponent<Quenmoor::CatalogueObject>();
+    auto* variant = zelkor::New<Quenmoor::CatalogueVariant>();
+    variant->variantModel = model;
+    source->variants->Add(variant);
+
+    LogLines();
+    service->InstallSelectedItem(manager, model); // a bare model is no catalogue object
     EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(manager->catalogueObjects, nullptr);
+
+    fakehierarchy::SetCloneHook(&cataloguetest::CopyCatalogueObject);
+    LogLines();
+    service->InstallSelectedItem(manager, source->get_gameObject());
+    EXPECT_TRUE(ErrorLines().empty());
+    Quenmoor::CatalogueObject* installed = GameDataManager::FindCatalogObject(0);
+    ASSERT_TRUE(OrvexEngine::Object::op_Implicit(installed));
+    EXPECT_NE(installed, source);
+    EXPECT_TRUE(GameDataManager::localProfile->OwnsItem(0));
+    Quenmoor::CatalogueVariant* asset = manager->GetSelectedItemAsset();
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset, (*installed->variants)[0]);
+    EXPECT_EQ(asset->variantModel.Get(), model);
 }
 
 TEST_F(SeamsTest, TheUIManagerLogsItsCallsAndKnowsWhetherTheMainMenuShows)

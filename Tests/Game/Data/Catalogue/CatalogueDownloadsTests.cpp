@@ -17,21 +17,6 @@ using Quenmoor::ContentItem;
 using Quenmoor::GameDataManager;
 using System::String;
 
-// The stand-in world clones bare game objects: the prefab's catalogue object
-// is copied onto the clone here.
-void CopyCatalogueObject(OrvexEngine::GameObject* original, OrvexEngine::GameObject* clone)
-{
-    CatalogueObject* source = original->GetComponent<CatalogueObject>();
-    if (!OrvexEngine::Object::op_Implicit(source))
-        return;
-    auto* copy = clone->AddComponent<CatalogueObject>();
-    copy->catalogueId = source->catalogueId;
-    copy->requiredItemId = source->requiredItemId;
-    copy->featureKey = source->featureKey;
-    copy->displayName = source->displayName;
-    copy->variants->AddRange(source->variants);
-}
-
 struct Raised
 {
     std::vector<int32_t> ids;
@@ -136,7 +121,7 @@ TEST_F(CatalogueDownloadsTest, AnInstalledObjectTakesTheSlotTheKeyAndTheNameOfIt
     auto* source = prefab->AddComponent<CatalogueObject>();
     source->catalogueId = 4;
     source->variants->Add(zelkor::New<CatalogueVariant>());
-    fakehierarchy::SetCloneHook(&CopyCatalogueObject);
+    fakehierarchy::SetCloneHook(&cataloguetest::CopyCatalogueObject);
 
     manager->InstallCatalogueObject(4, prefab);
 
