@@ -97,6 +97,23 @@ bool Finite(const Rect& r)
     return Finite(r.x) && Finite(r.y) && Finite(r.width) && Finite(r.height);
 }
 
+// Below 1e30 in magnitude (so false for NaN and the infinities).
+bool Bounded(float v)
+{
+    return v > -1e30f && v < 1e30f;
+}
+
+bool Bounded(Vector4 v)
+{
+    return Bounded(v.x) && Bounded(v.y) && Bounded(v.z) && Bounded(v.w);
+}
+
+bool Bounded(const Rect& r)
+{
+    return Bounded(r.x) && Bounded(r.y) && Bounded(r.width) && Bounded(r.height) && Bounded(r.x + r.width) &&
+           Bounded(r.y + r.height);
+}
+
 Vector2 LerpPoint(const Vector2 (&c)[4], float fx, float fy)
 {
     // c: bottom-left, top-left, top-right, bottom-right.
@@ -115,14 +132,14 @@ void SetCorners(Vector2 (&out)[4], Vector2 min, Vector2 max)
 
 struct UISpriteBase::Build
 {
+    const GeometryInput& in;
     UiKitList<Vector3>* verts;
     UiKitList<Vector2>* uvs;
     UiKitList<Color32>* cols;
-    Color32 colour;
     float x0, y0, x1, y1;
-    float textureWidth, textureHeight;
     Vector4 border;
     int32_t start;
+    bool flipH, flipV;
 };
 
 void UISpriteBase::Ctor()
@@ -219,11 +236,16 @@ bool UISpriteBase::get_hasAnyBorder()
 
 Vector4 UISpriteBase::get_drawUV()
 {
-    const float xMin = outerUV.get_xMin();
-    const float yMin = outerUV.get_yMin();
-    const float xMax = outerUV.get_xMax();
-    const float yMax = outerUV.get_yMax();
-    switch (flip)
+    return DrawUV(flip, outerUV);
+}
+
+Vector4 UISpriteBase::DrawUV(Flip mirror, const Rect& outer)
+{
+    const float xMin = outer.get_xMin();
+    const float yMin = outer.get_yMin();
+    const float xMax = outer.get_xMax();
+    const float yMax = outer.get_yMax();
+    switch (mirror)
     {
     case Flip::Horizontal:
         return Vector4(xMax, yMin, xMin, yMax);
@@ -273,32 +295,56 @@ void UISpriteBase::AddQuad(UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, U
 void UISpriteBase::BuildGeometry(UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* cols,
                                  Rect outer, Rect inner)
 {
+    outerUV = outer;
+    innerUV = inner;
+    GeometryInput in;
+    in.type = get_type();
+    in.fillDirection = fillDirection;
+    in.fillAmount = fillAmount;
+    in.invert = invert;
+    in.flip = flip;
+    in.centerType = centerType;
+    in.leftType = leftType;
+    in.rightType = rightType;
+    in.bottomType = bottomType;
+    in.topType = topType;
+    in.drawRect = get_drawRect();
+    in.border = get_border();
+    in.pixelScale = get_pixelScale();
+    OrvexEngine::Texture* texture = get_mainTexture();
+    in.textureWidth = Live(texture) ? float(texture->get_width()) : 0.0f;
+    in.textureHeight = Live(texture) ? float(texture->get_height()) : 0.0f;
+    in.colour = get_vertexColor();
+    in.outer = outer;
+    in.inner = inner;
+    BuildGeometry(in, verts, uvs, cols);
+}
+
+void UISpriteBase::BuildGeometry(const GeometryInput& in, UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs,
+                                 UiKitList<Color32>* cols)
+{
     zelkor::NotNull(verts);
     zelkor::NotNull(uvs);
     zelkor::NotNull(cols);
-    outerUV = outer;
-    innerUV = inner;
-    Build b;
-    b.verts = verts;
-    b.uvs = uvs;
-    b.cols = cols;
-    b.start = verts->count;
-    const Vector4 rect = get_drawRect();
-    b.x0 = rect.x;
-    b.y0 = rect.y;
-    b.x1 = rect.z;
-    b.y1 = rect.w;
-    const float scale = get_pixelScale();
-    const Vector4 border = get_border();
-    b.border = Vector4(border.x * scale, border.y * scale, border.z * scale, border.w * scale);
+    const float scale = in.pixelScale;
+    const Vector4 border = in.border;
+    Build b{in,
+            verts,
+            uvs,
+            cols,
+            in.drawRect.x,
+            in.drawRect.y,
+            in.drawRect.z,
+            in.drawRect.w,
+            Vector4(border.x * scale, border.y * scale, border.z * scale, border.w * scale),
+            verts->count,
+            in.flip == Flip::Horizontal || in.flip == Flip::Both,
+            in.flip == Flip::Vertical || in.flip == Flip::Both};
     // Asset data decides all of these: anything non-finite draws nothing.
-    if (!Finite(rect) || !Finite(outer) || !Finite(inner) || !Finite(b.border) || !Finite(scale))
+    if (!Finite(in.drawRect) || !Finite(in.outer) || !Finite(in.inner) || !Finite(b.border) || !Finite(scale) ||
+        !Finite(in.textureWidth) || !Finite(in.textureHeight))
         return;
-    OrvexEngine::Texture* texture = get_mainTexture();
-    b.textureWidth = Live(texture) ? float(texture->get_width()) : 0.0f;
-    b.textureHeight = Live(texture) ? float(texture->get_height()) : 0.0f;
-    b.colour = get_vertexColor();
-    switch (get_type())
+    switch (in.type)
     {
     case SpriteType::Simple:
         BuildSimple(b);
@@ -318,26 +364,36 @@ void UISpriteBase::BuildGeometry(UiKitList<Vector3>* verts, UiKitList<Vector2>* 
     default:
         break;
     }
-    // Products of huge finite values can still overflow: such a build is
-    // dropped whole rather than sent to the draw call.
-    for (int32_t i = b.start; i < verts->count; ++i)
+    // Quads are sums and blends of a few inputs: inputs below 1e30 cannot
+    // overflow. Beyond that a build with a non-finite vertex is dropped whole
+    // rather than sent to the draw call.
+    const bool bounded = Bounded(in.drawRect) && Bounded(b.border) && Bounded(in.outer) && Bounded(in.inner) &&
+                         Bounded(in.textureWidth * scale) && Bounded(in.textureHeight * scale);
+    if (bounded || verts->count == b.start)
+        return;
+    // A float is not finite when its exponent bits are all set; the floats
+    // of the new vertices are read as bits, so the test vectorises.
+    static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8, "packed vertex lists");
+    const int32_t n = verts->count - b.start;
+    const auto* pBits = reinterpret_cast<const uint32_t*>(verts->items->Data() + b.start);
+    const auto* uBits = reinterpret_cast<const uint32_t*>(uvs->items->Data() + b.start);
+    uint32_t bad = 0;
+    for (int32_t i = 0; i < n * 3; ++i)
+        bad |= uint32_t((pBits[i] & 0x7f800000u) == 0x7f800000u);
+    for (int32_t i = 0; i < n * 2; ++i)
+        bad |= uint32_t((uBits[i] & 0x7f800000u) == 0x7f800000u);
+    if (bad != 0)
     {
-        const Vector3 p = (*verts)[i];
-        const Vector2 u = (*uvs)[i];
-        if (!Finite(p.x) || !Finite(p.y) || !Finite(u.x) || !Finite(u.y))
-        {
-            verts->count = b.start;
-            uvs->count = b.start;
-            cols->count = b.start;
-            return;
-        }
+        verts->count = b.start;
+        uvs->count = b.start;
+        cols->count = b.start;
     }
 }
 
 void UISpriteBase::BuildSimple(Build& b)
 {
-    const Vector4 u = get_drawUV();
-    AddQuad(b.verts, b.uvs, b.cols, b.x0, b.x1, b.y0, b.y1, u.x, u.z, u.y, u.w, b.colour);
+    const Vector4 u = DrawUV(b.in.flip, b.in.outer);
+    AddQuad(b.verts, b.uvs, b.cols, b.x0, b.x1, b.y0, b.y1, u.x, u.z, u.y, u.w, b.in.colour);
 }
 
 bool UISpriteBase::SlicePoints(Build& b, Vector2 (&p)[4], Vector2 (&u)[4])
@@ -347,41 +403,41 @@ bool UISpriteBase::SlicePoints(Build& b, Vector2 (&p)[4], Vector2 (&u)[4])
         return false;
     p[0] = Vector2(b.x0, b.y0);
     p[3] = Vector2(b.x1, b.y1);
-    if (get_flipsHorizontally())
+    if (b.flipH)
     {
         p[1].x = b.x0 + br.z;
         p[2].x = b.x1 - br.x;
-        u[0].x = outerUV.get_xMax();
-        u[1].x = innerUV.get_xMax();
-        u[2].x = innerUV.get_xMin();
-        u[3].x = outerUV.get_xMin();
+        u[0].x = b.in.outer.get_xMax();
+        u[1].x = b.in.inner.get_xMax();
+        u[2].x = b.in.inner.get_xMin();
+        u[3].x = b.in.outer.get_xMin();
     }
     else
     {
         p[1].x = b.x0 + br.x;
         p[2].x = b.x1 - br.z;
-        u[0].x = outerUV.get_xMin();
-        u[1].x = innerUV.get_xMin();
-        u[2].x = innerUV.get_xMax();
-        u[3].x = outerUV.get_xMax();
+        u[0].x = b.in.outer.get_xMin();
+        u[1].x = b.in.inner.get_xMin();
+        u[2].x = b.in.inner.get_xMax();
+        u[3].x = b.in.outer.get_xMax();
     }
-    if (get_flipsVertically())
+    if (b.flipV)
     {
         p[1].y = b.y0 + br.w;
         p[2].y = b.y1 - br.y;
-        u[0].y = outerUV.get_yMax();
-        u[1].y = innerUV.get_yMax();
-        u[2].y = innerUV.get_yMin();
-        u[3].y = outerUV.get_yMin();
+        u[0].y = b.in.outer.get_yMax();
+        u[1].y = b.in.inner.get_yMax();
+        u[2].y = b.in.inner.get_yMin();
+        u[3].y = b.in.outer.get_yMin();
     }
     else
     {
         p[1].y = b.y0 + br.y;
         p[2].y = b.y1 - br.w;
-        u[0].y = outerUV.get_yMin();
-        u[1].y = innerUV.get_yMin();
-        u[2].y = innerUV.get_yMax();
-        u[3].y = outerUV.get_yMax();
+        u[0].y = b.in.outer.get_yMin();
+        u[1].y = b.in.inner.get_yMin();
+        u[2].y = b.in.inner.get_yMax();
+        u[3].y = b.in.outer.get_yMax();
     }
     return true;
 }
@@ -398,10 +454,10 @@ void UISpriteBase::BuildSliced(Build& b)
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t r = 0; r < 3; ++r)
         {
-            if (c == 1 && r == 1 && centerType == PartType::Hidden)
+            if (c == 1 && r == 1 && b.in.centerType == PartType::Hidden)
                 continue;
             AddQuad(b.verts, b.uvs, b.cols, p[c].x, p[c + 1].x, p[r].y, p[r + 1].y, u[c].x, u[c + 1].x, u[r].y,
-                    u[r + 1].y, b.colour);
+                    u[r + 1].y, b.in.colour);
         }
 }
 
@@ -432,43 +488,43 @@ void UISpriteBase::TileCell(Build& b, float x0, float y0, float x1, float y1, fl
             }
             if (!(right > x))
                 break;
-            AddQuad(b.verts, b.uvs, b.cols, x, right, y, top, uL, uRight, vB, vTop, b.colour);
+            AddQuad(b.verts, b.uvs, b.cols, x, right, y, top, uL, uRight, vB, vTop, b.in.colour);
         }
     }
 }
 
 void UISpriteBase::BuildTiled(Build& b)
 {
-    if (b.textureWidth <= 0.0f || b.textureHeight <= 0.0f)
+    if (b.in.textureWidth <= 0.0f || b.in.textureHeight <= 0.0f)
         return;
-    const float scale = get_pixelScale();
-    const float tileW = innerUV.width * b.textureWidth * scale;
-    const float tileH = innerUV.height * b.textureHeight * scale;
+    const float scale = b.in.pixelScale;
+    const float tileW = b.in.inner.width * b.in.textureWidth * scale;
+    const float tileH = b.in.inner.height * b.in.textureHeight * scale;
     if (!(tileW >= 2.0f) || !(tileH >= 2.0f))
         return;
-    float uL = innerUV.get_xMin();
-    float uR = innerUV.get_xMax();
-    float vB = innerUV.get_yMin();
-    float vT = innerUV.get_yMax();
-    if (get_flipsHorizontally())
+    float uL = b.in.inner.get_xMin();
+    float uR = b.in.inner.get_xMax();
+    float vB = b.in.inner.get_yMin();
+    float vT = b.in.inner.get_yMax();
+    if (b.flipH)
         std::swap(uL, uR);
-    if (get_flipsVertically())
+    if (b.flipV)
         std::swap(vB, vT);
     TileCell(b, b.x0, b.y0, b.x1, b.y1, tileW, tileH, uL, uR, vB, vT);
 }
 
 void UISpriteBase::BuildFilled(Build& b)
 {
-    if (fillAmount < 0.001f)
+    if (b.in.fillAmount < 0.001f)
         return;
     float x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1;
-    const Vector4 d = get_drawUV();
+    const Vector4 d = DrawUV(b.in.flip, b.in.outer);
     float uL = d.x, vB = d.y, uR = d.z, vT = d.w;
-    if (fillDirection == FillDirection::Horizontal)
+    if (b.in.fillDirection == FillDirection::Horizontal)
     {
-        const float w = (x1 - x0) * fillAmount;
-        const float du = (uR - uL) * fillAmount;
-        if (invert)
+        const float w = (x1 - x0) * b.in.fillAmount;
+        const float du = (uR - uL) * b.in.fillAmount;
+        if (b.in.invert)
         {
             x0 = x1 - w;
             uL = uR - du;
@@ -479,11 +535,11 @@ void UISpriteBase::BuildFilled(Build& b)
             uR = uL + du;
         }
     }
-    else if (fillDirection == FillDirection::Vertical)
+    else if (b.in.fillDirection == FillDirection::Vertical)
     {
-        const float h = (y1 - y0) * fillAmount;
-        const float dv = (vT - vB) * fillAmount;
-        if (invert)
+        const float h = (y1 - y0) * b.in.fillAmount;
+        const float dv = (vT - vB) * b.in.fillAmount;
+        if (b.in.invert)
         {
             y0 = y1 - h;
             vB = vT - dv;
@@ -499,7 +555,7 @@ void UISpriteBase::BuildFilled(Build& b)
     SetCorners(pos, Vector2(x0, y0), Vector2(x1, y1));
     SetCorners(uv, Vector2(uL, vB), Vector2(uR, vT));
     auto addCorners = [&b](const Vector2(&p)[4], const Vector2(&u)[4]) {
-        AddQuad(b.verts, b.uvs, b.cols, p[0].x, p[2].x, p[0].y, p[2].y, u[0].x, u[2].x, u[0].y, u[2].y, b.colour);
+        AddQuad(b.verts, b.uvs, b.cols, p[0].x, p[2].x, p[0].y, p[2].y, u[0].x, u[2].x, u[0].y, u[2].y, b.in.colour);
     };
     auto addCut = [&b](const Vector2(&p)[4], const Vector2(&u)[4]) {
         // A cut quad is no longer a rectangle: its four corners go as they are.
@@ -507,22 +563,22 @@ void UISpriteBase::BuildFilled(Build& b)
         {
             b.verts->Add(Vector3(p[i].x, p[i].y, 0));
             b.uvs->Add(u[i]);
-            b.cols->Add(b.colour);
+            b.cols->Add(b.in.colour);
         }
     };
-    const bool radial = fillDirection == FillDirection::Radial90 || fillDirection == FillDirection::Radial180 ||
-                        fillDirection == FillDirection::Radial360;
-    if (fillAmount < 1.0f && radial)
+    const bool radial = b.in.fillDirection == FillDirection::Radial90 || b.in.fillDirection == FillDirection::Radial180 ||
+                        b.in.fillDirection == FillDirection::Radial360;
+    if (b.in.fillAmount < 1.0f && radial)
     {
-        if (fillDirection == FillDirection::Radial90)
+        if (b.in.fillDirection == FillDirection::Radial90)
         {
-            if (CutRadial(pos, uv, fillAmount, invert, 0))
+            if (CutRadial(pos, uv, b.in.fillAmount, b.in.invert, 0))
                 addCut(pos, uv);
             return;
         }
         const Vector2 fullPos[4] = {pos[0], pos[1], pos[2], pos[3]};
         const Vector2 fullUV[4] = {uv[0], uv[1], uv[2], uv[3]};
-        if (fillDirection == FillDirection::Radial180)
+        if (b.in.fillDirection == FillDirection::Radial180)
         {
             for (int32_t s = 0; s < 2; ++s)
             {
@@ -530,8 +586,8 @@ void UISpriteBase::BuildFilled(Build& b)
                 const float fx1 = s == 0 ? 0.5f : 1.0f;
                 SetCorners(pos, LerpPoint(fullPos, fx0, 0.0f), LerpPoint(fullPos, fx1, 1.0f));
                 SetCorners(uv, LerpPoint(fullUV, fx0, 0.0f), LerpPoint(fullUV, fx1, 1.0f));
-                const float amount = Mathf::Clamp01(fillAmount * 2.0f - float(invert ? 1 - s : s));
-                if (CutRadial(pos, uv, amount, !invert, (s + 3) % 4))
+                const float amount = Mathf::Clamp01(b.in.fillAmount * 2.0f - float(b.in.invert ? 1 - s : s));
+                if (CutRadial(pos, uv, amount, !b.in.invert, (s + 3) % 4))
                     addCut(pos, uv);
             }
             return;
@@ -544,8 +600,8 @@ void UISpriteBase::BuildFilled(Build& b)
             SetCorners(pos, LerpPoint(fullPos, f[0], f[1]), LerpPoint(fullPos, f[2], f[3]));
             SetCorners(uv, LerpPoint(fullUV, f[0], f[1]), LerpPoint(fullUV, f[2], f[3]));
             const int32_t k = (q + 2) % 4;
-            const float amount = Mathf::Clamp01(fillAmount * 4.0f - float(invert ? k : 3 - k));
-            if (CutRadial(pos, uv, amount, invert, k))
+            const float amount = Mathf::Clamp01(b.in.fillAmount * 4.0f - float(b.in.invert ? k : 3 - k));
+            if (CutRadial(pos, uv, amount, b.in.invert, k))
                 addCut(pos, uv);
         }
         return;
@@ -555,7 +611,7 @@ void UISpriteBase::BuildFilled(Build& b)
 
 void UISpriteBase::BuildPerPart(Build& b)
 {
-    if (b.textureWidth <= 0.0f || b.textureHeight <= 0.0f)
+    if (b.in.textureWidth <= 0.0f || b.in.textureHeight <= 0.0f)
         return;
     Vector2 p[4];
     Vector2 u[4];
@@ -564,9 +620,9 @@ void UISpriteBase::BuildPerPart(Build& b)
         BuildSimple(b);
         return;
     }
-    const float scale = get_pixelScale();
-    const float tileW = Mathf::Max(1.0f, innerUV.width * b.textureWidth * scale);
-    const float tileH = Mathf::Max(1.0f, innerUV.height * b.textureHeight * scale);
+    const float scale = b.in.pixelScale;
+    const float tileW = Mathf::Max(1.0f, b.in.inner.width * b.in.textureWidth * scale);
+    const float tileH = Mathf::Max(1.0f, b.in.inner.height * b.in.textureHeight * scale);
     if (!Finite(tileW) || !Finite(tileH))
         return;
     auto part = [&](int32_t c, int32_t r, PartType kind, bool alongX, bool alongY) {
@@ -581,21 +637,21 @@ void UISpriteBase::BuildPerPart(Build& b)
                 TileCell(b, cx0, cy0, cx1, cy1, stepX, stepY, u[c].x, u[c + 1].x, u[r].y, u[r + 1].y);
             return;
         }
-        AddQuad(b.verts, b.uvs, b.cols, cx0, cx1, cy0, cy1, u[c].x, u[c + 1].x, u[r].y, u[r + 1].y, b.colour);
+        AddQuad(b.verts, b.uvs, b.cols, cx0, cx1, cy0, cy1, u[c].x, u[c + 1].x, u[r].y, u[r + 1].y, b.in.colour);
     };
     for (int32_t c = 0; c < 3; ++c)
         for (int32_t r = 0; r < 3; ++r)
         {
             if (c == 1 && r == 1)
-                part(c, r, centerType, true, true);
+                part(c, r, b.in.centerType, true, true);
             else if (c == 1)
-                part(c, r, r == 0 ? bottomType : topType, true, false);
+                part(c, r, r == 0 ? b.in.bottomType : b.in.topType, true, false);
             else if (r == 1)
-                part(c, r, c == 0 ? leftType : rightType, false, true);
+                part(c, r, c == 0 ? b.in.leftType : b.in.rightType, false, true);
             else
             {
-                const PartType rowEdge = r == 0 ? bottomType : topType;
-                const PartType columnEdge = c == 0 ? leftType : rightType;
+                const PartType rowEdge = r == 0 ? b.in.bottomType : b.in.topType;
+                const PartType columnEdge = c == 0 ? b.in.leftType : b.in.rightType;
                 if (rowEdge == PartType::Hidden && columnEdge == PartType::Hidden)
                     continue;
                 part(c, r, PartType::Sliced, false, false);

@@ -80,6 +80,34 @@ class UISpriteBase : public UIElement
     OrvexEngine::Vector4 get_drawUV();
     OrvexEngine::Color32 get_vertexColor();
 
+    // Everything a build reads, so that it can run without a widget.
+    struct GeometryInput
+    {
+        SpriteType type = SpriteType::Simple;
+        FillDirection fillDirection = FillDirection::Radial360;
+        float fillAmount = 1.0f;
+        bool invert = false;
+        Flip flip = Flip::None;
+        PartType centerType = PartType::Sliced;
+        PartType leftType = PartType::Sliced;
+        PartType rightType = PartType::Sliced;
+        PartType bottomType = PartType::Sliced;
+        PartType topType = PartType::Sliced;
+        // x0, y0, x1, y1 in the widget's space.
+        OrvexEngine::Vector4 drawRect;
+        // Left, bottom, right, top in pixels at scale 1.
+        OrvexEngine::Vector4 border;
+        float pixelScale = 1.0f;
+        float textureWidth = 0.0f;
+        float textureHeight = 0.0f;
+        OrvexEngine::Color32 colour;
+        OrvexEngine::Rect outer;
+        OrvexEngine::Rect inner;
+    };
+    static void BuildGeometry(const GeometryInput& in, UiKitList<OrvexEngine::Vector3>* verts,
+                              UiKitList<OrvexEngine::Vector2>* uvs, UiKitList<OrvexEngine::Color32>* cols);
+    static OrvexEngine::Vector4 DrawUV(Flip mirror, const OrvexEngine::Rect& outer);
+
     // Stores both rectangles (texture coordinates) and builds by type.
     void BuildGeometry(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                        UiKitList<OrvexEngine::Color32>* cols, OrvexEngine::Rect outer, OrvexEngine::Rect inner);
@@ -108,12 +136,12 @@ class UISpriteBase : public UIElement
 
 private:
     struct Build;
-    void BuildSimple(Build& b);
-    void BuildSliced(Build& b);
-    void BuildTiled(Build& b);
-    void BuildFilled(Build& b);
-    void BuildPerPart(Build& b);
-    bool SlicePoints(Build& b, OrvexEngine::Vector2 (&p)[4], OrvexEngine::Vector2 (&u)[4]);
+    static void BuildSimple(Build& b);
+    static void BuildSliced(Build& b);
+    static void BuildTiled(Build& b);
+    static void BuildFilled(Build& b);
+    static void BuildPerPart(Build& b);
+    static bool SlicePoints(Build& b, OrvexEngine::Vector2 (&p)[4], OrvexEngine::Vector2 (&u)[4]);
     static void TileCell(Build& b, float x0, float y0, float x1, float y1, float stepX, float stepY, float uL,
                          float uR, float vB, float vT);
     int32_t MinSize(float first, float second);

@@ -295,10 +295,19 @@ void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<Orv
     UISpriteRecord* sprite = spriteData ? spriteData : GetAtlasSprite();
     if (!sprite)
         return;
-    const int32_t tw = texture->get_width();
-    const int32_t th = texture->get_height();
-    if (tw <= 0 || th <= 0)
+    Rect outer, inner;
+    if (!TextureRects(sprite, texture->get_width(), texture->get_height(), outer, inner))
         return;
+    const int32_t start = zelkor::NotNull(verts)->count;
+    BuildGeometry(verts, uvs, cols, outer, inner);
+    if (afterFill)
+        afterFill->Invoke(this, start, verts, uvs, cols);
+}
+
+bool UIAtlasSprite::TextureRects(UISpriteRecord* sprite, int32_t tw, int32_t th, Rect& outer, Rect& inner)
+{
+    if (!sprite || tw <= 0 || th <= 0)
+        return false;
     // The record comes from asset data: its rectangle is cut to the texture
     // and its borders to the rectangle.
     const int64_t left = std::clamp<int64_t>(sprite->x, 0, tw);
@@ -308,17 +317,15 @@ void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<Orv
     const int64_t w = right - left;
     const int64_t h = bottom - top;
     if (w <= 0 || h <= 0)
-        return;
+        return false;
     const int64_t bl = std::clamp<int64_t>(sprite->borderLeft, 0, w);
     const int64_t br = std::clamp<int64_t>(sprite->borderRight, 0, w - bl);
     const int64_t bt = std::clamp<int64_t>(sprite->borderTop, 0, h);
     const int64_t bb = std::clamp<int64_t>(sprite->borderBottom, 0, h - bt);
-    const Rect outer{float(left), float(top), float(w), float(h)};
-    const Rect inner{float(left + bl), float(top + bt), float(w - bl - br), float(h - bb - bt)};
-    const int32_t start = zelkor::NotNull(verts)->count;
-    BuildGeometry(verts, uvs, cols, UiKitMath::PixelRectToUv(outer, tw, th), UiKitMath::PixelRectToUv(inner, tw, th));
-    if (afterFill)
-        afterFill->Invoke(this, start, verts, uvs, cols);
+    outer = UiKitMath::PixelRectToUv(Rect{float(left), float(top), float(w), float(h)}, tw, th);
+    inner = UiKitMath::PixelRectToUv(Rect{float(left + bl), float(top + bt), float(w - bl - br), float(h - bb - bt)},
+                                     tw, th);
+    return true;
 }
 
 void UIAtlasSprite::OnFirstStart()

@@ -44,6 +44,10 @@ class UIAtlasSprite : public UISpriteBase
     // it.
     virtual void OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
                         UiKitList<OrvexEngine::Color32>* cols);
+    // The record's outer and inner rectangles in texture coordinates, cut
+    // to a tw x th texture; false when nothing of it is left.
+    static bool TextureRects(UISpriteRecord* sprite, int32_t tw, int32_t th, OrvexEngine::Rect& outer,
+                             OrvexEngine::Rect& inner);
     void OnFirstStart() override;
     void OnFrame() override;
 
