@@ -100,9 +100,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     for (int32_t kind = 0; kind < 6; ++kind)
     {
         std::vector<uint8_t> seed = Bytes({8, 8, 32, 32, 4, 4, 4, 4, 0, 0, 0, 0, 64, 64});
-        for (uint8_t b : {uint8_t(1), uint8_t(0), uint8_t(1), uint8_t(0), uint8_t(2), uint8_t(40), uint8_t(2),
-                          uint8_t(30), uint8_t(1), uint8_t(1), uint8_t(kind), uint8_t(kind), uint8_t(1), uint8_t(3),
-                          uint8_t(1), uint8_t(2), uint8_t(0), uint8_t(1), uint8_t(2), uint8_t(0)})
+        for (uint8_t b : {uint8_t(1),  uint8_t(0), uint8_t(1), uint8_t(0),    uint8_t(2),    uint8_t(40), uint8_t(2),
+                          uint8_t(30), uint8_t(1), uint8_t(1), uint8_t(kind), uint8_t(kind), uint8_t(1),  uint8_t(3),
+                          uint8_t(1),  uint8_t(2), uint8_t(0), uint8_t(1),    uint8_t(2),    uint8_t(0)})
             seed.push_back(b);
         OrvexFuzzAddSeed(corpus, seed.data(), seed.size());
     }

@@ -554,10 +554,10 @@ void UISpriteBase::BuildFilled(Build& b)
     Vector2(&uv)[4] = s_CornerUVs;
     SetCorners(pos, Vector2(x0, y0), Vector2(x1, y1));
     SetCorners(uv, Vector2(uL, vB), Vector2(uR, vT));
-    auto addCorners = [&b](const Vector2(&p)[4], const Vector2(&u)[4]) {
-        AddQuad(b.verts, b.uvs, b.cols, p[0].x, p[2].x, p[0].y, p[2].y, u[0].x, u[2].x, u[0].y, u[2].y, b.in.colour);
-    };
-    auto addCut = [&b](const Vector2(&p)[4], const Vector2(&u)[4]) {
+    auto addCorners = [&b](const Vector2(&p)[4], const Vector2(&u)[4])
+    { AddQuad(b.verts, b.uvs, b.cols, p[0].x, p[2].x, p[0].y, p[2].y, u[0].x, u[2].x, u[0].y, u[2].y, b.in.colour); };
+    auto addCut = [&b](const Vector2(&p)[4], const Vector2(&u)[4])
+    {
         // A cut quad is no longer a rectangle: its four corners go as they are.
         for (int32_t i = 0; i < 4; ++i)
         {
@@ -566,7 +566,8 @@ void UISpriteBase::BuildFilled(Build& b)
             b.cols->Add(b.in.colour);
         }
     };
-    const bool radial = b.in.fillDirection == FillDirection::Radial90 || b.in.fillDirection == FillDirection::Radial180 ||
+    const bool radial = b.in.fillDirection == FillDirection::Radial90 ||
+                        b.in.fillDirection == FillDirection::Radial180 ||
                         b.in.fillDirection == FillDirection::Radial360;
     if (b.in.fillAmount < 1.0f && radial)
     {
@@ -625,7 +626,8 @@ void UISpriteBase::BuildPerPart(Build& b)
     const float tileH = Mathf::Max(1.0f, b.in.inner.height * b.in.textureHeight * scale);
     if (!Finite(tileW) || !Finite(tileH))
         return;
-    auto part = [&](int32_t c, int32_t r, PartType kind, bool alongX, bool alongY) {
+    auto part = [&](int32_t c, int32_t r, PartType kind, bool alongX, bool alongY)
+    {
         if (kind == PartType::Hidden)
             return;
         const float cx0 = p[c].x, cx1 = p[c + 1].x, cy0 = p[r].y, cy1 = p[r + 1].y;

@@ -142,8 +142,8 @@ private:
     static void BuildFilled(Build& b);
     static void BuildPerPart(Build& b);
     static bool SlicePoints(Build& b, OrvexEngine::Vector2 (&p)[4], OrvexEngine::Vector2 (&u)[4]);
-    static void TileCell(Build& b, float x0, float y0, float x1, float y1, float stepX, float stepY, float uL,
-                         float uR, float vB, float vT);
+    static void TileCell(Build& b, float x0, float y0, float x1, float y1, float stepX, float stepY, float uL, float uR,
+                         float vB, float vT);
     int32_t MinSize(float first, float second);
 };
 

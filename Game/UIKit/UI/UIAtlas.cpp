@@ -261,7 +261,8 @@ String* UIAtlas::GetRandomSprite(String* prefix)
     for (int32_t i = 0; i < list->get_Count(); ++i)
     {
         UISpriteRecord* record = (*list)[i];
-        if (record && record->name && prefix && record->name->StartsWith(prefix, System::StringComparison::CurrentCulture))
+        if (record && record->name && prefix &&
+            record->name->StartsWith(prefix, System::StringComparison::CurrentCulture))
             names->Add(record->name);
     }
     if (names->count == 0)
@@ -317,15 +318,17 @@ UiKitList<String*>* UIAtlas::GetListOfSprites(String* match)
 
 void UIAtlas::SortSpritesByName()
 {
-    get_sprites()->Sort([](UISpriteRecord* a, UISpriteRecord* b) {
-        String* first = a ? a->name : nullptr;
-        String* second = b ? b->name : nullptr;
-        if (!second)
-            return first ? 1 : 0;
-        if (!first)
-            return -1;
-        return String::Compare(first, second, System::StringComparison::CurrentCulture);
-    });
+    get_sprites()->Sort(
+        [](UISpriteRecord* a, UISpriteRecord* b)
+        {
+            String* first = a ? a->name : nullptr;
+            String* second = b ? b->name : nullptr;
+            if (!second)
+                return first ? 1 : 0;
+            if (!first)
+                return -1;
+            return String::Compare(first, second, System::StringComparison::CurrentCulture);
+        });
 }
 
 bool UIAtlas::References(UIAtlas* atlas)

@@ -277,8 +277,8 @@ void UIAtlasSprite::AlignToPixels()
     if (kind == SpriteType::Simple || kind == SpriteType::Filled || !sprite->get_hasBorder())
     {
         const float scale = get_pixelScale();
-        const int32_t w = EvenUp(
-            Mathf::RoundToInt(scale * (float(sprite->width) + float(sprite->paddingLeft) + float(sprite->paddingRight))));
+        const int32_t w = EvenUp(Mathf::RoundToInt(
+            scale * (float(sprite->width) + float(sprite->paddingLeft) + float(sprite->paddingRight))));
         const int32_t h = EvenUp(Mathf::RoundToInt(
             scale * (float(sprite->height) + float(sprite->paddingTop) + float(sprite->paddingBottom))));
         set_width(w);

@@ -73,8 +73,8 @@ void UISpriteFlipbook::RebuildFrameList()
         if (record && record->name && (all || record->name->StartsWith(namePrefix)))
             frameNames->Add(record->name);
     }
-    frameNames->SortWith(
-        [](String* a, String* b) { return String::Compare(a, b, System::StringComparison::CurrentCulture); });
+    frameNames->SortWith([](String* a, String* b)
+                         { return String::Compare(a, b, System::StringComparison::CurrentCulture); });
 }
 
 void UISpriteFlipbook::Show(int32_t index)

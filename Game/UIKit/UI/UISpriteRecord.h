@@ -18,10 +18,7 @@ class UISpriteRecord final : public System::Object
     void Ctor();
 
     bool get_hasBorder() { return borderLeft != 0 || borderRight != 0 || borderTop != 0 || borderBottom != 0; }
-    bool get_hasPadding()
-    {
-        return paddingLeft != 0 || paddingRight != 0 || paddingTop != 0 || paddingBottom != 0;
-    }
+    bool get_hasPadding() { return paddingLeft != 0 || paddingRight != 0 || paddingTop != 0 || paddingBottom != 0; }
     void SetRect(int32_t newX, int32_t newY, int32_t newWidth, int32_t newHeight);
     void SetPadding(int32_t left, int32_t bottom, int32_t right, int32_t top);
     void SetBorder(int32_t left, int32_t bottom, int32_t right, int32_t top);

@@ -16,13 +16,13 @@ namespace
 {
 
 namespace api = OrvexEngine;
+using Quenmoor::UIAtlas;
+using Quenmoor::UIAtlasDependentsJournal;
+using Quenmoor::UISpriteRecord;
 using spriteengine::MaterialOver;
 using spriteengine::PlainShader;
 using spriteengine::Record;
 using spriteengine::Texture;
-using Quenmoor::UIAtlas;
-using Quenmoor::UIAtlasDependentsJournal;
-using Quenmoor::UISpriteRecord;
 
 class AtlasTest : public spriteengine::Suite
 {

@@ -11,16 +11,16 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using spriteengine::MaterialOver;
-using spriteengine::PlainShader;
-using spriteengine::Record;
-using spriteengine::Texture;
 using api::Vector4;
 using Quenmoor::PivotPoint;
 using Quenmoor::SpriteType;
 using Quenmoor::UIAtlas;
 using Quenmoor::UIAtlasSprite;
 using Quenmoor::UISpriteRecord;
+using spriteengine::MaterialOver;
+using spriteengine::PlainShader;
+using spriteengine::Record;
+using spriteengine::Texture;
 
 class AtlasSpriteTest : public spriteengine::Suite
 {

@@ -43,8 +43,7 @@ struct Lists
     bool AllFinite()
     {
         for (int32_t i = 0; i < verts->count; ++i)
-            if (!std::isfinite(v(i).x) || !std::isfinite(v(i).y) || !std::isfinite(uv(i).x) ||
-                !std::isfinite(uv(i).y))
+            if (!std::isfinite(v(i).x) || !std::isfinite(v(i).y) || !std::isfinite(uv(i).x) || !std::isfinite(uv(i).y))
                 return false;
         return true;
     }
@@ -82,10 +81,7 @@ inline Quenmoor::UISpriteRecord* Record(const char* name, int32_t x, int32_t y, 
 class Suite : public uikitengine::Suite
 {
 protected:
-    Quenmoor::UIAtlas* Atlas(const char* name)
-    {
-        return Make(name)->AddComponent<Quenmoor::UIAtlas>();
-    }
+    Quenmoor::UIAtlas* Atlas(const char* name) { return Make(name)->AddComponent<Quenmoor::UIAtlas>(); }
     // An atlas over a w x h texture with the given records.
     Quenmoor::UIAtlas* Atlas(const char* name, int32_t w, int32_t h,
                              std::initializer_list<Quenmoor::UISpriteRecord*> records)

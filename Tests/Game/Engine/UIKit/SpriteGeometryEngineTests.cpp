@@ -12,10 +12,6 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using spriteengine::MaterialOver;
-using spriteengine::PlainShader;
-using spriteengine::Record;
-using spriteengine::Texture;
 using api::Rect;
 using api::Vector4;
 using Quenmoor::FillDirection;
@@ -24,6 +20,10 @@ using Quenmoor::PartType;
 using Quenmoor::PivotPoint;
 using Quenmoor::SpriteType;
 using Quenmoor::UITextureWidget;
+using spriteengine::MaterialOver;
+using spriteengine::PlainShader;
+using spriteengine::Record;
+using spriteengine::Texture;
 
 class SpriteGeometryTest : public spriteengine::Suite
 {

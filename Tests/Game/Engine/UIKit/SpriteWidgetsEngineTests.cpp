@@ -16,10 +16,6 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using spriteengine::MaterialOver;
-using spriteengine::PlainShader;
-using spriteengine::Record;
-using spriteengine::Texture;
 using api::Rect;
 using api::Vector2;
 using api::Vector4;
@@ -30,6 +26,10 @@ using Quenmoor::UIAtlasSprite;
 using Quenmoor::UISprite2D;
 using Quenmoor::UISpriteFlipbook;
 using Quenmoor::UITextureWidget;
+using spriteengine::MaterialOver;
+using spriteengine::PlainShader;
+using spriteengine::Record;
+using spriteengine::Texture;
 
 class SpriteWidgetsTest : public spriteengine::Suite
 {
