@@ -8,6 +8,11 @@
 #include "Game/UIKit/UI/UITextureWidget.h"
 #include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
 
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/Textures/Sprite.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -241,6 +246,56 @@ TEST_F(SpriteFlipbookTest, TheSamePrefixDoesNotRebuildTheList)
     EXPECT_EQ(book->get_frameCount(), 3);
     book->set_namePrefix(ZSTR("ru"));
     EXPECT_EQ(book->get_frameCount(), 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// An engine sprite of w x h pixels packed at (x, y) of a 64 x 64 texture.
+api::Sprite* EngineSprite(float x, float y, float w, float h)
+{
+    auto* sprite = static_cast<::Sprite*>(Produce(::Sprite::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    sprite->Reset();
+    ::Texture2D* texture = ::Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemTexture);
+    texture->InitTexture(64, 64, kTexFormatRGBA32);
+    sprite->SetRect(Rectf(0, 0, w, h));
+    sprite->SetPixelsToUnits(100);
+    SpriteRenderData& data = sprite->GetRenderData();
+    data.texture = texture;
+    data.textureRect = Rectf(x, y, w, h);
+    return reinterpret_cast<api::Sprite*>(ToZelkor(GetOrCreateScriptObjectOf(sprite)));
+}
+
+TEST_F(SpriteWidgetsTest, AnEngineSpriteDrawsItsPackedRectangleAndAPendingSpriteTakesOverAtTheNextFrame)
+{
+    auto* widget = Make("Sprite2D")->AddComponent<UISprite2D>();
+    widget->pivot = PivotPoint::BottomLeft;
+    widget->SetSize(16, 8);
+    api::Sprite* first = EngineSprite(16, 32, 16, 8);
+    widget->set_spriteAsset(first);
+    widget->Fill(lists.verts, lists.uvs, lists.cols);
+    ASSERT_EQ(lists.count(), 4);
+    EXPECT_FLOAT_EQ(lists.uv(0).x, 0.25f);
+    EXPECT_FLOAT_EQ(lists.uv(0).y, 0.5f);
+    EXPECT_FLOAT_EQ(lists.uv(2).x, 0.5f);
+    EXPECT_FLOAT_EQ(lists.uv(2).y, 0.625f);
+
+    api::Sprite* second = EngineSprite(0, 0, 31, 20);
+    widget->pendingSprite = second;
+    widget->OnFrame();
+    EXPECT_EQ(widget->get_spriteAsset(), second);
+    EXPECT_EQ(widget->pendingSprite.Get(), nullptr);
+    widget->AlignToPixels();
+    EXPECT_EQ(widget->width, 32);
+    EXPECT_EQ(widget->height, 20);
+    // A sliced sprite with a border keeps its size.
+    widget->type = SpriteType::Sliced;
+    widget->border = Vector4(2, 2, 2, 2);
+    widget->SetSize(50, 50);
+    widget->AlignToPixels();
+    EXPECT_EQ(widget->width, 50);
 }
 
 } // namespace
