@@ -96,6 +96,15 @@ TEST_F(SpriteWidgetsTest, ATextureWidgetWithoutTextureOrMaterialDrawsNothing)
     ASSERT_EQ(lists.count(), 4);
     EXPECT_FLOAT_EQ(lists.uv(0).x, 0.25f);
     EXPECT_FLOAT_EQ(lists.uv(2).x, 0.75f);
+
+    // A scrolling texture repeats: its rectangle may reach past 1.
+    auto* scrolling = Make("Scrolling")->AddComponent<Quenmoor::UIScrollingTexture>();
+    scrolling->texture = Texture(16, 16);
+    scrolling->uvRect = Rect(0.5f, 0, 2, 1);
+    lists.Clear();
+    scrolling->Fill(lists.verts, lists.uvs, lists.cols);
+    ASSERT_EQ(lists.count(), 4);
+    EXPECT_FLOAT_EQ(lists.uv(2).x, 2.5f);
 }
 
 TEST_F(SpriteWidgetsTest, ANewTextureOfTheOnlyWidgetInItsDrawCallGoesStraightToTheDrawCall)
