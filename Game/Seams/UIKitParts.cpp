@@ -10,8 +10,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlasSprite, "", "UIAtlasSprite", "Game") {}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
 {
     using Quenmoor::UIPressButton;
@@ -25,14 +23,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
     b.Sealed();
     ZELKOR_FIELD(text, Public);
     ZELKOR_METHOD(set_text);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlas, "", "UIAtlas", "Game")
-{
-    using Quenmoor::UIAtlas;
-    b.Sealed();
-    ZELKOR_FIELD(replacement, Public);
-    ZELKOR_METHOD(set_replacement);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
@@ -70,32 +60,6 @@ void UIPressButton::Ctor()
 {
     ZelkorBehaviour::Ctor();
     onClick = System::Collections::Generic::List<EventDelegate*>::New();
-}
-
-} // namespace Quenmoor
-
-namespace Quenmoor
-{
-
-void UIAtlasSprite::OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
-                           UiKitList<OrvexEngine::Color32>* cols)
-{
-    int32_t start = zelkor::NotNull(verts)->count;
-    FillQuad(verts, uvs, cols);
-    if (afterFill)
-        afterFill->Invoke(this, start, verts, uvs, cols);
-}
-
-void UIAtlasSprite::FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
-                             UiKitList<OrvexEngine::Color32>* cols)
-{
-    static const float kCorners[4][2] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
-    for (const auto& corner : kCorners)
-    {
-        zelkor::NotNull(verts)->Add(OrvexEngine::Vector3(corner[0] * float(width), corner[1] * float(height), 0.0f));
-        zelkor::NotNull(uvs)->Add(OrvexEngine::Vector2(corner[0], corner[1]));
-        zelkor::NotNull(cols)->Add(OrvexEngine::Color32(255, 255, 255, 255));
-    }
 }
 
 } // namespace Quenmoor

@@ -11,6 +11,8 @@
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
@@ -38,24 +40,6 @@ SeamJournal& UIKitJournal();
 // "UIElement.SetStrength <value>".
 void SetWidgetStrength(UIElement* panel, float value);
 
-// An atlas sprite: its fill emits one quad, four white vertices in the
-// order (0, 0), (0, 1), (1, 1), (1, 0), then runs the after-fill callback.
-class UIAtlasSprite : public UIElement
-{
-    ZELKOR_CLASS(UIAtlasSprite, UIElement)
-
-    void Fill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
-              UiKitList<OrvexEngine::Color32>* cols) override
-    {
-        OnFill(verts, uvs, cols);
-    }
-    virtual void OnFill(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
-                        UiKitList<OrvexEngine::Color32>* cols);
-    // The sprite's own fill, without the post-fill callback.
-    void FillQuad(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<OrvexEngine::Vector2>* uvs,
-                  UiKitList<OrvexEngine::Color32>* cols);
-};
-
 // A press button of the kit: its click list.
 class UIPressButton final : public OrvexEngine::ZelkorBehaviour
 {
@@ -78,16 +62,6 @@ class UILabel final : public OrvexEngine::ZelkorBehaviour
 
 // A reference atlas or font: an indirection the screens draw with, pointed
 // at a real one by the screen manager at start-up.
-class UIAtlas final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIAtlas, OrvexEngine::ZelkorBehaviour)
-
-    void set_replacement(UIAtlas* value) { replacement = value; }
-    UIAtlas* get_replacement() { return replacement.Get(); }
-
-    zelkor::EngineRef<UIAtlas> replacement;
-};
-
 class UIFont final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIFont, OrvexEngine::ZelkorBehaviour)

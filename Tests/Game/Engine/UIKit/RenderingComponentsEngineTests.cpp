@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Math/Vector4.h"
+#include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,10 @@ protected:
 TEST_F(RenderingComponentsTest, AVerticalGradientPutsColourAOnTheSecondAndThirdVerticesOnly)
 {
     auto* sprite = Make("Gradient")->AddComponent<GradientSprite>();
+    auto* atlas = Make("Atlas")->AddComponent<Quenmoor::UIAtlas>();
+    atlas->set_atlasMaterial(spriteengine::MaterialOver(spriteengine::Texture(8, 8)));
+    atlas->sprites->Add(spriteengine::Record("white", 0, 0, 8, 8));
+    sprite->set_atlas(atlas);
     sprite->changed = false;
     sprite->SetColors(Color(1, 0, 0, 1), Color(0, 0, 1, 1));
     EXPECT_TRUE(sprite->changed);
