@@ -6,7 +6,7 @@
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -195,9 +195,9 @@ protected:
         else
             m_Made.push_back(object);
         auto* panel = object->AddComponent<UIPanel>();
-        panel->clipping = true;
-        panel->clipSize = size;
-        panel->clipSoftness = softness;
+        panel->clipping = Quenmoor::UIClipMode::SoftEdge;
+        panel->set_baseClipRegion(api::Vector4(0, 0, size.x, size.y));
+        panel->set_softEdge(softness);
         return panel;
     }
     // One white quad from -half to half in the panel's space, uploaded under
@@ -307,7 +307,7 @@ TEST_F(KitShaderTest, ADrawCallTakesTheVariantForItsClipDepthWithItsClipValues)
     for (const auto& c : cases)
     {
         UIPanel* panel = ClippingPanel(Vector2(100, 100), Vector2(0, 0));
-        panel->clipping = c.depth > 0;
+        panel->clipping = c.depth > 0 ? Quenmoor::UIClipMode::SoftEdge : Quenmoor::UIClipMode::None;
         for (int level = 1; level < c.depth; ++level)
             panel = ClippingPanel(Vector2(100, 100), Vector2(0, 0), panel);
         UIDrawCall* call = Quad(panel, 10);
