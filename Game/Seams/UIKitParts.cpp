@@ -66,14 +66,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIAtlas, "", "UIAtlas", "Game")
     ZELKOR_METHOD(set_replacement);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
-{
-    using Quenmoor::UIFont;
-    b.Sealed();
-    ZELKOR_FIELD(replacement, Public);
-    ZELKOR_METHOD(set_replacement);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 {
     using Quenmoor::UIFillBar;

@@ -137,16 +137,6 @@ class UIAtlas final : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<UIAtlas> replacement;
 };
 
-class UIFont final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIFont, OrvexEngine::ZelkorBehaviour)
-
-    void set_replacement(UIFont* value) { replacement = value; }
-    UIFont* get_replacement() { return replacement.Get(); }
-
-    zelkor::EngineRef<UIFont> replacement;
-};
-
 // The kit's child helpers.
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour
 {

@@ -1,6 +1,7 @@
 // The screen manager's device variants: which atlas and font each reference
 // points at on this device.
 #include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIFont.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -113,7 +114,7 @@ void ScreenManagerBase::ApplyFontVariant(FontVariant* variant)
     OrvexEngine::GameObject* prefab = LoadPrefab(variant->replacementPath);
     if (!prefab)
         return;
-    variant->font->set_replacement(prefab->GetComponent<UIFont>());
+    variant->font->set_substitute(prefab->GetComponent<UIFont>());
 }
 
 } // namespace Quenmoor
