@@ -31,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BitmapFontData, "", "BMFont", "Game")
     ZELKOR_FIELD(spriteName, Private);
     ZELKOR_FIELD(glyphs, Private);
     ZELKOR_FIELD(glyphByIndex, Private).NotSerialized();
+    ZELKOR_FIELD(glyphByLowCode, Private).NotSerialized();
     ZELKOR_METHOD(Ctor);
 }
 
@@ -128,16 +129,22 @@ BitmapGlyph* BitmapFontData::GetGlyph(int32_t code, bool createIfMissing)
         glyphByIndex = zelkor::New<Dictionary<int32_t, BitmapGlyph*>>();
     if (glyphByIndex->Count() == 0)
     {
+        glyphByLowCode = System::Array<BitmapGlyph*>::New(kLowCodes);
         // The first glyph of a code wins when asset data repeats one.
         for (int32_t i = 0; i < glyphs->Count(); ++i)
         {
             BitmapGlyph* glyph = (*glyphs)[i];
             if (glyph && !glyphByIndex->ContainsKey(glyph->index))
+            {
                 glyphByIndex->Add(glyph->index, glyph);
+                if (glyph->index >= 0 && glyph->index < kLowCodes)
+                    (*glyphByLowCode)[glyph->index] = glyph;
+            }
         }
     }
-    BitmapGlyph* found = nullptr;
-    if (glyphByIndex->TryGetValue(code, found))
+    const bool low = code >= 0 && code < kLowCodes && glyphByLowCode;
+    BitmapGlyph* found = low ? (*glyphByLowCode)[code] : nullptr;
+    if (found || (!low && glyphByIndex->TryGetValue(code, found)))
         return found;
     if (!createIfMissing)
         return nullptr;
@@ -145,6 +152,8 @@ BitmapGlyph* BitmapFontData::GetGlyph(int32_t code, bool createIfMissing)
     found->index = code;
     glyphs->Add(found);
     glyphByIndex->Add(code, found);
+    if (low)
+        (*glyphByLowCode)[code] = found;
     return found;
 }
 
@@ -152,6 +161,7 @@ void BitmapFontData::Clear()
 {
     if (glyphByIndex)
         glyphByIndex->Clear();
+    glyphByLowCode = nullptr;
     if (glyphs)
         glyphs->Clear();
 }

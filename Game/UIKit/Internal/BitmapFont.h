@@ -6,6 +6,7 @@
 #include "Game/UIKit/UI/UIFontAtlasSeam.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -61,6 +62,10 @@ class BitmapFontData final : public System::Object
     System::Collections::Generic::List<BitmapGlyph*>* glyphs = nullptr;
     // Built from glyphs on the first lookup; not stored.
     System::Collections::Generic::Dictionary<int32_t, BitmapGlyph*>* glyphByIndex = nullptr;
+    // The same lookup for the first codes, built with the map: the layout
+    // asks for a glyph at every character.
+    System::Array<BitmapGlyph*>* glyphByLowCode = nullptr;
+    static constexpr int32_t kLowCodes = 256;
 };
 
 class BitmapSymbol final : public System::Object

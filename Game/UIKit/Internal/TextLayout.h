@@ -16,6 +16,8 @@
 #include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Text/Font.h"
 
+#include <cmath>
+
 namespace Quenmoor
 {
 
@@ -155,6 +157,9 @@ public:
     static float UnitWidth(System::String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
                            BitmapSymbol*& symbol);
     static UiKitList<OrvexEngine::Color>* ColorStack();
+    // Whether a unit ending at x passes the wrap width, x rounded half to
+    // even (the default rounding mode: no library rounding in the hot loop).
+    static bool PastWrap(float end) { return std::nearbyint(end) > float(wrapWidth); }
 
 private:
     static OrvexEngine::CharacterInfo charInfoScratch;

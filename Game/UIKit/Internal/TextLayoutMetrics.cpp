@@ -325,7 +325,7 @@ Vector2 UIText::MeasureText(String* text)
             previous = code;
         }
         i += units - 1;
-        if (float(Mathf::RoundToInt(x + w)) > float(wrapWidth))
+        if (PastWrap(x + w))
         {
             if (x > maxWidth)
                 maxWidth = x - charSpacing;

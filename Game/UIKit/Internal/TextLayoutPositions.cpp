@@ -32,7 +32,7 @@ void EndLine(UiKitList<Vector3>* list, int32_t& first, float x)
 
 bool Overflows(float end)
 {
-    return float(Mathf::RoundToInt(end)) > float(UIText::wrapWidth);
+    return UIText::PastWrap(end);
 }
 
 void AddRect(UiKitList<Vector3>* list, float left, float right, float bottom, float top)

@@ -23,12 +23,39 @@ using System::Text::StringBuilder;
 namespace
 {
 
-void Copy(StringBuilder* builder, String* text, int32_t from, int32_t toInclusive)
+// The builder's text is not readable without a copy, so Wrap keeps its
+// last character beside it.
+struct LineOut
 {
-    const char16_t* chars = text->Chars();
-    for (int32_t k = from; k <= toInclusive; ++k)
-        builder->Append(chars[k]);
-}
+    StringBuilder* builder;
+    char16_t last = 0;
+
+    void Copy(String* text, int32_t from, int32_t toInclusive)
+    {
+        const char16_t* chars = text->Chars();
+        for (int32_t k = from; k <= toInclusive; ++k)
+            builder->Append(chars[k]);
+        if (toInclusive >= from)
+            last = chars[toInclusive];
+    }
+    void Append(char16_t ch)
+    {
+        builder->Append(ch);
+        last = ch;
+    }
+    // BreakLine, or TurnTrailingSpaceIntoBreak when the count is kept.
+    void Break(bool keepCharacterCount)
+    {
+        const int32_t n = builder->Length();
+        if (n >= 2 && UIText::IsSpaceCharacter(last))
+        {
+            builder->set_Length(n - 1);
+            Append(u'\n');
+        }
+        else if (!keepCharacterCount)
+            Append(u'\n');
+    }
+};
 
 } // namespace
 
@@ -80,7 +107,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     if (!lineBuilder)
         lineBuilder = zelkor::New<StringBuilder>();
     StringBuilderUtil::Clear(lineBuilder);
-    StringBuilder* out = lineBuilder;
+    LineOut out{lineBuilder};
 
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
@@ -104,9 +131,9 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                 break;
             remaining = float(wrapWidth);
             if (start < offset)
-                Copy(out, text, start, offset);
+                out.Copy(text, start, offset);
             else
-                out->Append(u'\n');
+                out.Append(u'\n');
             lineIsEmpty = true;
             ++lineCount;
             start = offset + 1;
@@ -137,16 +164,16 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         if (space && !eastern && start < offset)
         {
             const bool dropSpace = lineCount == maxLines && remaining <= 0;
-            Copy(out, text, start, dropSpace ? offset - 1 : offset);
+            out.Copy(text, start, dropSpace ? offset - 1 : offset);
             lineIsEmpty = false;
             start = offset + 1;
             previous = ch;
         }
-        if (Mathf::RoundToInt(remaining) < 0)
+        if (std::nearbyint(remaining) < 0.0f)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
-                Copy(out, text, start, offset - 1);
+                out.Copy(text, start, offset - 1);
                 if (!space && !eastern)
                     fits = false;
                 if (lineCount++ == maxLines)
@@ -154,10 +181,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                     stopped = true;
                     break;
                 }
-                if (keepCharacterCount)
-                    TurnTrailingSpaceIntoBreak(out);
-                else
-                    BreakLine(out);
+                out.Break(keepCharacterCount);
                 lineIsEmpty = true;
                 previous = 0;
                 // A kept count keeps the space: it starts the next line.
@@ -179,10 +203,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                 offset = start - 1;
                 previous = 0;
                 ++lineCount;
-                if (keepCharacterCount)
-                    TurnTrailingSpaceIntoBreak(out);
-                else
-                    BreakLine(out);
+                out.Break(keepCharacterCount);
                 continue;
             }
         }
@@ -198,8 +219,8 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         }
     }
     if (!stopped && start < offset)
-        Copy(out, text, start, std::min(offset, length) - 1);
-    result = out->ToString();
+        out.Copy(text, start, std::min(offset, length) - 1);
+    result = out.builder->ToString();
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
@@ -410,7 +431,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
             float top = -(y + float(symbol->get_offsetY()) * scale);
             float bottom = top - float(symbol->get_height()) * scale;
             const float advance = float(symbol->get_advance()) * scale;
-            if (float(Mathf::RoundToInt(x + advance)) > float(wrapWidth))
+            if (PastWrap(x + advance))
             {
                 if (x == 0)
                 {
@@ -472,7 +493,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         if (charSpacing < 0)
             w += charSpacing;
         float penBefore = x;
-        if (float(Mathf::RoundToInt(x + w)) > float(wrapWidth))
+        if (PastWrap(x + w))
         {
             if (x == 0)
             {
