@@ -6,9 +6,12 @@
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 namespace
@@ -388,6 +391,107 @@ TEST_F(TextLayoutTest, TheCaretAndSelectionFollowTheLines)
     UIText::BuildCaretAndSelection(U(u"ab"), 0, 2, caret, verts);
     EXPECT_FLOAT_EQ((*caret)[0].x, 59) << "the caret moves with its centred line";
     EXPECT_FLOAT_EQ((*verts)[0].x, 40);
+}
+
+
+// The engine font's character records from a table: a test binding of the
+// font's internal calls.
+std::map<char16_t, api::CharacterInfo>& Records()
+{
+    static std::map<char16_t, api::CharacterInfo> s_Records;
+    return s_Records;
+}
+int g_RecordReads = 0;
+int g_Requests = 0;
+
+void CreateFont(api::Font* self, String*)
+{
+    self->m_CachedPtr = self; // alive for the engine references
+}
+bool ReadRecord(api::Font*, char16_t c, api::CharacterInfo& info, int32_t, api::FontStyle)
+{
+    ++g_RecordReads;
+    const auto found = Records().find(c);
+    if (found == Records().end())
+        return false;
+    info = found->second;
+    return true;
+}
+void Request(api::Font*, String*, int32_t, api::FontStyle)
+{
+    ++g_Requests;
+}
+
+template <class F> void Bind(const char* name, F* function)
+{
+    zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
+}
+
+api::CharacterInfo Record(int32_t ascent, float y, float width, float height, float advance)
+{
+    api::CharacterInfo info;
+    info.ascent = ascent;
+    info.vert = api::Rect(0, y, width, height);
+    info.uv = api::Rect(0.25f, 0.5f, 0.125f, 0.25f);
+    info.width = advance;
+    return info;
+}
+
+class DynamicFontTest : public TextLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        TextLayoutTest::SetUp();
+        Bind("OrvexEngine.Font::Internal_CreateFont", &CreateFont);
+        Bind("OrvexEngine.Font::GetCharacterInfo", &ReadRecord);
+        Bind("OrvexEngine.Font::RequestCharactersInTexture", &Request);
+        Records().clear();
+        g_RecordReads = 0;
+        g_Requests = 0;
+        engineFont = zelkor::New<api::Font>();
+        UIText::currentBitmapFont = nullptr;
+        UIText::currentDynamicFont = engineFont;
+    }
+    api::Font* engineFont = nullptr;
+};
+
+TEST_F(DynamicFontTest, WithBothFontsOnlyTheBitmapFontIsAsked)
+{
+    Records()[u'a'] = Record(12, 0, 6, -10, 6);
+    UIText::currentBitmapFont = font;
+    UIText::ComputeFinalMetrics(false);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('a', 0), 10);
+    ASSERT_NE(UIText::FetchGlyph('a', 0), nullptr);
+    EXPECT_FLOAT_EQ(UIText::scratchGlyph.corner1.x, 10);
+    UIText::RequestGlyphs(U(u"abc"));
+    EXPECT_EQ(g_RecordReads, 0);
+    EXPECT_EQ(g_Requests, 0);
+}
+
+TEST_F(DynamicFontTest, TheBaselineComesFromTheParenthesisThenTheLetterAOrIsZero)
+{
+    UIText::baselineOffset = 7;
+    UIText::ComputeFinalMetrics();
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 0) << "neither ')' nor 'A' can be read";
+
+    Records()[u')'] = Record(0, 0, 4, -12, 5);
+    Records()[u'A'] = Record(12, 0, 8, -10, 8);
+    UIText::ComputeFinalMetrics();
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 15) << "')' has a top of 0: 12 + (2 + 16 - 12) / 2 from 'A'";
+
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('A', 'A'), 8) << "no kerning";
+    {
+        Quenmoor::GlyphQuad* g = UIText::FetchGlyph('A', 0);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->corner0, Vector2(0, -3));
+        EXPECT_EQ(g->corner1, Vector2(8, -13));
+        EXPECT_EQ(g->uv1, Vector2(0.25f, 0.5f));
+        EXPECT_EQ(g->uv3, Vector2(0.375f, 0.75f));
+    }
+    UIText::pixelRatio = 2;
+    UIText::ComputeFinalMetrics(false);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('A', 0), 16) << "asked at 8 pixels and scaled back up";
 }
 
 } // namespace
