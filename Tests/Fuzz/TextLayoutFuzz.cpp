@@ -30,7 +30,6 @@ using System::String;
 namespace
 {
 
-
 void Seed(OrvexFuzzCorpus* corpus, const std::string& settings, std::u16string_view text)
 {
     std::string bytes = settings;

@@ -93,8 +93,8 @@ bool StartRig()
     g_Texts = System::Array<System::String*>::New(kTexts);
     for (int i = 0; i < kTexts; ++i)
     {
-        const std::string text = "Player " + std::to_string(i) + " collected " + std::to_string(i * 37 % 9973) +
-                                 " coins and ran far today";
+        const std::string text =
+            "Player " + std::to_string(i) + " collected " + std::to_string(i * 37 % 9973) + " coins and ran far today";
         (*g_Texts)[i] = System::String::New(text);
     }
     g_Verts = UiKitList<api::Vector3>::New();
@@ -209,9 +209,10 @@ bool StartAndSettle()
 
 void Serve(int commands, int answers)
 {
-    gamebench::ServePasses(commands, answers, &StartAndSettle, [](char command) -> void (*)() {
-        return command == 'l' ? &Layout : command == 'p' ? &Plain : &Generator;
-    });
+    gamebench::ServePasses(commands, answers, &StartAndSettle,
+                           [](char command) -> void (*)() {
+                               return command == 'l' ? &Layout : command == 'p' ? &Plain : &Generator;
+                           });
 }
 
 const gamebench::EngineChild& EnsureChild()

@@ -117,6 +117,7 @@ void BitmapGlyph::Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
 
 void BitmapFontData::Ctor()
 {
+    charSize = 16;
     glyphs = List<BitmapGlyph*>::New();
     glyphByIndex = zelkor::New<Dictionary<int32_t, BitmapGlyph*>>();
 }

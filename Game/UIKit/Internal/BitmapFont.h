@@ -54,7 +54,7 @@ class BitmapFontData final : public System::Object
     void Clear();
     void Trim(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax);
 
-    int32_t charSize = 16;
+    int32_t charSize = 0;
     int32_t baseOffset = 0;
     int32_t textureWidth = 0;
     int32_t textureHeight = 0;

@@ -113,9 +113,8 @@ bool UIText::ParseMarkupCode(String* text, int32_t& index, UiKitList<Color>* col
         }
         if (IsHexDigit(chars[i + 1]) && IsHexDigit(chars[i + 2]))
         {
-            markupAlpha = Mathf::Clamp01(float(UiKitMath::HexDigitValue(chars[i + 1]) * 16 +
-                                               UiKitMath::HexDigitValue(chars[i + 2])) /
-                                         255.0f);
+            markupAlpha = Mathf::Clamp01(
+                float(UiKitMath::HexDigitValue(chars[i + 1]) * 16 + UiKitMath::HexDigitValue(chars[i + 2])) / 255.0f);
             index = i + 4;
             return true;
         }

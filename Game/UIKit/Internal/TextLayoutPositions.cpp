@@ -206,7 +206,8 @@ void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, Ui
     int32_t previous = 0;
     const int32_t length = text->Length();
 
-    auto endLine = [&](int32_t i, float bottom, float top) {
+    auto endLine = [&](int32_t i, float bottom, float top)
+    {
         if (caretInUse && caretPlaced)
         {
             EndLine(caret, caretFirst, x);

@@ -329,8 +329,7 @@ void AddQuadVerts(UiKitList<Vector3>* verts, float left, float right, float y0, 
 
 } // namespace
 
-void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs,
-                          UiKitList<Color32>* colors)
+void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
 {
     if (!text || text->Length() == 0 || !verts)
         return;
@@ -375,11 +374,13 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
     const bool aligning = lineAlignment != LineAlignment::Left;
     bool endedEarly = false;
 
-    auto gradientAt = [&](float cornerY) {
+    auto gradientAt = [&](float cornerY)
+    {
         const float t = S != 0 ? (cornerY / scale + S) / S : 0.0f;
         return Color32(Color::Lerp(s.gLow, s.gHigh, t));
     };
-    auto wrapLine = [&]() {
+    auto wrapLine = [&]()
+    {
         if (aligning && verts->count > firstVertex)
             AlignLine(verts, firstVertex, x - charSpacing);
         firstVertex = verts->count;
@@ -405,8 +406,8 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         if (parseMarkup)
         {
             int32_t next = i;
-            if (ParseMarkupCode(text, next, stack, premultiplyAlpha, scriptMode, bold, italic, underline,
-                                strikethrough, ignoreTint))
+            if (ParseMarkupCode(text, next, stack, premultiplyAlpha, scriptMode, bold, italic, underline, strikethrough,
+                                ignoreTint))
             {
                 const Color top = (*stack)[stack->count - 1];
                 Color c = ignoreTint ? top : Color(tintColor.r * top.r, tintColor.g * top.g, tintColor.b * top.b, 1);
@@ -551,11 +552,20 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
                 Color col = Color(s.c32) * 0.49f;
                 switch (g.channel)
                 {
-                case 1: col.b += 0.51f; break;
-                case 2: col.g += 0.51f; break;
-                case 4: col.r += 0.51f; break;
-                case 8: col.a += 0.51f; break;
-                default: break;
+                case 1:
+                    col.b += 0.51f;
+                    break;
+                case 2:
+                    col.g += 0.51f;
+                    break;
+                case 4:
+                    col.r += 0.51f;
+                    break;
+                case 8:
+                    col.a += 0.51f;
+                    break;
+                default:
+                    break;
                 }
                 for (int32_t k = 0; k < 4 * copies; ++k)
                     colors->Add(Color32(col));

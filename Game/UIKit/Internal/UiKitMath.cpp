@@ -1,8 +1,8 @@
 #include "Game/UIKit/Internal/UiKitMath.h"
 
 #include "Game/Seams/UIKitStaticHelpers.h"
-#include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/Seams/UIPanelServices.h"
+#include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 

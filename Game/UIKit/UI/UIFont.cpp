@@ -302,8 +302,8 @@ void UIFont::set_substitute(UIFont* value)
     // A longer loop would make every read of the chain run forever.
     if (value && value->LeadsTo(this))
     {
-        OrvexEngine::Debug::LogWarningWithContext(
-            ZSTR("UIFont: the substitute leads back to this font and is refused"), this);
+        OrvexEngine::Debug::LogWarningWithContext(ZSTR("UIFont: the substitute leads back to this font and is refused"),
+                                                  this);
         return;
     }
     if (substitute)

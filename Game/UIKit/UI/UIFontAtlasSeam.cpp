@@ -141,4 +141,13 @@ void UIFontAtlasSeam::ResetForTests()
 
 } // namespace Quenmoor
 
-ZELKOR_REGISTER_CLASS(Quenmoor::fontatlasdetail::AtlasEntrySeam, "", "UIFontAtlasEntrySeam", "Game") {}
+ZELKOR_REGISTER_CLASS(Quenmoor::fontatlasdetail::AtlasEntrySeam, "", "UIFontAtlasEntrySeam", "Game")
+{
+    using Quenmoor::fontatlasdetail::AtlasEntrySeam;
+    b.Sealed();
+    ZELKOR_FIELD(sprites, Public);
+    ZELKOR_FIELD(textureWidth, Public);
+    ZELKOR_FIELD(textureHeight, Public);
+    ZELKOR_FIELD(material, Public);
+    ZELKOR_FIELD(premultiplied, Public);
+}

@@ -107,7 +107,7 @@ TEST_F(TextLayoutTest, TheVisibleTailCountsEveryCharacterAndKeepsAPairWhole)
     UIText::wrapWidth = 35;
     EXPECT_EQ(UIText::FindVisibleTailStart(U(u"abcdef")), 3);
     EXPECT_EQ(UIText::FindVisibleTailStart(U(u"abc\x01"
-                                              u"def")),
+                                             u"def")),
               3)
         << "a zero-width character is an entry of its own";
     EXPECT_EQ(std::u16string(UIText::VisibleTail(U(u"abcdef"))->View()), u"def");
@@ -123,13 +123,15 @@ TEST_F(TextLayoutTest, TheVisibleTailCountsEveryCharacterAndKeepsAPairWhole)
 
 TEST_F(TextLayoutTest, MarkupCodesAreParsedEncodedAndStripped)
 {
-    auto parse = [](const char16_t* text, UiKitList<Color>* stack, bool premultiply, int32_t& index) {
+    auto parse = [](const char16_t* text, UiKitList<Color>* stack, bool premultiply, int32_t& index)
+    {
         int32_t script = 0;
         bool b = false, i = false, u = false, s = false, c = false;
         index = 0;
         return UIText::ParseMarkupCode(U(text), index, stack, premultiply, script, b, i, u, s, c);
     };
-    auto stackOf = [](std::initializer_list<Color> colours) {
+    auto stackOf = [](std::initializer_list<Color> colours)
+    {
         auto* stack = UiKitList<Color>::New();
         for (const Color& c : colours)
             stack->Add(c);
@@ -144,7 +146,8 @@ TEST_F(TextLayoutTest, MarkupCodesAreParsedEncodedAndStripped)
     };
     const Case cases[] = {
         {"closing colour over the bottom colour only",
-         [&] {
+         [&]
+         {
              auto* stack = stackOf({Color(1, 1, 1, 1)});
              int32_t index = 0;
              const bool ok = parse(u"[-]x", stack, false, index);
@@ -152,24 +155,32 @@ TEST_F(TextLayoutTest, MarkupCodesAreParsedEncodedAndStripped)
          },
          "1 3 1"},
         {"lower-case hex is a colour",
-         [&] {
+         [&]
+         {
              int32_t index = 0;
              const bool ok = parse(u"[ff00aa]", nullptr, false, index);
              return std::to_string(ok) + " " + std::to_string(index);
          },
          "1 8"},
-        {"a G is no colour", [&] { int32_t index = 0; return std::to_string(parse(u"[FG0000]", nullptr, false, index)); },
+        {"a G is no colour",
+         [&]
+         {
+             int32_t index = 0;
+             return std::to_string(parse(u"[FG0000]", nullptr, false, index));
+         },
          "0"},
         {"a G prints as text", [&] { return text(UIText::StripSymbols(U(u"[FG0000]x"))); }, "[FG0000]x"},
         {"alpha 80",
-         [&] {
+         [&]
+         {
              int32_t index = 0;
              const bool ok = parse(u"[80]", nullptr, false, index);
              return std::to_string(ok && UIText::markupAlpha == 128.0f / 255.0f) + " " + std::to_string(index);
          },
          "1 4"},
         {"premultiplied red over alpha 0.5",
-         [&] {
+         [&]
+         {
              auto* stack = stackOf({Color(1, 1, 1, 1), Color(1, 1, 1, 0.5f)});
              int32_t index = 0;
              parse(u"[FF0000]", stack, true, index);
@@ -251,7 +262,8 @@ TEST_F(TextLayoutTest, AKeptCharacterCountKeepsASpaceWhereTheLineOverflows)
 
 TEST_F(TextLayoutTest, AlignmentShiftsOrSpreadsALine)
 {
-    auto line = [&](int32_t quads, float width) {
+    auto line = [&](int32_t quads, float width)
+    {
         verts->Clear();
         for (int32_t q = 0; q < quads; ++q)
         {
@@ -311,7 +323,8 @@ TEST_F(TextLayoutTest, GeometryPrintsOneQuadPerGlyphWithStylesAndLines)
     colors->Clear();
     UIText::FillGeometry(U(u"[ff0000]a[-]b"), verts, nullptr, colors);
     ASSERT_EQ(colors->count, 8);
-    auto rgba = [](Color32 c) { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a); };
+    auto rgba = [](Color32 c)
+    { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a); };
     EXPECT_EQ(rgba((*colors)[0]), "255 0 0 255");
     EXPECT_EQ(rgba((*colors)[4]), "255 255 255 255") << "the closing code pops the colour";
 
@@ -392,7 +405,6 @@ TEST_F(TextLayoutTest, TheCaretAndSelectionFollowTheLines)
     EXPECT_FLOAT_EQ((*caret)[0].x, 59) << "the caret moves with its centred line";
     EXPECT_FLOAT_EQ((*verts)[0].x, 40);
 }
-
 
 // The engine font's character records from a table: a test binding of the
 // font's internal calls.
