@@ -1,6 +1,5 @@
 #include "Game/UIKit/UI/UIFont.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIFontLabelSeam.h"
 
@@ -522,16 +521,6 @@ bool UIFont::ReferencesSprite(String* name)
             if (BitmapSymbol* symbol = (*symbols)[i]; symbol && String::Equals(symbol->spriteName, name))
                 return true;
     return false;
-}
-
-// The labels stand-in has no font: the refresh is recorded.
-void UIFontLabelSeam::RefreshLabelsRelatedTo(UIFont* font)
-{
-    if (UIKitJournal().IsRecording())
-    {
-        String* name = font ? font->get_name() : nullptr;
-        UIKitJournal().Record("UILabel.RefreshFor " + (name ? name->ToUtf8() : std::string()));
-    }
 }
 
 } // namespace Quenmoor
