@@ -1,7 +1,9 @@
 // The text layout over a generated bitmap font (every glyph 10 wide, 16
 // high): metrics, measuring, markup codes, wrapping, glyph geometry and
 // character positions, read back from the caller's lists.
+#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
@@ -404,6 +406,36 @@ TEST_F(TextLayoutTest, TheCaretAndSelectionFollowTheLines)
     UIText::BuildCaretAndSelection(U(u"ab"), 0, 2, caret, verts);
     EXPECT_FLOAT_EQ((*caret)[0].x, 59) << "the caret moves with its centred line";
     EXPECT_FLOAT_EQ((*verts)[0].x, 40);
+}
+
+TEST_F(TextLayoutTest, AnEmoticonIsOneUnitOfItsSpritesAdvance)
+{
+    auto* atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
+    auto* sprite = zelkor::New<Quenmoor::UIFontAtlasSeam::Sprite>();
+    sprite->name = String::New("smile");
+    sprite->width = 12;
+    sprite->height = 12;
+    Quenmoor::UIFontAtlasSeam::DefineSprite(atlas, sprite);
+    Quenmoor::UIFontAtlasSeam::SetTexture(atlas, 64, 64);
+    font->set_sourceAtlas(atlas);
+    font->DefineSymbol(String::New(":)"), String::New("smile"));
+    UIText::parseMarkup = true;
+    UIText::emoticonStyle = Quenmoor::EmoticonStyle::Plain;
+    UIText::tintColor = Color(1, 0, 0, 0.5f);
+    UIText::ComputeFinalMetrics();
+    ASSERT_TRUE(UIText::emoticonsActive);
+
+    EXPECT_EQ(UIText::MeasureText(U(u"a:)")), Vector2(22, 16));
+    UIText::FillGeometry(U(u"a:)"), verts, uvs, colors);
+    ASSERT_EQ(verts->count, 8);
+    EXPECT_EQ((*verts)[6], Vector3(22, 0, 0));
+    EXPECT_EQ((*colors)[4].r, 255) << "a plain emoticon is white";
+    EXPECT_EQ((*colors)[4].a, 127) << "with the text's alpha";
+
+    verts->Clear();
+    UIText::CollectCaretStops(U(u":)"), verts, indices);
+    ASSERT_EQ(indices->count, 2);
+    EXPECT_EQ((*indices)[1], 2) << "the stop after the emoticon follows its whole sequence";
 }
 
 // The engine font's character records from a table: a test binding of the
