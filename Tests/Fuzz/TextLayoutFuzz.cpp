@@ -1,199 +1,193 @@
-// Texts come from players and downloads, font records from asset data. The
-// input steers the layout's settings, mutates up to eight glyph records of
-// the generated font (placement, advance and kerning lists of any length)
-// and ends with a UTF-16 text (stray brackets and unpaired surrogates
-// included); the text runs through Wrap, FillGeometry, the caret stops,
-// boxes and selection, the nearest-character lookups and StripSymbols. No
-// crash, no raise; indices stay within the text, quads come in fours, and a
-// kept character count keeps the text's length.
-#include "Game/GameRegistration.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
+// Texts come from scripts and data: any UTF-16 units (unpaired surrogates,
+// NUL, rich-text tags, tabs and line breaks) laid out with any settings
+// over a fixed font and an output of any length write only inside the
+// output, and every vertex count and triangle index stays inside what was
+// written. The first 16 bytes pick the settings, the rest is the text.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Text/TextMeshGenerator.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
-#include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
-#include "Tests/Game/Services/Core/FakeHierarchy.h"
-#include "Tests/Game/Support/GameWorld.h"
-#include "Tests/Game/UIKit/GeneratedBitmapFont.h"
+#include "Tests/Runtime/Text/LayoutTestFont.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
-#include "Platform/ScriptRuntime/Zelkor.h"
-
+#include <cfloat>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-
-using OrvexEngine::Color32;
-using OrvexEngine::Vector2;
-using OrvexEngine::Vector3;
-using Quenmoor::UiKitList;
-using Quenmoor::UIText;
-using System::String;
+#include <vector>
 
 namespace
 {
-
-void Seed(OrvexFuzzCorpus* corpus, const std::string& settings, std::u16string_view text)
+void Check(bool condition)
 {
-    std::string bytes = settings;
-    for (char16_t unit : text)
-    {
-        bytes += char(unit & 0xFF);
-        bytes += char(unit >> 8);
-    }
-    OrvexFuzzAddSeed(corpus, bytes.data(), bytes.size());
-}
-
-struct Reader
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
-
-void Check(bool ok)
-{
-    if (!ok)
+    if (!condition)
         std::abort();
 }
 
-void MutateGlyphs(Reader& in, Quenmoor::BitmapFontData* data)
+int QuietConsole(int, const char*, va_list)
 {
-    const int32_t records = in.Byte() % 9;
-    for (int32_t r = 0; r < records; ++r)
+    return 0;
+}
+
+constexpr size_t kSettingBytes = 16;
+// Canary vertices after the output: nothing may write there.
+constexpr size_t kCanary = 8;
+
+float Extent(uint8_t byte)
+{
+    switch (byte % 5)
     {
-        const int32_t code = 32 + in.Byte() % 96;
-        Quenmoor::BitmapGlyph* glyph = data->GetGlyph(code, true);
-        glyph->width = int8_t(in.Byte());
-        glyph->height = int8_t(in.Byte());
-        glyph->offsetX = int8_t(in.Byte());
-        glyph->offsetY = int8_t(in.Byte());
-        glyph->advance = int8_t(in.Byte());
-        glyph->channel = in.Byte() % 17;
-        const int32_t entries = in.Byte() % 6;
-        glyph->kerning = entries ? System::Collections::Generic::List<int32_t>::New() : nullptr;
-        for (int32_t k = 0; k < entries; ++k)
-            glyph->kerning->Add(k % 2 == 0 ? 32 + in.Byte() % 96 : int8_t(in.Byte()));
+    case 0:
+        return 0.0f;
+    case 1:
+        return FLT_MAX;
+    case 2:
+        return -float(byte);
+    default:
+        return float(byte) * 1.5f;
     }
 }
 
-void Run(const uint8_t* bytes, size_t size)
+void LayOut(const uint8_t* settingsBytes, const std::vector<uint16_t>& text)
 {
-    gameworld::Reset();
-    Quenmoor::ResetGameStatics();
-    Reader in{bytes, size};
-    const uint8_t flags = in.Byte();
-    Quenmoor::UIFont* font = textfont::MakeCurrent(fakehierarchy::Make("font"));
-    // A symbol, so emoticons are laid out too.
-    auto* atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
-    auto* sprite = zelkor::New<Quenmoor::UIFontAtlasSeam::Sprite>();
-    sprite->name = String::New("smile");
-    sprite->width = 12;
-    sprite->height = 12;
-    Quenmoor::UIFontAtlasSeam::DefineSprite(atlas, sprite);
-    Quenmoor::UIFontAtlasSeam::SetTexture(atlas, 64, 64);
-    font->set_sourceAtlas(atlas);
-    font->DefineSymbol(String::New(":)"), String::New("smile"));
+    layouttest::LayoutTestFont font;
+    font.dynamic = (settingsBytes[0] & 1) != 0;
+    if (settingsBytes[0] & 2)
+        font.kerning.pairs = {{{'A', 'V'}, -2.0f}, {{'a', 'b'}, 1.5f}};
 
-    UIText::parseMarkup = (flags & 1) != 0;
-    const bool keep = (flags & 2) != 0;
-    UIText::emoticonStyle = Quenmoor::EmoticonStyle((flags >> 2) % 3);
-    UIText::lineAlignment = Quenmoor::LineAlignment((flags >> 4) % 5);
-    UIText::wrapWidth = 1 + int32_t(in.Byte()) * 2;
-    UIText::boxWidth = UIText::wrapWidth + in.Byte();
-    UIText::lineLimit = in.Byte() % 4;
-    UIText::extraCharSpacing = float(int8_t(in.Byte())) / 8.0f;
-    UIText::scale = 0.5f + float(in.Byte() % 4) * 0.25f;
-    MutateGlyphs(in, font->get_fontData());
-    UIText::ComputeFinalMetrics();
-
-    std::u16string units;
-    while (in.at + 1 < size)
+    // The output may be shorter than the text needs, or absent.
+    const size_t full = text.size() * 4 + 4;
+    size_t length = full;
+    switch (settingsBytes[1] % 4)
     {
-        const uint8_t low = in.Byte();
-        units += char16_t(low | (in.Byte() << 8));
+    case 0:
+        length = settingsBytes[2] % 12;
+        break;
+    case 1:
+        length = full > settingsBytes[2] ? full - settingsBytes[2] : 0;
+        break;
+    default:
+        break;
     }
-    String* text = String::FromUtf16(units);
-    const int32_t length = text->Length();
+    std::vector<UIVertex> output(length + kCanary, DefaultUIVertex());
+    std::memset(output.data() + length, 0xA5, kCanary * sizeof(UIVertex));
 
-    String* wrapped = nullptr;
-    const bool fits = UIText::Wrap(text, wrapped, keep);
-    Check(wrapped != nullptr);
-    if (keep && fits && UIText::lineLimit == 0 && length > 0)
-        Check(wrapped->Length() == length);
+    TextMeshGeneratorSettings settings;
+    settings.text = text.data();
+    settings.length = int(text.size());
+    settings.font = &font;
+    settings.size = int(int8_t(settingsBytes[3])) * 3;
+    settings.sizeScale = float(settingsBytes[4]) / 64.0f;
+    settings.extentsWidth = Extent(settingsBytes[5]);
+    settings.extentsHeight = Extent(settingsBytes[6]);
+    settings.richText = (settingsBytes[7] & 1) != 0;
+    settings.fontStyle = settingsBytes[7] >> 1 & 3;
+    settings.lineSpacingScale = float(int8_t(settingsBytes[8])) / 32.0f;
+    settings.alignment = settingsBytes[9] % 4;
+    settings.tabSize = int(int8_t(settingsBytes[10]));
+    settings.roundToPixels = (settingsBytes[11] & 1) != 0;
+    settings.keepOverflowingText = (settingsBytes[11] & 2) != 0;
+    settings.sizeRatio = float(settingsBytes[12]) / 100.0f;
+    settings.output = length > 0 || (settingsBytes[13] & 1) ? output.data() : nullptr;
+    settings.outputLength = int64_t(length);
 
-    auto* verts = UiKitList<Vector3>::New();
-    auto* uvs = UiKitList<Vector2>::New();
-    auto* colors = UiKitList<Color32>::New();
-    UIText::FillGeometry(wrapped, verts, uvs, colors);
-    Check(verts->count % 4 == 0 && uvs->count == verts->count && colors->count == verts->count);
-    Check(UIText::ColorStack()->count == 0);
-
-    auto* indices = UiKitList<int32_t>::New();
-    verts->Clear();
-    UIText::CollectCaretStops(text, verts, indices);
-    Check(verts->count == indices->count);
-    const int32_t limit = length > 0 ? length : UIText::PlaceholderText()->Length();
-    for (int32_t k = 0; k < indices->count; ++k)
-        Check((*indices)[k] >= 0 && (*indices)[k] <= limit);
-    for (const Vector2 point : {Vector2(0, 0), Vector2(25, -20), Vector2(-5, -100), Vector2(1e6f, 1e6f)})
+    TextMeshGenerator generator(settings);
+    generator.Prepare();
+    generator.Layout();
+    generator.GetTextBounds();
+    const int written = generator.GetVertexCount();
+    Check(written >= 0 && size_t(written) <= length && written % 4 == 0);
+    Check(generator.GetCharacterCount() <= kMaxTextMeshCharacters);
+    Check(generator.GetCursorPositions().size() == size_t(generator.GetCharacterCount()) + 1);
+    Check(generator.GetMaterialCount() >= 1 && generator.GetMaterialCount() <= kMaxTextMeshMaterials);
+    for (int m = 0; m < kMaxTextMeshMaterials; ++m)
     {
-        const int32_t found = UIText::FindNearestCharacter(verts, indices, point);
-        Check(found >= 0 && found <= limit);
+        const std::vector<uint16_t>& indices = generator.GetIndices(m);
+        Check(indices.size() % 6 == 0);
+        for (uint16_t index : indices)
+            Check(int(index) < written);
     }
-
-    verts->Clear();
-    indices->Clear();
-    UIText::CollectCharacterBoxes(text, verts, indices);
-    Check(verts->count == indices->count * 2);
-    for (int32_t k = 0; k < indices->count; ++k)
-        Check((*indices)[k] >= 0 && (*indices)[k] < limit);
-    const int32_t boxed = UIText::FindCharacterInBoxes(verts, indices, Vector2(12, -4));
-    Check(boxed >= 0 && boxed <= limit);
-
-    auto* caret = UiKitList<Vector3>::New();
-    verts->Clear();
-    const int32_t start = length > 0 ? int32_t(flags) % (length + 1) : 0;
-    UIText::BuildCaretAndSelection(text, start, length, caret, verts);
-    Check(caret->count % 4 == 0 && caret->count <= 4 && verts->count % 2 == 0);
-
-    String* stripped = UIText::StripSymbols(text);
-    Check(stripped && stripped->Length() <= length);
-    UIText::MeasureText(text);
-    const int32_t tail = UIText::FindVisibleTailStart(text);
-    Check(tail >= 0 && tail <= length);
+    for (const TextLineRecord& line : generator.GetLines())
+        Check(line.startCharIdx >= 0 && line.startCharIdx <= generator.GetCharacterCount() + 1);
+    const uint8_t* canary = reinterpret_cast<const uint8_t*>(output.data() + length);
+    for (size_t i = 0; i < kCanary * sizeof(UIVertex); ++i)
+        Check(canary[i] == 0xA5);
 }
 
+void PopulateOnce(const uint8_t* settingsBytes, const std::vector<uint16_t>& text)
+{
+    layouttest::LayoutTestFont font;
+    // The generator's input is UTF-8: the units' low bytes, NULs included.
+    std::string utf8;
+    for (uint16_t unit : text)
+        utf8.push_back(char(unit));
+    PopulateTextSettings settings;
+    settings.fontSize = int(int8_t(settingsBytes[3])) * 4;
+    settings.sizeScale = float(settingsBytes[4]) / 64.0f;
+    settings.autoSize = (settingsBytes[13] & 2) != 0;
+    settings.autoSizeMin = int(int8_t(settingsBytes[14]));
+    settings.autoSizeMax = int(int8_t(settingsBytes[15])) * 4;
+    settings.verticalMode = settingsBytes[6] & 1;
+    settings.horizontalMode = settingsBytes[5] & 1;
+    settings.boundsFromText = (settingsBytes[9] & 4) != 0;
+    settings.textAnchor = int(int8_t(settingsBytes[10])) % 12;
+    settings.extents = Vector2f(Extent(settingsBytes[5]), Extent(settingsBytes[6]));
+    settings.richText = (settingsBytes[7] & 1) != 0;
+    settings.keepOverflowingText = (settingsBytes[11] & 2) != 0;
+    TextGeneratorData data;
+    PopulateTextGenerator(data, utf8.data(), utf8.size(), &font, settings);
+    Check(data.vertexCount >= 0 && size_t(data.vertexCount) == data.vertices.size());
+    Check(data.vertices.size() <= size_t(kMaxTextMeshCharacters + 1) * 4);
+}
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    fuzzgame::StartGameRuntime("TextLayoutFuzz");
+    if (size < kSettingBytes)
+        return 0;
+    SetConsoleHandler(&QuietConsole);
+    std::vector<uint16_t> text((size - kSettingBytes) / 2);
+    if (!text.empty())
+        std::memcpy(text.data(), data + kSettingBytes, text.size() * 2);
+    LayOut(data, text);
+    PopulateOnce(data, text);
+    SetConsoleHandler(nullptr);
     return 0;
 }
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    if (zelkor_domain_get() == nullptr)
-        LLVMFuzzerInitialize(nullptr, nullptr);
-    gameworld::Reset();
-    Quenmoor::ResetGameStatics();
-    // The markup encoder's own output seeds the codes.
-    const std::u16string coded(UIText::EncodeColor(String::New("hi there"), OrvexEngine::Color(1, 0.5f, 0, 1))->View());
-    const std::string plain("\x01\x20\x00\x00\x04\x04\x00", 7);
-    const std::string markup("\x05\x10\x02\x00\x04\x04\x00", 7);
-    const std::string kept("\x17\x0c\x40\x00\x08\x04\x02\x41\x0a\x10\x00\x00\x0a\x00\x03\x42\xfe\x43", 18);
-    Seed(corpus, plain, u"The quick brown fox jumps over the lazy dog");
-    Seed(corpus, markup, coded + u" [b]bold[/b] [u]under[/u] [80]half [sub]low[/sub] [url=go]link[/url] :)");
-    Seed(corpus, kept, u"\u4E00\u4E01 \u4E02\u4E03 wrap me kept");
-    Seed(corpus, markup, u"[url=never closed and [ff00zz] stray ] [ [- [FFFFFFFF]x");
-    Seed(corpus, plain, u"pair \U0001F600\U0001F600 lone \xD83D x \xDE00 end\n\nnext");
-    Seed(corpus, kept, u"");
+    const char16_t* texts[] = {
+        u"",
+        u"Hello world",
+        u"a b\tc\nd  e",
+        u"<b>bold</b> <size=40>big</size> <color=#ff0000>red</color>",
+        u"<quad material=9 size=30 x=0.5 y=0 width=0.5 height=1> after",
+        u"<material=3>x</material><size=0>y</size>\t\t\tz",
+        u"\xD800 lone \xDC00 surrogates \0 nul",
+        u"wordwordwordwordwordwordword wrap",
+    };
+    const uint8_t settings[][kSettingBytes] = {
+        {0, 2, 0, 20, 64, 3, 1, 1, 32, 0, 4, 1, 100, 0, 10, 40},
+        {1, 0, 5, 40, 64, 4, 3, 0, 48, 1, 4, 2, 100, 1, 0, 10},
+        {3, 1, 3, 0, 128, 0, 4, 1, 0, 2, 0xFF, 3, 50, 2, 5, 0},
+        {2, 3, 0, 0x80, 1, 2, 2, 6, 0x80, 3, 9, 0, 0, 3, 0x80, 0x7F},
+    };
+    for (const auto& setting : settings)
+        for (const char16_t* text : texts)
+        {
+            std::vector<uint8_t> bytes(setting, setting + kSettingBytes);
+            const std::u16string units(text);
+            const auto* raw = reinterpret_cast<const uint8_t*>(units.data());
+            bytes.insert(bytes.end(), raw, raw + units.size() * 2);
+            OrvexFuzzAddSeed(corpus, bytes);
+        }
+    // Near the character limit.
+    std::vector<uint8_t> longText(settings[0], settings[0] + kSettingBytes);
+    longText.resize(kSettingBytes + 2 * 16390, 'a');
+    OrvexFuzzAddSeed(corpus, longText);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+extern "C" size_t OrvexFuzzMutationCount()
 {
-    if (zelkor_domain_get() == nullptr)
-        LLVMFuzzerInitialize(nullptr, nullptr);
-    Run(data, size);
-    DravikPlugins::TakeSystemLogEntries();
-    return 0;
+    return 2000;
 }
