@@ -166,8 +166,6 @@ private:
     static System::Text::StringBuilder* lineBuilder;
     static UiKitList<OrvexEngine::Color>* colorStack;
     static UiKitList<float>* widthScratch;
-    static OrvexEngine::Color32 gradientColor0;
-    static OrvexEngine::Color32 gradientColor1;
     static float boldOffsets[8];
     static const OrvexEngine::Color invisibleColor;
 };

@@ -64,8 +64,6 @@ CharacterInfo UIText::charInfoScratch;
 System::Text::StringBuilder* UIText::lineBuilder = nullptr;
 UiKitList<Color>* UIText::colorStack = nullptr;
 UiKitList<float>* UIText::widthScratch = nullptr;
-OrvexEngine::Color32 UIText::gradientColor0;
-OrvexEngine::Color32 UIText::gradientColor1;
 float UIText::boldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
 const Color UIText::invisibleColor = Color(0, 0, 0, 0);
 

@@ -297,6 +297,10 @@ struct FillState
     Color32 c32;
     Color gLow;
     Color gHigh;
+    bool useGradient = false;
+    // The gradient runs over the glyph height at the rendered size.
+    float gradientSpan = 1;
+    float scale = 1;
 };
 
 // Pixel coordinates of a bitmap glyph become texture coordinates.
@@ -327,6 +331,129 @@ void AddQuadVerts(UiKitList<Vector3>* verts, float left, float right, float y0, 
     }
 }
 
+void AddUvs(const FillState& s, GlyphQuad g, int32_t copies)
+{
+    if (!s.uvs)
+        return;
+    ConvertUvs(s, g);
+    for (int32_t c = 0; c < copies; ++c)
+    {
+        s.uvs->Add(g.uv0);
+        s.uvs->Add(g.uv1);
+        s.uvs->Add(g.uv2);
+        s.uvs->Add(g.uv3);
+    }
+}
+
+// A one-texel strip of the dash, stretched under or through the glyph.
+void AddLineUvs(const FillState& s, GlyphQuad d, int32_t copies)
+{
+    if (!s.uvs)
+        return;
+    ConvertUvs(s, d);
+    const float cu = (d.uv0.x + d.uv2.x) * 0.5f;
+    for (int32_t c = 0; c < copies; ++c)
+    {
+        s.uvs->Add(Vector2(cu, d.uv0.y));
+        s.uvs->Add(Vector2(cu, d.uv2.y));
+        s.uvs->Add(Vector2(cu, d.uv2.y));
+        s.uvs->Add(Vector2(cu, d.uv0.y));
+    }
+}
+
+Color32 GradientAt(const FillState& s, float cornerY)
+{
+    const float t = s.gradientSpan != 0 ? (cornerY / s.scale + s.gradientSpan) / s.gradientSpan : 0.0f;
+    return Color32(Color::Lerp(s.gLow, s.gHigh, t));
+}
+
+// The colours of a quad from bottom to top; a packed font's channel lifts
+// its component.
+void AddColours(const FillState& s, int32_t channel, float bottomY, float topY, int32_t copies)
+{
+    if (!s.colors)
+        return;
+    if (channel == 0 || channel == 15)
+    {
+        if (s.useGradient)
+        {
+            const Color32 low = GradientAt(s, bottomY);
+            const Color32 high = GradientAt(s, topY);
+            for (int32_t c = 0; c < copies; ++c)
+            {
+                s.colors->Add(low);
+                s.colors->Add(high);
+                s.colors->Add(high);
+                s.colors->Add(low);
+            }
+        }
+        else
+            for (int32_t k = 0; k < 4 * copies; ++k)
+                s.colors->Add(s.c32);
+        return;
+    }
+    Color col = Color(s.c32) * 0.49f;
+    switch (channel)
+    {
+    case 1:
+        col.b += 0.51f;
+        break;
+    case 2:
+        col.g += 0.51f;
+        break;
+    case 4:
+        col.r += 0.51f;
+        break;
+    case 8:
+        col.a += 0.51f;
+        break;
+    default:
+        break;
+    }
+    for (int32_t k = 0; k < 4 * copies; ++k)
+        s.colors->Add(Color32(col));
+}
+
+// The current colour from the colour stack's top, the tint and the alpha
+// code, with every entry's alpha below the top two.
+void ApplyMarkupColour(FillState& s, UiKitList<Color>* stack, bool ignoreTint)
+{
+    const Color tint = UIText::tintColor;
+    const Color top = (*stack)[stack->count - 1];
+    Color c = ignoreTint ? top : Color(tint.r * top.r, tint.g * top.g, tint.b * top.b, 1);
+    c.a = tint.a * UIText::markupAlpha * top.a;
+    for (int32_t k = 0; k + 2 < stack->count; ++k)
+        c.a *= (*stack)[k].a;
+    s.c32 = Color32(c);
+    if (s.useGradient)
+    {
+        s.gLow = UIText::gradientLow * c;
+        s.gHigh = UIText::gradientHigh * c;
+    }
+}
+
+void AddEmoticon(const FillState& s, BitmapSymbol* symbol, float left, float right, float bottom, float top)
+{
+    s.verts->Add(Vector3(left, bottom, 0));
+    s.verts->Add(Vector3(left, top, 0));
+    s.verts->Add(Vector3(right, top, 0));
+    s.verts->Add(Vector3(right, bottom, 0));
+    if (s.uvs)
+    {
+        const OrvexEngine::Rect r = symbol->get_uvRect();
+        s.uvs->Add(Vector2(r.x, r.y));
+        s.uvs->Add(Vector2(r.x, r.y + r.height));
+        s.uvs->Add(Vector2(r.x + r.width, r.y + r.height));
+        s.uvs->Add(Vector2(r.x + r.width, r.y));
+    }
+    if (s.colors)
+    {
+        const Color32 c = UIText::emoticonStyle == EmoticonStyle::Tinted ? s.c32 : Color32(255, 255, 255, s.c32.a);
+        for (int32_t k = 0; k < 4; ++k)
+            s.colors->Add(c);
+    }
+}
+
 } // namespace
 
 void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
@@ -348,6 +475,9 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
                           Mathf::Clamp01(tintColor.a)));
     s.gLow = tintColor * gradientLow;
     s.gHigh = tintColor * gradientHigh;
+    s.useGradient = useGradient;
+    s.gradientSpan = float(pixelSize) * pixelRatio;
+    s.scale = scale;
     if (currentBitmapFont)
     {
         s.bitmap = true;
@@ -370,15 +500,9 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
     int32_t previous = 0;
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
-    const float S = float(pixelSize) * pixelRatio;
     const bool aligning = lineAlignment != LineAlignment::Left;
     bool endedEarly = false;
 
-    auto gradientAt = [&](float cornerY)
-    {
-        const float t = S != 0 ? (cornerY / scale + S) / S : 0.0f;
-        return Color32(Color::Lerp(s.gLow, s.gHigh, t));
-    };
     auto wrapLine = [&]()
     {
         if (aligning && verts->count > firstVertex)
@@ -409,17 +533,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
             if (ParseMarkupCode(text, next, stack, premultiplyAlpha, scriptMode, bold, italic, underline, strikethrough,
                                 ignoreTint))
             {
-                const Color top = (*stack)[stack->count - 1];
-                Color c = ignoreTint ? top : Color(tintColor.r * top.r, tintColor.g * top.g, tintColor.b * top.b, 1);
-                c.a = tintColor.a * markupAlpha * top.a;
-                for (int32_t k = 0; k + 2 < stack->count; ++k)
-                    c.a *= (*stack)[k].a;
-                s.c32 = Color32(c);
-                if (useGradient)
-                {
-                    s.gLow = gradientLow * c;
-                    s.gHigh = gradientHigh * c;
-                }
+                ApplyMarkupColour(s, stack, ignoreTint);
                 i = next - 1;
                 continue;
             }
@@ -447,27 +561,10 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
                 x = 0;
                 y += lineStep;
             }
-            verts->Add(Vector3(left, bottom, 0));
-            verts->Add(Vector3(left, top, 0));
-            verts->Add(Vector3(right, top, 0));
-            verts->Add(Vector3(right, bottom, 0));
+            AddEmoticon(s, symbol, left, right, bottom, top);
             x += charSpacing + advance;
             i += std::max(symbol->get_length(), 1) - 1;
             previous = 0;
-            if (uvs)
-            {
-                const OrvexEngine::Rect r = symbol->get_uvRect();
-                uvs->Add(Vector2(r.x, r.y));
-                uvs->Add(Vector2(r.x, r.y + r.height));
-                uvs->Add(Vector2(r.x + r.width, r.y + r.height));
-                uvs->Add(Vector2(r.x + r.width, r.y));
-            }
-            if (colors)
-            {
-                const Color32 c = emoticonStyle == EmoticonStyle::Tinted ? s.c32 : Color32(255, 255, 255, s.c32.a);
-                for (int32_t k = 0; k < 4; ++k)
-                    colors->Add(c);
-            }
             continue;
         }
         int32_t units = 1;
@@ -516,61 +613,8 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
             continue;
 
         const int32_t copies = bold ? 4 : 1;
-        if (uvs)
-        {
-            ConvertUvs(s, g);
-            for (int32_t c = 0; c < copies; ++c)
-            {
-                uvs->Add(g.uv0);
-                uvs->Add(g.uv1);
-                uvs->Add(g.uv2);
-                uvs->Add(g.uv3);
-            }
-        }
-        if (colors)
-        {
-            if (g.channel == 0 || g.channel == 15)
-            {
-                if (useGradient)
-                {
-                    gradientColor0 = gradientAt(g.corner0.y);
-                    gradientColor1 = gradientAt(g.corner1.y);
-                    for (int32_t c = 0; c < copies; ++c)
-                    {
-                        colors->Add(gradientColor0);
-                        colors->Add(gradientColor1);
-                        colors->Add(gradientColor1);
-                        colors->Add(gradientColor0);
-                    }
-                }
-                else
-                    for (int32_t k = 0; k < 4 * copies; ++k)
-                        colors->Add(s.c32);
-            }
-            else
-            {
-                Color col = Color(s.c32) * 0.49f;
-                switch (g.channel)
-                {
-                case 1:
-                    col.b += 0.51f;
-                    break;
-                case 2:
-                    col.g += 0.51f;
-                    break;
-                case 4:
-                    col.r += 0.51f;
-                    break;
-                case 8:
-                    col.a += 0.51f;
-                    break;
-                default:
-                    break;
-                }
-                for (int32_t k = 0; k < 4 * copies; ++k)
-                    colors->Add(Color32(col));
-            }
-        }
+        AddUvs(s, g, copies);
+        AddColours(s, g.channel, g.corner0.y, g.corner1.y, copies);
         const float slant = italic ? float(requestedSize) * 0.1f * ((y1 - y0) / float(requestedSize)) : 0.0f;
         AddQuadVerts(verts, left, right, y0, y1, slant, bold ? boldOffsets : nullptr, copies);
 
@@ -579,39 +623,11 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
             GlyphQuad* dashFetched = FetchGlyph(strikethrough ? u'-' : u'_', code);
             if (!dashFetched)
                 continue;
-            GlyphQuad d = *dashFetched;
-            if (uvs)
-            {
-                ConvertUvs(s, d);
-                const float cu = (d.uv0.x + d.uv2.x) * 0.5f;
-                for (int32_t c = 0; c < copies; ++c)
-                {
-                    uvs->Add(Vector2(cu, d.uv0.y));
-                    uvs->Add(Vector2(cu, d.uv2.y));
-                    uvs->Add(Vector2(cu, d.uv2.y));
-                    uvs->Add(Vector2(cu, d.uv0.y));
-                }
-            }
+            const GlyphQuad d = *dashFetched;
+            AddLineUvs(s, d, copies);
             AddQuadVerts(verts, penBefore, x, d.corner0.y - y, d.corner1.y - y, 0.0f, bold ? boldOffsets : nullptr,
                          copies);
-            if (colors)
-            {
-                if (useGradient)
-                {
-                    gradientColor0 = gradientAt(d.corner0.y);
-                    gradientColor1 = gradientAt(d.corner1.y);
-                    for (int32_t c = 0; c < copies; ++c)
-                    {
-                        colors->Add(gradientColor0);
-                        colors->Add(gradientColor1);
-                        colors->Add(gradientColor1);
-                        colors->Add(gradientColor0);
-                    }
-                }
-                else
-                    for (int32_t k = 0; k < 4 * copies; ++k)
-                        colors->Add(s.c32);
-            }
+            AddColours(s, 0, d.corner0.y, d.corner1.y, copies);
         }
     }
     // An early end (a glyph too wide for any line) leaves the last line as
