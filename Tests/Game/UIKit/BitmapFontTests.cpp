@@ -159,6 +159,12 @@ TEST_F(BitmapFontTest, ASubstituteThatLeadsBackToTheFontIsRefused)
     EXPECT_EQ(c->get_substitute(), nullptr);
     EXPECT_EQ(a->get_defaultSize(), 24) << "reads of the chain still end";
     EXPECT_TRUE(a->LeadsTo(c));
+
+    // A loop read from asset data, not through the setter: reads still end.
+    c->substitute = a;
+    EXPECT_FALSE(a->LeadsTo(Font("elsewhere")));
+    a->get_defaultSize();
+    a->NotifyChanged();
 }
 
 TEST_F(BitmapFontTest, TheFirstListedSymbolWinsOverALongerOne)
