@@ -71,10 +71,12 @@
 #include "Game/Track/TrackUtil.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
+#include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/UIKit/Internal/UIDebugOverlay.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
@@ -136,6 +138,8 @@ void ResetGameStatics()
     UIRootScaler::ResetForTests();
     TextFileReader::ResetForTests();
     Localization::ResetForTests();
+    UIText::ResetForTests();
+    UIFontAtlasSeam::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();

@@ -25,14 +25,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
     ZELKOR_METHOD(set_text);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
-{
-    using Quenmoor::UIFont;
-    b.Sealed();
-    ZELKOR_FIELD(replacement, Public);
-    ZELKOR_METHOD(set_replacement);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 {
     using Quenmoor::UIFillBar;

@@ -60,18 +60,6 @@ class UILabel final : public OrvexEngine::ZelkorBehaviour
     System::String* text;
 };
 
-// A reference atlas or font: an indirection the screens draw with, pointed
-// at a real one by the screen manager at start-up.
-class UIFont final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIFont, OrvexEngine::ZelkorBehaviour)
-
-    void set_replacement(UIFont* value) { replacement = value; }
-    UIFont* get_replacement() { return replacement.Get(); }
-
-    zelkor::EngineRef<UIFont> replacement;
-};
-
 // The kit's child helpers.
 class UIFillBar final : public OrvexEngine::ZelkorBehaviour
 {

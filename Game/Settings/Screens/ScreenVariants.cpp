@@ -3,6 +3,7 @@
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/UIKit/UI/UIFont.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Type.h"
@@ -113,7 +114,7 @@ void ScreenManagerBase::ApplyFontVariant(FontVariant* variant)
     OrvexEngine::GameObject* prefab = LoadPrefab(variant->replacementPath);
     if (!prefab)
         return;
-    variant->font->set_replacement(prefab->GetComponent<UIFont>());
+    variant->font->set_substitute(prefab->GetComponent<UIFont>());
 }
 
 } // namespace Quenmoor

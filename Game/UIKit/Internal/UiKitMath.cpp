@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/UiKitMath.h"
 
-#include "Game/Seams/UIKitTextPlaceholder.h"
+#include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -141,7 +141,7 @@ OrvexEngine::Color UiKitMath::PackedToColor(uint32_t value)
 System::String* UiKitMath::FormatBits(int32_t value, int32_t bitCount)
 {
     std::u16string text;
-    System::String* separator = UITextPlaceholderSeam::EmptyTextStandIn();
+    System::String* separator = UIText::PlaceholderText();
     for (int32_t i = bitCount; i >= 1; --i)
     {
         if (i == 8 || i == 16 || i == 24)

@@ -6,6 +6,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/UIKit/UI/UIFont.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -486,16 +487,16 @@ TEST_F(ScreenVariantTest, AFontWhoseHeightCheckFailsIsNotAppliedEvenWhenItsWidth
     fontVariant->minHeight = 769;
     fontVariant->minWidth = 1024;
     ScreenManagerBase::ApplyFontVariant(fontVariant);
-    EXPECT_EQ(font->get_replacement(), nullptr);
+    EXPECT_EQ(font->get_substitute(), nullptr);
     // Both checks off: nothing either.
     fontVariant->checkHeight = false;
     fontVariant->checkWidth = false;
     ScreenManagerBase::ApplyFontVariant(fontVariant);
-    EXPECT_EQ(font->get_replacement(), nullptr);
+    EXPECT_EQ(font->get_substitute(), nullptr);
     fontVariant->checkWidth = true;
     ScreenManagerBase::ApplyFontVariant(fontVariant);
-    ASSERT_NE(font->get_replacement(), nullptr);
-    EXPECT_EQ(fakehierarchy::NameOf(font->get_replacement()->get_gameObject()), "Screens/Font");
+    ASSERT_NE(font->get_substitute(), nullptr);
+    EXPECT_EQ(fakehierarchy::NameOf(font->get_substitute()->get_gameObject()), "Screens/Font");
 }
 
 } // namespace

@@ -1,0 +1,176 @@
+#pragma once
+// UIText: the kit's static text layout. A caller copies its settings into
+// the shared current settings, runs ComputeFinalMetrics once, then measures,
+// parses markup, wraps, prints glyph quads or asks where characters lie.
+// One shared set of settings and scratch buffers: main thread only, not
+// re-entrant. A surrogate pair is one character everywhere: measured, cut
+// and counted whole.
+#include "Game/UIKit/Internal/UiKitList.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
+#include "ScriptingAPI/Math/CharacterInfo.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector2.h"
+#include "ScriptingAPI/Math/Vector3.h"
+#include "ScriptingAPI/Text/Font.h"
+
+#include <cmath>
+
+namespace Quenmoor
+{
+
+class UIFont;
+class BitmapSymbol;
+
+enum class LineAlignment : int32_t
+{
+    FromPivot = 0,
+    Left = 1,
+    Center = 2,
+    Right = 3,
+    Justified = 4,
+};
+
+enum class EmoticonStyle : int32_t
+{
+    None = 0,
+    Plain = 1,
+    Tinted = 2,
+};
+
+// One glyph's quad relative to the pen at the top of the line (y up).
+struct GlyphQuad
+{
+    OrvexEngine::Vector2 corner0;
+    OrvexEngine::Vector2 corner1;
+    OrvexEngine::Vector2 uv0;
+    OrvexEngine::Vector2 uv1;
+    OrvexEngine::Vector2 uv2;
+    OrvexEngine::Vector2 uv3;
+    float advance = 0;
+    int32_t channel = 0;
+};
+
+class UIText final
+{
+public:
+    // ---- settings ----
+    static zelkor::EngineRef<UIFont> currentBitmapFont;
+    static zelkor::EngineRef<OrvexEngine::Font> currentDynamicFont;
+    static GlyphQuad scratchGlyph;
+    static int32_t requestedSize;
+    static float scale;
+    static float pixelRatio;
+    static OrvexEngine::FontStyle style;
+    static LineAlignment lineAlignment;
+    static OrvexEngine::Color tintColor;
+    static int32_t boxWidth;
+    static int32_t boxHeight;
+    static int32_t wrapWidth;
+    static int32_t wrapHeight;
+    static int32_t lineLimit;
+    static bool useGradient;
+    static OrvexEngine::Color gradientLow;
+    static OrvexEngine::Color gradientHigh;
+    static bool parseMarkup;
+    static float extraCharSpacing;
+    static float extraLineSpacing;
+    static bool premultiplyAlpha;
+    static EmoticonStyle emoticonStyle;
+
+    // ---- derived metrics ----
+    static int32_t pixelSize;
+    static float charSpacing;
+    static float lineStep;
+    static float baselineOffset;
+    static bool emoticonsActive;
+
+    // Set by the alpha code.
+    static float markupAlpha;
+
+    // The defaults again, scratch lists dropped.
+    static void ResetForTests();
+
+    // ---- settings, glyphs and measuring ----
+    static void ComputeFinalMetrics() { ComputeFinalMetrics(true); }
+    static void ComputeFinalMetrics(bool requestGlyphs);
+    static void RequestGlyphs(System::String* text);
+    static BitmapSymbol* FindSymbolAt(System::String* text, int32_t index, int32_t length);
+    // Codes are characters or, for a surrogate pair, its code point.
+    static float MeasureGlyph(int32_t ch, int32_t previous);
+    static GlyphQuad* FetchGlyph(int32_t ch, int32_t previous);
+    static bool IsSpaceCharacter(int32_t ch) { return ch == 32 || ch == 0x2009 || ch == 0x200A || ch == 0x200B; }
+    static OrvexEngine::Vector2 MeasureText(System::String* text);
+    static int32_t FindVisibleTailStart(System::String* text);
+    static System::String* VisibleTail(System::String* text);
+
+    // ---- markup codes ----
+    static bool ParseMarkupCode(System::String* text, int32_t& index, UiKitList<OrvexEngine::Color>* colors,
+                                bool premultiply, int32_t& scriptMode, bool& bold, bool& italic, bool& underline,
+                                bool& strikethrough, bool& ignoreTint);
+    static bool SkipMarkupCode(System::String* text, int32_t& index);
+    static System::String* StripSymbols(System::String* text);
+    static bool IsHexDigit(char16_t ch);
+    static float ReadAlphaCode(System::String* text, int32_t index);
+    static OrvexEngine::Color ParseColor(System::String* text, int32_t offset) { return ReadRgbHex(text, offset); }
+    static OrvexEngine::Color ReadRgbHex(System::String* text, int32_t offset);
+    static OrvexEngine::Color ReadRgbaHex(System::String* text, int32_t offset);
+    static System::String* EncodeColor(OrvexEngine::Color color) { return FormatRgbHex(color); }
+    static System::String* FormatRgbHex(OrvexEngine::Color color);
+    static System::String* FormatRgbaHex(OrvexEngine::Color color);
+    static System::String* FormatAlphaHex(float alpha);
+    static System::String* EncodeColor(System::String* text, OrvexEngine::Color color);
+
+    // ---- wrapping, alignment and glyph geometry ----
+    // The text the layout works on in place of an empty one.
+    static System::String* PlaceholderText();
+    static bool Wrap(System::String* text, System::String*& result) { return Wrap(text, result, false); }
+    static bool Wrap(System::String* text, System::String*& result, bool keepCharacterCount);
+    static void BreakLine(System::Text::StringBuilder* builder);
+    static void TurnTrailingSpaceIntoBreak(System::Text::StringBuilder* builder);
+    static void AlignLine(UiKitList<OrvexEngine::Vector3>* verts, int32_t firstVertex, float lineWidth);
+    static void FillGeometry(System::String* text, UiKitList<OrvexEngine::Vector3>* verts,
+                             UiKitList<OrvexEngine::Vector2>* uvs, UiKitList<OrvexEngine::Color32>* colors);
+
+    // ---- character positions, caret and selection ----
+    static void CollectCaretStops(System::String* text, UiKitList<OrvexEngine::Vector3>* verts,
+                                  UiKitList<int32_t>* indices);
+    static void CollectCharacterBoxes(System::String* text, UiKitList<OrvexEngine::Vector3>* verts,
+                                      UiKitList<int32_t>* indices);
+    static void BuildCaretAndSelection(System::String* text, int32_t start, int32_t end,
+                                       UiKitList<OrvexEngine::Vector3>* caret,
+                                       UiKitList<OrvexEngine::Vector3>* highlight);
+    static int32_t FindCharacterInBoxes(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<int32_t>* indices,
+                                        OrvexEngine::Vector2 point);
+    static int32_t FindNearestCharacter(UiKitList<OrvexEngine::Vector3>* verts, UiKitList<int32_t>* indices,
+                                        OrvexEngine::Vector2 point);
+
+    // ---- shared by the layout's passes ----
+    // The character code at index (a whole surrogate pair as its code
+    // point) and how many units it takes.
+    static int32_t CodeAt(System::String* text, int32_t index, int32_t& units);
+    // The width one layout unit at index takes, spacing not included: a
+    // symbol (units its length, previous to be reset) or a glyph; 0 passes
+    // it over.
+    static float UnitWidth(System::String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
+                           BitmapSymbol*& symbol);
+    static UiKitList<OrvexEngine::Color>* ColorStack();
+    // Whether a unit ending at x passes the wrap width, x rounded half to
+    // even (the default rounding mode: no library rounding in the hot loop).
+    static bool PastWrap(float end) { return std::nearbyint(end) > float(wrapWidth); }
+
+private:
+    static OrvexEngine::CharacterInfo charInfoScratch;
+    static System::Text::StringBuilder* lineBuilder;
+    static UiKitList<OrvexEngine::Color>* colorStack;
+    static UiKitList<float>* widthScratch;
+    static float boldOffsets[8];
+    static const OrvexEngine::Color invisibleColor;
+};
+
+} // namespace Quenmoor
+
+ZELKOR_ENUM(Quenmoor::LineAlignment);
+ZELKOR_ENUM(Quenmoor::EmoticonStyle);

@@ -1,0 +1,395 @@
+// UIText's shared settings, glyph lookup for both kinds of font and the
+// measuring of whole texts.
+#include "Game/UIKit/Internal/BitmapFont.h"
+#include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/UI/UIFont.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Math/Mathf.h"
+
+ZELKOR_REGISTER_ENUM(Quenmoor::LineAlignment, "", "LineAlignment", "Game")
+{
+    using Quenmoor::LineAlignment;
+    b.Value("FromPivot", LineAlignment::FromPivot)
+        .Value("Left", LineAlignment::Left)
+        .Value("Center", LineAlignment::Center)
+        .Value("Right", LineAlignment::Right)
+        .Value("Justified", LineAlignment::Justified);
+}
+
+ZELKOR_REGISTER_ENUM(Quenmoor::EmoticonStyle, "", "EmoticonStyle", "Game")
+{
+    using Quenmoor::EmoticonStyle;
+    b.Value("None", EmoticonStyle::None).Value("Plain", EmoticonStyle::Plain).Value("Tinted", EmoticonStyle::Tinted);
+}
+
+namespace Quenmoor
+{
+
+using OrvexEngine::CharacterInfo;
+using OrvexEngine::Color;
+using OrvexEngine::Mathf;
+using OrvexEngine::Vector2;
+using System::String;
+
+zelkor::EngineRef<UIFont> UIText::currentBitmapFont;
+zelkor::EngineRef<OrvexEngine::Font> UIText::currentDynamicFont;
+GlyphQuad UIText::scratchGlyph;
+int32_t UIText::requestedSize = 16;
+float UIText::scale = 1.0f;
+float UIText::pixelRatio = 1.0f;
+OrvexEngine::FontStyle UIText::style = OrvexEngine::FontStyle::Normal;
+LineAlignment UIText::lineAlignment = LineAlignment::Left;
+Color UIText::tintColor = Color(1, 1, 1, 1);
+int32_t UIText::boxWidth = 1000000;
+int32_t UIText::boxHeight = 1000000;
+int32_t UIText::wrapWidth = 1000000;
+int32_t UIText::wrapHeight = 1000000;
+int32_t UIText::lineLimit = 0;
+bool UIText::useGradient = false;
+Color UIText::gradientLow = Color(1, 1, 1, 1);
+Color UIText::gradientHigh = Color(1, 1, 1, 1);
+bool UIText::parseMarkup = false;
+float UIText::extraCharSpacing = 0;
+float UIText::extraLineSpacing = 0;
+bool UIText::premultiplyAlpha = false;
+EmoticonStyle UIText::emoticonStyle = EmoticonStyle::None;
+int32_t UIText::pixelSize = 16;
+float UIText::charSpacing = 0;
+float UIText::lineStep = 16;
+float UIText::baselineOffset = 0;
+bool UIText::emoticonsActive = false;
+float UIText::markupAlpha = 1.0f;
+CharacterInfo UIText::charInfoScratch;
+System::Text::StringBuilder* UIText::lineBuilder = nullptr;
+UiKitList<Color>* UIText::colorStack = nullptr;
+UiKitList<float>* UIText::widthScratch = nullptr;
+float UIText::boldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
+const Color UIText::invisibleColor = Color(0, 0, 0, 0);
+
+namespace
+{
+
+bool IsHigh(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLow(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The glyph table of the effective font, or none.
+BitmapFontData* BitmapData()
+{
+    UIFont* font = UIText::currentBitmapFont.Get();
+    return UIText::currentBitmapFont ? font->get_fontData() : nullptr;
+}
+
+bool UsesDynamicFont()
+{
+    return !UIText::currentBitmapFont && UIText::currentDynamicFont;
+}
+
+} // namespace
+
+void UIText::ResetForTests()
+{
+    currentBitmapFont = nullptr;
+    currentDynamicFont = nullptr;
+    scratchGlyph = GlyphQuad();
+    requestedSize = 16;
+    scale = 1.0f;
+    pixelRatio = 1.0f;
+    style = OrvexEngine::FontStyle::Normal;
+    lineAlignment = LineAlignment::Left;
+    tintColor = Color(1, 1, 1, 1);
+    boxWidth = boxHeight = wrapWidth = wrapHeight = 1000000;
+    lineLimit = 0;
+    useGradient = false;
+    gradientLow = gradientHigh = Color(1, 1, 1, 1);
+    parseMarkup = false;
+    extraCharSpacing = extraLineSpacing = 0;
+    premultiplyAlpha = false;
+    emoticonStyle = EmoticonStyle::None;
+    pixelSize = 16;
+    charSpacing = 0;
+    lineStep = 16;
+    baselineOffset = 0;
+    emoticonsActive = false;
+    markupAlpha = 1.0f;
+    lineBuilder = nullptr;
+    colorStack = nullptr;
+    widthScratch = nullptr;
+}
+
+UiKitList<Color>* UIText::ColorStack()
+{
+    if (!colorStack)
+        colorStack = UiKitList<Color>::New();
+    return colorStack;
+}
+
+void UIText::ComputeFinalMetrics(bool requestGlyphs)
+{
+    pixelSize = Mathf::RoundToInt(float(requestedSize) / pixelRatio);
+    charSpacing = scale * extraCharSpacing;
+    lineStep = scale * (float(requestedSize) + extraLineSpacing);
+    emoticonsActive =
+        currentBitmapFont && currentBitmapFont->get_hasSymbols() && parseMarkup && emoticonStyle != EmoticonStyle::None;
+    if (!currentDynamicFont || !requestGlyphs)
+        return;
+    OrvexEngine::Font* font = currentDynamicFont.Get();
+    font->RequestCharactersInTexture(ZSTR(")_-"), pixelSize, style);
+    bool found = font->GetCharacterInfo(u')', charInfoScratch, pixelSize, style) && charInfoScratch.get_maxY() != 0;
+    if (!found)
+    {
+        font->RequestCharactersInTexture(ZSTR("A"), pixelSize, style);
+        found = font->GetCharacterInfo(u'A', charInfoScratch, pixelSize, style);
+    }
+    if (!found)
+    {
+        baselineOffset = 0;
+        return;
+    }
+    const float top = float(charInfoScratch.get_maxY());
+    const float bottom = float(charInfoScratch.get_minY());
+    baselineOffset = float(Mathf::RoundToInt(top + (bottom + (float(pixelSize) - top)) * 0.5f));
+}
+
+void UIText::RequestGlyphs(String* text)
+{
+    if (text && UsesDynamicFont())
+        currentDynamicFont->RequestCharactersInTexture(text, pixelSize, style);
+}
+
+BitmapSymbol* UIText::FindSymbolAt(String* text, int32_t index, int32_t length)
+{
+    return currentBitmapFont ? currentBitmapFont->SymbolAt(text, index, length) : nullptr;
+}
+
+float UIText::MeasureGlyph(int32_t ch, int32_t previous)
+{
+    if (BitmapFontData* data = BitmapData())
+    {
+        const bool thin = ch == 0x2009;
+        BitmapGlyph* glyph = data->GetGlyph(thin ? 32 : ch);
+        if (!glyph)
+            return 0;
+        int32_t width = glyph->advance;
+        if (previous != 0)
+            width += glyph->GetKerning(previous);
+        if (thin)
+            width >>= 1;
+        return scale * float(width);
+    }
+    if (UsesDynamicFont())
+    {
+        if (ch > 0xFFFF || !currentDynamicFont->GetCharacterInfo(char16_t(ch), charInfoScratch, pixelSize, style))
+            return 0;
+        return float(charInfoScratch.get_advance()) * scale * pixelRatio;
+    }
+    return 0;
+}
+
+GlyphQuad* UIText::FetchGlyph(int32_t ch, int32_t previous)
+{
+    GlyphQuad& g = scratchGlyph;
+    if (BitmapFontData* data = BitmapData())
+    {
+        const bool thin = ch == 0x2009;
+        BitmapGlyph* glyph = data->GetGlyph(thin ? 32 : ch);
+        if (!glyph)
+            return nullptr;
+        const int32_t kern = previous != 0 ? glyph->GetKerning(previous) : 0;
+        g.corner0 = Vector2(float(kern + glyph->offsetX), float(-glyph->offsetY - glyph->height));
+        g.corner1 = Vector2(g.corner0.x + float(glyph->width), float(-glyph->offsetY));
+        g.uv0 = Vector2(float(glyph->x), float(glyph->y + glyph->height));
+        g.uv1 = Vector2(float(glyph->x), float(glyph->y));
+        g.uv2 = Vector2(float(glyph->x + glyph->width), float(glyph->y));
+        g.uv3 = Vector2(float(glyph->x + glyph->width), float(glyph->y + glyph->height));
+        int32_t advance = kern + glyph->advance;
+        if (thin)
+            advance >>= 1;
+        g.advance = float(advance);
+        g.channel = glyph->channel;
+        if (scale != 1.0f)
+        {
+            g.corner0 = g.corner0 * scale;
+            g.corner1 = g.corner1 * scale;
+            g.advance *= scale;
+        }
+        return &g;
+    }
+    if (!UsesDynamicFont())
+        return nullptr;
+    CharacterInfo& info = charInfoScratch;
+    if (ch > 0xFFFF || !currentDynamicFont->GetCharacterInfo(char16_t(ch), info, pixelSize, style))
+        return nullptr;
+    g.corner0 = Vector2(float(info.get_minX()), float(info.get_maxY()) - baselineOffset);
+    g.corner1 = Vector2(float(info.get_maxX()), float(info.get_minY()) - baselineOffset);
+    const float u = info.uv.x;
+    const float v = info.uv.y;
+    const float w = info.uv.width;
+    const float h = info.uv.height;
+    g.uv0 = info.flipped ? Vector2(u + w, v) : Vector2(u, v + h);
+    g.uv1 = Vector2(u, v);
+    g.uv2 = info.flipped ? Vector2(u, v + h) : Vector2(u + w, v);
+    g.uv3 = Vector2(u + w, v + h);
+    g.advance = float(info.get_advance());
+    g.channel = 0;
+    g.corner0 = Vector2(Mathf::Round(g.corner0.x), Mathf::Round(g.corner0.y));
+    g.corner1 = Vector2(Mathf::Round(g.corner1.x), Mathf::Round(g.corner1.y));
+    const float s = scale * pixelRatio;
+    if (s != 1.0f)
+    {
+        g.corner0 = g.corner0 * s;
+        g.corner1 = g.corner1 * s;
+        g.advance *= s;
+    }
+    return &g;
+}
+
+int32_t UIText::CodeAt(String* text, int32_t index, int32_t& units)
+{
+    const char16_t* chars = text->Chars();
+    const char16_t ch = chars[index];
+    units = 1;
+    if (IsHigh(ch) && index + 1 < text->Length() && IsLow(chars[index + 1]))
+    {
+        units = 2;
+        return 0x10000 + ((int32_t(ch) - 0xD800) << 10) + (int32_t(chars[index + 1]) - 0xDC00);
+    }
+    return ch;
+}
+
+float UIText::UnitWidth(String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
+                        BitmapSymbol*& symbol)
+{
+    symbol = emoticonsActive ? FindSymbolAt(text, index, text->Length()) : nullptr;
+    if (symbol)
+    {
+        units = symbol->get_length() > 0 ? symbol->get_length() : 1;
+        code = 0;
+        return float(symbol->get_advance()) * scale;
+    }
+    code = CodeAt(text, index, units);
+    return MeasureGlyph(code, previous);
+}
+
+Vector2 UIText::MeasureText(String* text)
+{
+    if (!text || text->Length() == 0)
+        return Vector2(0, 0);
+    if (parseMarkup)
+        text = StripSymbols(text);
+    RequestGlyphs(text);
+    float x = 0;
+    float y = 0;
+    float maxWidth = 0;
+    int32_t previous = 0;
+    const int32_t length = text->Length();
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t ch = (*text)[i];
+        if (ch == u'\n')
+        {
+            if (x > maxWidth)
+                maxWidth = x;
+            x = 0;
+            y += lineStep;
+            continue;
+        }
+        if (ch < 32)
+            continue;
+        int32_t units = 1;
+        int32_t code = 0;
+        BitmapSymbol* symbol = nullptr;
+        float w = UnitWidth(text, i, previous, units, code, symbol);
+        if (symbol)
+        {
+            w += charSpacing;
+            previous = 0;
+        }
+        else
+        {
+            if (w == 0)
+            {
+                i += units - 1;
+                continue;
+            }
+            w += charSpacing;
+            previous = code;
+        }
+        i += units - 1;
+        if (PastWrap(x + w))
+        {
+            if (x > maxWidth)
+                maxWidth = x - charSpacing;
+            y += lineStep;
+            x = w;
+        }
+        else
+            x += w;
+    }
+    if (x > maxWidth)
+        maxWidth = x - charSpacing;
+    return Vector2(maxWidth, y + lineStep);
+}
+
+int32_t UIText::FindVisibleTailStart(String* text)
+{
+    if (!text || text->Length() == 0 || wrapWidth <= 0)
+        return 0;
+    RequestGlyphs(text);
+    if (!widthScratch)
+        widthScratch = UiKitList<float>::New();
+    widthScratch->Clear();
+    const int32_t length = text->Length();
+    int32_t previous = 0;
+    for (int32_t i = 0; i < length;)
+    {
+        int32_t units = 1;
+        int32_t code = 0;
+        BitmapSymbol* symbol = nullptr;
+        const float w = UnitWidth(text, i, previous, units, code, symbol);
+        // One entry per character, the unit's width on its first.
+        if (symbol)
+        {
+            widthScratch->Add(charSpacing + w);
+            previous = 0;
+        }
+        else
+        {
+            widthScratch->Add(w != 0 ? w + charSpacing : 0.0f);
+            previous = code;
+        }
+        for (int32_t k = 1; k < units && i + k < length; ++k)
+            widthScratch->Add(0.0f);
+        i += units;
+    }
+    float remaining = float(wrapWidth);
+    int32_t n = widthScratch->count;
+    while (n > 0 && remaining > 0)
+    {
+        --n;
+        remaining -= (*widthScratch)[n];
+    }
+    widthScratch->Clear();
+    int32_t start = remaining < 0 ? n + 1 : n;
+    // A pair that does not fit is left out whole, not cut in two.
+    if (start > 0 && start < length && IsLow((*text)[start]) && IsHigh((*text)[start - 1]))
+        ++start;
+    return start;
+}
+
+String* UIText::VisibleTail(String* text)
+{
+    if (!text)
+        return text;
+    const int32_t start = FindVisibleTailStart(text);
+    return start == 0 ? text : String::FromUtf16(text->View().substr(size_t(start)));
+}
+
+} // namespace Quenmoor

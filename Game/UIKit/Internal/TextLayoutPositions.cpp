@@ -1,0 +1,371 @@
+// UIText's character positions: caret stops, character boxes, the caret
+// and selection rectangles, and the lookups from a point to a character.
+#include "Game/UIKit/Internal/BitmapFont.h"
+#include "Game/UIKit/Internal/TextLayout.h"
+
+#include "ScriptingAPI/Math/Mathf.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace Quenmoor
+{
+
+using OrvexEngine::Mathf;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector3;
+using System::String;
+
+namespace
+{
+
+// A line's positions move with its alignment.
+void EndLine(UiKitList<Vector3>* list, int32_t& first, float x)
+{
+    if (!list)
+        return;
+    if (UIText::lineAlignment != LineAlignment::Left && list->count > first)
+        UIText::AlignLine(list, first, x - UIText::charSpacing);
+    first = list->count;
+}
+
+bool Overflows(float end)
+{
+    return UIText::PastWrap(end);
+}
+
+void AddRect(UiKitList<Vector3>* list, float left, float right, float bottom, float top)
+{
+    list->Add(Vector3(left, bottom, 0));
+    list->Add(Vector3(left, top, 0));
+    list->Add(Vector3(right, top, 0));
+    list->Add(Vector3(right, bottom, 0));
+}
+
+String* TextOrPlaceholder(String* text)
+{
+    return text && text->Length() > 0 ? text : UIText::PlaceholderText();
+}
+
+} // namespace
+
+void UIText::CollectCaretStops(String* text, UiKitList<Vector3>* verts, UiKitList<int32_t>* indices)
+{
+    if (!verts || !indices)
+        return;
+    text = TextOrPlaceholder(text);
+    RequestGlyphs(text);
+    const float half = float(requestedSize) * scale * 0.5f;
+    float x = 0;
+    float y = 0;
+    int32_t previous = 0;
+    int32_t first = verts->count;
+    const int32_t length = text->Length();
+    for (int32_t i = 0; i < length; ++i)
+    {
+        verts->Add(Vector3(x, -y - half, 0));
+        indices->Add(i);
+        const char16_t ch = (*text)[i];
+        if (ch == u'\n')
+        {
+            EndLine(verts, first, x);
+            previous = 0;
+            x = 0;
+            y += lineStep;
+            continue;
+        }
+        if (ch < 32)
+        {
+            previous = 0;
+            continue;
+        }
+        if (parseMarkup)
+        {
+            int32_t next = i;
+            if (SkipMarkupCode(text, next))
+            {
+                i = next - 1;
+                continue;
+            }
+        }
+        int32_t units = 1;
+        int32_t code = 0;
+        BitmapSymbol* symbol = nullptr;
+        float w = UnitWidth(text, i, previous, units, code, symbol);
+        if (!symbol && w == 0)
+        {
+            i += units - 1;
+            continue;
+        }
+        w += charSpacing;
+        previous = symbol ? 0 : code;
+        i += units - 1;
+        float nx = x + w;
+        if (Overflows(nx))
+        {
+            if (x == 0)
+                return;
+            EndLine(verts, first, x);
+            y += lineStep;
+            nx = w;
+        }
+        verts->Add(Vector3(nx, -y - half, 0));
+        indices->Add(i + 1);
+        x = nx;
+    }
+    EndLine(verts, first, x);
+}
+
+void UIText::CollectCharacterBoxes(String* text, UiKitList<Vector3>* verts, UiKitList<int32_t>* indices)
+{
+    if (!verts || !indices)
+        return;
+    text = TextOrPlaceholder(text);
+    RequestGlyphs(text);
+    const float h = float(requestedSize) * scale;
+    float x = 0;
+    float y = 0;
+    int32_t previous = 0;
+    int32_t first = verts->count;
+    const int32_t length = text->Length();
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t ch = (*text)[i];
+        if (ch == u'\n')
+        {
+            EndLine(verts, first, x);
+            previous = 0;
+            x = 0;
+            y += lineStep;
+            continue;
+        }
+        if (ch < 32)
+        {
+            previous = 0;
+            continue;
+        }
+        if (parseMarkup)
+        {
+            int32_t next = i;
+            if (SkipMarkupCode(text, next))
+            {
+                i = next - 1;
+                continue;
+            }
+        }
+        int32_t units = 1;
+        int32_t code = 0;
+        BitmapSymbol* symbol = nullptr;
+        float w = UnitWidth(text, i, previous, units, code, symbol);
+        if (!symbol && w == 0)
+        {
+            i += units - 1;
+            continue;
+        }
+        w += charSpacing;
+        const float nx = x + w;
+        if (Overflows(nx))
+        {
+            if (x == 0)
+                return;
+            EndLine(verts, first, x);
+            y += lineStep;
+            x = 0;
+            previous = 0;
+            --i; // the same character again, on the new line
+            continue;
+        }
+        previous = symbol ? 0 : code;
+        indices->Add(i);
+        verts->Add(Vector3(x, -y - h, 0));
+        verts->Add(Vector3(nx, -y, 0));
+        x = nx;
+        i += units - 1;
+    }
+    EndLine(verts, first, x);
+}
+
+void UIText::BuildCaretAndSelection(String* text, int32_t start, int32_t end, UiKitList<Vector3>* caret,
+                                    UiKitList<Vector3>* highlight)
+{
+    text = TextOrPlaceholder(text);
+    RequestGlyphs(text);
+    const int32_t selStart = std::min(start, end);
+    const int32_t selEnd = std::max(start, end);
+    const float h = float(requestedSize) * scale;
+    bool caretInUse = caret != nullptr;
+    bool caretPlaced = false;
+    bool highlighting = false;
+    Vector2 lastTop(0, 0);
+    Vector2 lastBottom(0, 0);
+    int32_t caretFirst = caret ? caret->count : 0;
+    int32_t highlightFirst = highlight ? highlight->count : 0;
+    float x = 0;
+    float y = 0;
+    int32_t previous = 0;
+    const int32_t length = text->Length();
+
+    auto endLine = [&](int32_t i, float bottom, float top)
+    {
+        if (caretInUse && caretPlaced)
+        {
+            EndLine(caret, caretFirst, x);
+            caretInUse = false;
+        }
+        if (highlight)
+        {
+            if (highlighting)
+            {
+                highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
+                highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+            }
+            else if (i >= selStart && i < selEnd)
+                AddRect(highlight, x, x + 2, bottom, top);
+            EndLine(highlight, highlightFirst, x);
+            highlighting = false;
+        }
+    };
+
+    for (int32_t i = 0; i < length; ++i)
+    {
+        float bottom = -y - h;
+        float top = -y;
+        if (caretInUse && !caretPlaced && i >= end)
+        {
+            AddRect(caret, x - 1, x + 1, bottom, top);
+            caretPlaced = true;
+        }
+        const char16_t ch = (*text)[i];
+        if (ch == u'\n')
+        {
+            endLine(i, bottom, top);
+            previous = 0;
+            x = 0;
+            y += lineStep;
+            continue;
+        }
+        if (ch < 32)
+        {
+            previous = 0;
+            continue;
+        }
+        if (parseMarkup)
+        {
+            int32_t next = i;
+            if (SkipMarkupCode(text, next))
+            {
+                i = next - 1;
+                continue;
+            }
+        }
+        int32_t units = 1;
+        int32_t code = 0;
+        BitmapSymbol* symbol = nullptr;
+        const float w = UnitWidth(text, i, previous, units, code, symbol);
+        if (!symbol && w == 0)
+        {
+            i += units - 1;
+            continue;
+        }
+        previous = symbol ? 0 : code;
+        if (Overflows(x + w + charSpacing))
+        {
+            if (x == 0)
+                return;
+            endLine(i, bottom, top);
+            bottom -= lineStep;
+            top -= lineStep;
+            x = 0;
+            y += lineStep;
+        }
+        if (highlight)
+        {
+            if (i < selStart || i >= selEnd)
+            {
+                if (highlighting)
+                {
+                    highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
+                    highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+                    highlighting = false;
+                }
+            }
+            else if (!highlighting)
+            {
+                highlight->Add(Vector3(x, bottom, 0));
+                highlight->Add(Vector3(x, top, 0));
+                highlighting = true;
+            }
+        }
+        lastBottom = Vector2(x + w, bottom);
+        lastTop = Vector2(x + w, top);
+        x = x + w + charSpacing;
+        i += units - 1;
+    }
+    const float bottom = -y - h;
+    const float top = -y;
+    if (caretInUse)
+    {
+        if (!caretPlaced)
+            AddRect(caret, x - 1, x + 1, bottom, top);
+        EndLine(caret, caretFirst, x);
+    }
+    if (highlight)
+    {
+        if (highlighting)
+        {
+            highlight->Add(Vector3(lastTop.x, lastTop.y, 0));
+            highlight->Add(Vector3(lastBottom.x, lastBottom.y, 0));
+        }
+        else if (selStart < length && selEnd == length)
+            AddRect(highlight, x, x + 2, bottom, top);
+        EndLine(highlight, highlightFirst, x);
+    }
+}
+
+int32_t UIText::FindCharacterInBoxes(UiKitList<Vector3>* verts, UiKitList<int32_t>* indices, Vector2 point)
+{
+    if (!verts || !indices)
+        return 0;
+    const int32_t boxes = std::min(indices->count, verts->count / 2);
+    for (int32_t k = 0; k < boxes; ++k)
+    {
+        const Vector3 low = (*verts)[2 * k];
+        const Vector3 high = (*verts)[2 * k + 1];
+        if (point.x >= low.x && point.x <= high.x && point.y >= low.y && point.y <= high.y)
+            return (*indices)[k];
+    }
+    return 0;
+}
+
+int32_t UIText::FindNearestCharacter(UiKitList<Vector3>* verts, UiKitList<int32_t>* indices, Vector2 point)
+{
+    if (!verts || !indices || verts->count == 0 || indices->count == 0)
+        return 0;
+    float bestDy = FLT_MAX;
+    float bestDx = FLT_MAX;
+    int32_t best = 0;
+    const int32_t count = std::min(verts->count, indices->count);
+    for (int32_t k = 0; k < count; ++k)
+    {
+        const Vector3 v = (*verts)[k];
+        const float dy = std::fabs(point.y - v.y);
+        if (dy > bestDy)
+            continue;
+        const float dx = std::fabs(point.x - v.x);
+        if (dy < bestDy)
+        {
+            best = k;
+            bestDy = dy;
+            bestDx = dx;
+        }
+        else if (dx < bestDx)
+        {
+            best = k;
+            bestDx = dx;
+        }
+    }
+    return (*indices)[best];
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,541 @@
+// The text layout over a generated bitmap font (every glyph 10 wide, 16
+// high): metrics, measuring, markup codes, wrapping, glyph geometry and
+// character positions, read back from the caller's lists.
+#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/UI/UIFontAtlasSeam.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
+#include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/UIKit/GeneratedBitmapFont.h"
+
+#include "Platform/ScriptRuntime/Zelkor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using api::Color;
+using api::Color32;
+using api::Vector2;
+using api::Vector3;
+using Quenmoor::LineAlignment;
+using Quenmoor::UiKitList;
+using Quenmoor::UIText;
+using System::String;
+
+String* U(std::u16string_view text)
+{
+    return String::FromUtf16(text);
+}
+
+class TextLayoutTest : public gameworld::GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        font = textfont::MakeCurrent(fakehierarchy::Make("font"));
+        UIText::ComputeFinalMetrics();
+        verts = UiKitList<Vector3>::New();
+        uvs = UiKitList<Vector2>::New();
+        colors = UiKitList<Color32>::New();
+        indices = UiKitList<int32_t>::New();
+    }
+
+    // The wrapped text, with whether it fitted.
+    std::u16string Wrapped(std::u16string_view text, bool& fits, bool keepCharacterCount = false)
+    {
+        String* result = nullptr;
+        fits = UIText::Wrap(U(text), result, keepCharacterCount);
+        return std::u16string(result->View());
+    }
+
+    Quenmoor::UIFont* font = nullptr;
+    UiKitList<Vector3>* verts = nullptr;
+    UiKitList<Vector2>* uvs = nullptr;
+    UiKitList<Color32>* colors = nullptr;
+    UiKitList<int32_t>* indices = nullptr;
+};
+
+TEST_F(TextLayoutTest, TheMetricsFollowTheSizeRatioSpacingAndScale)
+{
+    UIText::pixelRatio = 1.5f;
+    UIText::ComputeFinalMetrics();
+    EXPECT_EQ(UIText::pixelSize, 11) << "16 / 1.5 rounds to 11";
+    UIText::requestedSize = 5;
+    UIText::pixelRatio = 2;
+    UIText::ComputeFinalMetrics();
+    EXPECT_EQ(UIText::pixelSize, 2) << "2.5 rounds to the even neighbour";
+    UIText::requestedSize = 7;
+    UIText::ComputeFinalMetrics();
+    EXPECT_EQ(UIText::pixelSize, 4) << "3.5 rounds to the even neighbour";
+
+    UIText::requestedSize = 20;
+    UIText::pixelRatio = 1;
+    UIText::extraLineSpacing = 4;
+    UIText::scale = 0.5f;
+    UIText::ComputeFinalMetrics();
+    EXPECT_FLOAT_EQ(UIText::lineStep, 12) << "the line step uses the requested size, not the pixel size";
+}
+
+TEST_F(TextLayoutTest, AThinSpaceMeasuresHalfASpaceWithOrWithoutItsKerning)
+{
+    font->get_fontData()->GetGlyph(32)->SetKerning('a', 2);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph(0x2009, 0), 5);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph(0x2009, 'a'), 6) << "(10 + 2) halved";
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph(' ', 'a'), 12);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph(0x3042, 0), 0) << "a character the font lacks";
+}
+
+TEST_F(TextLayoutTest, MeasuringWrapsAtTheWrapWidthAndCountsLines)
+{
+    EXPECT_EQ(UIText::MeasureText(U(u"ab\ncd")), Vector2(20, 32));
+    UIText::wrapWidth = 25;
+    EXPECT_EQ(UIText::MeasureText(U(u"abcd")), Vector2(20, 32)) << "wraps after the second letter";
+    EXPECT_EQ(UIText::MeasureText(U(u"")), Vector2(0, 0));
+    UIText::wrapWidth = 1000000;
+    UIText::parseMarkup = true;
+    EXPECT_EQ(UIText::MeasureText(U(u"[ff0000]ab[-]")), Vector2(20, 16)) << "codes take no width";
+}
+
+TEST_F(TextLayoutTest, TheVisibleTailCountsEveryCharacterAndKeepsAPairWhole)
+{
+    UIText::wrapWidth = 35;
+    EXPECT_EQ(UIText::FindVisibleTailStart(U(u"abcdef")), 3);
+    EXPECT_EQ(UIText::FindVisibleTailStart(U(u"abc\x01"
+                                             u"def")),
+              3)
+        << "a zero-width character is an entry of its own";
+    EXPECT_EQ(std::u16string(UIText::VisibleTail(U(u"abcdef"))->View()), u"def");
+
+    // a, a pair outside the basic plane, b: the pair is 10 wide and never
+    // cut in two.
+    const std::u16string pair = u"a\U0001F600b";
+    UIText::wrapWidth = 15;
+    EXPECT_EQ(UIText::FindVisibleTailStart(U(pair)), 3) << "the pair does not fit: only b shows";
+    UIText::wrapWidth = 25;
+    EXPECT_EQ(UIText::FindVisibleTailStart(U(pair)), 1) << "the pair and b show";
+}
+
+TEST_F(TextLayoutTest, MarkupCodesAreParsedEncodedAndStripped)
+{
+    auto parse = [](const char16_t* text, UiKitList<Color>* stack, bool premultiply, int32_t& index)
+    {
+        int32_t script = 0;
+        bool b = false, i = false, u = false, s = false, c = false;
+        index = 0;
+        return UIText::ParseMarkupCode(U(text), index, stack, premultiply, script, b, i, u, s, c);
+    };
+    auto stackOf = [](std::initializer_list<Color> colours)
+    {
+        auto* stack = UiKitList<Color>::New();
+        for (const Color& c : colours)
+            stack->Add(c);
+        return stack;
+    };
+    auto text = [](String* s) { return s ? s->ToUtf8() : std::string("(none)"); };
+    struct Case
+    {
+        const char* what;
+        std::function<std::string()> result;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"closing colour over the bottom colour only",
+         [&]
+         {
+             auto* stack = stackOf({Color(1, 1, 1, 1)});
+             int32_t index = 0;
+             const bool ok = parse(u"[-]x", stack, false, index);
+             return std::to_string(ok) + " " + std::to_string(index) + " " + std::to_string(stack->count);
+         },
+         "1 3 1"},
+        {"lower-case hex is a colour",
+         [&]
+         {
+             int32_t index = 0;
+             const bool ok = parse(u"[ff00aa]", nullptr, false, index);
+             return std::to_string(ok) + " " + std::to_string(index);
+         },
+         "1 8"},
+        {"a G is no colour",
+         [&]
+         {
+             int32_t index = 0;
+             return std::to_string(parse(u"[FG0000]", nullptr, false, index));
+         },
+         "0"},
+        {"a G prints as text", [&] { return text(UIText::StripSymbols(U(u"[FG0000]x"))); }, "[FG0000]x"},
+        {"alpha 80",
+         [&]
+         {
+             int32_t index = 0;
+             const bool ok = parse(u"[80]", nullptr, false, index);
+             return std::to_string(ok && UIText::markupAlpha == 128.0f / 255.0f) + " " + std::to_string(index);
+         },
+         "1 4"},
+        {"premultiplied red over alpha 0.5",
+         [&]
+         {
+             auto* stack = stackOf({Color(1, 1, 1, 1), Color(1, 1, 1, 0.5f)});
+             int32_t index = 0;
+             parse(u"[FF0000]", stack, true, index);
+             const Color c = (*stack)[stack->count - 1];
+             return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " +
+                    std::to_string(c.a);
+         },
+         "0.500000 0.000000 0.000000 0.250000"},
+        {"only codes strip to nothing", [&] { return text(UIText::StripSymbols(U(u"[b][-][ff0000][/b][80]"))); }, ""},
+        {"no codes strip to the same", [&] { return text(UIText::StripSymbols(U(u"plain [text"))); }, "plain [text"},
+        {"an absent text stays absent", [&] { return text(UIText::StripSymbols(nullptr)); }, "(none)"},
+        {"a closed link strips", [&] { return text(UIText::StripSymbols(U(u"[url=a]go[/url]"))); }, "go"},
+        {"a link without its bracket is text", [&] { return text(UIText::StripSymbols(U(u"a[url=b c"))); },
+         "a[url=b c"},
+        {"FormatAlphaHex(1.2)", [&] { return text(UIText::FormatAlphaHex(1.2f)); }, "FF"},
+        {"FormatAlphaHex(-0.1)", [&] { return text(UIText::FormatAlphaHex(-0.1f)); }, "00"},
+        {"EncodeColor", [&] { return text(UIText::EncodeColor(U(u"hi"), Color(1, 0, 0, 1))); }, "[FF0000]hi[-]"},
+        {"FormatRgbaHex", [&] { return text(UIText::FormatRgbaHex(Color(0, 1, 0, 0.5f))); }, "00FF0080"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result(), c.expected) << c.what;
+}
+
+TEST_F(TextLayoutTest, WrappingHonoursTheLinesTheHeightAllows)
+{
+    UIText::requestedSize = 20;
+    UIText::wrapHeight = 100;
+    UIText::ComputeFinalMetrics();
+    bool fits = false;
+    EXPECT_EQ(Wrapped(u"a\nb\nc\nd\ne", fits), u"a\nb\nc\nd\ne");
+    EXPECT_TRUE(fits) << "100 / 20 allows five lines";
+    Wrapped(u"a\nb\nc\nd\ne\nf", fits);
+    EXPECT_FALSE(fits);
+    UIText::wrapHeight = 19;
+    EXPECT_EQ(Wrapped(u"a", fits), u"");
+    EXPECT_FALSE(fits);
+}
+
+TEST_F(TextLayoutTest, WrappingBreaksAtSpacesCutsLongWordsAndLetsIdeographsBreakAnywhere)
+{
+    bool fits = false;
+    UIText::wrapWidth = 45;
+    EXPECT_EQ(Wrapped(u"abc def", fits), u"abc\ndef") << "the space becomes the break";
+    EXPECT_TRUE(fits);
+
+    UIText::wrapWidth = 35;
+    EXPECT_EQ(Wrapped(u"abcdefgh", fits), u"abc\ndef\ngh");
+    EXPECT_FALSE(fits) << "a word wider than the line is cut";
+    EXPECT_EQ(Wrapped(u"abcdefgh", fits, true), u"abcdefgh") << "a kept count inserts no break in a word";
+    EXPECT_FALSE(fits);
+
+    const std::u16string ideographs = u"\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06\u4E07";
+    EXPECT_EQ(Wrapped(ideographs, fits), u"\u4E00\u4E01\u4E02\n\u4E03\u4E04\u4E05\n\u4E06\u4E07");
+    EXPECT_TRUE(fits);
+
+    UIText::lineLimit = 1;
+    UIText::wrapWidth = 45;
+    EXPECT_EQ(Wrapped(u"abc defgh", fits), u"abc ") << "the last line ends the text";
+    EXPECT_FALSE(fits);
+}
+
+TEST_F(TextLayoutTest, WrappingMeasuresAndCutsASurrogatePairAsOneCharacter)
+{
+    bool fits = false;
+    UIText::wrapWidth = 25;
+    EXPECT_EQ(Wrapped(u"ab\U0001F600c", fits), u"ab\n\U0001F600c") << "the pair is 10 wide and moves whole";
+    UIText::wrapWidth = 15;
+    EXPECT_EQ(Wrapped(u"\U0001F600\U0001F600", fits), u"\U0001F600\n\U0001F600");
+}
+
+TEST_F(TextLayoutTest, AKeptCharacterCountKeepsASpaceWhereTheLineOverflows)
+{
+    bool fits = false;
+    UIText::wrapWidth = 20;
+    const std::u16string text = u"\u4E00\u4E01 \u4E02";
+    EXPECT_EQ(Wrapped(text, fits, true), text) << "indices into the wrapped text stay those of the text";
+    EXPECT_TRUE(fits);
+}
+
+TEST_F(TextLayoutTest, AlignmentShiftsOrSpreadsALine)
+{
+    auto line = [&](int32_t quads, float width)
+    {
+        verts->Clear();
+        for (int32_t q = 0; q < quads; ++q)
+        {
+            const float left = float(q) * width;
+            verts->Add(Vector3(left, -16, 0));
+            verts->Add(Vector3(left, 0, 0));
+            verts->Add(Vector3(left + width, 0, 0));
+            verts->Add(Vector3(left + width, -16, 0));
+        }
+    };
+    UIText::boxWidth = 100;
+    UIText::lineAlignment = LineAlignment::Justified;
+    line(6, 10);
+    UIText::AlignLine(verts, 0, 60);
+    EXPECT_FLOAT_EQ((*verts)[23].x, 60) << "a line under 65 % of the box stays";
+    line(8, 10);
+    UIText::AlignLine(verts, 0, 80);
+    EXPECT_FLOAT_EQ((*verts)[0].x, 0) << "the first glyph stays";
+    EXPECT_FLOAT_EQ((*verts)[2].x, 10);
+    EXPECT_FLOAT_EQ((*verts)[31].x, 100) << "the last glyph reaches the box";
+    EXPECT_FLOAT_EQ((*verts)[29].x - (*verts)[28].x, 0) << "vertices 0 and 1 share the left edge";
+
+    UIText::lineAlignment = LineAlignment::Center;
+    UIText::boxWidth = 101;
+    line(5, 10);
+    UIText::AlignLine(verts, 0, 50);
+    EXPECT_FLOAT_EQ((*verts)[0].x, 25.5f);
+}
+
+TEST_F(TextLayoutTest, GeometryPrintsOneQuadPerGlyphWithStylesAndLines)
+{
+    UIText::FillGeometry(U(u"ab"), verts, uvs, colors);
+    ASSERT_EQ(verts->count, 8);
+    EXPECT_EQ((*verts)[0], Vector3(0, -16, 0));
+    EXPECT_EQ((*verts)[2], Vector3(10, 0, 0));
+    EXPECT_EQ((*verts)[4], Vector3(10, -16, 0));
+    EXPECT_EQ(uvs->count, 8);
+    EXPECT_EQ(colors->count, 8);
+    // 'a' lies in slot 65 of the texture: x 150, y 32 (y downwards).
+    EXPECT_FLOAT_EQ((*uvs)[0].x, 150.0f / 256.0f);
+    EXPECT_FLOAT_EQ((*uvs)[0].y, 1.0f - 48.0f / 256.0f);
+
+    UIText::parseMarkup = true;
+    verts->Clear();
+    uvs->Clear();
+    colors->Clear();
+    UIText::FillGeometry(U(u"[b]a"), verts, uvs, colors);
+    EXPECT_EQ(verts->count, 16) << "a bold glyph is drawn four times";
+    EXPECT_EQ(uvs->count, 16);
+    EXPECT_EQ(colors->count, 16);
+
+    verts->Clear();
+    UIText::FillGeometry(U(u"[u] "), verts, nullptr, nullptr);
+    EXPECT_EQ(verts->count, 8) << "an underlined space: its quad and the line's";
+
+    verts->Clear();
+    colors->Clear();
+    UIText::FillGeometry(U(u"[ff0000]a[-]b"), verts, nullptr, colors);
+    ASSERT_EQ(colors->count, 8);
+    auto rgba = [](Color32 c)
+    { return std::to_string(c.r) + " " + std::to_string(c.g) + " " + std::to_string(c.b) + " " + std::to_string(c.a); };
+    EXPECT_EQ(rgba((*colors)[0]), "255 0 0 255");
+    EXPECT_EQ(rgba((*colors)[4]), "255 255 255 255") << "the closing code pops the colour";
+
+    verts->Clear();
+    UIText::FillGeometry(U(u""), verts, uvs, colors);
+    EXPECT_EQ(verts->count, 0);
+    EXPECT_EQ(UIText::ColorStack()->count, 0);
+}
+
+TEST_F(TextLayoutTest, CaretStopsAndBoxesMarkEveryCharacter)
+{
+    UIText::CollectCaretStops(U(u"a"), verts, indices);
+    ASSERT_EQ(verts->count, 2);
+    EXPECT_EQ((*verts)[0], Vector3(0, -8, 0));
+    EXPECT_EQ((*verts)[1], Vector3(10, -8, 0));
+    EXPECT_EQ((*indices)[0], 0);
+    EXPECT_EQ((*indices)[1], 1);
+
+    verts->Clear();
+    indices->Clear();
+    UIText::CollectCaretStops(U(u"abc"), verts, indices);
+    EXPECT_EQ(verts->count, 6);
+    verts->Clear();
+    indices->Clear();
+    UIText::CollectCharacterBoxes(U(u"abc"), verts, indices);
+    EXPECT_EQ(verts->count, 6);
+    EXPECT_EQ(indices->count, 3);
+
+    UIText::parseMarkup = true;
+    verts->Clear();
+    indices->Clear();
+    UIText::CollectCaretStops(U(u"[b]a"), verts, indices);
+    ASSERT_EQ(indices->count, 3) << "the code has one stop, at its '['";
+    EXPECT_EQ((*indices)[0], 0);
+    EXPECT_EQ((*indices)[1], 3);
+    EXPECT_EQ((*indices)[2], 4);
+}
+
+TEST_F(TextLayoutTest, APointFindsTheNearestLineThenStopAndTheFirstOfTwoBoxes)
+{
+    UIText::CollectCaretStops(U(u"ab\ncd"), verts, indices);
+    EXPECT_EQ(UIText::FindNearestCharacter(verts, indices, Vector2(5, -15)), 0)
+        << "nearer the first line; between two stops the earlier";
+    EXPECT_EQ(UIText::FindNearestCharacter(verts, indices, Vector2(15, -17)), 4);
+    EXPECT_EQ(UIText::FindNearestCharacter(nullptr, indices, Vector2(0, 0)), 0);
+
+    verts->Clear();
+    indices->Clear();
+    UIText::CollectCharacterBoxes(U(u"ab"), verts, indices);
+    EXPECT_EQ(UIText::FindCharacterInBoxes(verts, indices, Vector2(10, -8)), 0) << "the shared edge";
+    EXPECT_EQ(UIText::FindCharacterInBoxes(verts, indices, Vector2(15, -8)), 1);
+    EXPECT_EQ(UIText::FindCharacterInBoxes(verts, indices, Vector2(50, -8)), 0) << "no box";
+}
+
+TEST_F(TextLayoutTest, TheCaretAndSelectionFollowTheLines)
+{
+    auto* caret = UiKitList<Vector3>::New();
+    UIText::BuildCaretAndSelection(U(u"abc"), 0, 0, caret, verts);
+    ASSERT_EQ(caret->count, 4);
+    EXPECT_EQ((*caret)[0], Vector3(-1, -16, 0));
+    EXPECT_EQ((*caret)[2], Vector3(1, 0, 0));
+    EXPECT_EQ(verts->count, 0) << "no highlight";
+
+    verts->Clear();
+    UIText::BuildCaretAndSelection(U(u"ab\n\ncd"), 0, 6, nullptr, verts);
+    ASSERT_EQ(verts->count, 12) << "a rectangle per line and a mark for the empty line's break";
+    EXPECT_EQ((*verts)[0], Vector3(0, -16, 0));
+    EXPECT_EQ((*verts)[2], Vector3(20, 0, 0));
+    EXPECT_EQ((*verts)[4], Vector3(0, -32, 0));
+    EXPECT_EQ((*verts)[6], Vector3(2, -16, 0)) << "a 2-unit mark";
+    EXPECT_EQ((*verts)[8], Vector3(0, -48, 0));
+
+    UIText::lineAlignment = LineAlignment::Center;
+    UIText::boxWidth = 100;
+    caret->Clear();
+    verts->Clear();
+    UIText::BuildCaretAndSelection(U(u"ab"), 0, 2, caret, verts);
+    EXPECT_FLOAT_EQ((*caret)[0].x, 59) << "the caret moves with its centred line";
+    EXPECT_FLOAT_EQ((*verts)[0].x, 40);
+}
+
+TEST_F(TextLayoutTest, AnEmoticonIsOneUnitOfItsSpritesAdvance)
+{
+    auto* atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
+    auto* sprite = zelkor::New<Quenmoor::UIFontAtlasSeam::Sprite>();
+    sprite->name = String::New("smile");
+    sprite->width = 12;
+    sprite->height = 12;
+    Quenmoor::UIFontAtlasSeam::DefineSprite(atlas, sprite);
+    Quenmoor::UIFontAtlasSeam::SetTexture(atlas, 64, 64);
+    font->set_sourceAtlas(atlas);
+    font->DefineSymbol(String::New(":)"), String::New("smile"));
+    UIText::parseMarkup = true;
+    UIText::emoticonStyle = Quenmoor::EmoticonStyle::Plain;
+    UIText::tintColor = Color(1, 0, 0, 0.5f);
+    UIText::ComputeFinalMetrics();
+    ASSERT_TRUE(UIText::emoticonsActive);
+
+    EXPECT_EQ(UIText::MeasureText(U(u"a:)")), Vector2(22, 16));
+    UIText::FillGeometry(U(u"a:)"), verts, uvs, colors);
+    ASSERT_EQ(verts->count, 8);
+    EXPECT_EQ((*verts)[6], Vector3(22, 0, 0));
+    EXPECT_EQ((*colors)[4].r, 255) << "a plain emoticon is white";
+    EXPECT_EQ((*colors)[4].a, 127) << "with the text's alpha";
+
+    verts->Clear();
+    UIText::CollectCaretStops(U(u":)"), verts, indices);
+    ASSERT_EQ(indices->count, 2);
+    EXPECT_EQ((*indices)[1], 2) << "the stop after the emoticon follows its whole sequence";
+}
+
+// The engine font's character records from a table: a test binding of the
+// font's internal calls.
+std::map<char16_t, api::CharacterInfo>& Records()
+{
+    static std::map<char16_t, api::CharacterInfo> s_Records;
+    return s_Records;
+}
+int g_RecordReads = 0;
+int g_Requests = 0;
+
+void CreateFont(api::Font* self, String*)
+{
+    self->m_CachedPtr = self; // alive for the engine references
+}
+bool ReadRecord(api::Font*, char16_t c, api::CharacterInfo& info, int32_t, api::FontStyle)
+{
+    ++g_RecordReads;
+    const auto found = Records().find(c);
+    if (found == Records().end())
+        return false;
+    info = found->second;
+    return true;
+}
+void Request(api::Font*, String*, int32_t, api::FontStyle)
+{
+    ++g_Requests;
+}
+
+template <class F> void Bind(const char* name, F* function)
+{
+    zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
+}
+
+api::CharacterInfo Record(int32_t ascent, float y, float width, float height, float advance)
+{
+    api::CharacterInfo info;
+    info.ascent = ascent;
+    info.vert = api::Rect(0, y, width, height);
+    info.uv = api::Rect(0.25f, 0.5f, 0.125f, 0.25f);
+    info.width = advance;
+    return info;
+}
+
+class DynamicFontTest : public TextLayoutTest
+{
+protected:
+    void SetUp() override
+    {
+        TextLayoutTest::SetUp();
+        Bind("OrvexEngine.Font::Internal_CreateFont", &CreateFont);
+        Bind("OrvexEngine.Font::GetCharacterInfo", &ReadRecord);
+        Bind("OrvexEngine.Font::RequestCharactersInTexture", &Request);
+        Records().clear();
+        g_RecordReads = 0;
+        g_Requests = 0;
+        engineFont = zelkor::New<api::Font>();
+        UIText::currentBitmapFont = nullptr;
+        UIText::currentDynamicFont = engineFont;
+    }
+    api::Font* engineFont = nullptr;
+};
+
+TEST_F(DynamicFontTest, WithBothFontsOnlyTheBitmapFontIsAsked)
+{
+    Records()[u'a'] = Record(12, 0, 6, -10, 6);
+    UIText::currentBitmapFont = font;
+    UIText::ComputeFinalMetrics(false);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('a', 0), 10);
+    ASSERT_NE(UIText::FetchGlyph('a', 0), nullptr);
+    EXPECT_FLOAT_EQ(UIText::scratchGlyph.corner1.x, 10);
+    UIText::RequestGlyphs(U(u"abc"));
+    EXPECT_EQ(g_RecordReads, 0);
+    EXPECT_EQ(g_Requests, 0);
+}
+
+TEST_F(DynamicFontTest, TheBaselineComesFromTheParenthesisThenTheLetterAOrIsZero)
+{
+    UIText::baselineOffset = 7;
+    UIText::ComputeFinalMetrics();
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 0) << "neither ')' nor 'A' can be read";
+
+    Records()[u')'] = Record(0, 0, 4, -12, 5);
+    Records()[u'A'] = Record(12, 0, 8, -10, 8);
+    UIText::ComputeFinalMetrics();
+    EXPECT_FLOAT_EQ(UIText::baselineOffset, 15) << "')' has a top of 0: 12 + (2 + 16 - 12) / 2 from 'A'";
+
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('A', 'A'), 8) << "no kerning";
+    {
+        Quenmoor::GlyphQuad* g = UIText::FetchGlyph('A', 0);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->corner0, Vector2(0, -3));
+        EXPECT_EQ(g->corner1, Vector2(8, -13));
+        EXPECT_EQ(g->uv1, Vector2(0.25f, 0.5f));
+        EXPECT_EQ(g->uv3, Vector2(0.375f, 0.75f));
+    }
+    UIText::pixelRatio = 2;
+    UIText::ComputeFinalMetrics(false);
+    EXPECT_FLOAT_EQ(UIText::MeasureGlyph('A', 0), 16) << "asked at 8 pixels and scaled back up";
+}
+
+} // namespace
