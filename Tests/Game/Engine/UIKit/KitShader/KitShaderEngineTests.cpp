@@ -198,6 +198,9 @@ protected:
         panel->clipping = Quenmoor::UIClipMode::SoftEdge;
         panel->set_baseClipRegion(api::Vector4(0, 0, size.x, size.y));
         panel->set_softEdge(softness);
+        // A panel finds its outer panel at its first use, a frame away; the
+        // draw calls here are filled at once.
+        panel->outerPanel = parent;
         return panel;
     }
     // One white quad from -half to half in the panel's space, uploaded under
