@@ -35,24 +35,52 @@ struct NearMissLight
     float fade;
 };
 
-// One block for all the ranges of one camera's local lights.
+// One block for all the ranges of one camera's local lights. The lights'
+// spheres lie in four arrays (x, y, z, radius) padded to whole lane groups;
+// each range writes its visible and near-miss lights into its own slice of
+// the shared lists, so nothing is gathered afterwards.
 struct LocalLightCullingJob
 {
     const LightCullParameters* parameters = nullptr;
     const NearClip* nearClip = nullptr;
     Light* const* lights = nullptr;
-    const float* spheres = nullptr;
+    const float* xs = nullptr;
+    const float* ys = nullptr;
+    const float* zs = nullptr;
+    const float* radii = nullptr;
     // The lights' types, read once in the registry walk.
     const int* types = nullptr;
     LocalLightResult* results = nullptr;
+    // Slices [range start, range start + count).
+    int* visible = nullptr;
+    NearMissLight* nearMiss = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
-    std::vector<int> visible[kMaxBlockRanges];
-    std::vector<NearMissLight> nearMiss[kMaxBlockRanges];
-    // Filled by the combine step.
-    std::vector<int> visibleAll;
-    std::vector<NearMissLight> nearMissAll;
+    int visibleCount[kMaxBlockRanges] = {};
+    int nearMissCount[kMaxBlockRanges] = {};
 };
+
+// What one cull gathers, kept per thread so that a steady scene allocates
+// and clears nothing per frame.
+struct LightCullScratch
+{
+    std::vector<Light*> directional;
+    std::vector<Light*> local;
+    std::vector<float> xs, ys, zs, radii;
+    std::vector<int> types;
+    std::vector<LocalLightResult> results;
+    std::vector<int> visible;
+    std::vector<NearMissLight> nearMiss;
+    // Visible lights without a rectangle, taken as near misses after the rest.
+    std::vector<NearMissLight> noRect;
+};
+
+template <class T> T* AtLeast(std::vector<T>& vector, std::size_t count)
+{
+    if (vector.size() < count)
+        vector.resize(count);
+    return vector.data();
+}
 
 int BakeState(const Light& light)
 {
@@ -63,29 +91,6 @@ int BakeState(const Light& light)
     return light.GetLightmapping() == 1 ? 1 : 2;
 }
 
-// How far p lies outside the planes (0 inside all of them).
-float DistanceOutsidePlanes(const Vector3f& p, const Plane* planes, int count)
-{
-    float outside = 0.0f;
-    for (int i = 0; i < count; ++i)
-        outside = std::max(outside, -planes[i].GetDistanceToPoint(p));
-    return outside;
-}
-
-// The same for a camera's six planes, unrolled: the same sums and the same
-// order of maxima.
-inline float DistanceOutsideSixPlanes(const Vector3f& p, const Plane* planes)
-{
-    float outside = 0.0f;
-    outside = std::max(outside, -planes[0].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[1].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[2].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[3].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[4].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[5].GetDistanceToPoint(p));
-    return outside;
-}
-
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f lightToWorld;
@@ -94,51 +99,96 @@ Matrix4x4f LightToWorld(const Light& light)
     return lightToWorld;
 }
 
+// Four lanes; the compiler's own vector type, so any target gets packed code.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+inline Float4 LoadFloat4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Four lights at a time against the planes. How far a light's centre lies
+// outside them (0 inside all) is the largest negated plane distance, summed
+// and compared per lane in plane order exactly as one light alone would be;
+// the classification is written without branches.
 void CullLocalLightsJob(void* data, unsigned index)
 {
     LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
     const BlockRange& range = job.ranges[index];
     const LightCullParameters& parameters = *job.parameters;
-    job.visible[index].reserve(std::size_t(range.rangeSize));
-    const bool sixPlanes = parameters.planeCount == 6;
-    for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    const int begin = range.startIndex;
+    const int end = range.startIndex + range.rangeSize;
+    int* visible = job.visible + begin;
+    NearMissLight* nearMiss = job.nearMiss + begin;
+    int visibleCount = 0, nearMissCount = 0;
+    const int planeCount = std::min(parameters.planeCount, 6);
+    Float4 nx[6], ny[6], nz[6], nd[6];
+    for (int k = 0; k < planeCount; ++k)
     {
+        const Plane& plane = parameters.planes[k];
+        nx[k] = Float4{} + plane.normal.x;
+        ny[k] = Float4{} + plane.normal.y;
+        nz[k] = Float4{} + plane.normal.z;
+        nd[k] = Float4{} + plane.distance;
+    }
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
+    for (int i = begin; i < end; i += 4)
+    {
+        const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
+        const Float4 radius = LoadFloat4(job.radii + i);
+        Float4 outside = zero;
+        auto plane = [&](int k)
+        {
+            const Float4 negated = -(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]);
+            const Int4 larger = outside < negated;
+            outside = Float4((larger & Int4(negated)) | (~larger & Int4(outside)));
+        };
+        if (planeCount == 6)
+        {
+            plane(0);
+            plane(1);
+            plane(2);
+            plane(3);
+            plane(4);
+            plane(5);
+        }
+        else
+            for (int k = 0; k < planeCount; ++k)
+                plane(k);
+        const Int4 inView = outside < radius;
+        const Int4 near = ~inView & (outside < two * radius);
+        const Float4 fade = one - (outside - radius) / radius;
+        const int lanes = std::min(4, end - i);
+        for (int k = 0; k < lanes; ++k)
+        {
+            visible[visibleCount] = i + k;
+            visibleCount += inView[k] & 1;
+            nearMiss[nearMissCount] = {i + k, fade[k]};
+            nearMissCount += near[k] & 1;
+        }
+    }
+    job.visibleCount[index] = visibleCount;
+    job.nearMissCount[index] = nearMissCount;
+    // The screen rectangles of the visible ones.
+    for (int v = 0; v < visibleCount; ++v)
+    {
+        const int i = visible[v];
         LocalLightResult& result = job.results[i];
         result.rectValid = false;
-        const float* sphere = job.spheres + 4 * i;
-        const float radius = sphere[3];
-        const Vector3f centre(sphere[0], sphere[1], sphere[2]);
-        const float d = sixPlanes ? DistanceOutsideSixPlanes(centre, parameters.planes)
-                                  : DistanceOutsidePlanes(centre, parameters.planes, parameters.planeCount);
-        if (d < radius)
+        // A point light's sphere is its position and range.
+        if (job.types[i] == kLightPoint)
+            result.rectValid = PointLightScreenBounds(parameters, *job.nearClip,
+                                                      Vector3f(job.xs[i], job.ys[i], job.zs[i]), job.radii[i],
+                                                      result.rect);
+        else if (job.types[i] == kLightSpot)
         {
-            job.visible[index].push_back(i);
-            // A point light's sphere is its position and range.
-            if (job.types[i] == kLightPoint)
-                result.rectValid = PointLightScreenBounds(parameters, *job.nearClip, centre, radius, result.rect);
-            else if (job.types[i] == kLightSpot)
-            {
-                // Only a spot light's hull needs the light's axes.
-                const Light& light = *job.lights[i];
-                result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
-            }
+            // Only a spot light's hull needs the light's axes.
+            const Light& light = *job.lights[i];
+            result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
         }
-        else if (d < 2.0f * radius)
-            job.nearMiss[index].push_back({i, 1.0f - (d - radius) / radius});
-    }
-}
-
-void CombineLocalLightCulling(void* data)
-{
-    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
-    std::size_t visible = 0;
-    for (int r = 0; r < job.rangeCount; ++r)
-        visible += job.visible[r].size();
-    job.visibleAll.reserve(visible);
-    for (int r = 0; r < job.rangeCount; ++r)
-    {
-        job.visibleAll.insert(job.visibleAll.end(), job.visible[r].begin(), job.visible[r].end());
-        job.nearMissAll.insert(job.nearMissAll.end(), job.nearMiss[r].begin(), job.nearMiss[r].end());
     }
 }
 
@@ -248,53 +298,63 @@ void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& v
 }
 
 void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job, Light* const* lights,
-                          const float* spheres, CameraLightSet& output)
+                          std::vector<NearMissLight>& noRect, CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
     const float maxDistance = parameters.farDistance;
     const bool shadowsPossible = parameters.nearDistance < parameters.shadowDistance;
-    std::vector<NearMissLight>& nearMiss = job.nearMissAll;
+    noRect.clear();
     int* onScreenCounts[2] = {&output.onScreenSpotCount, &output.onScreenPointCount};
     int* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
     const int types[2] = {kLightSpot, kLightPoint};
     for (int t = 0; t < 2; ++t)
     {
         const std::size_t before = output.lights.size();
-        for (int index : job.visibleAll)
+        for (int r = 0; r < job.rangeCount; ++r)
         {
-            if (job.types[index] != types[t])
-                continue;
-            Light& light = *lights[index];
-            const LocalLightResult& result = job.results[index];
-            if (!result.rectValid)
+            const int* visible = job.visible + job.ranges[r].startIndex;
+            for (int v = 0; v < job.visibleCount[r]; ++v)
             {
-                nearMiss.push_back({index, 1.0f});
-                continue;
+                const int index = visible[v];
+                if (job.types[index] != types[t])
+                    continue;
+                const LocalLightResult& result = job.results[index];
+                if (!result.rectValid)
+                {
+                    noRect.push_back({index, 1.0f});
+                    continue;
+                }
+                if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
+                    continue;
+                // Set up in place: no record is built aside and copied.
+                SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
+                                      *lights[index], job.radii[index], output.lights.emplace_back());
             }
-            if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
-                continue;
-            CameraLight record;
-            SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
-                                  light, spheres[4 * index + 3], record);
-            output.lights.push_back(record);
         }
         *onScreenCounts[t] = int(output.lights.size() - before);
     }
     // The set-up may have turned an on-screen light off screen; keep the
-    // order the readers rely on.
+    // order the readers rely on: the near misses, then the lights in view
+    // without a rectangle.
     for (int t = 0; t < 2; ++t)
     {
         const std::size_t before = output.lights.size();
-        for (const NearMissLight& miss : nearMiss)
+        auto add = [&](const NearMissLight& miss)
         {
             if (job.types[miss.index] != types[t])
-                continue;
-            Light& light = *lights[miss.index];
-            CameraLight record;
+                return;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
-                                  miss.fade, 0, light, spheres[4 * miss.index + 3], record);
-            output.lights.push_back(record);
+                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index],
+                                  output.lights.emplace_back());
+        };
+        for (int r = 0; r < job.rangeCount; ++r)
+        {
+            const NearMissLight* nearMiss = job.nearMiss + job.ranges[r].startIndex;
+            for (int m = 0; m < job.nearMissCount[r]; ++m)
+                add(nearMiss[m]);
         }
+        for (const NearMissLight& miss : noRect)
+            add(miss);
         *offScreenCounts[t] = int(output.lights.size() - before);
     }
 }
@@ -360,10 +420,6 @@ Light* GetMainLight(bool onlyValid)
 
 namespace
 {
-// Four lanes; the compiler's own vector type, so any target gets packed code.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-
 // The clip plane just beyond the near plane that the hulls are cut against:
 // the camera's part, worked out once per cull, and the plane for a range.
 struct NearClip
@@ -568,15 +624,18 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     const LightRegistry& registry = GetLightRegistry();
     if (registry.Empty())
         return;
-    const int total = registry.Count();
-    std::vector<Light*> directional;
-    std::vector<Light*> local;
-    std::vector<float> spheres;
-    std::vector<int> types;
-    directional.reserve(std::size_t(total));
-    local.reserve(std::size_t(total));
-    spheres.reserve(std::size_t(total) * 4);
-    types.reserve(std::size_t(total));
+    const std::size_t total = std::size_t(registry.Count());
+    thread_local LightCullScratch scratch;
+    // Room for whole lane groups past the last light.
+    const std::size_t padded = (total + 3) / 4 * 4;
+    Light** directional = AtLeast(scratch.directional, total);
+    Light** local = AtLeast(scratch.local, total);
+    float* xs = AtLeast(scratch.xs, padded);
+    float* ys = AtLeast(scratch.ys, padded);
+    float* zs = AtLeast(scratch.zs, padded);
+    float* radii = AtLeast(scratch.radii, padded);
+    int* types = AtLeast(scratch.types, total);
+    int directionalCount = 0, localCount = 0;
     registry.ForEach(
         [&](Light& light)
         {
@@ -584,46 +643,55 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
                 return;
             const int type = light.GetType();
             if (type == kLightDirectional)
-                directional.push_back(&light);
+                directional[directionalCount++] = &light;
             else if (type == kLightSpot || type == kLightPoint)
             {
-                local.push_back(&light);
-                types.push_back(type);
                 const Vector3f& p = light.GetWorldPosition();
-                const float radius =
+                local[localCount] = &light;
+                types[localCount] = type;
+                xs[localCount] = p.x;
+                ys[localCount] = p.y;
+                zs[localCount] = p.z;
+                radii[localCount] =
                     type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
-                spheres.insert(spheres.end(), {p.x, p.y, p.z, radius});
+                ++localCount;
             }
             else
                 LogError("Unsupported light type", &light);
         });
 
-    output.lights.reserve(directional.size() + local.size());
-    AddDirectionalLights(directional.data(), int(directional.size()), output);
-    if (local.empty())
+    output.lights.reserve(std::size_t(directionalCount + localCount));
+    AddDirectionalLights(directional, directionalCount, output);
+    if (localCount == 0)
         return;
+    // The lanes past the last light read harmless values.
+    for (int i = localCount; i < (localCount + 3) / 4 * 4; ++i)
+        xs[i] = ys[i] = zs[i] = 0.0f, radii[i] = 1.0f;
 
     LocalLightCullingJob job;
-    std::vector<LocalLightResult> results(local.size());
     const NearClip nearClip(parameters);
     job.parameters = &parameters;
     job.nearClip = &nearClip;
-    job.lights = local.data();
-    job.spheres = spheres.data();
-    job.types = types.data();
-    job.results = results.data();
-    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, int(local.size()), kMinLightsPerJob);
+    job.lights = local;
+    job.xs = xs;
+    job.ys = ys;
+    job.zs = zs;
+    job.radii = radii;
+    job.types = types;
+    job.results = AtLeast(scratch.results, std::size_t(localCount));
+    job.visible = AtLeast(scratch.visible, std::size_t(localCount));
+    job.nearMiss = AtLeast(scratch.nearMiss, std::size_t(localCount));
+    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, localCount, kMinLightsPerJob);
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
-        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, &CombineLocalLightCulling);
+        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, nullptr);
         SyncFence(fence);
     }
     else
     {
         for (int r = 0; r < job.rangeCount; ++r)
             CullLocalLightsJob(&job, unsigned(r));
-        CombineLocalLightCulling(&job);
     }
-    AddActiveLocalLights(parameters, job, local.data(), spheres.data(), output);
+    AddActiveLocalLights(parameters, job, local, scratch.noRect, output);
 }
