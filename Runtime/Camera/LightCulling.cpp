@@ -28,6 +28,8 @@ struct LocalLightResult
 struct NearClip;
 bool PointLightScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
                             float range, Rectf& rect);
+struct LocalLightCullingJob;
+void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
 
 struct NearMissLight
 {
@@ -103,6 +105,12 @@ Matrix4x4f LightToWorld(const Light& light)
 typedef float Float4 __attribute__((vector_size(16)));
 typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
+// All four lanes the value itself (a sum with zero would turn -0 into +0).
+inline Float4 Splat(float value)
+{
+    return Float4{value, value, value, value};
+}
+
 inline Float4 LoadFloat4(const float* p)
 {
     Float4 v;
@@ -129,10 +137,10 @@ void CullLocalLightsJob(void* data, unsigned index)
     for (int k = 0; k < planeCount; ++k)
     {
         const Plane& plane = parameters.planes[k];
-        nx[k] = Float4{} + plane.normal.x;
-        ny[k] = Float4{} + plane.normal.y;
-        nz[k] = Float4{} + plane.normal.z;
-        nd[k] = Float4{} + plane.distance;
+        nx[k] = Splat(plane.normal.x);
+        ny[k] = Splat(plane.normal.y);
+        nz[k] = Splat(plane.normal.z);
+        nd[k] = Splat(plane.distance);
     }
     const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
     for (int i = begin; i < end; i += 4)
@@ -172,23 +180,38 @@ void CullLocalLightsJob(void* data, unsigned index)
     }
     job.visibleCount[index] = visibleCount;
     job.nearMissCount[index] = nearMissCount;
-    // The screen rectangles of the visible ones.
+    // The screen rectangles of the visible ones: point lights four at a
+    // time, spot lights one by one.
+    int points[4];
+    int pointCount = 0;
     for (int v = 0; v < visibleCount; ++v)
     {
         const int i = visible[v];
-        LocalLightResult& result = job.results[i];
-        result.rectValid = false;
-        // A point light's sphere is its position and range.
         if (job.types[i] == kLightPoint)
-            result.rectValid = PointLightScreenBounds(parameters, *job.nearClip,
-                                                      Vector3f(job.xs[i], job.ys[i], job.zs[i]), job.radii[i],
-                                                      result.rect);
+        {
+            points[pointCount++] = i;
+            if (pointCount == 4)
+            {
+                PointLightScreenBoundsFour(job, points);
+                pointCount = 0;
+            }
+        }
         else if (job.types[i] == kLightSpot)
         {
             // Only a spot light's hull needs the light's axes.
+            LocalLightResult& result = job.results[i];
             const Light& light = *job.lights[i];
             result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
         }
+        else
+            job.results[i].rectValid = false;
+    }
+    if (pointCount > 0)
+    {
+        // The last group repeats its last light.
+        for (int k = pointCount; k < 4; ++k)
+            points[k] = points[pointCount - 1];
+        PointLightScreenBoundsFour(job, points);
     }
 }
 
@@ -569,6 +592,86 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
     bounds.m_Max.y = maxY;
     ClampToClipSquare(bounds);
     return RectFromClipBounds(bounds, rect);
+}
+
+// PointLightScreenBounds for four lights at once, a light to a lane: every
+// lane takes the same products, sums, divisions and corner-order minima
+// and maxima as the one-light path, so the rectangles are bit for bit the
+// same. A light whose box reaches behind the clip plane goes the one-light
+// way.
+void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    const NearClip& nearClip = *job.nearClip;
+    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
+    const Float4 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3]};
+    const Float4 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3]};
+    const Float4 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3]};
+    const Float4 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3]};
+    const Float4 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range}, zs[2] = {cz + -range, cz + range};
+    const Vector3f& n = nearClip.forward;
+    const Float4 distance = Splat(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
+    const Float4 zero = Splat(0.0f);
+    const Float4 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
+                 czs[2] = {n.z * zs[0], n.z * zs[1]};
+    Int4 inFront = Int4{} - 1;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+        inFront &= cxs[i & 1] + cys[(i >> 1) & 1] + czs[i >> 2] + distance >= zero;
+    const Matrix4x4f& m = parameters.worldToClip;
+    const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const Float4 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    const Float4 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
+                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
+    const Float4 one = Splat(1.0f), tiny = Splat(1e-7f);
+    const float inf = std::numeric_limits<float>::infinity();
+    Float4 minX = Splat(inf), minY = Splat(inf), maxX = Splat(-inf), maxY = Splat(-inf);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+    {
+        const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+        const Float4 w = m3[a] + m7[b] + m11[c] + m[15];
+        const Int4 finite = (w > tiny) | (w < -tiny);
+        // Divide by 1 where the corner is dropped, then drop it.
+        const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
+        const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+        const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+        const Int4 xLess = x < minX, yLess = y < minY, xMore = x > maxX, yMore = y > maxY;
+        minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
+        minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
+        maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
+        maxY = Float4((yMore & Int4(y)) | (~yMore & Int4(maxY)));
+    }
+    // Clamped to the clip square as ClampToClipSquare does.
+    const Float4 minusOne = Splat(-1.0f);
+    const Int4 lowX = minX < minusOne, lowY = minY < minusOne, highX = maxX > one, highY = maxY > one;
+    minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
+    minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
+    maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));
+    maxY = Float4((highY & Int4(one)) | (~highY & Int4(maxY)));
+    const Int4 valid = (maxX > minX) | (maxY > minY);
+    const Float4 half = Splat(0.5f);
+    const Float4 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
+                 rh = (maxY - minY) * half;
+    for (int k = 0; k < 4; ++k)
+    {
+        LocalLightResult& result = job.results[indices[k]];
+        if (inFront[k] == 0)
+            result.rectValid =
+                PointLightScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
+        else if (valid[k] != 0)
+        {
+            result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
+            result.rectValid = true;
+        }
+        else
+        {
+            result.rect = Rectf(0, 0, 0, 0);
+            result.rectValid = false;
+        }
+    }
 }
 } // namespace
 
