@@ -327,22 +327,22 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
     const float maxDistance = parameters.farDistance;
     const bool shadowsPossible = parameters.nearDistance < parameters.shadowDistance;
     noRect.clear();
-    // Every light kept takes one record: the list is grown once to the most
-    // it can hold, copies of a blank record (a plain copy; clearing each one
-    // in place costs more), and cut back at the end, so no record is built
-    // aside and copied.
-    std::size_t next = output.lights.size();
-    std::size_t most = next;
-    for (int r = 0; r < job.rangeCount; ++r)
-        most += std::size_t(job.visibleCount[r] + job.nearMissCount[r]);
+    // Each record starts as a copy of a blank one, set up in place: a plain
+    // copy of a record no store just wrote (clearing in place costs more,
+    // building aside and copying stalls), and the record's lines stay in
+    // the cache for its set-up.
     static const CameraLight blank{};
-    output.lights.resize(most, blank);
+    auto append = [&output]() -> CameraLight&
+    {
+        output.lights.push_back(blank);
+        return output.lights.back();
+    };
     int* onScreenCounts[2] = {&output.onScreenSpotCount, &output.onScreenPointCount};
     int* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
     const int types[2] = {kLightSpot, kLightPoint};
     for (int t = 0; t < 2; ++t)
     {
-        const std::size_t before = next;
+        const std::size_t before = output.lights.size();
         for (int r = 0; r < job.rangeCount; ++r)
         {
             const int* visible = job.visible + job.ranges[r].startIndex;
@@ -360,23 +360,23 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
                 if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
                     continue;
                 SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
-                                      *lights[index], job.radii[index], output.lights[next++]);
+                                      *lights[index], job.radii[index], append());
             }
         }
-        *onScreenCounts[t] = int(next - before);
+        *onScreenCounts[t] = int(output.lights.size() - before);
     }
     // The set-up may have turned an on-screen light off screen; keep the
     // order the readers rely on: the near misses, then the lights in view
     // without a rectangle.
     for (int t = 0; t < 2; ++t)
     {
-        const std::size_t before = next;
+        const std::size_t before = output.lights.size();
         auto add = [&](const NearMissLight& miss)
         {
             if (job.types[miss.index] != types[t])
                 return;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
-                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index], output.lights[next++]);
+                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index], append());
         };
         for (int r = 0; r < job.rangeCount; ++r)
         {
@@ -386,9 +386,8 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         }
         for (const NearMissLight& miss : noRect)
             add(miss);
-        *offScreenCounts[t] = int(next - before);
+        *offScreenCounts[t] = int(output.lights.size() - before);
     }
-    output.lights.resize(next);
 }
 } // namespace
 
