@@ -83,7 +83,8 @@ LightAttachmentHooks& GetLightAttachmentHooks()
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Type(kLightPoint), m_Intensity(1.0f), m_Range(10.0f), m_SpotAngle(30.0f),
       m_ActuallyLightmapped(false), m_Lightmapping(4), m_Color(1.0f, 1.0f, 1.0f, 1.0f),
-      m_RenderMode(kLightRenderModeAuto), m_CookieSize(10.0f), m_DrawHalo(false), m_BounceIntensity(1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f)
+      m_RenderMode(kLightRenderModeAuto), m_CookieSize(10.0f), m_DrawHalo(false), m_BounceIntensity(1.0f),
+      m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     m_WorldToLight.SetIdentity();
     m_ListNode.owner = this;

@@ -607,7 +607,8 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3]};
     const Float4 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3]};
     const Float4 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3]};
-    const Float4 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range}, zs[2] = {cz + -range, cz + range};
+    const Float4 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
+                 zs[2] = {cz + -range, cz + range};
     const Vector3f& n = nearClip.forward;
     const Float4 distance = Splat(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
     const Float4 zero = Splat(0.0f);
@@ -637,7 +638,7 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
         const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
         const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
         const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-        const Int4 xLess = x < minX, yLess = y < minY, xMore = x > maxX, yMore = y > maxY;
+        const Int4 xLess = x<minX, yLess = y<minY, xMore = x> maxX, yMore = y> maxY;
         minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
         minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
         maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
@@ -645,7 +646,7 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     }
     // Clamped to the clip square as ClampToClipSquare does.
     const Float4 minusOne = Splat(-1.0f);
-    const Int4 lowX = minX < minusOne, lowY = minY < minusOne, highX = maxX > one, highY = maxY > one;
+    const Int4 lowX = minX<minusOne, lowY = minY<minusOne, highX = maxX> one, highY = maxY> one;
     minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
     minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
     maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));

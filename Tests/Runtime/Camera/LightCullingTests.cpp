@@ -320,7 +320,8 @@ TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
         for (int i = first; i < first + set.onScreenPointCount; ++i)
         {
             const CameraLight& record = set.lights[std::size_t(i)];
-            const Rectf expected = RangeBoxRectangle(*camera, record.light->GetWorldPosition(), record.light->GetRange());
+            const Rectf expected =
+                RangeBoxRectangle(*camera, record.light->GetWorldPosition(), record.light->GetRange());
             EXPECT_EQ(std::memcmp(&record.screenRect, &expected, sizeof(Rectf)), 0)
                 << i << ": " << record.screenRect.x << " " << record.screenRect.y << " " << record.screenRect.width
                 << " " << record.screenRect.height << " against " << expected.x << " " << expected.y << " "
