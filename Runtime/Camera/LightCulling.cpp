@@ -638,7 +638,10 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
         const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
         const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
         const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-        const Int4 xLess = x<minX, yLess = y<minY, xMore = x> maxX, yMore = y> maxY;
+        const Int4 xLess = (x < minX);
+        const Int4 yLess = (y < minY);
+        const Int4 xMore = (x > maxX);
+        const Int4 yMore = (y > maxY);
         minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
         minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
         maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
@@ -646,7 +649,10 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     }
     // Clamped to the clip square as ClampToClipSquare does.
     const Float4 minusOne = Splat(-1.0f);
-    const Int4 lowX = minX<minusOne, lowY = minY<minusOne, highX = maxX> one, highY = maxY> one;
+    const Int4 lowX = (minX < minusOne);
+    const Int4 lowY = (minY < minusOne);
+    const Int4 highX = (maxX > one);
+    const Int4 highY = (maxY > one);
     minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
     minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
     maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));
