@@ -81,9 +81,9 @@ LightAttachmentHooks& GetLightAttachmentHooks()
 }
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Type(kLightPoint), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f), m_Range(10.0f),
-      m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
-      m_RenderMode(kLightRenderModeAuto), m_Lightmapping(4), m_BounceIntensity(1.0f),
+    : Behaviour(label, mode), m_Type(kLightPoint), m_Intensity(1.0f), m_Range(10.0f), m_SpotAngle(30.0f),
+      m_ActuallyLightmapped(false), m_Lightmapping(4), m_Color(1.0f, 1.0f, 1.0f, 1.0f),
+      m_RenderMode(kLightRenderModeAuto), m_CookieSize(10.0f), m_DrawHalo(false), m_BounceIntensity(1.0f),
       m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     m_WorldToLight.SetIdentity();
@@ -336,15 +336,6 @@ int Light::GetShadowResolution() const
         return m_Shadows.m_Resolution;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     return quality != nullptr ? quality->GetCurrentLevel().shadowResolution : 0;
-}
-
-bool Light::IsValidToRender() const
-{
-    if (m_Type == kLightPoint)
-        return m_Range >= 1e-8f;
-    if (m_Type == kLightSpot)
-        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
-    return true;
 }
 
 float Light::GetQuadraticAttenuation() const

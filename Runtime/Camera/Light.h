@@ -213,7 +213,14 @@ public:
     Vector3f GetForward() const;
     // The quality level's resolution when the stored one is -1.
     int GetShadowResolution() const;
-    bool IsValidToRender() const;
+    bool IsValidToRender() const
+    {
+        if (m_Type == kLightPoint)
+            return m_Range >= 1e-8f;
+        if (m_Type == kLightSpot)
+            return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+        return true;
+    }
     int GetLightmappingForBake() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
     // 25 / range², kept finite.
     float GetQuadraticAttenuation() const;
@@ -247,27 +254,31 @@ private:
     friend class LightRegistry;
     void CacheTransform();
 
+    // What a light cull reads of every light, side by side: the walk over
+    // all lights and the records of the kept ones touch one or two cache
+    // lines a light instead of four.
     int m_Type;
-    ColorRGBAf m_Color;
     float m_Intensity;
     float m_Range;
     float m_SpotAngle;
+    LightCullingMask m_CullingMask;
+    bool m_ActuallyLightmapped;
+    int m_Lightmapping;
+    Vector3f m_WorldPosition{0, 0, 0};
+    float m_InvCosHalfSpotAngle = 1.0352762f;
+    ColorRGBAf m_Color;
+    int m_RenderMode;
+    PPtr<Texture> m_Cookie;
+
     float m_CookieSize;
     ShadowSettings m_Shadows;
-    PPtr<Texture> m_Cookie;
     bool m_DrawHalo;
-    bool m_ActuallyLightmapped;
     LightFlareReference m_Flare;
-    int m_RenderMode;
-    LightCullingMask m_CullingMask;
-    int m_Lightmapping;
     float m_BounceIntensity;
 
     Matrix4x4f m_WorldToLight;
-    Vector3f m_WorldPosition{0, 0, 0};
     ColorRGBAf m_FinalColor;
     float m_CotanHalfSpotAngle = 3.7320508f;
-    float m_InvCosHalfSpotAngle = 1.0352762f;
     PPtr<Texture> m_LightTexture;
     int m_CookieKind = 0;
     int m_LightKeyword = kLightKeywordDirectional;
@@ -300,14 +311,13 @@ public:
         for (std::size_t i = 0; i < count; ++i)
         {
             // Each light is a heap object of its own: the lines a walk reads
-            // (type, colour, range, mask; the cached position) are asked for
-            // a few lights ahead.
+            // (the block from the type to the cookie) are asked for a few
+            // lights ahead.
             if (i + kPrefetchAhead < count)
             {
                 const Light* ahead = m_Lights[i + kPrefetchAhead];
                 __builtin_prefetch(&ahead->m_Type);
-                __builtin_prefetch(&ahead->m_CullingMask);
-                __builtin_prefetch(&ahead->m_WorldPosition);
+                __builtin_prefetch(&ahead->m_Cookie);
             }
             function(*m_Lights[i]);
         }

@@ -28,6 +28,8 @@ struct LocalLightResult
 struct NearClip;
 bool PointLightScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
                             float range, Rectf& rect);
+struct LocalLightCullingJob;
+void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
 
 struct NearMissLight
 {
@@ -35,24 +37,52 @@ struct NearMissLight
     float fade;
 };
 
-// One block for all the ranges of one camera's local lights.
+// One block for all the ranges of one camera's local lights. The lights'
+// spheres lie in four arrays (x, y, z, radius) padded to whole lane groups;
+// each range writes its visible and near-miss lights into its own slice of
+// the shared lists, so nothing is gathered afterwards.
 struct LocalLightCullingJob
 {
     const LightCullParameters* parameters = nullptr;
     const NearClip* nearClip = nullptr;
     Light* const* lights = nullptr;
-    const float* spheres = nullptr;
+    const float* xs = nullptr;
+    const float* ys = nullptr;
+    const float* zs = nullptr;
+    const float* radii = nullptr;
     // The lights' types, read once in the registry walk.
     const int* types = nullptr;
     LocalLightResult* results = nullptr;
+    // Slices [range start, range start + count).
+    int* visible = nullptr;
+    NearMissLight* nearMiss = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
-    std::vector<int> visible[kMaxBlockRanges];
-    std::vector<NearMissLight> nearMiss[kMaxBlockRanges];
-    // Filled by the combine step.
-    std::vector<int> visibleAll;
-    std::vector<NearMissLight> nearMissAll;
+    int visibleCount[kMaxBlockRanges] = {};
+    int nearMissCount[kMaxBlockRanges] = {};
 };
+
+// What one cull gathers, kept per thread so that a steady scene allocates
+// and clears nothing per frame.
+struct LightCullScratch
+{
+    std::vector<Light*> directional;
+    std::vector<Light*> local;
+    std::vector<float> xs, ys, zs, radii;
+    std::vector<int> types;
+    std::vector<LocalLightResult> results;
+    std::vector<int> visible;
+    std::vector<NearMissLight> nearMiss;
+    // Visible lights without a rectangle, taken as near misses after the rest.
+    std::vector<NearMissLight> noRect;
+};
+
+template <class T> T* AtLeast(std::vector<T>& vector, std::size_t count)
+{
+    if (vector.size() < count)
+        vector.resize(count);
+    return vector.data();
+}
 
 int BakeState(const Light& light)
 {
@@ -63,29 +93,6 @@ int BakeState(const Light& light)
     return light.GetLightmapping() == 1 ? 1 : 2;
 }
 
-// How far p lies outside the planes (0 inside all of them).
-float DistanceOutsidePlanes(const Vector3f& p, const Plane* planes, int count)
-{
-    float outside = 0.0f;
-    for (int i = 0; i < count; ++i)
-        outside = std::max(outside, -planes[i].GetDistanceToPoint(p));
-    return outside;
-}
-
-// The same for a camera's six planes, unrolled: the same sums and the same
-// order of maxima.
-inline float DistanceOutsideSixPlanes(const Vector3f& p, const Plane* planes)
-{
-    float outside = 0.0f;
-    outside = std::max(outside, -planes[0].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[1].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[2].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[3].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[4].GetDistanceToPoint(p));
-    outside = std::max(outside, -planes[5].GetDistanceToPoint(p));
-    return outside;
-}
-
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f lightToWorld;
@@ -94,51 +101,117 @@ Matrix4x4f LightToWorld(const Light& light)
     return lightToWorld;
 }
 
+// Four lanes; the compiler's own vector type, so any target gets packed code.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+// All four lanes the value itself (a sum with zero would turn -0 into +0).
+inline Float4 Splat(float value)
+{
+    return Float4{value, value, value, value};
+}
+
+inline Float4 LoadFloat4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Four lights at a time against the planes. How far a light's centre lies
+// outside them (0 inside all) is the largest negated plane distance, summed
+// and compared per lane in plane order exactly as one light alone would be;
+// the classification is written without branches.
 void CullLocalLightsJob(void* data, unsigned index)
 {
     LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
     const BlockRange& range = job.ranges[index];
     const LightCullParameters& parameters = *job.parameters;
-    job.visible[index].reserve(std::size_t(range.rangeSize));
-    const bool sixPlanes = parameters.planeCount == 6;
-    for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    const int begin = range.startIndex;
+    const int end = range.startIndex + range.rangeSize;
+    int* visible = job.visible + begin;
+    NearMissLight* nearMiss = job.nearMiss + begin;
+    int visibleCount = 0, nearMissCount = 0;
+    const int planeCount = std::min(parameters.planeCount, 6);
+    Float4 nx[6], ny[6], nz[6], nd[6];
+    for (int k = 0; k < planeCount; ++k)
     {
-        LocalLightResult& result = job.results[i];
-        result.rectValid = false;
-        const float* sphere = job.spheres + 4 * i;
-        const float radius = sphere[3];
-        const Vector3f centre(sphere[0], sphere[1], sphere[2]);
-        const float d = sixPlanes ? DistanceOutsideSixPlanes(centre, parameters.planes)
-                                  : DistanceOutsidePlanes(centre, parameters.planes, parameters.planeCount);
-        if (d < radius)
+        const Plane& plane = parameters.planes[k];
+        nx[k] = Splat(plane.normal.x);
+        ny[k] = Splat(plane.normal.y);
+        nz[k] = Splat(plane.normal.z);
+        nd[k] = Splat(plane.distance);
+    }
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
+    for (int i = begin; i < end; i += 4)
+    {
+        const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
+        const Float4 radius = LoadFloat4(job.radii + i);
+        Float4 outside = zero;
+        auto plane = [&](int k)
         {
-            job.visible[index].push_back(i);
-            // A point light's sphere is its position and range.
-            if (job.types[i] == kLightPoint)
-                result.rectValid = PointLightScreenBounds(parameters, *job.nearClip, centre, radius, result.rect);
-            else if (job.types[i] == kLightSpot)
+            const Float4 negated = -(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]);
+            const Int4 larger = outside < negated;
+            outside = Float4((larger & Int4(negated)) | (~larger & Int4(outside)));
+        };
+        if (planeCount == 6)
+        {
+            plane(0);
+            plane(1);
+            plane(2);
+            plane(3);
+            plane(4);
+            plane(5);
+        }
+        else
+            for (int k = 0; k < planeCount; ++k)
+                plane(k);
+        const Int4 inView = outside < radius;
+        const Int4 near = ~inView & (outside < two * radius);
+        const Float4 fade = one - (outside - radius) / radius;
+        const int lanes = std::min(4, end - i);
+        for (int k = 0; k < lanes; ++k)
+        {
+            visible[visibleCount] = i + k;
+            visibleCount += inView[k] & 1;
+            nearMiss[nearMissCount] = {i + k, fade[k]};
+            nearMissCount += near[k] & 1;
+        }
+    }
+    job.visibleCount[index] = visibleCount;
+    job.nearMissCount[index] = nearMissCount;
+    // The screen rectangles of the visible ones: point lights four at a
+    // time, spot lights one by one.
+    int points[4];
+    int pointCount = 0;
+    for (int v = 0; v < visibleCount; ++v)
+    {
+        const int i = visible[v];
+        if (job.types[i] == kLightPoint)
+        {
+            points[pointCount++] = i;
+            if (pointCount == 4)
             {
-                // Only a spot light's hull needs the light's axes.
-                const Light& light = *job.lights[i];
-                result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+                PointLightScreenBoundsFour(job, points);
+                pointCount = 0;
             }
         }
-        else if (d < 2.0f * radius)
-            job.nearMiss[index].push_back({i, 1.0f - (d - radius) / radius});
+        else if (job.types[i] == kLightSpot)
+        {
+            // Only a spot light's hull needs the light's axes.
+            LocalLightResult& result = job.results[i];
+            const Light& light = *job.lights[i];
+            result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+        }
+        else
+            job.results[i].rectValid = false;
     }
-}
-
-void CombineLocalLightCulling(void* data)
-{
-    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
-    std::size_t visible = 0;
-    for (int r = 0; r < job.rangeCount; ++r)
-        visible += job.visible[r].size();
-    job.visibleAll.reserve(visible);
-    for (int r = 0; r < job.rangeCount; ++r)
+    if (pointCount > 0)
     {
-        job.visibleAll.insert(job.visibleAll.end(), job.visible[r].begin(), job.visible[r].end());
-        job.nearMissAll.insert(job.nearMissAll.end(), job.nearMiss[r].begin(), job.nearMiss[r].end());
+        // The last group repeats its last light.
+        for (int k = pointCount; k < 4; ++k)
+            points[k] = points[pointCount - 1];
+        PointLightScreenBoundsFour(job, points);
     }
 }
 
@@ -248,53 +321,71 @@ void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& v
 }
 
 void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job, Light* const* lights,
-                          const float* spheres, CameraLightSet& output)
+                          std::vector<NearMissLight>& noRect, CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
     const float maxDistance = parameters.farDistance;
     const bool shadowsPossible = parameters.nearDistance < parameters.shadowDistance;
-    std::vector<NearMissLight>& nearMiss = job.nearMissAll;
+    noRect.clear();
+    // Each record starts as a copy of a blank one, set up in place: a plain
+    // copy of a record no store just wrote (clearing in place costs more,
+    // building aside and copying stalls), and the record's lines stay in
+    // the cache for its set-up.
+    static const CameraLight blank{};
+    auto append = [&output]() -> CameraLight&
+    {
+        output.lights.push_back(blank);
+        return output.lights.back();
+    };
     int* onScreenCounts[2] = {&output.onScreenSpotCount, &output.onScreenPointCount};
     int* offScreenCounts[2] = {&output.offScreenSpotCount, &output.offScreenPointCount};
     const int types[2] = {kLightSpot, kLightPoint};
     for (int t = 0; t < 2; ++t)
     {
         const std::size_t before = output.lights.size();
-        for (int index : job.visibleAll)
+        for (int r = 0; r < job.rangeCount; ++r)
         {
-            if (job.types[index] != types[t])
-                continue;
-            Light& light = *lights[index];
-            const LocalLightResult& result = job.results[index];
-            if (!result.rectValid)
+            const int* visible = job.visible + job.ranges[r].startIndex;
+            for (int v = 0; v < job.visibleCount[r]; ++v)
             {
-                nearMiss.push_back({index, 1.0f});
-                continue;
+                const int index = visible[v];
+                if (job.types[index] != types[t])
+                    continue;
+                const LocalLightResult& result = job.results[index];
+                if (!result.rectValid)
+                {
+                    noRect.push_back({index, 1.0f});
+                    continue;
+                }
+                if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
+                    continue;
+                SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
+                                      *lights[index], job.radii[index], append());
             }
-            if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
-                continue;
-            CameraLight record;
-            SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
-                                  light, spheres[4 * index + 3], record);
-            output.lights.push_back(record);
         }
         *onScreenCounts[t] = int(output.lights.size() - before);
     }
     // The set-up may have turned an on-screen light off screen; keep the
-    // order the readers rely on.
+    // order the readers rely on: the near misses, then the lights in view
+    // without a rectangle.
     for (int t = 0; t < 2; ++t)
     {
         const std::size_t before = output.lights.size();
-        for (const NearMissLight& miss : nearMiss)
+        auto add = [&](const NearMissLight& miss)
         {
             if (job.types[miss.index] != types[t])
-                continue;
-            Light& light = *lights[miss.index];
-            CameraLight record;
+                return;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
-                                  miss.fade, 0, light, spheres[4 * miss.index + 3], record);
-            output.lights.push_back(record);
+                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index], append());
+        };
+        for (int r = 0; r < job.rangeCount; ++r)
+        {
+            const NearMissLight* nearMiss = job.nearMiss + job.ranges[r].startIndex;
+            for (int m = 0; m < job.nearMissCount[r]; ++m)
+                add(nearMiss[m]);
         }
+        for (const NearMissLight& miss : noRect)
+            add(miss);
         *offScreenCounts[t] = int(output.lights.size() - before);
     }
 }
@@ -360,10 +451,6 @@ Light* GetMainLight(bool onlyValid)
 
 namespace
 {
-// Four lanes; the compiler's own vector type, so any target gets packed code.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-
 // The clip plane just beyond the near plane that the hulls are cut against:
 // the camera's part, worked out once per cull, and the plane for a range.
 struct NearClip
@@ -505,6 +592,93 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
     ClampToClipSquare(bounds);
     return RectFromClipBounds(bounds, rect);
 }
+
+// PointLightScreenBounds for four lights at once, a light to a lane: every
+// lane takes the same products, sums, divisions and corner-order minima
+// and maxima as the one-light path, so the rectangles are bit for bit the
+// same. A light whose box reaches behind the clip plane goes the one-light
+// way.
+void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    const NearClip& nearClip = *job.nearClip;
+    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
+    const Float4 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3]};
+    const Float4 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3]};
+    const Float4 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3]};
+    const Float4 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3]};
+    const Float4 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
+                 zs[2] = {cz + -range, cz + range};
+    const Vector3f& n = nearClip.forward;
+    const Float4 distance = Splat(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
+    const Float4 zero = Splat(0.0f);
+    const Float4 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
+                 czs[2] = {n.z * zs[0], n.z * zs[1]};
+    Int4 inFront = Int4{} - 1;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+        inFront &= cxs[i & 1] + cys[(i >> 1) & 1] + czs[i >> 2] + distance >= zero;
+    const Matrix4x4f& m = parameters.worldToClip;
+    const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const Float4 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    const Float4 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
+                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
+    const Float4 one = Splat(1.0f), tiny = Splat(1e-7f);
+    const float inf = std::numeric_limits<float>::infinity();
+    Float4 minX = Splat(inf), minY = Splat(inf), maxX = Splat(-inf), maxY = Splat(-inf);
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+    {
+        const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+        const Float4 w = m3[a] + m7[b] + m11[c] + m[15];
+        const Int4 finite = (w > tiny) | (w < -tiny);
+        // Divide by 1 where the corner is dropped, then drop it.
+        const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
+        const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+        const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+        const Int4 xLess = (x < minX);
+        const Int4 yLess = (y < minY);
+        const Int4 xMore = (x > maxX);
+        const Int4 yMore = (y > maxY);
+        minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
+        minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
+        maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
+        maxY = Float4((yMore & Int4(y)) | (~yMore & Int4(maxY)));
+    }
+    // Clamped to the clip square as ClampToClipSquare does.
+    const Float4 minusOne = Splat(-1.0f);
+    const Int4 lowX = (minX < minusOne);
+    const Int4 lowY = (minY < minusOne);
+    const Int4 highX = (maxX > one);
+    const Int4 highY = (maxY > one);
+    minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
+    minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
+    maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));
+    maxY = Float4((highY & Int4(one)) | (~highY & Int4(maxY)));
+    const Int4 valid = (maxX > minX) | (maxY > minY);
+    const Float4 half = Splat(0.5f);
+    const Float4 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
+                 rh = (maxY - minY) * half;
+    for (int k = 0; k < 4; ++k)
+    {
+        LocalLightResult& result = job.results[indices[k]];
+        if (inFront[k] == 0)
+            result.rectValid =
+                PointLightScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
+        else if (valid[k] != 0)
+        {
+            result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
+            result.rectValid = true;
+        }
+        else
+        {
+            result.rect = Rectf(0, 0, 0, 0);
+            result.rectValid = false;
+        }
+    }
+}
 } // namespace
 
 bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Light& light,
@@ -568,15 +742,18 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     const LightRegistry& registry = GetLightRegistry();
     if (registry.Empty())
         return;
-    const int total = registry.Count();
-    std::vector<Light*> directional;
-    std::vector<Light*> local;
-    std::vector<float> spheres;
-    std::vector<int> types;
-    directional.reserve(std::size_t(total));
-    local.reserve(std::size_t(total));
-    spheres.reserve(std::size_t(total) * 4);
-    types.reserve(std::size_t(total));
+    const std::size_t total = std::size_t(registry.Count());
+    thread_local LightCullScratch scratch;
+    // Room for whole lane groups past the last light.
+    const std::size_t padded = (total + 3) / 4 * 4;
+    Light** directional = AtLeast(scratch.directional, total);
+    Light** local = AtLeast(scratch.local, total);
+    float* xs = AtLeast(scratch.xs, padded);
+    float* ys = AtLeast(scratch.ys, padded);
+    float* zs = AtLeast(scratch.zs, padded);
+    float* radii = AtLeast(scratch.radii, padded);
+    int* types = AtLeast(scratch.types, total);
+    int directionalCount = 0, localCount = 0;
     registry.ForEach(
         [&](Light& light)
         {
@@ -584,46 +761,55 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
                 return;
             const int type = light.GetType();
             if (type == kLightDirectional)
-                directional.push_back(&light);
+                directional[directionalCount++] = &light;
             else if (type == kLightSpot || type == kLightPoint)
             {
-                local.push_back(&light);
-                types.push_back(type);
                 const Vector3f& p = light.GetWorldPosition();
-                const float radius =
+                local[localCount] = &light;
+                types[localCount] = type;
+                xs[localCount] = p.x;
+                ys[localCount] = p.y;
+                zs[localCount] = p.z;
+                radii[localCount] =
                     type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
-                spheres.insert(spheres.end(), {p.x, p.y, p.z, radius});
+                ++localCount;
             }
             else
                 LogError("Unsupported light type", &light);
         });
 
-    output.lights.reserve(directional.size() + local.size());
-    AddDirectionalLights(directional.data(), int(directional.size()), output);
-    if (local.empty())
+    output.lights.reserve(std::size_t(directionalCount + localCount));
+    AddDirectionalLights(directional, directionalCount, output);
+    if (localCount == 0)
         return;
+    // The lanes past the last light read harmless values.
+    for (int i = localCount; i < (localCount + 3) / 4 * 4; ++i)
+        xs[i] = ys[i] = zs[i] = 0.0f, radii[i] = 1.0f;
 
     LocalLightCullingJob job;
-    std::vector<LocalLightResult> results(local.size());
     const NearClip nearClip(parameters);
     job.parameters = &parameters;
     job.nearClip = &nearClip;
-    job.lights = local.data();
-    job.spheres = spheres.data();
-    job.types = types.data();
-    job.results = results.data();
-    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, int(local.size()), kMinLightsPerJob);
+    job.lights = local;
+    job.xs = xs;
+    job.ys = ys;
+    job.zs = zs;
+    job.radii = radii;
+    job.types = types;
+    job.results = AtLeast(scratch.results, std::size_t(localCount));
+    job.visible = AtLeast(scratch.visible, std::size_t(localCount));
+    job.nearMiss = AtLeast(scratch.nearMiss, std::size_t(localCount));
+    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, localCount, kMinLightsPerJob);
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
-        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, &CombineLocalLightCulling);
+        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, nullptr);
         SyncFence(fence);
     }
     else
     {
         for (int r = 0; r < job.rangeCount; ++r)
             CullLocalLightsJob(&job, unsigned(r));
-        CombineLocalLightCulling(&job);
     }
-    AddActiveLocalLights(parameters, job, local.data(), spheres.data(), output);
+    AddActiveLocalLights(parameters, job, local, scratch.noRect, output);
 }

@@ -92,6 +92,40 @@ const LightKeywords& Keywords()
     };
     return keywords;
 }
+
+// An object's few light pointers by fixed-size copies, which compile to
+// plain moves: written as a loop the compiler makes it a library call,
+// which costs more than the copy itself.
+inline void CopyLightPointers(const CameraLight** to, const CameraLight* const* from, int count)
+{
+    constexpr std::size_t kPointer = sizeof(const CameraLight*);
+    switch (count)
+    {
+    case 0:
+        return;
+    case 1:
+        std::memcpy(to, from, kPointer);
+        return;
+    case 2:
+        std::memcpy(to, from, 2 * kPointer);
+        return;
+    case 3:
+        std::memcpy(to, from, 3 * kPointer);
+        return;
+    case 4:
+        std::memcpy(to, from, 4 * kPointer);
+        return;
+    case 5:
+        std::memcpy(to, from, 5 * kPointer);
+        return;
+    case 6:
+        std::memcpy(to, from, 6 * kPointer);
+        return;
+    default:
+        std::memcpy(to, from, std::size_t(count) * kPointer);
+        return;
+    }
+}
 } // namespace
 
 void AddLightToSH(float weight, const VisibleNode& object, const CameraLight& cameraLight, SphericalHarmonicsL2& sh)
@@ -213,8 +247,13 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
                     {
                         insertedAtCap = vertexCount >= 4;
                         const int moved = std::min(vertexCount, 3);
-                        for (int v = moved; v > 0; --v)
-                            vertex[v] = vertex[v - 1];
+                        // Spelt out: as a loop it became a library call.
+                        if (moved >= 3)
+                            vertex[3] = vertex[2];
+                        if (moved >= 2)
+                            vertex[2] = vertex[1];
+                        if (moved >= 1)
+                            vertex[1] = vertex[0];
                         vertex[0] = &light;
                         vertexCount = moved + 1;
                     }
@@ -260,10 +299,8 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
     block.pixelFade = pixelFade;
     block.vertexFade = vertexFade;
     const CameraLight** out = reinterpret_cast<const CameraLight**>(&block + 1);
-    for (int i = 0; i < pixelCount; ++i)
-        *out++ = pixel[i];
-    for (int i = 0; i < vertexCount; ++i)
-        *out++ = vertex[i];
+    CopyLightPointers(out, pixel, pixelCount);
+    CopyLightPointers(out + pixelCount, vertex, vertexCount);
 }
 
 bool SameForwardLights(const ObjectForwardLights& a, const ObjectForwardLights& b)

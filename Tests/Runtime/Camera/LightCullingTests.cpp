@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -264,6 +265,69 @@ TEST_F(LightCullingTest, APointLightsRectangleIsItsRangeBoxProjectedBitForBit)
         }
     EXPECT_GT(crossing, 20) << "boxes through the near plane";
     EXPECT_EQ(compared, 800);
+}
+TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
+{
+    // The cull bounds its point lights several at a time; each must still
+    // carry its own box's rectangle, whatever its neighbours in the list.
+    LightCullParameters turned = parameters;
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
+        Matrix4x4f view;
+        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
+        Matrix4x4f worldToView;
+        Matrix4x4f::InvertAffine(view, worldToView);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Matrix4x4f flipped;
+        MultiplyMatrices4x4(flip, worldToView, flipped);
+        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
+        ExtractProjectionPlanes(turned.worldToClip, turned.planes);
+        turned.position = Vector3f(3, -2, 7);
+        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
+        turned.nearDistance = 0.5f;
+    }
+    std::vector<Light*> lights;
+    // An odd count, spot lights between the point lights, some boxes
+    // through the near plane.
+    for (int i = 0; i < 403; ++i)
+    {
+        Light* light = NewLight(i % 7 == 3 ? kLightSpot : kLightPoint,
+                                Vector3f(float((i * 37) % 41) * 0.7f - 14.0f, float((i * 11) % 13) * 0.9f - 6.0f,
+                                         float((i * 53) % 61) * 0.45f - 6.0f));
+        light->SetRange(0.25f + float(i % 9) * 0.8f);
+        lights.push_back(light);
+    }
+    for (const LightCullParameters* camera : {&parameters, &turned})
+    {
+        CameraLightSet set;
+        CullLights(*camera, set);
+        int expectedOnScreen = 0;
+        for (Light* light : lights)
+        {
+            if (light->GetType() != kLightPoint)
+                continue;
+            float outside = 0.0f;
+            for (const Plane& plane : camera->planes)
+                outside = std::max(outside, -plane.GetDistanceToPoint(light->GetWorldPosition()));
+            const Rectf expected = RangeBoxRectangle(*camera, light->GetWorldPosition(), light->GetRange());
+            expectedOnScreen += outside < light->GetRange() && expected.width > 1e-5f && expected.height > 1e-5f;
+        }
+        ASSERT_GT(expectedOnScreen, 40);
+        EXPECT_EQ(set.onScreenPointCount, expectedOnScreen);
+        const int first = set.directionalCount + set.onScreenSpotCount;
+        for (int i = first; i < first + set.onScreenPointCount; ++i)
+        {
+            const CameraLight& record = set.lights[std::size_t(i)];
+            const Rectf expected =
+                RangeBoxRectangle(*camera, record.light->GetWorldPosition(), record.light->GetRange());
+            EXPECT_EQ(std::memcmp(&record.screenRect, &expected, sizeof(Rectf)), 0)
+                << i << ": " << record.screenRect.x << " " << record.screenRect.y << " " << record.screenRect.width
+                << " " << record.screenRect.height << " against " << expected.x << " " << expected.y << " "
+                << expected.width << " " << expected.height;
+        }
+    }
 }
 TEST_F(LightCullingTest, JobsCullAsTheCallingThreadDoes)
 {

@@ -150,6 +150,40 @@ TEST_F(ForwardLightsTest, TheLastPixelLightFadesIntoTheVertexGroupWhenScoresAreC
     }
 }
 
+TEST_F(ForwardLightsTest, AFadedPixelLightGoesInFrontOfTheVertexLightsThatFollowIt)
+{
+    // Two pixel lights, then two to four vertex lights; the faded second
+    // pixel light moves to the front of them and at most four stay.
+    CameraLightSet set;
+    for (int i = 0; i < 6; ++i)
+        set.lights.push_back(RecordOf(*NewLight(kLightPoint, Vector3f(float(i), 0, 2))));
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    const VisibleNode node = drawtest::NodeFor(renderer);
+    ForwardLightParameters parameters;
+    parameters.pixelLightLimit = 2;
+    const ObjectLightEntry candidates[] = {{0, 10.0f}, {1, 8.0f}, {2, 2.0f}, {3, 1.9f}, {4, 1.8f}, {5, 1.7f}};
+    struct Case
+    {
+        int candidateCount;
+        std::vector<int> vertexLights;
+    };
+    const Case cases[] = {{4, {1, 2, 3}}, {5, {1, 2, 3, 4}}, {6, {1, 2, 3, 4}}};
+    for (const Case& c : cases)
+    {
+        ForwardLightsBuffer buffer;
+        AddObjectLights(buffer, candidates, c.candidateCount, &set, node, parameters);
+        const ObjectForwardLights& block = GetObjectForwardLights(buffer, 0);
+        ASSERT_EQ(block.pixelLightCount, 2) << c.candidateCount;
+        EXPECT_EQ(block.GetPixelLight(0), &set.lights[0]) << c.candidateCount;
+        EXPECT_EQ(block.GetPixelLight(1), &set.lights[1]) << c.candidateCount;
+        EXPECT_LT(block.pixelFade, 1.0f) << c.candidateCount;
+        ASSERT_EQ(block.vertexLightCount, int(c.vertexLights.size())) << c.candidateCount;
+        for (std::size_t v = 0; v < c.vertexLights.size(); ++v)
+            EXPECT_EQ(block.GetVertexLights()[v], &set.lights[std::size_t(c.vertexLights[v])])
+                << c.candidateCount << " " << v;
+    }
+}
+
 TEST_F(ForwardLightsTest, ImportanceBonusesOrderEachObjectsList)
 {
     Light* automatic = NewLight(kLightPoint, Vector3f(0, 0, 1), 8.0f);
