@@ -2,8 +2,9 @@
 // screen, hidden by an empty text or a new hovered object, faded on the
 // unscaled clock to a snap at the end.
 #include "Game/Seams/TooltipNeeds.h"
-#include "Game/UIKit/UI/UICamera.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UITooltip.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -32,7 +33,12 @@ protected:
         TooltipNeedsSeam::ResetForTests();
         Quenmoor::UICamera::hoverTarget = nullptr;
         Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
-        api::GameObject* object = Make("Tooltip");
+        // Under a panel of its own: the widgets outside every panel would
+        // make a UI root whose event camera polls the pointer in Frame() and
+        // hovers whatever lies under the mouse an earlier test left behind.
+        api::GameObject* holder = Make("Panel");
+        holder->AddComponent<Quenmoor::UIPanel>();
+        api::GameObject* object = Make("Tooltip", holder);
         tooltip = object->AddComponent<UITooltip>();
         label = Make("Label", object)->AddComponent<Quenmoor::UILabel>();
         background = Make("Background", object)->AddComponent<Quenmoor::UIAtlasSprite>();
@@ -42,6 +48,7 @@ protected:
         Quenmoor::UICamera::hoverTarget = hovered;
         TooltipNeedsSeam::SetPrintedSize(api::Vector2(100, 20));
         Frame();
+        ASSERT_EQ(Quenmoor::UICamera::hoverTarget, hovered) << "an event camera polled the pointer";
         // Seen by no camera: placed in screen pixels about the centre.
         tooltip->uiCamera = nullptr;
     }

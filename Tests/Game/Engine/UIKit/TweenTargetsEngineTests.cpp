@@ -3,8 +3,8 @@
 // anchored widgets, the table request, and targets destroyed mid-run.
 #include "Game/Seams/ScrollNeeds.h"
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Light.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -37,11 +37,20 @@ protected:
         (*keys)[1] = api::Keyframe(1.0f, 2.0f, 2.0f, 2.0f);
         return zelkor::New<api::AnimationCurve>(keys);
     }
+    // An object under a panel of its own. A widget outside every panel makes
+    // a UI root whose camera outlives the test and sees the default layer:
+    // the next anchored widget then maps its target through that camera.
+    api::GameObject* InPanel(const char* name)
+    {
+        api::GameObject* holder = Make("Panel");
+        holder->AddComponent<Quenmoor::UIPanel>();
+        return Make(name, holder);
+    }
 };
 
 TEST_F(TweenTargetsTest, AlphaBegunWithoutDurationSetsTheAlphaAtOnceStaysOffAndRunsNoCallbacks)
 {
-    auto* widget = Make("Widget")->AddComponent<UIAtlasSprite>();
+    auto* widget = InPanel("Widget")->AddComponent<UIAtlasSprite>();
     auto* tween = widget->get_gameObject()->AddComponent<Quenmoor::TweenAlpha>();
     int runs = 0;
     tween->AddFinishedCallback(EventDelegate::Callback::Create([&runs] { ++runs; }));
@@ -163,6 +172,7 @@ TEST_F(TweenTargetsTest, ALocalPositionTweenMovesAnAnchoredWidgetsAnchorsAndAWor
     auto* widget = Make("Anchored", frame)->AddComponent<UIAtlasSprite>();
     widget->SetAnchor(frame, 0, 0, 0, 0);
     ASSERT_TRUE(widget->get_hasAnchors());
+    ASSERT_EQ(widget->get_viewCamera(), nullptr) << "a camera left by an earlier test sees the layer";
     const int32_t left = widget->leftEdge->offset;
     Quenmoor::TweenPosition* local =
         Quenmoor::TweenPosition::Begin(widget->get_gameObject(), 0.0f, api::Vector3(30, 20, 0));
@@ -200,7 +210,7 @@ TEST_F(TweenTargetsTest, ATransformTweenWithoutAnEndChangesNothingAndOneWithEnds
 // destroyed widget every frame.
 TEST_F(TweenTargetsTest, ATweenWhoseTargetIsDestroyedLooksAgainThenStopsWithOneLogLine)
 {
-    api::GameObject* row = Make("Row");
+    api::GameObject* row = InPanel("Row");
     auto* widget = row->AddComponent<UIAtlasSprite>();
     Quenmoor::TweenColor* tween = Quenmoor::TweenColor::Begin(row, 1.0f, api::Color(1, 0, 0, 1));
     Step(1.0 / 60.0);
