@@ -9,7 +9,6 @@
 namespace Quenmoor
 {
 
-
 class UIScroller final : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIScroller, OrvexEngine::ZelkorBehaviour)

@@ -9,10 +9,10 @@
 // fixture in a child process; the child times each pass.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"

@@ -1,9 +1,9 @@
 #include "Game/UIKit/Internal/SpringPanel.h"
 
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -1,7 +1,7 @@
 #include "Game/UIKit/Tween/ValueDrivers.h"
 
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIPanel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Math/Mathf.h"

@@ -1,10 +1,10 @@
 #include "Game/UIKit/UI/UIPanel.h"
 
 #include "Game/Seams/UIPanelScrollSeams.h"
-#include "Game/UIKit/Internal/UITools.h"
-#include "Game/UIKit/UI/UICamera.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -117,7 +117,8 @@ bool UsesWorldHits(OrvexEngine::Camera* camera)
     if (!Live(camera))
         return false;
     UICamera* events = camera->GetComponent<UICamera>();
-    return Live(events) && (events->eventMode == EventMode::SceneColliders3D || events->eventMode == EventMode::Widgets3D);
+    return Live(events) &&
+           (events->eventMode == EventMode::SceneColliders3D || events->eventMode == EventMode::Widgets3D);
 }
 
 } // namespace
@@ -816,8 +817,7 @@ void UIPanel::OnAttach()
     UIAnchoredRect::OnAttach();
     FindOuterPanel();
     OrvexEngine::GameObject* go = get_ownGameObject();
-    if (!Live(go->GetComponent<OrvexEngine::Rigidbody>()) && !Live(outerPanel.Get()) &&
-        UsesWorldHits(get_viewCamera()))
+    if (!Live(go->GetComponent<OrvexEngine::Rigidbody>()) && !Live(outerPanel.Get()) && UsesWorldHits(get_viewCamera()))
     {
         OrvexEngine::Rigidbody* body = go->AddComponent<OrvexEngine::Rigidbody>();
         body->set_isKinematic(true);

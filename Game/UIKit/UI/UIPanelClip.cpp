@@ -1,10 +1,10 @@
 // The panel's clip region as a rectangle in space: its corners and sides,
 // the visibility tests that cull widgets, anchoring the region, setting it
 // from a rectangle and keeping content inside it.
-#include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 

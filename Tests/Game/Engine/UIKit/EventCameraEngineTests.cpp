@@ -3,11 +3,11 @@
 // stand-in panels, touches and keys from scripted tables (the real touch road
 // once, through the touch pool), and the messages and static callbacks read
 // back from one ordered journal.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UIEventRelay.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/TouchPool.h"

@@ -1,8 +1,8 @@
 // The texture widget, the engine-sprite widget and the two flipbooks over
 // the real engine: odd-size padding, kept aspects, the texture hand-over to
 // a draw call of one widget, pixel-perfect sizes and frame stepping.
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UISprite2D.h"
 #include "Game/UIKit/UI/UISpriteFlipbook.h"
 #include "Game/UIKit/UI/UITextureWidget.h"

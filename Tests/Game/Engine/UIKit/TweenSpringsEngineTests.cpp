@@ -3,11 +3,11 @@
 // with the time scale at 0, 0.5 and 2.
 #include "Game/Seams/ScrollNeeds.h"
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
 #include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/Tween/ValueDrivers.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
