@@ -85,6 +85,7 @@ void Run(const uint8_t* bytes, size_t size)
     // A symbol, so emoticons are laid out too.
     font->set_sourceAtlas(fakeatlas::Atlas(64, 64, {fakeatlas::Record("smile", 0, 0, 12, 12)}));
     font->DefineSymbol(String::New(":)"), String::New("smile"));
+    Check(font->SymbolAt(String::New(":)"), 0, 2) != nullptr);
 
     UIText::parseMarkup = (flags & 1) != 0;
     const bool keep = (flags & 2) != 0;
