@@ -157,7 +157,8 @@ TEST_F(BitmapFontTest, ASubstituteThatLeadsBackToTheFontIsRefused)
 
 TEST_F(BitmapFontTest, TheFirstListedSymbolWinsOverALongerOne)
 {
-    UIAtlas* atlas = fakeatlas::Atlas(64, 64, {fakeatlas::Record("two", 0, 0, 8, 8), fakeatlas::Record("three", 8, 0, 8, 8)});
+    UIAtlas* atlas =
+        fakeatlas::Atlas(64, 64, {fakeatlas::Record("two", 0, 0, 8, 8), fakeatlas::Record("three", 8, 0, 8, 8)});
     UIFont* font = Font("font");
     font->set_sourceAtlas(atlas);
     font->DefineSymbol(S(":)"), S("two"));
