@@ -196,7 +196,7 @@ bool BitmapSymbol::Validate(UIAtlas* atlas)
         if (sprite)
         {
             OrvexEngine::Texture* texture = atlas->get_texture();
-            if (!OrvexEngine::Object::op_Implicit(texture))
+            if (!OrvexEngine::Object::op_Implicit(texture) || texture->get_width() <= 0 || texture->get_height() <= 0)
                 sprite = nullptr;
             else
             {
