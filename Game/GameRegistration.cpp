@@ -76,7 +76,6 @@
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
@@ -139,7 +138,6 @@ void ResetGameStatics()
     TextFileReader::ResetForTests();
     Localization::ResetForTests();
     UIText::ResetForTests();
-    UIFontAtlasSeam::ResetForTests();
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();

@@ -26,11 +26,6 @@ SeamJournal& UIAtlasDependentsJournal()
     return s_Journal;
 }
 
-void UIAtlasDependents::RefreshFonts(UIAtlas* atlas)
-{
-    UIAtlasDependentsJournal().Record("UIAtlas.RefreshFonts " + NameOf(atlas));
-}
-
 void UIAtlasDependents::RefreshLabels(UIAtlas* atlas)
 {
     UIAtlasDependentsJournal().Record("UIAtlas.RefreshLabels " + NameOf(atlas));

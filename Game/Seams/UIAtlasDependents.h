@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in for the fonts and labels an atlas refreshes when its material,
-// pixel scale or replacement changes: the font asset and the labels do not
-// draw from atlases yet, so both walks only record that they ran.
+// Stand-in for the labels an atlas refreshes when its material, pixel scale
+// or replacement changes: labels do not draw from atlases yet, so the walk
+// only records that it ran. The atlas refreshes its sprites and fonts itself.
 // Journal: UIAtlasDependentsJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -15,10 +15,7 @@ SeamJournal& UIAtlasDependentsJournal();
 class UIAtlasDependents final
 {
 public:
-    // Every loaded bitmap font drawing from an atlas related to this one:
-    // "UIAtlas.RefreshFonts <atlas name>".
-    static void RefreshFonts(UIAtlas* atlas);
-    // Every active label whose font draws from such an atlas:
+    // Every active label whose font draws from an atlas related to this one:
     // "UIAtlas.RefreshLabels <atlas name>".
     static void RefreshLabels(UIAtlas* atlas);
 };

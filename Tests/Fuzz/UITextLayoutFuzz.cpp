@@ -7,11 +7,11 @@
 // crash, no raise; indices stay within the text, quads come in fours, and a
 // kept character count keeps the text's length.
 #include "Game/GameRegistration.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/UIKit/FakeAtlasTexture.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
@@ -83,15 +83,9 @@ void Run(const uint8_t* bytes, size_t size)
     const uint8_t flags = in.Byte();
     Quenmoor::UIFont* font = textfont::MakeCurrent(fakehierarchy::Make("font"));
     // A symbol, so emoticons are laid out too.
-    auto* atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
-    auto* sprite = zelkor::New<Quenmoor::UIFontAtlasSeam::Sprite>();
-    sprite->name = String::New("smile");
-    sprite->width = 12;
-    sprite->height = 12;
-    Quenmoor::UIFontAtlasSeam::DefineSprite(atlas, sprite);
-    Quenmoor::UIFontAtlasSeam::SetTexture(atlas, 64, 64);
-    font->set_sourceAtlas(atlas);
+    font->set_sourceAtlas(fakeatlas::Atlas(64, 64, {fakeatlas::Record("smile", 0, 0, 12, 12)}));
     font->DefineSymbol(String::New(":)"), String::New("smile"));
+    Check(font->SymbolAt(String::New(":)"), 0, 2) != nullptr);
 
     UIText::parseMarkup = (flags & 1) != 0;
     const bool keep = (flags & 2) != 0;

@@ -1,6 +1,7 @@
 #include "Game/UIKit/Internal/BitmapFont.h"
 
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
@@ -185,24 +186,23 @@ int32_t BitmapSymbol::get_length()
 
 bool BitmapSymbol::Validate(UIAtlas* atlas)
 {
-    if (!atlas)
+    if (!OrvexEngine::Object::op_Implicit(atlas))
         return false;
     if (!isValid)
     {
         if (!spriteName || spriteName->Length() == 0)
             return false;
-        sprite = UIFontAtlasSeam::GetSprite(atlas, spriteName);
+        sprite = atlas->GetSprite(spriteName);
         if (sprite)
         {
-            int32_t textureWidth = 0;
-            int32_t textureHeight = 0;
-            if (!UIFontAtlasSeam::TextureSize(atlas, textureWidth, textureHeight))
+            OrvexEngine::Texture* texture = atlas->get_texture();
+            if (!OrvexEngine::Object::op_Implicit(texture) || texture->get_width() <= 0 || texture->get_height() <= 0)
                 sprite = nullptr;
             else
             {
                 uvRect = UiKitMath::PixelRectToUv(
                     OrvexEngine::Rect(float(sprite->x), float(sprite->y), float(sprite->width), float(sprite->height)),
-                    textureWidth, textureHeight);
+                    texture->get_width(), texture->get_height());
                 offsetX = sprite->paddingLeft;
                 offsetY = sprite->paddingTop;
                 width = sprite->width;

@@ -3,7 +3,7 @@
 // (BitmapFontData), one glyph with its kerning pairs (BitmapGlyph) and a
 // character sequence drawn as an atlas sprite (BitmapSymbol). Stored with
 // the font asset and read by the text layout for every character.
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
+#include "Game/UIKit/UI/UISpriteRecord.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -85,7 +85,7 @@ class BitmapSymbol final : public System::Object
 
     System::String* sequence = nullptr;
     System::String* spriteName = nullptr;
-    UIFontAtlasSeam::Sprite* sprite = nullptr;
+    UISpriteRecord* sprite = nullptr;
     bool isValid = false;
     int32_t length = 0;
     int32_t offsetX = 0;

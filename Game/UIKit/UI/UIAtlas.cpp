@@ -3,12 +3,14 @@
 #include "Game/Seams/UIAtlasDependents.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIFont.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Random.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -367,7 +369,18 @@ void UIAtlas::RefreshDependents()
         sprite->set_atlas(nullptr);
         sprite->set_atlas(atlas);
     }
-    UIAtlasDependents::RefreshFonts(this);
+    // Every loaded font, prefabs included: a font asset draws from the atlas
+    // whether or not a label in the scene uses it yet.
+    System::Array<UIFont*>* fonts = OrvexEngine::Resources::FindObjectsOfTypeAll<UIFont>();
+    for (int32_t i = 0; fonts && i < fonts->Length(); ++i)
+    {
+        UIFont* font = (*fonts)[i];
+        if (!Live(font) || !CheckIfRelated(font->get_sourceAtlas(), this))
+            continue;
+        UIAtlas* atlas = font->get_sourceAtlas();
+        font->set_sourceAtlas(nullptr);
+        font->set_sourceAtlas(atlas);
+    }
     UIAtlasDependents::RefreshLabels(this);
 }
 

@@ -42,19 +42,22 @@ namespace
 
 // Longer than any real chain: a loop in asset data ends here.
 constexpr int32_t kMaxChain = 64;
-// Shader-name markers, the same the atlas tests.
-constexpr std::u16string_view kPremultipliedMarker = u"Premultiplied";
-constexpr std::u16string_view kPackedMarker = u"Packed";
-
-bool ShaderNameHas(Material* material, std::u16string_view marker)
+// The packed-font marker of shader names; the premultiplied one is the
+// atlas's.
+String* PackedMarker()
 {
-    if (!material)
+    return ZSTR("Packed");
+}
+
+bool ShaderNameHas(Material* material, String* marker)
+{
+    if (!OrvexEngine::Object::op_Implicit(material))
         return false;
     OrvexEngine::Shader* shader = material->get_shader();
     if (!OrvexEngine::Object::op_Implicit(shader))
         return false;
     String* name = shader->get_name();
-    return name && name->View().find(marker) != std::u16string_view::npos;
+    return name && name->Contains(marker);
 }
 
 OrvexEngine::Texture* MainTexture(Material* material)
@@ -63,6 +66,20 @@ OrvexEngine::Texture* MainTexture(Material* material)
         return nullptr;
     OrvexEngine::Texture* texture = material->get_mainTexture();
     return OrvexEngine::Object::op_Implicit(texture) ? texture : nullptr;
+}
+
+// The atlas's texture size through its replacement chain; false without a
+// texture.
+bool AtlasTextureSize(UIAtlas* atlas, int32_t& width, int32_t& height)
+{
+    if (!OrvexEngine::Object::op_Implicit(atlas))
+        return false;
+    OrvexEngine::Texture* texture = atlas->get_texture();
+    if (!OrvexEngine::Object::op_Implicit(texture))
+        return false;
+    width = texture->get_width();
+    height = texture->get_height();
+    return width > 0 && height > 0;
 }
 
 } // namespace
@@ -147,7 +164,7 @@ void UIFont::set_sourceAtlas(UIAtlas* value)
     font->sourceAtlas = value;
     if (value)
     {
-        font->storedMaterial = UIFontAtlasSeam::AtlasMaterial(value);
+        font->storedMaterial = value->get_atlasMaterial();
         if (get_glyphSprite())
             font->glyphRect = get_glyphRect();
     }
@@ -158,7 +175,7 @@ Material* UIFont::get_fontMaterial()
 {
     UIFont* font = Effective();
     if (font->sourceAtlas)
-        return UIFontAtlasSeam::AtlasMaterial(font->sourceAtlas.Get());
+        return font->sourceAtlas->get_atlasMaterial();
     if (font->storedMaterial)
     {
         Material* stored = font->storedMaterial.Get();
@@ -192,9 +209,9 @@ bool UIFont::get_premultipliedAlphaShader()
 {
     UIFont* font = Effective();
     if (font->sourceAtlas)
-        return UIFontAtlasSeam::PremultipliedAlpha(font->sourceAtlas.Get());
+        return font->sourceAtlas->get_premultipliedAlpha();
     if (font->premultipliedState == -1)
-        font->premultipliedState = ShaderNameHas(get_fontMaterial(), kPremultipliedMarker) ? 1 : 0;
+        font->premultipliedState = ShaderNameHas(get_fontMaterial(), UIAtlas::PremultipliedMarker()) ? 1 : 0;
     return font->premultipliedState == 1;
 }
 
@@ -204,7 +221,7 @@ bool UIFont::get_usesPackedShader()
     if (font->sourceAtlas)
         return false;
     if (font->packedState == -1)
-        font->packedState = ShaderNameHas(get_fontMaterial(), kPackedMarker) ? 1 : 0;
+        font->packedState = ShaderNameHas(get_fontMaterial(), PackedMarker()) ? 1 : 0;
     return font->packedState == 1;
 }
 
@@ -268,16 +285,16 @@ void UIFont::set_defaultSize(int32_t value)
     Effective()->engineFontSize = value;
 }
 
-UIFontAtlasSeam::Sprite* UIFont::get_glyphSprite()
+UISpriteRecord* UIFont::get_glyphSprite()
 {
     UIFont* font = Effective();
     BitmapFontData* data = font->fontData;
     if (!font->cachedSprite && font->sourceAtlas && data && data->spriteName && data->spriteName->Length() > 0)
     {
         UIAtlas* atlas = font->sourceAtlas.Get();
-        font->cachedSprite = UIFontAtlasSeam::GetSprite(atlas, data->spriteName);
+        font->cachedSprite = atlas->GetSprite(data->spriteName);
         if (!font->cachedSprite)
-            font->cachedSprite = UIFontAtlasSeam::GetSprite(atlas, font->get_name());
+            font->cachedSprite = atlas->GetSprite(font->get_name());
         if (font->cachedSprite)
             font->RefreshGlyphRect();
         else
@@ -409,27 +426,26 @@ void UIFont::NotifyChain(int32_t depth)
 void UIFont::RefreshGlyphRect()
 {
     UIFont* font = Effective();
-    UIFontAtlasSeam::Sprite* s = font->cachedSprite;
+    UISpriteRecord* s = font->cachedSprite;
     int32_t width = 0;
     int32_t height = 0;
-    if (!s || !font->sourceAtlas || !UIFontAtlasSeam::TextureSize(font->sourceAtlas.Get(), width, height))
+    if (!s || !font->sourceAtlas || !AtlasTextureSize(font->sourceAtlas.Get(), width, height))
         return;
     const Rect pixels(float(s->x - s->paddingLeft), float(s->y - s->paddingTop),
                       float(s->width + s->paddingLeft + s->paddingRight),
                       float(s->height + s->paddingTop + s->paddingBottom));
     font->glyphRect = UiKitMath::PixelRectToUv(pixels, width, height);
-    if (s->HasPadding())
+    if (s->get_hasPadding())
         TrimToSprite();
 }
 
 void UIFont::TrimToSprite()
 {
     UIFont* font = Effective();
-    UIFontAtlasSeam::Sprite* s = font->cachedSprite;
+    UISpriteRecord* s = font->cachedSprite;
     int32_t width = 0;
     int32_t height = 0;
-    if (!s || !font->sourceAtlas || !font->fontData ||
-        !UIFontAtlasSeam::TextureSize(font->sourceAtlas.Get(), width, height))
+    if (!s || !font->sourceAtlas || !font->fontData || !AtlasTextureSize(font->sourceAtlas.Get(), width, height))
         return;
     const Rect trimmed = UiKitMath::UvRectToPixels(font->glyphRect, width, height, true);
     using OrvexEngine::Mathf;

@@ -5,7 +5,8 @@
 // nearly every property reads and writes the last font of the chain. A
 // substitute that leads back to the font is refused.
 #include "Game/UIKit/Internal/BitmapFont.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UISpriteRecord.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -17,8 +18,6 @@
 
 namespace Quenmoor
 {
-
-class UIAtlas;
 
 class UIFont final : public OrvexEngine::ZelkorBehaviour
 {
@@ -54,7 +53,7 @@ class UIFont final : public OrvexEngine::ZelkorBehaviour
     [[deprecated("Use UIFont.defaultSize instead")]] void set_fontSize(int32_t value) { set_defaultSize(value); }
     int32_t get_defaultSize();
     void set_defaultSize(int32_t value);
-    UIFontAtlasSeam::Sprite* get_glyphSprite();
+    UISpriteRecord* get_glyphSprite();
     UIFont* get_substitute() { return substitute.Get(); }
     void set_substitute(UIFont* value);
     bool get_usesEngineFont();
@@ -89,7 +88,7 @@ class UIFont final : public OrvexEngine::ZelkorBehaviour
     int32_t engineFontSize;
     OrvexEngine::FontStyle engineFontStyle;
 
-    UIFontAtlasSeam::Sprite* cachedSprite;
+    UISpriteRecord* cachedSprite;
     int32_t premultipliedState;
     int32_t packedState;
 

@@ -3,9 +3,9 @@
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/UI/UIFont.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/UIKit/FakeAtlasTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using Quenmoor::BitmapGlyph;
 using Quenmoor::BitmapSymbol;
 using Quenmoor::UIAtlas;
 using Quenmoor::UIFont;
-using Quenmoor::UIFontAtlasSeam;
+using Quenmoor::UISpriteRecord;
 using System::String;
 
 String* S(const char* text)
@@ -26,22 +26,10 @@ String* S(const char* text)
     return String::New(text);
 }
 
-UIFontAtlasSeam::Sprite* Sprite(const char* name, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    auto* sprite = zelkor::New<UIFontAtlasSeam::Sprite>();
-    sprite->name = S(name);
-    sprite->x = x;
-    sprite->y = y;
-    sprite->width = width;
-    sprite->height = height;
-    return sprite;
-}
-
 class BitmapFontTest : public gameworld::GameTest
 {
 protected:
     UIFont* Font(const char* name) { return fakehierarchy::Make(name)->AddComponent<UIFont>(); }
-    UIAtlas* Atlas() { return fakehierarchy::Make("atlas")->AddComponent<UIAtlas>(); }
 };
 
 TEST_F(BitmapFontTest, ANewGlyphTableIsEmptyAndGrowsOnlyWhenAsked)
@@ -93,20 +81,20 @@ TEST_F(BitmapFontTest, TrimmingMovesTheCutEdgesIntoThePlacement)
 
 TEST_F(BitmapFontTest, ASymbolTakesItsPlacementAndAdvanceFromItsPaddedSprite)
 {
-    UIAtlas* atlas = Atlas();
-    UIFontAtlasSeam::Sprite* sprite = Sprite("smile", 20, 30, 10, 8);
+    UISpriteRecord* sprite = fakeatlas::Record("smile", 20, 30, 10, 8);
     sprite->paddingLeft = 1;
     sprite->paddingRight = 2;
     sprite->paddingTop = 3;
-    UIFontAtlasSeam::DefineSprite(atlas, sprite);
+    UIAtlas* bare = fakehierarchy::Make("bare")->AddComponent<UIAtlas>();
+    bare->get_sprites()->Add(sprite);
 
     auto* symbol = zelkor::New<BitmapSymbol>();
     symbol->sequence = S(":)");
     symbol->spriteName = S("smile");
-    EXPECT_FALSE(symbol->Validate(atlas)) << "an atlas without a texture";
+    EXPECT_FALSE(symbol->Validate(bare)) << "an atlas without a texture";
     EXPECT_FALSE(symbol->isValid);
 
-    UIFontAtlasSeam::SetTexture(atlas, 128, 64);
+    UIAtlas* atlas = fakeatlas::Atlas(128, 64, {sprite});
     ASSERT_TRUE(symbol->Validate(atlas));
     EXPECT_EQ(symbol->get_offsetX(), 1);
     EXPECT_EQ(symbol->get_offsetY(), 3);
@@ -169,10 +157,8 @@ TEST_F(BitmapFontTest, ASubstituteThatLeadsBackToTheFontIsRefused)
 
 TEST_F(BitmapFontTest, TheFirstListedSymbolWinsOverALongerOne)
 {
-    UIAtlas* atlas = Atlas();
-    UIFontAtlasSeam::SetTexture(atlas, 64, 64);
-    UIFontAtlasSeam::DefineSprite(atlas, Sprite("two", 0, 0, 8, 8));
-    UIFontAtlasSeam::DefineSprite(atlas, Sprite("three", 8, 0, 8, 8));
+    UIAtlas* atlas =
+        fakeatlas::Atlas(64, 64, {fakeatlas::Record("two", 0, 0, 8, 8), fakeatlas::Record("three", 8, 0, 8, 8)});
     UIFont* font = Font("font");
     font->set_sourceAtlas(atlas);
     font->DefineSymbol(S(":)"), S("two"));
@@ -188,9 +174,7 @@ TEST_F(BitmapFontTest, TheFirstListedSymbolWinsOverALongerOne)
 
 TEST_F(BitmapFontTest, AFontDrawingFromAnAtlasSpriteKeepsItsGlyphRectangle)
 {
-    UIAtlas* atlas = Atlas();
-    UIFontAtlasSeam::SetTexture(atlas, 128, 128);
-    UIFontAtlasSeam::DefineSprite(atlas, Sprite("glyphs", 0, 0, 64, 64));
+    UIAtlas* atlas = fakeatlas::Atlas(128, 128, {fakeatlas::Record("glyphs", 0, 0, 64, 64)});
     UIFont* font = Font("font");
     font->set_glyphSpriteName(S("glyphs"));
     font->set_sourceAtlas(atlas);

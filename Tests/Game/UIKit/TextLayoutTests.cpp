@@ -3,9 +3,9 @@
 // character positions, read back from the caller's lists.
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/TextLayout.h"
-#include "Game/UIKit/UI/UIFontAtlasSeam.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/UIKit/FakeAtlasTexture.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -410,14 +410,7 @@ TEST_F(TextLayoutTest, TheCaretAndSelectionFollowTheLines)
 
 TEST_F(TextLayoutTest, AnEmoticonIsOneUnitOfItsSpritesAdvance)
 {
-    auto* atlas = fakehierarchy::Make("atlas")->AddComponent<Quenmoor::UIAtlas>();
-    auto* sprite = zelkor::New<Quenmoor::UIFontAtlasSeam::Sprite>();
-    sprite->name = String::New("smile");
-    sprite->width = 12;
-    sprite->height = 12;
-    Quenmoor::UIFontAtlasSeam::DefineSprite(atlas, sprite);
-    Quenmoor::UIFontAtlasSeam::SetTexture(atlas, 64, 64);
-    font->set_sourceAtlas(atlas);
+    font->set_sourceAtlas(fakeatlas::Atlas(64, 64, {fakeatlas::Record("smile", 0, 0, 12, 12)}));
     font->DefineSymbol(String::New(":)"), String::New("smile"));
     UIText::parseMarkup = true;
     UIText::emoticonStyle = Quenmoor::EmoticonStyle::Plain;
