@@ -7,6 +7,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UISpriteRecord, "", "UISpriteRecord", "Game")
 {
     using Quenmoor::UISpriteRecord;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(name, Public);
     ZELKOR_FIELD(x, Public);
     ZELKOR_FIELD(y, Public);

@@ -650,11 +650,32 @@ void Material::SetMatrix(FastPropertyName name, const float matrix[16])
 
 void Material::SetTexture(FastPropertyName name, Texture* texture)
 {
-    auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
-        saved->second.m_Texture = PPtr<Texture>(texture);
+    // The sheet first: building it saves the shader's declared textures.
     BeginPropertyChange();
     Shader* shader = m_Shader.Dereference();
+    auto saved = m_SavedProperties.m_TexEnvs.find(name);
+    if (saved == m_SavedProperties.m_TexEnvs.end())
+    {
+        // Saved properties copied from a material of another shader lack
+        // this shader's textures; a declared one is saved all the same, or
+        // it reads back as none and the next rebuild drops it. Undeclared
+        // names stay in the sheet only, as floats and colours do.
+        const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        const Shading::PropertySheet* defaults = runtime != nullptr ? runtime->GetDefaultProperties() : nullptr;
+        const int entry = defaults != nullptr ? FindEntry(*defaults, name, Shading::kPropertyTexture) : -1;
+        if (entry >= 0)
+        {
+            OrvexTexEnv declared;
+            if (const Shading::TexEnv* slot = defaults->GetTexEnvAt(defaults->GetValueOffset(entry)))
+            {
+                declared.m_Scale = Vector2f(slot->scale[0], slot->scale[1]);
+                declared.m_Offset = Vector2f(slot->offset[0], slot->offset[1]);
+            }
+            saved = m_SavedProperties.m_TexEnvs.emplace(name, declared).first;
+        }
+    }
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Texture = PPtr<Texture>(texture);
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
     {
         if (texture != nullptr)

@@ -253,3 +253,32 @@ TEST_F(MaterialTest, TypeTreeNamesTheStoredFields)
                              "m_Scale Vector2f", "m_Floats map", "m_Colors map", "second ColorRGBA"})
         EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
 }
+
+// Properties copied from a material of another shader lack this shader's
+// textures: a declared one is still saved (read back, kept through a
+// rebuild); an undeclared one lives in the sheet only.
+TEST_F(MaterialTest, ADeclaredTextureIsSavedWhenTheSavedPropertiesLackIt)
+{
+    auto* texture = static_cast<Texture2D*>(Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    texture->Reset();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32));
+    const FastPropertyName mainTex("_MainTex");
+    const FastPropertyName extra("_ExtraTex");
+
+    Material* other = Material::CreateMaterial(ShaderAssetEnvironment::MakeShader(SimpleShader("Other")), 0);
+    material->CopyPropertiesFromMaterial(*other);
+    ASSERT_EQ(material->GetSavedProperties().m_TexEnvs.count(mainTex), 0u);
+    material->SetTexture(mainTex, texture);
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    const OrvexTexEnv& saved = material->GetSavedProperties().m_TexEnvs.at(mainTex);
+    EXPECT_EQ(saved.m_Scale.x, 1.0f);
+    EXPECT_EQ(saved.m_Offset.x, 0.0f);
+
+    material->SetTexture(extra, texture);
+    EXPECT_EQ(material->GetSavedProperties().m_TexEnvs.count(extra), 0u) << "the stored form gains no undeclared name";
+    EXPECT_EQ(material->GetTexture(extra), nullptr);
+
+    material->BuildProperties();
+    EXPECT_EQ(material->GetTexture(mainTex), texture);
+    EXPECT_GE(material->GetPropertySheet()->FindOffset(mainTex, Shading::kPropertyTexture), 0);
+}

@@ -1,0 +1,48 @@
+// An atlas's sprite records are stored with it: a copy of the atlas made
+// through the engine's serialisation (as content and prefab copies are)
+// keeps every record with every field.
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UISpriteRecord.h"
+#include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using Quenmoor::UIAtlas;
+using Quenmoor::UISpriteRecord;
+using spriteengine::Record;
+
+class AtlasRecordCopyTest : public spriteengine::Suite
+{
+};
+
+TEST_F(AtlasRecordCopyTest, ACopiedAtlasKeepsItsSpriteRecordsInOrderWithTheirRectsBordersAndPadding)
+{
+    UISpriteRecord* frame = Record("frame", 64, 0, 48, 40);
+    frame->SetBorder(16, 12, 14, 10);
+    frame->SetPadding(1, 2, 3, 4);
+    UIAtlas* atlas = Atlas("Atlas", 256, 256, {Record("checker", 0, 0, 64, 64), frame});
+    atlas->set_pixelScale(2.0f);
+
+    api::GameObject* copy = api::Object::Instantiate(atlas->get_gameObject());
+    Keep(copy);
+    UIAtlas* copied = copy->GetComponent<UIAtlas>();
+    ASSERT_NE(copied, nullptr);
+    UIAtlas::SpriteList* sprites = copied->get_sprites();
+    ASSERT_EQ(sprites->get_Count(), 2);
+    EXPECT_EQ((*sprites)[0]->name->ToUtf8(), "checker");
+    const UISpriteRecord* got = (*sprites)[1];
+    EXPECT_NE(got, frame) << "a record of the copy's own";
+    EXPECT_EQ(got->name->ToUtf8(), "frame");
+    EXPECT_EQ((std::vector<int32_t>{got->x, got->y, got->width, got->height}), (std::vector<int32_t>{64, 0, 48, 40}));
+    EXPECT_EQ((std::vector<int32_t>{got->borderLeft, got->borderBottom, got->borderRight, got->borderTop}),
+              (std::vector<int32_t>{16, 12, 14, 10}));
+    EXPECT_EQ((std::vector<int32_t>{got->paddingLeft, got->paddingBottom, got->paddingRight, got->paddingTop}),
+              (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(copied->get_pixelScale(), 2.0f);
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""The UI kit's widgets drawn by the player: frames against the golden PNGs.
+
+usage: check_uikit_frames.py --player P --compiler C --fixture Tests/Fixtures/Content/uikit
+                             --game-content Content/game --golden-dir D --work DIR
+
+Compiles the fixture tree with the game's kit shader sources (the asset file
+assets/uikit.assets.json and the shader sources it names, read from the
+game's tree) with C into DIR/Data, then runs P on it with --frames 60
+--capture --size 320x180 --renderer gles3 on the software rasteriser. Checks:
+  - exit status 0, the OpenGL ES 3 device, 60 frames, no clip variant missing;
+  - frames 1 and 60 equal D/frame-NNNN.png within 2/255 in every channel,
+    frame 1's corners exactly (ORVEX_UPDATE_GOLDEN=1 rewrites them; look at
+    them before committing);
+  - what the fixture draws, whatever the goldens: the texture widget shows its
+    texture's colour (a draw call's own material samples its main texture),
+    the simple sprite two checker cells of the atlas page, and the soft-clipped
+    panel's left edge fades over its 16 pixels of softness.
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Player"))
+import check_frames  # noqa: E402  (the PNG reader and the comparison)
+
+FRAMES = 60
+COMPARED = (1, 60)
+WIDTH, HEIGHT = 320, 180
+TOLERANCE = 2
+KIT_ASSETS = "assets/uikit.assets.json"
+
+# The fixture's scene (Tests/Fixtures/Content/uikit/scenes/main.json): one
+# unit a pixel, the origin at the frame's centre; pixels below are (column,
+# row from the top).
+CLEAR = (41, 41, 51)
+CHECKER = {(235, 120, 40), (250, 235, 205)}
+TEXTURE_COLOR = (40, 170, 160)
+TEXTURE_CENTRE = (160 - 48, 90 + 40)
+SIMPLE_CELLS = ((22, 27), (34, 27))
+# Along the clipped panel's middle row: its clip region's left edge at
+# column 170, the softness 16 wide, over the sliced sprite's light centre.
+CLIP_ROW, CLIP_LEFT, SOFTNESS = 130, 170, 16
+SLICED_CENTRE = (250, 235, 205)
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def close(a, b):
+    return max(abs(a[i] - b[i]) for i in range(3)) <= TOLERANCE
+
+
+def assemble(args, source):
+    """The fixture tree plus the game's kit shader sources."""
+    shutil.rmtree(source, ignore_errors=True)
+    shutil.copytree(args.fixture, source)
+    with open(os.path.join(args.game_content, KIT_ASSETS)) as f:
+        assets = f.read()
+    paths = [KIT_ASSETS] + re.findall(r'"source"\s*:\s*"([^"]+)"', assets)
+    for path in paths:
+        target = os.path.join(source, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(os.path.join(args.game_content, path), target)
+    return check(len(paths) > 1, f"{KIT_ASSETS} names no shader source")
+
+
+def compile_tree(args, source, data):
+    shutil.rmtree(data, ignore_errors=True)
+    command = [args.compiler, source, data]
+    result = subprocess.run(command, capture_output=True, text=True, env=check_frames.environment())
+    return check(result.returncode == 0,
+                 f"{' '.join(command)}: exit status {result.returncode}\n{result.stderr[-2000:]}")
+
+
+def play(args, data, folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    command = [args.player, "--data", data, "--frames", str(FRAMES), "--capture", folder, "--renderer", "gles3",
+               "--size", f"{WIDTH}x{HEIGHT}"]
+    result = subprocess.run(command, capture_output=True, text=True, env=check_frames.environment())
+    output = result.stdout + result.stderr
+    check(result.returncode == 0, f"{' '.join(command)}: exit status {result.returncode}\n{output[-3000:]}")
+    check("Graphics device: renderer 11" in output.splitlines(),
+          f"not the OpenGL ES 3 device\n{output[-1500:]}")
+    check("no clipped variant" not in output, "a draw call found no clipped shader variant\n" + output[-1500:])
+    names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    return check(names == [f"frame-{n:04d}.png" for n in range(1, FRAMES + 1)],
+                 f"{folder}: {len(names)} files, frame-0001.png to frame-{FRAMES:04d}.png expected")
+
+
+def compare_goldens(args, folder):
+    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1"
+    for frame in COMPARED:
+        name = f"frame-{frame:04d}.png"
+        path = os.path.join(folder, name)
+        actual = check_frames.read_png(path)
+        if not check(actual[:2] == (WIDTH, HEIGHT), f"frame {frame} is {actual[0]} x {actual[1]}"):
+            continue
+        golden_path = os.path.join(args.golden_dir, name)
+        if update:
+            shutil.copyfile(path, golden_path)
+            print(f"updated the golden of frame {frame}")
+            continue
+        if not check(os.path.exists(golden_path), f"no golden frame {golden_path} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+            continue
+        golden = check_frames.read_png(golden_path)
+        if frame == 1:
+            for cx, cy in ((0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1)):
+                got, want = actual[2][cy][3 * cx:3 * cx + 3], golden[2][cy][3 * cx:3 * cx + 3]
+                check(got == want, f"frame 1: corner ({cx}, {cy}) is {tuple(got)}, the golden's {tuple(want)} "
+                      "expected exactly")
+        worst, x, y, pa, pg = check_frames.worst_difference(actual, golden)
+        if worst > TOLERANCE:
+            stem = os.path.join(args.work, f"frame-{frame:04d}")
+            shutil.copyfile(path, stem + ".png")
+            check_frames.write_png(stem + "-difference.png", WIDTH, HEIGHT,
+                                   check_frames.difference_image(actual, golden))
+            check(False, f"frame {frame} differs from {golden_path} by {worst}/255: worst pixel ({x}, {y}) from "
+                  f"the top left is {pa}, the golden {pg}; written {stem}.png and {stem}-difference.png")
+
+
+def check_content(folder):
+    for frame in COMPARED:
+        _, _, rows = check_frames.read_png(os.path.join(folder, f"frame-{frame:04d}.png"))
+
+        def pixel(x, y):
+            return tuple(rows[y][3 * x:3 * x + 3])
+
+        label = f"frame {frame}"
+        check(pixel(0, 0) == CLEAR, f"{label}: the camera clears to {pixel(0, 0)}, {CLEAR} expected")
+        check(close(pixel(*TEXTURE_CENTRE), TEXTURE_COLOR),
+              f"{label}: the texture widget shows {pixel(*TEXTURE_CENTRE)}, its texture's {TEXTURE_COLOR} expected")
+        cells = [pixel(*at) for at in SIMPLE_CELLS]
+        check(all(any(close(cell, c) for c in CHECKER) for cell in cells) and not close(cells[0], cells[1]),
+              f"{label}: the simple sprite's neighbouring cells are {cells}, the atlas page's two colours expected")
+        ramp = [pixel(x, CLIP_ROW) for x in range(CLIP_LEFT - 2, CLIP_LEFT + SOFTNESS + 2)]
+        inside = ramp[2:-2]
+        check(close(ramp[0], CLEAR) and close(ramp[-1], SLICED_CENTRE) and
+              all(inside[i][0] <= inside[i + 1][0] for i in range(len(inside) - 1)) and
+              sum(1 for p in inside if not close(p, CLEAR) and not close(p, SLICED_CENTRE)) >= SOFTNESS - 2,
+              f"{label}: the clip's left edge does not fade over {SOFTNESS} pixels: {ramp}")
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    for name in ("--player", "--compiler", "--fixture", "--game-content", "--golden-dir", "--work"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.work, exist_ok=True)
+    source, data = os.path.join(args.work, "Source"), os.path.join(args.work, "Data")
+    frames = os.path.join(args.work, "frames")
+    if assemble(args, source) and compile_tree(args, source, data) and play(args, data, frames):
+        compare_goldens(args, frames)
+        check_content(frames)
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(f"frames {', '.join(map(str, COMPARED))} of the kit's widgets match the goldens")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
