@@ -18,6 +18,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UILegacySpriteRecord, "", "UILegacySpriteRecord"
 {
     using Quenmoor::UILegacySpriteRecord;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(name, Public);
     ZELKOR_FIELD(outer, Public);
     ZELKOR_FIELD(inner, Public);

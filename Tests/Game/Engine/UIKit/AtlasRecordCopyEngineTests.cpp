@@ -45,4 +45,25 @@ TEST_F(AtlasRecordCopyTest, ACopiedAtlasKeepsItsSpriteRecordsInOrderWithTheirRec
     EXPECT_EQ(copied->get_pixelScale(), 2.0f);
 }
 
+TEST_F(AtlasRecordCopyTest, ACopiedAtlasKeepsItsLegacyRecordsUntilTheyAreConverted)
+{
+    UIAtlas* atlas = Atlas("Legacy", 256, 256, {});
+    auto* old = zelkor::New<Quenmoor::UILegacySpriteRecord>();
+    old->name = System::String::New("old");
+    old->outer = api::Rect(0, 0.5f, 0.5f, 0.5f);
+    old->paddingLeft = 1;
+    atlas->legacySprites->Add(old);
+
+    api::GameObject* copy = api::Object::Instantiate(atlas->get_gameObject());
+    Keep(copy);
+    UIAtlas* copied = copy->GetComponent<UIAtlas>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->legacySprites->get_Count(), 1);
+    const Quenmoor::UILegacySpriteRecord* got = (*copied->legacySprites)[0];
+    EXPECT_NE(got, old) << "a record of the copy's own";
+    EXPECT_EQ(got->name->ToUtf8(), "old");
+    EXPECT_EQ(got->outer, api::Rect(0, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(got->paddingLeft, 1.0f);
+}
+
 } // namespace
