@@ -291,7 +291,7 @@ Vector2 UIPanel::ViewSize()
 
 Vector2 UIPanel::WindowSize()
 {
-    Vector2 size(float(OrvexEngine::Screen::get_width()), float(OrvexEngine::Screen::get_height()));
+    Vector2 size = Vector2(float(OrvexEngine::Screen::get_width()), float(OrvexEngine::Screen::get_height()));
     UIRootScaler* root = get_rootScaler();
     if (Live(root))
     {
