@@ -100,12 +100,48 @@ struct DrawCallStatics
     int32_t mainTextureId = 0;
     int32_t clipMaskId = 0;
     bool haveIds = false;
+    // Shader variants found by name, by the shader whose name they came
+    // from (none: the default name), mask clipping and clip levels. Only
+    // first-choice finds are kept: a fallback could be outdone by a
+    // variant loaded later.
+    struct Variant
+    {
+        Shader* from = nullptr;
+        Shader* found = nullptr;
+        int32_t levels = 0;
+        bool mask = false;
+    };
+    std::array<Variant, 16> variants{};
+    int32_t nextVariant = 0;
 };
 
 DrawCallStatics& Statics()
 {
     static DrawCallStatics s_Statics;
     return s_Statics;
+}
+
+Shader* CachedVariant(Shader* from, bool mask, int32_t levels)
+{
+    for (const DrawCallStatics::Variant& v : Statics().variants)
+        if (v.found && v.from == from && v.mask == mask && v.levels == levels)
+            return Object::op_Implicit(v.found) && (!from || Object::op_Implicit(from)) ? v.found : nullptr;
+    return nullptr;
+}
+
+void KeepVariant(Shader* from, bool mask, int32_t levels, Shader* found)
+{
+    if (!Object::op_Implicit(found))
+        return;
+    DrawCallStatics& s = Statics();
+    for (DrawCallStatics::Variant& v : s.variants)
+        if (v.found && v.from == from && v.mask == mask && v.levels == levels)
+        {
+            v.found = found;
+            return;
+        }
+    s.variants[size_t(s.nextVariant)] = DrawCallStatics::Variant{from, found, levels, mask};
+    s.nextVariant = (s.nextVariant + 1) % int32_t(s.variants.size());
 }
 
 // Property names become ids once: every lookup by name converts the text
@@ -621,6 +657,53 @@ void UIDrawCall::DropSpareMaterial()
     spareMaterial = nullptr;
 }
 
+// The shader for the batch, found by name from the shader from (or the
+// default name); gives the base name the variants were looked up under.
+System::String* UIDrawCall::ChooseShader(Shader* from, bool mask)
+{
+    System::String* base = Object::op_Implicit(from) ? from->get_name() : DefaultShaderName();
+
+    base = base->Replace(ZSTR("UIKit/Classic/"), ZSTR("UIKit/"));
+    const int32_t length = base->Length();
+    if (length > 2 && (*base)[length - 2] == u' ' && (*base)[length - 1] >= u'1' && (*base)[length - 1] <= u'9')
+        base = base->Substring(0, length - 2);
+    if (base->StartsWith(HiddenPrefix()))
+        base = base->Substring(HiddenPrefix()->Length());
+    base = base->Replace(LegacySoftSuffix(), ZSTR(""));
+    base = base->Replace(MaskSuffix(), ZSTR(""));
+
+    if (mask)
+    {
+        maskClip = true;
+        TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, MaskSuffix())));
+        KeepVariant(from, mask, clipDepth, shader.Get());
+    }
+    else if (clipDepth == 0)
+    {
+        TakeShader(Shader::Find(base));
+        KeepVariant(from, mask, clipDepth, shader.Get());
+    }
+    else
+    {
+        TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, LevelSeparator(), clipDepth)));
+        KeepVariant(from, mask, clipDepth, shader.Get());
+        if (!Object::op_Implicit(shader.Get()))
+            TakeShader(Shader::Find(System::String::Concat(base, LevelSeparator(), clipDepth)));
+        // The single-level soft clip variant counts only when it exists:
+        // any other shader would be fed its texture offset instead of the
+        // clip levels.
+        if (!Object::op_Implicit(shader.Get()) && clipDepth == 1)
+        {
+            TakeShader(Shader::Find(System::String::Concat(base, LegacySoftSuffix())));
+            legacyClipShader = Object::op_Implicit(shader.Get());
+        }
+    }
+    if (!Object::op_Implicit(shader.Get()))
+        TakeShader(Shader::Find(DefaultShaderName()));
+
+    return base;
+}
+
 void UIDrawCall::BuildMaterial()
 {
     legacyClipShader = false;
@@ -636,45 +719,19 @@ void UIDrawCall::BuildMaterial()
     builtValid = false;
 
     Material* source = sourceMaterial.Get();
-    System::String* base = DefaultShaderName();
+    Shader* from = nullptr;
     if (Object::op_Implicit(shader.Get()))
-        base = shader->get_name();
+        from = shader.Get();
     else if (Object::op_Implicit(source) && Object::op_Implicit(source->get_shader()))
-        base = source->get_shader()->get_name();
-
-    base = base->Replace(ZSTR("UIKit/Classic/"), ZSTR("UIKit/"));
-    const int32_t length = base->Length();
-    if (length > 2 && (*base)[length - 2] == u' ' && (*base)[length - 1] >= u'1' && (*base)[length - 1] <= u'9')
-        base = base->Substring(0, length - 2);
-    if (base->StartsWith(HiddenPrefix()))
-        base = base->Substring(HiddenPrefix()->Length());
-    base = base->Replace(LegacySoftSuffix(), ZSTR(""));
-    base = base->Replace(MaskSuffix(), ZSTR(""));
-
-    if (mask)
+        from = source->get_shader();
+    System::String* base = nullptr;
+    if (Shader* known = CachedVariant(from, mask, clipDepth))
     {
-        maskClip = true;
-        TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, MaskSuffix())));
+        maskClip = mask;
+        TakeShader(known);
     }
-    else if (clipDepth == 0)
-        TakeShader(Shader::Find(base));
     else
-    {
-        TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, LevelSeparator(), clipDepth)));
-        if (!Object::op_Implicit(shader.Get()))
-            TakeShader(Shader::Find(System::String::Concat(base, LevelSeparator(), clipDepth)));
-        // The single-level soft clip variant counts only when it exists:
-        // any other shader would be fed its texture offset instead of the
-        // clip levels.
-        if (!Object::op_Implicit(shader.Get()) && clipDepth == 1)
-        {
-            TakeShader(Shader::Find(System::String::Concat(base, LegacySoftSuffix())));
-            legacyClipShader = Object::op_Implicit(shader.Get());
-        }
-    }
-    if (!Object::op_Implicit(shader.Get()))
-        TakeShader(Shader::Find(DefaultShaderName()));
-
+        base = ChooseShader(from, mask);
     if (Object::op_Implicit(source))
     {
         auto* own = zelkor::New<Material>(source);

@@ -143,6 +143,7 @@ private:
     bool TakeSpareMaterial(OrvexEngine::Shader* shaderInput, bool mask);
     void DropSpareMaterial();
     void RecordBuild(OrvexEngine::Shader* shaderInput, bool mask);
+    System::String* ChooseShader(OrvexEngine::Shader* from, bool mask);
     void ClearOwnMesh();
     static void DestroyAsset(OrvexEngine::Object* target);
 
