@@ -151,8 +151,7 @@ DrawCallStatics& WithIds()
     DrawCallStatics& s = Statics();
     if (s.haveIds)
         return s;
-    static const char* const kRects[UIDrawCall::kClipLevels] = {"_ClipRect0", "_ClipRect1", "_ClipRect2",
-                                                                "_ClipRect3"};
+    static const char* const kRects[UIDrawCall::kClipLevels] = {"_ClipRect0", "_ClipRect1", "_ClipRect2", "_ClipRect3"};
     static const char* const kParams[UIDrawCall::kClipLevels] = {"_ClipParams0", "_ClipParams1", "_ClipParams2",
                                                                  "_ClipParams3"};
     for (int32_t i = 0; i < UIDrawCall::kClipLevels; ++i)

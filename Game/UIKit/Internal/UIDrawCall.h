@@ -1,7 +1,8 @@
 #pragma once
 // UIDrawCall: one batch of a panel's widgets that share material, texture
 // and shader, drawn as a dynamic mesh on an object of its own that survives
-// scene loads. Draw calls are pooled while playing; index arrays are shared
+// scene loads. Draw calls are pooled while playing, each keeping the material
+// it built for its next batch; index arrays are shared
 // through a small cache; vertex storage goes to the mesh uncopied while it
 // is at most twice the vertex count, so stable batches do not allocate.
 #include "Game/UIKit/Internal/UiKitList.h"

@@ -99,8 +99,7 @@ void WidgetGeometry::AppendTo(UiKitList<Vector3>* v, UiKitList<OrvexEngine::Vect
         std::memcpy(v->items->Data() + v->count, panelPositions->items->Data(), sizeof(Vector3) * size_t(count));
         std::memcpy(u->items->Data() + u->count, texCoords->items->Data(),
                     sizeof(OrvexEngine::Vector2) * size_t(count));
-        std::memcpy(c->items->Data() + c->count, colours->items->Data(),
-                    sizeof(OrvexEngine::Color32) * size_t(count));
+        std::memcpy(c->items->Data() + c->count, colours->items->Data(), sizeof(OrvexEngine::Color32) * size_t(count));
         v->count += count;
         u->count += count;
         c->count += count;

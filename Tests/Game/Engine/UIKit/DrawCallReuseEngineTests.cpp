@@ -149,8 +149,8 @@ TEST_F(DrawCallReuseTest, GeometryAppendsTheSameIntoListsWithRoomAndListsThatMus
         geometry->texCoords->Add(Vector2(float(i & 1), float(i >> 1)));
         geometry->colours->Add(api::Color32(uint8_t(i), 2, 3, 4));
     }
-    geometry->ProjectToPanel(api::Matrix4x4::TRS(Vector3(10, 20, 0), api::Quaternion::get_identity(),
-                                                 Vector3(2, 2, 2)));
+    geometry->ProjectToPanel(
+        api::Matrix4x4::TRS(Vector3(10, 20, 0), api::Quaternion::get_identity(), Vector3(2, 2, 2)));
     for (const bool room : {true, false})
     {
         SCOPED_TRACE(room);
