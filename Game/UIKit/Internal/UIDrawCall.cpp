@@ -99,6 +99,7 @@ struct DrawCallStatics
     std::array<int32_t, UIDrawCall::kClipLevels> clipParamIds{};
     int32_t mainTextureId = 0;
     int32_t clipMaskId = 0;
+    int32_t clipSharpnessId = 0;
     bool haveIds = false;
     // Shader variants found by name, by the shader whose name they came
     // from (none: the default name), mask clipping and clip levels. Only
@@ -161,6 +162,7 @@ DrawCallStatics& WithIds()
     }
     s.mainTextureId = Shader::PropertyToID(ZSTR("_MainTex"));
     s.clipMaskId = Shader::PropertyToID(ZSTR("_ClipMask"));
+    s.clipSharpnessId = Shader::PropertyToID(ZSTR("_ClipSharpness"));
     s.haveIds = true;
     return s;
 }
@@ -637,10 +639,11 @@ bool UIDrawCall::TakeSpareMaterial(Shader* shaderInput, bool mask)
     Material* spare = spareMaterial.Get();
     if (!builtValid || !Object::op_Implicit(spare))
         return false;
-    // Engine equality: a destroyed input never matches a live one.
-    if (!Object::op_Equality(builtSource.Get(), sourceMaterial.Get()) ||
-        !Object::op_Equality(builtTexture.Get(), mainTexture.Get()) ||
-        !Object::op_Equality(builtShaderInput.Get(), shaderInput) || builtClipDepth != clipDepth || builtMask != mask)
+    // The very objects, still live: a destroyed input would compare equal
+    // to none under engine equality.
+    auto same = [](Object* built, Object* now) { return built == now && (!now || Object::op_Implicit(now)); };
+    if (!same(builtSource.Get(), sourceMaterial.Get()) || !same(builtTexture.Get(), mainTexture.Get()) ||
+        !same(builtShaderInput.Get(), shaderInput) || builtClipDepth != clipDepth || builtMask != mask)
         return false;
     ownMaterial = spare;
     spareMaterial = nullptr;
@@ -884,7 +887,7 @@ void UIDrawCall::OnWillRenderObject()
     own->SetTextureOffset(Vector2(-c.x / c.z, -c.y / c.w));
     own->SetTextureScale(Vector2(1.0f / c.z, 1.0f / c.w));
     const Vector2 sharpness = Sharpness(c, s);
-    own->SetVectorByName(ZSTR("_ClipSharpness"), Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
+    own->SetColorOverload2(WithIds().clipSharpnessId, Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
 }
 
 } // namespace Quenmoor
