@@ -56,6 +56,15 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIDrawCall, "", "UIDrawCall", "Game")
     ZELKOR_FIELD(meshFilter, Private).NotSerialized();
     ZELKOR_FIELD(meshRenderer, Private).NotSerialized();
     ZELKOR_FIELD(ownMaterial, Private).NotSerialized();
+    ZELKOR_FIELD(spareMaterial, Private).NotSerialized();
+    ZELKOR_FIELD(builtSource, Private).NotSerialized();
+    ZELKOR_FIELD(builtTexture, Private).NotSerialized();
+    ZELKOR_FIELD(builtShaderInput, Private).NotSerialized();
+    ZELKOR_FIELD(builtShader, Private).NotSerialized();
+    ZELKOR_FIELD(builtClipDepth, Private).NotSerialized();
+    ZELKOR_FIELD(builtMask, Private).NotSerialized();
+    ZELKOR_FIELD(builtLegacy, Private).NotSerialized();
+    ZELKOR_FIELD(builtValid, Private).NotSerialized();
     ZELKOR_FIELD(indexArray, Private).NotSerialized();
     ZELKOR_FIELD(renderQueue, Private).NotSerialized();
     ZELKOR_FIELD(triangles, Private).NotSerialized();
@@ -88,13 +97,74 @@ struct DrawCallStatics
     UiKitList<System::Array<int32_t>*>* indexCache = nullptr;
     std::array<int32_t, UIDrawCall::kClipLevels> clipRectIds{};
     std::array<int32_t, UIDrawCall::kClipLevels> clipParamIds{};
+    int32_t mainTextureId = 0;
+    int32_t clipMaskId = 0;
+    int32_t clipSharpnessId = 0;
     bool haveIds = false;
+    // Shader variants found by name, by the shader whose name they came
+    // from (none: the default name), mask clipping and clip levels. Only
+    // first-choice finds are kept: a fallback could be outdone by a
+    // variant loaded later.
+    struct Variant
+    {
+        Shader* from = nullptr;
+        Shader* found = nullptr;
+        int32_t levels = 0;
+        bool mask = false;
+    };
+    std::array<Variant, 16> variants{};
+    int32_t nextVariant = 0;
 };
 
 DrawCallStatics& Statics()
 {
     static DrawCallStatics s_Statics;
     return s_Statics;
+}
+
+Shader* CachedVariant(Shader* from, bool mask, int32_t levels)
+{
+    for (const DrawCallStatics::Variant& v : Statics().variants)
+        if (v.found && v.from == from && v.mask == mask && v.levels == levels)
+            return Object::op_Implicit(v.found) && (!from || Object::op_Implicit(from)) ? v.found : nullptr;
+    return nullptr;
+}
+
+void KeepVariant(Shader* from, bool mask, int32_t levels, Shader* found)
+{
+    if (!Object::op_Implicit(found))
+        return;
+    DrawCallStatics& s = Statics();
+    for (DrawCallStatics::Variant& v : s.variants)
+        if (v.found && v.from == from && v.mask == mask && v.levels == levels)
+        {
+            v.found = found;
+            return;
+        }
+    s.variants[size_t(s.nextVariant)] = DrawCallStatics::Variant{from, found, levels, mask};
+    s.nextVariant = (s.nextVariant + 1) % int32_t(s.variants.size());
+}
+
+// Property names become ids once: every lookup by name converts the text
+// and searches the engine's name table.
+DrawCallStatics& WithIds()
+{
+    DrawCallStatics& s = Statics();
+    if (s.haveIds)
+        return s;
+    static const char* const kRects[UIDrawCall::kClipLevels] = {"_ClipRect0", "_ClipRect1", "_ClipRect2", "_ClipRect3"};
+    static const char* const kParams[UIDrawCall::kClipLevels] = {"_ClipParams0", "_ClipParams1", "_ClipParams2",
+                                                                 "_ClipParams3"};
+    for (int32_t i = 0; i < UIDrawCall::kClipLevels; ++i)
+    {
+        s.clipRectIds[i] = Shader::PropertyToID(System::String::New(kRects[i]));
+        s.clipParamIds[i] = Shader::PropertyToID(System::String::New(kParams[i]));
+    }
+    s.mainTextureId = Shader::PropertyToID(ZSTR("_MainTex"));
+    s.clipMaskId = Shader::PropertyToID(ZSTR("_ClipMask"));
+    s.clipSharpnessId = Shader::PropertyToID(ZSTR("_ClipSharpness"));
+    s.haveIds = true;
+    return s;
 }
 
 UiKitList<System::Array<int32_t>*>* IndexCache()
@@ -283,7 +353,11 @@ void UIDrawCall::DeactivateAll()
         if (!Object::op_Implicit(call))
             continue;
         if (playing)
+        {
             call->get_gameObject()->SetActive(false);
+            // Not pooled: nothing takes the material back.
+            call->DropSpareMaterial();
+        }
         else
             Object::DestroyNow(call->get_gameObject());
     }
@@ -387,7 +461,7 @@ void UIDrawCall::set_mainTexture(OrvexEngine::Texture* value)
 {
     mainTexture = value;
     if (Object::op_Implicit(ownMaterial.Get()))
-        ownMaterial->set_mainTexture(value);
+        ownMaterial->SetTexture(MainTextureId(), value);
 }
 
 OrvexEngine::Transform* UIDrawCall::get_ownTransform()
@@ -546,7 +620,7 @@ Material* UIDrawCall::ReplaceMaterial()
         return nullptr;
     own->set_renderQueue(renderQueue);
     if (Object::op_Implicit(mainTexture.Get()))
-        own->set_mainTexture(mainTexture.Get());
+        own->SetTexture(MainTextureId(), mainTexture.Get());
     if (Object::op_Implicit(meshRenderer.Get()))
         meshRenderer->set_sharedMaterials(System::Array<Material*>::New({own}));
     return own;
@@ -560,20 +634,36 @@ void UIDrawCall::TakeShader(Shader* candidate)
     materialStale = true;
 }
 
-void UIDrawCall::BuildMaterial()
+bool UIDrawCall::TakeSpareMaterial(Shader* shaderInput, bool mask)
 {
-    legacyClipShader = false;
-    maskClip = false;
-    rotationWarned = false;
-    UIPanel* p = panel.Get();
-    clipDepth = ClippingPanelsFrom(p);
+    Material* spare = spareMaterial.Get();
+    if (!builtValid || !Object::op_Implicit(spare))
+        return false;
+    // The very objects, still live: a destroyed input would compare equal
+    // to none under engine equality.
+    auto same = [](Object* built, Object* now) { return built == now && (!now || Object::op_Implicit(now)); };
+    if (!same(builtSource.Get(), sourceMaterial.Get()) || !same(builtTexture.Get(), mainTexture.Get()) ||
+        !same(builtShaderInput.Get(), shaderInput) || builtClipDepth != clipDepth || builtMask != mask)
+        return false;
+    ownMaterial = spare;
+    spareMaterial = nullptr;
+    maskClip = builtMask;
+    legacyClipShader = builtLegacy;
+    TakeShader(builtShader.Get());
+    return true;
+}
 
-    Material* source = sourceMaterial.Get();
-    System::String* base = DefaultShaderName();
-    if (Object::op_Implicit(shader.Get()))
-        base = shader->get_name();
-    else if (Object::op_Implicit(source) && Object::op_Implicit(source->get_shader()))
-        base = source->get_shader()->get_name();
+void UIDrawCall::DropSpareMaterial()
+{
+    DestroyAsset(spareMaterial.Get());
+    spareMaterial = nullptr;
+}
+
+// The shader for the batch, found by name from the shader from (or the
+// default name); gives the base name the variants were looked up under.
+System::String* UIDrawCall::ChooseShader(Shader* from, bool mask)
+{
+    System::String* base = Object::op_Implicit(from) ? from->get_name() : DefaultShaderName();
 
     base = base->Replace(ZSTR("UIKit/Classic/"), ZSTR("UIKit/"));
     const int32_t length = base->Length();
@@ -584,16 +674,21 @@ void UIDrawCall::BuildMaterial()
     base = base->Replace(LegacySoftSuffix(), ZSTR(""));
     base = base->Replace(MaskSuffix(), ZSTR(""));
 
-    if (Object::op_Implicit(p) && p->clipping == UIClipMode::MaskTexture)
+    if (mask)
     {
         maskClip = true;
         TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, MaskSuffix())));
+        KeepVariant(from, mask, clipDepth, shader.Get());
     }
     else if (clipDepth == 0)
+    {
         TakeShader(Shader::Find(base));
+        KeepVariant(from, mask, clipDepth, shader.Get());
+    }
     else
     {
         TakeShader(Shader::Find(System::String::Concat(HiddenPrefix(), base, LevelSeparator(), clipDepth)));
+        KeepVariant(from, mask, clipDepth, shader.Get());
         if (!Object::op_Implicit(shader.Get()))
             TakeShader(Shader::Find(System::String::Concat(base, LevelSeparator(), clipDepth)));
         // The single-level soft clip variant counts only when it exists:
@@ -608,6 +703,37 @@ void UIDrawCall::BuildMaterial()
     if (!Object::op_Implicit(shader.Get()))
         TakeShader(Shader::Find(DefaultShaderName()));
 
+    return base;
+}
+
+void UIDrawCall::BuildMaterial()
+{
+    legacyClipShader = false;
+    maskClip = false;
+    rotationWarned = false;
+    UIPanel* p = panel.Get();
+    clipDepth = ClippingPanelsFrom(p);
+    const bool mask = Object::op_Implicit(p) && p->clipping == UIClipMode::MaskTexture;
+    Shader* shaderInput = shader.Get();
+    if (TakeSpareMaterial(shaderInput, mask))
+        return;
+    DropSpareMaterial();
+    builtValid = false;
+
+    Material* source = sourceMaterial.Get();
+    Shader* from = nullptr;
+    if (Object::op_Implicit(shader.Get()))
+        from = shader.Get();
+    else if (Object::op_Implicit(source) && Object::op_Implicit(source->get_shader()))
+        from = source->get_shader();
+    System::String* base = nullptr;
+    if (Shader* known = CachedVariant(from, mask, clipDepth))
+    {
+        maskClip = mask;
+        TakeShader(known);
+    }
+    else
+        base = ChooseShader(from, mask);
     if (Object::op_Implicit(source))
     {
         auto* own = zelkor::New<Material>(source);
@@ -623,6 +749,9 @@ void UIDrawCall::BuildMaterial()
             OrvexEngine::Debug::LogError(System::String::Concat(base, " has no clipped variant for ", clipDepth,
                                                                 " clipping levels; widgets are drawn unclipped"));
         ownMaterial = own;
+        // A build that logs is never skipped: its error repeats each time.
+        if (Object::op_Implicit(shader.Get()) || clipDepth == 0)
+            RecordBuild(shaderInput, mask);
         return;
     }
     // With no shader at all a material can not be made: the batch is not
@@ -633,6 +762,19 @@ void UIDrawCall::BuildMaterial()
     own->set_name(System::String::Concat(InstancePrefix(), shader->get_name()));
     own->set_hideFlags(OrvexEngine::HideFlags(60));
     ownMaterial = own;
+    RecordBuild(shaderInput, mask);
+}
+
+void UIDrawCall::RecordBuild(Shader* shaderInput, bool mask)
+{
+    builtSource = sourceMaterial.Get();
+    builtTexture = mainTexture.Get();
+    builtShaderInput = shaderInput;
+    builtShader = shader.Get();
+    builtClipDepth = clipDepth;
+    builtMask = mask;
+    builtLegacy = legacyClipShader;
+    builtValid = true;
 }
 
 void UIDrawCall::ApplyClipLevel(int32_t index, Vector4 c, Vector2 s, float angle)
@@ -640,7 +782,7 @@ void UIDrawCall::ApplyClipLevel(int32_t index, Vector4 c, Vector2 s, float angle
     if (index < 0 || index >= kClipLevels)
         return;
     const Vector2 sharpness = Sharpness(c, s);
-    DrawCallStatics& st = Statics();
+    DrawCallStatics& st = WithIds();
     Material* own = ownMaterial.Get();
     own->SetColorOverload2(st.clipRectIds[index], ClipRectOf(c));
     const float a = angle * -0.017453292f;
@@ -649,17 +791,12 @@ void UIDrawCall::ApplyClipLevel(int32_t index, Vector4 c, Vector2 s, float angle
 
 void UIDrawCall::Awake()
 {
-    DrawCallStatics& s = Statics();
-    if (s.haveIds)
-        return;
-    static const char* const kRects[kClipLevels] = {"_ClipRect0", "_ClipRect1", "_ClipRect2", "_ClipRect3"};
-    static const char* const kParams[kClipLevels] = {"_ClipParams0", "_ClipParams1", "_ClipParams2", "_ClipParams3"};
-    for (int32_t i = 0; i < kClipLevels; ++i)
-    {
-        s.clipRectIds[i] = Shader::PropertyToID(System::String::New(kRects[i]));
-        s.clipParamIds[i] = Shader::PropertyToID(System::String::New(kParams[i]));
-    }
-    s.haveIds = true;
+    WithIds();
+}
+
+int32_t UIDrawCall::MainTextureId()
+{
+    return WithIds().mainTextureId;
 }
 
 void UIDrawCall::OnEnable()
@@ -678,12 +815,19 @@ void UIDrawCall::OnDisable()
     clipMask = nullptr;
     if (Object::op_Implicit(meshRenderer.Get()))
         meshRenderer->set_sharedMaterials(System::Array<Material*>::New(0));
-    DestroyAsset(ownMaterial.Get());
+    // While playing the material waits for the draw call's next batch;
+    // otherwise it goes now.
+    DropSpareMaterial();
+    if (builtValid && Object::op_Implicit(ownMaterial.Get()) && OrvexEngine::Application::get_isPlaying())
+        spareMaterial = ownMaterial.Get();
+    else
+        DestroyAsset(ownMaterial.Get());
     ownMaterial = nullptr;
 }
 
 void UIDrawCall::OnDestroy()
 {
+    DropSpareMaterial();
     DestroyAsset(mesh.Get());
     mesh = nullptr;
 }
@@ -702,8 +846,8 @@ void UIDrawCall::OnWillRenderObject()
     if (maskClip)
     {
         const Vector4 c = p->drawCallClip;
-        own->SetColorOverload2(Statics().clipRectIds[0], ClipRectOf(c));
-        own->SetTextureByName(ZSTR("_ClipMask"), clipMask.Get());
+        own->SetColorOverload2(WithIds().clipRectIds[0], ClipRectOf(c));
+        own->SetTexture(WithIds().clipMaskId, clipMask.Get());
         return;
     }
     if (!legacyClipShader)
@@ -743,7 +887,7 @@ void UIDrawCall::OnWillRenderObject()
     own->SetTextureOffset(Vector2(-c.x / c.z, -c.y / c.w));
     own->SetTextureScale(Vector2(1.0f / c.z, 1.0f / c.w));
     const Vector2 sharpness = Sharpness(c, s);
-    own->SetVectorByName(ZSTR("_ClipSharpness"), Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
+    own->SetColorOverload2(WithIds().clipSharpnessId, Vector4(sharpness.x, sharpness.y, 0.0f, 0.0f));
 }
 
 } // namespace Quenmoor

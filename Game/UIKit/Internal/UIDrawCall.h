@@ -1,7 +1,8 @@
 #pragma once
 // UIDrawCall: one batch of a panel's widgets that share material, texture
 // and shader, drawn as a dynamic mesh on an object of its own that survives
-// scene loads. Draw calls are pooled while playing; index arrays are shared
+// scene loads. Draw calls are pooled while playing, each keeping the material
+// it built for its next batch; index arrays are shared
 // through a small cache; vertex storage goes to the mesh uncopied while it
 // is at most twice the vertex count, so stable batches do not allocate.
 #include "Game/UIKit/Internal/UiKitList.h"
@@ -83,6 +84,8 @@ class UIDrawCall final : public OrvexEngine::ZelkorBehaviour
     // vertices below vertexCount.
     static System::Array<int32_t>* QuadIndices(int32_t vertexCount, int32_t indexCount);
     static int32_t CachedIndexArrays();
+    // The id of the main texture property, looked up once.
+    static int32_t MainTextureId();
     static void ResetForTests();
 
     int32_t get_renderQueue() { return renderQueue; }
@@ -138,6 +141,10 @@ class UIDrawCall final : public OrvexEngine::ZelkorBehaviour
 
 private:
     void TakeShader(OrvexEngine::Shader* candidate);
+    bool TakeSpareMaterial(OrvexEngine::Shader* shaderInput, bool mask);
+    void DropSpareMaterial();
+    void RecordBuild(OrvexEngine::Shader* shaderInput, bool mask);
+    System::String* ChooseShader(OrvexEngine::Shader* from, bool mask);
     void ClearOwnMesh();
     static void DestroyAsset(OrvexEngine::Object* target);
 
@@ -149,6 +156,18 @@ private:
     zelkor::EngineRef<OrvexEngine::MeshFilter> meshFilter;
     zelkor::EngineRef<OrvexEngine::MeshRenderer> meshRenderer;
     zelkor::EngineRef<OrvexEngine::Material> ownMaterial;
+    // The material last built and what it was built from: kept while the
+    // draw call is pooled, so a draw call taken out again for the same batch
+    // takes it back instead of copying the source material once more.
+    zelkor::EngineRef<OrvexEngine::Material> spareMaterial;
+    zelkor::EngineRef<OrvexEngine::Material> builtSource;
+    zelkor::EngineRef<OrvexEngine::Texture> builtTexture;
+    zelkor::EngineRef<OrvexEngine::Shader> builtShaderInput;
+    zelkor::EngineRef<OrvexEngine::Shader> builtShader;
+    int32_t builtClipDepth;
+    bool builtMask;
+    bool builtLegacy;
+    bool builtValid;
     System::Array<int32_t>* indexArray;
     int32_t renderQueue;
     int32_t triangles;

@@ -226,7 +226,7 @@ void UIElement::set_material(OrvexEngine::Material*)
 OrvexEngine::Texture* UIElement::get_mainTexture()
 {
     OrvexEngine::Material* m = get_material();
-    return Live(m) ? m->get_mainTexture() : nullptr;
+    return Live(m) ? m->GetTexture(UIDrawCall::MainTextureId()) : nullptr;
 }
 
 void UIElement::set_mainTexture(OrvexEngine::Texture*)

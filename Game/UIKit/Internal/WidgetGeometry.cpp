@@ -4,7 +4,9 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::WidgetGeometry, "", "WidgetGeometry", "Game")
 {
@@ -26,6 +28,11 @@ using OrvexEngine::Vector3;
 
 namespace
 {
+
+template <class T> int32_t Room(UiKitList<T>* list)
+{
+    return list->Capacity() - list->count;
+}
 
 Vector3 NormalisedOrZero(Vector3 v)
 {
@@ -77,6 +84,34 @@ void WidgetGeometry::AppendTo(UiKitList<Vector3>* v, UiKitList<OrvexEngine::Vect
                               UiKitList<OrvexEngine::Vector4>* t)
 {
     const int32_t count = panelPositions ? panelPositions->count : 0;
+    if (count == 0)
+        return;
+    zelkor::NotNull(v);
+    zelkor::NotNull(u);
+    zelkor::NotNull(c);
+    if (n)
+        zelkor::NotNull(t);
+    // Where every list has room and the sources hold count entries, copy
+    // in blocks; growing goes through Add so capacities double as always.
+    if (texCoords->count >= count && colours->count >= count && Room(v) >= count && Room(u) >= count &&
+        Room(c) >= count && (!n || (Room(n) >= count && Room(t) >= count)))
+    {
+        std::memcpy(v->items->Data() + v->count, panelPositions->items->Data(), sizeof(Vector3) * size_t(count));
+        std::memcpy(u->items->Data() + u->count, texCoords->items->Data(),
+                    sizeof(OrvexEngine::Vector2) * size_t(count));
+        std::memcpy(c->items->Data() + c->count, colours->items->Data(), sizeof(OrvexEngine::Color32) * size_t(count));
+        v->count += count;
+        u->count += count;
+        c->count += count;
+        if (n)
+        {
+            std::fill_n(n->items->Data() + n->count, count, panelNormal);
+            std::fill_n(t->items->Data() + t->count, count, panelTangent);
+            n->count += count;
+            t->count += count;
+        }
+        return;
+    }
     for (int32_t i = 0; i < count; ++i)
     {
         zelkor::NotNull(v)->Add(panelPositions->items->Data()[i]);

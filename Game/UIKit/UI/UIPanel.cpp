@@ -463,7 +463,10 @@ void UIPanel::CloseDrawCall(UIDrawCall*& current, int32_t& count)
 
 void UIPanel::ReleaseDrawCalls()
 {
-    for (int32_t i = 0; i < drawCalls->count; ++i)
+    // Last first: the pool hands back the last released, so a rebuild of
+    // the same batches takes each draw call back in its old place, with the
+    // material it built.
+    for (int32_t i = drawCalls->count - 1; i >= 0; --i)
         UIDrawCall::Release((*drawCalls)[i]);
     drawCalls->Clear();
 }
