@@ -1,7 +1,6 @@
 // The tooltip over the real engine: shown beside the pointer and kept on
 // screen, hidden by an empty text or a new hovered object, faded on the
 // unscaled clock to a snap at the end.
-#include "Game/Seams/TooltipNeeds.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/UI/UITooltip.h"
@@ -17,7 +16,6 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using Quenmoor::TooltipNeedsSeam;
 using Quenmoor::UITooltip;
 
 class TooltipTest : public uikitengine::Suite
@@ -29,7 +27,6 @@ protected:
         screenWidth = GetScreenManager().GetWidth();
         screenHeight = GetScreenManager().GetHeight();
         SetCurrentRenderingSize(800, 600);
-        TooltipNeedsSeam::ResetForTests();
         Quenmoor::UICamera::hoverTarget = nullptr;
         Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         api::GameObject* object = Make("Tooltip");
@@ -40,14 +37,14 @@ protected:
         tooltip->background = background;
         hovered = Make("Button");
         Quenmoor::UICamera::hoverTarget = hovered;
-        TooltipNeedsSeam::SetPrintedSize(api::Vector2(100, 20));
+        // Without a font the label keeps the printed size it is given.
+        label->measuredSize = api::Vector2(100, 20);
         Frame();
         // Seen by no camera: placed in screen pixels about the centre.
         tooltip->uiCamera = nullptr;
     }
     void TearDown() override
     {
-        TooltipNeedsSeam::ResetForTests();
         Quenmoor::UICamera::hoverTarget = nullptr;
         Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         api::Time::set_timeScale(1.0f);
