@@ -130,6 +130,13 @@ void LabelNeedsSeam::ClearCurrentChoice()
     S().localized = false;
 }
 
+bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)
+{
+    return false;
+}
+
+void LabelNeedsSeam::GiveButtonNormalSprite(UIAtlasSprite*, System::String*) {}
+
 void LabelNeedsSeam::ResetForTests()
 {
     S() = State();

@@ -958,8 +958,10 @@ int32_t UILabel::CharacterIndexAt(Vector2 localPosition, bool precise)
 {
     if (!get_hasFont())
         return 0;
+    // The layout wraps an empty text as a placeholder; it still has only
+    // index 0.
     String* printed = get_wrappedText();
-    if (String::IsNullOrEmpty(printed))
+    if (String::IsNullOrEmpty(printed) || String::IsNullOrEmpty(text))
         return 0;
     UpdateTextSettings();
     UiKitList<Vector3>* verts = ScratchVerts();
@@ -986,7 +988,7 @@ int32_t UILabel::CharacterIndexAfterKey(int32_t currentIndex, int32_t keyCode)
     if (!get_hasFont())
         return currentIndex;
     String* printed = get_wrappedText();
-    if (String::IsNullOrEmpty(printed))
+    if (String::IsNullOrEmpty(printed) || String::IsNullOrEmpty(text))
         return 0;
     UpdateTextSettings();
     UiKitList<Vector3>* verts = ScratchVerts();
