@@ -180,6 +180,10 @@ void DirectFrames()
     UIText::scale = 1.0f;
     UIText::boxWidth = UIText::wrapWidth = kLineWidth;
     UIText::boxHeight = UIText::wrapHeight = 40;
+    // The labels' own settings: markup codes read, centred lines.
+    UIText::parseMarkup = true;
+    UIText::lineAlignment = Quenmoor::LineAlignment::Center;
+    UIText::emoticonStyle = Quenmoor::EmoticonStyle::Plain;
     UIText::ComputeFinalMetrics();
     for (int frame = 0; frame < kFrames; ++frame)
     {
