@@ -1,8 +1,11 @@
 // The label over the real engine with a generated bitmap font (every glyph
 // 10 wide, 16 high): its text setter, overflow rules, effect copies, caret
 // overlay, hit queries, the font's change walk and font-texture rebuilds.
+#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIFont.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -261,6 +264,49 @@ TEST_F(LabelTest, AChangedFontMarksTheLabelsDrawingFromItAndLeavesOthersAlone)
     font->NotifyChanged();
     EXPECT_TRUE(user->needsProcessing);
     EXPECT_FALSE(other->needsProcessing);
+}
+
+TEST_F(LabelTest, AnAtlasChangeMarksTheLabelsWhoseFontDrawsFromIt)
+{
+    auto* atlas = Make("Atlas")->AddComponent<Quenmoor::UIAtlas>();
+    UIFont* font = Font();
+    font->set_sourceAtlas(atlas);
+    UILabel* user = Label(font, "a");
+    UILabel* other = Label(Font(), "b");
+    Frame();
+    user->needsProcessing = false;
+    other->needsProcessing = false;
+    UILabel::RefreshLabelsUsingAtlas(atlas);
+    EXPECT_TRUE(user->needsProcessing);
+    EXPECT_FALSE(other->needsProcessing);
+}
+
+TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithoutOne)
+{
+    UILabel* label = Label(Font(), "kept");
+    label->ShowCurrentBarValue();
+    label->ShowCurrentBarPercent();
+    label->ShowCurrentChoice();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "kept");
+
+    auto* bar = Make("Bar")->AddComponent<Quenmoor::UIFillBar>();
+    bar->set_value(0.256f);
+    Quenmoor::LabelNeedsSeam::SetCurrentBar(bar);
+    label->ShowCurrentBarValue();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "0.26");
+    label->ShowCurrentBarPercent();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "26%");
+
+    auto* english = Quenmoor::Localization::SingleTable::New();
+    english->set_Item(ZSTR("choice.fast"), ZSTR("Fast"));
+    Quenmoor::Localization::SetLanguageTable(ZSTR("English"), english);
+    Quenmoor::LabelNeedsSeam::SetCurrentChoice(ZSTR("choice.fast"), true);
+    label->ShowCurrentChoice();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "Fast");
+    Quenmoor::LabelNeedsSeam::SetCurrentChoice(ZSTR("choice.fast"), false);
+    label->ShowCurrentChoice();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "choice.fast");
+    Quenmoor::LabelNeedsSeam::ResetForTests();
 }
 
 api::Font* g_RebuildFont = nullptr;
