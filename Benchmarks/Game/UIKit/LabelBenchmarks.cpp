@@ -227,9 +227,7 @@ void Labels_200ChangingTextsRefilledThroughTheirPanelFor60Frames(benchmark::Stat
 {
     gamebench::RunPassesInChild(state, EnsureChild(), 'l', "label");
 }
-BENCHMARK(Labels_200ChangingTextsRefilledThroughTheirPanelFor60Frames)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Labels_200ChangingTextsRefilledThroughTheirPanelFor60Frames)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void Labels_DirectWrapAndFillOfTheSameTextsFor60Frames(benchmark::State& state)
 {

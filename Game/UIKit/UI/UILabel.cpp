@@ -176,7 +176,8 @@ bool ShaderNameHas(OrvexEngine::Material* material, std::u16string_view marker)
 
 bool IsMarkerAt(std::u16string_view text, int32_t index, std::u16string_view marker)
 {
-    return index >= 0 && size_t(index) + marker.size() <= text.size() && text.substr(size_t(index), marker.size()) == marker;
+    return index >= 0 && size_t(index) + marker.size() <= text.size() &&
+           text.substr(size_t(index), marker.size()) == marker;
 }
 
 } // namespace
@@ -858,8 +859,7 @@ void UILabel::Fill(UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList
     if (premultiply)
         c = Color(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     if (OrvexEngine::QualitySettings::get_activeColorSpace() == OrvexEngine::ColorSpace::Linear)
-        c = Color(Mathf::GammaToLinearSpace(c.r), Mathf::GammaToLinearSpace(c.g), Mathf::GammaToLinearSpace(c.b),
-                  c.a);
+        c = Color(Mathf::GammaToLinearSpace(c.r), Mathf::GammaToLinearSpace(c.g), Mathf::GammaToLinearSpace(c.b), c.a);
     String* printed = get_wrappedText();
     UpdateTextSettings();
     UIText::tintColor = c;
@@ -873,7 +873,8 @@ void UILabel::Fill(UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList
     int32_t to = verts->count;
     const float x = effectOffset.x;
     const float y = effectOffset.y;
-    auto step = [&](float dx, float dy) {
+    auto step = [&](float dx, float dy)
+    {
         ShadowBlock(verts, uvs, cols, from, to, dx, dy);
         from = to;
         to = verts->count;
@@ -915,7 +916,8 @@ void UILabel::PrintCaretOverlay(int32_t start, int32_t end, WidgetGeometry* care
     const float fx = std::nearbyint(Mathf::Lerp(0.0f, float(-width), po.x));
     const float fy = std::nearbyint(Mathf::Lerp(float(height), 0.0f, po.y) +
                                     Mathf::Lerp(measuredSize.y - float(height), 0.0f, po.y));
-    auto finish = [&](WidgetGeometry* g, int32_t from, Color tint) {
+    auto finish = [&](WidgetGeometry* g, int32_t from, Color tint)
+    {
         tint.a *= alpha;
         const Color32 c32(tint);
         for (int32_t i = from; i < g->positions->count; ++i)

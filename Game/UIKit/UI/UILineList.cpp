@@ -185,8 +185,7 @@ void UILineList::Rebuild()
     UIText::currentDynamicFont = nullptr;
     UIFillBar* bar = scrollBar.Get();
     if (Live(bar) && LabelNeedsSeam::IsScrollBar(bar))
-        LabelNeedsSeam::SetBarSize(bar, totalLines == 0 ? 1.0f
-                                                        : 1.0f - float(get_scrollHeight()) / float(totalLines));
+        LabelNeedsSeam::SetBarSize(bar, totalLines == 0 ? 1.0f : 1.0f - float(get_scrollHeight()) / float(totalLines));
     UpdateVisibleText();
 }
 

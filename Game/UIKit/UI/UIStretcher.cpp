@@ -184,8 +184,8 @@ void UIStretcher::Stretch()
     }
 
     UIElement* widget = ownWidget.Get();
-    Vector3 size = Live(widget) ? Vector3(float(widget->get_width()), float(widget->get_height()), 0)
-                                : t->get_localScale();
+    Vector3 size =
+        Live(widget) ? Vector3(float(widget->get_width()), float(widget->get_height()), 0) : t->get_localScale();
     const float ix = initialSize.x;
     const float iy = initialSize.y;
     const bool keepsRatio = style == StretchStyle::FillKeepRatio || style == StretchStyle::FitKeepRatio;

@@ -1,9 +1,9 @@
 #include "Game/UIKit/UI/UITooltip.h"
 
 #include "Game/Seams/UIKitParts.h"
-#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UICamera.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -193,7 +193,8 @@ TEST_F(LabelTest, EffectsAddShadowedCopiesOfTheGlyphBlockExceptWithAPackedFont)
         label->Fill(lists.verts, lists.uvs, lists.cols);
         EXPECT_EQ(lists.count(), c.blocks * block) << int(c.effect);
         EXPECT_EQ(Rgba((*lists.cols)[0]), (std::vector<int>{0, 0, 0, 255})) << "the first copy is the shadow";
-        EXPECT_EQ(Rgba((*lists.cols)[lists.count() - 1]), (std::vector<int>{255, 255, 255, 255})) << "the text is drawn last";
+        EXPECT_EQ(Rgba((*lists.cols)[lists.count() - 1]), (std::vector<int>{255, 255, 255, 255}))
+            << "the text is drawn last";
     }
     font->packedState = 1;
     UILabel* packed = Label(font, "ab");
