@@ -17,14 +17,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
     ZELKOR_FIELD(onClick, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UILabel, "", "UILabel", "Game")
-{
-    using Quenmoor::UILabel;
-    b.Sealed();
-    ZELKOR_FIELD(text, Public);
-    ZELKOR_METHOD(set_text);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 {
     using Quenmoor::UIFillBar;

@@ -2,7 +2,7 @@
 // Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
 // uses until the kit is built: a popup panel's strength; an atlas sprite's
 // quad; tweens with their finish
-// callbacks; the position tween's start; a label's text and a fill bar's
+// callbacks; the position tween's start; a fill bar's
 // value; reference atlases and fonts with their replacements, a press
 // button's click list. They keep
 // what they are given. Journal: UIKitJournal().
@@ -13,6 +13,7 @@
 #include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
@@ -48,16 +49,6 @@ class UIPressButton final : public OrvexEngine::ZelkorBehaviour
     void Ctor();
 
     System::Collections::Generic::List<EventDelegate*>* onClick;
-};
-
-class UILabel final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UILabel, OrvexEngine::ZelkorBehaviour)
-
-    void set_text(System::String* value) { text = value; }
-    System::String* get_text() { return text; }
-
-    System::String* text;
 };
 
 // The kit's child helpers.

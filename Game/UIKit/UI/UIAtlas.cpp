@@ -1,8 +1,8 @@
 #include "Game/UIKit/UI/UIAtlas.h"
 
-#include "Game/Seams/UIAtlasDependents.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIFont.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -382,7 +382,7 @@ void UIAtlas::RefreshDependents()
         font->set_sourceAtlas(nullptr);
         font->set_sourceAtlas(atlas);
     }
-    UIAtlasDependents::RefreshLabels(this);
+    UILabel::RefreshLabelsUsingAtlas(this);
 }
 
 bool UIAtlas::ConvertLegacySprites()

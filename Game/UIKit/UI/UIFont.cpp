@@ -1,7 +1,7 @@
 #include "Game/UIKit/UI/UIFont.h"
 
 #include "Game/UIKit/Internal/UiKitMath.h"
-#include "Game/UIKit/UI/UIFontLabelSeam.h"
+#include "Game/UIKit/UI/UILabel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"
@@ -416,7 +416,7 @@ void UIFont::NotifyChain(int32_t depth)
     if (substitute && depth < kMaxChain)
         substitute->NotifyChain(depth + 1);
     cachedSprite = nullptr;
-    UIFontLabelSeam::RefreshLabelsRelatedTo(this);
+    UILabel::RefreshLabelsRelatedTo(this);
     if (List<BitmapSymbol*>* symbols = get_symbolList())
         for (int32_t i = 0; i < symbols->Count(); ++i)
             if (BitmapSymbol* symbol = (*symbols)[i])

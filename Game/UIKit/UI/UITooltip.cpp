@@ -1,6 +1,5 @@
 #include "Game/UIKit/UI/UITooltip.h"
 
-#include "Game/Seams/TooltipNeeds.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -127,7 +126,7 @@ void UITooltip::SetText(System::String* value)
     Transform* labelTransform = text->get_transform();
     const Vector3 offset = labelTransform->get_localPosition();
     const Vector3 scale = labelTransform->get_localScale();
-    const Vector2 printed = TooltipNeedsSeam::PrintedSize(text.Get());
+    const Vector2 printed = text->get_measuredSize();
     size = Vector3(printed.x * scale.x, printed.y * scale.y, 0.0f);
     if (background)
     {

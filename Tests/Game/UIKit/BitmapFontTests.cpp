@@ -186,12 +186,4 @@ TEST_F(BitmapFontTest, AFontDrawingFromAnAtlasSpriteKeepsItsGlyphRectangle)
     EXPECT_EQ(font->get_glyphRect(), drawn) << "ignored while the sprite is found";
 }
 
-TEST_F(BitmapFontTest, AChangedFontRefreshesItsLabels)
-{
-    Quenmoor::UIKitJournal().Clear();
-    UIFont* font = Font("menu");
-    font->NotifyChanged();
-    EXPECT_EQ(Quenmoor::UIKitJournal().With("UILabel.RefreshFor").size(), 1u);
-}
-
 } // namespace

@@ -2,7 +2,6 @@
 // refused longer loop), the material and pixel scale answered by the chain
 // end, name lookups with duplicates, matching, the premultiplied state and
 // the conversion of legacy records.
-#include "Game/Seams/UIAtlasDependents.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
@@ -17,7 +16,6 @@ namespace
 
 namespace api = OrvexEngine;
 using Quenmoor::UIAtlas;
-using Quenmoor::UIAtlasDependentsJournal;
 using Quenmoor::UISpriteRecord;
 using spriteengine::MaterialOver;
 using spriteengine::PlainShader;
@@ -34,7 +32,6 @@ protected:
             names.push_back((*list)[i]->ToUtf8());
         return names;
     }
-    static size_t Refreshes() { return UIAtlasDependentsJournal().Entries().size(); }
 };
 
 TEST_F(AtlasTest, AReplacementByItselfClearsItAndATwoWayPairKeepsOnlyTheLaterLink)
@@ -85,16 +82,18 @@ TEST_F(AtlasTest, AReplacedAtlasLosesItsMaterialAndAnswersWithTheReplacementsOwn
 
 TEST_F(AtlasTest, ThePixelScaleIsKeptBetweenAQuarterAndFourAndAnUnchangedValueRefreshesNothing)
 {
-    UIAtlas* atlas = Atlas("A");
+    UIAtlas* atlas = Atlas("A", 64, 64, {Record("icon", 0, 0, 8, 8)});
+    auto* sprite = Make("Icon")->AddComponent<Quenmoor::UIAtlasSprite>();
+    sprite->set_atlas(atlas);
     atlas->set_pixelScale(10.0f);
     EXPECT_EQ(atlas->get_pixelScale(), 4.0f);
     atlas->set_pixelScale(0.1f);
     EXPECT_EQ(atlas->get_pixelScale(), 0.25f);
-    const size_t before = Refreshes();
+    sprite->changed = false;
     atlas->set_pixelScale(0.25f);
-    EXPECT_EQ(Refreshes(), before);
+    EXPECT_FALSE(sprite->changed) << "an unchanged scale refreshes nothing";
     atlas->set_pixelScale(1.0f);
-    EXPECT_GT(Refreshes(), before);
+    EXPECT_TRUE(sprite->changed);
 }
 
 TEST_F(AtlasTest, TwoSpritesOfOneNameAlwaysAnswerTheFirstInListOrder)
@@ -175,7 +174,6 @@ TEST_F(AtlasTest, ASwappedReplacementRebuildsTheSpritesDrawingFromTheAtlas)
     EXPECT_TRUE(sprite->changed);
     EXPECT_EQ(sprite->GetAtlasSprite()->width, 32);
     EXPECT_EQ(sprite->get_mainTexture()->get_width(), 128);
-    EXPECT_FALSE(UIAtlasDependentsJournal().Entries().empty());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The tooltip over the real engine: shown beside the pointer and kept on
 // screen, hidden by an empty text or a new hovered object, faded on the
 // unscaled clock to a snap at the end.
-#include "Game/Seams/TooltipNeeds.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -18,7 +17,6 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using Quenmoor::TooltipNeedsSeam;
 using Quenmoor::UITooltip;
 
 class TooltipTest : public uikitengine::Suite
@@ -30,7 +28,6 @@ protected:
         screenWidth = GetScreenManager().GetWidth();
         screenHeight = GetScreenManager().GetHeight();
         SetCurrentRenderingSize(800, 600);
-        TooltipNeedsSeam::ResetForTests();
         Quenmoor::UICamera::hoverTarget = nullptr;
         Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         // Under a panel of its own: the widgets outside every panel would
@@ -46,7 +43,8 @@ protected:
         tooltip->background = background;
         hovered = Make("Button");
         Quenmoor::UICamera::hoverTarget = hovered;
-        TooltipNeedsSeam::SetPrintedSize(api::Vector2(100, 20));
+        // Without a font the label keeps the printed size it is given.
+        label->measuredSize = api::Vector2(100, 20);
         Frame();
         ASSERT_EQ(Quenmoor::UICamera::hoverTarget, hovered) << "an event camera polled the pointer";
         // Seen by no camera: placed in screen pixels about the centre.
@@ -54,7 +52,6 @@ protected:
     }
     void TearDown() override
     {
-        TooltipNeedsSeam::ResetForTests();
         Quenmoor::UICamera::hoverTarget = nullptr;
         Quenmoor::UICamera::lastPointerPosition = api::Vector2(0, 0);
         api::Time::set_timeScale(1.0f);

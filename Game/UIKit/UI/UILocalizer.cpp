@@ -1,0 +1,76 @@
+#include "Game/UIKit/UI/UILocalizer.h"
+
+#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Internal/Localization.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::UILocalizer, "", "UILocalizer", "Game")
+{
+    using Quenmoor::UILocalizer;
+    ZELKOR_FIELD(key, Public);
+    ZELKOR_FIELD(started, Private).NotSerialized();
+    ZELKOR_METHOD(OnLocalize);
+    ZELKOR_METHOD(OnLanguageChanged);
+    ZELKOR_METHOD(Start);
+    ZELKOR_METHOD(OnEnable);
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+
+namespace
+{
+
+bool Live(OrvexEngine::Object* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+} // namespace
+
+void UILocalizer::set_value(String* value)
+{
+    if (String::IsNullOrEmpty(value))
+        return;
+    if (UILabel* label = GetComponent<UILabel>(); Live(label))
+    {
+        if (!LabelNeedsSeam::GiveInputDefault(label, value))
+            label->set_text(value);
+        return;
+    }
+    if (UIAtlasSprite* sprite = GetComponent<UIAtlasSprite>(); Live(sprite))
+    {
+        LabelNeedsSeam::GiveButtonNormalSprite(sprite, value);
+        sprite->set_spriteName(value);
+        sprite->AlignToPixels();
+    }
+}
+
+void UILocalizer::OnLocalize()
+{
+    if (String::IsNullOrEmpty(key))
+        if (UILabel* label = GetComponent<UILabel>(); Live(label))
+            key = label->get_text();
+    if (!String::IsNullOrEmpty(key))
+        set_value(Localization::Get(key));
+}
+
+void UILocalizer::Start()
+{
+    started = true;
+    OnLocalize();
+}
+
+void UILocalizer::OnEnable()
+{
+    if (started)
+        OnLocalize();
+}
+
+} // namespace Quenmoor
