@@ -2,8 +2,8 @@
 
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
-#include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIFont.h"
+#include "Game/UIKit/UI/UILabel.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
