@@ -84,14 +84,6 @@ Vector3 Blend(Vector3 from, Vector3 to, float f)
     return from * (1.0f - f) + to * f;
 }
 
-template <class Tween> void ApplyAtOnce(Tween* tween, float duration)
-{
-    if (duration > 0.0f)
-        return;
-    tween->Sample(1.0f, true);
-    tween->set_enabled(false);
-}
-
 // The table above asked to lay out again; none found, the tween stops
 // asking.
 void RequestTable(GameObject* object, bool& updateTable, zelkor::EngineRef<UITableLayout>& table)
@@ -133,7 +125,7 @@ TweenPosition* TweenPosition::Begin(GameObject* target, float duration, Vector3 
         return nullptr;
     tween->from = tween->get_value();
     tween->to = position;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -145,7 +137,7 @@ TweenPosition* TweenPosition::Begin(GameObject* target, float duration, Vector3 
     tween->worldSpace = worldSpace;
     tween->from = tween->get_value();
     tween->to = position;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -190,7 +182,7 @@ TweenRotation* TweenRotation::Begin(GameObject* target, float duration, Quaterni
         return nullptr;
     tween->from = tween->get_value().get_eulerAngles();
     tween->to = rotation.get_eulerAngles();
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -237,7 +229,7 @@ TweenScale* TweenScale::Begin(GameObject* target, float duration, Vector3 scale)
         return nullptr;
     tween->from = tween->get_value();
     tween->to = scale;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -271,7 +263,7 @@ TweenTransform* TweenTransform::Begin(GameObject* target, float duration, Transf
         return nullptr;
     tween->from = from;
     tween->to = to;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 

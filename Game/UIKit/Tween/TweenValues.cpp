@@ -150,11 +150,7 @@ TweenAlpha* TweenAlpha::Begin(GameObject* target, float duration, float alpha)
         return nullptr;
     tween->from = tween->get_value();
     tween->to = alpha;
-    if (duration <= 0.0f)
-    {
-        tween->Sample(1.0f, true);
-        tween->set_enabled(false);
-    }
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -244,11 +240,7 @@ TweenColor* TweenColor::Begin(GameObject* target, float duration, Color colour)
         return nullptr;
     tween->from = tween->get_value();
     tween->to = colour;
-    if (duration <= 0.0f)
-    {
-        tween->Sample(1.0f, true);
-        tween->set_enabled(false);
-    }
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -315,11 +307,7 @@ TweenFieldOfView* TweenFieldOfView::Begin(GameObject* target, float duration, fl
         return nullptr;
     tween->from = tween->get_value();
     tween->to = fieldOfView;
-    if (duration <= 0.0f)
-    {
-        tween->Sample(1.0f, true);
-        tween->set_enabled(false);
-    }
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -369,11 +357,7 @@ TweenOrthographicSize* TweenOrthographicSize::Begin(GameObject* target, float du
         return nullptr;
     tween->from = tween->get_value();
     tween->to = size;
-    if (duration <= 0.0f)
-    {
-        tween->Sample(1.0f, true);
-        tween->set_enabled(false);
-    }
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 

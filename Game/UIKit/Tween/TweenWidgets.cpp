@@ -72,14 +72,6 @@ template <class T> T* Live(T* object)
     return OrvexEngine::Object::op_Implicit(object) ? object : nullptr;
 }
 
-template <class Tween> void ApplyAtOnce(Tween* tween, float duration)
-{
-    if (duration > 0.0f)
-        return;
-    tween->Sample(1.0f, true);
-    tween->set_enabled(false);
-}
-
 void RequestTable(GameObject* object, bool& updateTable, zelkor::EngineRef<UITableLayout>& table)
 {
     if (!updateTable)
@@ -145,7 +137,7 @@ TweenWidth* TweenWidth::Begin(UIElement* target, float duration, int32_t width)
         return nullptr;
     tween->from = target->get_width();
     tween->to = width;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 
@@ -196,7 +188,7 @@ TweenHeight* TweenHeight::Begin(UIElement* target, float duration, int32_t heigh
         return nullptr;
     tween->from = target->get_height();
     tween->to = height;
-    ApplyAtOnce(tween, duration);
+    tween->ApplyAtOnce(duration);
     return tween;
 }
 

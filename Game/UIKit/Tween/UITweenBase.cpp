@@ -253,6 +253,14 @@ void UITweenBase::Notify()
     s_Current = before;
 }
 
+void UITweenBase::ApplyAtOnce(float duration)
+{
+    if (duration > 0.0f)
+        return;
+    Sample(1.0f, true);
+    set_enabled(false);
+}
+
 void UITweenBase::Sample(float at, bool isFinished)
 {
     float x = Ease(easing, sharpen, Mathf::Clamp01(at));

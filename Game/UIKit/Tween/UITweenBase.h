@@ -73,6 +73,8 @@ class UITweenBase : public OrvexEngine::ZelkorBehaviour
     void Rewind();
     void Toggle();
     void Sample(float at, bool isFinished);
+    // Begun with no duration: shows its end at once and stops.
+    void ApplyAtOnce(float duration);
     static float Ease(TweenEasing easing, bool sharpen, float x);
     static float Bounce(float x);
 
