@@ -571,4 +571,28 @@ void UIScrollerBar::Refresh()
     }
 }
 
+float UIScrollerBar::ValueAtLocalPoint(Vector2 p)
+{
+    if (!fillWidget)
+        return UIFillBar::ValueAtLocalPoint(p);
+    const float half = Mathf::Clamp01(spanFraction) * 0.5f;
+    System::Array<Vector3>* c = fillWidget->get_localCornerPoints();
+    float a, z, at;
+    if (get_fillsAcross())
+    {
+        a = Mathf::Lerp((*c)[0].x, (*c)[2].x, half);
+        z = Mathf::Lerp((*c)[0].x, (*c)[2].x, 1.0f - half);
+        at = p.x;
+    }
+    else
+    {
+        a = Mathf::Lerp((*c)[0].y, (*c)[1].y, half);
+        z = Mathf::Lerp((*c)[3].y, (*c)[2].y, 1.0f - half);
+        at = p.y;
+    }
+    if (z - a == 0.0f)
+        return get_value();
+    return get_fillsBackward() ? (z - at) / (z - a) : (at - a) / (z - a);
+}
+
 } // namespace Quenmoor

@@ -142,6 +142,7 @@ class UIScrollerBar final : public UISliderBar
     float get_scrollValue() { return get_value(); }
     void set_scrollValue(float value) { set_value(value); }
     void Refresh() override;
+    float ValueAtLocalPoint(OrvexEngine::Vector2 localPoint) override;
 
     float spanFraction;
     float legacyScroll;

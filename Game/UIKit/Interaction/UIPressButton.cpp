@@ -96,11 +96,6 @@ bool SameName(System::String* a, System::String* b)
     return System::String::Equals(a, b);
 }
 
-bool ValidState(TintState state)
-{
-    return int32_t(state) >= 0 && int32_t(state) <= 3;
-}
-
 OrvexEngine::Collider* ColliderOf(GameObject* object)
 {
     auto* c = object->GetComponent<OrvexEngine::Collider>();
@@ -350,18 +345,23 @@ bool UIPressButton::get_interactive()
 
 void UIPressButton::set_interactive(bool value)
 {
-    if (value == get_interactive())
-        return;
     GameObject* object = get_gameObject();
-    if (OrvexEngine::Collider* c = ColliderOf(object))
-        c->set_enabled(value);
-    else if (OrvexEngine::Collider2D* c2 = Collider2DOf(object))
-        c2->set_enabled(value);
-    else
+    OrvexEngine::Collider* c = ColliderOf(object);
+    OrvexEngine::Collider2D* c2 = c ? nullptr : Collider2DOf(object);
+    // Without a collider the getter is false whatever the behaviour does, so
+    // comparing with it would never let the behaviour be switched off.
+    if (!c && !c2)
     {
-        set_enabled(value);
+        if (value != get_enabled())
+            set_enabled(value);
         return;
     }
+    if (value == get_interactive())
+        return;
+    if (c)
+        c->set_enabled(value);
+    else
+        c2->set_enabled(value);
     if (System::Array<UIPressButton*>* buttons = object->GetComponents<UIPressButton>())
         for (UIPressButton* button : *buttons)
             if (Live(button))
