@@ -9,6 +9,7 @@
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
@@ -87,6 +88,9 @@ TEST_F(ToggleTest, AGroupThatAllowsNoneIsSwitchedOffByClickingItsActiveMember)
 TEST_F(ToggleTest, AValueSetBeforeStartOnlySetsTheStartStateAndStartFiresOnceWithoutFading)
 {
     UICheckToggle* toggle = Toggle("Early", 0, false);
+    // A panel above the mark, so the widget makes no UI root that outlives
+    // the test.
+    toggle->get_gameObject()->AddComponent<Quenmoor::UIPanel>();
     auto* mark = Make("Mark", toggle->get_gameObject())->AddComponent<Quenmoor::UIAtlasSprite>();
     toggle->checkMark = mark;
     toggle->set_value(true);
