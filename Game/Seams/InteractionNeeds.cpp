@@ -65,8 +65,8 @@ ActiveAnimation* Record(OrvexEngine::Behaviour* player, AnimationDirection direc
 
 } // namespace
 
-ActiveAnimation* ActiveAnimation::Play(OrvexEngine::Animation* animation, System::String*,
-                                       AnimationDirection direction, ActivationRule enable, DeactivationRule disable)
+ActiveAnimation* ActiveAnimation::Play(OrvexEngine::Animation* animation, System::String*, AnimationDirection direction,
+                                       ActivationRule enable, DeactivationRule disable)
 {
     return Record(animation, direction, enable, disable);
 }

@@ -8,9 +8,9 @@
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 
-#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Component.h"

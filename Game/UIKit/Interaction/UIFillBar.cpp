@@ -96,8 +96,7 @@ bool Live(Object* o)
 
 bool HasAnyCollider(GameObject* object)
 {
-    return Live(object->GetComponent<OrvexEngine::Collider>()) ||
-           Live(object->GetComponent<OrvexEngine::Collider2D>());
+    return Live(object->GetComponent<OrvexEngine::Collider>()) || Live(object->GetComponent<OrvexEngine::Collider2D>());
 }
 
 // The collider on a widget's object follows whether the widget shows.
@@ -127,8 +126,7 @@ UIEventRelay::RelayFlagHandler* Chain(UIEventRelay::RelayFlagHandler* list, UIEv
     return UIEventRelay::RelayFlagHandler::Combine(list, more);
 }
 
-UIEventRelay::RelayVectorHandler* Chain(UIEventRelay::RelayVectorHandler* list,
-                                        UIEventRelay::RelayVectorHandler* more)
+UIEventRelay::RelayVectorHandler* Chain(UIEventRelay::RelayVectorHandler* list, UIEventRelay::RelayVectorHandler* more)
 {
     return UIEventRelay::RelayVectorHandler::Combine(list, more);
 }
@@ -413,10 +411,10 @@ void UISliderBar::HookInput()
     if (trackWidget && HasAnyCollider(trackWidget->get_gameObject()))
         pressed = trackWidget->get_gameObject();
     UIEventRelay* relay = UIEventRelay::For(pressed);
-    relay->pressed = Chain(relay->pressed, UIEventRelay::RelayFlagHandler::Create(
-                                               [this](GameObject* o, bool down) { OnTrackPressed(o, down); }));
-    relay->dragged = Chain(relay->dragged, UIEventRelay::RelayVectorHandler::Create(
-                                               [this](GameObject* o, Vector2 delta) { OnTrackDragged(o, delta); }));
+    relay->pressed = Chain(relay->pressed, UIEventRelay::RelayFlagHandler::Create([this](GameObject* o, bool down)
+                                                                                  { OnTrackPressed(o, down); }));
+    relay->dragged = Chain(relay->dragged, UIEventRelay::RelayVectorHandler::Create([this](GameObject* o, Vector2 delta)
+                                                                                    { OnTrackDragged(o, delta); }));
     if (knob && HasAnyCollider(knob->get_gameObject()) && (!fillWidget || knob.Get() != fillWidget->get_transform()))
         HookKnob(knob->get_gameObject());
 }
@@ -424,10 +422,10 @@ void UISliderBar::HookInput()
 void UISliderBar::HookKnob(GameObject* object)
 {
     UIEventRelay* relay = UIEventRelay::For(object);
-    relay->pressed = Chain(relay->pressed, UIEventRelay::RelayFlagHandler::Create(
-                                               [this](GameObject* o, bool down) { OnKnobPressed(o, down); }));
-    relay->dragged = Chain(relay->dragged, UIEventRelay::RelayVectorHandler::Create(
-                                               [this](GameObject* o, Vector2 delta) { OnKnobDragged(o, delta); }));
+    relay->pressed = Chain(relay->pressed, UIEventRelay::RelayFlagHandler::Create([this](GameObject* o, bool down)
+                                                                                  { OnKnobPressed(o, down); }));
+    relay->dragged = Chain(relay->dragged, UIEventRelay::RelayVectorHandler::Create([this](GameObject* o, Vector2 delta)
+                                                                                    { OnKnobDragged(o, delta); }));
 }
 
 bool UISliderBar::TakesPointer()
@@ -562,8 +560,9 @@ void UIScrollerBar::Refresh()
     const float low = centre - half;
     const float high = centre + half;
     const bool back = get_fillsBackward();
-    fillWidget->set_visibleRegion(get_fillsAcross() ? (back ? Vector4(1 - high, 0, 1 - low, 1) : Vector4(low, 0, high, 1))
-                                                    : (back ? Vector4(0, 1 - high, 1, 1 - low) : Vector4(0, low, 1, high)));
+    fillWidget->set_visibleRegion(get_fillsAcross()
+                                      ? (back ? Vector4(1 - high, 0, 1 - low, 1) : Vector4(low, 0, high, 1))
+                                      : (back ? Vector4(0, 1 - high, 1, 1 - low) : Vector4(0, low, 1, high)));
     if (knob)
     {
         const Vector4 r = fillWidget->get_drawRect();

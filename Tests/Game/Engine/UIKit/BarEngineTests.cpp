@@ -142,10 +142,12 @@ TEST_F(BarTest, WhileOneBarsChangeListRunsAnotherBarChangesWithoutFiring)
     auto* other = MakeBar<UIFillBar>("Other", &otherFires);
     auto* bar = MakeBar<UIFillBar>("First");
     UIFillBar* seen = nullptr;
-    EventDelegate::Add(bar->onValueChanged, EventDelegate::Callback::Create([&] {
-        seen = UIFillBar::get_current();
-        other->set_value(0.2f);
-    }));
+    EventDelegate::Add(bar->onValueChanged, EventDelegate::Callback::Create(
+                                                [&]
+                                                {
+                                                    seen = UIFillBar::get_current();
+                                                    other->set_value(0.2f);
+                                                }));
     bar->set_value(0.5f);
     EXPECT_EQ(seen, bar);
     EXPECT_FLOAT_EQ(other->get_value(), 0.2f);

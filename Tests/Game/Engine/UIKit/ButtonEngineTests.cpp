@@ -155,12 +155,14 @@ TEST_F(ButtonTest, AClickCallbackThatClicksAButtonRunsNoneOfThatButtonsCallbacks
     int aRuns = 0;
     int bRuns = 0;
     UIPressButton* seen = nullptr;
-    Quenmoor::EventDelegate::Add(a->onClick, Quenmoor::EventDelegate::Callback::Create([&] {
-        ++aRuns;
-        seen = UIPressButton::get_current();
-        b->OnClicked();
-        a->OnClicked();
-    }));
+    Quenmoor::EventDelegate::Add(a->onClick, Quenmoor::EventDelegate::Callback::Create(
+                                                 [&]
+                                                 {
+                                                     ++aRuns;
+                                                     seen = UIPressButton::get_current();
+                                                     b->OnClicked();
+                                                     a->OnClicked();
+                                                 }));
     Quenmoor::EventDelegate::Add(b->onClick, Quenmoor::EventDelegate::Callback::Create([&] { ++bRuns; }));
     a->OnClicked();
     EXPECT_EQ(aRuns, 1);

@@ -48,9 +48,12 @@ protected:
         auto* toggle = object->AddComponent<UICheckToggle>();
         toggle->group = group;
         toggle->startsOn = on;
-        EventDelegate::Add(toggle->onValueChanged, EventDelegate::Callback::Create([this, name] {
-            heard.push_back(std::string(name) + (UICheckToggle::get_current()->get_value() ? ":on" : ":off"));
-        }));
+        EventDelegate::Add(toggle->onValueChanged,
+                           EventDelegate::Callback::Create(
+                               [this, name] {
+                                   heard.push_back(std::string(name) +
+                                                   (UICheckToggle::get_current()->get_value() ? ":on" : ":off"));
+                               }));
         return toggle;
     }
     std::vector<std::string> heard;
@@ -112,10 +115,12 @@ TEST_F(ToggleTest, AGateAnsweringFalseBlocksClicksAndCode)
     Frame();
     heard.clear();
     bool asked = false;
-    toggle->gate = UICheckToggle::Gate::Create([&asked](bool) {
-        asked = true;
-        return false;
-    });
+    toggle->gate = UICheckToggle::Gate::Create(
+        [&asked](bool)
+        {
+            asked = true;
+            return false;
+        });
     toggle->OnClicked();
     toggle->set_value(true);
     EXPECT_TRUE(asked);

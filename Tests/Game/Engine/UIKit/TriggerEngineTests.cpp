@@ -60,11 +60,13 @@ TEST_F(TriggerTest, ATriggerCallbackCausingAnotherTriggersMessageRunsNothingTher
     EventTrigger* seen = nullptr;
     Count(second->onClickEvent, secondRuns);
     Count(second->onHoverEnter, secondRuns);
-    EventDelegate::Add(first->onClickEvent, EventDelegate::Callback::Create([&] {
-        seen = EventTrigger::get_current();
-        second->OnClicked();
-        second->OnHovered(true);
-    }));
+    EventDelegate::Add(first->onClickEvent, EventDelegate::Callback::Create(
+                                                [&]
+                                                {
+                                                    seen = EventTrigger::get_current();
+                                                    second->OnClicked();
+                                                    second->OnHovered(true);
+                                                }));
     first->OnClicked();
     EXPECT_EQ(seen, first);
     EXPECT_EQ(secondRuns, 0);
