@@ -2,8 +2,10 @@
 // and when they fire, clamping and non-numbers, the fill region and the
 // hidden fill, the scroll handle's span, key steps, nested change lists
 // and a pointer mapped through a collapsed widget.
+#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +168,24 @@ TEST_F(BarTest, APointerMappedThroughACollapsedFillKeepsTheValue)
     EXPECT_FLOAT_EQ(mapped, 0.3f);
     slider->get_fillWidget()->width = 100;
     EXPECT_NEAR(slider->ValueAtLocalPoint(api::Vector2(0, 0)), 0.5f, 1e-6f);
+}
+
+TEST_F(BarTest, ALabelShowsTheBarWhoseChangeListRunsAndALineListFollowsAScrollBarsHandle)
+{
+    auto* bar = MakeBar<UIFillBar>("Shown");
+    auto* label = Make("Readout", bar->get_gameObject())->AddComponent<Quenmoor::UILabel>();
+    EventDelegate::Add(bar->onValueChanged, EventDelegate::Callback::Create([label] { label->ShowCurrentBarValue(); }));
+    bar->set_value(0.25f);
+    EXPECT_EQ(label->get_text()->ToUtf8(), "0.25");
+
+    auto* scroller = MakeBar<UIScrollerBar>("Scroller");
+    EXPECT_TRUE(Quenmoor::LabelNeedsSeam::IsScrollBar(scroller));
+    Quenmoor::LabelNeedsSeam::SetBarSize(scroller, 0.5f);
+    EXPECT_FLOAT_EQ(scroller->get_spanFraction(), 0.5f);
+    int heard = 0;
+    Quenmoor::LabelNeedsSeam::WatchBar(scroller, Quenmoor::LabelNeedsSeam::BarChanged::Create([&heard] { ++heard; }));
+    Quenmoor::LabelNeedsSeam::SetBarValue(scroller, 0.5f);
+    EXPECT_EQ(heard, 1);
 }
 
 } // namespace

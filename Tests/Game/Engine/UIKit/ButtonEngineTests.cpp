@@ -3,6 +3,7 @@
 // without a collider, nested clicks and states out of range; then the
 // button effects: scale, offset and rotation goals, the message sender and
 // selection outside the controller scheme.
+#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -180,6 +181,15 @@ TEST_F(ButtonTest, AStateOutOfRangeNeitherFadesNorSwapsTheSprite)
     button->ApplyState(static_cast<TintState>(7), false);
     EXPECT_EQ(ColourTween(button), nullptr);
     EXPECT_EQ(button->GetComponent<UIAtlasSprite>()->get_spriteName()->ToUtf8(), "rest");
+}
+
+TEST_F(ButtonTest, ALocalizedSpriteBecomesTheRestSpriteOfTheButtonTintingItsObject)
+{
+    UIPressButton* button = Button("Localized");
+    auto* sprite = button->GetComponent<UIAtlasSprite>();
+    Quenmoor::LabelNeedsSeam::GiveButtonNormalSprite(sprite, ZSTR("other"));
+    EXPECT_EQ(button->get_restSpriteName()->ToUtf8(), "other");
+    EXPECT_EQ(sprite->get_spriteName()->ToUtf8(), "other");
 }
 
 // ---- the effects ----
