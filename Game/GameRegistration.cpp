@@ -69,6 +69,7 @@
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackUtil.h"
+#include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
 #include "Game/UIKit/Internal/TextLayout.h"
@@ -135,6 +136,7 @@ void ResetGameStatics()
     PanelClippedRenderer::ResetForTests();
     UIDrawCall::ResetForTests();
     UIRootScaler::ResetForTests();
+    ResetInteractionStatics();
     TextFileReader::ResetForTests();
     Localization::ResetForTests();
     UIText::ResetForTests();

@@ -1,6 +1,12 @@
 #include "Game/Seams/LabelNeeds.h"
 
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 namespace Quenmoor
 {
@@ -11,8 +17,6 @@ namespace
 struct State
 {
     UIFillBar* current = nullptr;
-    UiKitList<UIFillBar*>* watchedBars = nullptr;
-    UiKitList<LabelNeedsSeam::BarChanged*>* callbacks = nullptr;
     UiKitList<UIFillBar*>* scrollBars = nullptr;
     UiKitList<float>* sizes = nullptr;
     bool hasChoice = false;
@@ -29,10 +33,8 @@ State& S()
 void EnsureLists()
 {
     State& s = S();
-    if (!s.watchedBars)
+    if (!s.scrollBars)
     {
-        s.watchedBars = UiKitList<UIFillBar*>::New();
-        s.callbacks = UiKitList<LabelNeedsSeam::BarChanged*>::New();
         s.scrollBars = UiKitList<UIFillBar*>::New();
         s.sizes = UiKitList<float>::New();
     }
@@ -40,9 +42,10 @@ void EnsureLists()
 
 } // namespace
 
+// The real bars keep their own current bar; one set here (by tests) wins.
 UIFillBar* LabelNeedsSeam::CurrentBar()
 {
-    return S().current;
+    return S().current ? S().current : UIFillBar::get_current();
 }
 
 void LabelNeedsSeam::SetCurrentBar(UIFillBar* bar)
@@ -52,22 +55,14 @@ void LabelNeedsSeam::SetCurrentBar(UIFillBar* bar)
 
 void LabelNeedsSeam::WatchBar(UIFillBar* bar, BarChanged* callback)
 {
-    EnsureLists();
-    S().watchedBars->Add(bar);
-    S().callbacks->Add(callback);
+    if (bar && callback)
+        EventDelegate::Add(bar->onValueChanged, EventDelegate::Callback::Create([callback] { callback->Invoke(); }));
 }
 
+// The bar runs its own change list, with itself current.
 void LabelNeedsSeam::SetBarValue(UIFillBar* bar, float value)
 {
-    EnsureLists();
-    State& s = S();
     bar->set_value(value);
-    UIFillBar* before = s.current;
-    s.current = bar;
-    for (int32_t i = 0; i < s.watchedBars->count; ++i)
-        if ((*s.watchedBars)[i] == bar && (*s.callbacks)[i])
-            (*s.callbacks)[i]->Invoke();
-    s.current = before;
 }
 
 void LabelNeedsSeam::MarkScrollBar(UIFillBar* bar)
@@ -83,11 +78,17 @@ void LabelNeedsSeam::MarkScrollBar(UIFillBar* bar)
 bool LabelNeedsSeam::IsScrollBar(UIFillBar* bar)
 {
     EnsureLists();
-    return bar && S().scrollBars->Contains(bar);
+    return bar && (dynamic_cast<UIScrollerBar*>(bar) || S().scrollBars->Contains(bar));
 }
 
+// A real scroll bar's size is its handle's span.
 void LabelNeedsSeam::SetBarSize(UIFillBar* bar, float size)
 {
+    if (auto* scroller = dynamic_cast<UIScrollerBar*>(bar))
+    {
+        scroller->set_spanFraction(size);
+        return;
+    }
     EnsureLists();
     const int32_t at = S().scrollBars->IndexOf(bar);
     if (at >= 0)
@@ -96,6 +97,8 @@ void LabelNeedsSeam::SetBarSize(UIFillBar* bar, float size)
 
 float LabelNeedsSeam::BarSize(UIFillBar* bar)
 {
+    if (auto* scroller = dynamic_cast<UIScrollerBar*>(bar))
+        return scroller->get_spanFraction();
     EnsureLists();
     const int32_t at = S().scrollBars->IndexOf(bar);
     return at >= 0 ? (*S().sizes)[at] : 0.0f;
@@ -135,7 +138,22 @@ bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)
     return false;
 }
 
-void LabelNeedsSeam::GiveButtonNormalSprite(UIAtlasSprite*, System::String*) {}
+void LabelNeedsSeam::GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value)
+{
+    if (!OrvexEngine::Object::op_Implicit(sprite))
+        return;
+    OrvexEngine::GameObject* own = sprite->get_gameObject();
+    for (OrvexEngine::Transform* t = own->get_transform(); t; t = t->get_parent())
+    {
+        auto* button = t->GetComponent<UIPressButton>();
+        if (!OrvexEngine::Object::op_Implicit(button))
+            continue;
+        OrvexEngine::GameObject* target = button->tintTarget.Get();
+        if (target == own || (!target && t->get_gameObject() == own))
+            button->set_restSpriteName(value);
+        return;
+    }
+}
 
 void LabelNeedsSeam::ResetForTests()
 {

@@ -3,7 +3,8 @@
 // built yet: the progress bar a change callback is running for (its value),
 // a scroll bar's bar size and change callbacks, the popup list whose
 // choice a label shows, and the input field and press button a localizer
-// fills. They keep what they are given; no input field or button is found.
+// fills. They keep what they are given; no input field is found. The bar
+// and button parts now answer from the real bars and buttons.
 #include "Game/Seams/UIKitParts.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"

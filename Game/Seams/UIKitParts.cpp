@@ -10,22 +10,6 @@
 
 #include <string>
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
-{
-    using Quenmoor::UIPressButton;
-    b.Sealed();
-    ZELKOR_FIELD(onClick, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
-{
-    using Quenmoor::UIFillBar;
-    b.Sealed();
-    ZELKOR_FIELD(value, Public);
-    ZELKOR_METHOD(get_value);
-    ZELKOR_METHOD(set_value);
-}
-
 namespace Quenmoor
 {
 
@@ -38,12 +22,6 @@ SeamJournal& UIKitJournal()
 void SetWidgetStrength(UIElement*, float value)
 {
     UIKitJournal().Record("UIElement.SetStrength " + JournalNumber(value));
-}
-
-void UIPressButton::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    onClick = System::Collections::Generic::List<EventDelegate*>::New();
 }
 
 } // namespace Quenmoor

@@ -7,6 +7,8 @@
 // button's click list. They keep
 // what they are given. Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -40,26 +42,5 @@ SeamJournal& UIKitJournal();
 // What a popup's panel does at full strength: recorded,
 // "UIElement.SetStrength <value>".
 void SetWidgetStrength(UIElement* panel, float value);
-
-// A press button of the kit: its click list.
-class UIPressButton final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIPressButton, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    System::Collections::Generic::List<EventDelegate*>* onClick;
-};
-
-// The kit's child helpers.
-class UIFillBar final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIFillBar, OrvexEngine::ZelkorBehaviour)
-
-    float get_value() { return value; }
-    void set_value(float v) { value = v; }
-
-    float value;
-};
 
 } // namespace Quenmoor
