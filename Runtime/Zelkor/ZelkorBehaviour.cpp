@@ -28,8 +28,13 @@
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 
+#include "Platform/ScriptRuntime/Core/MethodGeneration.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -949,29 +954,110 @@ bool ZelkorBehaviour::IsInvoking(const char* name) const
 
 // ---- Messages by name ------------------------------------------------------
 
+namespace
+{
+// Which instance method a send by name calls on each script class, misses
+// included: without it every send walks every method of the class and of
+// its bases. One per thread, so no lock; emptied when the metadata changes
+// and when it grows past a bound, since names can be made at run time.
+class MessageMethodCache
+{
+public:
+    ScriptingMethodPtr Find(ScriptingClassPtr klass, const char* name)
+    {
+        const uint64_t generation = zelkor_method_generation();
+        if (generation != m_Generation)
+        {
+            m_Methods.clear();
+            m_Generation = generation;
+        }
+        const KeyView key{klass, std::string_view(name)};
+        if (auto found = m_Methods.find(key); found != m_Methods.end())
+            return found->second;
+        ScriptingMethodPtr method = FindMethod(klass, name, -1, kFindInstanceOnly);
+        if (m_Methods.size() >= kMaxEntries)
+            m_Methods.clear();
+        m_Methods.emplace(Key{klass, std::string(key.name)}, method);
+        return method;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 4096;
+
+    struct Key
+    {
+        ScriptingClassPtr klass;
+        std::string name;
+    };
+    struct KeyView
+    {
+        ScriptingClassPtr klass;
+        std::string_view name;
+    };
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(const KeyView& key) const
+        {
+            return std::hash<std::string_view>{}(key.name) ^
+                   (reinterpret_cast<uintptr_t>(key.klass) * 0x9E3779B97F4A7C15ull);
+        }
+        size_t operator()(const Key& key) const { return (*this)(KeyView{key.klass, key.name}); }
+    };
+    struct Equal
+    {
+        using is_transparent = void;
+        template <class A, class B> bool operator()(const A& a, const B& b) const
+        {
+            return a.klass == b.klass && std::string_view(a.name) == std::string_view(b.name);
+        }
+    };
+
+    uint64_t m_Generation = 0;
+    std::unordered_map<Key, ScriptingMethodPtr, Hash, Equal> m_Methods;
+};
+
+ScriptingMethodPtr FindMessageMethod(ScriptingClassPtr klass, const char* name)
+{
+    thread_local MessageMethodCache s_Cache;
+    return s_Cache.Find(klass, name);
+}
+} // namespace
+
 bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    if (!gameObject.IsActive() || gameObject.GetComponentCount() == 0)
+    const uint32_t componentCount = gameObject.GetComponentCount();
+    if (!gameObject.IsActive() || componentCount == 0)
         return false;
-    // Receivers may add or destroy components: walk a snapshot by ID.
-    std::vector<int> ids;
-    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    // Receivers may add or destroy components: walk a snapshot by ID, held
+    // on the stack for the usual few components.
+    constexpr uint32_t kInlineIDs = 16;
+    int inlineIDs[kInlineIDs];
+    std::vector<int> spilledIDs;
+    int* ids = inlineIDs;
+    if (componentCount > kInlineIDs)
+    {
+        spilledIDs.resize(componentCount);
+        ids = spilledIDs.data();
+    }
+    uint32_t idCount = 0;
+    for (uint32_t i = 0; i < componentCount; ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component && component->IsDerivedFromClass(ZelkorBehaviour::kClassID))
-            ids.push_back(component->GetInstanceID());
+            ids[idCount++] = component->GetInstanceID();
     }
     const int gameObjectID = gameObject.GetInstanceID();
     bool found = false;
-    for (int id : ids)
+    for (uint32_t i = 0; i < idCount; ++i)
     {
-        Object* object = FindLiveObject(id);
+        Object* object = FindLiveObject(ids[i]);
         if (object == nullptr || !object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
             continue;
         ZelkorBehaviour& behaviour = *static_cast<ZelkorBehaviour*>(object);
         if (behaviour.GetInstance() == nullptr)
             continue;
-        ScriptingMethodPtr method = FindMethod(behaviour.GetClass(), methodName, -1, kFindInstanceOnly);
+        ScriptingMethodPtr method = FindMessageMethod(behaviour.GetClass(), methodName);
         if (method == nullptr)
             continue;
         found = true;
