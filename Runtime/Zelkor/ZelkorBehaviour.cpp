@@ -958,8 +958,8 @@ namespace
 {
 // Which instance method a send by name calls on each script class, misses
 // included: without it every send walks every method of the class and of
-// its bases. One per thread, so no lock; emptied when the metadata changes
-// and when it grows past a bound, since names can be made at run time.
+// its bases. One per thread, so no lock; a fixed table where a new pair
+// takes the slot of an old one, emptied when the metadata changes.
 class MessageMethodCache
 {
 public:
@@ -968,53 +968,44 @@ public:
         const uint64_t generation = zelkor_method_generation();
         if (generation != m_Generation)
         {
-            m_Methods.clear();
+            for (Slot& slot : m_Slots)
+                slot.klass = nullptr;
             m_Generation = generation;
         }
-        const KeyView key{klass, std::string_view(name)};
-        if (auto found = m_Methods.find(key); found != m_Methods.end())
-            return found->second;
+        const std::string_view text(name);
+        const uint64_t hash = HashOf(klass, text);
+        Slot& slot = m_Slots[hash & (kSlots - 1)];
+        if (slot.klass == klass && slot.hash == hash && slot.name == text)
+            return slot.method;
         ScriptingMethodPtr method = FindMethod(klass, name, -1, kFindInstanceOnly);
-        if (m_Methods.size() >= kMaxEntries)
-            m_Methods.clear();
-        m_Methods.emplace(Key{klass, std::string(key.name)}, method);
+        slot.klass = klass;
+        slot.hash = hash;
+        slot.name.assign(text);
+        slot.method = method;
         return method;
     }
 
 private:
-    static constexpr size_t kMaxEntries = 4096;
+    static constexpr size_t kSlots = 512;
 
-    struct Key
+    struct Slot
     {
-        ScriptingClassPtr klass;
+        ScriptingClassPtr klass = nullptr;
+        uint64_t hash = 0;
         std::string name;
+        ScriptingMethodPtr method = nullptr;
     };
-    struct KeyView
+
+    static uint64_t HashOf(ScriptingClassPtr klass, std::string_view name)
     {
-        ScriptingClassPtr klass;
-        std::string_view name;
-    };
-    struct Hash
-    {
-        using is_transparent = void;
-        size_t operator()(const KeyView& key) const
-        {
-            return std::hash<std::string_view>{}(key.name) ^
-                   (reinterpret_cast<uintptr_t>(key.klass) * 0x9E3779B97F4A7C15ull);
-        }
-        size_t operator()(const Key& key) const { return (*this)(KeyView{key.klass, key.name}); }
-    };
-    struct Equal
-    {
-        using is_transparent = void;
-        template <class A, class B> bool operator()(const A& a, const B& b) const
-        {
-            return a.klass == b.klass && std::string_view(a.name) == std::string_view(b.name);
-        }
-    };
+        uint64_t hash = 14695981039346656037ull ^ reinterpret_cast<uintptr_t>(klass);
+        for (char c : name)
+            hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
 
     uint64_t m_Generation = 0;
-    std::unordered_map<Key, ScriptingMethodPtr, Hash, Equal> m_Methods;
+    Slot m_Slots[kSlots];
 };
 
 ScriptingMethodPtr FindMessageMethod(ScriptingClassPtr klass, const char* name)
