@@ -73,9 +73,14 @@ public:
             Component* component = gameObject.GetComponentPtrAtIndex(i);
             if (component && m_Matcher.Matches(*component))
             {
-                matches.push_back(component);
+                // A single query keeps its match out of the list: no
+                // allocation for the common GetComponent of a script class.
                 if (m_Query.single)
+                {
+                    first = component;
                     return false;
+                }
+                matches.push_back(component);
             }
         }
         return true;
@@ -109,6 +114,7 @@ public:
         }
     }
 
+    Component* first = nullptr; // a single query's match
     std::vector<Component*> matches;
 
 private:
@@ -182,7 +188,7 @@ ScriptingObjectPtr GetComponentsByScriptType(const ComponentQuery& query)
         collector.VisitDown(*query.gameObject);
 
     if (query.single)
-        return collector.matches.empty() ? nullptr : GetOrCreateScriptObject(collector.matches.front());
+        return collector.first ? GetOrCreateScriptObject(collector.first) : nullptr;
 
     // Each match's script object is held by its engine object.
     std::vector<ScriptingObjectPtr> results;

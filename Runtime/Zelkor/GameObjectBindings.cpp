@@ -116,18 +116,55 @@ bool GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
     return ScriptStringToTag(name) == int(gameObject->GetTag());
 }
 
+// A message's method name as UTF-8 text, the usual short one on the stack:
+// sends run many times a frame.
+class MethodNameText
+{
+public:
+    explicit MethodNameText(ScriptingStringPtr name)
+    {
+        const int32_t length = zelkor_string_length(name);
+        char* out = m_Stack;
+        size_t written = 0;
+        if (length > 0)
+        {
+            // Three bytes per unit covers every case, as the converter needs.
+            const size_t room = size_t(length) * 3 + 1;
+            if (room > sizeof(m_Stack))
+            {
+                m_Heap.resize(room);
+                out = m_Heap.data();
+            }
+            written = zelkor_utf16_to_utf8(zelkor_string_chars(name), size_t(length), out);
+        }
+        out[written] = '\0';
+        m_Text = out;
+    }
+    MethodNameText(const MethodNameText&) = delete;
+    MethodNameText& operator=(const MethodNameText&) = delete;
+
+    const char* Get() const { return m_Text; }
+
+private:
+    char m_Stack[192];
+    std::vector<char> m_Heap;
+    const char* m_Text = nullptr;
+};
+
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr parameter,
                             int /*options*/)
 {
     GameObject* gameObject = GetEngineObjectOrRaise<GameObject>(self);
-    SendMessageToGameObject(*gameObject, ScriptingStringToCpp(name).c_str(), parameter);
+    const MethodNameText text(name);
+    SendMessageToGameObject(*gameObject, text.Get(), parameter);
 }
 
 void GameObject_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr parameter,
                                  int /*options*/)
 {
     GameObject* gameObject = GetEngineObjectOrRaise<GameObject>(self);
-    BroadcastMessageToGameObject(*gameObject, ScriptingStringToCpp(name).c_str(), parameter);
+    const MethodNameText text(name);
+    BroadcastMessageToGameObject(*gameObject, text.Get(), parameter);
 }
 
 ScriptingObjectPtr GameObject_Internal_AddComponentWithType(ScriptingObjectPtr self, ScriptingObjectPtr type)

@@ -28,8 +28,13 @@
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 
+#include "Platform/ScriptRuntime/Core/MethodGeneration.h"
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -949,29 +954,101 @@ bool ZelkorBehaviour::IsInvoking(const char* name) const
 
 // ---- Messages by name ------------------------------------------------------
 
+namespace
+{
+// Which instance method a send by name calls on each script class, misses
+// included: without it every send walks every method of the class and of
+// its bases. One per thread, so no lock; a fixed table where a new pair
+// takes the slot of an old one, emptied when the metadata changes.
+class MessageMethodCache
+{
+public:
+    ScriptingMethodPtr Find(ScriptingClassPtr klass, const char* name)
+    {
+        const uint64_t generation = zelkor_method_generation();
+        if (generation != m_Generation)
+        {
+            for (Slot& slot : m_Slots)
+                slot.klass = nullptr;
+            m_Generation = generation;
+        }
+        const std::string_view text(name);
+        const uint64_t hash = HashOf(klass, text);
+        Slot& slot = m_Slots[hash & (kSlots - 1)];
+        if (slot.klass == klass && slot.hash == hash && slot.name == text)
+            return slot.method;
+        ScriptingMethodPtr method = FindMethod(klass, name, -1, kFindInstanceOnly);
+        slot.klass = klass;
+        slot.hash = hash;
+        slot.name.assign(text);
+        slot.method = method;
+        return method;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+
+    struct Slot
+    {
+        ScriptingClassPtr klass = nullptr;
+        uint64_t hash = 0;
+        std::string name;
+        ScriptingMethodPtr method = nullptr;
+    };
+
+    static uint64_t HashOf(ScriptingClassPtr klass, std::string_view name)
+    {
+        uint64_t hash = 14695981039346656037ull ^ reinterpret_cast<uintptr_t>(klass);
+        for (char c : name)
+            hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+        return hash ^ (hash >> 29);
+    }
+
+    uint64_t m_Generation = 0;
+    Slot m_Slots[kSlots];
+};
+
+ScriptingMethodPtr FindMessageMethod(ScriptingClassPtr klass, const char* name)
+{
+    thread_local MessageMethodCache s_Cache;
+    return s_Cache.Find(klass, name);
+}
+} // namespace
+
 bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    if (!gameObject.IsActive() || gameObject.GetComponentCount() == 0)
+    const uint32_t componentCount = gameObject.GetComponentCount();
+    if (!gameObject.IsActive() || componentCount == 0)
         return false;
-    // Receivers may add or destroy components: walk a snapshot by ID.
-    std::vector<int> ids;
-    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    // Receivers may add or destroy components: walk a snapshot by ID, held
+    // on the stack for the usual few components.
+    constexpr uint32_t kInlineIDs = 16;
+    int inlineIDs[kInlineIDs];
+    std::vector<int> spilledIDs;
+    int* ids = inlineIDs;
+    if (componentCount > kInlineIDs)
+    {
+        spilledIDs.resize(componentCount);
+        ids = spilledIDs.data();
+    }
+    uint32_t idCount = 0;
+    for (uint32_t i = 0; i < componentCount; ++i)
     {
         Component* component = gameObject.GetComponentPtrAtIndex(i);
         if (component && component->IsDerivedFromClass(ZelkorBehaviour::kClassID))
-            ids.push_back(component->GetInstanceID());
+            ids[idCount++] = component->GetInstanceID();
     }
     const int gameObjectID = gameObject.GetInstanceID();
     bool found = false;
-    for (int id : ids)
+    for (uint32_t i = 0; i < idCount; ++i)
     {
-        Object* object = FindLiveObject(id);
+        Object* object = FindLiveObject(ids[i]);
         if (object == nullptr || !object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
             continue;
         ZelkorBehaviour& behaviour = *static_cast<ZelkorBehaviour*>(object);
         if (behaviour.GetInstance() == nullptr)
             continue;
-        ScriptingMethodPtr method = FindMethod(behaviour.GetClass(), methodName, -1, kFindInstanceOnly);
+        ScriptingMethodPtr method = FindMessageMethod(behaviour.GetClass(), methodName);
         if (method == nullptr)
             continue;
         found = true;

@@ -1,5 +1,6 @@
 // Class registration, finalization and the metadata queries.
 #include "Platform/ScriptRuntime/Core/Internal.h"
+#include "Platform/ScriptRuntime/Core/MethodGeneration.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Type.h"
@@ -17,6 +18,10 @@ namespace zelkor::detail
 
 namespace
 {
+
+// Bumped whenever a class gains a method or its base: what lookups cached
+// over the metadata check before trusting an answer.
+std::atomic<uint64_t> s_MethodGeneration{1};
 
 struct Registry
 {
@@ -336,6 +341,7 @@ void FinalizeClass(ZelkorClass* klass)
     for (const std::string& problem : klass->m_Problems)
         Log(2, "Registration of " + klass->m_FullName + ": " + problem);
     klass->m_Finalized.store(true, std::memory_order_release);
+    s_MethodGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 void InitializeMetadata()
@@ -433,6 +439,7 @@ ZelkorMethod* AddMethod(ZelkorClass* klass, const char* name, uint32_t flags, Ze
     method->m_Invoke = invoke;
     method->m_Data = data;
     klass->m_Methods.push_back(method);
+    s_MethodGeneration.fetch_add(1, std::memory_order_relaxed);
     return method;
 }
 
@@ -583,6 +590,11 @@ const char* zelkor_class_get_namespace(ZelkorClass* klass)
 ZelkorImage* zelkor_class_get_image(ZelkorClass* klass)
 {
     return klass ? klass->m_Image : nullptr;
+}
+
+uint64_t zelkor_method_generation()
+{
+    return zelkor::detail::s_MethodGeneration.load(std::memory_order_relaxed);
 }
 
 ZelkorClass* zelkor_class_get_parent(ZelkorClass* klass)
