@@ -45,40 +45,62 @@ struct LineOut
     }
 };
 
-// Wrap's measuring inside a word with a bitmap font: the characters that
-// are neither spaces, breaks, codes nor ideographs, found in the table of
-// the first codes, not of zero width and fitting the line only take their
-// width off what remains. Returns the first index that needs the general
-// loop, which measures it again exactly as the run would have.
-int32_t RunWordCharacters(BitmapGlyph* const* lowCodes, float scale, float spacing, bool markup, const char16_t* chars,
-                          int32_t offset, int32_t length, float& remaining, int32_t& previous)
+// Wrap's state that a run of words carries on.
+struct WrapState
 {
-    float left = remaining;
-    int32_t last = previous;
+    float remaining;
+    int32_t previous;
+    int32_t start;
+    bool lineIsEmpty;
+};
+
+// Wrap's loop over a run of words with a bitmap font: characters that are
+// neither breaks, codes nor ideographs, found in the table of the first
+// codes, not of zero width and fitting the line only take their width off
+// what remains, and a space that ends a word copies the word. Returns the
+// first index that needs the general loop (a line break, a code, a space
+// that starts a line or is dropped, an overflow, anything else), which
+// measures it again exactly as the run would have. Ideographs have not been
+// met (a space still ends a word).
+template <bool kMarkup>
+int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool lastLine, String* text, int32_t offset,
+                 int32_t length, WrapState& state, LineOut& out)
+{
+    const char16_t* chars = text->Chars();
+    WrapState st = state;
     for (; offset < length; ++offset)
     {
         const char16_t ch = chars[offset];
-        if (ch <= 32 || ch >= BitmapFontData::kLowCodes || (markup && ch == u'['))
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kMarkup && ch == u'['))
             break;
         const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph)
             break;
         int32_t width = glyph->advance;
-        if (last != 0)
-            width += TextGlyphs::Kerning(glyph, last);
+        if (st.previous != 0)
+            width += TextGlyphs::Kerning(glyph, st.previous);
         float w = scale * float(width);
         if (w == 0)
             break;
         w += spacing;
-        const float after = left - w;
+        const float after = st.remaining - w;
         // Rounded half to even, it is below 0 exactly when below -0.5.
         if (after < -0.5f)
             break;
-        left = after;
-        last = ch;
+        if (ch == u' ')
+        {
+            // On the last line a space that takes the line to its end is
+            // left out: the general loop does that.
+            if (st.start >= offset || (lastLine && after <= 0))
+                break;
+            out.Copy(text, st.start, offset);
+            st.lineIsEmpty = false;
+            st.start = offset + 1;
+        }
+        st.remaining = after;
+        st.previous = ch;
     }
-    remaining = left;
-    previous = last;
+    state = st;
     return offset;
 }
 
@@ -151,10 +173,18 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     const bool wordRuns = glyphs.UsesBitmapFont() && !emoticonsActive;
     for (; offset < length; ++offset)
     {
-        if (wordRuns && glyphs.LowCodes())
+        if (wordRuns && !eastern && glyphs.LowCodes())
         {
-            offset = RunWordCharacters(glyphs.LowCodes(), glyphScale, spacing, markup, chars, offset, length, remaining,
-                                       previous);
+            WrapState state{remaining, previous, start, lineIsEmpty};
+            const bool lastLine = lineCount == maxLines;
+            offset = markup ? RunWords<true>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
+                                             state, out)
+                            : RunWords<false>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
+                                              state, out);
+            remaining = state.remaining;
+            previous = state.previous;
+            start = state.start;
+            lineIsEmpty = state.lineIsEmpty;
             if (offset >= length)
                 break;
         }
@@ -515,6 +545,12 @@ struct PlainRun
     float scale = 1;
     float spacing = 0;
     float fullWidth = 0;
+    // A pen end rounds past a whole fullWidth below 2^23 exactly when it
+    // passes fullWidth + 0.5, or equals it and the half rounds up to an even
+    // fullWidth + 1: one comparison in place of the rounding.
+    bool halfLimit = false;
+    float limit = 0;
+    bool limitRoundsUp = false;
     float rectX = 0;
     float invX = 1;
     float uvTop = 1;
@@ -534,42 +570,56 @@ template <class T> T* EndOf(UiKitList<T>* list)
 // past the table, a missing glyph or one of a packed channel, a wrap, lists
 // full) and returns its index for the general loop: every value it writes
 // is the one that loop would write.
+template <bool kMarkup, bool kScaled, bool kHalfLimit>
 int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* chars, int32_t i, int32_t length,
                        float& penX, float y, int32_t& previousCode, int32_t& lastCode, int32_t& lastPrevious,
                        UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
 {
     if (!verts->items || !uvs->items || !colors->items)
         return i;
-    int32_t room =
+    const int32_t room =
         std::min({verts->Capacity() - verts->count, uvs->Capacity() - uvs->count, colors->Capacity() - colors->count}) /
         4;
     Vector3* v = EndOf(verts);
     Vector2* u = EndOf(uvs);
     Color32* c = EndOf(colors);
+    // Everything in locals: the stores into the lists could otherwise alias
+    // them and make every glyph read them again.
+    BitmapGlyph* const* lowCodes = run.lowCodes;
+    const float scale = run.scale;
+    const float spacing = run.spacing;
+    const float fullWidth = run.fullWidth;
+    const float limit = run.limit;
+    const bool limitRoundsUp = run.limitRoundsUp;
+    const float rectX = run.rectX;
+    const float invX = run.invX;
+    const float uvTop = run.uvTop;
+    const float invY = run.invY;
     int32_t quads = 0;
     float x = penX;
     int32_t previous = previousCode;
-    const float scale = run.scale;
-    const float spacing = run.spacing;
-    // No italic slant and no bold offset here.
-    const float slant = 0.0f;
-    const float dx = 0.0f;
-    const float dy = 0.0f;
+    int32_t fetched = lastCode;
+    int32_t fetchedAfter = lastPrevious;
     for (; i < length; ++i)
     {
         const char16_t ch = chars[i];
-        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (run.markup && ch == u'['))
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kMarkup && ch == u'['))
             break;
-        const BitmapGlyph* glyph = run.lowCodes[ch];
+        const BitmapGlyph* glyph = lowCodes[ch];
         if (!glyph || (glyph->channel != 0 && glyph->channel != 15))
             break;
         const int32_t kern = previous != 0 ? TextGlyphs::Kerning(glyph, previous) : 0;
+        const int32_t gx = glyph->x;
+        const int32_t gy = glyph->y;
+        const int32_t gw = glyph->width;
+        const int32_t gh = glyph->height;
+        const int32_t offsetY = glyph->offsetY;
         float c0x = float(kern + glyph->offsetX);
-        float c0y = float(-glyph->offsetY - glyph->height);
-        float c1x = c0x + float(glyph->width);
-        float c1y = float(-glyph->offsetY);
+        float c0y = float(-offsetY - gh);
+        float c1x = c0x + float(gw);
+        float c1y = float(-offsetY);
         float advance = float(kern + glyph->advance);
-        if (scale != 1.0f)
+        if (kScaled)
         {
             c0x *= scale;
             c0y *= scale;
@@ -580,29 +630,34 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         float w = advance;
         if (spacing < 0)
             w += spacing;
-        if (UIText::RoundHalfEven(x + w) > run.fullWidth)
+        const float end = x + w;
+        if (kHalfLimit ? end > limit || (end == limit && limitRoundsUp) : UIText::RoundHalfEven(end) > fullWidth)
             break;
         const bool space = ch == u' ';
         if (!space && quads == room)
             break;
-        lastCode = ch;
-        lastPrevious = previous;
+        fetched = ch;
+        fetchedAfter = previous;
         previous = ch;
         const float left = c0x + x;
         const float right = c1x + x;
         x += (advance + spacing) * 1.0f;
         if (space)
             continue;
-        const float y0 = c0y - y;
-        const float y1 = c1y - y;
-        v[0] = Vector3(left - slant + dx, y0 + dy, 0);
-        v[1] = Vector3(left + slant + dx, y1 + dy, 0);
-        v[2] = Vector3(right + slant + dx, y1 + dy, 0);
-        v[3] = Vector3(right - slant + dx, y0 + dy, 0);
-        const float ux0 = run.rectX + float(glyph->x) * run.invX;
-        const float ux2 = run.rectX + float(glyph->x + glyph->width) * run.invX;
-        const float uy0 = run.uvTop - float(glyph->y + glyph->height) * run.invY;
-        const float uy2 = run.uvTop - float(glyph->y) * run.invY;
+        // The general path's corners with no slant and no bold offset: x - 0
+        // + 0 and x + 0 + 0 are both x + 0 (a -0 becomes +0 either way).
+        const float l = left + 0.0f;
+        const float r = right + 0.0f;
+        const float b = (c0y - y) + 0.0f;
+        const float t = (c1y - y) + 0.0f;
+        v[0] = Vector3(l, b, 0);
+        v[1] = Vector3(l, t, 0);
+        v[2] = Vector3(r, t, 0);
+        v[3] = Vector3(r, b, 0);
+        const float ux0 = rectX + float(gx) * invX;
+        const float ux2 = rectX + float(gx + gw) * invX;
+        const float uy0 = uvTop - float(gy + gh) * invY;
+        const float uy2 = uvTop - float(gy) * invY;
         u[0] = Vector2(ux0, uy0);
         u[1] = Vector2(ux0, uy2);
         u[2] = Vector2(ux2, uy2);
@@ -621,6 +676,8 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     colors->count += 4 * quads;
     penX = x;
     previousCode = previous;
+    lastCode = fetched;
+    lastPrevious = fetchedAfter;
     return i;
 }
 
@@ -702,7 +759,21 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         run.uvTop = s.uvTop;
         run.invY = s.invY;
         run.markup = markup;
+        run.halfLimit = std::fabs(fullWidth) < 8388608.0f;
+        run.limit = fullWidth + 0.5f;
+        run.limitRoundsUp = (int64_t(fullWidth) & 1) != 0;
     }
+    // The run's variants: markup brackets looked for, glyphs scaled, the
+    // limit compared directly.
+    using RunFunction =
+        int32_t (*)(const PlainRun&, Color32, const char16_t*, int32_t, int32_t, float&, float, int32_t&, int32_t&,
+                    int32_t&, UiKitList<Vector3>*, UiKitList<Vector2>*, UiKitList<Color32>*);
+    static constexpr RunFunction kRuns[8] = {
+        &RunPlainGlyphs<false, false, false>, &RunPlainGlyphs<false, false, true>, &RunPlainGlyphs<false, true, false>,
+        &RunPlainGlyphs<false, true, true>,   &RunPlainGlyphs<true, false, false>, &RunPlainGlyphs<true, false, true>,
+        &RunPlainGlyphs<true, true, false>,   &RunPlainGlyphs<true, true, true>,
+    };
+    const RunFunction runGlyphs = kRuns[(run.markup ? 4 : 0) + (run.scale != 1.0f ? 2 : 0) + (run.halfLimit ? 1 : 0)];
 
     auto wrapLine = [&]()
     {
@@ -716,8 +787,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         if (plainRuns && !bold && !italic && !underline && !strikethrough && scriptMode == 0 &&
             (run.lowCodes = glyphs.LowCodes()) != nullptr)
         {
-            i = RunPlainGlyphs(run, s.c32, chars, i, length, x, y, previous, lastCode, lastPrevious, verts, uvs,
-                               colors);
+            i = runGlyphs(run, s.c32, chars, i, length, x, y, previous, lastCode, lastPrevious, verts, uvs, colors);
             if (i >= length)
                 break;
         }

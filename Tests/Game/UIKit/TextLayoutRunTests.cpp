@@ -61,10 +61,10 @@ struct RunCase
     RunCase(const char* name_, std::u16string text_, int32_t wrapWidth_ = 200, float scale_ = 1,
             float extraSpacing_ = 0, LineAlignment alignment_ = LineAlignment::Left, bool markup_ = false,
             bool keepCharacterCount_ = false, int32_t already_ = 0,
-            std::function<void(BitmapFontData*)> font_ = nullptr)
+            std::function<void(BitmapFontData*)> setup_ = nullptr)
         : name(name_), text(std::move(text_)), wrapWidth(wrapWidth_), scale(scale_), extraSpacing(extraSpacing_),
           alignment(alignment_), markup(markup_), keepCharacterCount(keepCharacterCount_), already(already_),
-          font(std::move(font_))
+          setup(std::move(setup_))
     {
     }
 
@@ -78,7 +78,8 @@ struct RunCase
     bool keepCharacterCount;
     // Elements already in each list before printing.
     int32_t already;
-    std::function<void(BitmapFontData*)> font;
+    // Changes to the font's glyphs or to further settings.
+    std::function<void(BitmapFontData*)> setup;
 };
 
 class TextLayoutRunTest : public gameworld::GameTest
@@ -88,8 +89,6 @@ protected:
     {
         UIText::ResetForTests();
         Quenmoor::UIFont* font = textfont::MakeCurrent(fakehierarchy::Make("font"));
-        if (c.font)
-            c.font(font->get_fontData());
         UIText::wrapWidth = c.wrapWidth;
         UIText::boxWidth = c.wrapWidth;
         UIText::scale = c.scale;
@@ -97,6 +96,8 @@ protected:
         UIText::lineAlignment = c.alignment;
         UIText::tintColor = Color(1, 0.5f, 0.25f, 0.75f);
         UIText::parseMarkup = c.markup || general;
+        if (c.setup)
+            c.setup(font->get_fontData());
         if (general)
         {
             font->set_sourceAtlas(fakeatlas::Atlas(64, 64, {fakeatlas::Record("never", 0, 0, 12, 12)}));
@@ -176,6 +177,13 @@ TEST_F(TextLayoutRunTest, PlainRunsWrapAndPrintWhatTheGeneralPathDoes)
              g->height = 11;
              g->advance = 13;
          }},
+        {"double spaces and a space opening a line", u"ab  cd   efgh ijk  lmnop q", 50},
+        {"the last line drops the space that fills it", u"abcd efgh ijkl mnop", 50, 1, 0, LineAlignment::Left, false,
+         false, 0, [](BitmapFontData*) { UIText::lineLimit = 2; }},
+        {"the last line with a kept count", u"abcd efgh ijkl mnop", 45, 1, 0, LineAlignment::Left, false, true, 0,
+         [](BitmapFontData*) { UIText::lineLimit = 3; }},
+        {"markup at a scale", u"[b]ab[/b] cd [00ff00]ef[-] gh", 60, 0.75f, 0.5f, LineAlignment::Right, true},
+        {"a wrap width past exact halves", label, 9000000},
         {"a glyph too wide for any line", u"ab cWd", 25, 1, 0, LineAlignment::Center, false, false, 0,
          [](BitmapFontData* data) { data->GetGlyph('W')->advance = 40; }},
     };
