@@ -547,10 +547,9 @@ struct PlainRun
     float fullWidth = 0;
     // A pen end rounds past a whole fullWidth below 2^23 exactly when it
     // passes fullWidth + 0.5, or equals it and the half rounds up to an even
-    // fullWidth + 1: one comparison in place of the rounding.
+    // fullWidth + 1: reaching limit, one comparison in place of the rounding.
     bool halfLimit = false;
     float limit = 0;
-    bool limitRoundsUp = false;
     float rectX = 0;
     float invX = 1;
     float uvTop = 1;
@@ -590,7 +589,6 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
     const float spacing = run.spacing;
     const float fullWidth = run.fullWidth;
     const float limit = run.limit;
-    const bool limitRoundsUp = run.limitRoundsUp;
     const float rectX = run.rectX;
     const float invX = run.invX;
     const float uvTop = run.uvTop;
@@ -631,7 +629,7 @@ int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* char
         if (spacing < 0)
             w += spacing;
         const float end = x + w;
-        if (kHalfLimit ? end > limit || (end == limit && limitRoundsUp) : UIText::RoundHalfEven(end) > fullWidth)
+        if (kHalfLimit ? end >= limit : UIText::RoundHalfEven(end) > fullWidth)
             break;
         const bool space = ch == u' ';
         if (!space && quads == room)
@@ -760,8 +758,9 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         run.invY = s.invY;
         run.markup = markup;
         run.halfLimit = std::fabs(fullWidth) < 8388608.0f;
-        run.limit = fullWidth + 0.5f;
-        run.limitRoundsUp = (int64_t(fullWidth) & 1) != 0;
+        // Past the half when it rounds up, else from the next float on.
+        const float half = fullWidth + 0.5f;
+        run.limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
     }
     // The run's variants: markup brackets looked for, glyphs scaled, the
     // limit compared directly.

@@ -43,6 +43,8 @@ struct Printed
     int32_t uvCapacity = 0;
     int32_t colorCapacity = 0;
     std::vector<unsigned char> lastGlyph;
+    // The text printed as it is, so that the printing itself wraps.
+    std::vector<unsigned char> unwrappedVerts;
 };
 
 template <class T> std::vector<unsigned char> Bytes(UiKitList<T>* list)
@@ -133,6 +135,9 @@ protected:
         out.colorCapacity = colors->Capacity();
         out.lastGlyph.resize(sizeof(Quenmoor::GlyphQuad));
         std::memcpy(out.lastGlyph.data(), &UIText::scratchGlyph, sizeof(Quenmoor::GlyphQuad));
+        verts->Clear();
+        UIText::FillGeometry(String::FromUtf16(c.text), verts, uvs, colors);
+        out.unwrappedVerts = Bytes(verts);
         return out;
     }
 };
@@ -184,6 +189,8 @@ TEST_F(TextLayoutRunTest, PlainRunsWrapAndPrintWhatTheGeneralPathDoes)
          [](BitmapFontData*) { UIText::lineLimit = 3; }},
         {"markup at a scale", u"[b]ab[/b] cd [00ff00]ef[-] gh", 60, 0.75f, 0.5f, LineAlignment::Right, true},
         {"a wrap width past exact halves", label, 9000000},
+        {"a pen half past an even width stays", label, 20, 1, 0.5f},
+        {"a pen half past an odd width wraps", label, 41, 1, 0.5f},
         {"a glyph too wide for any line", u"ab cWd", 25, 1, 0, LineAlignment::Center, false, false, 0,
          [](BitmapFontData* data) { data->GetGlyph('W')->advance = 40; }},
     };
@@ -200,6 +207,7 @@ TEST_F(TextLayoutRunTest, PlainRunsWrapAndPrintWhatTheGeneralPathDoes)
         EXPECT_EQ(quick.uvCapacity, general.uvCapacity) << c.name;
         EXPECT_EQ(quick.colorCapacity, general.colorCapacity) << c.name;
         EXPECT_EQ(quick.lastGlyph, general.lastGlyph) << c.name;
+        EXPECT_EQ(quick.unwrappedVerts, general.unwrappedVerts) << c.name;
         EXPECT_GT(quick.verts.size(), size_t(0)) << c.name;
     }
 }
