@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Text/Font.h"
 
 #include <cmath>
+#include <string>
 
 namespace Quenmoor
 {
@@ -150,20 +151,49 @@ public:
     // ---- shared by the layout's passes ----
     // The character code at index (a whole surrogate pair as its code
     // point) and how many units it takes.
-    static int32_t CodeAt(System::String* text, int32_t index, int32_t& units);
+    static int32_t CodeAt(System::String* text, int32_t index, int32_t& units)
+    {
+        const char16_t* chars = text->Chars();
+        const char16_t ch = chars[index];
+        units = 1;
+        if (ch >= 0xD800 && ch <= 0xDBFF && index + 1 < text->Length() && chars[index + 1] >= 0xDC00 &&
+            chars[index + 1] <= 0xDFFF)
+        {
+            units = 2;
+            return 0x10000 + ((int32_t(ch) - 0xD800) << 10) + (int32_t(chars[index + 1]) - 0xDC00);
+        }
+        return ch;
+    }
     // The width one layout unit at index takes, spacing not included: a
     // symbol (units its length, previous to be reset) or a glyph; 0 passes
     // it over.
     static float UnitWidth(System::String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
                            BitmapSymbol*& symbol);
+    // UnitWidth of a symbol: its advance, its length in units, code 0.
+    static float SymbolWidth(BitmapSymbol* symbol, int32_t& units, int32_t& code);
+    // MeasureGlyph and FetchGlyph of the dynamic font.
+    static float MeasureDynamicGlyph(int32_t ch);
+    static bool FetchDynamicGlyph(int32_t ch, GlyphQuad& g);
     static UiKitList<OrvexEngine::Color>* ColorStack();
     // Whether a unit ending at x passes the wrap width, x rounded half to
-    // even (the default rounding mode: no library rounding in the hot loop).
-    static bool PastWrap(float end) { return std::nearbyint(end) > float(wrapWidth); }
+    // even.
+    static bool PastWrap(float end) { return RoundHalfEven(end) > float(wrapWidth); }
+    // std::nearbyint in the default rounding mode, without the library call
+    // (the hot loops round at every character): from 2^23 up every float is
+    // whole, below it adding and taking 2^23 away rounds to a whole number.
+    static float RoundHalfEven(float v)
+    {
+        constexpr float kWhole = 8388608.0f;
+        const float magnitude = std::fabs(v);
+        if (!(magnitude < kWhole))
+            return v;
+        return std::copysign((magnitude + kWhole) - kWhole, v);
+    }
 
 private:
     static OrvexEngine::CharacterInfo charInfoScratch;
-    static System::Text::StringBuilder* lineBuilder;
+    // The wrapped text as it is built, kept between calls.
+    static std::u16string lineChars;
     static UiKitList<OrvexEngine::Color>* colorStack;
     static UiKitList<float>* widthScratch;
     static float boldOffsets[8];

@@ -2,6 +2,7 @@
 // measuring of whole texts.
 #include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/Internal/TextLayoutGlyphs.h"
 #include "Game/UIKit/UI/UIFont.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -61,7 +62,7 @@ float UIText::baselineOffset = 0;
 bool UIText::emoticonsActive = false;
 float UIText::markupAlpha = 1.0f;
 CharacterInfo UIText::charInfoScratch;
-System::Text::StringBuilder* UIText::lineBuilder = nullptr;
+std::u16string UIText::lineChars;
 UiKitList<Color>* UIText::colorStack = nullptr;
 UiKitList<float>* UIText::widthScratch = nullptr;
 float UIText::boldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
@@ -78,13 +79,6 @@ bool IsHigh(char16_t c)
 bool IsLow(char16_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// The glyph table of the effective font, or none.
-BitmapFontData* BitmapData()
-{
-    UIFont* font = UIText::currentBitmapFont.Get();
-    return UIText::currentBitmapFont ? font->get_fontData() : nullptr;
 }
 
 bool UsesDynamicFont()
@@ -119,7 +113,7 @@ void UIText::ResetForTests()
     baselineOffset = 0;
     emoticonsActive = false;
     markupAlpha = 1.0f;
-    lineBuilder = nullptr;
+    lineChars = std::u16string();
     colorStack = nullptr;
     widthScratch = nullptr;
 }
@@ -169,64 +163,49 @@ BitmapSymbol* UIText::FindSymbolAt(String* text, int32_t index, int32_t length)
     return currentBitmapFont ? currentBitmapFont->SymbolAt(text, index, length) : nullptr;
 }
 
+TextGlyphs::TextGlyphs()
+{
+    m_Scale = UIText::scale;
+    m_Symbols = UIText::emoticonsActive;
+    if (UIText::currentBitmapFont)
+    {
+        // A bitmap font without data measures nothing, dynamic font or not.
+        m_Data = UIText::currentBitmapFont->get_fontData();
+        if (m_Data)
+            TakeLowCodes();
+    }
+    else
+        m_Dynamic = static_cast<bool>(UIText::currentDynamicFont);
+}
+
+void TextGlyphs::TakeLowCodes()
+{
+    if (m_Data->glyphByLowCode && m_Data->glyphByIndex && m_Data->glyphByIndex->Count() > 0)
+        m_LowCodes = reinterpret_cast<BitmapGlyph* const*>(m_Data->glyphByLowCode->RawData());
+}
+
 float UIText::MeasureGlyph(int32_t ch, int32_t previous)
 {
-    if (BitmapFontData* data = BitmapData())
-    {
-        const bool thin = ch == 0x2009;
-        BitmapGlyph* glyph = data->GetGlyph(thin ? 32 : ch);
-        if (!glyph)
-            return 0;
-        int32_t width = glyph->advance;
-        if (previous != 0)
-            width += glyph->GetKerning(previous);
-        if (thin)
-            width >>= 1;
-        return scale * float(width);
-    }
-    if (UsesDynamicFont())
-    {
-        if (ch > 0xFFFF || !currentDynamicFont->GetCharacterInfo(char16_t(ch), charInfoScratch, pixelSize, style))
-            return 0;
-        return float(charInfoScratch.get_advance()) * scale * pixelRatio;
-    }
-    return 0;
+    return TextGlyphs().Measure(ch, previous);
 }
 
 GlyphQuad* UIText::FetchGlyph(int32_t ch, int32_t previous)
 {
-    GlyphQuad& g = scratchGlyph;
-    if (BitmapFontData* data = BitmapData())
-    {
-        const bool thin = ch == 0x2009;
-        BitmapGlyph* glyph = data->GetGlyph(thin ? 32 : ch);
-        if (!glyph)
-            return nullptr;
-        const int32_t kern = previous != 0 ? glyph->GetKerning(previous) : 0;
-        g.corner0 = Vector2(float(kern + glyph->offsetX), float(-glyph->offsetY - glyph->height));
-        g.corner1 = Vector2(g.corner0.x + float(glyph->width), float(-glyph->offsetY));
-        g.uv0 = Vector2(float(glyph->x), float(glyph->y + glyph->height));
-        g.uv1 = Vector2(float(glyph->x), float(glyph->y));
-        g.uv2 = Vector2(float(glyph->x + glyph->width), float(glyph->y));
-        g.uv3 = Vector2(float(glyph->x + glyph->width), float(glyph->y + glyph->height));
-        int32_t advance = kern + glyph->advance;
-        if (thin)
-            advance >>= 1;
-        g.advance = float(advance);
-        g.channel = glyph->channel;
-        if (scale != 1.0f)
-        {
-            g.corner0 = g.corner0 * scale;
-            g.corner1 = g.corner1 * scale;
-            g.advance *= scale;
-        }
-        return &g;
-    }
-    if (!UsesDynamicFont())
-        return nullptr;
+    return TextGlyphs().Fetch(ch, previous, scratchGlyph) ? &scratchGlyph : nullptr;
+}
+
+float UIText::MeasureDynamicGlyph(int32_t ch)
+{
+    if (ch > 0xFFFF || !currentDynamicFont->GetCharacterInfo(char16_t(ch), charInfoScratch, pixelSize, style))
+        return 0;
+    return float(charInfoScratch.get_advance()) * scale * pixelRatio;
+}
+
+bool UIText::FetchDynamicGlyph(int32_t ch, GlyphQuad& g)
+{
     CharacterInfo& info = charInfoScratch;
     if (ch > 0xFFFF || !currentDynamicFont->GetCharacterInfo(char16_t(ch), info, pixelSize, style))
-        return nullptr;
+        return false;
     g.corner0 = Vector2(float(info.get_minX()), float(info.get_maxY()) - baselineOffset);
     g.corner1 = Vector2(float(info.get_maxX()), float(info.get_minY()) - baselineOffset);
     const float u = info.uv.x;
@@ -248,34 +227,20 @@ GlyphQuad* UIText::FetchGlyph(int32_t ch, int32_t previous)
         g.corner1 = g.corner1 * s;
         g.advance *= s;
     }
-    return &g;
+    return true;
 }
 
-int32_t UIText::CodeAt(String* text, int32_t index, int32_t& units)
+float UIText::SymbolWidth(BitmapSymbol* symbol, int32_t& units, int32_t& code)
 {
-    const char16_t* chars = text->Chars();
-    const char16_t ch = chars[index];
-    units = 1;
-    if (IsHigh(ch) && index + 1 < text->Length() && IsLow(chars[index + 1]))
-    {
-        units = 2;
-        return 0x10000 + ((int32_t(ch) - 0xD800) << 10) + (int32_t(chars[index + 1]) - 0xDC00);
-    }
-    return ch;
+    units = symbol->get_length() > 0 ? symbol->get_length() : 1;
+    code = 0;
+    return float(symbol->get_advance()) * scale;
 }
 
 float UIText::UnitWidth(String* text, int32_t index, int32_t previous, int32_t& units, int32_t& code,
                         BitmapSymbol*& symbol)
 {
-    symbol = emoticonsActive ? FindSymbolAt(text, index, text->Length()) : nullptr;
-    if (symbol)
-    {
-        units = symbol->get_length() > 0 ? symbol->get_length() : 1;
-        code = 0;
-        return float(symbol->get_advance()) * scale;
-    }
-    code = CodeAt(text, index, units);
-    return MeasureGlyph(code, previous);
+    return TextGlyphs().UnitWidth(text, index, previous, units, code, symbol);
 }
 
 Vector2 UIText::MeasureText(String* text)
@@ -285,6 +250,7 @@ Vector2 UIText::MeasureText(String* text)
     if (parseMarkup)
         text = StripSymbols(text);
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     float x = 0;
     float y = 0;
     float maxWidth = 0;
@@ -306,7 +272,7 @@ Vector2 UIText::MeasureText(String* text)
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        float w = UnitWidth(text, i, previous, units, code, symbol);
+        float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
         if (symbol)
         {
             w += charSpacing;
@@ -343,6 +309,7 @@ int32_t UIText::FindVisibleTailStart(String* text)
     if (!text || text->Length() == 0 || wrapWidth <= 0)
         return 0;
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     if (!widthScratch)
         widthScratch = UiKitList<float>::New();
     widthScratch->Clear();
@@ -353,7 +320,7 @@ int32_t UIText::FindVisibleTailStart(String* text)
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        const float w = UnitWidth(text, i, previous, units, code, symbol);
+        const float w = glyphs.UnitWidth(text, i, previous, units, code, symbol);
         // One entry per character, the unit's width on its first.
         if (symbol)
         {

@@ -1,7 +1,7 @@
 // UIText's line breaking, line alignment and glyph quads.
-#include "Game/Seams/StringBuilderUtilSeam.h"
 #include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/Internal/TextLayoutGlyphs.h"
 #include "Game/UIKit/UI/UIFont.h"
 
 #include "ScriptingAPI/Math/Mathf.h"
@@ -23,39 +23,86 @@ using System::Text::StringBuilder;
 namespace
 {
 
-// The builder's text is not readable without a copy, so Wrap keeps its
-// last character beside it.
+// Wrap's output: whole runs of the text copied at once into characters
+// kept between calls (a builder would take them one call per character).
 struct LineOut
 {
-    StringBuilder* builder;
-    char16_t last = 0;
+    std::u16string& chars;
 
     void Copy(String* text, int32_t from, int32_t toInclusive)
     {
-        const char16_t* chars = text->Chars();
-        for (int32_t k = from; k <= toInclusive; ++k)
-            builder->Append(chars[k]);
         if (toInclusive >= from)
-            last = chars[toInclusive];
+            chars.append(text->Chars() + from, size_t(toInclusive - from + 1));
     }
-    void Append(char16_t ch)
-    {
-        builder->Append(ch);
-        last = ch;
-    }
+    void Append(char16_t ch) { chars.push_back(ch); }
     // BreakLine, or TurnTrailingSpaceIntoBreak when the count is kept.
     void Break(bool keepCharacterCount)
     {
-        const int32_t n = builder->Length();
-        if (n >= 2 && UIText::IsSpaceCharacter(last))
-        {
-            builder->set_Length(n - 1);
-            Append(u'\n');
-        }
+        if (chars.size() >= 2 && UIText::IsSpaceCharacter(chars.back()))
+            chars.back() = u'\n';
         else if (!keepCharacterCount)
             Append(u'\n');
     }
 };
+
+// Wrap's state that a run of words carries on.
+struct WrapState
+{
+    float remaining;
+    int32_t previous;
+    int32_t start;
+    bool lineIsEmpty;
+};
+
+// Wrap's loop over a run of words with a bitmap font: characters that are
+// neither breaks, codes nor ideographs, found in the table of the first
+// codes, not of zero width and fitting the line only take their width off
+// what remains, and a space that ends a word copies the word. Returns the
+// first index that needs the general loop (a line break, a code, a space
+// that starts a line or is dropped, an overflow, anything else), which
+// measures it again exactly as the run would have. Ideographs have not been
+// met (a space still ends a word).
+template <bool kMarkup>
+int32_t RunWords(BitmapGlyph* const* lowCodes, float scale, float spacing, bool lastLine, String* text, int32_t offset,
+                 int32_t length, WrapState& state, LineOut& out)
+{
+    const char16_t* chars = text->Chars();
+    WrapState st = state;
+    for (; offset < length; ++offset)
+    {
+        const char16_t ch = chars[offset];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kMarkup && ch == u'['))
+            break;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph)
+            break;
+        int32_t width = glyph->advance;
+        if (st.previous != 0)
+            width += TextGlyphs::Kerning(glyph, st.previous);
+        float w = scale * float(width);
+        if (w == 0)
+            break;
+        w += spacing;
+        const float after = st.remaining - w;
+        // Rounded half to even, it is below 0 exactly when below -0.5.
+        if (after < -0.5f)
+            break;
+        if (ch == u' ')
+        {
+            // On the last line a space that takes the line to its end is
+            // left out: the general loop does that.
+            if (st.start >= offset || (lastLine && after <= 0))
+                break;
+            out.Copy(text, st.start, offset);
+            st.lineIsEmpty = false;
+            st.start = offset + 1;
+        }
+        st.remaining = after;
+        st.previous = ch;
+    }
+    state = st;
+    return offset;
+}
 
 } // namespace
 
@@ -104,24 +151,43 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     if (!text || text->Length() == 0)
         text = PlaceholderText();
     RequestGlyphs(text);
-    if (!lineBuilder)
-        lineBuilder = zelkor::New<StringBuilder>();
-    StringBuilderUtil::Clear(lineBuilder);
-    LineOut out{lineBuilder};
+    TextGlyphs glyphs;
+    const bool markup = parseMarkup;
+    const float spacing = charSpacing;
+    const float fullWidth = float(wrapWidth);
+    lineChars.clear();
+    LineOut out{lineChars};
 
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
     int32_t start = 0;
     int32_t lineCount = 1;
-    float remaining = float(wrapWidth);
+    float remaining = fullWidth;
     int32_t previous = 0;
     bool lineIsEmpty = true;
     bool fits = true;
     bool eastern = false;
     bool stopped = false;
     int32_t offset = 0;
+    const float glyphScale = scale;
+    const bool wordRuns = glyphs.UsesBitmapFont() && !emoticonsActive;
     for (; offset < length; ++offset)
     {
+        if (wordRuns && !eastern && glyphs.LowCodes())
+        {
+            WrapState state{remaining, previous, start, lineIsEmpty};
+            const bool lastLine = lineCount == maxLines;
+            offset = markup ? RunWords<true>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
+                                             state, out)
+                            : RunWords<false>(glyphs.LowCodes(), glyphScale, spacing, lastLine, text, offset, length,
+                                              state, out);
+            remaining = state.remaining;
+            previous = state.previous;
+            start = state.start;
+            lineIsEmpty = state.lineIsEmpty;
+            if (offset >= length)
+                break;
+        }
         const char16_t ch = chars[offset];
         if (ch > 0x2FFF)
             eastern = true;
@@ -129,7 +195,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         {
             if (lineCount == maxLines)
                 break;
-            remaining = float(wrapWidth);
+            remaining = fullWidth;
             if (start < offset)
                 out.Copy(text, start, offset);
             else
@@ -140,7 +206,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
             previous = 0;
             continue;
         }
-        if (parseMarkup)
+        if (markup)
         {
             int32_t next = offset;
             if (SkipMarkupCode(text, next))
@@ -152,13 +218,13 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
         int32_t units = 1;
         int32_t code = 0;
         BitmapSymbol* symbol = nullptr;
-        float w = UnitWidth(text, offset, previous, units, code, symbol);
+        float w = glyphs.UnitWidth(text, offset, previous, units, code, symbol);
         if (!symbol && w == 0)
         {
             offset += units - 1;
             continue;
         }
-        w += charSpacing;
+        w += spacing;
         remaining -= w;
         const bool space = IsSpaceCharacter(ch);
         if (space && !eastern && start < offset)
@@ -169,7 +235,8 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
             start = offset + 1;
             previous = ch;
         }
-        if (std::nearbyint(remaining) < 0.0f)
+        // Rounded half to even, it is below 0 exactly when below -0.5.
+        if (remaining < -0.5f)
         {
             if (lineIsEmpty || lineCount == maxLines)
             {
@@ -188,18 +255,18 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
                 if (space && !keepCharacterCount)
                 {
                     start = offset + 1;
-                    remaining = float(wrapWidth);
+                    remaining = fullWidth;
                 }
                 else
                 {
                     start = offset;
-                    remaining = float(wrapWidth) - w;
+                    remaining = fullWidth - w;
                 }
             }
             else
             {
                 lineIsEmpty = true;
-                remaining = float(wrapWidth);
+                remaining = fullWidth;
                 offset = start - 1;
                 previous = 0;
                 ++lineCount;
@@ -220,7 +287,7 @@ bool UIText::Wrap(String* text, String*& result, bool keepCharacterCount)
     }
     if (!stopped && start < offset)
         out.Copy(text, start, std::min(offset, length) - 1);
-    result = out.builder->ToString();
+    result = lineChars.empty() ? String::Empty() : String::FromUtf16(lineChars.data(), int32_t(lineChars.size()));
     return fits && (offset >= length || lineCount <= std::min(lineLimit, maxLines));
 }
 
@@ -291,6 +358,8 @@ struct FillState
     UiKitList<Vector2>* uvs = nullptr;
     UiKitList<Color32>* colors = nullptr;
     OrvexEngine::Rect glyphRect{0, 0, 1, 1};
+    // glyphRect's y + height, where a texture coordinate's v counts from.
+    float uvTop = 1;
     float invX = 1;
     float invY = 1;
     bool bitmap = false;
@@ -303,62 +372,82 @@ struct FillState
     float scale = 1;
 };
 
-// Pixel coordinates of a bitmap glyph become texture coordinates.
-void ConvertUvs(const FillState& s, GlyphQuad& g)
+// A quad's four values, once or per bold copy (copies is at least 1).
+template <class T>
+[[gnu::always_inline]] inline void WriteQuad(T* out, const T& a, const T& b, const T& c, const T& d, int32_t copies)
 {
-    if (!s.bitmap)
-        return;
-    const OrvexEngine::Rect& r = s.glyphRect;
-    g.uv0.x = r.x + g.uv0.x * s.invX;
-    g.uv2.x = r.x + g.uv2.x * s.invX;
-    g.uv0.y = r.y + r.height - g.uv0.y * s.invY;
-    g.uv2.y = r.y + r.height - g.uv2.y * s.invY;
-    g.uv1 = Vector2(g.uv0.x, g.uv2.y);
-    g.uv3 = Vector2(g.uv2.x, g.uv0.y);
+    do
+    {
+        out[0] = a;
+        out[1] = b;
+        out[2] = c;
+        out[3] = d;
+        out += 4;
+    } while (--copies > 0);
 }
 
-void AddQuadVerts(UiKitList<Vector3>* verts, float left, float right, float y0, float y1, float slant,
-                  const float* offsets, int32_t copies)
+// The lists are filled a quad (or a bold glyph's four) at a time straight
+// into their storage.
+[[gnu::always_inline]] inline void AddQuadVerts(UiKitList<Vector3>* verts, float left, float right, float y0, float y1,
+                                                float slant, const float* offsets, int32_t copies)
 {
-    for (int32_t c = 0; c < copies; ++c)
+    Vector3* v = verts->AppendSlots(4 * copies);
+    if (!offsets)
     {
-        const float dx = offsets ? offsets[c * 2] : 0.0f;
-        const float dy = offsets ? offsets[c * 2 + 1] : 0.0f;
-        verts->Add(Vector3(left - slant + dx, y0 + dy, 0));
-        verts->Add(Vector3(left + slant + dx, y1 + dy, 0));
-        verts->Add(Vector3(right + slant + dx, y1 + dy, 0));
-        verts->Add(Vector3(right - slant + dx, y0 + dy, 0));
+        const float dx = 0.0f;
+        const float dy = 0.0f;
+        WriteQuad(v, Vector3(left - slant + dx, y0 + dy, 0), Vector3(left + slant + dx, y1 + dy, 0),
+                  Vector3(right + slant + dx, y1 + dy, 0), Vector3(right - slant + dx, y0 + dy, 0), 1);
+        return;
+    }
+    for (int32_t c = 0; c < copies; ++c, v += 4)
+    {
+        const float dx = offsets[c * 2];
+        const float dy = offsets[c * 2 + 1];
+        WriteQuad(v, Vector3(left - slant + dx, y0 + dy, 0), Vector3(left + slant + dx, y1 + dy, 0),
+                  Vector3(right + slant + dx, y1 + dy, 0), Vector3(right - slant + dx, y0 + dy, 0), 1);
     }
 }
 
-void AddUvs(const FillState& s, GlyphQuad g, int32_t copies)
+// Pixel coordinates of a bitmap glyph become texture coordinates (uv0 and
+// uv2 are converted, uv1 and uv3 made from them); a dynamic glyph's are used
+// as they are.
+[[gnu::always_inline]] inline void AddUvs(const FillState& s, const GlyphQuad& g, int32_t copies)
 {
     if (!s.uvs)
         return;
-    ConvertUvs(s, g);
-    for (int32_t c = 0; c < copies; ++c)
+    Vector2* u = s.uvs->AppendSlots(4 * copies);
+    if (!s.bitmap)
     {
-        s.uvs->Add(g.uv0);
-        s.uvs->Add(g.uv1);
-        s.uvs->Add(g.uv2);
-        s.uvs->Add(g.uv3);
+        WriteQuad(u, g.uv0, g.uv1, g.uv2, g.uv3, copies);
+        return;
     }
+    const float x0 = s.glyphRect.x + g.uv0.x * s.invX;
+    const float x2 = s.glyphRect.x + g.uv2.x * s.invX;
+    const float y0 = s.uvTop - g.uv0.y * s.invY;
+    const float y2 = s.uvTop - g.uv2.y * s.invY;
+    WriteQuad(u, Vector2(x0, y0), Vector2(x0, y2), Vector2(x2, y2), Vector2(x2, y0), copies);
 }
 
 // A one-texel strip of the dash, stretched under or through the glyph.
-void AddLineUvs(const FillState& s, GlyphQuad d, int32_t copies)
+void AddLineUvs(const FillState& s, const GlyphQuad& d, int32_t copies)
 {
     if (!s.uvs)
         return;
-    ConvertUvs(s, d);
-    const float cu = (d.uv0.x + d.uv2.x) * 0.5f;
-    for (int32_t c = 0; c < copies; ++c)
+    float u0 = d.uv0.x;
+    float u2 = d.uv2.x;
+    float v0 = d.uv0.y;
+    float v2 = d.uv2.y;
+    if (s.bitmap)
     {
-        s.uvs->Add(Vector2(cu, d.uv0.y));
-        s.uvs->Add(Vector2(cu, d.uv2.y));
-        s.uvs->Add(Vector2(cu, d.uv2.y));
-        s.uvs->Add(Vector2(cu, d.uv0.y));
+        u0 = s.glyphRect.x + u0 * s.invX;
+        u2 = s.glyphRect.x + u2 * s.invX;
+        v0 = s.uvTop - v0 * s.invY;
+        v2 = s.uvTop - v2 * s.invY;
     }
+    const float cu = (u0 + u2) * 0.5f;
+    WriteQuad(s.uvs->AppendSlots(4 * copies), Vector2(cu, v0), Vector2(cu, v2), Vector2(cu, v2), Vector2(cu, v0),
+              copies);
 }
 
 Color32 GradientAt(const FillState& s, float cornerY)
@@ -369,7 +458,8 @@ Color32 GradientAt(const FillState& s, float cornerY)
 
 // The colours of a quad from bottom to top; a packed font's channel lifts
 // its component.
-void AddColours(const FillState& s, int32_t channel, float bottomY, float topY, int32_t copies)
+[[gnu::always_inline]] inline void AddColours(const FillState& s, int32_t channel, float bottomY, float topY,
+                                              int32_t copies)
 {
     if (!s.colors)
         return;
@@ -379,17 +469,10 @@ void AddColours(const FillState& s, int32_t channel, float bottomY, float topY, 
         {
             const Color32 low = GradientAt(s, bottomY);
             const Color32 high = GradientAt(s, topY);
-            for (int32_t c = 0; c < copies; ++c)
-            {
-                s.colors->Add(low);
-                s.colors->Add(high);
-                s.colors->Add(high);
-                s.colors->Add(low);
-            }
+            WriteQuad(s.colors->AppendSlots(4 * copies), low, high, high, low, copies);
         }
         else
-            for (int32_t k = 0; k < 4 * copies; ++k)
-                s.colors->Add(s.c32);
+            WriteQuad(s.colors->AppendSlots(4 * copies), s.c32, s.c32, s.c32, s.c32, copies);
         return;
     }
     Color col = Color(s.c32) * 0.49f;
@@ -410,8 +493,8 @@ void AddColours(const FillState& s, int32_t channel, float bottomY, float topY, 
     default:
         break;
     }
-    for (int32_t k = 0; k < 4 * copies; ++k)
-        s.colors->Add(Color32(col));
+    const Color32 c = Color32(col);
+    WriteQuad(s.colors->AppendSlots(4 * copies), c, c, c, c, copies);
 }
 
 // The current colour from the colour stack's top, the tint and the alpha
@@ -454,6 +537,148 @@ void AddEmoticon(const FillState& s, BitmapSymbol* symbol, float left, float rig
     }
 }
 
+// What a run of plain glyphs needs: a bitmap font with its table of the
+// first codes, all three lists, no gradient and no emoticons.
+struct PlainRun
+{
+    BitmapGlyph* const* lowCodes = nullptr;
+    float scale = 1;
+    float spacing = 0;
+    float fullWidth = 0;
+    // A pen end rounds past a whole fullWidth below 2^23 exactly when it
+    // passes fullWidth + 0.5, or equals it and the half rounds up to an even
+    // fullWidth + 1: reaching limit, one comparison in place of the rounding.
+    bool halfLimit = false;
+    float limit = 0;
+    float rectX = 0;
+    float invX = 1;
+    float uvTop = 1;
+    float invY = 1;
+    bool markup = false;
+};
+
+template <class T> T* EndOf(UiKitList<T>* list)
+{
+    return reinterpret_cast<T*>(list->items->RawData()) + list->count;
+}
+
+// FillGeometry's glyph path for a run of glyphs without style, script or
+// underline in the current colour, the quads written straight into the
+// lists' storage while it has room. It stops at the first character that
+// needs more (a line break or control character, a markup bracket, a code
+// past the table, a missing glyph or one of a packed channel, a wrap, lists
+// full) and returns its index for the general loop: every value it writes
+// is the one that loop would write.
+template <bool kMarkup, bool kScaled, bool kHalfLimit>
+int32_t RunPlainGlyphs(const PlainRun& run, Color32 colour, const char16_t* chars, int32_t i, int32_t length,
+                       float& penX, float y, int32_t& previousCode, int32_t& lastCode, int32_t& lastPrevious,
+                       UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
+{
+    if (!verts->items || !uvs->items || !colors->items)
+        return i;
+    const int32_t room =
+        std::min({verts->Capacity() - verts->count, uvs->Capacity() - uvs->count, colors->Capacity() - colors->count}) /
+        4;
+    Vector3* v = EndOf(verts);
+    Vector2* u = EndOf(uvs);
+    Color32* c = EndOf(colors);
+    // Everything in locals: the stores into the lists could otherwise alias
+    // them and make every glyph read them again.
+    BitmapGlyph* const* lowCodes = run.lowCodes;
+    const float scale = run.scale;
+    const float spacing = run.spacing;
+    const float fullWidth = run.fullWidth;
+    const float limit = run.limit;
+    const float rectX = run.rectX;
+    const float invX = run.invX;
+    const float uvTop = run.uvTop;
+    const float invY = run.invY;
+    int32_t quads = 0;
+    float x = penX;
+    int32_t previous = previousCode;
+    int32_t fetched = lastCode;
+    int32_t fetchedAfter = lastPrevious;
+    for (; i < length; ++i)
+    {
+        const char16_t ch = chars[i];
+        if (ch < 32 || ch >= BitmapFontData::kLowCodes || (kMarkup && ch == u'['))
+            break;
+        const BitmapGlyph* glyph = lowCodes[ch];
+        if (!glyph || (glyph->channel != 0 && glyph->channel != 15))
+            break;
+        const int32_t kern = previous != 0 ? TextGlyphs::Kerning(glyph, previous) : 0;
+        const int32_t gx = glyph->x;
+        const int32_t gy = glyph->y;
+        const int32_t gw = glyph->width;
+        const int32_t gh = glyph->height;
+        const int32_t offsetY = glyph->offsetY;
+        float c0x = float(kern + glyph->offsetX);
+        float c0y = float(-offsetY - gh);
+        float c1x = c0x + float(gw);
+        float c1y = float(-offsetY);
+        float advance = float(kern + glyph->advance);
+        if (kScaled)
+        {
+            c0x *= scale;
+            c0y *= scale;
+            c1x *= scale;
+            c1y *= scale;
+            advance *= scale;
+        }
+        float w = advance;
+        if (spacing < 0)
+            w += spacing;
+        const float end = x + w;
+        if (kHalfLimit ? end >= limit : UIText::RoundHalfEven(end) > fullWidth)
+            break;
+        const bool space = ch == u' ';
+        if (!space && quads == room)
+            break;
+        fetched = ch;
+        fetchedAfter = previous;
+        previous = ch;
+        const float left = c0x + x;
+        const float right = c1x + x;
+        x += (advance + spacing) * 1.0f;
+        if (space)
+            continue;
+        // The general path's corners with no slant and no bold offset: x - 0
+        // + 0 and x + 0 + 0 are both x + 0 (a -0 becomes +0 either way).
+        const float l = left + 0.0f;
+        const float r = right + 0.0f;
+        const float b = (c0y - y) + 0.0f;
+        const float t = (c1y - y) + 0.0f;
+        v[0] = Vector3(l, b, 0);
+        v[1] = Vector3(l, t, 0);
+        v[2] = Vector3(r, t, 0);
+        v[3] = Vector3(r, b, 0);
+        const float ux0 = rectX + float(gx) * invX;
+        const float ux2 = rectX + float(gx + gw) * invX;
+        const float uy0 = uvTop - float(gy + gh) * invY;
+        const float uy2 = uvTop - float(gy) * invY;
+        u[0] = Vector2(ux0, uy0);
+        u[1] = Vector2(ux0, uy2);
+        u[2] = Vector2(ux2, uy2);
+        u[3] = Vector2(ux2, uy0);
+        c[0] = colour;
+        c[1] = colour;
+        c[2] = colour;
+        c[3] = colour;
+        v += 4;
+        u += 4;
+        c += 4;
+        ++quads;
+    }
+    verts->count += 4 * quads;
+    uvs->count += 4 * quads;
+    colors->count += 4 * quads;
+    penX = x;
+    previousCode = previous;
+    lastCode = fetched;
+    lastPrevious = fetchedAfter;
+    return i;
+}
+
 } // namespace
 
 void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vector2>* uvs, UiKitList<Color32>* colors)
@@ -462,6 +687,7 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         return;
     int32_t firstVertex = verts->count;
     RequestGlyphs(text);
+    TextGlyphs glyphs;
     UiKitList<Color>* stack = ColorStack();
     stack->Clear();
     stack->Add(Color(1, 1, 1, 1));
@@ -487,8 +713,20 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         const float th = data && data->textureHeight != 0 ? float(data->textureHeight) : 1.0f;
         s.invX = s.glyphRect.width / tw;
         s.invY = s.glyphRect.height / th;
+        s.uvTop = s.glyphRect.y + s.glyphRect.height;
     }
 
+    // Settings read once: nothing below changes them, and the stores into
+    // the lists would make the compiler read them again at every glyph.
+    const float spacing = charSpacing;
+    const float step = lineStep;
+    const float glyphScale = scale;
+    const float fullWidth = float(wrapWidth);
+    const float scriptOffset = float(requestedSize) * glyphScale;
+    const float italicSize = float(requestedSize);
+    const bool markup = parseMarkup;
+    const bool premultiply = premultiplyAlpha;
+    const bool symbols = emoticonsActive;
     int32_t scriptMode = 0;
     bool bold = false;
     bool italic = false;
@@ -498,39 +736,79 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
     float x = 0;
     float y = 0;
     int32_t previous = 0;
+    // The glyphs are read into locals; the shared record gets the last one
+    // at the end, as if every glyph had gone through it.
+    int32_t lastCode = -1;
+    int32_t lastPrevious = 0;
     const int32_t length = text->Length();
     const char16_t* chars = text->Chars();
     const bool aligning = lineAlignment != LineAlignment::Left;
     bool endedEarly = false;
 
+    PlainRun run;
+    const bool plainRuns = s.bitmap && uvs && colors && !useGradient && !symbols;
+    if (plainRuns)
+    {
+        run.scale = glyphScale;
+        run.spacing = spacing;
+        run.fullWidth = fullWidth;
+        run.rectX = s.glyphRect.x;
+        run.invX = s.invX;
+        run.uvTop = s.uvTop;
+        run.invY = s.invY;
+        run.markup = markup;
+        run.halfLimit = std::fabs(fullWidth) < 8388608.0f;
+        // Past the half when it rounds up, else from the next float on.
+        const float half = fullWidth + 0.5f;
+        run.limit = (int64_t(fullWidth) & 1) != 0 ? half : std::nextafter(half, INFINITY);
+    }
+    // The run's variants: markup brackets looked for, glyphs scaled, the
+    // limit compared directly.
+    using RunFunction =
+        int32_t (*)(const PlainRun&, Color32, const char16_t*, int32_t, int32_t, float&, float, int32_t&, int32_t&,
+                    int32_t&, UiKitList<Vector3>*, UiKitList<Vector2>*, UiKitList<Color32>*);
+    static constexpr RunFunction kRuns[8] = {
+        &RunPlainGlyphs<false, false, false>, &RunPlainGlyphs<false, false, true>, &RunPlainGlyphs<false, true, false>,
+        &RunPlainGlyphs<false, true, true>,   &RunPlainGlyphs<true, false, false>, &RunPlainGlyphs<true, false, true>,
+        &RunPlainGlyphs<true, true, false>,   &RunPlainGlyphs<true, true, true>,
+    };
+    const RunFunction runGlyphs = kRuns[(run.markup ? 4 : 0) + (run.scale != 1.0f ? 2 : 0) + (run.halfLimit ? 1 : 0)];
+
     auto wrapLine = [&]()
     {
         if (aligning && verts->count > firstVertex)
-            AlignLine(verts, firstVertex, x - charSpacing);
+            AlignLine(verts, firstVertex, x - spacing);
         firstVertex = verts->count;
     };
 
     for (int32_t i = 0; i < length; ++i)
     {
+        if (plainRuns && !bold && !italic && !underline && !strikethrough && scriptMode == 0 &&
+            (run.lowCodes = glyphs.LowCodes()) != nullptr)
+        {
+            i = runGlyphs(run, s.c32, chars, i, length, x, y, previous, lastCode, lastPrevious, verts, uvs, colors);
+            if (i >= length)
+                break;
+        }
         const char16_t ch = chars[i];
         if (ch == u'\n')
         {
             if (aligning)
             {
-                AlignLine(verts, firstVertex, x - charSpacing);
+                AlignLine(verts, firstVertex, x - spacing);
                 firstVertex = verts->count;
             }
             previous = 0;
             x = 0;
-            y += lineStep;
+            y += step;
             continue;
         }
         if (ch < 32)
             continue;
-        if (parseMarkup)
+        if (markup)
         {
             int32_t next = i;
-            if (ParseMarkupCode(text, next, stack, premultiplyAlpha, scriptMode, bold, italic, underline, strikethrough,
+            if (ParseMarkupCode(text, next, stack, premultiply, scriptMode, bold, italic, underline, strikethrough,
                                 ignoreTint))
             {
                 ApplyMarkupColour(s, stack, ignoreTint);
@@ -538,15 +816,15 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
                 continue;
             }
         }
-        BitmapSymbol* symbol = emoticonsActive ? FindSymbolAt(text, i, length) : nullptr;
+        BitmapSymbol* symbol = symbols ? FindSymbolAt(text, i, length) : nullptr;
         if (symbol)
         {
-            float left = x + float(symbol->get_offsetX()) * scale;
-            float right = left + float(symbol->get_width()) * scale;
-            float top = -(y + float(symbol->get_offsetY()) * scale);
-            float bottom = top - float(symbol->get_height()) * scale;
-            const float advance = float(symbol->get_advance()) * scale;
-            if (PastWrap(x + advance))
+            float left = x + float(symbol->get_offsetX()) * glyphScale;
+            float right = left + float(symbol->get_width()) * glyphScale;
+            float top = -(y + float(symbol->get_offsetY()) * glyphScale);
+            float bottom = top - float(symbol->get_height()) * glyphScale;
+            const float advance = float(symbol->get_advance()) * glyphScale;
+            if (RoundHalfEven(x + advance) > fullWidth)
             {
                 if (x == 0)
                 {
@@ -556,30 +834,30 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
                 wrapLine();
                 left -= x;
                 right -= x;
-                top -= lineStep;
-                bottom -= lineStep;
+                top -= step;
+                bottom -= step;
                 x = 0;
-                y += lineStep;
+                y += step;
             }
             AddEmoticon(s, symbol, left, right, bottom, top);
-            x += charSpacing + advance;
+            x += spacing + advance;
             i += std::max(symbol->get_length(), 1) - 1;
             previous = 0;
             continue;
         }
         int32_t units = 1;
         const int32_t code = CodeAt(text, i, units);
-        GlyphQuad* fetched = FetchGlyph(code, previous);
         i += units - 1;
-        if (!fetched)
+        GlyphQuad g;
+        if (!glyphs.Fetch(code, previous, g))
             continue;
-        GlyphQuad g = *fetched;
+        lastCode = code;
+        lastPrevious = previous;
         if (scriptMode != 0)
         {
             g.corner0 = g.corner0 * 0.75f;
             g.corner1 = g.corner1 * 0.75f;
-            const float o = float(requestedSize) * scale;
-            const float move = scriptMode == 1 ? -0.4f * o : 0.05f * o;
+            const float move = scriptMode == 1 ? -0.4f * scriptOffset : 0.05f * scriptOffset;
             g.corner0.y += move;
             g.corner1.y += move;
         }
@@ -588,10 +866,10 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
         float y0 = g.corner0.y - y;
         float y1 = g.corner1.y - y;
         float w = g.advance;
-        if (charSpacing < 0)
-            w += charSpacing;
+        if (spacing < 0)
+            w += spacing;
         float penBefore = x;
-        if (PastWrap(x + w))
+        if (RoundHalfEven(x + w) > fullWidth)
         {
             if (x == 0)
             {
@@ -601,29 +879,31 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
             wrapLine();
             left -= x;
             right -= x;
-            y0 -= lineStep;
-            y1 -= lineStep;
+            y0 -= step;
+            y1 -= step;
             x = 0;
             penBefore = 0;
-            y += lineStep;
+            y += step;
         }
         previous = code;
-        x += (g.advance + charSpacing) * (scriptMode != 0 ? 0.75f : 1.0f);
+        x += (g.advance + spacing) * (scriptMode != 0 ? 0.75f : 1.0f);
         if (IsSpaceCharacter(code) && !underline && !strikethrough)
             continue;
 
         const int32_t copies = bold ? 4 : 1;
         AddUvs(s, g, copies);
         AddColours(s, g.channel, g.corner0.y, g.corner1.y, copies);
-        const float slant = italic ? float(requestedSize) * 0.1f * ((y1 - y0) / float(requestedSize)) : 0.0f;
+        const float slant = italic ? italicSize * 0.1f * ((y1 - y0) / italicSize) : 0.0f;
         AddQuadVerts(verts, left, right, y0, y1, slant, bold ? boldOffsets : nullptr, copies);
 
         if (underline || strikethrough)
         {
-            GlyphQuad* dashFetched = FetchGlyph(strikethrough ? u'-' : u'_', code);
-            if (!dashFetched)
+            const int32_t dash = strikethrough ? u'-' : u'_';
+            GlyphQuad d;
+            if (!glyphs.Fetch(dash, code, d))
                 continue;
-            const GlyphQuad d = *dashFetched;
+            lastCode = dash;
+            lastPrevious = code;
             AddLineUvs(s, d, copies);
             AddQuadVerts(verts, penBefore, x, d.corner0.y - y, d.corner1.y - y, 0.0f, bold ? boldOffsets : nullptr,
                          copies);
@@ -633,8 +913,10 @@ void UIText::FillGeometry(String* text, UiKitList<Vector3>* verts, UiKitList<Vec
     // An early end (a glyph too wide for any line) leaves the last line as
     // it stands.
     if (!endedEarly && aligning && verts->count > firstVertex)
-        AlignLine(verts, firstVertex, x - charSpacing);
+        AlignLine(verts, firstVertex, x - spacing);
     stack->Clear();
+    if (lastCode >= 0)
+        glyphs.Fetch(lastCode, lastPrevious, scratchGlyph);
 }
 
 } // namespace Quenmoor

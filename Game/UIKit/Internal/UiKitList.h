@@ -102,6 +102,21 @@ template <class T> class UiKitList final : public System::Object
         count = at + 1;
     }
 
+    // n slots appended and counted, for the caller to write every one of
+    // them: hot loops fill a quad at once. Grows as n Adds would.
+    T* AppendSlots(int32_t n)
+    {
+        const int32_t at = count;
+        if (!items || at + n > items->Length()) [[unlikely]]
+        {
+            do
+                Grow();
+            while (at + n > items->Length());
+        }
+        count = at + n;
+        return Data() + at;
+    }
+
     // Before index; anything outside 0 to count - 1 appends.
     void Insert(int32_t index, const T& item)
     {
