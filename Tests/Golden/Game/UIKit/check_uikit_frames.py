@@ -15,7 +15,10 @@ game's tree) with C into DIR/Data, then runs P on it with --frames 60
   - what the fixture draws, whatever the goldens: the texture widget shows its
     texture's colour (a draw call's own material samples its main texture),
     the simple sprite two checker cells of the atlas page, and the soft-clipped
-    panel's left edge fades over its 16 pixels of softness.
+    panel's left edge fades over its 16 pixels of softness; the markup label
+    draws red glyphs, the bitmap font's labels draw their glyphs in their
+    colour and outline colour, and the stretched backdrop spans 95% of the
+    frame's width.
 """
 import argparse
 import os
@@ -46,6 +49,12 @@ SIMPLE_CELLS = ((22, 27), (34, 27))
 # column 170, the softness 16 wide, over the sliced sprite's light centre.
 CLIP_ROW, CLIP_LEFT, SOFTNESS = 130, 170, 16
 SLICED_CENTRE = (250, 235, 205)
+# Boxes (left, top, right, bottom) of labels: the markup label's "[FF0000]",
+# the bitmap font's blue "BITMAP" and its "OUTLINE" outlined in dark red.
+MARKUP_BOX, BITMAP_BOX, OUTLINE_BOX = (10, 1, 150, 21), (20, 79, 100, 95), (15, 162, 105, 178)
+MIN_GLYPH_PIXELS = 40
+# The stretcher sizes the backdrop to 304 of the 320 columns: 8 to 311.
+BACKDROP_ROW, BACKDROP_EDGES = 75, (8, 311)
 
 failures = []
 
@@ -148,6 +157,21 @@ def check_content(folder):
               all(inside[i][0] <= inside[i + 1][0] for i in range(len(inside) - 1)) and
               sum(1 for p in inside if not close(p, CLEAR) and not close(p, SLICED_CENTRE)) >= SOFTNESS - 2,
               f"{label}: the clip's left edge does not fade over {SOFTNESS} pixels: {ramp}")
+
+        def count(box, test):
+            return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if test(pixel(x, y)))
+
+        reds = count(MARKUP_BOX, lambda p: p[0] > p[1] + 80 and p[0] > p[2] + 80)
+        check(reds >= MIN_GLYPH_PIXELS, f"{label}: the markup label shows {reds} red pixels, its red word expected")
+        blues = count(BITMAP_BOX, lambda p: p[2] > 150 and p[0] < 100)
+        check(blues >= MIN_GLYPH_PIXELS, f"{label}: the bitmap label shows {blues} pixels of its blue, glyphs expected")
+        outline = count(OUTLINE_BOX, lambda p: p[0] > 120 and p[1] < 60)
+        check(outline >= MIN_GLYPH_PIXELS,
+              f"{label}: the outlined bitmap label shows {outline} pixels of its outline colour, an outline expected")
+        left, right = BACKDROP_EDGES
+        edges = [pixel(x, BACKDROP_ROW) for x in (left - 1, left, right, right + 1)]
+        check(close(edges[0], CLEAR) and not close(edges[1], CLEAR) and not close(edges[2], CLEAR) and
+              close(edges[3], CLEAR), f"{label}: the stretched backdrop does not span columns {left} to {right}: {edges}")
 
 
 def main(argv):
