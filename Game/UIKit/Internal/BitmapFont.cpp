@@ -10,6 +10,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BitmapGlyph, "", "BMGlyph", "Game")
 {
     using Quenmoor::BitmapGlyph;
     b.Sealed();
+    // Stored inside the font asset's fields, so serialisable records.
     b.Serializable();
     ZELKOR_FIELD(index, Public);
     ZELKOR_FIELD(x, Public);

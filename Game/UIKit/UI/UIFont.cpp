@@ -4,8 +4,8 @@
 #include "Game/UIKit/UI/UILabel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -13,6 +13,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
 {
     using Quenmoor::UIFont;
     b.Sealed();
+    // Private fields are stored only when marked: content and copies carry the font's glyphs and links.
     ZELKOR_FIELD(storedMaterial, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(glyphRect, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(fontData, Private).Attribute<OrvexEngine::SerializeField>();
