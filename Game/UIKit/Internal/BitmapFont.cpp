@@ -4,11 +4,14 @@
 #include "Game/UIKit/UI/UIAtlas.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::BitmapGlyph, "", "BMGlyph", "Game")
 {
     using Quenmoor::BitmapGlyph;
     b.Sealed();
+    // Stored inside the font asset's fields, so serialisable records.
+    b.Serializable();
     ZELKOR_FIELD(index, Public);
     ZELKOR_FIELD(x, Public);
     ZELKOR_FIELD(y, Public);
@@ -25,12 +28,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BitmapFontData, "", "BMFont", "Game")
 {
     using Quenmoor::BitmapFontData;
     b.Sealed();
-    ZELKOR_FIELD(charSize, Private);
-    ZELKOR_FIELD(baseOffset, Private);
-    ZELKOR_FIELD(textureWidth, Private);
-    ZELKOR_FIELD(textureHeight, Private);
-    ZELKOR_FIELD(spriteName, Private);
-    ZELKOR_FIELD(glyphs, Private);
+    b.Serializable();
+    ZELKOR_FIELD(charSize, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(baseOffset, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(textureWidth, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(textureHeight, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(spriteName, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(glyphs, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(glyphByIndex, Private).NotSerialized();
     ZELKOR_FIELD(glyphByLowCode, Private).NotSerialized();
     ZELKOR_METHOD(Ctor);
@@ -40,6 +44,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BitmapSymbol, "", "BMSymbol", "Game")
 {
     using Quenmoor::BitmapSymbol;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(sequence, Public);
     ZELKOR_FIELD(spriteName, Public);
     ZELKOR_FIELD(sprite, Private).NotSerialized();

@@ -5,6 +5,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
@@ -12,15 +13,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFont, "", "UIFont", "Game")
 {
     using Quenmoor::UIFont;
     b.Sealed();
-    ZELKOR_FIELD(storedMaterial, Private);
-    ZELKOR_FIELD(glyphRect, Private);
-    ZELKOR_FIELD(fontData, Private);
-    ZELKOR_FIELD(sourceAtlas, Private);
-    ZELKOR_FIELD(substitute, Private);
-    ZELKOR_FIELD(symbolList, Private);
-    ZELKOR_FIELD(engineFont, Private);
-    ZELKOR_FIELD(engineFontSize, Private);
-    ZELKOR_FIELD(engineFontStyle, Private);
+    // Private fields are stored only when marked: content and copies carry the font's glyphs and links.
+    ZELKOR_FIELD(storedMaterial, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(glyphRect, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(fontData, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(sourceAtlas, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(substitute, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(symbolList, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(engineFont, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(engineFontSize, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(engineFontStyle, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(cachedSprite, Private).NotSerialized();
     ZELKOR_FIELD(premultipliedState, Private).NotSerialized();
     ZELKOR_FIELD(packedState, Private).NotSerialized();

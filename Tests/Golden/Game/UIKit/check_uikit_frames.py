@@ -15,7 +15,11 @@ game's tree) with C into DIR/Data, then runs P on it with --frames 60
   - what the fixture draws, whatever the goldens: the texture widget shows its
     texture's colour (a draw call's own material samples its main texture),
     the simple sprite two checker cells of the atlas page, and the soft-clipped
-    panel's left edge fades over its 16 pixels of softness.
+    panel's left edge fades over its 16 pixels of softness; the markup label
+    draws red glyphs, the shrunk label stays in its box smaller than a label
+    of its font size, the bitmap font's labels draw their glyphs in their
+    colour and outline colour, and the stretched backdrop spans 95% of the
+    frame's width.
 """
 import argparse
 import os
@@ -46,6 +50,16 @@ SIMPLE_CELLS = ((22, 27), (34, 27))
 # column 170, the softness 16 wide, over the sliced sprite's light centre.
 CLIP_ROW, CLIP_LEFT, SOFTNESS = 130, 170, 16
 SLICED_CENTRE = (250, 235, 205)
+# Boxes (left, top, right, bottom) of labels: the markup label's "[FF0000]",
+# the bitmap font's blue "BITMAP" and its "OUTLINE" outlined in dark red.
+MARKUP_BOX, BITMAP_BOX, OUTLINE_BOX = (10, 1, 150, 21), (20, 79, 100, 95), (15, 162, 105, 178)
+MIN_GLYPH_PIXELS = 40
+# The top strip (rows 0 to 20) holds the markup label (columns to 150) and
+# the shrunk label, 120 wide from column 180: the same font size, so the
+# shrunk one's glyphs must stand lower than the markup label's.
+TOP_ROWS, SHRUNK_COLUMNS = 21, (180, 300)
+# The stretcher sizes the backdrop to 304 of the 320 columns: 8 to 311.
+BACKDROP_ROW, BACKDROP_EDGES = 75, (8, 311)
 
 failures = []
 
@@ -58,6 +72,10 @@ def check(condition, message):
 
 def close(a, b):
     return max(abs(a[i] - b[i]) for i in range(3)) <= TOLERANCE
+
+
+def close_to(a, b, within=40):
+    return max(abs(a[i] - b[i]) for i in range(3)) <= within
 
 
 def assemble(args, source):
@@ -148,6 +166,33 @@ def check_content(folder):
               all(inside[i][0] <= inside[i + 1][0] for i in range(len(inside) - 1)) and
               sum(1 for p in inside if not close(p, CLEAR) and not close(p, SLICED_CENTRE)) >= SOFTNESS - 2,
               f"{label}: the clip's left edge does not fade over {SOFTNESS} pixels: {ramp}")
+
+        def count(box, test):
+            return sum(1 for y in range(box[1], box[3]) for x in range(box[0], box[2]) if test(pixel(x, y)))
+
+        reds = count(MARKUP_BOX, lambda p: p[0] > p[1] + 80 and p[0] > p[2] + 80)
+        check(reds >= MIN_GLYPH_PIXELS, f"{label}: the markup label shows {reds} red pixels, its red word expected")
+        blues = count(BITMAP_BOX, lambda p: p[2] > 150 and p[0] < 100)
+        check(blues >= MIN_GLYPH_PIXELS, f"{label}: the bitmap label shows {blues} pixels of its blue, glyphs expected")
+        outline = count(OUTLINE_BOX, lambda p: p[0] > 120 and p[1] < 60)
+        check(outline >= MIN_GLYPH_PIXELS,
+              f"{label}: the outlined bitmap label shows {outline} pixels of its outline colour, an outline expected")
+        def lit_rows_and_columns(first, last):
+            lit = [(x, y) for y in range(TOP_ROWS) for x in range(first, last) if not close_to(pixel(x, y), CLEAR)]
+            return {y for _, y in lit}, {x for x, _ in lit}
+
+        markup_rows, _ = lit_rows_and_columns(MARKUP_BOX[0], MARKUP_BOX[2])
+        shrunk_rows, shrunk_columns = lit_rows_and_columns(MARKUP_BOX[2] + 1, WIDTH)
+        check(shrunk_columns and min(shrunk_columns) >= SHRUNK_COLUMNS[0] and
+              max(shrunk_columns) <= SHRUNK_COLUMNS[1] and markup_rows and
+              len(shrunk_rows) < 0.8 * (max(markup_rows) - min(markup_rows) + 1),
+              f"{label}: the shrunk label is not drawn smaller inside columns {SHRUNK_COLUMNS}: columns "
+              f"{min(shrunk_columns, default=None)} to {max(shrunk_columns, default=None)}, rows {sorted(shrunk_rows)}, "
+              f"the markup label's rows {sorted(markup_rows)}")
+        left, right = BACKDROP_EDGES
+        edges = [pixel(x, BACKDROP_ROW) for x in (left - 1, left, right, right + 1)]
+        check(close(edges[0], CLEAR) and not close(edges[1], CLEAR) and not close(edges[2], CLEAR) and
+              close(edges[3], CLEAR), f"{label}: the stretched backdrop does not span columns {left} to {right}: {edges}")
 
 
 def main(argv):
