@@ -1,11 +1,8 @@
 #pragma once
-// Stand-ins for the parts of the widget kit (subsystems 16 and 17) the flow
-// uses until the kit is built: a popup panel's strength; an atlas sprite's
-// quad; tweens with their finish
-// callbacks; the position tween's start; a fill bar's
-// value; reference atlases and fonts with their replacements, a press
-// button's click list. They keep
-// what they are given. Journal: UIKitJournal().
+// Stand-in for what the flow asks of the popup list's panel until popup
+// lists are built: its strength, recorded. The kit's headers below are
+// included for the call sites that reached the kit through this file.
+// Journal: UIKitJournal().
 #include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
