@@ -3,6 +3,7 @@
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
+#include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -224,13 +225,7 @@ Transform* TweenScale::get_cachedTransform()
 
 TweenScale* TweenScale::Begin(GameObject* target, float duration, Vector3 scale)
 {
-    TweenScale* tween = UiKitUtil::BeginTween<TweenScale>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = scale;
-    tween->ApplyAtOnce(duration);
-    return tween;
+    return tweensupport::BeginTowards<TweenScale>(target, duration, scale);
 }
 
 Vector3 TweenScale::get_value()

@@ -3,6 +3,7 @@
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -145,13 +146,7 @@ bool TweenAlpha::FindTarget()
 
 TweenAlpha* TweenAlpha::Begin(GameObject* target, float duration, float alpha)
 {
-    TweenAlpha* tween = UiKitUtil::BeginTween<TweenAlpha>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = alpha;
-    tween->ApplyAtOnce(duration);
-    return tween;
+    return tweensupport::BeginTowards<TweenAlpha>(target, duration, alpha);
 }
 
 float TweenAlpha::get_value()
@@ -235,13 +230,7 @@ bool TweenColor::FindTarget()
 
 TweenColor* TweenColor::Begin(GameObject* target, float duration, Color colour)
 {
-    TweenColor* tween = UiKitUtil::BeginTween<TweenColor>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = colour;
-    tween->ApplyAtOnce(duration);
-    return tween;
+    return tweensupport::BeginTowards<TweenColor>(target, duration, colour);
 }
 
 Color TweenColor::get_value()
@@ -295,20 +284,12 @@ void TweenFieldOfView::Ctor()
 
 Camera* TweenFieldOfView::get_cachedCamera()
 {
-    if (!camera)
-        camera = Live(GetComponent<Camera>());
-    return camera ? camera.Get() : nullptr;
+    return tweensupport::OwnComponent(this, camera);
 }
 
 TweenFieldOfView* TweenFieldOfView::Begin(GameObject* target, float duration, float fieldOfView)
 {
-    TweenFieldOfView* tween = UiKitUtil::BeginTween<TweenFieldOfView>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = fieldOfView;
-    tween->ApplyAtOnce(duration);
-    return tween;
+    return tweensupport::BeginTowards<TweenFieldOfView>(target, duration, fieldOfView);
 }
 
 float TweenFieldOfView::get_value()
@@ -345,20 +326,12 @@ void TweenOrthographicSize::Ctor()
 
 Camera* TweenOrthographicSize::get_cachedCamera()
 {
-    if (!camera)
-        camera = Live(GetComponent<Camera>());
-    return camera ? camera.Get() : nullptr;
+    return tweensupport::OwnComponent(this, camera);
 }
 
 TweenOrthographicSize* TweenOrthographicSize::Begin(GameObject* target, float duration, float size)
 {
-    TweenOrthographicSize* tween = UiKitUtil::BeginTween<TweenOrthographicSize>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = size;
-    tween->ApplyAtOnce(duration);
-    return tween;
+    return tweensupport::BeginTowards<TweenOrthographicSize>(target, duration, size);
 }
 
 float TweenOrthographicSize::get_value()
@@ -395,19 +368,12 @@ void TweenVolume::Ctor()
 
 AudioSource* TweenVolume::get_audioSource()
 {
-    if (!source)
-        source = Live(GetComponent<AudioSource>());
-    return source ? source.Get() : nullptr;
+    return tweensupport::OwnComponent(this, source);
 }
 
 TweenVolume* TweenVolume::Begin(GameObject* target, float duration, float volume)
 {
-    TweenVolume* tween = UiKitUtil::BeginTween<TweenVolume>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = volume;
-    return tween;
+    return tweensupport::BeginTowards<TweenVolume>(target, duration, volume, false);
 }
 
 float TweenVolume::get_value()

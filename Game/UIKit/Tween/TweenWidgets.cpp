@@ -3,6 +3,7 @@
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -125,9 +126,7 @@ void TweenWidth::Ctor()
 
 UIElement* TweenWidth::get_cachedWidget()
 {
-    if (!widget)
-        widget = Live(GetComponent<UIElement>());
-    return widget ? widget.Get() : nullptr;
+    return tweensupport::OwnComponent(this, widget);
 }
 
 TweenWidth* TweenWidth::Begin(UIElement* target, float duration, int32_t width)
@@ -176,9 +175,7 @@ void TweenHeight::Ctor()
 
 UIElement* TweenHeight::get_cachedWidget()
 {
-    if (!widget)
-        widget = Live(GetComponent<UIElement>());
-    return widget ? widget.Get() : nullptr;
+    return tweensupport::OwnComponent(this, widget);
 }
 
 TweenHeight* TweenHeight::Begin(UIElement* target, float duration, int32_t height)
@@ -232,12 +229,7 @@ UIFillBar* TweenProgressBar::get_bar()
 
 TweenProgressBar* TweenProgressBar::Begin(GameObject* target, float duration, float value)
 {
-    TweenProgressBar* tween = UiKitUtil::BeginTween<TweenProgressBar>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = value;
-    return tween;
+    return tweensupport::BeginTowards<TweenProgressBar>(target, duration, value, false);
 }
 
 float TweenProgressBar::get_value()
@@ -273,12 +265,7 @@ UIFillBar* TweenSlider::get_bar()
 
 TweenSlider* TweenSlider::Begin(GameObject* target, float duration, float value)
 {
-    TweenSlider* tween = UiKitUtil::BeginTween<TweenSlider>(target, duration);
-    if (!tween)
-        return nullptr;
-    tween->from = tween->get_value();
-    tween->to = value;
-    return tween;
+    return tweensupport::BeginTowards<TweenSlider>(target, duration, value, false);
 }
 
 float TweenSlider::get_value()
