@@ -26,6 +26,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EdgeAnchor, "", "EdgeAnchor", "Game")
 {
     using Quenmoor::EdgeAnchor;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(targetTransform, Public);
     ZELKOR_FIELD(fraction, Public);
     ZELKOR_FIELD(offset, Public);
