@@ -47,6 +47,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SideAnchor, "", "SideAnchor", "Game")
     ZELKOR_FIELD(workRect, Private).NotSerialized();
     ZELKOR_FIELD(root, Private).NotSerialized();
     ZELKOR_FIELD(started, Private).NotSerialized();
+    ZELKOR_FIELD(resizeHandler, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(OnDestroy);
     ZELKOR_METHOD(Start);

@@ -52,6 +52,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIStretcher, "", "UIStretcher", "Game")
     ZELKOR_FIELD(rect, Protected).NotSerialized();
     ZELKOR_FIELD(started, Protected).NotSerialized();
     ZELKOR_FIELD(zeroSizeLogged, Protected).NotSerialized();
+    ZELKOR_FIELD(resizeHandler, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(OnDestroy);
     ZELKOR_METHOD(Start);
