@@ -496,8 +496,8 @@ void PlayTween::Play(bool forward)
             return;
         UITools::SetActive(target, true);
     }
-    playingTweens = includeChildren ? target->GetComponentsInChildren<UITweenBase>(false)
-                                    : target->GetComponents<UITweenBase>();
+    playingTweens =
+        includeChildren ? target->GetComponentsInChildren<UITweenBase>(false) : target->GetComponents<UITweenBase>();
     if (!playingTweens || playingTweens->Length() == 0)
     {
         playingTweens = nullptr;

@@ -56,11 +56,9 @@ class ActiveAnimation final : public OrvexEngine::ZelkorBehaviour
     void Update();
     void Play(System::String* name, TweenDirection direction);
 
-    static ActiveAnimation* Play(OrvexEngine::Animation* animation, System::String* clipName,
-                                 TweenDirection direction, ActivationRule activation,
-                                 DeactivationRule deactivation);
-    static ActiveAnimation* Play(OrvexEngine::Animation* animation, System::String* clipName,
-                                 TweenDirection direction)
+    static ActiveAnimation* Play(OrvexEngine::Animation* animation, System::String* clipName, TweenDirection direction,
+                                 ActivationRule activation, DeactivationRule deactivation);
+    static ActiveAnimation* Play(OrvexEngine::Animation* animation, System::String* clipName, TweenDirection direction)
     {
         return Play(animation, clipName, direction, ActivationRule::SkipIfInactive, DeactivationRule::StayActive);
     }
@@ -68,9 +66,8 @@ class ActiveAnimation final : public OrvexEngine::ZelkorBehaviour
     {
         return Play(animation, nullptr, direction, ActivationRule::SkipIfInactive, DeactivationRule::StayActive);
     }
-    static ActiveAnimation* Play(OrvexEngine::Animator* animator, System::String* stateName,
-                                 TweenDirection direction, ActivationRule activation,
-                                 DeactivationRule deactivation);
+    static ActiveAnimation* Play(OrvexEngine::Animator* animator, System::String* stateName, TweenDirection direction,
+                                 ActivationRule activation, DeactivationRule deactivation);
 
     EventDelegate::EntryList* finishedCallbacks;
     zelkor::EngineRef<OrvexEngine::GameObject> legacyReceiver;

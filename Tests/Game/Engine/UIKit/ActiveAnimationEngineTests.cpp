@@ -139,13 +139,13 @@ TEST_F(ActiveAnimationTest, TheDeactivationRuleHidesTheObjectAfterItsDirectionOn
         SCOPED_TRACE(int(c.rule) * 10 + int(c.direction));
         api::GameObject* object = Make("Panel");
         api::Animation* animation = animengine::AddLegacyAnimation(object, 0.25f);
-        ActiveAnimation* active = ActiveAnimation::Play(animation, ZSTR("Open"), c.direction,
-                                                        ActivationRule::SkipIfInactive, c.rule);
+        ActiveAnimation* active =
+            ActiveAnimation::Play(animation, ZSTR("Open"), c.direction, ActivationRule::SkipIfInactive, c.rule);
         ASSERT_NE(active, nullptr);
         bool activeWhenTold = false;
-        EventDelegate::Add(active->finishedCallbacks,
-                           EventDelegate::Callback::Create(
-                               [&activeWhenTold, object] { activeWhenTold = object->get_activeSelf(); }));
+        EventDelegate::Add(
+            active->finishedCallbacks,
+            EventDelegate::Callback::Create([&activeWhenTold, object] { activeWhenTold = object->get_activeSelf(); }));
         StepFor(0.5);
         EXPECT_TRUE(activeWhenTold);
         EXPECT_EQ(object->get_activeSelf(), !c.hidden);
@@ -173,11 +173,10 @@ TEST_F(ActiveAnimationTest, TheStaticPlaySkipsOrActivatesAnInactiveObjectByItsRu
         api::Animation* animation = c.animator ? nullptr : animengine::AddLegacyAnimation(object, 0.5f);
         api::Animator* animator = c.animator ? animengine::AddAnimator(object, 0.5f) : nullptr;
         object->SetActive(false);
-        ActiveAnimation* active =
-            c.animator ? ActiveAnimation::Play(animator, ZSTR("Open"), TweenDirection::Forward, c.rule,
-                                               DeactivationRule::StayActive)
-                       : ActiveAnimation::Play(animation, ZSTR("Open"), TweenDirection::Forward, c.rule,
-                                               DeactivationRule::StayActive);
+        ActiveAnimation* active = c.animator ? ActiveAnimation::Play(animator, ZSTR("Open"), TweenDirection::Forward,
+                                                                     c.rule, DeactivationRule::StayActive)
+                                             : ActiveAnimation::Play(animation, ZSTR("Open"), TweenDirection::Forward,
+                                                                     c.rule, DeactivationRule::StayActive);
         EXPECT_EQ(active != nullptr, c.plays);
         EXPECT_EQ(object->get_activeSelf(), c.activeAfter);
         if (!c.plays)
@@ -216,9 +215,9 @@ TEST_F(ActiveAnimationTest, AnEndInsideAnotherFinishListTellsNobodyButStillHides
 {
     api::GameObject* second = Make("Second");
     api::Animation* inner = animengine::AddLegacyAnimation(second, 0.25f);
-    ActiveAnimation* nested = ActiveAnimation::Play(inner, ZSTR("Open"), TweenDirection::Forward,
-                                                    ActivationRule::SkipIfInactive,
-                                                    DeactivationRule::DeactivateAfterForward);
+    ActiveAnimation* nested =
+        ActiveAnimation::Play(inner, ZSTR("Open"), TweenDirection::Forward, ActivationRule::SkipIfInactive,
+                              DeactivationRule::DeactivateAfterForward);
     int nestedHeard = 0;
     EventDelegate::Add(nested->finishedCallbacks, EventDelegate::Callback::Create([&nestedHeard] { ++nestedHeard; }));
     nested->Finish();

@@ -52,8 +52,8 @@ inline OrvexEngine::Animation* AddLegacyAnimation(OrvexEngine::GameObject* objec
 // clip of that many seconds.
 inline OrvexEngine::Animator* AddAnimator(OrvexEngine::GameObject* object, float seconds)
 {
-    ::AnimationClip* clip = GeneratedClip("animation.muscle", "{\"seconds\": " + std::to_string(seconds) +
-                                                                  ", \"frames\": [[0], [1]]}");
+    ::AnimationClip* clip =
+        GeneratedClip("animation.muscle", "{\"seconds\": " + std::to_string(seconds) + ", \"frames\": [[0], [1]]}");
     ::AnimatorController* controller = SampleDemo::MakeSampleAnimatorController("Panel", {clip}, {"Open"}, "moving");
     EXPECT_NE(controller, nullptr);
     auto* animator = object->AddComponent<OrvexEngine::Animator>();

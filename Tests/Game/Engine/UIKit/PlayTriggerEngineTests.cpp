@@ -102,13 +102,12 @@ TEST_F(PlayTriggerTest, ATweenGroupFiresItsFinishListOnceAfterItsLastTween)
         auto* trigger = object->AddComponent<PlayTween>();
         trigger->tweenGroup = 2;
         PlayTween* during = nullptr;
-        EventDelegate::Add(trigger->onFinished,
-                           EventDelegate::Callback::Create(
-                               [this, &during]
-                               {
-                                   ++finished;
-                                   during = PlayTween::get_current();
-                               }));
+        EventDelegate::Add(trigger->onFinished, EventDelegate::Callback::Create(
+                                                    [this, &during]
+                                                    {
+                                                        ++finished;
+                                                        during = PlayTween::get_current();
+                                                    }));
         Frame();
         trigger->OnClicked();
         EXPECT_FALSE(other->get_enabled());
@@ -185,9 +184,9 @@ TEST_F(PlayTriggerTest, AClickFromTheSecondMouseButtonPlaysNothingButAController
         InputScheme scheme;
         bool plays;
     };
-    for (const Case& c : {Case{-1, InputScheme::MouseInput, true}, Case{-2, InputScheme::MouseInput, false},
-                          Case{-3, InputScheme::MouseInput, false},
-                          Case{UICamera::kNoPointer, InputScheme::ControllerInput, true}})
+    for (const Case& c :
+         {Case{-1, InputScheme::MouseInput, true}, Case{-2, InputScheme::MouseInput, false},
+          Case{-3, InputScheme::MouseInput, false}, Case{UICamera::kNoPointer, InputScheme::ControllerInput, true}})
     {
         SCOPED_TRACE(c.pointer);
         api::GameObject* object = Make("Clicked");
@@ -322,8 +321,7 @@ TEST_F(PlaySoundTest, OnlyTheOverAndPressSoundsIgnoreARepeatOfTheSameState)
         const bool hover = c.when == SoundTrigger::SoundOnPointerOver || c.when == SoundTrigger::SoundOnPointerOut;
         std::vector<bool> heard;
         for (int i = 0; i < 2; ++i)
-            heard.push_back(Sounds(
-                [&] { hover ? sound->OnHovered(c.value) : sound->OnTouchPressed(c.value); }));
+            heard.push_back(Sounds([&] { hover ? sound->OnHovered(c.value) : sound->OnTouchPressed(c.value); }));
         EXPECT_EQ(heard, c.heard);
     }
 }
