@@ -123,6 +123,22 @@ TEST_F(ActiveAnimationTest, TheUnscaledClockMovesItWhileTheGameIsPausedAndAFrame
     EXPECT_EQ(finished, 0);
 }
 
+TEST_F(ActiveAnimationTest, AnAnimationDestroyedWhilePlayingStopsTheDriverWithoutAFinish)
+{
+    api::Animation* animation = animengine::AddLegacyAnimation(Make("Door"), 0.5f);
+    ActiveAnimation* active = ActiveAnimation::Play(animation, ZSTR("Open"), TweenDirection::Forward);
+    CountFinishes(active);
+    Frame();
+    api::Object::DestroyImmediateKeepAssets(animation);
+    EXPECT_FALSE(active->get_isRunning());
+    Frame();
+    EXPECT_FALSE(active->get_enabled());
+    EXPECT_EQ(finished, 0);
+    // Played again with nothing to drive: nothing happens.
+    active->Play(ZSTR("Open"), TweenDirection::Forward);
+    EXPECT_FALSE(active->get_enabled());
+}
+
 TEST_F(ActiveAnimationTest, TheDeactivationRuleHidesTheObjectAfterItsDirectionOnlyAndAfterTheFinishList)
 {
     struct Case

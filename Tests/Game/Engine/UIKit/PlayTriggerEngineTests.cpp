@@ -9,6 +9,7 @@
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Engine/UIKit/AnimationEngineSupport.h"
@@ -164,13 +165,16 @@ TEST_F(PlayTriggerTest, HoveringTwicePlaysTheAnimationOnceAndLeavingPlaysItBack)
     EXPECT_EQ(trigger->legacyAnimation.Get(), animation);
     EXPECT_FALSE(animation->get_enabled());
 
-    trigger->OnHovered(true);
+    // The event system's messages, by name.
+    const auto hover = [object](bool over)
+    { object->SendMessage(ZSTR("OnHovered"), zelkor::Box(over), api::SendMessageOptions::RequireReceiver); };
+    hover(true);
     StepFor(0.5);
     ASSERT_EQ(TimeOf(animation), 0.25f);
     // Forwards again at the end would start from 0.
-    trigger->OnHovered(true);
+    hover(true);
     EXPECT_EQ(TimeOf(animation), 0.25f);
-    trigger->OnHovered(false);
+    hover(false);
     StepFor(0.5);
     EXPECT_EQ(TimeOf(animation), 0.0f);
     EXPECT_EQ(animation->get_gameObject()->GetComponent<ActiveAnimation>()->lastDirection, TweenDirection::Reverse);
@@ -195,7 +199,7 @@ TEST_F(PlayTriggerTest, AClickFromTheSecondMouseButtonPlaysNothingButAController
         trigger->legacyAnimation = animation;
         UICamera::activePointerId = c.pointer;
         UICamera::inputScheme = c.scheme;
-        trigger->OnClicked();
+        object->SendMessage(ZSTR("OnClicked"), nullptr, api::SendMessageOptions::RequireReceiver);
         EXPECT_EQ(api::Object::op_Implicit(object->GetComponent<ActiveAnimation>()), c.plays);
     }
 }
@@ -271,6 +275,7 @@ TEST_F(PlayTriggerTest, AToggleOnTheObjectPlaysItsTweensForwardOnAndBackwardOff)
 
     // Switched off, the trigger leaves the toggle's list.
     trigger->set_enabled(false);
+    EXPECT_EQ(toggle->onValueChanged->Count(), 0);
     toggle->OnClicked();
     StepFor(0.2);
     EXPECT_FLOAT_EQ(tween->get_value().x, 0.0f);
