@@ -376,7 +376,8 @@ void PlayAnimation::Play(bool forward, bool onlyWhenChanged)
     if (restartOnPlay)
         driver->Reset();
     // An old-style receiver alone also needs to hear the end.
-    if (onFinished->Count() > 0 || (Live(legacyReceiver.Get()) && !String::IsNullOrEmpty(legacyMessageName)))
+    if ((onFinished && onFinished->Count() > 0) ||
+        (Live(legacyReceiver.Get()) && !String::IsNullOrEmpty(legacyMessageName)))
         EventDelegate::Add(driver->finishedCallbacks,
                            EventDelegate::Callback::Bind<&PlayAnimation::OnPlaybackFinished>(this), true);
 }

@@ -305,7 +305,10 @@ ActiveAnimation* ActiveAnimation::Attach(GameObject* object, DeactivationRule de
         active = object->AddComponent<ActiveAnimation>();
     active->deactivateOn = deactivation;
     // Callbacks belong to the latest playback; callers add theirs after.
-    active->finishedCallbacks->Clear();
+    if (active->finishedCallbacks)
+        active->finishedCallbacks->Clear();
+    else
+        active->finishedCallbacks = EventDelegate::EntryList::New();
     return active;
 }
 
