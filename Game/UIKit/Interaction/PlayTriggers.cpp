@@ -202,7 +202,7 @@ UICheckToggle* ToggleOn(OrvexEngine::Component* self)
     return Live(toggle) ? toggle : nullptr;
 }
 
-// The toggle's change as a play: forward for on, backward for off; null
+// The toggle's change as a play: forward for on, backward for off; none
 // when the condition does not fire.
 template <class F> void OnToggleChange(Condition condition, F play)
 {
