@@ -2,8 +2,10 @@
 
 #include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/ActiveAnimation.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -94,6 +96,9 @@ void ResetInteractionStatics()
     UIFillBar::ResetForTests();
     EventTrigger::ResetForTests();
     UIPopupList::ResetForTests();
+    ActiveAnimation::ResetForTests();
+    PlayAnimation::ResetForTests();
+    PlayTween::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;
@@ -251,7 +256,7 @@ void UICheckToggle::Apply(bool state)
 
 void UICheckToggle::PlayAnimation(bool on)
 {
-    const AnimationDirection direction = on ? AnimationDirection::Forward : AnimationDirection::Reverse;
+    const TweenDirection direction = on ? TweenDirection::Forward : TweenDirection::Reverse;
     ActiveAnimation* active = nullptr;
     if (Live(markAnimator.Get()))
         active = ActiveAnimation::Play(markAnimator.Get(), nullptr, direction, ActivationRule::PlayEvenIfInactive,
