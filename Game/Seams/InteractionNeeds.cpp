@@ -33,14 +33,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ActiveAnimation, "", "ActiveAnimation", "Game")
     ZELKOR_FIELD(finishes, Public).NotSerialized();
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::UIPopupList, "", "UIPopupList", "Game")
-{
-    using Quenmoor::UIPopupList;
-    b.Sealed();
-    ZELKOR_FIELD(selection, Public);
-    ZELKOR_FIELD(onChange, Public);
-}
-
 namespace Quenmoor
 {
 
@@ -75,14 +67,6 @@ ActiveAnimation* ActiveAnimation::Play(OrvexEngine::Animator* animator, System::
                                        ActivationRule enable, DeactivationRule disable)
 {
     return Record(animator, direction, enable, disable);
-}
-
-UIPopupList* UIPopupList::s_Current = nullptr;
-
-void UIPopupList::Ctor()
-{
-    ZelkorBehaviour::Ctor();
-    onChange = EventDelegate::EntryList::New();
 }
 
 } // namespace Quenmoor

@@ -1,11 +1,8 @@
 #pragma once
-// Stand-ins for what the toggle and the saved option use of later parts of
-// the kit until they are built: the active animation's Play (recorded, and
-// its Finish counted) and the popup list's selected value, change list and
-// current list. They keep what they are given.
-#include "Game/UIKit/Internal/EventDelegate.h"
-
+// Stand-in for what the toggle uses of a later part of the kit until it is
+// built: the active animation's Play (recorded, and its Finish counted).
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace OrvexEngine
@@ -55,27 +52,6 @@ class ActiveAnimation final : public OrvexEngine::ZelkorBehaviour
     DeactivationRule lastDisable;
     int32_t plays;
     int32_t finishes;
-};
-
-class UIPopupList final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(UIPopupList, OrvexEngine::ZelkorBehaviour)
-
-    void Ctor();
-
-    static UIPopupList* get_current() { return s_Current; }
-    static void set_current(UIPopupList* value) { s_Current = value; }
-    static void ResetForTests() { s_Current = nullptr; }
-
-    // Kept as given, whether or not it is among the entries.
-    System::String* get_value() { return selection; }
-    void set_value(System::String* value) { selection = value; }
-
-    System::String* selection;
-    EventDelegate::EntryList* onChange;
-
-private:
-    static UIPopupList* s_Current;
 };
 
 } // namespace Quenmoor

@@ -15,7 +15,6 @@
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TutorialSupport.h"
-#include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +52,7 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
                                  &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(),
-                                 &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(),
+                                 &TargetingJournal(), &ScoreServiceJournal(), &FlowJournal(),
                                  &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }

@@ -8,7 +8,10 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <string>
+#include "Platform/ScriptRuntime/System/Delegate.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PackRequest, "", "PackRequest", "Game")
 {

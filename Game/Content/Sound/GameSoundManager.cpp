@@ -5,7 +5,10 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -18,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include "Game/UIKit/Interaction/UIFillBar.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::VolumeFade, "", "VolumeFade", "Game")
 {

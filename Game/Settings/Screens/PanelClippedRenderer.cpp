@@ -1,6 +1,9 @@
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -14,6 +17,7 @@
 #include "ScriptingAPI/Math/Vector4.h"
 
 #include <cmath>
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PanelClippedRenderer, "", "PanelClippedRenderer", "Game")
 {

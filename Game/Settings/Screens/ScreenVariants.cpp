@@ -1,6 +1,6 @@
 // The screen manager's device variants: which atlas and font each reference
 // points at on this device.
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/UIKit/UI/UIFont.h"

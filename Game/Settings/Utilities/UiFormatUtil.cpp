@@ -1,6 +1,7 @@
 #include "Game/Settings/Utilities/UiFormatUtil.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Material.h"

@@ -2,7 +2,10 @@
 
 #include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Game/UIKit/Interaction/LanguageSelection.h"
+#include "Game/UIKit/Interaction/TypewriterEffect.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -94,6 +97,8 @@ void ResetInteractionStatics()
     UIFillBar::ResetForTests();
     EventTrigger::ResetForTests();
     UIPopupList::ResetForTests();
+    LanguageSelection::ResetForTests();
+    TypewriterEffect::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;

@@ -1,6 +1,7 @@
 #include "Game/UIKit/Internal/Localization.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -10,6 +11,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 
 #include <algorithm>
+#include "Platform/ScriptRuntime/System/Delegate.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::Localization, "", "Localization", "Game")
 {

@@ -1,6 +1,9 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "ScriptingAPI/Graphics/Camera.h"
@@ -14,6 +17,7 @@
 #include "ScriptingAPI/Math/Plane.h"
 
 #include <cmath>
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 
 ZELKOR_REGISTER_ENUM(Quenmoor::AnchorRefreshMode, "", "AnchorRefreshMode", "Game")
 {

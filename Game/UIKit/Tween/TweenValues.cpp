@@ -1,5 +1,5 @@
 // Alpha, colour, camera and volume tweens.
-#include "Game/Seams/UIKitParts.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"

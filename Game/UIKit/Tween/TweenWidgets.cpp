@@ -1,6 +1,7 @@
 // Widget size and bar value tweens.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"

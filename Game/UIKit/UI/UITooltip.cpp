@@ -1,6 +1,7 @@
 #include "Game/UIKit/UI/UITooltip.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
@@ -15,6 +16,10 @@
 #include "ScriptingAPI/Math/Mathf.h"
 
 #include <cmath>
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UITooltip, "", "UITooltip", "Game")
 {

@@ -2,7 +2,10 @@
 // clock over the real engine, frames stepped on the suite's virtual clock
 // with the time scale at 0, 0.5 and 2.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
 #include "Game/UIKit/Tween/SpringPosition.h"

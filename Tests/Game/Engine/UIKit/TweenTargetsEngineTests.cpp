@@ -2,7 +2,12 @@
 // rules of bars, volumes and lights, rounding of sizes, which values clamp,
 // anchored widgets, the table request, and targets destroyed mid-run.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Audio/Audio.h"

@@ -1,7 +1,8 @@
 // The mesh fill bar over the stand-in scene with a mesh of its own: the
 // length and texture coordinates follow the fill, one flash at a time, and
 // a mesh too small to be a bar leaves it idle with one warning.
-#include "Game/Seams/UIKitParts.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
