@@ -50,10 +50,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(),
-                                 &TargetingJournal(), &ScoreServiceJournal(), &FlowJournal(),
-                                 &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(), &TargetingJournal(), &ScoreServiceJournal(),
+          &FlowJournal(), &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -5,6 +5,7 @@
 // data manager's hook refreshes (ResourceSlotLoader::Refresh). Journal:
 // SoundJournal().
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -23,7 +24,6 @@
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"
-#include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"

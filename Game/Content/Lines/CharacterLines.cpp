@@ -1,11 +1,11 @@
 #include "Game/Content/Lines/CharacterLines.h"
 
-#include "Platform/ScriptRuntime/System/Collections/List.h"
-#include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/Debug.h"
-#include "ScriptingAPI/Core/Random.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/Random.h"
 
 namespace
 {

@@ -19,8 +19,8 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Graphics/Material.h"
-#include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 namespace Quenmoor
 {

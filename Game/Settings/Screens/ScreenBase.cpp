@@ -11,11 +11,11 @@
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
-#include "ScriptingAPI/Math/Vector3.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include <algorithm>
-#include "Platform/ScriptRuntime/System/Delegate.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ScreenBase, "", "ScreenBase", "Game")
 {

@@ -179,10 +179,8 @@ void TypewriterEffect::Reveal()
         const int32_t revealed = typedLength;
         const char16_t* chars = fullText->Chars();
         // A surrogate pair is one character: never show half of it.
-        typedLength += (IsHighSurrogate(chars[revealed]) && revealed + 1 < length &&
-                        IsLowSurrogate(chars[revealed + 1]))
-                           ? 2
-                           : 1;
+        typedLength +=
+            (IsHighSurrogate(chars[revealed]) && revealed + 1 < length && IsLowSurrogate(chars[revealed + 1])) ? 2 : 1;
         const float delay = DelayAfter(revealed);
         nextLetterTime = (nextLetterTime == 0.0f ? now : nextLetterTime) + delay;
         if (fadeInSeconds > 0.0f)

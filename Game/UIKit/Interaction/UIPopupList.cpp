@@ -361,10 +361,12 @@ void UIPopupList::Start()
     if (Live(legacyLabel.Get()))
     {
         UILabel* shown = legacyLabel.Get();
-        EventDelegate::Add(onValueChanged, EventDelegate::Callback::Create([shown] {
-                               if (Live(shown))
-                                   shown->ShowCurrentChoice();
-                           }));
+        EventDelegate::Add(onValueChanged, EventDelegate::Callback::Create(
+                                               [shown]
+                                               {
+                                                   if (Live(shown))
+                                                       shown->ShowCurrentChoice();
+                                               }));
         legacyLabel = nullptr;
     }
     if (!OrvexEngine::Application::get_isPlaying())
@@ -398,9 +400,10 @@ void UIPopupList::OnEnable()
     }
     if (legacyTextScale != 0.0f)
     {
-        labelFontSize = labelBitmapFont ? OrvexEngine::Mathf::RoundToInt(
-                                              legacyTextScale * float(labelBitmapFont->get_defaultSize()))
-                                        : kDefaultFontSize;
+        labelFontSize =
+            labelBitmapFont
+                ? OrvexEngine::Mathf::RoundToInt(legacyTextScale * float(labelBitmapFont->get_defaultSize()))
+                : kDefaultFontSize;
         legacyTextScale = 0.0f;
     }
     if (labelBitmapFont && !labelEngineFont && labelBitmapFont->get_usesEngineFont())

@@ -85,8 +85,8 @@ void UIPopupList::Open()
     set_ownsKeyInput(true);
 
     Transform* parent = get_transform()->get_parent();
-    GameObject* root = parent ? UITools::AddChild(parent->get_gameObject())
-                              : zelkor::New<GameObject>(String::New(kDropDownName));
+    GameObject* root =
+        parent ? UITools::AddChild(parent->get_gameObject()) : zelkor::New<GameObject>(String::New(kDropDownName));
     root->set_name(String::New(kDropDownName));
     root->set_layer(own->get_layer());
     dropDown = root;

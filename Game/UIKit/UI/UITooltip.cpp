@@ -1,10 +1,10 @@
 #include "Game/UIKit/UI/UITooltip.h"
 
-#include "ScriptingAPI/Math/Color.h"
-#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -15,11 +15,11 @@
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
-#include <cmath>
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include <cmath>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UITooltip, "", "UITooltip", "Game")
 {

@@ -99,8 +99,8 @@ protected:
         panelObject = Make("Panel");
         panelObject->set_layer(kUiLayer);
         panelObject->AddComponent<Quenmoor::UIPanel>();
-        atlas = Atlas("Atlas", 64, 64, {spriteengine::Record("frame", 0, 0, 16, 16),
-                                        spriteengine::Record("marker", 16, 0, 16, 16)});
+        atlas = Atlas("Atlas", 64, 64,
+                      {spriteengine::Record("frame", 0, 0, 16, 16), spriteengine::Record("marker", 16, 0, 16, 16)});
         font = Make("Font")->AddComponent<Quenmoor::UIFont>();
         textfont::Fill(font->get_fontData());
         Quenmoor::UIText::currentBitmapFont = nullptr;
@@ -153,11 +153,14 @@ protected:
         list->animateOpen = false;
         for (const char* name : names)
             list->AddEntry(System::String::New(name));
-        EventDelegate::Add(list->onValueChanged, EventDelegate::Callback::Create([this] {
-                               UIPopupList* current = UIPopupList::get_current();
-                               heard.push_back(current && current->get_value() ? current->get_value()->ToUtf8()
-                                                                               : "(none)");
-                           }));
+        EventDelegate::Add(list->onValueChanged, EventDelegate::Callback::Create(
+                                                     [this]
+                                                     {
+                                                         UIPopupList* current = UIPopupList::get_current();
+                                                         heard.push_back(current && current->get_value()
+                                                                             ? current->get_value()->ToUtf8()
+                                                                             : "(none)");
+                                                     }));
         return list;
     }
     static Touch At(int32_t phase, Vector2 p)
@@ -277,8 +280,9 @@ TEST_F(PopupListTest, AutomaticPlacementOpensAboveATriggerInTheLowerHalfAndBelow
         PopupPlacement placement;
         bool above;
     };
-    for (const Case& c : {Case{150, PopupPlacement::Automatic, true}, Case{600, PopupPlacement::Automatic, false},
-                          Case{600, PopupPlacement::AboveTrigger, true}, Case{400, PopupPlacement::BelowTrigger, false}})
+    for (const Case& c :
+         {Case{150, PopupPlacement::Automatic, true}, Case{600, PopupPlacement::Automatic, false},
+          Case{600, PopupPlacement::AboveTrigger, true}, Case{400, PopupPlacement::BelowTrigger, false}})
     {
         UIPopupList* list = List(300, c.y);
         list->placement = c.placement;

@@ -4,7 +4,6 @@
 // each tween's target, begin and end rules.
 #include "Game/Seams/ScrollNeeds.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
-#include "ScriptingAPI/Math/Vector3.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -12,6 +11,7 @@
 #include "ScriptingAPI/Core/Light.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>

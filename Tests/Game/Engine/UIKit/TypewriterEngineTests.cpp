@@ -38,10 +38,12 @@ protected:
         label->set_text(System::String::New(text));
         auto* effect = object->AddComponent<TypewriterEffect>();
         effect->lettersPerSecond = lettersPerSecond;
-        EventDelegate::Add(effect->onTypingDone, EventDelegate::Callback::Create([this, effect] {
-                               ++done;
-                               currentInside = TypewriterEffect::get_current() == effect;
-                           }));
+        EventDelegate::Add(effect->onTypingDone, EventDelegate::Callback::Create(
+                                                     [this, effect]
+                                                     {
+                                                         ++done;
+                                                         currentInside = TypewriterEffect::get_current() == effect;
+                                                     }));
         object->SetActive(true);
         return effect;
     }
