@@ -19,10 +19,33 @@
 #include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+namespace PopupListEngineTests
+{
+
+// Keeps the last choice an older receiver was sent by name.
+class ChoiceReceiver final : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ChoiceReceiver, OrvexEngine::ZelkorBehaviour)
+
+    void OnPopupChoice(System::String* value) { last = value; }
+    System::String* last;
+};
+
+} // namespace PopupListEngineTests
+
+ZELKOR_REGISTER_CLASS(PopupListEngineTests::ChoiceReceiver, "PopupListEngineTests", "ChoiceReceiver", "Game")
+{
+    using PopupListEngineTests::ChoiceReceiver;
+    ZELKOR_FIELD(last, Public);
+    ZELKOR_METHOD(OnPopupChoice);
+}
 
 namespace
 {
@@ -403,6 +426,100 @@ TEST_F(PopupListTest, EntriesAndTheirDataStayInStep)
     ASSERT_EQ(list->entries->get_Count(), 1);
     EXPECT_EQ(list->entries->get_Item(0)->ToUtf8(), "C");
     EXPECT_EQ(list->entryData->get_Item(0), two);
+}
+
+TEST_F(PopupListTest, EachOpenTriggerOpensOnlyOnItsOwnInput)
+{
+    struct Case
+    {
+        Quenmoor::PopupOpenTrigger trigger;
+        int32_t pointer;
+        bool double_;
+        bool opens;
+    };
+    using T = Quenmoor::PopupOpenTrigger;
+    for (const Case& c :
+         {Case{T::Click, -1, false, true}, Case{T::Click, -1, true, false}, Case{T::RightButton, -1, false, false},
+          Case{T::RightButton, -2, false, true}, Case{T::DoubleTap, -1, false, false},
+          Case{T::DoubleTap, -1, true, true}, Case{T::ScriptOnly, -1, false, false}})
+    {
+        UIPopupList* list = List(300, 500);
+        list->openTrigger = c.trigger;
+        Frame();
+        UICamera::activePointerId = c.pointer;
+        if (c.double_)
+            list->OnDoubleClicked();
+        else
+            list->OnClicked();
+        EXPECT_EQ(list->get_isShowing(), c.opens) << int(c.trigger) << " " << c.pointer << " " << c.double_;
+        api::Object::DestroyNow(list->get_gameObject());
+    }
+    UICamera::activePointerId = UICamera::kNoPointer;
+}
+
+TEST_F(PopupListTest, HoveringAnimatesTheMarkerOntoTheEntryAndItsFollowerStopsWithTheTween)
+{
+    UIPopupList* list = List(300, 600);
+    list->animateOpen = true;
+    Frame();
+    list->Open();
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    UILabel* last = Entry(list, 2);
+    list->OnEntryHover(last->get_gameObject(), true);
+    EXPECT_EQ(list->markedLabel.Get(), last);
+    EXPECT_EQ(list->get_value()->ToUtf8(), "Easy") << "hovering chooses nothing";
+    EXPECT_TRUE(list->markerMoving);
+    Frame();
+    EXPECT_GT(list->markerWidget->get_transform()->get_localPosition().y,
+              last->get_transform()->get_localPosition().y + 1.0f)
+        << "on its way";
+    for (int i = 0; i < 12; ++i)
+        Frame();
+    const Vector3 at = list->markerWidget->get_transform()->get_localPosition();
+    const Vector3 labelAt = last->get_transform()->get_localPosition();
+    EXPECT_NEAR(at.x, labelAt.x, 0.01f);
+    EXPECT_NEAR(at.y, labelAt.y, 0.01f);
+    EXPECT_FALSE(list->markerMoving);
+}
+
+TEST_F(PopupListTest, LocalizedEntriesShowTheirTextAndALanguageChangeAnnouncesTheValueAgain)
+{
+    auto* english = Quenmoor::Localization::SingleTable::New();
+    english->set_Item(ZSTR("mode.easy"), ZSTR("Gentle"));
+    Quenmoor::Localization::SetLanguageTable(ZSTR("English"), english);
+    UIPopupList* list = List(300, 500, {"mode.easy"});
+    list->localizeEntries = true;
+    Frame();
+    list->Open();
+    EXPECT_EQ(Entry(list, 0)->get_text()->ToUtf8(), "Gentle");
+    heard.clear();
+    list->OnLanguageChanged();
+    EXPECT_EQ(heard, Strings{"mode.easy"});
+    list->localizeEntries = false;
+    list->OnLanguageChanged();
+    EXPECT_EQ(heard.size(), 1u);
+    api::PlayerPrefs::DeleteKey(Quenmoor::Localization::PreferenceKey());
+    Quenmoor::Localization::ResetForTests();
+}
+
+TEST_F(PopupListTest, OlderFieldsMoveIntoTheCurrentOnesAndAnOlderReceiverHearsTheChoice)
+{
+    api::GameObject* object = Make("Old", panelObject);
+    object->SetActive(false);
+    auto* list = object->AddComponent<UIPopupList>();
+    list->legacyFont = font;
+    list->legacyTextScale = 2.0f;
+    auto* receiver = Make("Receiver")->AddComponent<PopupListEngineTests::ChoiceReceiver>();
+    list->legacyReceiver = receiver->get_gameObject();
+    object->SetActive(true);
+    EXPECT_EQ(list->labelBitmapFont.Get(), font);
+    EXPECT_EQ(list->legacyFont.Get(), nullptr);
+    EXPECT_EQ(list->labelFontSize, 2 * textfont::kGlyphHeight);
+    EXPECT_FLOAT_EQ(list->get_effectiveFontScale(), 2.0f);
+    list->set_value(ZSTR("Old choice"));
+    ASSERT_NE(receiver->last, nullptr);
+    EXPECT_EQ(receiver->last->ToUtf8(), "Old choice");
 }
 
 TEST_F(PopupListTest, TheLanguageListShowsTheLanguagesAndAPickSwitchesTheLanguage)
