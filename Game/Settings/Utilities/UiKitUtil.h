@@ -1,7 +1,8 @@
 #pragma once
 // UiKitUtil: the kit's component helpers. Methods called by name take no
 // arguments: a method of that name with parameters is skipped with a log
-// line, never called with arguments missing.
+// line, never called with arguments missing. Its callers reach the kit's
+// widget headers through this one.
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"

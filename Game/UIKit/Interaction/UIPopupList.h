@@ -171,6 +171,9 @@ private:
     // Open's phases (UIPopupListOpen.cpp).
     bool BuildFrameAndMarker(OrvexEngine::GameObject* root);
     void BuildEntryLabels(OrvexEngine::GameObject* root, float rowHeight, float& y, float& x);
+    // The entries' colliders and widths, the frame's and marker's sizes.
+    void SizeEntries(float rowHeight, float& x, float& y);
+    void AnimateOpening(bool above, float rowHeight, float y);
     bool OpensAbove(OrvexEngine::GameObject* root);
     void FadeIn(UIElement* widget);
     void SlideIn(UIElement* widget, bool above, float bottom);

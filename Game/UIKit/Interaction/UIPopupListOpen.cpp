@@ -126,7 +126,6 @@ void UIPopupList::Open()
     if (!BuildFrameAndMarker(root))
         return;
     UIAtlasSprite* frame = frameWidget.Get();
-    UIAtlasSprite* marker = markerWidget.Get();
     const Vector4 border = frame->get_border();
     const float rowHeight = float(get_effectiveFontSize()) * get_effectiveFontScale();
     const float side = border.x + entryPadding.x;
@@ -137,6 +136,33 @@ void UIPopupList::Open()
     BuildEntryLabels(root, rowHeight, y, x);
 
     x = std::max(x, (max.x - min.x) * get_effectiveFontScale() - side * 2.0f);
+    SizeEntries(rowHeight, x, y);
+
+    const bool above = OpensAbove(root);
+    if (animateOpen)
+        AnimateOpening(above, rowHeight, y);
+    if (above)
+        rootTransform->set_localPosition(Vector3(min.x, max.y - y - border.y, min.z));
+
+    // Keep the list on screen. The box goes from its bottom-left to its
+    // top-right corner: given upside down, a list running off the bottom
+    // edge would not be moved.
+    Vector3 p = rootTransform->get_localPosition();
+    const float width = float(frame->get_width());
+    const float height = float(frame->get_height());
+    const Vector3 offset = ownerPanel->ConstrainOffset(Vector2(p.x, p.y - height), Vector2(p.x + width, p.y));
+    p = p + offset;
+    p.x = Mathf::Round(p.x);
+    p.y = Mathf::Round(p.y);
+    rootTransform->set_localPosition(p);
+}
+
+void UIPopupList::SizeEntries(float rowHeight, float& x, float& y)
+{
+    UIAtlasSprite* frame = frameWidget.Get();
+    UIAtlasSprite* marker = markerWidget.Get();
+    const Vector4 border = frame->get_border();
+    const float side = border.x + entryPadding.x;
     const Vector3 colliderSize(x, rowHeight + entryPadding.y, 1);
     for (int32_t i = 0; i < entryLabels->get_Count(); ++i)
     {
@@ -171,35 +197,22 @@ void UIPopupList::Open()
     UISpriteRecord* markerRecord = marker->GetAtlasSprite();
     marker->set_width(Mathf::RoundToInt(x - side * 2.0f + float(markerRecord->borderLeft) * s));
     marker->set_height(Mathf::RoundToInt(rowHeight + float(markerRecord->borderTop) * s));
+}
 
-    const bool above = OpensAbove(root);
-    if (animateOpen)
+void UIPopupList::AnimateOpening(bool above, float rowHeight, float y)
+{
+    UIAtlasSprite* frame = frameWidget.Get();
+    UIAtlasSprite* marker = markerWidget.Get();
+    const float bottom = rowHeight + y;
+    FadeIn(marker);
+    SlideIn(marker, above, bottom);
+    for (int32_t i = 0; i < entryLabels->get_Count(); ++i)
     {
-        const float bottom = rowHeight + y;
-        FadeIn(marker);
-        SlideIn(marker, above, bottom);
-        for (int32_t i = 0; i < entryLabels->get_Count(); ++i)
-        {
-            FadeIn(entryLabels->get_Item(i));
-            SlideIn(entryLabels->get_Item(i), above, bottom);
-        }
-        FadeIn(frame);
-        GrowIn(frame, above, rowHeight);
+        FadeIn(entryLabels->get_Item(i));
+        SlideIn(entryLabels->get_Item(i), above, bottom);
     }
-    if (above)
-        rootTransform->set_localPosition(Vector3(min.x, max.y - y - border.y, min.z));
-
-    // Keep the list on screen. The box goes from its bottom-left to its
-    // top-right corner: given upside down, a list running off the bottom
-    // edge would not be moved.
-    Vector3 p = rootTransform->get_localPosition();
-    const float width = float(frame->get_width());
-    const float height = float(frame->get_height());
-    const Vector3 offset = ownerPanel->ConstrainOffset(Vector2(p.x, p.y - height), Vector2(p.x + width, p.y));
-    p = p + offset;
-    p.x = Mathf::Round(p.x);
-    p.y = Mathf::Round(p.y);
-    rootTransform->set_localPosition(p);
+    FadeIn(frame);
+    GrowIn(frame, above, rowHeight);
 }
 
 bool UIPopupList::BuildFrameAndMarker(GameObject* root)
