@@ -9,10 +9,12 @@
 // nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"

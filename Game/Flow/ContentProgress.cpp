@@ -7,13 +7,19 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/UITweenBase.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/GC.h"
 #include "ScriptingAPI/Core/Resources.h"
 
@@ -69,8 +75,9 @@ void ProgressPopup::Ctor()
 
 void ProgressPopup::Show(bool animate)
 {
-    if (animate)
-        SetWidgetStrength(panel.Get(), 1.0f);
+    // At full strength: the panel shows fully opaque.
+    if (animate && panel)
+        panel->set_alpha(1.0f);
     if (GameRegistry::uiManager)
         GameRegistry::uiManager->ShowModalOverlay();
     get_gameObject()->SetActive(true);

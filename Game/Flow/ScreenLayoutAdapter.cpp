@@ -1,12 +1,16 @@
 #include "Game/Flow/ScreenLayoutAdapter.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PanelLayout, "", "PanelLayout", "Game")
 {

@@ -19,9 +19,6 @@ struct State
     UIFillBar* current = nullptr;
     UiKitList<UIFillBar*>* scrollBars = nullptr;
     UiKitList<float>* sizes = nullptr;
-    bool hasChoice = false;
-    System::String* choice = nullptr;
-    bool localized = false;
 };
 
 State& S()
@@ -102,35 +99,6 @@ float LabelNeedsSeam::BarSize(UIFillBar* bar)
     EnsureLists();
     const int32_t at = S().scrollBars->IndexOf(bar);
     return at >= 0 ? (*S().sizes)[at] : 0.0f;
-}
-
-bool LabelNeedsSeam::HasCurrentChoiceList()
-{
-    return S().hasChoice;
-}
-
-System::String* LabelNeedsSeam::CurrentChoice()
-{
-    return S().choice;
-}
-
-bool LabelNeedsSeam::CurrentChoiceLocalized()
-{
-    return S().localized;
-}
-
-void LabelNeedsSeam::SetCurrentChoice(System::String* value, bool localized)
-{
-    S().hasChoice = true;
-    S().choice = value;
-    S().localized = localized;
-}
-
-void LabelNeedsSeam::ClearCurrentChoice()
-{
-    S().hasChoice = false;
-    S().choice = nullptr;
-    S().localized = false;
 }
 
 bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)

@@ -1,11 +1,28 @@
 #pragma once
 // Stand-ins for what labels and the line list read of controls that are not
 // built yet: the progress bar a change callback is running for (its value),
-// a scroll bar's bar size and change callbacks, the popup list whose
-// choice a label shows, and the input field and press button a localizer
-// fills. They keep what they are given; no input field is found. The bar
-// and button parts now answer from the real bars and buttons.
-#include "Game/Seams/UIKitParts.h"
+// a scroll bar's bar size and change callbacks, and the input field and
+// press button a localizer fills. They keep what they are given; no input
+// field is found. The bar and button parts now answer from the real bars
+// and buttons.
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -31,14 +48,6 @@ public:
     static bool IsScrollBar(UIFillBar* bar);
     static void SetBarSize(UIFillBar* bar, float size);
     static float BarSize(UIFillBar* bar);
-
-    // The popup list whose change callbacks run now: its value and whether
-    // it is localised.
-    static bool HasCurrentChoiceList();
-    static System::String* CurrentChoice();
-    static bool CurrentChoiceLocalized();
-    static void SetCurrentChoice(System::String* value, bool localized);
-    static void ClearCurrentChoice();
 
     // An input field on the label's object or its nearest ancestor that
     // shows this label takes the value as its default text: true when one

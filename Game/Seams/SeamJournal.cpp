@@ -15,7 +15,6 @@
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TutorialSupport.h"
-#include "Game/Seams/UIKitParts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,10 +50,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(),
-                                 &TargetingJournal(), &ScoreServiceJournal(), &UIKitJournal(), &FlowJournal(),
-                                 &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(), &TargetingJournal(), &ScoreServiceJournal(),
+          &FlowJournal(), &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -8,8 +8,9 @@
 // benchmarks' does.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"

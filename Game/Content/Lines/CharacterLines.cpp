@@ -1,7 +1,9 @@
 #include "Game/Content/Lines/CharacterLines.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Random.h"
 

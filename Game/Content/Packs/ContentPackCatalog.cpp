@@ -8,7 +8,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
@@ -17,13 +16,18 @@
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include <algorithm>
 #include <string>
 

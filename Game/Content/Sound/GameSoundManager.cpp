@@ -4,17 +4,21 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/FlowAndRunner.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
 
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,13 +1,17 @@
 #include "Game/Settings/Screens/MeshFillBar.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::MeshFillBar, "", "MeshFillBar", "Game")
 {

@@ -1,7 +1,9 @@
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"
@@ -11,8 +13,10 @@
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Shader.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Math/Vector4.h"
 
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include <cmath>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PanelClippedRenderer, "", "PanelClippedRenderer", "Game")

@@ -5,9 +5,16 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include <algorithm>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ScreenBase, "", "ScreenBase", "Game")

@@ -1,12 +1,16 @@
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Core/GameObject.h"
 

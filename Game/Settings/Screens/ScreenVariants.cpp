@@ -1,8 +1,8 @@
 // The screen manager's device variants: which atlas and font each reference
 // points at on this device.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIFont.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"

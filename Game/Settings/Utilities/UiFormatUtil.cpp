@@ -1,11 +1,12 @@
 #include "Game/Settings/Utilities/UiFormatUtil.h"
 
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Shader.h"
+#include "ScriptingAPI/Math/Color.h"
 
 #include <algorithm>
 #include <string>

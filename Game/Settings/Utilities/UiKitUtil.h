@@ -1,15 +1,34 @@
 #pragma once
 // UiKitUtil: the kit's component helpers. Methods called by name take no
 // arguments: a method of that name with parameters is skipped with a log
-// line, never called with arguments missing.
-#include "Game/Seams/UIKitParts.h"
+// line, never called with arguments missing. Its callers reach the kit's
+// widget headers through this one.
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/Tween/UITweenBase.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/Type.h"
+#include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 namespace Quenmoor
 {

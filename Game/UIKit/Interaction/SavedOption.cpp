@@ -1,8 +1,8 @@
 #include "Game/UIKit/Interaction/SavedOption.h"
 
-#include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/UITools.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -92,7 +92,7 @@ void SavedOption::OnEnable()
     System::String* key = get_key();
     if (popupList)
     {
-        EventDelegate::Add(popupList->onChange, storeChoice);
+        EventDelegate::Add(popupList->onValueChanged, storeChoice);
         System::String* stored = PlayerPrefs::GetString(key, nullptr);
         if (stored && stored->get_Length() > 0)
             popupList->set_value(stored);
@@ -131,7 +131,7 @@ void SavedOption::OnDisable()
     }
     if (popupList)
     {
-        EventDelegate::Remove(popupList->onChange, storeChoice);
+        EventDelegate::Remove(popupList->onValueChanged, storeChoice);
         return;
     }
     if (fillBar)

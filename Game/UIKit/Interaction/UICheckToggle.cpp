@@ -1,9 +1,11 @@
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 
-#include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
+#include "Game/UIKit/Interaction/LanguageSelection.h"
+#include "Game/UIKit/Interaction/TypewriterEffect.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/ActiveAnimation.h"
 #include "Game/UIKit/Internal/UIElement.h"
@@ -99,6 +101,8 @@ void ResetInteractionStatics()
     ActiveAnimation::ResetForTests();
     PlayAnimation::ResetForTests();
     PlayTween::ResetForTests();
+    LanguageSelection::ResetForTests();
+    TypewriterEffect::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;

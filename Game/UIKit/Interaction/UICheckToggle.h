@@ -25,7 +25,8 @@ namespace Quenmoor
 class UIElement;
 
 // The interaction classes' statics (the running button, bar, toggle,
-// trigger and popup list, the toggle list), cleared between tests.
+// trigger, popup list and typewriter, the language lists' handler, the
+// toggle list), cleared between tests.
 void ResetInteractionStatics();
 
 class UICheckToggle final : public OrvexEngine::ZelkorBehaviour

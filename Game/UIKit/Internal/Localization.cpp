@@ -1,14 +1,16 @@
 #include "Game/UIKit/Internal/Localization.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/PathUtil.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include <algorithm>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::Localization, "", "Localization", "Game")

@@ -1,9 +1,12 @@
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -13,6 +16,7 @@
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Plane.h"
 
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include <cmath>
 
 ZELKOR_REGISTER_ENUM(Quenmoor::AnchorRefreshMode, "", "AnchorRefreshMode", "Game")

@@ -1,10 +1,10 @@
 // Alpha, colour, camera and volume tweens.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "ScriptingAPI/Math/Color.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"

@@ -1,10 +1,11 @@
 // Widget size and bar value tweens.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"

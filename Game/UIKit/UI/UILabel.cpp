@@ -1,6 +1,7 @@
 #include "Game/UIKit/UI/UILabel.h"
 
 #include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -1225,12 +1226,11 @@ void UILabel::ShowCurrentBarPercent()
 
 void UILabel::ShowCurrentChoice()
 {
-    if (!LabelNeedsSeam::HasCurrentChoiceList())
+    UIPopupList* list = UIPopupList::get_current();
+    if (!Live(list))
         return;
-    String* value = LabelNeedsSeam::CurrentChoice();
-    if (LabelNeedsSeam::CurrentChoiceLocalized())
-        value = Localization::Get(value);
-    set_text(value);
+    String* value = list->get_value();
+    set_text(list->localizeEntries ? Localization::Get(value) : value);
 }
 
 // ---- life cycle ----

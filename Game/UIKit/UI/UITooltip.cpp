@@ -1,9 +1,10 @@
 #include "Game/UIKit/UI/UITooltip.h"
 
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -14,6 +15,10 @@
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include <cmath>
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UITooltip, "", "UITooltip", "Game")

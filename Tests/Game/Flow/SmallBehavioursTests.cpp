@@ -13,13 +13,18 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PropSpawners.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -166,6 +171,19 @@ TEST_F(SmallBehavioursTest, TheContentServicesAndTheRegionMoveTheBarStepByStep)
     EXPECT_TRUE(gameworld::ShowedError("popup 2201"));
     controller->Unsubscribe();
     EXPECT_FALSE(static_cast<bool>(regions->LoadProgress));
+}
+
+TEST_F(SmallBehavioursTest, AnAnimatedShowBringsThePanelToFullStrength)
+{
+    for (bool animate : {false, true})
+    {
+        ProgressPopup* popup = MakePopup();
+        auto* panel = fakehierarchy::Make("Panel", popup->get_gameObject())->AddComponent<Quenmoor::UIElement>();
+        panel->set_alpha(0.25f);
+        popup->panel = panel;
+        popup->Show(animate);
+        EXPECT_FLOAT_EQ(panel->get_alpha(), animate ? 1.0f : 0.25f);
+    }
 }
 
 TEST_F(SmallBehavioursTest, AClosingTweenHidesThePopupWhenItFinishes)

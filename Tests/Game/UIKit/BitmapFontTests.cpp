@@ -1,7 +1,7 @@
 // The bitmap font's records (glyph table, kerning, trimming, symbols) and
 // the font asset: its sources, substitute chains and symbol lookup.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/BitmapFont.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIFont.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"

@@ -1,8 +1,10 @@
 // The text layout over a generated bitmap font (every glyph 10 wide, 16
 // high): metrics, measuring, markup codes, wrapping, glyph geometry and
 // character positions, read back from the caller's lists.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/UIKit/Internal/TextLayout.h"
+#include "Game/UIKit/Internal/UiKitList.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/UIKit/FakeAtlasTexture.h"

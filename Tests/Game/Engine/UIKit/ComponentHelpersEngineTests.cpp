@@ -1,8 +1,9 @@
 // The kit's component helpers over real objects: the nearest component up
 // the parents, active or not, and every loaded object of a type.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>

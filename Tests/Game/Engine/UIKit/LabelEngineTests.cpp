@@ -2,6 +2,7 @@
 // 10 wide, 16 high): its text setter, overflow rules, effect copies, caret
 // overlay, hit queries, the font's change walk and font-texture rebuilds.
 #include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
@@ -301,12 +302,20 @@ TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithout
     auto* english = Quenmoor::Localization::SingleTable::New();
     english->set_Item(ZSTR("choice.fast"), ZSTR("Fast"));
     Quenmoor::Localization::SetLanguageTable(ZSTR("English"), english);
-    Quenmoor::LabelNeedsSeam::SetCurrentChoice(ZSTR("choice.fast"), true);
-    label->ShowCurrentChoice();
+    // The choice shows while the list's change list runs, localised when the
+    // list localises its entries.
+    auto* list = Widget("Choices")->AddComponent<Quenmoor::UIPopupList>();
+    Quenmoor::EventDelegate::Add(list->onValueChanged,
+                                 Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentChoice(); }));
+    list->localizeEntries = true;
+    list->set_value(ZSTR("choice.fast"));
     EXPECT_EQ(label->get_text()->ToUtf8(), "Fast");
-    Quenmoor::LabelNeedsSeam::SetCurrentChoice(ZSTR("choice.fast"), false);
-    label->ShowCurrentChoice();
+    list->localizeEntries = false;
+    list->set_value(ZSTR("choice.fast"));
     EXPECT_EQ(label->get_text()->ToUtf8(), "choice.fast");
+    label->set_text(ZSTR("kept"));
+    label->ShowCurrentChoice();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "kept") << "outside the list's callbacks nothing is current";
     Quenmoor::LabelNeedsSeam::ResetForTests();
 }
 

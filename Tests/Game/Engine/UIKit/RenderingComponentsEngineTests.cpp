@@ -2,15 +2,20 @@
 // sprite's quad colours, the panel-clipped renderer's queue and clip levels
 // on a real renderer's material, and the format helpers' capped count and
 // shader and tint.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Screens/GradientSprite.h"
 #include "Game/Settings/Screens/PanelClippedRenderer.h"
 #include "Game/Settings/Utilities/UiFormatUtil.h"
+#include "Game/UIKit/Internal/UiKitList.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Shader.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Math/Vector4.h"
 #include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"

@@ -2,10 +2,10 @@
 // choice, the start state, the gate, the toggled objects and components;
 // then the saved option (its key, preferences a user edited) and the
 // interface sound volume slider.
-#include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/SavedOption.h"
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"

@@ -1,8 +1,9 @@
 // The tooltip over the real engine: shown beside the pointer and kept on
 // screen, hidden by an empty text or a new hovered object, faded on the
 // unscaled clock to a snap at the end.
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Game/UIKit/UI/UITooltip.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"

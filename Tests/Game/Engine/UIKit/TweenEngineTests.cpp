@@ -3,7 +3,7 @@
 // of the base, its loops, finish lists and messages, the easing table, and
 // each tween's target, begin and end rules.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Core/Light.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,16 @@
 // clock over the real engine, frames stepped on the suite's virtual clock
 // with the time scale at 0, 0.5 and 2.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
 #include "Game/UIKit/Tween/SpringPosition.h"
 #include "Game/UIKit/Tween/ValueDrivers.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>

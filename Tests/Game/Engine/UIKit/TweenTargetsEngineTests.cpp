@@ -2,13 +2,18 @@
 // rules of bars, volumes and lights, rounding of sizes, which values clamp,
 // anchored widgets, the table request, and targets destroyed mid-run.
 #include "Game/Seams/ScrollNeeds.h"
-#include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Light.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/Color.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>

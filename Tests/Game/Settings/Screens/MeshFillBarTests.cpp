@@ -1,13 +1,14 @@
 // The mesh fill bar over the stand-in scene with a mesh of its own: the
 // length and texture coordinates follow the fill, one flash at a time, and
 // a mesh too small to be a bar leaves it idle with one warning.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
+#include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Game/Settings/SettingsWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
 

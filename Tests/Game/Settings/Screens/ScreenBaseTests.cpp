@@ -2,8 +2,10 @@
 // a method or a callback with their parameters, label and icon content, and
 // hiding.
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -2,13 +2,14 @@
 // prefabs, the open stack with its current screen and the life cycle each
 // screen hears, overlay screens, closing from the top, groups, the start
 // screens, and the atlas and font variants chosen by the device.
-#include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIFont.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/GameObject.h"

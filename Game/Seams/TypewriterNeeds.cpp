@@ -1,0 +1,8 @@
+#include "Game/Seams/TypewriterNeeds.h"
+
+namespace Quenmoor
+{
+
+void TypewriterNeedsSeam::SyncFromBars(UIScroller*) {}
+
+} // namespace Quenmoor
