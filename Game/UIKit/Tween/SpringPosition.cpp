@@ -1,6 +1,6 @@
 #include "Game/UIKit/Tween/SpringPosition.h"
 
-#include "Game/Seams/ScrollNeeds.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 

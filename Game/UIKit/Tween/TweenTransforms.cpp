@@ -1,5 +1,5 @@
 // Position, rotation, scale and whole-transform tweens.
-#include "Game/Seams/ScrollNeeds.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UiKitMath.h"

@@ -1,5 +1,5 @@
 // Widget size and bar value tweens.
-#include "Game/Seams/ScrollNeeds.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Internal/UIElement.h"
