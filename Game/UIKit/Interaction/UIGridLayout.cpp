@@ -1,7 +1,7 @@
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
