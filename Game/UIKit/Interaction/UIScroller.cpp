@@ -1,5 +1,6 @@
 #include "Game/UIKit/Interaction/UIScroller.h"
 
+#include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
@@ -83,6 +84,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIScroller, "", "UIScroller", "Game")
     ZELKOR_FIELD(dragStartOffset, Private).NotSerialized();
     ZELKOR_FIELD(dragBegun, Private).NotSerialized();
     ZELKOR_FIELD(hasStarted, Private).NotSerialized();
+    ZELKOR_FIELD(pageSnapper, Public).NotSerialized();
     ZELKOR_METHOD(ResetPosition);
     ZELKOR_METHOD(SyncFromBars);
     ZELKOR_METHOD(OnBarMoved);
@@ -772,12 +774,27 @@ void UIScroller::Notify(Notification* notification)
 
 bool UIScroller::SnapDuringGlide()
 {
-    return false;
+    CenterScrollViewOnChild* snapper = pageSnapper.Get();
+    if (!UITools::GetActive(snapper))
+        return false;
+    // A snapper that takes flicks decides the page on release; without a
+    // threshold it follows the glide.
+    if (snapper->flickThreshold == 0.0f)
+        snapper->SnapToNearest();
+    else
+    {
+        velocity = Vector3(0, 0, 0);
+        pendingWheel = 0.0f;
+    }
+    return true;
 }
 
 bool UIScroller::SnapOnRelease()
 {
-    return false;
+    if (!pageSnapper)
+        return false;
+    pageSnapper->SnapToNearest();
+    return true;
 }
 
 } // namespace Quenmoor

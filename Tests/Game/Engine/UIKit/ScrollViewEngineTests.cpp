@@ -2,6 +2,7 @@
 // screen's centre, content widgets with colliders and drag forwarding, and
 // touches from a scripted table on the suite's virtual clock. Positions,
 // clip offsets, bar values and alphas are read back.
+#include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
 #include "Tests/Game/Engine/UIKit/ScrollEngineSupport.h"
 
@@ -284,6 +285,40 @@ TEST_F(ScrollViewTest, OldAxisScalesAndResetPointsAreConvertedOnce)
         if (c.mode == ScrollAxisMode::Weighted)
             EXPECT_EQ(view->axisWeights, Vector2(0.5f, 2));
         EXPECT_EQ(object->GetComponent<UIPanel>()->get_clipping(), Quenmoor::UIClipMode::ConstrainOnly);
+    }
+}
+
+TEST_F(ScrollViewTest, APageSnapperWithoutAFlickThresholdSnapsEveryGlideFrameAndWithOneStopsTheGlide)
+{
+    for (float threshold : {0.0f, 50.0f})
+    {
+        UIScroller* view = View(threshold == 0.0f ? "Follows" : "Stops", ScrollAxisMode::XOnly);
+        api::GameObject* pages = Make("Pages", view->get_gameObject());
+        for (int i = 0; i < 3; ++i)
+        {
+            api::GameObject* page = Make("Page", pages);
+            page->get_transform()->set_localPosition(Vector3(float(i) * 200.0f, 0, 0));
+            page->AddComponent<Quenmoor::UIAtlasSprite>()->SetSize(200, 200);
+        }
+        auto* snapper = pages->AddComponent<Quenmoor::CenterScrollViewOnChild>();
+        snapper->flickThreshold = threshold;
+        int snaps = 0;
+        snapper->onCentered =
+            Quenmoor::CenterScrollViewOnChild::CenteredCallback::Create([&snaps](api::GameObject*) { ++snaps; });
+        Frame();
+        ASSERT_EQ(view->pageSnapper.Get(), snapper);
+        // Its own start centres once.
+        snaps = 0;
+        view->set_glideVelocity(Vector3(-40, 0, 0));
+        Idle(20);
+        if (threshold == 0.0f)
+            EXPECT_EQ(snaps, 20);
+        else
+        {
+            EXPECT_EQ(snaps, 0);
+            EXPECT_EQ(view->get_glideVelocity(), Vector3(0, 0, 0));
+        }
+        view->get_gameObject()->SetActive(false);
     }
 }
 
