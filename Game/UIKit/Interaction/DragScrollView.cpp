@@ -6,6 +6,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::DragScrollView, "", "DragScrollView", "Game")
@@ -13,7 +14,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DragScrollView, "", "DragScrollView", "Game")
     using Quenmoor::DragScrollView;
     b.Sealed();
     ZELKOR_FIELD(scrollView, Public);
-    ZELKOR_FIELD(legacyScrollView, Private);
+    ZELKOR_FIELD(legacyScrollView, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(ownTransform, Private).NotSerialized();
     ZELKOR_FIELD(lastFound, Private).NotSerialized();
     ZELKOR_FIELD(autoFound, Private).NotSerialized();

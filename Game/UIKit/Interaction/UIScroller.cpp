@@ -15,6 +15,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
@@ -67,8 +68,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIScroller, "", "UIScroller", "Game")
     ZELKOR_FIELD(onDragEnded, Public).NotSerialized();
     ZELKOR_FIELD(onGlide, Public).NotSerialized();
     ZELKOR_FIELD(onCameToRest, Public).NotSerialized();
-    ZELKOR_FIELD(legacyAxisScale, Private);
-    ZELKOR_FIELD(legacyResetPoint, Private);
+    ZELKOR_FIELD(legacyAxisScale, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyResetPoint, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(ownTransform, Private).NotSerialized();
     ZELKOR_FIELD(ownerPanel, Private).NotSerialized();
     ZELKOR_FIELD(dragPlane, Private).NotSerialized();
