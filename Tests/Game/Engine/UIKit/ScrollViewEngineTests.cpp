@@ -322,4 +322,33 @@ TEST_F(ScrollViewTest, APageSnapperWithoutAFlickThresholdSnapsEveryGlideFrameAnd
     }
 }
 
+TEST_F(ScrollViewTest, ADragFollowsTheFingerAlikeAtEvenAndUnevenFrameTimesAndGlidesOn)
+{
+    struct Case
+    {
+        const char* name;
+        double first;
+        double second;
+    };
+    std::vector<float> released;
+    for (const Case& c : {Case{"1/60 s", 1.0 / 60.0, 1.0 / 60.0}, Case{"5 and 40 ms", 0.005, 0.040}})
+    {
+        UIScroller* view = View(c.name, ScrollAxisMode::XOnly);
+        Item(view, "Wide", 100, 0, 1000, 100);
+        Frame();
+        Step({At(0, 0, 0)}, c.first);
+        for (int i = 1; i <= 8; ++i)
+            Step({At(1, -15.0f * float(i), 0)}, i % 2 == 1 ? c.second : c.first);
+        released.push_back(Local(view).x);
+        Release(-120, 0);
+        for (int i = 0; i < 30; ++i)
+            Step({}, i % 2 == 0 ? c.second : c.first);
+        EXPECT_LT(Local(view).x, released.back() - 5.0f) << c.name << " glides on";
+        view->get_gameObject()->SetActive(false);
+    }
+    // 120 moved, the first 45 only starting the drag.
+    EXPECT_NEAR(released[0], -75.0f, 1e-3f);
+    EXPECT_NEAR(released[1], released[0], 1e-3f);
+}
+
 } // namespace
