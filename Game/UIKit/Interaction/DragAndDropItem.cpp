@@ -139,9 +139,12 @@ void DragAndDropItem::OnTouchPressed(bool down)
         held = true;
         return;
     }
+    // Another finger's release leaves the carrying finger its item.
+    if (dragTouch && !IsDragTouch())
+        return;
     // A held pick-up the finger never moved gets no drag end from the event
     // system: the release drops it, or it would stay carried.
-    if (dragging && IsDragTouch())
+    if (dragging)
     {
         dragging = false;
         OnItemDragRelease(UICamera::pointerTarget);
