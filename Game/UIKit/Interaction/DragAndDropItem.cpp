@@ -142,13 +142,6 @@ void DragAndDropItem::OnTouchPressed(bool down)
     // Another finger's release leaves the carrying finger its item.
     if (dragTouch && !IsDragTouch())
         return;
-    // A held pick-up the finger never moved gets no drag end from the event
-    // system: the release drops it, or it would stay carried.
-    if (dragging)
-    {
-        dragging = false;
-        OnItemDragRelease(UICamera::pointerTarget);
-    }
     held = false;
     dragTouch = nullptr;
 }
