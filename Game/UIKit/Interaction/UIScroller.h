@@ -162,7 +162,18 @@ protected:
     void Notify(Notification* notification);
     // The page snapper's part of a glide step; false when there is none.
     bool SnapDuringGlide();
-    void SnapOnRelease();
+    // False, with nothing done, when there is no page snapper.
+    bool SnapOnRelease();
+    // The move that would bring the content into the clip region.
+    OrvexEngine::Vector3 ConstraintOffset();
+    // A local vector with the axes the content has no size along zeroed.
+    OrvexEngine::Vector3 WithoutEmptyAxes(OrvexEngine::Vector3 local);
+    bool TakesInput();
+    void BeginPress();
+    void Glide(float deltaTime);
+    void FadeBar(UIFillBar* bar, bool shown, float deltaTime);
+    // Half the view along an axis: even whole units.
+    static float HalfView(float size);
 };
 
 } // namespace Quenmoor
