@@ -220,8 +220,8 @@ void CenterScrollViewOnChild::SnapTo(Transform* target, Vector3 viewCentre)
         if (!scroller->get_allowsY())
             offset.y = 0.0f;
         offset.z = 0.0f;
-        if (SpringPanel* spring = SpringPanel::Launch(panel->get_gameObject(), t->get_localPosition() - offset,
-                                                      snapStrength))
+        if (SpringPanel* spring =
+                SpringPanel::Launch(panel->get_gameObject(), t->get_localPosition() - offset, snapStrength))
             spring->onFinished = onSettled;
     }
     else

@@ -294,8 +294,7 @@ void DragAndDropItem::OnItemDragRelease(GameObject* surface)
     }
     SetTouchable(true);
     Transform* own = itemTransform ? itemTransform.Get() : get_transform();
-    DragAndDropContainer* container =
-        Live(surface) ? UiKitUtil::FindInParents<DragAndDropContainer>(surface) : nullptr;
+    DragAndDropContainer* container = Live(surface) ? UiKitUtil::FindInParents<DragAndDropContainer>(surface) : nullptr;
     if (Live(container))
     {
         own->set_parent(container->dropParent ? container->dropParent.Get() : container->get_transform());

@@ -108,7 +108,8 @@ TEST_F(CenterTest, InactivePagesAreNeverChosenAndOnCenteredHearsEveryCentring)
 {
     CenterScrollViewOnChild* centre = Carousel(0);
     std::vector<api::GameObject*> heard;
-    centre->onCentered = CenterScrollViewOnChild::CenteredCallback::Create([&](api::GameObject* o) { heard.push_back(o); });
+    centre->onCentered =
+        CenterScrollViewOnChild::CenteredCallback::Create([&](api::GameObject* o) { heard.push_back(o); });
     pages[0]->SetActive(false);
     centre->SnapToNearest();
     EXPECT_EQ(centre->get_centeredObject(), pages[1]);

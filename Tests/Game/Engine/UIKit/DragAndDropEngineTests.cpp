@@ -40,8 +40,8 @@ using api::Vector2;
 using api::Vector3;
 using Quenmoor::DragAndDropItem;
 using Quenmoor::DragGate;
-using Quenmoor::UIGridLayout;
 using Quenmoor::UICamera;
+using Quenmoor::UIGridLayout;
 
 class DragAndDropTest : public dragengine::Suite
 {
