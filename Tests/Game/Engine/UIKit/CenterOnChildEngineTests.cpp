@@ -122,6 +122,22 @@ TEST_F(CenterTest, InactivePagesAreNeverChosenAndOnCenteredHearsEveryCentring)
     EXPECT_EQ(heard, (std::vector<api::GameObject*>{pages[1], nullptr}));
 }
 
+TEST_F(CenterTest, ItsDragEndHandlerJoinsTheScrollViewOnceHoweverOftenItSnaps)
+{
+    CenterScrollViewOnChild* centre = Carousel(0);
+    int centrings = 0;
+    centre->onCentered = CenterScrollViewOnChild::CenteredCallback::Create([&](api::GameObject*) { ++centrings; });
+    for (int i = 0; i < 3; ++i)
+        centre->SnapToNearest();
+    centrings = 0;
+    ASSERT_NE(scroller->onDragEnded, nullptr);
+    scroller->onDragEnded->Invoke();
+    EXPECT_EQ(centrings, 1);
+    centre->set_enabled(false);
+    scroller->onDragEnded->Invoke();
+    EXPECT_EQ(centrings, 1);
+}
+
 TEST_F(CenterTest, WithoutAPanelOnCenteredReceivesNone)
 {
     api::GameObject* bare = Make("Bare");
