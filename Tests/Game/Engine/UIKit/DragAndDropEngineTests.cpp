@@ -3,8 +3,10 @@
 // that takes dropped items into a second list and writes every drop it
 // hears into a journal.
 #include "Game/UIKit/Interaction/DragAndDropItem.h"
+#include "Game/UIKit/Interaction/DragScrollView.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Engine/UIKit/DragEngineSupport.h"
 
@@ -181,6 +183,48 @@ TEST_F(DragAndDropTest, MostlyVerticalPicksUpOnlyADragThatStartsMoreVerticalThan
     Frame();
     Swipe(Vector2(200, 600), Vector2(240, 640), 1, false);
     EXPECT_TRUE(first->get_isDragging());
+}
+
+TEST_F(DragAndDropTest, MostlyVerticalInASidewaysListScrollsTheListSidewaysAndPicksUpVertically)
+{
+    // A strip 400 wide at the screen's centre holding five items 150 apart.
+    api::GameObject* stripObject = Make("Strip", panelObject);
+    stripObject->set_layer(dragengine::kUiLayer);
+    auto* strip = stripObject->AddComponent<Quenmoor::UIPanel>();
+    strip->set_clipping(Quenmoor::UIPanel::ClipMode::SoftEdge);
+    strip->set_baseClipRegion(api::Vector4(0, 0, 400, 150));
+    stripObject->AddComponent<Quenmoor::UIScroller>();
+    api::GameObject* row = Make("Row", stripObject);
+    row->get_transform()->set_localPosition(Vector3(-150, 0, 0));
+    auto* grid = row->AddComponent<UIGridLayout>();
+    grid->cellSizeX = 150;
+    grid->order = Quenmoor::GridOrder::ByName;
+    std::vector<DragAndDropItem*> cells;
+    for (int i = 0; i < 5; ++i)
+    {
+        api::GameObject* cell = Touchable(("Cell" + std::to_string(i)).c_str(), 0, 0, 100, row, 3);
+        cell->AddComponent<Quenmoor::DragScrollView>();
+        cells.push_back(cell->AddComponent<DragAndDropItem>());
+        cells.back()->dragGate = DragGate::MostlyVertical;
+    }
+    Frame();
+    // Cell1 sits at screen (512, 384).
+    Swipe(Vector2(512, 384), Vector2(452, 394), 3);
+    EXPECT_FALSE(cells[1]->get_isDragging());
+    EXPECT_EQ(ParentOf(cells[1]), row->get_transform());
+    EXPECT_LT(stripObject->get_transform()->get_localPosition().x, -20.0f);
+    EXPECT_FLOAT_EQ(stripObject->get_transform()->get_localPosition().y, 0.0f);
+    Idle(240);
+    const float x = cells[1]->get_transform()->get_position().x;
+    const float screenX = x + dragengine::kScreenW * 0.5f;
+    Swipe(Vector2(screenX, 384), Vector2(screenX + 5, 484), 2, false);
+    EXPECT_TRUE(cells[1]->get_isDragging());
+    EXPECT_EQ(ParentOf(cells[1]), root->get_transform());
+    EXPECT_FALSE(cells[1]->GetComponent<Quenmoor::DragScrollView>()->get_enabled());
+    Step({At(1, 3, screenX + 5, 484)});
+    EXPECT_EQ(ParentOf(cells[1]), row->get_transform());
+    Frame();
+    EXPECT_TRUE(cells[1]->GetComponent<Quenmoor::DragScrollView>()->get_enabled());
 }
 
 TEST_F(DragAndDropTest, ASecondFingerNeitherMovesNorDropsAnItemTheOtherFingerCarries)
