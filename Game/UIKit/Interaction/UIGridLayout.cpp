@@ -247,8 +247,10 @@ void UIGridLayout::PlaceChildren(ChildList* list)
     for (int32_t i = 0; i < own->get_childCount(); ++i)
     {
         Transform* child = own->GetChild(i);
+        // Only a running spring still has somewhere to go; an arrived one
+        // (disabled) would take the shift and leave the child where it is.
         SpringPosition* sp = child->get_gameObject()->GetComponent<SpringPosition>();
-        if (Live(sp))
+        if (Live(sp) && sp->get_enabled())
         {
             sp->destination.x -= fx;
             sp->destination.y -= fy;

@@ -185,6 +185,22 @@ TEST_F(CenterTest, AClickCentresItsPageOnlyWhileTheCarouselIsEnabled)
     EXPECT_FLOAT_EQ(SpringTargetX(), -400.0f);
 }
 
+TEST_F(CenterTest, WithoutACarouselAClickSpringsTheClippingPanelOnlyAlongTheScrollViewsAxis)
+{
+    pages[1]->AddComponent<Quenmoor::CenterScrollViewOnClick>();
+    viewObject->get_transform()->set_localPosition(Vector3(0, 30, 0));
+    Frame();
+    scroller->MoveBy(Vector3(-150, 0, 0));
+    Idle(2);
+    Step({At(1, 0, 650, 414)});
+    Step({At(1, 3, 650, 414)});
+    auto* spring = viewObject->GetComponent<Quenmoor::SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_FLOAT_EQ(spring->target.x, -400.0f);
+    EXPECT_FLOAT_EQ(spring->target.y, 30.0f);
+    EXPECT_FLOAT_EQ(spring->strength, 6.0f);
+}
+
 TEST_F(CenterTest, ASnapperWithoutAScrollViewWarnsAndSwitchesItselfOff)
 {
     api::GameObject* lone = Make("Lone");

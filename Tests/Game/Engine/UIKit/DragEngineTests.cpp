@@ -86,6 +86,32 @@ TEST_F(DragTest, AfterReleaseTheTargetGlidesOnInTheDragDirectionAndComesToRestOn
     EXPECT_EQ(local.y, std::round(local.y));
 }
 
+TEST_F(DragTest, KeptInItsPanelATargetSpringsBackAfterAGlideAndSpringDragButIsHeldAtTheEdgeUnderHalt)
+{
+    // A clip region 400 wide at the screen's centre; the target's right
+    // edge may reach x = 200.
+    panel->set_clipping(Quenmoor::UIPanel::ClipMode::SoftEdge);
+    panel->set_baseClipRegion(api::Vector4(0, 0, 400, 400));
+    panel->set_softEdge(Vector2(0, 0));
+    for (ScrollReleaseMode mode : {ScrollReleaseMode::GlideAndSpring, ScrollReleaseMode::Halt})
+    {
+        DragObject* drag = Draggable(512, 384, mode);
+        drag->keepInPanel = true;
+        Swipe(Vector2(512, 384), Vector2(562, 384), 1, false);
+        Step({At(1, 1, 762, 384)});
+        const float during = drag->moveTarget->get_localPosition().x;
+        Step({At(1, 3, 762, 384)});
+        Idle(300);
+        EXPECT_FLOAT_EQ(drag->moveTarget->get_localPosition().x, 150.0f) << int(mode);
+        if (mode == ScrollReleaseMode::GlideAndSpring)
+            EXPECT_FLOAT_EQ(during, 200.0f);
+        else
+            EXPECT_FLOAT_EQ(during, 150.0f);
+        api::Object::DestroyNow(drag->get_gameObject());
+        Frame();
+    }
+}
+
 TEST_F(DragTest, AResizeHandleStopsAtTheMinimumAndGrowsAgainFromTheSameStart)
 {
     // A 300 x 300 widget and a handle on its bottom-right corner.
