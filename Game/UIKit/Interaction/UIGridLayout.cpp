@@ -100,9 +100,15 @@ void UIGridLayout::set_layoutNow(bool value)
     set_enabled(true);
 }
 
+// Alphabetical whatever the case, the lower-case form first between names
+// that differ only in case: the runtime's culture comparison is ordinal,
+// which would put every capital before every small letter.
 int32_t UIGridLayout::CompareByName(Transform* a, Transform* b)
 {
-    return System::String::Compare(a->get_name(), b->get_name(), System::StringComparison::CurrentCulture);
+    System::String* x = a->get_name();
+    System::String* y = b->get_name();
+    const int32_t folded = System::String::Compare(x, y, System::StringComparison::CurrentCultureIgnoreCase);
+    return folded != 0 ? folded : -System::String::Compare(x, y, System::StringComparison::CurrentCulture);
 }
 
 int32_t UIGridLayout::CompareByX(Transform* a, Transform* b)

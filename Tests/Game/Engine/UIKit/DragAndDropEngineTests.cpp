@@ -151,6 +151,18 @@ TEST_F(DragAndDropTest, HoldFirstIgnoresAQuickDragAndPicksUpAfterASecondStill)
     Step({At(1, 1, 600, 200)});
     Step({At(1, 3, 600, 200)});
     EXPECT_EQ(ParentOf(first), listB->get_transform());
+
+    // Long, uneven frames: the second counts in unscaled time.
+    DragAndDropItem* second = items[1];
+    second->dragGate = DragGate::HoldFirst;
+    Frame();
+    api::Time::set_timeScale(0.0f);
+    Step({At(2, 0, 200, 600)});
+    Step({At(2, 2, 200, 600)}, 0.45);
+    Step({At(2, 2, 200, 600)}, 0.45);
+    EXPECT_FALSE(second->get_isDragging());
+    Step({At(2, 2, 200, 600)}, 0.2);
+    EXPECT_TRUE(second->get_isDragging());
 }
 
 TEST_F(DragAndDropTest, AHeldPickUpReleasedWithoutMovingIsPutBack)

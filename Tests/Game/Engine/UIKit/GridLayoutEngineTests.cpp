@@ -152,21 +152,23 @@ TEST_F(GridTest, SnapToCellsRoundsEachChildToTheNearestCellHalvesToTheEvenMultip
 TEST_F(GridTest, TheOrderingsSortTheChildListAndTheLegacySwitchTurnsOnlyUnsortedIntoByName)
 {
     Child("b", 300, 10);
-    Child("c", -50, 30);
+    Child("C", -50, 30);
     Child("a", 100, -20);
-    EXPECT_EQ(Names(grid->GetChildList()), "b,c,a");
+    Child("A", 200, -30);
+    EXPECT_EQ(Names(grid->GetChildList()), "b,C,a,A");
+    // Alphabetical whatever the case.
     grid->order = GridOrder::ByName;
-    EXPECT_EQ(Names(grid->GetChildList()), "a,b,c");
+    EXPECT_EQ(Names(grid->GetChildList()), "a,A,b,C");
     grid->order = GridOrder::ByX;
-    EXPECT_EQ(Names(grid->GetChildList()), "c,a,b");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,a,A,b");
     grid->order = GridOrder::ByY;
-    EXPECT_EQ(Names(grid->GetChildList()), "c,b,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,b,a,A");
     // By callback, without one the overridable sort (which keeps the order).
     grid->order = GridOrder::ByCallback;
-    EXPECT_EQ(Names(grid->GetChildList()), "b,c,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "b,C,a,A");
     grid->customOrder = UIGridLayout::ChildComparison::Create([](api::Transform* l, api::Transform* r)
                                                               { return UIGridLayout::CompareByName(r, l); });
-    EXPECT_EQ(Names(grid->GetChildList()), "c,b,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,b,A,a");
 
     grid->order = GridOrder::ByX;
     grid->legacySorted = true;
