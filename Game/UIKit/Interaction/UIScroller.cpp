@@ -6,8 +6,8 @@
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
 #include "Game/UIKit/Internal/UIElement.h"
-#include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Internal/UiKitList.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -99,8 +99,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIScroller, "", "UIScroller", "Game")
 namespace Quenmoor
 {
 
-using OrvexEngine::Vector2;
 using OrvexEngine::Mathf;
+using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;
 using OrvexEngine::Vector4;
 
@@ -681,8 +681,7 @@ float UIScroller::HalfView(float size)
     return Mathf::Round(float(n) * 0.5f);
 }
 
-void UIScroller::RefreshBar(UIFillBar* bar, float before, float after, float contentSize, float viewSize,
-                            bool inverted)
+void UIScroller::RefreshBar(UIFillBar* bar, float before, float after, float contentSize, float viewSize, bool inverted)
 {
     // An empty axis gives no fraction.
     if (!Live(bar) || contentSize == 0.0f)

@@ -88,7 +88,8 @@ UITableLayout::TransformList* UITableLayout::GetChildList()
     for (int32_t i = 0; i < own->get_childCount(); ++i)
     {
         Transform* child = own->GetChild(i);
-        if (skipInactive && (!OrvexEngine::Object::op_Implicit(child) || !child->get_gameObject()->get_activeInHierarchy()))
+        if (skipInactive &&
+            (!OrvexEngine::Object::op_Implicit(child) || !child->get_gameObject()->get_activeInHierarchy()))
             continue;
         list->Add(child);
     }
@@ -216,8 +217,7 @@ void UITableLayout::LayOutCells(TransformList* children)
         Vector3 position = child->get_localPosition();
         position.x = xOff + b.extents.x - b.center.x - (Mathf::Lerp(0.0f, size.x - columnSize.x, pivot.x) - p.x);
         if (growth == TableGrowth::Downward)
-            position.y =
-                -yOff - b.extents.y - b.center.y + (Mathf::Lerp(size.y - rowSize.y, 0.0f, pivot.y) - p.y);
+            position.y = -yOff - b.extents.y - b.center.y + (Mathf::Lerp(size.y - rowSize.y, 0.0f, pivot.y) - p.y);
         else
             position.y = yOff + b.extents.y - b.center.y - (Mathf::Lerp(0.0f, size.y - rowSize.y, pivot.y) - p.y);
         child->set_localPosition(position);

@@ -160,14 +160,14 @@ void WrapContent::WrapNow()
     const float extent = spacing * float(n) * 0.5f;
     const float span = extent * 2.0f;
 
+    // The view's bottom-left and top-right corners in the list's space.
     System::Array<Vector3>* corners = ownerPanel->get_worldCornerPoints();
     Transform* own = ownTransform.Get();
-    Vector3 local[4];
-    for (int32_t i = 0; i < 4; ++i)
-        local[i] = own->InverseTransformPoint((*corners)[i]);
-    Vector3 centre = Vector3::Lerp(local[0], local[2], 0.5f);
-    const float low = Along(local[0], alongX) - spacing;
-    const float high = Along(local[2], alongX) + spacing;
+    Vector3 first = own->InverseTransformPoint((*corners)[0]);
+    Vector3 third = own->InverseTransformPoint((*corners)[2]);
+    Vector3 centre = Vector3::Lerp(first, third, 0.5f);
+    const float low = Along(first, alongX) - spacing;
+    const float high = Along(third, alongX) + spacing;
     const float clipAlong = alongX ? ownerPanel->get_clipScroll().x : ownerPanel->get_clipScroll().y;
     Vector3 ownPosition = own->get_localPosition();
     const float ownAlong = Along(ownPosition, alongX);
@@ -196,9 +196,12 @@ void WrapContent::WrapNow()
         if (cullFarItems)
         {
             const float seen = d + clipAlong - ownAlong;
-            // A held item stays, however far it went.
-            if (!UICamera::IsHeldDown(item->get_gameObject()))
-                UITools::SetActive(item->get_gameObject(), low < seen && seen < high, false);
+            const bool shown = low < seen && seen < high;
+            OrvexEngine::GameObject* object = item->get_gameObject();
+            // A held item stays, however far it went; one already in its
+            // state is left as it is.
+            if (object->get_activeSelf() != shown && !UICamera::IsHeldDown(object))
+                UITools::SetActive(object, shown, false);
         }
     }
     // The view may overscroll only while every item can still wrap.

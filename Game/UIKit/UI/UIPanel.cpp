@@ -1,7 +1,7 @@
 #include "Game/UIKit/UI/UIPanel.h"
 
-#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"

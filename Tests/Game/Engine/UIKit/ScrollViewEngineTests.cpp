@@ -268,9 +268,9 @@ TEST_F(ScrollViewTest, OldAxisScalesAndResetPointsAreConvertedOnce)
         Vector3 scale;
         ScrollAxisMode mode;
     };
-    for (const Case& c : {Case{Vector3(1, 0, 0), ScrollAxisMode::XOnly}, Case{Vector3(0, 1, 0), ScrollAxisMode::YOnly},
-                          Case{Vector3(1, 1, 0), ScrollAxisMode::XAndY},
-                          Case{Vector3(0.5f, 2, 0), ScrollAxisMode::Weighted}})
+    for (const Case& c :
+         {Case{Vector3(1, 0, 0), ScrollAxisMode::XOnly}, Case{Vector3(0, 1, 0), ScrollAxisMode::YOnly},
+          Case{Vector3(1, 1, 0), ScrollAxisMode::XAndY}, Case{Vector3(0.5f, 2, 0), ScrollAxisMode::Weighted}})
     {
         api::GameObject* object = Make("Old", root);
         object->AddComponent<UIPanel>();

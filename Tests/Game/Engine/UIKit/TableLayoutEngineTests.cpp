@@ -156,8 +156,9 @@ protected:
         auto* wrap = list->AddComponent<WrapContent>();
         wrap->itemSpacing = spacing;
         wrap->onInitItem = WrapContent::InitItemCallback::Create(
-            [this](api::GameObject* item, int32_t position, int32_t index)
-            { m_Inits.push_back({item->get_name()->ToUtf8(), position, index}); });
+            [this](api::GameObject* item, int32_t position, int32_t index) {
+                m_Inits.push_back({item->get_name()->ToUtf8(), position, index});
+            });
         return wrap;
     }
     std::vector<int32_t> Indices()

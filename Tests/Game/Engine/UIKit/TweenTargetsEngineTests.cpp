@@ -1,8 +1,8 @@
 // The thirteen tweens on real components: what Begin does at once, the end
 // rules of bars, volumes and lights, rounding of sizes, which values clamp,
 // anchored widgets, the table request, and targets destroyed mid-run.
-#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/Seams/UIKitParts.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Audio/Audio.h"
