@@ -25,6 +25,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CenterScrollViewOnChild, "", "CenterScrollViewOn
     ZELKOR_FIELD(onCentered, Public).NotSerialized();
     ZELKOR_FIELD(scroller, Private).NotSerialized();
     ZELKOR_FIELD(focusedObject, Private).NotSerialized();
+    ZELKOR_FIELD(dragEndHandler, Private).NotSerialized();
     ZELKOR_METHOD(SnapToNearest);
     ZELKOR_METHOD(OnValidate);
 }
@@ -121,8 +122,9 @@ void CenterScrollViewOnChild::SnapToNearest()
     // Once only: this runs every frame of a glide, and each added copy of
     // the handler would snap again on every drag end.
     using Handler = UIScroller::Notification;
-    Handler* handler = Handler::Bind<&CenterScrollViewOnChild::OnScrollerDragEnded>(this);
-    scroller->onDragEnded = Handler::Combine(Handler::Remove(scroller->onDragEnded, handler), handler);
+    if (!dragEndHandler)
+        dragEndHandler = Handler::Bind<&CenterScrollViewOnChild::OnScrollerDragEnded>(this);
+    scroller->onDragEnded = Handler::Combine(Handler::Remove(scroller->onDragEnded, dragEndHandler), dragEndHandler);
 
     UIPanel* panel = PanelOf(scroller.Get());
     Transform* own = get_transform();
@@ -220,8 +222,8 @@ void CenterScrollViewOnChild::SnapTo(Transform* target, Vector3 viewCentre)
         if (!scroller->get_allowsY())
             offset.y = 0.0f;
         offset.z = 0.0f;
-        if (SpringPanel* spring = SpringPanel::Launch(panel->get_gameObject(), t->get_localPosition() - offset,
-                                                      snapStrength))
+        if (SpringPanel* spring =
+                SpringPanel::Launch(panel->get_gameObject(), t->get_localPosition() - offset, snapStrength))
             spring->onFinished = onSettled;
     }
     else

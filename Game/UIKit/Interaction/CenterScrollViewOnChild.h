@@ -50,6 +50,8 @@ class CenterScrollViewOnChild : public OrvexEngine::ZelkorBehaviour
     CenteredCallback* onCentered;
     zelkor::EngineRef<UIScroller> scroller;
     zelkor::EngineRef<OrvexEngine::GameObject> focusedObject;
+    // Bound once: a snap runs every frame of a glide and allocates nothing.
+    System::Delegate<void()>* dragEndHandler;
 
 private:
     void OnScrollerDragEnded();

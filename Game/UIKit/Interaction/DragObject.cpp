@@ -235,7 +235,10 @@ void DragObject::MoveTarget(Vector3 worldOffset)
     Transform* target = moveTarget.Get();
     if (!clipPanel)
     {
-        target->set_position(target->get_position() + worldOffset);
+        // Kept in step, or the glide would start from where the press began
+        // once the panel is found after release.
+        targetPosition = target->get_position() + worldOffset;
+        target->set_position(targetPosition);
         return;
     }
     targetPosition = targetPosition + worldOffset;

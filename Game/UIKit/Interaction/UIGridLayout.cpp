@@ -100,9 +100,15 @@ void UIGridLayout::set_layoutNow(bool value)
     set_enabled(true);
 }
 
+// Alphabetical whatever the case, the lower-case form first between names
+// that differ only in case: the runtime's culture comparison is ordinal,
+// which would put every capital before every small letter.
 int32_t UIGridLayout::CompareByName(Transform* a, Transform* b)
 {
-    return System::String::Compare(a->get_name(), b->get_name(), System::StringComparison::CurrentCulture);
+    System::String* x = a->get_name();
+    System::String* y = b->get_name();
+    const int32_t folded = System::String::Compare(x, y, System::StringComparison::CurrentCultureIgnoreCase);
+    return folded != 0 ? folded : -System::String::Compare(x, y, System::StringComparison::CurrentCulture);
 }
 
 int32_t UIGridLayout::CompareByX(Transform* a, Transform* b)
@@ -247,8 +253,10 @@ void UIGridLayout::PlaceChildren(ChildList* list)
     for (int32_t i = 0; i < own->get_childCount(); ++i)
     {
         Transform* child = own->GetChild(i);
+        // Only a running spring still has somewhere to go; an arrived one
+        // (disabled) would take the shift and leave the child where it is.
         SpringPosition* sp = child->get_gameObject()->GetComponent<SpringPosition>();
-        if (Live(sp))
+        if (Live(sp) && sp->get_enabled())
         {
             sp->destination.x -= fx;
             sp->destination.y -= fy;

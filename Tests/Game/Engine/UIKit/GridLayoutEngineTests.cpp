@@ -106,6 +106,36 @@ TEST_F(GridTest, TheAlignPivotShiftsTheBlockOntoTheOrigin)
     EXPECT_AT(c[2], -200, 0);
 }
 
+TEST_F(GridTest, TheAlignShiftGoesToARunningSpringsDestinationAndAnArrivedSpringsChildMovesItself)
+{
+    std::vector<api::Transform*> c = Children(3);
+    auto* running = Quenmoor::SpringPosition::Begin(c[0]->get_gameObject(), Vector3(0, 0, 7), 15.0f);
+    auto* arrived = Quenmoor::SpringPosition::Begin(c[2]->get_gameObject(), Vector3(400, 0, 7), 15.0f);
+    arrived->set_enabled(false);
+    grid->alignPivot = PivotPoint::Center;
+    grid->LayOut();
+    EXPECT_FLOAT_EQ(running->destination.x, -200.0f);
+    EXPECT_AT(c[0], 0, 0);
+    EXPECT_AT(c[1], 0, 0);
+    EXPECT_AT(c[2], 200, 0);
+    EXPECT_FLOAT_EQ(arrived->destination.x, 400.0f);
+}
+
+TEST_F(GridTest, ConstrainToPanelPullsTheLaidOutBlockInsideTheClipRegion)
+{
+    auto* clip = gridObject->get_transform()->get_parent()->get_gameObject()->GetComponent<Quenmoor::UIPanel>();
+    clip->set_clipping(Quenmoor::UIPanel::ClipMode::SoftEdge);
+    clip->set_baseClipRegion(api::Vector4(0, 0, 400, 400));
+    clip->set_softEdge(api::Vector2(0, 0));
+    for (const char* name : {"W0", "W1"})
+        Child(name)->get_gameObject()->AddComponent<Quenmoor::UIElement>()->SetSize(100, 100);
+    grid->constrainToPanel = true;
+    Frame();
+    // The block spans -50..250 against a region reaching 200.
+    EXPECT_FLOAT_EQ(gridObject->get_transform()->get_localPosition().x, -50.0f);
+    EXPECT_FLOAT_EQ(gridObject->get_transform()->get_localPosition().y, 0.0f);
+}
+
 TEST_F(GridTest, SnapToCellsRoundsEachChildToTheNearestCellHalvesToTheEvenMultiple)
 {
     api::Transform* a = Child("A", 250, -310);
@@ -122,21 +152,23 @@ TEST_F(GridTest, SnapToCellsRoundsEachChildToTheNearestCellHalvesToTheEvenMultip
 TEST_F(GridTest, TheOrderingsSortTheChildListAndTheLegacySwitchTurnsOnlyUnsortedIntoByName)
 {
     Child("b", 300, 10);
-    Child("c", -50, 30);
+    Child("C", -50, 30);
     Child("a", 100, -20);
-    EXPECT_EQ(Names(grid->GetChildList()), "b,c,a");
+    Child("A", 200, -30);
+    EXPECT_EQ(Names(grid->GetChildList()), "b,C,a,A");
+    // Alphabetical whatever the case.
     grid->order = GridOrder::ByName;
-    EXPECT_EQ(Names(grid->GetChildList()), "a,b,c");
+    EXPECT_EQ(Names(grid->GetChildList()), "a,A,b,C");
     grid->order = GridOrder::ByX;
-    EXPECT_EQ(Names(grid->GetChildList()), "c,a,b");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,a,A,b");
     grid->order = GridOrder::ByY;
-    EXPECT_EQ(Names(grid->GetChildList()), "c,b,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,b,a,A");
     // By callback, without one the overridable sort (which keeps the order).
     grid->order = GridOrder::ByCallback;
-    EXPECT_EQ(Names(grid->GetChildList()), "b,c,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "b,C,a,A");
     grid->customOrder = UIGridLayout::ChildComparison::Create([](api::Transform* l, api::Transform* r)
                                                               { return UIGridLayout::CompareByName(r, l); });
-    EXPECT_EQ(Names(grid->GetChildList()), "c,b,a");
+    EXPECT_EQ(Names(grid->GetChildList()), "C,b,A,a");
 
     grid->order = GridOrder::ByX;
     grid->legacySorted = true;
