@@ -1,6 +1,6 @@
 #include "Game/UIKit/Interaction/TypewriterEffect.h"
 
-#include "Game/Seams/TypewriterNeeds.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/UIKit/UI/UILabel.h"
@@ -255,7 +255,8 @@ void TypewriterEffect::Show(String* text)
 
 void TypewriterEffect::SyncScroller()
 {
-    TypewriterNeedsSeam::SyncFromBars(followScroller.Get());
+    if (UIScroller* scroller = followScroller.Get(); Live(scroller))
+        scroller->SyncFromBars();
 }
 
 void TypewriterEffect::Done()

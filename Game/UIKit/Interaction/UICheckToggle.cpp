@@ -1,8 +1,8 @@
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 
 #include "Game/UIKit/Interaction/EventTrigger.h"
-#include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/LanguageSelection.h"
+#include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/TypewriterEffect.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPopupList.h"

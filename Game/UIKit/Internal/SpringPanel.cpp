@@ -1,6 +1,6 @@
 #include "Game/UIKit/Internal/SpringPanel.h"
 
-#include "Game/Seams/ScrollNeeds.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/UI/UIPanel.h"

@@ -1,7 +1,7 @@
 #include "Game/UIKit/Tween/SpringPosition.h"
 
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"

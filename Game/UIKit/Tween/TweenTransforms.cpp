@@ -1,6 +1,6 @@
 // Position, rotation, scale and whole-transform tweens.
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UiKitMath.h"
 #include "Game/UIKit/Tween/TweenSupport.h"

@@ -1,7 +1,7 @@
 // Widget size and bar value tweens.
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Tween/TweenSupport.h"
 #include "Game/UIKit/Tween/Tweens.h"

@@ -1,7 +1,7 @@
 #include "Game/UIKit/UI/UIPanel.h"
 
-#include "Game/Seams/UIPanelScrollSeams.h"
 #include "Game/Settings/Utilities/UiKitUtil.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
@@ -239,7 +239,8 @@ void UIPanel::set_baseClipRegion(Vector4 value)
     cullTime = cullTime == 0.0f ? 0.001f : OrvexEngine::Time::get_realtimeSinceStartup() + kCullDelay;
     clipRegion = value;
     matrixFrame = -1;
-    UIPanelScrollSeam::UpdatePosition(get_ownGameObject());
+    if (UIScroller* scroller = get_ownGameObject()->GetComponent<UIScroller>(); Live(scroller))
+        scroller->SyncFromBars();
     if (onClipMoved)
         onClipMoved->Invoke(this);
 }
@@ -632,7 +633,8 @@ void UIPanel::UpdatePanel()
     if (scrollUpdatePending)
     {
         scrollUpdatePending = false;
-        UIPanelScrollSeam::UpdateScrollBars(get_ownGameObject());
+        if (UIScroller* scroller = get_ownGameObject()->GetComponent<UIScroller>(); Live(scroller))
+            scroller->RefreshBars();
     }
 }
 

@@ -2,7 +2,6 @@
 // virtual clock with scaled and unscaled time apart: the clock and factor
 // of the base, its loops, finish lists and messages, the easing table, and
 // each tween's target, begin and end rules.
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Tween/Tweens.h"

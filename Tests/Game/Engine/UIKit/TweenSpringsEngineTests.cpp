@@ -1,7 +1,8 @@
 // Position springs, the value drivers, the spring panel and the kit's
 // clock over the real engine, frames stepped on the suite's virtual clock
 // with the time scale at 0, 0.5 and 2.
-#include "Game/Seams/ScrollNeeds.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/RealTimeClock.h"
 #include "Game/UIKit/Internal/SpringPanel.h"
@@ -105,19 +106,28 @@ TEST_F(SpringsTest, ARetargetedSpringKeepsItsFirstThresholdAndTheScaledClockStop
     EXPECT_GT(object->get_transform()->get_localPosition().x, held.x);
 }
 
-TEST_F(SpringsTest, ASpringDrivingAScrollViewRefreshesItsBarsEveryUpdateIncludingTheLast)
+TEST_F(SpringsTest, ASpringDrivingAScrollViewRefreshesItsBarsWithFreshBoundsUntilItArrives)
 {
     api::GameObject* view = Make("View");
+    auto* panel = view->AddComponent<Quenmoor::UIPanel>();
+    panel->set_baseClipRegion(api::Vector4(0, 0, 200, 200));
     auto* scroller = view->AddComponent<Quenmoor::UIScroller>();
+    auto* bar = Make("Bar")->AddComponent<Quenmoor::UIScrollerBar>();
+    scroller->horizontalBar = bar;
     api::GameObject* item = Make("Item", view);
+    item->AddComponent<UIAtlasSprite>()->SetSize(400, 100);
+    item->get_transform()->set_localPosition(api::Vector3(300, 0, 0));
+    scroller->get_contentBounds();
     auto* spring = item->AddComponent<SpringPosition>();
     spring->driveScrollView = true;
     spring->set_enabled(false);
-    SpringPosition::Begin(item, api::Vector3(0, 0, 0), 10.0f);
-    Step(1.0 / 60.0);
+    // Sprung to where its right edge meets the view's: the bar's far end,
+    // which the box cached before the move would not give.
+    SpringPosition::Begin(item, api::Vector3(-100, 0, 0), 10.0f);
+    for (int i = 0; i < 600 && spring->get_enabled(); ++i)
+        Step(1.0 / 60.0);
     EXPECT_FALSE(spring->get_enabled());
-    EXPECT_EQ(scroller->barRefreshes, 1);
-    EXPECT_TRUE(scroller->lastRecomputedBounds);
+    EXPECT_FLOAT_EQ(bar->get_value(), 1.0f);
 }
 
 TEST_F(SpringsTest, DriversCopyRoundedSizesAndAnEqualColourMarksNothing)
@@ -155,7 +165,16 @@ TEST_F(SpringsTest, ASpringPanelCloseToItsTargetArrivesInOneFrameShiftsTheClipBa
 {
     api::GameObject* object = Make("Scrolled");
     auto* panel = object->AddComponent<Quenmoor::UIPanel>();
+    panel->set_baseClipRegion(api::Vector4(0, 0, 200, 200));
     auto* scroller = object->AddComponent<Quenmoor::UIScroller>();
+    auto* bar = Make("Bar")->AddComponent<Quenmoor::UIScrollerBar>();
+    bar->set_value(0.0f);
+    scroller->horizontalBar = bar;
+    api::GameObject* content = Make("Content", object);
+    content->AddComponent<UIAtlasSprite>()->SetSize(400, 100);
+    content->get_transform()->set_localPosition(api::Vector3(100, 0, 0));
+    // The bar and the view start and settle first.
+    Step(1.0 / 60.0);
     panel->set_clipScroll(api::Vector2(1, 2));
     SpringPanel* spring = SpringPanel::Launch(object, api::Vector3(0.03f, 0.04f, 0), 10.0f);
     int finishes = 0;
@@ -174,8 +193,8 @@ TEST_F(SpringsTest, ASpringPanelCloseToItsTargetArrivesInOneFrameShiftsTheClipBa
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(seen, spring);
     EXPECT_EQ(SpringPanel::get_current(), nullptr);
-    EXPECT_EQ(scroller->barRefreshes, 1);
-    EXPECT_FALSE(scroller->lastRecomputedBounds);
+    // The view's bar follows the shifted clip: 0.97 of 200 units to scroll.
+    EXPECT_NEAR(bar->get_value(), 0.97f / 200.0f, 1e-4f);
     Step(1.0 / 60.0);
     EXPECT_EQ(finishes, 1);
 

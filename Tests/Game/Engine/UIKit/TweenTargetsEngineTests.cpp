@@ -1,8 +1,8 @@
 // The thirteen tweens on real components: what Begin does at once, the end
 // rules of bars, volumes and lights, rounding of sizes, which values clamp,
 // anchored widgets, the table request, and targets destroyed mid-run.
-#include "Game/Seams/ScrollNeeds.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -126,7 +126,7 @@ TEST_F(TweenTargetsTest, SizesRoundHalvesToEvenAndATableAboveIsAskedToLayOut)
     height->updateTable = true;
     height->Sample(0.5f, false);
     EXPECT_EQ(widget->get_height(), 100);
-    EXPECT_EQ(table->layoutRequests, 1);
+    EXPECT_TRUE(table->layoutPending);
     height->Sample(0.75f, false);
     EXPECT_EQ(widget->get_height(), 101);
 

@@ -7,9 +7,11 @@ usage: check_uikit_frames.py --player P --compiler C --fixture Tests/Fixtures/Co
 Compiles the fixture tree with the game's kit shader sources (the asset file
 assets/uikit.assets.json and the shader sources it names, read from the
 game's tree) with C into DIR/Data, then runs P on it with --frames 60
---capture --size 320x180 --renderer gles3 on the software rasteriser. Checks:
-  - exit status 0, the OpenGL ES 3 device, 60 frames, no clip variant missing;
-  - frames 1 and 60 equal D/frame-NNNN.png within 2/255 in every channel,
+--capture --size 320x180 --renderer gles3 on the software rasteriser, the
+fixture's replay file dragging its scroll list. Checks:
+  - exit status 0, the OpenGL ES 3 device, 200 frames, no clip variant missing;
+  - frames 1, 60, 134 (the list mid-glide) and 200 (at rest) equal
+    D/frame-NNNN.png within 2/255 in every channel,
     frame 1's corners exactly (ORVEX_UPDATE_GOLDEN=1 rewrites them; look at
     them before committing);
   - what the fixture draws, whatever the goldens: the texture widget shows its
@@ -19,7 +21,8 @@ game's tree) with C into DIR/Data, then runs P on it with --frames 60
     draws red glyphs, the shrunk label stays in its box smaller than a label
     of its font size, the bitmap font's labels draw their glyphs in their
     colour and outline colour, and the stretched backdrop spans 95% of the
-    frame's width.
+    frame's width; the scroll list draws nothing below its clip region and
+    moves between frame 1, the glide and the rest.
 """
 import argparse
 import os
@@ -32,8 +35,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Player"))
 import check_frames  # noqa: E402  (the PNG reader and the comparison)
 
-FRAMES = 60
-COMPARED = (1, 60)
+FRAMES = 200
+# The replay (files/replay.txt) drags the scroll list from frame 125 to 131:
+# mid-glide at 134, at rest by 200.
+SCROLL_FRAMES = (134, 200)
+COMPARED = (1, 60) + SCROLL_FRAMES
 WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 KIT_ASSETS = "assets/uikit.assets.json"
@@ -60,6 +66,11 @@ MIN_GLYPH_PIXELS = 40
 TOP_ROWS, SHRUNK_COLUMNS = 21, (180, 300)
 # The stretcher sizes the backdrop to 304 of the 320 columns: 8 to 311.
 BACKDROP_ROW, BACKDROP_EDGES = 75, (8, 311)
+# The scroll list's clip region: columns 293 to 316, rows 102 to 157 (the
+# backdrop above row 105); its rows are 20 wide in columns 295 to 314.
+SCROLL_BOX = (293, 102, 317, 158)
+SCROLL_ROW_COLUMNS = (295, 315)
+SCROLL_LIST_ROWS = (106, 158)
 
 failures = []
 
@@ -195,6 +206,21 @@ def check_content(folder):
               close(edges[3], CLEAR), f"{label}: the stretched backdrop does not span columns {left} to {right}: {edges}")
 
 
+def check_scroll_list(folder):
+    columns = {}
+    middle = sum(SCROLL_ROW_COLUMNS) // 2
+    for frame in (1,) + SCROLL_FRAMES:
+        _, _, rows = check_frames.read_png(os.path.join(folder, f"frame-{frame:04d}.png"))
+        columns[frame] = [tuple(rows[y][3 * middle:3 * middle + 3]) for y in range(HEIGHT)]
+    # The list runs on far below its clip region (above it lies the backdrop).
+    for frame, column in columns.items():
+        below = [y for y in range(SCROLL_BOX[3] + 1, HEIGHT) if not close(column[y], CLEAR)]
+        check(not below, f"frame {frame}: the scroll list draws below its clip region in column {middle}: rows {below}")
+    first, glide, rest = (columns[f][SCROLL_LIST_ROWS[0]:SCROLL_LIST_ROWS[1]] for f in (1,) + SCROLL_FRAMES)
+    check(first != glide and glide != rest,
+          f"the scroll list does not move between frames 1, {SCROLL_FRAMES[0]} and {SCROLL_FRAMES[1]}")
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     for name in ("--player", "--compiler", "--fixture", "--game-content", "--golden-dir", "--work"):
@@ -206,6 +232,7 @@ def main(argv):
     if assemble(args, source) and compile_tree(args, source, data) and play(args, data, frames):
         compare_goldens(args, frames)
         check_content(frames)
+        check_scroll_list(frames)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
