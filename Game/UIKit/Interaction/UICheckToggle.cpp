@@ -1,5 +1,6 @@
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 
+#include "Game/UIKit/Interaction/DragAndDropItem.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
 #include "Game/UIKit/Interaction/LanguageSelection.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
@@ -7,6 +8,7 @@
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/ActiveAnimation.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -103,6 +105,8 @@ void ResetInteractionStatics()
     PlayTween::ResetForTests();
     LanguageSelection::ResetForTests();
     TypewriterEffect::ResetForTests();
+    UIScroller::ResetForTests();
+    DragAndDropRoot::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;
