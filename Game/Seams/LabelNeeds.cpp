@@ -133,11 +133,6 @@ void LabelNeedsSeam::ClearCurrentChoice()
     S().localized = false;
 }
 
-bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)
-{
-    return false;
-}
-
 void LabelNeedsSeam::GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value)
 {
     if (!OrvexEngine::Object::op_Implicit(sprite))

@@ -2,9 +2,9 @@
 // Stand-ins for what labels and the line list read of controls that are not
 // built yet: the progress bar a change callback is running for (its value),
 // a scroll bar's bar size and change callbacks, the popup list whose
-// choice a label shows, and the input field and press button a localizer
-// fills. They keep what they are given; no input field is found. The bar
-// and button parts now answer from the real bars and buttons.
+// choice a label shows, and the press button a localizer fills. They keep
+// what they are given. The bar and button parts now answer from the real
+// bars and buttons.
 #include "Game/Seams/UIKitParts.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -40,10 +40,6 @@ public:
     static void SetCurrentChoice(System::String* value, bool localized);
     static void ClearCurrentChoice();
 
-    // An input field on the label's object or its nearest ancestor that
-    // shows this label takes the value as its default text: true when one
-    // did.
-    static bool GiveInputDefault(class UILabel* label, System::String* value);
     // A press button on the sprite's object or its nearest ancestor that
     // tweens the sprite's object takes the value as its normal sprite.
     static void GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value);
