@@ -230,7 +230,7 @@ protected:
     bool AppendFiltered(std::u16string& built, char16_t first, char16_t second, bool evenWhenDisabled);
     // The label's text while editing or showing the value: masked, with the
     // composition at the caret, scrolled to the caret on a one-line label.
-    System::String* ShownText(bool focused);
+    System::String* ShownText(bool focused, System::String* composition);
     void ScrollToCaret(System::String* shown, int32_t selPos);
     void DrawCaretAndSelection();
     UITextureWidget* EnsureOverlayWidget(zelkor::EngineRef<UITextureWidget>& slot, const char* name);

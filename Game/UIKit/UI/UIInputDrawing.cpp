@@ -39,6 +39,31 @@ PivotPoint PivotInColumn(PivotPoint pivot, int32_t column)
     return PivotPoint((int32_t(pivot) / 3) * 3 + column);
 }
 
+// The label's fit start of the text, measured over a tail of it when that
+// is enough: a glyph's width reads only the character before it (no symbols
+// or markup in this measurement), so a backward walk that stops two or more
+// characters into the tail gives the whole text's answer. The tail starts
+// a little longer than the last fit and doubles until it is enough, so
+// typing does not measure the whole text at every keystroke.
+int32_t FitStart(UILabel* label, String* text)
+{
+    static int32_t s_LastTail = 16;
+    const std::u16string_view units = InputText::View(text);
+    const int32_t length = int32_t(units.size());
+    int32_t result = -1;
+    for (int32_t take = s_LastTail + 8; take < length && result < 0; take *= 2)
+    {
+        const int32_t from = InputText::SnapToCharacter(units, length - take);
+        const int32_t local = label->FitStartIndex(text->Substring(from));
+        if (local >= 2)
+            result = from + local;
+    }
+    if (result < 0)
+        result = label->FitStartIndex(text);
+    s_LastTail = length - result;
+    return result;
+}
+
 } // namespace
 
 void UIInput::SetLabelPivot(PivotPoint pivot)
@@ -57,8 +82,8 @@ void UIInput::RefreshLabel()
     const bool focused = get_isSelected();
     String* full = get_value();
     // A composition belongs to the field being edited only.
-    const bool composing = focused && !String::IsNullOrEmpty(UICamera::CompositionText());
-    const bool empty = String::IsNullOrEmpty(full) && !composing;
+    String* composition = focused ? UICamera::CompositionText() : String::Empty();
+    const bool empty = String::IsNullOrEmpty(full) && String::IsNullOrEmpty(composition);
     label->set_color(empty && !focused ? placeholderColor : editingTextColor);
     String* shown;
     if (empty)
@@ -67,7 +92,7 @@ void UIInput::RefreshLabel()
         SetLabelPivot(labelPivot);
     }
     else
-        shown = ShownText(focused);
+        shown = ShownText(focused, composition);
     label->set_text(shown);
     if (focused && (!screenKeyboard || get_nativeInputHidden()))
         DrawCaretAndSelection();
@@ -75,37 +100,44 @@ void UIInput::RefreshLabel()
         HideEditingVisuals();
 }
 
-String* UIInput::ShownText(bool focused)
+String* UIInput::ShownText(bool focused, String* composition)
 {
     UILabel* label = textLabel.Get();
-    const std::u16string_view full = InputText::View(get_value());
-    std::u16string shown;
-    if (entryKind == EntryKind::Masked)
+    String* value = get_value();
+    const int32_t length = value->get_Length();
+    const bool masked = entryKind == EntryKind::Masked;
+    const int32_t selPos = focused ? std::clamp(get_caretIndex(), 0, length) : 0;
+    // The value itself when nothing is masked or composed.
+    String* text = value;
+    if (masked || !String::IsNullOrEmpty(composition))
     {
-        UIFont* font = label->get_bitmapFont();
-        BitmapFontData* data = Live(font) ? font->get_fontData() : nullptr;
-        const char16_t mask = data && data->GetGlyph(kAsterisk) ? kAsterisk : kMaskSubstitute;
-        shown.assign(full.size(), mask);
+        std::u16string shown;
+        if (masked)
+        {
+            UIFont* font = label->get_bitmapFont();
+            BitmapFontData* data = Live(font) ? font->get_fontData() : nullptr;
+            const char16_t mask = data && data->GetGlyph(kAsterisk) ? kAsterisk : kMaskSubstitute;
+            shown.assign(size_t(length), mask);
+        }
+        else
+            shown.assign(InputText::View(value));
+        shown.insert(size_t(selPos), InputText::View(composition));
+        text = String::FromUtf16(shown.data(), int32_t(shown.size()));
     }
-    else
-        shown.assign(full);
-    const int32_t selPos = focused ? std::clamp(get_caretIndex(), 0, int32_t(shown.size())) : 0;
-    if (focused)
-        shown.insert(size_t(selPos), InputText::View(UICamera::CompositionText()));
-    String* text = String::FromUtf16(shown.data(), int32_t(shown.size()));
     if (focused && label->get_overflowMethod() == LabelOverflow::Clamp && label->get_lineLimit() == 1)
     {
         ScrollToCaret(text, selPos);
         if (visibleStart != 0)
         {
             // Whole characters only leave the front.
-            const int32_t cut = std::min(int32_t(shown.size()), visibleStart);
-            const int32_t from =
-                cut < int32_t(shown.size()) && InputText::IsLowSurrogate(shown[size_t(cut)]) && cut > 0 &&
-                        InputText::IsHighSurrogate(shown[size_t(cut - 1)])
-                    ? cut + 1
-                    : cut;
-            text = String::FromUtf16(shown.data() + from, int32_t(shown.size()) - from);
+            const std::u16string_view units = InputText::View(text);
+            const int32_t size = int32_t(units.size());
+            const int32_t cut = std::min(size, visibleStart);
+            const int32_t from = cut < size && cut > 0 && InputText::IsLowSurrogate(units[size_t(cut)]) &&
+                                         InputText::IsHighSurrogate(units[size_t(cut - 1)])
+                                     ? cut + 1
+                                     : cut;
+            text = text->Substring(from);
         }
     }
     else
@@ -119,7 +151,7 @@ String* UIInput::ShownText(bool focused)
 void UIInput::ScrollToCaret(String* shown, int32_t selPos)
 {
     UILabel* label = textLabel.Get();
-    const int32_t offset = label->FitStartIndex(shown);
+    const int32_t offset = FitStart(label, shown);
     if (offset == 0)
     {
         visibleStart = 0;
@@ -137,7 +169,9 @@ void UIInput::ScrollToCaret(String* shown, int32_t selPos)
     }
     else
     {
-        const int32_t beforeCaret = label->FitStartIndex(shown->Substring(0, selPos));
+        // With the caret at the end the text before it is the whole text.
+        const int32_t beforeCaret =
+            selPos == shown->get_Length() ? offset : FitStart(label, shown->Substring(0, selPos));
         if (beforeCaret > visibleStart)
         {
             visibleStart = beforeCaret;
@@ -164,7 +198,8 @@ UITextureWidget* UIInput::EnsureOverlayWidget(zelkor::EngineRef<UITextureWidget>
     {
         widget->set_pivot(label->get_pivot());
         widget->MarkChanged();
-        widget->set_enabled(true);
+        if (!widget->get_enabled())
+            widget->set_enabled(true);
     }
     widget->set_mainTexture(blankTexture.Get());
     return widget;

@@ -30,20 +30,23 @@ bool IsLower(char16_t c)
 }
 
 // The built-in filters over the text so far.
+bool Holds(std::u16string_view text, char16_t c)
+{
+    return text.find(c) != std::u16string_view::npos;
+}
+
 char16_t FilterBuiltIn(CharacterFilter filter, std::u16string_view text, int32_t position, char16_t ch)
 {
-    const bool hasMinus = text.find(u'-') != std::u16string_view::npos;
     switch (filter)
     {
     case CharacterFilter::NoFilter:
         return ch;
     case CharacterFilter::IntegerOnly:
-        if (IsDigit(ch) || (ch == u'-' && position == 0 && !hasMinus))
+        if (IsDigit(ch) || (ch == u'-' && position == 0 && !Holds(text, u'-')))
             return ch;
         return 0;
     case CharacterFilter::DecimalOnly:
-        if (IsDigit(ch) || (ch == u'-' && position == 0 && !hasMinus) ||
-            (ch == u'.' && text.find(u'.') == std::u16string_view::npos))
+        if (IsDigit(ch) || (ch == u'-' && position == 0 && !Holds(text, u'-')) || (ch == u'.' && !Holds(text, u'.')))
             return ch;
         return 0;
     case CharacterFilter::LettersAndDigits:
@@ -65,9 +68,7 @@ char16_t FilterBuiltIn(CharacterFilter filter, std::u16string_view text, int32_t
         if (ch == u' ')
             return prev == u' ' || prev == u'\'' || next == u'\'' || next == u' ' ? 0 : ch;
         if (ch == u'\'')
-            return prev == u' ' || prev == u'\'' || next == u'\'' || text.find(u'\'') != std::u16string_view::npos
-                       ? 0
-                       : ch;
+            return prev == u' ' || prev == u'\'' || next == u'\'' || Holds(text, u'\'') ? 0 : ch;
         return 0;
     }
     }
@@ -201,8 +202,10 @@ void UIInput::InsertText(String* text)
     const int32_t to = InputText::SnapToCharacter(value, std::max(selectionAnchor, selectionCaret));
     std::u16string built(value.substr(0, size_t(std::min(from, length))));
     const std::u16string_view right = to < length ? value.substr(size_t(to)) : std::u16string_view();
-    const int32_t rightCount = InputText::CountCharacters(right);
-    int32_t builtCount = InputText::CountCharacters(built);
+    // Counted only against a limit.
+    const bool limited = maxCharacters > 0;
+    const int32_t rightCount = limited ? InputText::CountCharacters(right) : 0;
+    int32_t builtCount = limited ? InputText::CountCharacters(built) : 0;
     // A backspace right after the call's start takes the selection only; any
     // later one takes the character before it.
     bool selectionPending = from != to;
@@ -220,7 +223,7 @@ void UIInput::InsertText(String* text)
             selectionPending = false;
             continue;
         }
-        if (maxCharacters > 0 && builtCount + rightCount >= maxCharacters)
+        if (limited && builtCount + rightCount >= maxCharacters)
             break;
         char16_t second = 0;
         if (InputText::IsHighSurrogate(c) && i + 1 < typed.size() && InputText::IsLowSurrogate(typed[i + 1]))

@@ -6,6 +6,7 @@
 // value, the caret, the label's text and the callback journal.
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Game/Seams/KeyNavigationNeeds.h"
+#include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
 #include "Game/UIKit/UI/UICamera.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -373,6 +375,26 @@ TEST_F(InputFieldTest, AOneLineClampedLabelScrollsToKeepTheCaretInView)
     EXPECT_EQ(UIInput::visibleStart, 0);
     EXPECT_EQ(Utf8(LabelText(field)), "abcdefgh");
     EXPECT_EQ(field->textLabel->get_pivot(), start) << "the label's own pivot is restored";
+}
+
+TEST_F(InputFieldTest, TheScrolledWindowIsTheLabelsOwnFitOfTheWholeTextWithKerning)
+{
+    // Kerned pairs change the widths: the window must still be the one the
+    // label measures over the whole text.
+    for (auto [code, previous, amount] : {std::tuple{'b', 'a', -4}, {'c', 'b', 3}, {'a', 'c', -2}})
+    {
+        Quenmoor::BitmapGlyph* glyph = Font()->get_fontData()->GetGlyph(code, false);
+        glyph->kerning = System::Collections::Generic::List<int32_t>::New();
+        glyph->kerning->Add(previous);
+        glyph->kerning->Add(amount);
+    }
+    UIInput* field = Field(CharacterFilter::NoFilter, 0, 7);
+    Focus(field);
+    for (int i = 0; i < 90; ++i)
+    {
+        Type(std::u16string(1, char16_t(u'a' + i % 3)));
+        ASSERT_EQ(UIInput::visibleStart, field->textLabel->FitStartIndex(field->get_value())) << "after " << i + 1;
+    }
 }
 
 TEST_F(InputFieldTest, TheCaretAndSelectionAreDrawnWhileEditingAndHiddenAfter)
