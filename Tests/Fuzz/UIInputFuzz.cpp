@@ -179,7 +179,8 @@ void Run(const uint8_t* bytes, size_t size)
 std::vector<uint8_t> Seed(uint8_t filter, uint8_t limit, uint8_t flags)
 {
     std::vector<uint8_t> seed{filter, limit, flags};
-    auto units = [&seed](uint8_t op, std::u16string_view text) {
+    auto units = [&seed](uint8_t op, std::u16string_view text)
+    {
         seed.push_back(op);
         seed.push_back(uint8_t(text.size()));
         for (char16_t unit : text)

@@ -39,8 +39,8 @@ namespace
 {
 
 namespace api = OrvexEngine;
-using Quenmoor::UiKitList;
 using Quenmoor::UIInput;
+using Quenmoor::UiKitList;
 using Quenmoor::UILabel;
 using Quenmoor::UIText;
 

@@ -142,7 +142,8 @@ bool UIInput::AppendFiltered(std::u16string& built, char16_t first, char16_t sec
     // filters read it in place.
     String* sofar = characterValidator ? String::FromUtf16(built.data(), int32_t(built.size())) : nullptr;
     const int32_t position = int32_t(built.size());
-    auto check = [&](char16_t c) -> char16_t {
+    auto check = [&](char16_t c) -> char16_t
+    {
         if (characterValidator)
             return characterValidator->Invoke(sofar, position, c);
         return FilterBuiltIn(characterFilter, built, position, c);

@@ -125,12 +125,12 @@ protected:
         field->textLabel = label;
         field->characterFilter = filter;
         field->maxCharacters = maxCharacters;
-        EventDelegate::Add(field->changeCallbacks, EventDelegate::Callback::Create([this, field] {
-                               journal.push_back("change " + Utf8(field->get_value()));
-                           }));
-        EventDelegate::Add(field->submitCallbacks, EventDelegate::Callback::Create([this, field] {
-                               journal.push_back("submit " + Utf8(field->get_value()));
-                           }));
+        EventDelegate::Add(field->changeCallbacks,
+                           EventDelegate::Callback::Create(
+                               [this, field] { journal.push_back("change " + Utf8(field->get_value())); }));
+        EventDelegate::Add(field->submitCallbacks,
+                           EventDelegate::Callback::Create(
+                               [this, field] { journal.push_back("submit " + Utf8(field->get_value())); }));
         Frame();
         return field;
     }
@@ -182,10 +182,17 @@ TEST_F(InputFieldTest, TypedCharactersPassTheFieldsFilterAndLimit)
         // A pair beyond the basic plane is one character, never half kept.
         {CharacterFilter::NoFilter, 3, u"", -1, u"a" + std::u16string(kSmile) + u"b" + kSmile,
          u"a" + std::u16string(kSmile) + u"b"},
-        {CharacterFilter::NoFilter, 0, u"", -1, u"a\xD800" u"b\xDC00" u"c\xD83D", u"abc"},
+        {CharacterFilter::NoFilter, 0, u"", -1,
+         u"a\xD800"
+         u"b\xDC00"
+         u"c\xD83D",
+         u"abc"},
         {CharacterFilter::IntegerOnly, 0, u"", -1, u"1" + std::u16string(kSmile) + u"2", u"12"},
         // Control characters and the arrow keys' private codes never insert.
-        {CharacterFilter::NoFilter, 0, u"", -1, u"a\x01\xF700\xF703" u"b\xF704", u"ab\xF704"},
+        {CharacterFilter::NoFilter, 0, u"", -1,
+         u"a\x01\xF700\xF703"
+         u"b\xF704",
+         u"ab\xF704"},
     };
     for (const auto& row : rows)
     {
@@ -210,11 +217,13 @@ TEST_F(InputFieldTest, AValidatorTakesTheFiltersPlaceAndSeesTheTextSoFar)
 {
     UIInput* field = Field(CharacterFilter::IntegerOnly);
     std::vector<int32_t> positions;
-    field->characterValidator = Quenmoor::CharacterValidator::Create([&positions](String* text, int32_t at, char16_t c) {
-        positions.push_back(at);
-        EXPECT_EQ(text->get_Length(), at);
-        return c == u'x' ? char16_t(0) : char16_t(c == u'a' ? u'A' : c);
-    });
+    field->characterValidator = Quenmoor::CharacterValidator::Create(
+        [&positions](String* text, int32_t at, char16_t c)
+        {
+            positions.push_back(at);
+            EXPECT_EQ(text->get_Length(), at);
+            return c == u'x' ? char16_t(0) : char16_t(c == u'a' ? u'A' : c);
+        });
     Focus(field);
     Type(u"axb");
     EXPECT_EQ(Utf8(field->get_value()), "Ab");
@@ -301,12 +310,14 @@ TEST_F(InputFieldTest, AStoredPreferenceIsFilteredAndLimitedBeforeItIsShown)
 TEST_F(InputFieldTest, ReturnSubmitsAOneLineFieldAndBreaksTheLineOfAMultiLineOne)
 {
     std::vector<int32_t> down;
-    UICamera::keyDownQuery = UICamera::KeyStateQuery::Create([&down](int32_t key) {
-        for (int32_t d : down)
-            if (d == key)
-                return true;
-        return false;
-    });
+    UICamera::keyDownQuery = UICamera::KeyStateQuery::Create(
+        [&down](int32_t key)
+        {
+            for (int32_t d : down)
+                if (d == key)
+                    return true;
+            return false;
+        });
     UIInput* field = Field();
     int32_t activeKey = -1;
     EventDelegate::Add(field->submitCallbacks,
@@ -423,10 +434,12 @@ TEST_F(InputFieldTest, TheEventSystemKnowsAFieldIsSelectedAndCallbacksDoNotNest)
 {
     UIInput* field = Field();
     UIInput* other = Field();
-    EventDelegate::Add(field->changeCallbacks, EventDelegate::Callback::Create([field, other] {
-                           EXPECT_EQ(UIInput::get_current(), field);
-                           other->set_value(ZSTR("set inside"));
-                       }));
+    EventDelegate::Add(field->changeCallbacks, EventDelegate::Callback::Create(
+                                                   [field, other]
+                                                   {
+                                                       EXPECT_EQ(UIInput::get_current(), field);
+                                                       other->set_value(ZSTR("set inside"));
+                                                   }));
     UICamera::set_selection(field->get_gameObject());
     EXPECT_TRUE(UICamera::textInputFocused);
     EXPECT_EQ(UIInput::get_selection(), field);
