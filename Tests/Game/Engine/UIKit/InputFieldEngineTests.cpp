@@ -19,8 +19,11 @@
 #include "Platform/OS/Keyboard.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/Platform/iOS/Keyboard.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
@@ -428,6 +431,61 @@ TEST_F(InputFieldTest, TheCaretAndSelectionAreDrawnWhileEditingAndHiddenAfter)
     EXPECT_FALSE(field->get_caretTexture()->get_enabled());
     EXPECT_FALSE(field->blankTexture.IsAlive());
     EXPECT_EQ(field->get_caretIndex(), 3) << "an unfocused field reads the text length";
+}
+
+TEST_F(InputFieldTest, PressAndDragPlaceTheCaretAndTheSelectionUnderThePointer)
+{
+    // An orthographic camera looking at the label, its world units pixels.
+    const int32_t screenW = GetScreenManager().GetWidth();
+    const int32_t screenH = GetScreenManager().GetHeight();
+    SetCurrentRenderingSize(1024, 768);
+    auto* camera = Make("Camera")->AddComponent<api::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(384.0f);
+    camera->get_transform()->set_position(api::Vector3(0, 0, -50));
+    UIInput* field = Field();
+    field->set_value(ZSTR("abcdefghij"));
+    Focus(field);
+    UILabel* label = field->textLabel.Get();
+    auto* pointer = zelkor::New<Quenmoor::PointerState>();
+    UICamera::activeCamera = camera;
+    UICamera::activePointer = pointer;
+    UICamera::inputScheme = Quenmoor::InputScheme::TouchInput;
+    // The pointer over a point of the label's space, and the character the
+    // label itself finds there.
+    auto pointAt = [&](float x)
+    {
+        const api::Vector3 world = label->get_transform()->TransformPoint(api::Vector3(x, 0, 0));
+        const api::Vector3 screen = camera->WorldToScreenPoint(world);
+        pointer->position = api::Vector2(screen.x, screen.y);
+        return label->CharacterIndexAt(api::Vector2(x, 0), false);
+    };
+    bool shift = false;
+    UICamera::keyHeldQuery = UICamera::KeyStateQuery::Create(
+        [&shift](int32_t key) { return shift && (key == UIInput::kKeyLeftShift || key == UIInput::kKeyRightShift); });
+
+    const int32_t pressed = pointAt(-12);
+    field->OnTouchPressed(true);
+    EXPECT_EQ(field->get_selectionStartIndex(), pressed);
+    EXPECT_EQ(field->get_caretIndex(), pressed);
+    const int32_t dragged = pointAt(31);
+    ASSERT_GT(dragged, pressed);
+    field->OnDragged(api::Vector2(43, 0));
+    EXPECT_EQ(field->get_selectionStartIndex(), pressed) << "a drag moves only the caret";
+    EXPECT_EQ(field->get_caretIndex(), dragged);
+    shift = true;
+    const int32_t extended = pointAt(-41);
+    ASSERT_LT(extended, pressed);
+    field->OnTouchPressed(true);
+    EXPECT_EQ(field->get_selectionStartIndex(), pressed) << "shift keeps the anchor";
+    EXPECT_EQ(field->get_caretIndex(), extended);
+    UICamera::inputScheme = Quenmoor::InputScheme::ControllerInput;
+    pointAt(40);
+    field->OnTouchPressed(true);
+    EXPECT_EQ(field->get_caretIndex(), extended) << "a controller press places nothing";
+    UICamera::activePointer = nullptr;
+    UICamera::activeCamera = nullptr;
+    SetCurrentRenderingSize(screenW, screenH);
 }
 
 TEST_F(InputFieldTest, TheEventSystemKnowsAFieldIsSelectedAndCallbacksDoNotNest)
