@@ -352,6 +352,7 @@ TEST_F(InputFieldTest, ReturnSubmitsAOneLineFieldAndBreaksTheLineOfAMultiLineOne
 TEST_F(InputFieldTest, TheCompositionShowsAtTheCaretAndTheInputMethodIsPlacedAtTheLabel)
 {
     UIInput* field = Field();
+    UIInput* other = Field();
     field->set_value(ZSTR("ab"));
     field->selectAllOnFocus = false;
     Focus(field);
@@ -359,6 +360,8 @@ TEST_F(InputFieldTest, TheCompositionShowsAtTheCaretAndTheInputMethodIsPlacedAtT
     g_Composition = u"ka";
     Frame();
     EXPECT_EQ(Utf8(LabelText(field)), "abka");
+    other->RefreshLabel();
+    EXPECT_EQ(Utf8(LabelText(other)), "Name") << "another, empty field keeps its placeholder";
     EXPECT_EQ(field->get_caretIndex(), 4);
     EXPECT_EQ(journal.back(), "change ab") << "a composition change is a change";
     g_Composition.clear();
