@@ -101,11 +101,6 @@ float LabelNeedsSeam::BarSize(UIFillBar* bar)
     return at >= 0 ? (*S().sizes)[at] : 0.0f;
 }
 
-bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)
-{
-    return false;
-}
-
 void LabelNeedsSeam::GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value)
 {
     if (!OrvexEngine::Object::op_Implicit(sprite))

@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for what labels and the line list read of controls that are not
 // built yet: the progress bar a change callback is running for (its value),
-// a scroll bar's bar size and change callbacks, and the input field and
-// press button a localizer fills. They keep what they are given; no input
-// field is found. The bar and button parts now answer from the real bars
-// and buttons.
+// a scroll bar's bar size and change callbacks, and the press button a
+// localizer fills. They keep what they are given. The bar and button parts
+// now answer from the real bars and buttons.
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -49,10 +48,6 @@ public:
     static void SetBarSize(UIFillBar* bar, float size);
     static float BarSize(UIFillBar* bar);
 
-    // An input field on the label's object or its nearest ancestor that
-    // shows this label takes the value as its default text: true when one
-    // did.
-    static bool GiveInputDefault(class UILabel* label, System::String* value);
     // A press button on the sprite's object or its nearest ancestor that
     // tweens the sprite's object takes the value as its normal sprite.
     static void GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value);

@@ -3,10 +3,12 @@
 #include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIInput.h"
 #include "Game/UIKit/UI/UILabel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UILocalizer, "", "UILocalizer", "Game")
 {
@@ -32,6 +34,23 @@ bool Live(OrvexEngine::Object* object)
     return OrvexEngine::Object::op_Implicit(object);
 }
 
+// The input field on the label's object or its nearest ancestor that has
+// one, when that field shows this label, takes the text as its placeholder.
+bool GiveInputPlaceholder(UILabel* label, String* value)
+{
+    for (OrvexEngine::Transform* t = label->get_transform(); t; t = t->get_parent())
+    {
+        UIInput* input = t->GetComponent<UIInput>();
+        if (!Live(input))
+            continue;
+        if (input->textLabel.Get() != label)
+            return false;
+        input->set_placeholder(value);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void UILocalizer::set_value(String* value)
@@ -40,7 +59,7 @@ void UILocalizer::set_value(String* value)
         return;
     if (UILabel* label = GetComponent<UILabel>(); Live(label))
     {
-        if (!LabelNeedsSeam::GiveInputDefault(label, value))
+        if (!GiveInputPlaceholder(label, value))
             label->set_text(value);
         return;
     }
