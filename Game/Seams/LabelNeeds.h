@@ -1,14 +1,11 @@
 #pragma once
-// Stand-ins for what labels and the line list read of controls that are not
-// built yet: the progress bar a change callback is running for (its value),
-// a scroll bar's bar size and change callbacks, the popup list whose
-// choice a label shows, and the input field and press button a localizer
-// fills. They keep what they are given; no input field is found. The bar
-// and button parts now answer from the real bars and buttons.
+// Stand-ins for what labels and the localizer read of the popup list and
+// the input field until those land: the popup list whose choice a label
+// shows and the input field a localized label fills. They keep what they are given; no input
+// field is found.
 #include "Game/Seams/UIKitParts.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
-#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 namespace Quenmoor
@@ -17,21 +14,6 @@ namespace Quenmoor
 class LabelNeedsSeam final
 {
 public:
-    using BarChanged = System::Delegate<void()>;
-
-    // The bar whose change callbacks run now; none outside them.
-    static UIFillBar* CurrentBar();
-    static void SetCurrentBar(UIFillBar* bar);
-    // Adds to a bar's change callbacks.
-    static void WatchBar(UIFillBar* bar, BarChanged* callback);
-    // Sets a bar's value and runs its change callbacks with it current.
-    static void SetBarValue(UIFillBar* bar, float value);
-    // Whether a bar is a scroll bar (one with a bar size), and its size.
-    static void MarkScrollBar(UIFillBar* bar);
-    static bool IsScrollBar(UIFillBar* bar);
-    static void SetBarSize(UIFillBar* bar, float size);
-    static float BarSize(UIFillBar* bar);
-
     // The popup list whose change callbacks run now: its value and whether
     // it is localised.
     static bool HasCurrentChoiceList();
@@ -44,9 +26,6 @@ public:
     // shows this label takes the value as its default text: true when one
     // did.
     static bool GiveInputDefault(class UILabel* label, System::String* value);
-    // A press button on the sprite's object or its nearest ancestor that
-    // tweens the sprite's object takes the value as its normal sprite.
-    static void GiveButtonNormalSprite(UIAtlasSprite* sprite, System::String* value);
 
     static void ResetForTests();
 };

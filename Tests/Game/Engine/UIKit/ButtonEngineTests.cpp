@@ -3,12 +3,12 @@
 // without a collider, nested clicks and states out of range; then the
 // button effects: scale, offset and rotation goals, the message sender and
 // selection outside the controller scheme.
-#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UILocalizer.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -187,7 +187,7 @@ TEST_F(ButtonTest, ALocalizedSpriteBecomesTheRestSpriteOfTheButtonTintingItsObje
 {
     UIPressButton* button = Button("Localized");
     auto* sprite = button->GetComponent<UIAtlasSprite>();
-    Quenmoor::LabelNeedsSeam::GiveButtonNormalSprite(sprite, ZSTR("other"));
+    sprite->get_gameObject()->AddComponent<Quenmoor::UILocalizer>()->set_value(ZSTR("other"));
     EXPECT_EQ(button->get_restSpriteName()->ToUtf8(), "other");
     EXPECT_EQ(sprite->get_spriteName()->ToUtf8(), "other");
 }

@@ -129,13 +129,12 @@ TEST_F(LabelCompanionsTest, AScrollBarDrivesTheListAndItsBarSizeIsTheVisibleShar
     api::GameObject* object = Widget("List");
     auto* list = object->AddComponent<UILineList>();
     list->textLabel = FontLabel(Make("Text", object), 20, 100);
-    auto* bar = Make("Bar", object)->AddComponent<Quenmoor::UIFillBar>();
-    Quenmoor::LabelNeedsSeam::MarkScrollBar(bar);
+    auto* bar = Make("Bar", object)->AddComponent<Quenmoor::UIScrollerBar>();
     list->scrollBar = bar;
     Frame();
     for (int i = 0; i < 10; ++i)
         list->Add(String::New("p" + std::to_string(i)));
-    EXPECT_FLOAT_EQ(Quenmoor::LabelNeedsSeam::BarSize(bar), 0.5f) << "5 of 10 lines shown";
+    EXPECT_FLOAT_EQ(bar->get_spanFraction(), 0.5f) << "5 of 10 lines shown";
     list->set_scrollValue(1.0f);
     EXPECT_FLOAT_EQ(bar->get_value(), 1.0f);
     EXPECT_FLOAT_EQ(list->get_scrollValue(), 1.0f) << "the bar's change callback moved the list";

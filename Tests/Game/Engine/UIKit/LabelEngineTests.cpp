@@ -290,13 +290,20 @@ TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithout
     label->ShowCurrentChoice();
     EXPECT_EQ(label->get_text()->ToUtf8(), "kept");
 
+    // The bar is current while its change list runs.
     auto* bar = Make("Bar")->AddComponent<Quenmoor::UIFillBar>();
+    auto* shown = Quenmoor::EventDelegate::Add(
+        bar->onValueChanged, Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarValue(); }));
     bar->set_value(0.256f);
-    Quenmoor::LabelNeedsSeam::SetCurrentBar(bar);
-    label->ShowCurrentBarValue();
     EXPECT_EQ(label->get_text()->ToUtf8(), "0.26");
-    label->ShowCurrentBarPercent();
+    Quenmoor::EventDelegate::Remove(bar->onValueChanged, shown);
+    Quenmoor::EventDelegate::Add(bar->onValueChanged,
+                                 Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarPercent(); }));
+    bar->set_value(0.2561f);
     EXPECT_EQ(label->get_text()->ToUtf8(), "26%");
+    label->set_text(ZSTR("after"));
+    label->ShowCurrentBarValue();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "after") << "no bar is current outside its list";
 
     auto* english = Quenmoor::Localization::SingleTable::New();
     english->set_Item(ZSTR("choice.fast"), ZSTR("Fast"));
