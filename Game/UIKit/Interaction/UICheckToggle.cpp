@@ -2,6 +2,7 @@
 
 #include "Game/Seams/InteractionNeeds.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIElement.h"
@@ -94,6 +95,7 @@ void ResetInteractionStatics()
     UIFillBar::ResetForTests();
     EventTrigger::ResetForTests();
     UIPopupList::ResetForTests();
+    KeyNavigation::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;
