@@ -1,7 +1,8 @@
 #include "Game/UIKit/Interaction/KeyBinding.h"
 
-#include "Game/Seams/InputFieldNeeds.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIInput.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -85,7 +86,10 @@ bool EitherHeld(KeyCode right, KeyCode left)
 
 void KeyBinding::Start()
 {
-    onInputField = UIInputSelectionSeam::HoldsInputField(get_gameObject());
+    UIInput* input = GetComponent<UIInput>();
+    onInputField = OrvexEngine::Object::op_Implicit(input);
+    if (onInputField && input->submitCallbacks)
+        EventDelegate::Add(input->submitCallbacks, EventDelegate::Callback::Bind<&KeyBinding::HandleSubmit>(this));
 }
 
 void KeyBinding::HandleSubmit()

@@ -8,6 +8,7 @@
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIInput.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -343,6 +344,29 @@ TEST_F(KeyNavigationTest, SelectingBindingsSelectOnTheUpAfterTheirDown)
     KeyFrame(select, {0}, {});
     KeyFrame(select, {}, {0});
     EXPECT_EQ(Selected(), "none");
+}
+
+TEST_F(KeyNavigationTest, OnAnInputFieldTheKeyUpAfterASubmitDoesNotSelectTheFieldAgain)
+{
+    api::GameObject* object = Make("Field");
+    auto* input = object->AddComponent<Quenmoor::UIInput>();
+    if (!input->submitCallbacks)
+        input->submitCallbacks = Quenmoor::EventDelegate::EntryList::New();
+    auto* binding = object->AddComponent<KeyBinding>();
+    binding->boundKey = int32_t(KeyCode::Return);
+    binding->bindingAction = BindingAction::SelectObject;
+    binding->Start();
+
+    KeyFrame(binding, {int32_t(KeyCode::Return)}, {});
+    UICamera::activeKey = int32_t(KeyCode::Return);
+    Quenmoor::EventDelegate::Execute(input->submitCallbacks);
+    UICamera::activeKey = 0;
+    KeyFrame(binding, {}, {int32_t(KeyCode::Return)});
+    EXPECT_EQ(Selected(), "none") << "the up that ends a submit";
+
+    KeyFrame(binding, {int32_t(KeyCode::Return)}, {});
+    KeyFrame(binding, {}, {int32_t(KeyCode::Return)});
+    EXPECT_EQ(Selected(), "Field");
 }
 
 } // namespace
