@@ -117,6 +117,39 @@ TEST_F(ButtonTest, ARestColourSetWhileSwitchedOffIsStoredWithoutFadingAndShowsOn
     EXPECT_TRUE(tween->get_enabled());
 }
 
+TEST_F(ButtonTest, TheFadeRunsOnTheObjectsFirstGroupZeroColourTweenWhateverHappenedToTheLastOne)
+{
+    UIPressButton* button = Button("Faded");
+    api::GameObject* object = button->get_gameObject();
+    button->ApplyState(TintState::Hovered, false);
+    Quenmoor::TweenColor* first = ColourTween(button);
+    ASSERT_NE(first, nullptr);
+    button->ApplyState(TintState::Idle, false);
+    EXPECT_EQ(ColourTween(button), first);
+    EXPECT_EQ(object->GetComponents<Quenmoor::TweenColor>()->Length(), 1);
+
+    // Moved to another group, the tween is left alone and a group-0 one made.
+    first->group = 3;
+    button->ApplyState(TintState::Held, false);
+    System::Array<Quenmoor::TweenColor*>* all = object->GetComponents<Quenmoor::TweenColor>();
+    ASSERT_EQ(all->Length(), 2);
+    Quenmoor::TweenColor* second = (*all)[1];
+    EXPECT_EQ(second->to, button->heldTint);
+    EXPECT_NE(first->to, button->heldTint);
+
+    // Back in group 0 the first is the one found again, not the newer one.
+    first->group = 0;
+    button->ApplyState(TintState::Hovered, false);
+    EXPECT_EQ(first->to, button->hoverTint);
+    EXPECT_EQ(second->to, button->heldTint);
+
+    // Destroyed, the next first group-0 tween takes over.
+    api::Object::DestroyImmediateKeepAssets(first);
+    button->ApplyState(TintState::Idle, false);
+    EXPECT_EQ(second->to, button->get_restColor());
+    EXPECT_EQ(object->GetComponents<Quenmoor::TweenColor>()->Length(), 1);
+}
+
 TEST_F(ButtonTest, AnEmptyHeldSpriteKeepsTheHoverSpriteWhilePressedAndReleaseOffTheButtonShowsTheRestOne)
 {
     UIPressButton* button = Button("Swap");
