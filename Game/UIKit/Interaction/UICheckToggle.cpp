@@ -11,6 +11,7 @@
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
@@ -30,11 +31,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UICheckToggle, "", "UICheckToggle", "Game")
     ZELKOR_FIELD(allowNoneInGroup, Public);
     ZELKOR_FIELD(onValueChanged, Public);
     ZELKOR_FIELD(gate, Public).NotSerialized();
-    ZELKOR_FIELD(legacyMark, Private);
-    ZELKOR_FIELD(legacyMarkAnimation, Private);
-    ZELKOR_FIELD(legacyReceiver, Private);
-    ZELKOR_FIELD(legacyMessage, Private);
-    ZELKOR_FIELD(legacyStartsOn, Private);
+    ZELKOR_FIELD(legacyMark, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyMarkAnimation, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyReceiver, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyMessage, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyStartsOn, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(isOn, Public).NotSerialized();
     ZELKOR_FIELD(hasStarted, Private).NotSerialized();
     ZELKOR_METHOD(Start);
@@ -51,8 +52,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ToggledComponents, "", "ToggledComponents", "Gam
     b.Sealed();
     ZELKOR_FIELD(whenOn, Public);
     ZELKOR_FIELD(whenOff, Public);
-    ZELKOR_FIELD(legacyTarget, Private);
-    ZELKOR_FIELD(legacyInverse, Private);
+    ZELKOR_FIELD(legacyTarget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyInverse, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(FollowToggle);
 }
@@ -63,8 +64,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ToggledObjects, "", "ToggledObjects", "Game")
     b.Sealed();
     ZELKOR_FIELD(whenOn, Public);
     ZELKOR_FIELD(whenOff, Public);
-    ZELKOR_FIELD(legacyTarget, Private);
-    ZELKOR_FIELD(legacyInverse, Private);
+    ZELKOR_FIELD(legacyTarget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyInverse, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(FollowToggle);
 }

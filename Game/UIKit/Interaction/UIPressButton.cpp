@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Light.h"
@@ -66,8 +67,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
     ZELKOR_FIELD(onClick, Public);
     ZELKOR_FIELD(atlasSprite, Private).NotSerialized();
     ZELKOR_FIELD(sprite2D, Private).NotSerialized();
-    ZELKOR_FIELD(restSpriteNameValue, Private);
-    ZELKOR_FIELD(restSpriteAssetValue, Private);
+    ZELKOR_FIELD(restSpriteNameValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(restSpriteAssetValue, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(ownCollider, Private).NotSerialized();
     ZELKOR_METHOD(OnClicked);
 }
