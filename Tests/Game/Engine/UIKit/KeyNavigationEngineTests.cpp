@@ -7,6 +7,7 @@
 #include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIInput.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -143,6 +144,22 @@ TEST_F(KeyNavigationTest, TheNearestStopInTheDirectionWinsWithTiesToTheLaterStop
         Stop("Edge", 3000 + 100.0f * std::cos(a), 100.0f * std::sin(a));
         EXPECT_EQ(Name(origin->FindRight()), c.candidate ? "Edge" : "none") << c.degrees << " degrees off";
     }
+}
+
+TEST_F(KeyNavigationTest, AWidgetStopIsPlacedByItsCentreNotItsPosition)
+{
+    KeyNavigation* from = Stop("From", 0, 0);
+    // Pivoted on its left edge, 200 wide at (-80, 50): its centre (20, 50)
+    // lies above the start, its position far to the upper left.
+    KeyNavigation* wide = Stop("Wide", -80, 50);
+    auto* widget = wide->get_gameObject()->AddComponent<Quenmoor::UIAtlasSprite>();
+    widget->set_pivotNoShift(Quenmoor::PivotPoint::Left);
+    widget->set_width(200);
+    widget->set_height(20);
+    const api::Vector3 centre = KeyNavigation::ScreenCenterOf(wide->get_gameObject());
+    EXPECT_NEAR(centre.x, 20.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 50.0f, 1e-3f);
+    EXPECT_EQ(Name(from->FindUp()), "Wide");
 }
 
 TEST_F(KeyNavigationTest, AxisLimitsAndLinksDecideWhichDirectionsAreSearched)
