@@ -346,8 +346,9 @@ bool StartAndSettle()
 void Serve(int commands, int answers)
 {
     gamebench::ServePasses(commands, answers, &StartAndSettle,
-                           [](char command) -> void (*)()
-                           { return command == 'b' ? &ButtonFrames : command == 'c' ? &CanvasFrames : &PlainFrames; });
+                           [](char command) -> void (*)() {
+                               return command == 'b' ? &ButtonFrames : command == 'c' ? &CanvasFrames : &PlainFrames;
+                           });
 }
 
 const gamebench::EngineChild& EnsureChild()

@@ -11,12 +11,12 @@
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UICheckToggle, "", "UICheckToggle", "Game")
 {

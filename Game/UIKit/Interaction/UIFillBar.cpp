@@ -8,9 +8,9 @@
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Math/Mathf.h"

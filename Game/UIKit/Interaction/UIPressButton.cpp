@@ -8,10 +8,10 @@
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Light.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Sprite.h"

@@ -297,8 +297,8 @@ TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithout
     bar->set_value(0.256f);
     EXPECT_EQ(label->get_text()->ToUtf8(), "0.26");
     Quenmoor::EventDelegate::Remove(bar->onValueChanged, shown);
-    Quenmoor::EventDelegate::Add(bar->onValueChanged,
-                                 Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarPercent(); }));
+    Quenmoor::EventDelegate::Add(
+        bar->onValueChanged, Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarPercent(); }));
     bar->set_value(0.2561f);
     EXPECT_EQ(label->get_text()->ToUtf8(), "26%");
     label->set_text(ZSTR("after"));
