@@ -35,7 +35,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/InputFieldNeeds.h"
+#include "Game/Seams/KeyNavigationNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
@@ -77,6 +77,7 @@
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIInput.h"
 #include "Game/UIKit/UI/UIRootScaler.h"
 
 namespace Quenmoor
@@ -172,7 +173,8 @@ void ResetGameStatics()
     UICamera::ResetForTests();
     UITools::ResetSoundForTests();
     UIDebugOverlay::ResetForTests();
-    UIInputSelectionSeam::ResetForTests();
+    UIInput::ResetForTests();
+    KeyNavigationLinkSeam::ResetForTests();
 }
 
 } // namespace Quenmoor

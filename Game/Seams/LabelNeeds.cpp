@@ -50,11 +50,6 @@ void LabelNeedsSeam::ClearCurrentChoice()
     S().localized = false;
 }
 
-bool LabelNeedsSeam::GiveInputDefault(UILabel*, System::String*)
-{
-    return false;
-}
-
 void LabelNeedsSeam::ResetForTests()
 {
     S() = State();

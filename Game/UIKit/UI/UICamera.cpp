@@ -162,6 +162,14 @@ float EngineAxis(System::String* name)
 {
     return OrvexEngine::Input::GetAxis(name);
 }
+System::String* EngineTypedText()
+{
+    return OrvexEngine::Input::get_inputString();
+}
+System::String* EngineComposition()
+{
+    return OrvexEngine::Input::get_compositionString();
+}
 
 bool sharedReady = false;
 
@@ -219,6 +227,8 @@ UiKitList<PointerState*>* UICamera::activeTouches = nullptr;
 UiKitList<int32_t>* UICamera::touchIds = nullptr;
 UICamera::TouchCountQuery* UICamera::touchCountSource = nullptr;
 UICamera::TouchQuery* UICamera::touchSource = nullptr;
+UICamera::TextQuery* UICamera::typedTextSource = nullptr;
+UICamera::TextQuery* UICamera::compositionSource = nullptr;
 
 namespace
 {
@@ -255,6 +265,8 @@ void UICamera::EnsureShared()
     keyUpQuery = KeyStateQuery::Bind(&EngineKeyUp);
     keyHeldQuery = KeyStateQuery::Bind(&EngineKeyHeld);
     axisQuery = AxisQuery::Bind(&EngineAxis);
+    typedTextSource = TextQuery::Bind(&EngineTypedText);
+    compositionSource = TextQuery::Bind(&EngineComposition);
     tooltipsEnabled = true;
     inputScheme = InputScheme::ControllerInput;
     activePointerId = kNoPointer;
@@ -309,6 +321,20 @@ UiKitList<UICamera*>* UICamera::get_eventCameras()
 float UICamera::Now()
 {
     return OrvexEngine::Time::get_unscaledTime();
+}
+
+System::String* UICamera::TypedText()
+{
+    EnsureShared();
+    System::String* text = typedTextSource ? typedTextSource->Invoke() : nullptr;
+    return text ? text : System::String::Empty();
+}
+
+System::String* UICamera::CompositionText()
+{
+    EnsureShared();
+    System::String* text = compositionSource ? compositionSource->Invoke() : nullptr;
+    return text ? text : System::String::Empty();
 }
 
 void UICamera::Ctor()

@@ -114,6 +114,7 @@ class UICamera final : public OrvexEngine::ZelkorBehaviour
     using ObjectKeyCallback = System::Delegate<void(OrvexEngine::GameObject*, int32_t)>;
     using TouchCountQuery = System::Delegate<int32_t()>;
     using TouchQuery = System::Delegate<Touch(int32_t)>;
+    using TextQuery = System::Delegate<System::String*()>;
 
     static constexpr int32_t kNoPointer = -100;
     static constexpr int32_t kMaxSendDepth = 10;
@@ -184,6 +185,10 @@ class UICamera final : public OrvexEngine::ZelkorBehaviour
     static int32_t KeyDirection(int32_t up0, int32_t up1, int32_t down0, int32_t down1);
     static int32_t AxisDirection(System::String* axisName);
     static float Now();
+    // The frame's typed text and the input method's composition (never
+    // null), from the replaceable sources below.
+    static System::String* TypedText();
+    static System::String* CompositionText();
 
     static void ResetForTests();
 
@@ -272,6 +277,8 @@ class UICamera final : public OrvexEngine::ZelkorBehaviour
     static UiKitList<int32_t>* touchIds;
     static TouchCountQuery* touchCountSource;
     static TouchQuery* touchSource;
+    static TextQuery* typedTextSource;
+    static TextQuery* compositionSource;
 
 private:
     static void EnsureShared();

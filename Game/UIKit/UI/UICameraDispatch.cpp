@@ -1,8 +1,8 @@
 // The primary event camera's frame: touches, the mouse, the submit, arrow,
 // Tab and cancel keys and the axes become the kit's events, each delivered
 // to its static callback and then by name to the target.
-#include "Game/Seams/InputFieldNeeds.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UIInput.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -230,7 +230,7 @@ void UICamera::set_selection(GameObject* value)
                 activeCamera = cam->get_ownCamera();
             }
         }
-        textInputFocused = value->get_activeInHierarchy() && UIInputSelectionSeam::HoldsInputField(value);
+        textInputFocused = value->get_activeInHierarchy() && UIInput::HoldsInputField(value);
         if (onSelected)
             onSelected->Invoke(value, true);
         SendEvent(value, ZSTR("OnSelected"), Flag(true));

@@ -20,6 +20,8 @@
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector2.h"
 
+#include <string>
+
 namespace OrvexEngine
 {
 class GameObject;
@@ -150,6 +152,12 @@ class UIInput : public OrvexEngine::ZelkorBehaviour
     System::String* FilterText(System::String* s);
     char16_t FilterCharacter(System::String* text, int32_t position, char16_t ch);
 
+    // The engine's platform code, from a replaceable source (tests pick the
+    // keyboard or the typed-text road with it).
+    using PlatformQuery = System::Delegate<int32_t()>;
+    static PlatformQuery* platformSource;
+    static int32_t Platform();
+
     static void ResetForTests();
 
     // ---- settings ----
@@ -214,15 +222,15 @@ protected:
     int32_t CharacterUnderPointer();
     void RaiseChanged();
     void StoreValue(System::String* s);
-    // The character kept at this point of the text: the validator, else the
-    // filter; 0 drops it.
     // FilterText; a value from outside (the preferences) is filtered even
     // on a disabled field.
     System::String* FilterText(System::String* s, bool evenWhenDisabled);
-    char16_t Validate(System::String* text, int32_t position, char16_t ch, bool evenWhenDisabled);
+    // Appends one character (a unit, or a pair as first and second) when the
+    // validator, else the filter, keeps it; answers whether it did.
+    bool AppendFiltered(std::u16string& built, char16_t first, char16_t second, bool evenWhenDisabled);
     // The label's text while editing or showing the value: masked, with the
     // composition at the caret, scrolled to the caret on a one-line label.
-    System::String* ShownText(bool focused);
+    System::String* ShownText(bool focused, System::String* composition);
     void ScrollToCaret(System::String* shown, int32_t selPos);
     void DrawCaretAndSelection();
     UITextureWidget* EnsureOverlayWidget(zelkor::EngineRef<UITextureWidget>& slot, const char* name);

@@ -1,9 +1,9 @@
 #include "Game/UIKit/UI/UILocalizer.h"
 
-#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIInput.h"
 #include "Game/UIKit/UI/UILabel.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -52,6 +52,23 @@ void GiveButtonRestSprite(UIAtlasSprite* sprite, String* name)
     }
 }
 
+// The input field on the label's object or its nearest ancestor that has
+// one, when that field shows this label, takes the text as its placeholder.
+bool GiveInputPlaceholder(UILabel* label, String* value)
+{
+    for (OrvexEngine::Transform* t = label->get_transform(); t; t = t->get_parent())
+    {
+        UIInput* input = t->GetComponent<UIInput>();
+        if (!Live(input))
+            continue;
+        if (input->textLabel.Get() != label)
+            return false;
+        input->set_placeholder(value);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void UILocalizer::set_value(String* value)
@@ -60,7 +77,7 @@ void UILocalizer::set_value(String* value)
         return;
     if (UILabel* label = GetComponent<UILabel>(); Live(label))
     {
-        if (!LabelNeedsSeam::GiveInputDefault(label, value))
+        if (!GiveInputPlaceholder(label, value))
             label->set_text(value);
         return;
     }
