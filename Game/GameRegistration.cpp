@@ -35,7 +35,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/KeyNavigationNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
@@ -174,7 +173,6 @@ void ResetGameStatics()
     UITools::ResetSoundForTests();
     UIDebugOverlay::ResetForTests();
     UIInput::ResetForTests();
-    KeyNavigationLinkSeam::ResetForTests();
 }
 
 } // namespace Quenmoor

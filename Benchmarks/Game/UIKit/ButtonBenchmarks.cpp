@@ -3,9 +3,11 @@
 // a button, for 600 frames of 1/60 s (each frame the left button hears
 // OnHovered false and the entered one true, as the event system sends
 // them; the colour and scale tweens then step), beside the same colour
-// fades and scale writes driven in a plain loop (target: within 1.5x). The
-// engine runs on the track_pieces fixture in a child process, as the tween
-// benchmarks' does.
+// fades and scale writes driven in a plain loop (target: within 1.5x).
+// Reported beside them: 200 canvas buttons (OrvexEngine.UI.Button on a
+// canvas image) under the same sweep, their colour transitions run as the
+// engine runs coroutines. The engine runs on the track_pieces fixture in a
+// child process, as the tween benchmarks' does.
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/GameRegistration.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
@@ -14,14 +16,25 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
 
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/UI/Controls/Button.h"
+#include "ScriptingAPI/UI/Controls/CanvasImage.h"
+#include "ScriptingAPI/UI/EventSystem/EventRecords.h"
+#include "Tests/Common/UIObjects.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +73,8 @@ struct Rig
     std::vector<TweenScale*> sizes;
     std::vector<Quenmoor::UIAtlasSprite*> widgets;
     std::vector<api::Transform*> transforms;
+    std::vector<api::Button*> canvasButtons;
+    api::PointerEventRecord* pointer = nullptr;
 };
 
 // Held from a global: the collector scans globals, not the C++ heap.
@@ -198,6 +213,64 @@ void PlainFrames()
     }
 }
 
+// The canvas buttons under the same sweep: the left one hears the pointer
+// exit and the entered one the enter; the engine's coroutine step runs
+// their colour fades.
+void CanvasHover(int index, bool over)
+{
+    api::Button* button = g_Rig->canvasButtons[size_t(index)];
+    if (over)
+        button->HandlePointerEnter(g_Rig->pointer);
+    else
+        button->HandlePointerExit(g_Rig->pointer);
+}
+
+void StepCoroutines()
+{
+    if (DelayedCallManager* delayed = GetDelayedCallManager())
+        delayed->Update(kModeDynamicFrame);
+}
+
+void CanvasFrames()
+{
+    int over = -1;
+    for (int frame = 0; frame < kFrames; ++frame)
+    {
+        NextFrame();
+        const int now = frame / kFramesPerButton;
+        if (now != over)
+        {
+            if (over >= 0)
+                CanvasHover(over, false);
+            CanvasHover(now, true);
+            over = now;
+        }
+        StepCoroutines();
+    }
+    CanvasHover(over, false);
+    for (int settle = 0; settle < 30; ++settle)
+    {
+        NextFrame();
+        StepCoroutines();
+    }
+}
+
+void MakeCanvasButtons()
+{
+    ::GameObject* canvas = uiobjects::NewRect(nullptr, 800, 600);
+    AddComponentToGameObject(*canvas, Canvas::kClassID);
+    for (int i = 0; i < kButtons; ++i)
+    {
+        ::GameObject* cell = uiobjects::NewRect(canvas, 20, 20);
+        AddComponentToGameObject(*cell, CanvasRenderer::kClassID);
+        auto* image = uiobjects::AddScript<api::CanvasImage>(*cell);
+        auto* button = uiobjects::AddScript<api::Button>(*cell);
+        button->set_targetGraphic(image);
+        g_Rig->canvasButtons.push_back(button);
+    }
+    g_Rig->pointer = zelkor::New<api::PointerEventRecord>(nullptr);
+}
+
 bool StartRig()
 {
     namespace fs = std::filesystem;
@@ -224,6 +297,7 @@ bool StartRig()
         g_Rig->widgets.push_back(widget);
         g_Rig->transforms.push_back(object->get_transform());
     }
+    MakeCanvasButtons();
     PlayerLoop(false, true, nullptr);
     // One hover each makes the two tweens of every button.
     for (int i = 0; i < kButtons; ++i)
@@ -240,6 +314,22 @@ bool StartRig()
         g_Rig->colours.push_back(colour);
         g_Rig->sizes.push_back(size);
     }
+    // A canvas button fades when the pointer enters.
+    api::CanvasRenderer* renderer = g_Rig->canvasButtons[0]->get_targetGraphic()->get_attachedCanvasRenderer();
+    const api::Color rest = renderer->GetColor();
+    CanvasHover(0, true);
+    for (int settle = 0; settle < 30; ++settle)
+    {
+        NextFrame();
+        StepCoroutines();
+    }
+    const api::Color lit = renderer->GetColor();
+    CanvasHover(0, false);
+    if (lit.r == rest.r && lit.g == rest.g && lit.b == rest.b)
+    {
+        std::fprintf(stderr, "bench_game: a canvas button kept its colour under the pointer\n");
+        return false;
+    }
     return true;
 }
 
@@ -249,13 +339,16 @@ bool StartAndSettle()
         return false;
     ButtonFrames();
     PlainFrames();
+    CanvasFrames();
     return true;
 }
 
 void Serve(int commands, int answers)
 {
     gamebench::ServePasses(commands, answers, &StartAndSettle,
-                           [](char command) -> void (*)() { return command == 'b' ? &ButtonFrames : &PlainFrames; });
+                           [](char command) -> void (*)() {
+                               return command == 'b' ? &ButtonFrames : command == 'c' ? &CanvasFrames : &PlainFrames;
+                           });
 }
 
 const gamebench::EngineChild& EnsureChild()
@@ -275,5 +368,13 @@ void Buttons_PlainFadesAndScaleWritesFor600Frames(benchmark::State& state)
     gamebench::RunPassesInChild(state, EnsureChild(), 'p', "button");
 }
 BENCHMARK(Buttons_PlainFadesAndScaleWritesFor600Frames)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void Buttons_Canvas200ColourTransitionsUnderTheSameSweepFor600Frames(benchmark::State& state)
+{
+    gamebench::RunPassesInChild(state, EnsureChild(), 'c', "button");
+}
+BENCHMARK(Buttons_Canvas200ColourTransitionsUnderTheSameSweepFor600Frames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

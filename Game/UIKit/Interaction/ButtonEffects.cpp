@@ -31,6 +31,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ButtonScale, "", "ButtonScale", "Game")
     using Quenmoor::ButtonScale;
     b.Sealed();
     ZELKOR_FIELD(restValue, Private).NotSerialized();
+    ZELKOR_FIELD(scaleTween, Private).NotSerialized();
+    ZELKOR_FIELD(scaleTweenOn, Private).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ButtonOffset, "", "ButtonOffset", "Game")
@@ -191,7 +193,7 @@ void ButtonScale::TweenTo(Goal goal)
     const Vector3 to = goal == Goal::Hovered   ? Vector3::Scale(restValue, hoverValue)
                        : goal == Goal::Pressed ? Vector3::Scale(restValue, pressValue)
                                                : restValue;
-    Eased(TweenScale::Begin(effectTarget->get_gameObject(), fadeTime, to));
+    Eased(TweenScale::Begin(effectTarget->get_gameObject(), fadeTime, to, scaleTween, scaleTweenOn));
 }
 
 void ButtonScale::SnapToRest()

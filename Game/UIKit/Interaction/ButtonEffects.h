@@ -17,6 +17,8 @@ class Transform;
 namespace Quenmoor
 {
 
+class TweenScale;
+
 // The three transform effects share their handlers; each names its goal
 // and tween.
 class ButtonTransformEffect : public OrvexEngine::ZelkorBehaviour
@@ -59,6 +61,9 @@ class ButtonScale final : public ButtonTransformEffect
     void Ctor();
 
     OrvexEngine::Vector3 restValue;
+    // The scale's tween, so a hover change need not look it up again.
+    zelkor::EngineRef<TweenScale> scaleTween;
+    zelkor::EngineRef<OrvexEngine::GameObject> scaleTweenOn;
 
 protected:
     void CaptureRest() override;

@@ -2,6 +2,7 @@
 
 #include "Game/UIKit/Interaction/DragAndDropItem.h"
 #include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Interaction/LanguageSelection.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/TypewriterEffect.h"
@@ -21,6 +22,7 @@
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::UICheckToggle, "", "UICheckToggle", "Game")
 {
@@ -35,11 +37,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UICheckToggle, "", "UICheckToggle", "Game")
     ZELKOR_FIELD(allowNoneInGroup, Public);
     ZELKOR_FIELD(onValueChanged, Public);
     ZELKOR_FIELD(gate, Public).NotSerialized();
-    ZELKOR_FIELD(legacyMark, Private);
-    ZELKOR_FIELD(legacyMarkAnimation, Private);
-    ZELKOR_FIELD(legacyReceiver, Private);
-    ZELKOR_FIELD(legacyMessage, Private);
-    ZELKOR_FIELD(legacyStartsOn, Private);
+    ZELKOR_FIELD(legacyMark, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyMarkAnimation, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyReceiver, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyMessage, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyStartsOn, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(isOn, Public).NotSerialized();
     ZELKOR_FIELD(hasStarted, Private).NotSerialized();
     ZELKOR_METHOD(Start);
@@ -56,8 +58,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ToggledComponents, "", "ToggledComponents", "Gam
     b.Sealed();
     ZELKOR_FIELD(whenOn, Public);
     ZELKOR_FIELD(whenOff, Public);
-    ZELKOR_FIELD(legacyTarget, Private);
-    ZELKOR_FIELD(legacyInverse, Private);
+    ZELKOR_FIELD(legacyTarget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyInverse, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(FollowToggle);
 }
@@ -68,8 +70,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ToggledObjects, "", "ToggledObjects", "Game")
     b.Sealed();
     ZELKOR_FIELD(whenOn, Public);
     ZELKOR_FIELD(whenOff, Public);
-    ZELKOR_FIELD(legacyTarget, Private);
-    ZELKOR_FIELD(legacyInverse, Private);
+    ZELKOR_FIELD(legacyTarget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyInverse, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(FollowToggle);
 }
@@ -107,6 +109,7 @@ void ResetInteractionStatics()
     TypewriterEffect::ResetForTests();
     UIScroller::ResetForTests();
     DragAndDropRoot::ResetForTests();
+    KeyNavigation::ResetForTests();
 }
 
 UiKitList<UICheckToggle*>* UICheckToggle::s_AllToggles = nullptr;

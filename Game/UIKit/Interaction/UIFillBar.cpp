@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Math/Mathf.h"
@@ -39,10 +40,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
     using Quenmoor::UIFillBar;
     ZELKOR_FIELD(onReleased, Public).NotSerialized();
     ZELKOR_FIELD(knob, Public);
-    ZELKOR_FIELD(trackWidget, Private);
-    ZELKOR_FIELD(fillWidget, Private);
-    ZELKOR_FIELD(storedValue, Private);
-    ZELKOR_FIELD(storedFill, Private);
+    ZELKOR_FIELD(trackWidget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(fillWidget, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(storedValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(storedFill, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(ownTransform, Private).NotSerialized();
     ZELKOR_FIELD(needsRefresh, Private).NotSerialized();
     ZELKOR_FIELD(eventCamera, Private).NotSerialized();
@@ -59,10 +60,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIFillBar, "", "UIFillBar", "Game")
 ZELKOR_REGISTER_CLASS(Quenmoor::UISliderBar, "", "UISliderBar", "Game")
 {
     using Quenmoor::UISliderBar;
-    ZELKOR_FIELD(legacyFill, Private);
-    ZELKOR_FIELD(legacyValue, Private);
-    ZELKOR_FIELD(legacyAxis, Private);
-    ZELKOR_FIELD(legacyReversed, Private);
+    ZELKOR_FIELD(legacyFill, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyAxis, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyReversed, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_METHOD(OnKeyPressed);
 }
 
@@ -70,9 +71,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIScrollerBar, "", "UIScrollerBar", "Game")
 {
     using Quenmoor::UIScrollerBar;
     b.Sealed();
-    ZELKOR_FIELD(spanFraction, Private);
-    ZELKOR_FIELD(legacyScroll, Private);
-    ZELKOR_FIELD(legacyScrollAxis, Private);
+    ZELKOR_FIELD(spanFraction, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyScroll, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(legacyScrollAxis, Private).Attribute<OrvexEngine::SerializeField>();
 }
 
 namespace Quenmoor

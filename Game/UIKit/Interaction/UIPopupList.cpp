@@ -1,6 +1,6 @@
 #include "Game/UIKit/Interaction/UIPopupList.h"
 
-#include "Game/Seams/PopupListNeeds.h"
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UIEventRelay.h"
@@ -254,12 +254,14 @@ float UIPopupList::get_effectiveFontScale()
 
 bool UIPopupList::get_ownsKeyInput()
 {
-    return !PopupListNeedsSeam::KeyNavigationEnabled(get_gameObject());
+    KeyNavigation* navigation = get_gameObject()->GetComponent<KeyNavigation>();
+    return !Live(navigation) || !navigation->get_enabled();
 }
 
 void UIPopupList::set_ownsKeyInput(bool value)
 {
-    PopupListNeedsSeam::SetKeyNavigationEnabled(get_gameObject(), !value);
+    if (KeyNavigation* navigation = get_gameObject()->GetComponent<KeyNavigation>(); Live(navigation))
+        navigation->set_enabled(!value);
 }
 
 bool UIPopupList::get_isShowing()

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Light.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
@@ -38,6 +39,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButtonTint, "", "UIPressButtonTint", "Gam
     ZELKOR_FIELD(initialised, Private).NotSerialized();
     ZELKOR_FIELD(targetWidget, Private).NotSerialized();
     ZELKOR_FIELD(currentState, Private).NotSerialized();
+    ZELKOR_FIELD(fadeTween, Private).NotSerialized();
+    ZELKOR_FIELD(fadeTweenOn, Private).NotSerialized();
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(OnEnable);
     ZELKOR_METHOD(OnDisable);
@@ -64,8 +67,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::UIPressButton, "", "UIPressButton", "Game")
     ZELKOR_FIELD(onClick, Public);
     ZELKOR_FIELD(atlasSprite, Private).NotSerialized();
     ZELKOR_FIELD(sprite2D, Private).NotSerialized();
-    ZELKOR_FIELD(restSpriteNameValue, Private);
-    ZELKOR_FIELD(restSpriteAssetValue, Private);
+    ZELKOR_FIELD(restSpriteNameValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(restSpriteAssetValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(ownCollider, Private).NotSerialized();
     ZELKOR_METHOD(OnClicked);
 }
 
@@ -224,7 +228,7 @@ void UIPressButtonTint::FadeToStateColor(bool instant)
     default:
         return;
     }
-    TweenColor* tween = TweenColor::Begin(tintTarget.Get(), fadeTime, colour);
+    TweenColor* tween = TweenColor::Begin(tintTarget.Get(), fadeTime, colour, fadeTween, fadeTweenOn);
     if (instant && tween)
     {
         tween->set_value(tween->to);
@@ -332,12 +336,21 @@ void UIPressButton::Ctor()
     onClick = EventDelegate::EntryList::New();
 }
 
+OrvexEngine::Collider* UIPressButton::OwnCollider()
+{
+    // The first collider stays the first while it lives: components are
+    // only ever appended.
+    if (!ownCollider)
+        ownCollider = ColliderOf(get_gameObject());
+    return ownCollider ? ownCollider.Get() : nullptr;
+}
+
 bool UIPressButton::get_interactive()
 {
     if (!get_enabled())
         return false;
     GameObject* object = get_gameObject();
-    if (OrvexEngine::Collider* c = ColliderOf(object); c && c->get_enabled())
+    if (OrvexEngine::Collider* c = OwnCollider(); c && c->get_enabled())
         return true;
     OrvexEngine::Collider2D* c2 = Collider2DOf(object);
     return c2 && c2->get_enabled();
@@ -346,7 +359,7 @@ bool UIPressButton::get_interactive()
 void UIPressButton::set_interactive(bool value)
 {
     GameObject* object = get_gameObject();
-    OrvexEngine::Collider* c = ColliderOf(object);
+    OrvexEngine::Collider* c = OwnCollider();
     OrvexEngine::Collider2D* c2 = c ? nullptr : Collider2DOf(object);
     // Without a collider the getter is false whatever the behaviour does, so
     // comparing with it would never let the behaviour be switched off.

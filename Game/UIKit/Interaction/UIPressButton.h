@@ -12,6 +12,7 @@
 
 namespace OrvexEngine
 {
+class Collider;
 class GameObject;
 class Sprite;
 } // namespace OrvexEngine
@@ -19,6 +20,7 @@ class Sprite;
 namespace Quenmoor
 {
 
+class TweenColor;
 class UIAtlasSprite;
 class UIElement;
 class UISprite2D;
@@ -79,6 +81,9 @@ public:
     bool initialised;
     zelkor::EngineRef<UIElement> targetWidget;
     TintState currentState;
+    // The fade's tween, so a state change need not look it up again.
+    zelkor::EngineRef<TweenColor> fadeTween;
+    zelkor::EngineRef<OrvexEngine::GameObject> fadeTweenOn;
 };
 
 class UIPressButton : public UIPressButtonTint
@@ -123,8 +128,10 @@ public:
     zelkor::EngineRef<UISprite2D> sprite2D;
     System::String* restSpriteNameValue;
     zelkor::EngineRef<OrvexEngine::Sprite> restSpriteAssetValue;
+    zelkor::EngineRef<OrvexEngine::Collider> ownCollider;
 
 private:
+    OrvexEngine::Collider* OwnCollider();
     static UIPressButton* s_Current;
 };
 

@@ -228,6 +228,12 @@ TweenScale* TweenScale::Begin(GameObject* target, float duration, Vector3 scale)
     return tweensupport::BeginTowards<TweenScale>(target, duration, scale);
 }
 
+TweenScale* TweenScale::Begin(GameObject* target, float duration, Vector3 scale,
+                              zelkor::EngineRef<TweenScale>& remembered, zelkor::EngineRef<GameObject>& rememberedOn)
+{
+    return tweensupport::BeginTowardsRemembered(target, duration, scale, remembered, rememberedOn);
+}
+
 Vector3 TweenScale::get_value()
 {
     return get_cachedTransform()->get_localScale();

@@ -233,6 +233,12 @@ TweenColor* TweenColor::Begin(GameObject* target, float duration, Color colour)
     return tweensupport::BeginTowards<TweenColor>(target, duration, colour);
 }
 
+TweenColor* TweenColor::Begin(GameObject* target, float duration, Color colour,
+                              zelkor::EngineRef<TweenColor>& remembered, zelkor::EngineRef<GameObject>& rememberedOn)
+{
+    return tweensupport::BeginTowardsRemembered(target, duration, colour, remembered, rememberedOn);
+}
+
 Color TweenColor::get_value()
 {
     if (!FindTarget())

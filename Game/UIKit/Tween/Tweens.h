@@ -59,6 +59,10 @@ class TweenColor final : public UITweenBase
 
     void Ctor();
     static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour);
+    // The same through a tween the caller remembers between starts.
+    static TweenColor* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Color colour,
+                             zelkor::EngineRef<TweenColor>& remembered,
+                             zelkor::EngineRef<OrvexEngine::GameObject>& rememberedOn);
 
     OrvexEngine::Color get_value();
     void set_value(OrvexEngine::Color colour);
@@ -238,6 +242,9 @@ class TweenScale final : public UITweenBase
 
     void Ctor();
     static TweenScale* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 scale);
+    static TweenScale* Begin(OrvexEngine::GameObject* target, float duration, OrvexEngine::Vector3 scale,
+                             zelkor::EngineRef<TweenScale>& remembered,
+                             zelkor::EngineRef<OrvexEngine::GameObject>& rememberedOn);
 
     OrvexEngine::Transform* get_cachedTransform();
     OrvexEngine::Vector3 get_value();

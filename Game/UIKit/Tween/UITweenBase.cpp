@@ -234,7 +234,9 @@ void UITweenBase::Notify()
 {
     UITweenBase* before = s_Current.Get();
     s_Current = this;
-    if (finishedCallbacks)
+    // An empty list runs nothing and gains nothing while it runs: no fresh
+    // list is needed for it.
+    if (finishedCallbacks && finishedCallbacks->Count() > 0)
     {
         firingCallbacks = finishedCallbacks;
         finishedCallbacks = EntryList::New();

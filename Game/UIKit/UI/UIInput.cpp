@@ -1,6 +1,6 @@
 #include "Game/UIKit/UI/UIInput.h"
 
-#include "Game/Seams/KeyNavigationNeeds.h"
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Internal/TextFileReader.h"
 #include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UIInputText.h"
@@ -306,7 +306,8 @@ void UIInput::Start()
 {
     if (tabTarget)
     {
-        KeyNavigationLinkSeam::AddDownLink(get_gameObject(), tabTarget.Get());
+        if (!Live(get_gameObject()->GetComponent<KeyNavigation>()))
+            get_gameObject()->AddComponent<KeyNavigation>()->downTarget = tabTarget.Get();
         tabTarget = nullptr;
     }
     if (loadSavedValue && !String::IsNullOrEmpty(preferenceKey))

@@ -1,6 +1,6 @@
 #include "Game/UIKit/UI/UILabel.h"
 
-#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -1210,7 +1210,7 @@ void UILabel::AdoptLegacyScale()
 
 void UILabel::ShowCurrentBarValue()
 {
-    UIFillBar* bar = LabelNeedsSeam::CurrentBar();
+    UIFillBar* bar = UIFillBar::get_current();
     if (!Live(bar))
         return;
     set_text(String::Format(ZSTR("{0:F2}"), bar->get_value()));
@@ -1218,7 +1218,7 @@ void UILabel::ShowCurrentBarValue()
 
 void UILabel::ShowCurrentBarPercent()
 {
-    UIFillBar* bar = LabelNeedsSeam::CurrentBar();
+    UIFillBar* bar = UIFillBar::get_current();
     if (!Live(bar))
         return;
     set_text(String::Concat(Mathf::RoundToInt(bar->get_value() * 100.0f), "%"));

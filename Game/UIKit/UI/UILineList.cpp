@@ -1,6 +1,7 @@
 #include "Game/UIKit/UI/UILineList.h"
 
-#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/TextLayout.h"
 #include "Game/UIKit/UI/UILabel.h"
 
@@ -87,7 +88,8 @@ void UILineList::set_scrollValue(float value)
     UIFillBar* bar = scrollBar.Get();
     if (Live(bar))
     {
-        LabelNeedsSeam::SetBarValue(bar, value);
+        // The bar's change list moves the list.
+        bar->set_value(value);
         return;
     }
     scroll = value;
@@ -155,7 +157,7 @@ void UILineList::OnDrag(OrvexEngine::Vector2 delta)
 
 void UILineList::OnScrollBar()
 {
-    UIFillBar* bar = LabelNeedsSeam::CurrentBar();
+    UIFillBar* bar = UIFillBar::get_current();
     if (!Live(bar))
         return;
     scroll = bar->get_value();
@@ -184,8 +186,8 @@ void UILineList::Rebuild()
     UIText::currentBitmapFont = nullptr;
     UIText::currentDynamicFont = nullptr;
     UIFillBar* bar = scrollBar.Get();
-    if (Live(bar) && LabelNeedsSeam::IsScrollBar(bar))
-        LabelNeedsSeam::SetBarSize(bar, totalLines == 0 ? 1.0f : 1.0f - float(get_scrollHeight()) / float(totalLines));
+    if (auto* scroller = dynamic_cast<UIScrollerBar*>(bar); Live(scroller))
+        scroller->set_spanFraction(totalLines == 0 ? 1.0f : 1.0f - float(get_scrollHeight()) / float(totalLines));
     UpdateVisibleText();
 }
 
@@ -230,7 +232,7 @@ void UILineList::Start()
         textLabel = get_gameObject()->GetComponentInChildren<UILabel>();
     UIFillBar* bar = scrollBar.Get();
     if (Live(bar))
-        LabelNeedsSeam::WatchBar(bar, LabelNeedsSeam::BarChanged::Bind<&UILineList::OnScrollBar>(this));
+        EventDelegate::Add(bar->onValueChanged, EventDelegate::Callback::Bind<&UILineList::OnScrollBar>(this));
     UILabel* label = textLabel.Get();
     if (!Live(label))
         return;

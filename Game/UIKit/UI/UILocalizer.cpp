@@ -1,6 +1,6 @@
 #include "Game/UIKit/UI/UILocalizer.h"
 
-#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIInput.h"
@@ -34,6 +34,24 @@ bool Live(OrvexEngine::Object* object)
     return OrvexEngine::Object::op_Implicit(object);
 }
 
+// The press button on the sprite's object or its nearest ancestor that
+// tints the sprite's object takes the name as its rest sprite, so hovering
+// and leaving do not bring the old language's sprite back.
+void GiveButtonRestSprite(UIAtlasSprite* sprite, String* name)
+{
+    OrvexEngine::GameObject* own = sprite->get_gameObject();
+    for (OrvexEngine::Transform* t = own->get_transform(); t; t = t->get_parent())
+    {
+        auto* button = t->GetComponent<UIPressButton>();
+        if (!Live(button))
+            continue;
+        OrvexEngine::GameObject* target = button->tintTarget.Get();
+        if (target == own || (!target && t->get_gameObject() == own))
+            button->set_restSpriteName(name);
+        return;
+    }
+}
+
 // The input field on the label's object or its nearest ancestor that has
 // one, when that field shows this label, takes the text as its placeholder.
 bool GiveInputPlaceholder(UILabel* label, String* value)
@@ -65,7 +83,7 @@ void UILocalizer::set_value(String* value)
     }
     if (UIAtlasSprite* sprite = GetComponent<UIAtlasSprite>(); Live(sprite))
     {
-        LabelNeedsSeam::GiveButtonNormalSprite(sprite, value);
+        GiveButtonRestSprite(sprite, value);
         sprite->set_spriteName(value);
         sprite->AlignToPixels();
     }

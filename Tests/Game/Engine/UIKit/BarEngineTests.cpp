@@ -2,10 +2,10 @@
 // and when they fire, clamping and non-numbers, the fill region and the
 // hidden fill, the scroll handle's span, key steps, nested change lists
 // and a pointer mapped through a collapsed widget.
-#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UILineList.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -178,14 +178,17 @@ TEST_F(BarTest, ALabelShowsTheBarWhoseChangeListRunsAndALineListFollowsAScrollBa
     bar->set_value(0.25f);
     EXPECT_EQ(label->get_text()->ToUtf8(), "0.25");
 
+    // A line list sizes its scroll bar's handle to the visible share and
+    // follows the handle through the bar's change list.
     auto* scroller = MakeBar<UIScrollerBar>("Scroller");
-    EXPECT_TRUE(Quenmoor::LabelNeedsSeam::IsScrollBar(scroller));
-    Quenmoor::LabelNeedsSeam::SetBarSize(scroller, 0.5f);
-    EXPECT_FLOAT_EQ(scroller->get_spanFraction(), 0.5f);
+    auto* list = scroller->get_gameObject()->AddComponent<Quenmoor::UILineList>();
+    list->scrollBar = scroller;
+    list->Start();
     int heard = 0;
-    Quenmoor::LabelNeedsSeam::WatchBar(scroller, Quenmoor::LabelNeedsSeam::BarChanged::Create([&heard] { ++heard; }));
-    Quenmoor::LabelNeedsSeam::SetBarValue(scroller, 0.5f);
+    EventDelegate::Add(scroller->onValueChanged, EventDelegate::Callback::Create([&heard] { ++heard; }));
+    scroller->set_value(0.5f);
     EXPECT_EQ(heard, 1);
+    EXPECT_FLOAT_EQ(list->get_scrollValue(), 0.5f);
 }
 
 } // namespace

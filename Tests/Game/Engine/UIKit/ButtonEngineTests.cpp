@@ -3,12 +3,12 @@
 // without a collider, nested clicks and states out of range; then the
 // button effects: scale, offset and rotation goals, the message sender and
 // selection outside the controller scheme.
-#include "Game/Seams/LabelNeeds.h"
 #include "Game/UIKit/Interaction/ButtonEffects.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
+#include "Game/UIKit/UI/UILocalizer.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
@@ -117,6 +117,39 @@ TEST_F(ButtonTest, ARestColourSetWhileSwitchedOffIsStoredWithoutFadingAndShowsOn
     EXPECT_TRUE(tween->get_enabled());
 }
 
+TEST_F(ButtonTest, TheFadeRunsOnTheObjectsFirstGroupZeroColourTweenWhateverHappenedToTheLastOne)
+{
+    UIPressButton* button = Button("Faded");
+    api::GameObject* object = button->get_gameObject();
+    button->ApplyState(TintState::Hovered, false);
+    Quenmoor::TweenColor* first = ColourTween(button);
+    ASSERT_NE(first, nullptr);
+    button->ApplyState(TintState::Idle, false);
+    EXPECT_EQ(ColourTween(button), first);
+    EXPECT_EQ(object->GetComponents<Quenmoor::TweenColor>()->Length(), 1);
+
+    // Moved to another group, the tween is left alone and a group-0 one made.
+    first->group = 3;
+    button->ApplyState(TintState::Held, false);
+    System::Array<Quenmoor::TweenColor*>* all = object->GetComponents<Quenmoor::TweenColor>();
+    ASSERT_EQ(all->Length(), 2);
+    Quenmoor::TweenColor* second = (*all)[1];
+    EXPECT_EQ(second->to, button->heldTint);
+    EXPECT_NE(first->to, button->heldTint);
+
+    // Back in group 0 the first is the one found again, not the newer one.
+    first->group = 0;
+    button->ApplyState(TintState::Hovered, false);
+    EXPECT_EQ(first->to, button->hoverTint);
+    EXPECT_EQ(second->to, button->heldTint);
+
+    // Destroyed, the next first group-0 tween takes over.
+    api::Object::DestroyImmediateKeepAssets(first);
+    button->ApplyState(TintState::Idle, false);
+    EXPECT_EQ(second->to, button->get_restColor());
+    EXPECT_EQ(object->GetComponents<Quenmoor::TweenColor>()->Length(), 1);
+}
+
 TEST_F(ButtonTest, AnEmptyHeldSpriteKeepsTheHoverSpriteWhilePressedAndReleaseOffTheButtonShowsTheRestOne)
 {
     UIPressButton* button = Button("Swap");
@@ -187,7 +220,7 @@ TEST_F(ButtonTest, ALocalizedSpriteBecomesTheRestSpriteOfTheButtonTintingItsObje
 {
     UIPressButton* button = Button("Localized");
     auto* sprite = button->GetComponent<UIAtlasSprite>();
-    Quenmoor::LabelNeedsSeam::GiveButtonNormalSprite(sprite, ZSTR("other"));
+    sprite->get_gameObject()->AddComponent<Quenmoor::UILocalizer>()->set_value(ZSTR("other"));
     EXPECT_EQ(button->get_restSpriteName()->ToUtf8(), "other");
     EXPECT_EQ(sprite->get_spriteName()->ToUtf8(), "other");
 }

@@ -5,7 +5,7 @@
 // the shell's, driven through the OS keyboard's controls. Tests read the
 // value, the caret, the label's text and the callback journal.
 #include "Classes/UI/KeyboardDelegate.h"
-#include "Game/Seams/KeyNavigationNeeds.h"
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Internal/BitmapFont.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/WidgetGeometry.h"
@@ -535,10 +535,19 @@ TEST_F(InputFieldTest, ALegacyTabTargetMovesToTheNavigationStop)
     api::GameObject* object = Widget("Field");
     auto* field = object->AddComponent<UIInput>();
     field->tabTarget = next;
+    api::GameObject* kept = Widget("Kept");
+    api::GameObject* linked = Widget("Linked");
+    auto* own = linked->AddComponent<Quenmoor::KeyNavigation>();
+    auto* other = linked->AddComponent<UIInput>();
+    other->tabTarget = kept;
     Frame();
-    EXPECT_EQ(Quenmoor::KeyNavigationLinkSeam::linkedObject, object);
-    EXPECT_EQ(Quenmoor::KeyNavigationLinkSeam::downTarget, next);
+    auto* stop = object->GetComponent<Quenmoor::KeyNavigation>();
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->downTarget.Get(), next);
     EXPECT_FALSE(field->tabTarget.IsAlive());
+    EXPECT_EQ(linked->GetComponent<Quenmoor::KeyNavigation>(), own) << "an existing stop is kept";
+    EXPECT_FALSE(own->downTarget.IsAlive());
+    EXPECT_FALSE(other->tabTarget.IsAlive());
 }
 
 // ---- the on-screen keyboard ----

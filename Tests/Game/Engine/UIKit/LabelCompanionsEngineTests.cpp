@@ -2,7 +2,7 @@
 // (paragraph limit, visible window, scroll value, a zero line height), the
 // localizer (its key, empty values, language changes) and the stretcher
 // (camera share, keep-ratio styles, run once, a zero initial size).
-#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UICamera.h"
@@ -47,7 +47,6 @@ protected:
     {
         Suite::SetUp();
         UILabel::ResetForTests();
-        Quenmoor::LabelNeedsSeam::ResetForTests();
         screenWidth = GetScreenManager().GetWidth();
         screenHeight = GetScreenManager().GetHeight();
     }
@@ -56,7 +55,6 @@ protected:
         SetCurrentRenderingSize(screenWidth, screenHeight);
         Suite::TearDown();
         UILabel::ResetForTests();
-        Quenmoor::LabelNeedsSeam::ResetForTests();
     }
     // Widgets live under a panel of the test's own: none is created at the
     // scene's root to outlive the test.
@@ -129,13 +127,12 @@ TEST_F(LabelCompanionsTest, AScrollBarDrivesTheListAndItsBarSizeIsTheVisibleShar
     api::GameObject* object = Widget("List");
     auto* list = object->AddComponent<UILineList>();
     list->textLabel = FontLabel(Make("Text", object), 20, 100);
-    auto* bar = Make("Bar", object)->AddComponent<Quenmoor::UIFillBar>();
-    Quenmoor::LabelNeedsSeam::MarkScrollBar(bar);
+    auto* bar = Make("Bar", object)->AddComponent<Quenmoor::UIScrollerBar>();
     list->scrollBar = bar;
     Frame();
     for (int i = 0; i < 10; ++i)
         list->Add(String::New("p" + std::to_string(i)));
-    EXPECT_FLOAT_EQ(Quenmoor::LabelNeedsSeam::BarSize(bar), 0.5f) << "5 of 10 lines shown";
+    EXPECT_FLOAT_EQ(bar->get_spanFraction(), 0.5f) << "5 of 10 lines shown";
     list->set_scrollValue(1.0f);
     EXPECT_FLOAT_EQ(bar->get_value(), 1.0f);
     EXPECT_FLOAT_EQ(list->get_scrollValue(), 1.0f) << "the bar's change callback moved the list";

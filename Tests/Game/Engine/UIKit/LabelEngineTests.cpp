@@ -1,7 +1,7 @@
 // The label over the real engine with a generated bitmap font (every glyph
 // 10 wide, 16 high): its text setter, overflow rules, effect copies, caret
 // overlay, hit queries, the font's change walk and font-texture rebuilds.
-#include "Game/Seams/LabelNeeds.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPopupList.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -291,13 +291,20 @@ TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithout
     label->ShowCurrentChoice();
     EXPECT_EQ(label->get_text()->ToUtf8(), "kept");
 
+    // The bar is current while its change list runs.
     auto* bar = Make("Bar")->AddComponent<Quenmoor::UIFillBar>();
+    auto* shown = Quenmoor::EventDelegate::Add(
+        bar->onValueChanged, Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarValue(); }));
     bar->set_value(0.256f);
-    Quenmoor::LabelNeedsSeam::SetCurrentBar(bar);
-    label->ShowCurrentBarValue();
     EXPECT_EQ(label->get_text()->ToUtf8(), "0.26");
-    label->ShowCurrentBarPercent();
+    Quenmoor::EventDelegate::Remove(bar->onValueChanged, shown);
+    Quenmoor::EventDelegate::Add(
+        bar->onValueChanged, Quenmoor::EventDelegate::Callback::Create([label] { label->ShowCurrentBarPercent(); }));
+    bar->set_value(0.2561f);
     EXPECT_EQ(label->get_text()->ToUtf8(), "26%");
+    label->set_text(ZSTR("after"));
+    label->ShowCurrentBarValue();
+    EXPECT_EQ(label->get_text()->ToUtf8(), "after") << "no bar is current outside its list";
 
     auto* english = Quenmoor::Localization::SingleTable::New();
     english->set_Item(ZSTR("choice.fast"), ZSTR("Fast"));
@@ -316,7 +323,6 @@ TEST_F(LabelTest, TheWidgetCallbacksShowTheCurrentBarOrChoiceAndDoNothingWithout
     label->set_text(ZSTR("kept"));
     label->ShowCurrentChoice();
     EXPECT_EQ(label->get_text()->ToUtf8(), "kept") << "outside the list's callbacks nothing is current";
-    Quenmoor::LabelNeedsSeam::ResetForTests();
 }
 
 api::Font* g_RebuildFont = nullptr;

@@ -3,6 +3,7 @@
 // test's own, an atlas with a frame and a marker sprite and the generated
 // bitmap font (glyphs 10 wide, 16 high); taps and keys come from the event
 // camera's scripted sources. Then the language chooser over a list.
+#include "Game/UIKit/Interaction/KeyNavigation.h"
 #include "Game/UIKit/Interaction/LanguageSelection.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/UIPopupList.h"
@@ -360,6 +361,22 @@ TEST_F(PopupListTest, TappingAnEntryChoosesItOnceAndClosesTheList)
     EXPECT_FALSE(list->get_isShowing());
     Frame();
     EXPECT_EQ(list->get_transform()->get_parent()->Find(System::String::New(UIPopupList::kDropDownName)), nullptr);
+}
+
+TEST_F(PopupListTest, AnOpenListSwitchesItsKeyNavigationOffAndClosingGivesTheKeysBack)
+{
+    UIPopupList* list = List(300, 600);
+    EXPECT_TRUE(list->get_ownsKeyInput()) << "no navigation component: the list owns the keys";
+    auto* navigation = list->get_gameObject()->AddComponent<Quenmoor::KeyNavigation>();
+    EXPECT_FALSE(list->get_ownsKeyInput());
+    Frame();
+    Tap(Screen(World(300, 600)));
+    ASSERT_TRUE(list->get_isShowing());
+    EXPECT_FALSE(navigation->get_enabled());
+    EXPECT_TRUE(list->get_ownsKeyInput());
+    Tap(EntryPoint(Entry(list, 1)));
+    EXPECT_FALSE(list->get_isShowing());
+    EXPECT_TRUE(navigation->get_enabled());
 }
 
 TEST_F(PopupListTest, AChoicePlaysTheListsClickSoundsOnly)

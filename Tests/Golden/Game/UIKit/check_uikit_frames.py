@@ -6,14 +6,18 @@ usage: check_uikit_frames.py --player P --compiler C --fixture Tests/Fixtures/Co
 
 Compiles the fixture tree with the game's kit shader sources (the asset file
 assets/uikit.assets.json and the shader sources it names, read from the
-game's tree) with C into DIR/Data, then runs P on it with --frames 60
---capture --size 320x180 --renderer gles3 on the software rasteriser, the
-fixture's replay file dragging its scroll list. Checks:
-  - exit status 0, the OpenGL ES 3 device, 200 frames, no clip variant missing;
-  - frames 1, 60, 134 (the list mid-glide) and 200 (at rest) equal
-    D/frame-NNNN.png within 2/255 in every channel,
+game's tree) with C into DIR/Data, then runs P on it with --frames 240
+--capture --size 320x180 --renderer gles3 on the software rasteriser; the
+fixture's files/replay.txt (copied into Data) drives the controls and drags
+the scroll list. Checks:
+  - exit status 0, the OpenGL ES 3 device, 240 frames, no clip variant missing;
+  - the COMPARED frames equal D/frame-NNNN.png within 2/255 in every channel,
     frame 1's corners exactly (ORVEX_UPDATE_GOLDEN=1 rewrites them; look at
     them before committing);
+  - what the replay does to the controls: the held button shows the held
+    tint, the slider's fill grows by whole steps as its thumb is dragged,
+    the scroll bar's handle moves down the track, and the second tap in the
+    toggle group moves its check mark;
   - what the fixture draws, whatever the goldens: the texture widget shows its
     texture's colour (a draw call's own material samples its main texture),
     the simple sprite two checker cells of the atlas page, and the soft-clipped
@@ -35,11 +39,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Player"))
 import check_frames  # noqa: E402  (the PNG reader and the comparison)
 
-FRAMES = 200
+FRAMES = 240
 # The replay (files/replay.txt) drags the scroll list from frame 125 to 131:
 # mid-glide at 134, at rest by 200.
 SCROLL_FRAMES = (134, 200)
-COMPARED = (1, 60) + SCROLL_FRAMES
+# 1 and 60 the widgets; 20 a held button, 45 the slider mid-drag, 78 the
+# scroll bar mid-drag, 110 the toggle group after two taps; then the list.
+COMPARED = (1, 20, 45, 60, 78, 110) + SCROLL_FRAMES
 WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 KIT_ASSETS = "assets/uikit.assets.json"
@@ -71,6 +77,21 @@ BACKDROP_ROW, BACKDROP_EDGES = 75, (8, 311)
 SCROLL_BOX = (293, 102, 317, 158)
 SCROLL_ROW_COLUMNS = (295, 315)
 SCROLL_LIST_ROWS = (106, 158)
+
+# The controls (left two thirds), in the replay's frames: the middle
+# button at (108, 34), the slider's track from column 45 to 185 on row 60
+# (five steps, 0.25 to start), the scroll bar's handle on column 20, the
+# group's first and third check marks on row 110.
+FILL_COLOR = TEXTURE_COLOR
+BUTTON, HELD_FRAME = (108, 34), 20
+# (frame, column of row 60, filled): 0.25, then 0.5 mid-drag, 0.75 after.
+SLIDER_ROW = 60
+SLIDER_FILLS = ((1, 100, False), (45, 100, True), (45, 130, False), (60, 130, True), (60, 160, False))
+SCROLL_COLUMN = 20
+# (frame, row, handle there)
+SCROLL_HANDLE = ((1, 105, True), (1, 150, False), (110, 105, False), (110, 150, True))
+MARKS = {1: ((125, 110), (165, 110)), 110: ((165, 110), (125, 110))}
+MARK_COLOR = (73, 208, 67)
 
 failures = []
 
@@ -219,6 +240,27 @@ def check_scroll_list(folder):
     first, glide, rest = (columns[f][SCROLL_LIST_ROWS[0]:SCROLL_LIST_ROWS[1]] for f in (1,) + SCROLL_FRAMES)
     check(first != glide and glide != rest,
           f"the scroll list does not move between frames 1, {SCROLL_FRAMES[0]} and {SCROLL_FRAMES[1]}")
+def check_controls(folder):
+    frames = {}
+
+    def pixel(frame, x, y):
+        if frame not in frames:
+            frames[frame] = check_frames.read_png(os.path.join(folder, f"frame-{frame:04d}.png"))[2]
+        return tuple(frames[frame][y][3 * x:3 * x + 3])
+
+    rest, held = pixel(1, *BUTTON), pixel(HELD_FRAME, *BUTTON)
+    check(not close_to(rest, held, 20), f"frame {HELD_FRAME}: the held button shows {held}, as at rest ({rest})")
+    for frame, x, filled in SLIDER_FILLS:
+        got = pixel(frame, x, SLIDER_ROW)
+        check(close(got, FILL_COLOR) == filled,
+              f"frame {frame}: the slider at column {x} shows {got}, {'its fill' if filled else 'no fill'} expected")
+    for frame, y, there in SCROLL_HANDLE:
+        got = pixel(frame, SCROLL_COLUMN, y)
+        check(close(got, FILL_COLOR) == there,
+              f"frame {frame}: the scroll bar at row {y} shows {got}, {'its handle' if there else 'the track'} expected")
+    for frame, (on, off) in MARKS.items():
+        check(close(pixel(frame, *on), MARK_COLOR) and not close(pixel(frame, *off), MARK_COLOR),
+              f"frame {frame}: the toggle group's mark is not at {on} alone: {pixel(frame, *on)}, {pixel(frame, *off)}")
 
 
 def main(argv):
@@ -233,6 +275,7 @@ def main(argv):
         compare_goldens(args, frames)
         check_content(frames)
         check_scroll_list(frames)
+        check_controls(frames)
     for failure in failures:
         print("FAIL:", failure)
     if not failures:
