@@ -14,6 +14,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Images/RemoteImageCache.h"

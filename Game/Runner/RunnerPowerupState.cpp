@@ -7,6 +7,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -4,6 +4,7 @@
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/DravikLog.h"

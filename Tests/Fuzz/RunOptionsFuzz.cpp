@@ -14,6 +14,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/Json.h"

@@ -7,6 +7,7 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/PackCatalogueNeeds.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/UIKitParts.h"
 #include "Game/Services/Content/ContentManager.h"

@@ -14,6 +14,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"

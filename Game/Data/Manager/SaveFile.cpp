@@ -6,6 +6,7 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveHelper.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"

@@ -3,6 +3,7 @@
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"

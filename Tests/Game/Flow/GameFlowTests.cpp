@@ -5,6 +5,7 @@
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"

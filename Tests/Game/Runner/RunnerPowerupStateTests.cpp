@@ -12,6 +12,7 @@
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Flow/FlowWorld.h"

@@ -5,6 +5,7 @@
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Seams/EventNeighbours.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"

@@ -13,6 +13,7 @@
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -6,6 +6,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"

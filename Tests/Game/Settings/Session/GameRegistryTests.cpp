@@ -17,6 +17,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScoreService.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"
