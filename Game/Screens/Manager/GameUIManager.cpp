@@ -149,6 +149,13 @@ void GameUIManager::Note(const std::string& line)
     Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("{0}"), String::New(line));
 }
 
+void GameUIManager::Trace(String* what, String* name)
+{
+    // The stack moves often: journaled only, and only its line is built when asked.
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record(name ? Text(what) + " " + Text(name) : Text(what));
+}
+
 void GameUIManager::Ctor()
 {
     ScreenManagerBase::Ctor();
@@ -282,13 +289,13 @@ ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context
     // A manager that has not started has no stack: the call is only noted.
     if (!openStack)
     {
-        Note("GameUIManager.OpenScreen " + Text(screenName));
+        Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
         return nullptr;
     }
     if (IsInGroupA(screenName) && !IsAnyOpenInGroupA())
         ApplySecondAtlasVariant();
     ManagedScreen* screen = ScreenManagerBase::OpenScreen(screenName, context);
-    Note("GameUIManager.OpenScreen " + Text(screenName));
+    Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
     if (Live(screen) && overlay && !NameHolds(screen->get_gameObject(), kUncoveringNameA) &&
         !NameHolds(screen->get_gameObject(), kUncoveringNameB))
         CoverTrackedScreen();
@@ -557,7 +564,7 @@ void GameUIManager::ShowTextInputPopup(String* title, String* message, String* i
 
 void GameUIManager::RefreshCurrencyDisplays()
 {
-    Note("GameUIManager.RefreshCurrencyDisplays");
+    Trace(ZSTR("GameUIManager.RefreshCurrencyDisplays"), nullptr);
     if (!openStack)
         return;
     for (const auto& screen : *openStack)

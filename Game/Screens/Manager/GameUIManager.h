@@ -187,8 +187,10 @@ class GameUIManager : public ScreenManagerBase
     float powerIndicatorFrameTime;
     bool mainMenuShown;
 
-    // The trace: journaled and logged with tag "UI".
+    // The trace: journaled and logged with tag "UI" (popups, the overlay and
+    // the stand-ins), or journaled only (the stack and the balances).
     static void Note(const std::string& line);
+    static void Trace(System::String* what, System::String* name);
 
 private:
     void ApplySecondAtlasVariant();

@@ -3,7 +3,10 @@
 // stack's description, the back key's route, the second atlas variant as
 // variant screens come and go, the secondary screen's cover, the header
 // screens' balances and the store, update and rating prompts.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -21,7 +24,11 @@
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+#include <filesystem>
 #include <functional>
+#include <system_error>
+
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +468,37 @@ TEST_F(GameUIManagerTest, WithoutTheAlertTheUpdatePopupStaysUpAfterThePress)
     NextFrame();
     EXPECT_EQ(D().opened.size(), 2u);
     EXPECT_EQ(D().quits, 1);
+}
+
+TEST_F(GameUIManagerTest, TheStorePageQuitWritesTheSaveAndWaitsForItsRoutine)
+{
+    char pattern[] = "/tmp/orvex-ui-quit-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    Quenmoor::DeviceSettings::persistentDataPath = System::String::New(root);
+    auto* data = fakehierarchy::Make("Data")->AddComponent<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = data;
+    data->saveFileName = ZSTR("quit_save.json");
+    data->tempSaveFileName = ZSTR("quit_save.tmp");
+    data->saveFileWritable = true;
+    data->GetOrCreateProfile(1);
+    data->GetSaveData()->configTextA = ZSTR("https://example.invalid/game");
+    // A cloud save in flight: the quit waits for it.
+    data->isSaveRunning = true;
+    Start();
+    ui->OpenStorePageAndQuit();
+    EXPECT_EQ(D().opened, Calls{"https://example.invalid/game"});
+    EXPECT_TRUE(std::filesystem::exists(root + "/quit_save.json"));
+    NextFrame();
+    EXPECT_EQ(D().quits, 0);
+    data->isSaveRunning = false;
+    NextFrame();
+    EXPECT_EQ(D().quits, 1);
+    EXPECT_EQ(ErrorLines().size(), 1u); // the store page's own line
+    Quenmoor::GameDataManager::instance = nullptr;
+    Quenmoor::DeviceSettings::persistentDataPath = nullptr;
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 } // namespace
