@@ -2,9 +2,9 @@
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/DravikLog.h"

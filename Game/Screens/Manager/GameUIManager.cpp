@@ -217,7 +217,8 @@ void GameUIManager::CreateModalOverlay()
 void GameUIManager::CreateInstances()
 {
     CreateModalOverlay();
-    auto hide = [](auto* component) {
+    auto hide = [](auto* component)
+    {
         if (Live(component))
             component->get_gameObject()->SetActive(false);
     };
@@ -428,8 +429,7 @@ void GameUIManager::ShowChoicePopup(String* title, String* message, String* firs
 {
     Note("GameUIManager.ShowChoicePopup " + Text(title) + ": " + Text(message));
     if (Activate(messagePopup.Get()))
-        messagePopup->ShowChoice(title, message, firstLabel, firstCallback, secondLabel, secondCallback,
-                                 hideOnPress);
+        messagePopup->ShowChoice(title, message, firstLabel, firstCallback, secondLabel, secondCallback, hideOnPress);
 }
 
 void GameUIManager::ShowSecondMessagePopup(String* title, String* message, String* buttonLabel, Callback* callback,
@@ -440,9 +440,8 @@ void GameUIManager::ShowSecondMessagePopup(String* title, String* message, Strin
         secondMessagePopup->Show(title, message, buttonLabel, callback, hideOnPress);
 }
 
-void GameUIManager::ShowSecondChoicePopup(String* title, String* message, String* firstLabel,
-                                          Callback* firstCallback, String* secondLabel, Callback* secondCallback,
-                                          bool hideOnPress)
+void GameUIManager::ShowSecondChoicePopup(String* title, String* message, String* firstLabel, Callback* firstCallback,
+                                          String* secondLabel, Callback* secondCallback, bool hideOnPress)
 {
     Note("GameUIManager.ShowSecondChoicePopup " + Text(title) + ": " + Text(message));
     if (Activate(secondMessagePopup.Get()))
@@ -505,8 +504,8 @@ void GameUIManager::ShowAtlasPictureChoicePopup(String* title, UIAtlas* atlas, S
                                  kPictureBackChoice);
 }
 
-void GameUIManager::ShowRemotePicturePopup(String* title, String* url, bool requestFlag, String* text1,
-                                           String* text2, String* label, Callback* callback, bool matchSize)
+void GameUIManager::ShowRemotePicturePopup(String* title, String* url, bool requestFlag, String* text1, String* text2,
+                                           String* label, Callback* callback, bool matchSize)
 {
     Note("GameUIManager.ShowRemotePicturePopup " + Text(title) + " " + Text(url));
     if (!ActivatePicturePopup())
@@ -551,8 +550,8 @@ void GameUIManager::ShowPrefabPictureChoicePopup(String* title, GameObject* pref
 }
 
 void GameUIManager::ShowTextInputPopup(String* title, String* message, String* initialText, String* firstLabel,
-                                       TextCallback* firstCallback, String* secondLabel,
-                                       TextCallback* secondCallback, int32_t keyboardKind, int32_t validationKind)
+                                       TextCallback* firstCallback, String* secondLabel, TextCallback* secondCallback,
+                                       int32_t keyboardKind, int32_t validationKind)
 {
     Note("GameUIManager.ShowTextInputPopup " + Text(title) + ": " + Text(message));
     if (Activate(textInputPopup.Get()))
@@ -591,9 +590,8 @@ void GameUIManager::UncoverTrackedScreen()
 
 void GameUIManager::HandleBack()
 {
-    auto visible = [](auto* popup) {
-        return Live(popup) && zelkor::NotNull(popup->get_gameObject())->get_activeInHierarchy();
-    };
+    auto visible = [](auto* popup)
+    { return Live(popup) && zelkor::NotNull(popup->get_gameObject())->get_activeInHierarchy(); };
     // Topmost first; the second popup, the list reveal screen and the
     // progress panel never take the back key.
     if (visible(messagePopup.Get()))

@@ -91,9 +91,8 @@ class GameUIManager : public ScreenManagerBase
                         bool hideOnPress);
     void ShowErrorNotice(System::String* title, System::String* text);
     void ShowDownloadProgress();
-    void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName,
-                               System::String* text1, System::String* text2, System::String* label,
-                               Callback* callback, bool nativeSize);
+    void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName, System::String* text1,
+                               System::String* text2, System::String* label, Callback* callback, bool nativeSize);
     void ShowAtlasPictureChoicePopup(System::String* title, UIAtlas* atlas, System::String* spriteName,
                                      System::String* text1, System::String* text2, System::String* firstLabel,
                                      Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
@@ -102,14 +101,13 @@ class GameUIManager : public ScreenManagerBase
                                 System::String* text2, System::String* label, Callback* callback, bool matchSize);
     void ShowRemotePictureChoicePopup(System::String* title, System::String* url, bool requestFlag,
                                       System::String* text1, System::String* text2, System::String* firstLabel,
-                                      Callback* firstCallback, System::String* secondLabel,
-                                      Callback* secondCallback, bool matchSize, int32_t backChoice);
+                                      Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
+                                      bool matchSize, int32_t backChoice);
     void ShowPrefabPicturePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
                                 System::String* text2, System::String* label, Callback* callback);
-    void ShowPrefabPictureChoicePopup(System::String* title, OrvexEngine::GameObject* prefab,
-                                      System::String* text1, System::String* text2, System::String* firstLabel,
-                                      Callback* firstCallback, System::String* secondLabel,
-                                      Callback* secondCallback, int32_t backChoice);
+    void ShowPrefabPictureChoicePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
+                                      System::String* text2, System::String* firstLabel, Callback* firstCallback,
+                                      System::String* secondLabel, Callback* secondCallback, int32_t backChoice);
     void ShowTextInputPopup(System::String* title, System::String* message, System::String* initialText,
                             System::String* firstLabel, TextCallback* firstCallback, System::String* secondLabel,
                             TextCallback* secondCallback, int32_t keyboardKind, int32_t validationKind);

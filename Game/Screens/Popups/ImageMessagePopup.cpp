@@ -226,7 +226,8 @@ void ImageMessagePopup::SetBodyTexts(String* upper, String* lower)
     if (!bodyFrame)
         return;
     // An empty text gives its edge to the picture's frame; the offsets stay.
-    auto edgeTarget = [this](String* text, UILabel* label) -> OrvexEngine::Transform* {
+    auto edgeTarget = [this](String* text, UILabel* label) -> OrvexEngine::Transform*
+    {
         UIAnchoredRect* frame = contentFrame.Get();
         if (String::IsNullOrEmpty(text))
             return Live(frame) ? frame->get_transform() : nullptr;
@@ -241,8 +242,7 @@ void ImageMessagePopup::SetSingleButton(String* label, Callback* callback, int32
 {
     cancelButtonIndex = cancelIndex;
     pressTaken = false;
-    SetupButton(singleButton.Get(), label, Callback::Bind<&ImageMessagePopup::OnSinglePressed>(this),
-                kContentText);
+    SetupButton(singleButton.Get(), label, Callback::Bind<&ImageMessagePopup::OnSinglePressed>(this), kContentText);
     singleCallback = callback;
     RefreshButtonLabels();
 }
@@ -252,17 +252,15 @@ void ImageMessagePopup::SetTwoButtons(String* leftLabel, Callback* left, String*
 {
     cancelButtonIndex = cancelIndex;
     pressTaken = false;
-    SetupButton(leftButton.Get(), leftLabel, Callback::Bind<&ImageMessagePopup::OnLeftPressed>(this),
-                kContentText);
-    SetupButton(rightButton.Get(), rightLabel, Callback::Bind<&ImageMessagePopup::OnRightPressed>(this),
-                kContentText);
+    SetupButton(leftButton.Get(), leftLabel, Callback::Bind<&ImageMessagePopup::OnLeftPressed>(this), kContentText);
+    SetupButton(rightButton.Get(), rightLabel, Callback::Bind<&ImageMessagePopup::OnRightPressed>(this), kContentText);
     leftCallback = left;
     rightCallback = right;
     RefreshButtonLabels();
 }
 
-void ImageMessagePopup::FillOneButton(String* title, String* upper, String* lower, String* label,
-                                      Callback* callback, int32_t cancelIndex)
+void ImageMessagePopup::FillOneButton(String* title, String* upper, String* lower, String* label, Callback* callback,
+                                      int32_t cancelIndex)
 {
     if (titleLabel)
         titleLabel->set_text(title);
@@ -270,8 +268,8 @@ void ImageMessagePopup::FillOneButton(String* title, String* upper, String* lowe
     SetSingleButton(label, callback, cancelIndex);
 }
 
-void ImageMessagePopup::FillTwoButtons(String* title, String* upper, String* lower, String* leftLabel,
-                                       Callback* left, String* rightLabel, Callback* right, int32_t cancelIndex)
+void ImageMessagePopup::FillTwoButtons(String* title, String* upper, String* lower, String* leftLabel, Callback* left,
+                                       String* rightLabel, Callback* right, int32_t cancelIndex)
 {
     if (titleLabel)
         titleLabel->set_text(title);

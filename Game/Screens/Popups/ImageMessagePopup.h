@@ -54,9 +54,8 @@ class ImageMessagePopup : public ScreenBase
                        int32_t cancelIndex);
     void FillOneButton(System::String* title, System::String* upper, System::String* lower, System::String* label,
                        Callback* callback, int32_t cancelIndex);
-    void FillTwoButtons(System::String* title, System::String* upper, System::String* lower,
-                        System::String* leftLabel, Callback* left, System::String* rightLabel, Callback* right,
-                        int32_t cancelIndex);
+    void FillTwoButtons(System::String* title, System::String* upper, System::String* lower, System::String* leftLabel,
+                        Callback* left, System::String* rightLabel, Callback* right, int32_t cancelIndex);
     void RefreshButtonLabels();
     void HideButtons();
     void ClearCallbacks();

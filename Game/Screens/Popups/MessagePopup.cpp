@@ -72,8 +72,7 @@ void MessagePopup::Show(String* title, String* message, String* buttonLabel, Cal
     hideOnPress = hide;
     SetTexts(title, message);
     ResetButtons();
-    SetupButton(singleButton.Get(), buttonLabel, Callback::Bind<&MessagePopup::OnSinglePressed>(this),
-                kContentText);
+    SetupButton(singleButton.Get(), buttonLabel, Callback::Bind<&MessagePopup::OnSinglePressed>(this), kContentText);
     singleCallback = callback;
     RefreshButtonLabels();
 }

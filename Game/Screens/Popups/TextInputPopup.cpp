@@ -72,9 +72,8 @@ int32_t TextInputPopup::ToValidationKind(int32_t kind)
     return static_cast<uint32_t>(kind) < kValidationKinds ? kind : 0;
 }
 
-void TextInputPopup::Show(String* title, String* message, String* initialText, String* firstLabel,
-                          TextCallback* first, String* secondLabel, TextCallback* second, int32_t keyboardKind,
-                          int32_t validationKind)
+void TextInputPopup::Show(String* title, String* message, String* initialText, String* firstLabel, TextCallback* first,
+                          String* secondLabel, TextCallback* second, int32_t keyboardKind, int32_t validationKind)
 {
     if (titleLabel)
         titleLabel->set_text(title);
@@ -82,8 +81,7 @@ void TextInputPopup::Show(String* title, String* message, String* initialText, S
         messageLabel->set_text(message);
     ResetButtons();
     SetupButton(firstButton.Get(), firstLabel, Callback::Bind<&TextInputPopup::OnFirstPressed>(this), kContentText);
-    SetupButton(secondButton.Get(), secondLabel, Callback::Bind<&TextInputPopup::OnSecondPressed>(this),
-                kContentText);
+    SetupButton(secondButton.Get(), secondLabel, Callback::Bind<&TextInputPopup::OnSecondPressed>(this), kContentText);
     firstCallback = first;
     secondCallback = second;
     if (UIInput* input = textInput.Get())

@@ -26,9 +26,9 @@ class TextInputPopup : public ScreenBase
 
     void Ctor();
 
-    void Show(System::String* title, System::String* message, System::String* initialText,
-              System::String* firstLabel, TextCallback* first, System::String* secondLabel, TextCallback* second,
-              int32_t keyboardKind, int32_t validationKind);
+    void Show(System::String* title, System::String* message, System::String* initialText, System::String* firstLabel,
+              TextCallback* first, System::String* secondLabel, TextCallback* second, int32_t keyboardKind,
+              int32_t validationKind);
     // Both buttons hidden, both callbacks none.
     void ResetButtons();
     void HideButtons();

@@ -98,20 +98,59 @@ void UIInput::Ctor()
     ZelkorBehaviour::Ctor();
 }
 
-String* UIInput::get_value() { return storedValue; }
-void UIInput::set_value(String* v) { storedValue = v; }
-bool UIInput::get_isSelected() { return focusedInput == this; }
+String* UIInput::get_value()
+{
+    return storedValue;
+}
+void UIInput::set_value(String* v)
+{
+    storedValue = v;
+}
+bool UIInput::get_isSelected()
+{
+    return focusedInput == this;
+}
 void UIInput::set_isSelected(bool) {}
-String* UIInput::get_placeholder() { return placeholderText; }
-void UIInput::set_placeholder(String* text) { placeholderText = text; }
-int32_t UIInput::get_caretIndex() { return selectionCaret; }
-void UIInput::set_caretIndex(int32_t index) { selectionCaret = index; }
-int32_t UIInput::get_selectionStartIndex() { return selectionAnchor; }
-void UIInput::set_selectionStartIndex(int32_t index) { selectionAnchor = index; }
-int32_t UIInput::get_selectionEndIndex() { return selectionCaret; }
-void UIInput::set_selectionEndIndex(int32_t index) { selectionCaret = index; }
-bool UIInput::get_nativeInputHidden() { return false; }
-bool UIInput::HoldsInputField(OrvexEngine::GameObject*) { return false; }
+String* UIInput::get_placeholder()
+{
+    return placeholderText;
+}
+void UIInput::set_placeholder(String* text)
+{
+    placeholderText = text;
+}
+int32_t UIInput::get_caretIndex()
+{
+    return selectionCaret;
+}
+void UIInput::set_caretIndex(int32_t index)
+{
+    selectionCaret = index;
+}
+int32_t UIInput::get_selectionStartIndex()
+{
+    return selectionAnchor;
+}
+void UIInput::set_selectionStartIndex(int32_t index)
+{
+    selectionAnchor = index;
+}
+int32_t UIInput::get_selectionEndIndex()
+{
+    return selectionCaret;
+}
+void UIInput::set_selectionEndIndex(int32_t index)
+{
+    selectionCaret = index;
+}
+bool UIInput::get_nativeInputHidden()
+{
+    return false;
+}
+bool UIInput::HoldsInputField(OrvexEngine::GameObject*)
+{
+    return false;
+}
 void UIInput::Start() {}
 void UIInput::Update() {}
 void UIInput::OnDisable() {}
@@ -121,14 +160,29 @@ void UIInput::OnDragged(OrvexEngine::Vector2) {}
 void UIInput::InsertText(String*) {}
 void UIInput::HideEditingVisuals() {}
 void UIInput::Backspace() {}
-String* UIInput::TextBeforeSelection() { return String::Empty(); }
-String* UIInput::TextAfterSelection() { return String::Empty(); }
-String* UIInput::SelectedText() { return String::Empty(); }
+String* UIInput::TextBeforeSelection()
+{
+    return String::Empty();
+}
+String* UIInput::TextAfterSelection()
+{
+    return String::Empty();
+}
+String* UIInput::SelectedText()
+{
+    return String::Empty();
+}
 void UIInput::SubmitValue() {}
 void UIInput::RefreshLabel() {}
 void UIInput::LoadStoredValue() {}
-String* UIInput::FilterText(String* s) { return s; }
-char16_t UIInput::FilterCharacter(String*, int32_t, char16_t ch) { return ch; }
+String* UIInput::FilterText(String* s)
+{
+    return s;
+}
+char16_t UIInput::FilterCharacter(String*, int32_t, char16_t ch)
+{
+    return ch;
+}
 void UIInput::ResetForTests() {}
 void UIInput::CaptureLabel() {}
 void UIInput::BeginEditing() {}
@@ -137,15 +191,30 @@ void UIInput::StartEditingFrame() {}
 void UIInput::ReadKeyboard() {}
 void UIInput::ReadTypedText() {}
 void UIInput::HandleReturnKey() {}
-int32_t UIInput::CharacterUnderPointer() { return 0; }
+int32_t UIInput::CharacterUnderPointer()
+{
+    return 0;
+}
 void UIInput::RaiseChanged() {}
 void UIInput::StoreValue(String*) {}
-String* UIInput::FilterText(String* s, bool) { return s; }
-char16_t UIInput::Validate(String*, int32_t, char16_t ch, bool) { return ch; }
-String* UIInput::ShownText(bool) { return String::Empty(); }
+String* UIInput::FilterText(String* s, bool)
+{
+    return s;
+}
+char16_t UIInput::Validate(String*, int32_t, char16_t ch, bool)
+{
+    return ch;
+}
+String* UIInput::ShownText(bool)
+{
+    return String::Empty();
+}
 void UIInput::ScrollToCaret(String*, int32_t) {}
 void UIInput::DrawCaretAndSelection() {}
-UITextureWidget* UIInput::EnsureOverlayWidget(zelkor::EngineRef<UITextureWidget>&, const char*) { return nullptr; }
+UITextureWidget* UIInput::EnsureOverlayWidget(zelkor::EngineRef<UITextureWidget>&, const char*)
+{
+    return nullptr;
+}
 void UIInput::SetLabelPivot(PivotPoint) {}
 
 } // namespace Quenmoor

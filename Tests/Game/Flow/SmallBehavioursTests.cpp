@@ -9,10 +9,10 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
-#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/UIKitParts.h"

@@ -6,23 +6,23 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Platform/PlatformServices.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Libraries/Plugins/iOS/DravikReplies.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Game/Screens/PopupFixture.h"
-#include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <filesystem>
 #include <functional>
@@ -54,11 +54,11 @@ namespace
 {
 
 using namespace popuptests;
-using screentests::BackCounter;
 using OrvexEngine::GameObject;
 using OrvexEngine::Object;
 using Quenmoor::GameUIManager;
 using Quenmoor::ScreensOneJournal;
+using screentests::BackCounter;
 
 struct Device
 {
@@ -271,24 +271,32 @@ TEST_F(GameUIManagerTest, TheBackKeyGoesToTheTopmostVisiblePopupElseTheActiveScr
     };
     const Case cases[] = {
         {"a message: its button's callback",
-         [&] { ui->ShowMessagePopup(ZSTR("T"), ZSTR("M"), ZSTR("OK"), Record("ok"), true); }, {"ok"}, false, false},
+         [&] { ui->ShowMessagePopup(ZSTR("T"), ZSTR("M"), ZSTR("OK"), Record("ok"), true); },
+         {"ok"},
+         false,
+         false},
         {"a choice: only closes",
          [&] { ui->ShowChoicePopup(ZSTR("T"), ZSTR("M"), ZSTR("A"), Record("a"), ZSTR("B"), Record("b"), true); },
          {},
          false,
          false},
         {"the message popup before the reveal screen",
-         [&] {
+         [&]
+         {
              ui->ShowMessagePopup(ZSTR("T"), ZSTR("M"), ZSTR("OK"), Record("ok"), true);
              ui->rewardRevealScreen->get_gameObject()->SetActive(true);
          },
          {"ok"},
          false,
          false},
-        {"the reveal screen", [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); },
-         {"RewardRevealScreen.OnBack"}, false, false},
+        {"the reveal screen",
+         [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); },
+         {"RewardRevealScreen.OnBack"},
+         false,
+         false},
         {"never the second popup, the list reveal or the progress panel",
-         [&] {
+         [&]
+         {
              ui->ShowSecondMessagePopup(ZSTR("T"), ZSTR("M"), ZSTR("OK"), Record("second"), true);
              ui->rewardListRevealScreen->get_gameObject()->SetActive(true);
              ui->ShowDownloadProgress();
@@ -436,10 +444,12 @@ TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)
 TEST_F(GameUIManagerTest, TheUpdateAlertHandlerIsAddedOnceAndTheFirstPressRemovesIt)
 {
     Start();
-    DravikPlugins::SetReplySink([](const std::string& object, const std::string& method, const std::string& argument) {
-        if (object == "DravikOSAlertManager" && method == "DismissAlert")
-            Dravik::OSAlertService::instance->DismissAlert(System::String::New(argument.c_str()));
-    });
+    DravikPlugins::SetReplySink(
+        [](const std::string& object, const std::string& method, const std::string& argument)
+        {
+            if (object == "DravikOSAlertManager" && method == "DismissAlert")
+                Dravik::OSAlertService::instance->DismissAlert(System::String::New(argument.c_str()));
+        });
     ui->ShowUpdateRequired(ZSTR("Update"), ZSTR("2.0"), true);
     ui->ShowUpdateRequired(ZSTR("Update"), ZSTR("2.0"), true);
     ASSERT_TRUE(systemui::PickAlertButton(0));

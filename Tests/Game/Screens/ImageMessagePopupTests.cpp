@@ -171,8 +171,7 @@ TEST_F(ImageMessagePopupTest, ClosingHidesAlwaysAndRunsTheCallbackAsItStandsThen
 {
     popup->get_gameObject()->SetActive(true);
     popup->ShowPrefab(MakePrefab());
-    popup->FillTwoButtons(ZSTR("T"), ZSTR("A"), ZSTR("B"), ZSTR("No"), Record("left"), ZSTR("Yes"),
-                          Record("right"), 2);
+    popup->FillTwoButtons(ZSTR("T"), ZSTR("A"), ZSTR("B"), ZSTR("No"), Record("left"), ZSTR("Yes"), Record("right"), 2);
     Tap(popup->rightButton.Get());
     // Read when the closing resumes, not at the press.
     popup->rightCallback = Record("replaced");
@@ -185,8 +184,7 @@ TEST_F(ImageMessagePopupTest, ClosingHidesAlwaysAndRunsTheCallbackAsItStandsThen
     // The back key by the cancel index: 2 is the single button, none here.
     calls.clear();
     popup->get_gameObject()->SetActive(true);
-    popup->FillTwoButtons(ZSTR("T"), ZSTR("A"), ZSTR("B"), ZSTR("No"), Record("left"), ZSTR("Yes"),
-                          Record("right"), 0);
+    popup->FillTwoButtons(ZSTR("T"), ZSTR("A"), ZSTR("B"), ZSTR("No"), Record("left"), ZSTR("Yes"), Record("right"), 0);
     popup->Cancel();
     NextFrame();
     EXPECT_EQ(calls, Calls{"left"});

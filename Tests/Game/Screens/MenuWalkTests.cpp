@@ -109,11 +109,10 @@ protected:
     void Look(const char* step)
     {
         std::string line = std::string(step) + ": stack [" + ui->DescribeScreenStack()->ToUtf8() + "]";
-        const std::pair<const char*, OrvexEngine::Component*> popups[] = {
-            {"message", ui->messagePopup.Get()},
-            {"second", ui->secondMessagePopup.Get()},
-            {"picture", ui->picturePopup.Get()},
-            {"input", ui->textInputPopup.Get()}};
+        const std::pair<const char*, OrvexEngine::Component*> popups[] = {{"message", ui->messagePopup.Get()},
+                                                                          {"second", ui->secondMessagePopup.Get()},
+                                                                          {"picture", ui->picturePopup.Get()},
+                                                                          {"input", ui->textInputPopup.Get()}};
         for (const auto& [name, popup] : popups)
             if (Shown(popup))
                 line += std::string(" +") + name;
@@ -170,9 +169,8 @@ TEST_F(MenuWalkTest, ThePopupsAnswerTapsAndTheBackKeyThroughTheManager)
     Look("picture backed");
 
     ui->ShowTextInputPopup(ZSTR("Name"), ZSTR("Your name?"), ZSTR("Ann"), ZSTR("Cancel"), nullptr, ZSTR("OK"),
-                           GameUIManager::TextCallback::Create([this](System::String* text) {
-                               calls.push_back("name " + text->ToUtf8());
-                           }),
+                           GameUIManager::TextCallback::Create([this](System::String* text)
+                                                               { calls.push_back("name " + text->ToUtf8()); }),
                            1, 0);
     ui->textInputPopup->textInput->textLabel->set_text(ZSTR("Bea"));
     Tap(ui->textInputPopup->secondButton.Get());

@@ -71,12 +71,15 @@ TEST_F(MessagePopupTest, APressRunsTheCallbackNextFrameAfterThePopupHid)
 {
     bool shownWhenRun = true;
     MessagePopup* self = popup;
-    popup->Show(ZSTR("T"), ZSTR("M"), ZSTR("OK"), MessagePopup::Callback::Create([self, &shownWhenRun] {
-                    shownWhenRun = self->get_gameObject()->get_activeSelf();
-                    // Opening it again from the callback is not undone.
-                    self->get_gameObject()->SetActive(true);
-                    self->ShowTextOnly(ZSTR("Again"), ZSTR("M"));
-                }),
+    popup->Show(ZSTR("T"), ZSTR("M"), ZSTR("OK"),
+                MessagePopup::Callback::Create(
+                    [self, &shownWhenRun]
+                    {
+                        shownWhenRun = self->get_gameObject()->get_activeSelf();
+                        // Opening it again from the callback is not undone.
+                        self->get_gameObject()->SetActive(true);
+                        self->ShowTextOnly(ZSTR("Again"), ZSTR("M"));
+                    }),
                 true);
     Tap(Single());
     EXPECT_TRUE(Shown(popup));
@@ -96,11 +99,9 @@ TEST_F(MessagePopupTest, TheBackKeyRunsTheCallbackTheCancelIndexNames)
         Calls ran;
     };
     const Case cases[] = {
-        {false, 2, {"single"}}, // the one button, as its press
-        {true, 2, {}},          // a choice has no single button: it only closes
-        {true, 0, {"left"}},
-        {true, 1, {"right"}},
-        {false, 3, {}}, // no such index: nothing, not even a close
+        {false, 2, {"single"}},                                       // the one button, as its press
+        {true, 2, {}},                                                // a choice has no single button: it only closes
+        {true, 0, {"left"}},    {true, 1, {"right"}}, {false, 3, {}}, // no such index: nothing, not even a close
     };
     for (const Case& each : cases)
     {

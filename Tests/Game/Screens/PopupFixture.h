@@ -7,10 +7,10 @@
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
-#include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>

@@ -39,10 +39,12 @@ protected:
         Calls* into = &received;
         TextInputPopup* self = popup;
         bool* shownFlag = &shownWhenRun;
-        return TextInputPopup::TextCallback::Create([into, name, self, shownFlag](System::String* text) {
-            *shownFlag = self->get_gameObject()->get_activeSelf();
-            into->push_back(std::string(name) + ":" + (text ? text->ToUtf8() : "<null>"));
-        });
+        return TextInputPopup::TextCallback::Create(
+            [into, name, self, shownFlag](System::String* text)
+            {
+                *shownFlag = self->get_gameObject()->get_activeSelf();
+                into->push_back(std::string(name) + ":" + (text ? text->ToUtf8() : "<null>"));
+            });
     }
     void Fill(int32_t keyboard = 0, int32_t validation = 0)
     {

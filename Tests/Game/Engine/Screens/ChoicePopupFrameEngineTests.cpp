@@ -13,8 +13,8 @@
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -62,11 +62,11 @@ constexpr int kTolerance = 3;
 
 // What the popups need of the game's tree.
 const char* const kGameSources[] = {
-    "assets/uikit.assets.json",         "shaders/UIKit-Tinted.shader",       "shaders/UIKit-Tinted-1.shader",
-    "shaders/UIKit-Tinted-2.shader",    "shaders/UIKit-Tinted-3.shader",     "shaders/UIKit-Tinted-MaskClip.shader",
-    "assets/popups.assets.json",        "shaders/UIKit-Text.shader",         "resources/UI/AtlasTexture.json",
-    "resources/UI/AtlasMaterial.json",  "resources/UI/Font.json",            "resources/UI/FontTexture.json",
-    "resources/UI/FontMaterial.json",   "resources/UI/MessagePopup.json",    "resources/UI/ModalOverlay.json"};
+    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",    "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",  "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",      "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",         "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json", "resources/UI/ModalOverlay.json"};
 
 bool Alive(api::Object* object)
 {
@@ -196,10 +196,9 @@ protected:
     void TearDown() override
     {
         Quenmoor::UIDrawCall::ReleaseEverything();
-        for (api::GameObject* object : {managerObject, ui ? ui->messagePopup ? ui->messagePopup->get_gameObject()
-                                                                              : nullptr
-                                                          : nullptr,
-                                        ui ? ui->modalOverlay.Get() : nullptr})
+        for (api::GameObject* object :
+             {managerObject, ui ? ui->messagePopup ? ui->messagePopup->get_gameObject() : nullptr : nullptr,
+              ui ? ui->modalOverlay.Get() : nullptr})
             if (Alive(object))
                 api::Object::DestroyImmediate(object, false);
         Quenmoor::GameRegistry::uiManager = nullptr;
