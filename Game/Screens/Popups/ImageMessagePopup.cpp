@@ -116,8 +116,12 @@ void ImageMessagePopup::Ctor()
 void ImageMessagePopup::Wake()
 {
     ResetContent();
+    // The bar is hidden until a download: its fade is looked for among
+    // inactive children too.
     if (downloadProgressBar)
-        progressFade = downloadProgressBar->GetComponentInChildren<TweenAlpha>();
+        if (auto* fades = downloadProgressBar->get_gameObject()->GetComponentsInChildren<TweenAlpha>(true);
+            fades && fades->Length() > 0)
+            progressFade = (*fades)[0];
     if (imageSprite)
         defaultAtlas = imageSprite->get_atlas();
 }

@@ -12,10 +12,16 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
@@ -62,11 +68,12 @@ constexpr int kTolerance = 3;
 
 // What the popups need of the game's tree.
 const char* const kGameSources[] = {
-    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",    "shaders/UIKit-Tinted-1.shader",
-    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",  "shaders/UIKit-Tinted-MaskClip.shader",
-    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",      "resources/UI/AtlasTexture.json",
-    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",         "resources/UI/FontTexture.json",
-    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json", "resources/UI/ModalOverlay.json"};
+    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",     "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",   "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",       "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",          "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json",  "resources/UI/ModalOverlay.json",
+    "resources/UI/PicturePopup.json",  "resources/UI/TextInputPopup.json"};
 
 bool Alive(api::Object* object)
 {
@@ -189,8 +196,14 @@ protected:
         ui->screenLayerParent = popups;
         ui->modalOverlayPrefab = Prefab("UI/ModalOverlay");
         ui->messagePopupPrefab = Prefab("UI/MessagePopup");
+        ui->picturePopupPrefab = Prefab("UI/PicturePopup");
+        ui->textInputPopupPrefab = Prefab("UI/TextInputPopup");
         ASSERT_TRUE(Alive(ui->modalOverlayPrefab.Get()));
         ASSERT_TRUE(Alive(ui->messagePopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->picturePopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->textInputPopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->picturePopupPrefab->GetComponent<Quenmoor::ImageMessagePopup>()));
+        ASSERT_TRUE(Alive(ui->textInputPopupPrefab->GetComponent<Quenmoor::TextInputPopup>()));
         managerObject->SetActive(true);
     }
     void TearDown() override
@@ -234,9 +247,33 @@ TEST_F(ChoicePopupTest, StartUpHidesThePopupAndSizesTheOverlayToTwiceTheScreen)
     EXPECT_EQ(box->get_size().x, 2.0f * float(screen.get_width()));
     EXPECT_EQ(box->get_size().y, 2.0f * float(screen.get_height()));
     EXPECT_EQ(box->get_size().z, 0.0f);
-    // The prefabs' other popups are not set: their slots stay null.
-    EXPECT_FALSE(ui->picturePopup);
-    EXPECT_FALSE(ui->textInputPopup);
+    ASSERT_TRUE(ui->picturePopup);
+    ASSERT_TRUE(ui->textInputPopup);
+    EXPECT_FALSE(ui->picturePopup->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(ui->textInputPopup->get_gameObject()->get_activeSelf());
+    // The picture popup took its sprite's atlas and its bar's fade at wake-up.
+    EXPECT_TRUE(ui->picturePopup->defaultAtlas);
+    EXPECT_TRUE(ui->picturePopup->progressFade);
+    // Not set: the slots stay null.
+    EXPECT_FALSE(ui->secondMessagePopup);
+    EXPECT_FALSE(ui->rewardRevealScreen);
+}
+
+TEST_F(ChoicePopupTest, ThePicturePopupsEdgesFollowItsTextsAndItClosesOnATap)
+{
+    int answered = 0;
+    int* count = &answered;
+    ui->ShowAtlasPicturePopup(ZSTR("New hat"), nullptr, ZSTR("fill"), ZSTR("A fine hat."), nullptr, ZSTR("OK"),
+                              Quenmoor::GameUIManager::Callback::Create([count] { ++*count; }), false);
+    Quenmoor::ImageMessagePopup* popup = ui->picturePopup.Get();
+    EXPECT_EQ(popup->imageSprite->get_atlas(), popup->defaultAtlas.Get());
+    EXPECT_EQ(popup->bodyFrame->topEdge->targetTransform.Get(), popup->upperTextLabel->get_transform());
+    EXPECT_EQ(popup->bodyFrame->bottomEdge->targetTransform.Get(), popup->contentFrame->get_transform());
+    Frame();
+    Quenmoor::EventDelegate::Execute(popup->singleButton->onClick);
+    Frame();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(ChoicePopupTest, TheChoicePopupMatchesItsGoldenFrameAndATapAnswersIt)
