@@ -12,6 +12,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

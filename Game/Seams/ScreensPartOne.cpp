@@ -1,41 +1,6 @@
 #include "Game/Seams/ScreensPartOne.h"
 
-#include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/ScreensPartTwo.h"
-#include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/Json.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "ScriptingAPI/Core/Input.h"
-
-ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
-{
-    using Quenmoor::GameUIManager;
-    ZELKOR_FIELD(hud, Public);
-    ZELKOR_FIELD(overlayShown, Public);
-    ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
-    ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
-    ZELKOR_METHOD(Awake);
-    ZELKOR_METHOD(Start);
-    ZELKOR_METHOD(Update);
-    ZELKOR_METHOD(SetUpWithScene);
-    ZELKOR_METHOD(Refresh);
-    ZELKOR_METHOD(TearDown);
-    ZELKOR_METHOD(ShowPopup);
-    ZELKOR_METHOD(ShowModalOverlay);
-    ZELKOR_METHOD(HideModalOverlay);
-    ZELKOR_METHOD(ShowMessagePopup);
-    ZELKOR_METHOD(OpenScreenWithContext);
-    ZELKOR_METHOD(ShowErrorPopup);
-    ZELKOR_METHOD(ShowErrorNotice);
-    ZELKOR_METHOD(ShowMainMenu);
-    ZELKOR_METHOD(HideMenus);
-    ZELKOR_METHOD(SetUpForRun);
-    ZELKOR_METHOD(RefreshHud);
-    ZELKOR_METHOD(ResetForLevel);
-    ZELKOR_METHOD(OpenPauseScreen);
-    ZELKOR_METHOD(GetHud);
-}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
 {
@@ -53,8 +18,40 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore"
     ZELKOR_METHOD(Initialize);
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::RewardRevealScreen, "", "RewardRevealScreen", "Game")
+{
+    using Quenmoor::RewardRevealScreen;
+    ZELKOR_FIELD(onClosed, Public).NotSerialized();
+    ZELKOR_METHOD(Show);
+    ZELKOR_METHOD(ResetView);
+    ZELKOR_METHOD(OnBack);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::RewardListRevealScreen, "", "RewardListRevealScreen", "Game")
+{
+    using Quenmoor::RewardListRevealScreen;
+    ZELKOR_FIELD(onClosed, Public).NotSerialized();
+    ZELKOR_METHOD(Show);
+    ZELKOR_METHOD(ResetView);
+    ZELKOR_METHOD(OnBack);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CurrencyHeaderScreen, "", "CurrencyHeaderScreen", "Game")
+{
+    using Quenmoor::CurrencyHeaderScreen;
+    ZELKOR_METHOD(RefreshCurrencyLabels);
+}
+
 namespace Quenmoor
 {
+
+namespace
+{
+std::string Text(System::String* text)
+{
+    return text ? text->ToUtf8() : std::string();
+}
+} // namespace
 
 void CategorizedItemStore::Initialize()
 {
@@ -67,165 +64,43 @@ SeamJournal& ScreensOneJournal()
     return s_Journal;
 }
 
-namespace
+void RewardRevealScreen::Show(System::String* title, System::String* rewardSetKey, Callback* closed)
 {
-constexpr int32_t kTouchEnded = 3;
-
-// Journaled, and logged (tag "UI"): headless, the log is what shows.
-void Note(const std::string& line)
-{
-    ScreensOneJournal().Record(line);
-    Dravik::DravikLog::LogInfo(ZSTR("UI"), ZSTR("{0}"), System::String::New(line));
-}
-} // namespace
-
-void GameUIManager::Awake()
-{
-    if (!GameRegistry::uiManager)
-        GameRegistry::uiManager = this;
-    if (!hud)
-        hud = GetComponent<GameHud>();
+    onClosed = closed;
+    ScreensOneJournal().Record("RewardRevealScreen.Show " + Text(title) + " " + Text(rewardSetKey));
 }
 
-void GameUIManager::Start()
+void RewardRevealScreen::ResetView()
 {
-    Initialize();
-    if (preloadGroupA)
-        PreloadGroupA();
+    ScreensOneJournal().Record("RewardRevealScreen.ResetView");
 }
 
-void GameUIManager::Update()
+void RewardRevealScreen::OnBack()
 {
-    // A tap while the main menu shows is the play button's.
-    if (!mainMenuShown)
-        return;
-    for (int32_t i = 0; i < OrvexEngine::Input::get_touchCount(); ++i)
-        if (OrvexEngine::Input::GetTouch(i).get_phase() == kTouchEnded)
-        {
-            QMGameRunner* game = GameRegistry::gameController.Get();
-            if (!OrvexEngine::Object::op_Implicit(game))
-                return;
-            Note("GameUIManager.Play");
-            game->BeginRun();
-            return;
-        }
+    ScreensOneJournal().Record("RewardRevealScreen.OnBack");
 }
 
-void GameUIManager::OnGameControllerReady(System::Object*)
+void RewardListRevealScreen::Show(System::String* title, Rewards* rewards, Callback* closed, bool primaryBox)
 {
-    Note("GameUIManager.OnGameControllerReady");
+    onClosed = closed;
+    ScreensOneJournal().Record("RewardListRevealScreen.Show " + Text(title) + " " +
+                               std::to_string(rewards ? rewards->get_Count() : 0) + " " +
+                               (primaryBox ? "true" : "false"));
 }
 
-void GameUIManager::ShowMainMenu(int32_t menu)
+void RewardListRevealScreen::ResetView()
 {
-    Note("GameUIManager.ShowMainMenu " + std::to_string(menu));
-    mainMenuShown = true;
+    ScreensOneJournal().Record("RewardListRevealScreen.ResetView");
 }
 
-void GameUIManager::HideMenus()
+void RewardListRevealScreen::OnBack()
 {
-    Note("GameUIManager.HideMenus");
-    mainMenuShown = false;
+    ScreensOneJournal().Record("RewardListRevealScreen.OnBack");
 }
 
-void GameUIManager::SetUpForRun()
+void CurrencyHeaderScreen::RefreshCurrencyLabels()
 {
-    Note("GameUIManager.SetUpForRun");
-}
-
-void GameUIManager::RefreshHud()
-{
-    Note("GameUIManager.RefreshHud");
-}
-
-void GameUIManager::ResetForLevel()
-{
-    Note("GameUIManager.ResetForLevel");
-}
-
-void GameUIManager::OpenPauseScreen(bool show)
-{
-    Note(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
-}
-
-void GameUIManager::SetUpWithScene(System::Object*)
-{
-    Note("GameUIManager.SetUpWithScene");
-}
-
-void GameUIManager::Refresh()
-{
-    Note("GameUIManager.Refresh");
-}
-
-void GameUIManager::TearDown()
-{
-    Note("GameUIManager.TearDown");
-}
-
-ManagedScreen* GameUIManager::OpenScreen(System::String* screenName, Dravik::JsonObject* context)
-{
-    // A manager that has not started yet has no stack: the call is only noted.
-    ManagedScreen* screen = openStack ? ScreenManagerBase::OpenScreen(screenName, context) : nullptr;
-    Note("GameUIManager.OpenScreen " + (screenName ? screenName->ToUtf8() : std::string()));
-    return screen;
-}
-
-void GameUIManager::ShowPopup(System::String* popupName, int32_t value)
-{
-    Note("GameUIManager.ShowPopup " + (popupName ? popupName->ToUtf8() : std::string()) + " " + std::to_string(value));
-}
-
-void GameUIManager::ShowModalOverlay()
-{
-    Note("GameUIManager.ShowModalOverlay");
-    overlayShown = true;
-}
-
-void GameUIManager::HideModalOverlay()
-{
-    Note("GameUIManager.HideModalOverlay");
-    overlayShown = false;
-}
-
-void GameUIManager::ShowMessagePopup(System::String* title, System::String* text, System::String*, System::Object*,
-                                     bool)
-{
-    Note("GameUIManager.ShowMessagePopup " + (title ? title->ToUtf8() : std::string()) + ": " +
-         (text ? text->ToUtf8() : std::string()));
-}
-
-void GameUIManager::ShowErrorPopup(System::String* title, System::String* text, System::String*, System::Object*, bool)
-{
-    Note("GameUIManager.ShowErrorPopup " + (title ? title->ToUtf8() : std::string()) + ": " +
-         (text ? text->ToUtf8() : std::string()));
-}
-
-void GameUIManager::ShowErrorNotice(System::String* title, System::String* text)
-{
-    Note("GameUIManager.ShowErrorNotice " + (title ? title->ToUtf8() : std::string()) + ": " +
-         (text ? text->ToUtf8() : std::string()));
-}
-
-void GameUIManager::OpenScreenWithContext(System::String* screenName, System::String* context, System::Object*)
-{
-    Note("GameUIManager.OpenScreenWithContext " + (screenName ? screenName->ToUtf8() : "") + " " +
-         (context ? context->ToUtf8() : std::string()));
-}
-
-void GameUIManager::HudPowerIndicatorSpeed(float speed)
-{
-    if (!hud || !(speed > 0.0f))
-        return;
-    powerIndicatorFrameTime = 0.167f / speed;
-    if (SeamJournal::IsRecording())
-        ScreensOneJournal().Record("GameUIManager.HudPowerIndicatorSpeed " + JournalNumber(speed));
-}
-
-// stand-in added for 151
-void GameUIManager::RefreshCurrencyDisplays()
-{
-    ScreensOneJournal().Record("GameUIManager.RefreshCurrencyDisplays");
+    ScreensOneJournal().Record("CurrencyHeaderScreen.RefreshCurrencyLabels " + Text(name));
 }
 
 } // namespace Quenmoor

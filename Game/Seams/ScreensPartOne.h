@@ -1,73 +1,21 @@
 #pragma once
-// Stand-in for the game's UI manager (subsystem 18) until the screens are
-// built: headless, it only journals (ScreensOneJournal()) its set-up with the
-// scene's object, refresh, tear-down and the screens and popups asked for
-// by name, the modal overlay behind popups and the message popup, and holds
-// the HUD; the screen stack itself is the real ScreenManagerBase it derives
-// from, started with the manager; the store-items component (the inbox) the registry adds at boot. Every
-// call is also logged (tag "UI"); a tap while the main menu shows begins the
-// run.
+// Stand-ins for screens of subsystem 18 that later issues build: the store-items
+// component (the inbox) the registry adds at boot, a button's icon, the two
+// reward reveal screens the UI manager keeps hidden and the currency header
+// of the menu screens, each journaled (ScreensOneJournal()). The UI
+// manager's own trace (every call it is asked, also logged with tag "UI")
+// is kept in the same journal.
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Screens/ScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
 
-class GameHud;
-
 SeamJournal& ScreensOneJournal();
-
-class GameUIManager : public ScreenManagerBase
-{
-    ZELKOR_CLASS(GameUIManager, ScreenManagerBase)
-
-    // The first manager to wake is the registry's, with the HUD on its object.
-    void Awake();
-    // The screen manager's start: its screens and, when asked, group A.
-    void Start();
-    // A tap while the main menu shows begins the run, as the play button does.
-    void Update();
-    virtual void SetUpWithScene(System::Object* uiSetup);
-    virtual void Refresh();
-    virtual void TearDown();
-    ManagedScreen* OpenScreen(System::String* screenName, Dravik::JsonObject* context = nullptr) override;
-    virtual void ShowPopup(System::String* popupName, int32_t value);
-    void ShowModalOverlay();
-    void HideModalOverlay();
-    void ShowMessagePopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
-                          bool flag);
-    void OpenScreenWithContext(System::String* screenName, System::String* context, System::Object* callback);
-    // The error popup with one button ("GameUIManager.ShowErrorPopup title: text")
-    // and the error notice without buttons ("GameUIManager.ShowErrorNotice title: text").
-    void ShowErrorPopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
-                        bool flag);
-    void ShowErrorNotice(System::String* title, System::String* text);
-    void OnGameControllerReady(System::Object* screenObject) override;
-    // The main menu (0: the title's), hiding every menu, the in-run set-up
-    // with its HUD refresh, the level reset and the pause screen.
-    void ShowMainMenu(int32_t menu);
-    void HideMenus();
-    void SetUpForRun();
-    void RefreshHud();
-    void ResetForLevel();
-    void OpenPauseScreen(bool show);
-    GameHud* GetHud() { return hud.Get(); }
-    // The HUD power indicator's animation runs at 0.167 s a frame divided by
-    // the speed; nothing without a HUD.
-    void HudPowerIndicatorSpeed(float speed);
-
-    zelkor::EngineRef<GameHud> hud;
-    bool overlayShown;
-    float powerIndicatorFrameTime;
-    bool mainMenuShown;
-
-    // stand-in added for 151
-    // Redraws the balances on screen: journaled "GameUIManager.RefreshCurrencyDisplays".
-    void RefreshCurrencyDisplays();
-};
 
 // A button's icon: the sprite it shows, or hidden.
 class ButtonIcon final : public OrvexEngine::ZelkorBehaviour
@@ -90,6 +38,42 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
 
     void Initialize();
+};
+
+// The reward reveal screen: "RewardRevealScreen.Show <title> <key>",
+// "RewardRevealScreen.ResetView", "RewardRevealScreen.OnBack".
+class RewardRevealScreen : public ScreenBase
+{
+    ZELKOR_CLASS(RewardRevealScreen, ScreenBase)
+
+    virtual void Show(System::String* title, System::String* rewardSetKey, Callback* onClosed);
+    virtual void ResetView();
+    virtual void OnBack();
+
+    Callback* onClosed;
+};
+
+// The reward list reveal screen: "RewardListRevealScreen.Show <title> <count>
+// <primaryBox>", "RewardListRevealScreen.ResetView", "RewardListRevealScreen.OnBack".
+class RewardListRevealScreen : public ScreenBase
+{
+    ZELKOR_CLASS(RewardListRevealScreen, ScreenBase)
+
+    using Rewards = System::Collections::Generic::List<System::Object*>;
+
+    virtual void Show(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
+    virtual void ResetView();
+    virtual void OnBack();
+
+    Callback* onClosed;
+};
+
+// The menu screens' shared header: "CurrencyHeaderScreen.RefreshCurrencyLabels <name>".
+class CurrencyHeaderScreen : public ManagedScreen
+{
+    ZELKOR_CLASS(CurrencyHeaderScreen, ManagedScreen)
+
+    virtual void RefreshCurrencyLabels();
 };
 
 } // namespace Quenmoor

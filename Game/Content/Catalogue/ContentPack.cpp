@@ -1,5 +1,6 @@
 #include "Game/Content/Catalogue/ContentPack.h"
 
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/DravikLog.h"

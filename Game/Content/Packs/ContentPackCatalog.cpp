@@ -6,6 +6,7 @@
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/PackCatalogueNeeds.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Content/ContentManager.h"

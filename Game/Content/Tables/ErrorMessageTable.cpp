@@ -1,5 +1,6 @@
 #include "Game/Content/Tables/ErrorMessageTable.h"
 
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SaveHelper.h"
 #include "Game/Seams/ScreensPartOne.h"

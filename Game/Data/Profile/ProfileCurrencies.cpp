@@ -2,6 +2,7 @@
 // to them, the tier that grows with completed missions, and the user id.
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"

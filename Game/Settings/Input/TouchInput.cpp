@@ -3,6 +3,7 @@
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Flow/FlowBases.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"

@@ -8,6 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -4,6 +4,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/UpgradeTable.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -9,6 +9,7 @@
 #include "Game/Track/RegionManager.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

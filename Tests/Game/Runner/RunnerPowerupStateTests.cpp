@@ -10,6 +10,7 @@
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Runner/RunnerInputController.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScreensPartOne.h"

@@ -8,6 +8,7 @@
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/RunSettings.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

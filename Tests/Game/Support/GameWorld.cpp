@@ -2,6 +2,7 @@
 
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"

@@ -4,6 +4,7 @@
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Catalogue/ContentCatalogEntry.h"
 #include "Game/Data/Events/EventRules.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"

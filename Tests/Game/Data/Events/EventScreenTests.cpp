@@ -7,6 +7,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"

@@ -10,6 +10,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"

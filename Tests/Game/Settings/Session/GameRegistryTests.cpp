@@ -12,6 +12,7 @@
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"

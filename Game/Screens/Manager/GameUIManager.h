@@ -1,0 +1,203 @@
+#pragma once
+// GameUIManager: the one owner of the game's menus. Over the screen stack
+// of its base it keeps a full-screen modal overlay and eight popups, panels
+// and special screens, made once at start-up and kept hidden; every other
+// subsystem shows a message, a choice, a picture, a text input, a rating or
+// an update prompt through it in one call. The back key goes to the topmost
+// visible popup, else to the current screen. Reached only through
+// GameRegistry. Each call is also written to the UI trace (ScreensOneJournal(),
+// logged with tag "UI"), which is what a headless run shows of the menus.
+#include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+
+#include <string>
+
+namespace OrvexEngine
+{
+class GameObject;
+}
+namespace System::Collections
+{
+class IEnumerator;
+}
+
+namespace Quenmoor
+{
+
+class CoverableScreen;
+class GameHud;
+class ImageMessagePopup;
+class MessagePopup;
+class ProgressIndicator;
+class RewardListRevealScreen;
+class RewardRevealScreen;
+class TextInputPopup;
+class UIAtlas;
+
+class GameUIManager : public ScreenManagerBase
+{
+    ZELKOR_CLASS(GameUIManager, ScreenManagerBase)
+
+    using Callback = ScreenBase::Callback;
+    using TextCallback = System::Delegate<void(System::String*)>;
+    using Rewards = System::Collections::Generic::List<System::Object*>;
+
+    // The rating prompt's usage rule: after this many events, this many hours apart.
+    static constexpr int32_t kRatingEventCount = 10;
+    static constexpr int32_t kRatingHoursBetween = 48;
+    // The back key on a picture popup's one-button forms runs that button.
+    static constexpr int32_t kPictureBackChoice = 2;
+
+    void Ctor();
+    void Awake();
+
+    // Screens.
+    void OpenMainScreen(bool withFlag);
+    ManagedScreen* OpenScreen(System::String* screenName, JsonObject* context) override;
+    ManagedScreen* OpenScreen(System::String* screenName) { return OpenScreen(screenName, nullptr); }
+    void CloseTopScreen(JsonObject* context) override;
+    void PreloadScreens(bool flag);
+    void CloseGroupA() override;
+    void CloseAllAndOpen(System::String* screenName) override;
+    void ShowOverlay(OrvexEngine::GameObject* prefab) override;
+    void RemoveOverlay() override;
+    void OpenScreenWithContext(System::String* title, System::String* rewardSetKey, Callback* onClosed);
+    void OpenPromptScreen(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
+    OrvexEngine::GameObject* AttachMarker(OrvexEngine::GameObject* target);
+    System::String* DescribeScreenStack();
+
+    // The modal overlay: on or off, no count.
+    void ShowModalOverlay();
+    void HideModalOverlay();
+
+    // Popups: each activates its popup, then fills it; nothing without it.
+    void ShowMessagePopup(System::String* title, System::String* message, System::String* buttonLabel,
+                          Callback* callback, bool hideOnPress);
+    void ShowChoicePopup(System::String* title, System::String* message, System::String* firstLabel,
+                         Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
+                         bool hideOnPress);
+    void ShowSecondMessagePopup(System::String* title, System::String* message, System::String* buttonLabel,
+                                Callback* callback, bool hideOnPress);
+    void ShowSecondChoicePopup(System::String* title, System::String* message, System::String* firstLabel,
+                               Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
+                               bool hideOnPress);
+    void ShowInfoPopup(System::String* title, System::String* message);
+    // The error reports' forms: the second popup with one button, or texts
+    // only. The callback is a no-argument delegate or null.
+    void ShowErrorPopup(System::String* title, System::String* text, System::String* button, System::Object* callback,
+                        bool hideOnPress);
+    void ShowErrorNotice(System::String* title, System::String* text);
+    void ShowDownloadProgress();
+    void ShowAtlasPicturePopup(System::String* title, UIAtlas* atlas, System::String* spriteName, System::String* text1,
+                               System::String* text2, System::String* label, Callback* callback, bool nativeSize);
+    void ShowAtlasPictureChoicePopup(System::String* title, UIAtlas* atlas, System::String* spriteName,
+                                     System::String* text1, System::String* text2, System::String* firstLabel,
+                                     Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
+                                     bool nativeSize);
+    void ShowRemotePicturePopup(System::String* title, System::String* url, bool requestFlag, System::String* text1,
+                                System::String* text2, System::String* label, Callback* callback, bool matchSize);
+    void ShowRemotePictureChoicePopup(System::String* title, System::String* url, bool requestFlag,
+                                      System::String* text1, System::String* text2, System::String* firstLabel,
+                                      Callback* firstCallback, System::String* secondLabel, Callback* secondCallback,
+                                      bool matchSize, int32_t backChoice);
+    void ShowPrefabPicturePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
+                                System::String* text2, System::String* label, Callback* callback);
+    void ShowPrefabPictureChoicePopup(System::String* title, OrvexEngine::GameObject* prefab, System::String* text1,
+                                      System::String* text2, System::String* firstLabel, Callback* firstCallback,
+                                      System::String* secondLabel, Callback* secondCallback, int32_t backChoice);
+    void ShowTextInputPopup(System::String* title, System::String* message, System::String* initialText,
+                            System::String* firstLabel, TextCallback* firstCallback, System::String* secondLabel,
+                            TextCallback* secondCallback, int32_t keyboardKind, int32_t validationKind);
+
+    // Store, rating and update prompts (GameUIManagerPrompts.cpp).
+    void OpenStorePage();
+    void OpenStorePageAndQuit();
+    void ShowUpdateAvailablePopup(System::String* title, System::String* message);
+    void ShowUpdateRequired(System::String* title, System::String* versionText, bool useSystemAlert);
+    void ShowRatingPrompt(bool now);
+    void RegisterAlertHandler();
+    void UnregisterAlertHandler();
+    void OnUpdateAlertButton(int32_t index, System::String* buttonTitle);
+
+    // The balances on the open header screens, after every change.
+    void RefreshCurrencyDisplays();
+    void CoverTrackedScreen();
+    void UncoverTrackedScreen();
+
+    // The back key.
+    void HandleBack() override;
+
+    System::String* auxScreenNameA;
+    System::String* auxScreenNameB;
+    System::String* mainScreenName;
+    JsonObject* openFlagContext;
+    zelkor::EngineRef<OrvexEngine::GameObject> modalOverlay;
+    zelkor::EngineRef<OrvexEngine::GameObject> modalOverlayPrefab;
+    zelkor::EngineRef<OrvexEngine::GameObject> screenLayerParent;
+    zelkor::EngineRef<OrvexEngine::GameObject> popupLayerParent;
+    zelkor::EngineRef<ProgressIndicator> downloadProgressPanel;
+    zelkor::EngineRef<OrvexEngine::GameObject> downloadProgressPanelPrefab;
+    zelkor::EngineRef<MessagePopup> messagePopup;
+    zelkor::EngineRef<OrvexEngine::GameObject> messagePopupPrefab;
+    zelkor::EngineRef<MessagePopup> secondMessagePopup;
+    zelkor::EngineRef<OrvexEngine::GameObject> secondMessagePopupPrefab;
+    zelkor::EngineRef<ImageMessagePopup> picturePopup;
+    zelkor::EngineRef<OrvexEngine::GameObject> picturePopupPrefab;
+    zelkor::EngineRef<RewardRevealScreen> rewardRevealScreen;
+    zelkor::EngineRef<OrvexEngine::GameObject> rewardRevealScreenPrefab;
+    zelkor::EngineRef<RewardListRevealScreen> rewardListRevealScreen;
+    zelkor::EngineRef<OrvexEngine::GameObject> rewardListRevealScreenPrefab;
+    zelkor::EngineRef<TextInputPopup> textInputPopup;
+    zelkor::EngineRef<OrvexEngine::GameObject> textInputPopupPrefab;
+    zelkor::EngineRef<OrvexEngine::GameObject> markerPrefab;
+    zelkor::EngineRef<CoverableScreen> trackedSecondaryScreen;
+    bool keepSecondaryCovered;
+    bool alertHandlerRegistered;
+    // Whether the overlay was last shown (kept without an instance too).
+    bool overlayShown;
+    // Set from the store page's quit until its save has ended.
+    bool quitPending;
+
+    // ---- stand-ins until the run HUD's issue: the in-run set-up, the
+    // headless main menu (a tap begins the run), the pause screen and the
+    // popups by name (GameUIManagerStandIns.cpp) ----
+    void Update();
+    virtual void SetUpWithScene(System::Object* uiSetup);
+    virtual void Refresh();
+    virtual void TearDown();
+    virtual void ShowPopup(System::String* popupName, int32_t value);
+    void OnGameControllerReady(System::Object* screenObject) override;
+    void ShowMainMenu(int32_t menu);
+    void HideMenus();
+    void SetUpForRun();
+    void RefreshHud();
+    void ResetForLevel();
+    void OpenPauseScreen(bool show);
+    GameHud* GetHud() { return hud.Get(); }
+    // The HUD power indicator's animation runs at 0.167 s a frame divided by
+    // the speed; nothing without a HUD.
+    void HudPowerIndicatorSpeed(float speed);
+
+    zelkor::EngineRef<GameHud> hud;
+    float powerIndicatorFrameTime;
+    bool mainMenuShown;
+
+    // The trace: journaled and logged with tag "UI" (popups, the overlay and
+    // the stand-ins), or journaled only (the stack and the balances).
+    static void Note(const std::string& line);
+    static void Trace(System::String* what, System::String* name);
+
+private:
+    void ApplySecondAtlasVariant();
+    void ClearSecondAtlasVariant();
+    void CreateInstances();
+    void CreateModalOverlay();
+    template <class T> T* CreateHidden(OrvexEngine::GameObject* prefab, OrvexEngine::GameObject* parent);
+    bool ActivatePicturePopup();
+    static System::Collections::IEnumerator* QuitAfterSave(GameUIManager* manager);
+};
+
+} // namespace Quenmoor

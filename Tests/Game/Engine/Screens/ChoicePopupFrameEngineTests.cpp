@@ -1,0 +1,304 @@
+// The UI manager over the real engine on the OpenGL ES 3 device, headless
+// (the software rasteriser): its popups and overlay made from the game's
+// prefabs (Content/game/resources/UI/) with their atlas, font and shaders,
+// compiled over the screens fixture. The overlay's collider spans twice the
+// screen; the popups start hidden; the choice popup's frame is pinned as
+// Tests/Golden/Game/Screens/choice_popup.png (ORVEX_UPDATE_GOLDEN=1 rewrites
+// it), and a tap on its button hides it a frame later and runs its callback.
+#include "Classes/EngineRegistration.h"
+#include "Classes/FrameOutput.h"
+#include "Game/GameRegistration.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Popups/ImageMessagePopup.h"
+#include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIAnchoredRect.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
+#include "ScriptingAPI/Physics/Physics.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 150;
+// Per channel: the rasteriser's rounding may move a value by one or two.
+constexpr int kTolerance = 3;
+
+// What the popups need of the game's tree.
+const char* const kGameSources[] = {
+    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",     "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",   "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",       "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",          "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json",  "resources/UI/ModalOverlay.json",
+    "resources/UI/PicturePopup.json",  "resources/UI/TextInputPopup.json"};
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void StartWithGamePopups(compiledengine::Engine& engine, const char* program, TimeSinceStartupSource clock)
+{
+    engine.dataRoot = new TemporaryDataRoot;
+    std::string made = (fs::temp_directory_path() / (std::string(program) + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(made.data()), nullptr);
+    engine.root = made;
+    static const char* argv[1];
+    argv[0] = program;
+    RuntimeInitialize();
+    RegisterEngineSubsystems(engine.root.c_str(), 1, argv);
+    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+    CreatePersistentManager();
+    InitializeEngine();
+
+    ContentFiles sources;
+    std::string error;
+    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error)) << error;
+    for (const char* path : kGameSources)
+    {
+        sources[path] = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
+        ASSERT_FALSE(sources[path].empty()) << path;
+    }
+    ASSERT_TRUE(CompileContent(sources, {}, engine.output, &error)) << error;
+    engine.data = engine.root / "Data";
+    ASSERT_TRUE(WriteContentFolder(engine.output, engine.data.string(), &error)) << error;
+    SetCurrentDirectory(engine.data.string());
+    std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+    for (char& c : builtIn)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    GetPersistentManager()->SetPathRedirect(builtIn, (engine.data / "orvex default resources").string());
+    SetTimeSinceStartupSource(clock);
+}
+
+struct Picture
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool ReadPicture(const std::string& path, Picture& picture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+int WorstDifference(const Picture& a, const Picture& b)
+{
+    int worst = 0;
+    for (size_t i = 0; i < a.rgb.size() && i < b.rgb.size(); ++i)
+        worst = std::max(worst, std::abs(int(a.rgb[i]) - int(b.rgb[i])));
+    return worst;
+}
+
+api::GameObject* Prefab(const char* path)
+{
+    return zelkor::As<api::GameObject>(api::Resources::LoadByPath(System::String::New(path)));
+}
+
+class ChoicePopupTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ConsoleCapture quiet;
+        StartWithGamePopups(s_Engine, "test_game_screens_engine", [] { return s_Now; });
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(gameengine::StartPlayerOnGles3(s_Engine, kWidth, kHeight)) << quiet.Text();
+        if (QualitySettings* quality = GetQualitySettingsIfExists())
+            quality->GetCurrentLevel().antiAliasing = 0;
+        Quenmoor::ResetGameStatics();
+        LoadFirstScene();
+        ASSERT_TRUE(OpenFrameCapture((s_Engine.root / "frames").string()));
+        s_Now += 1.0 / 60.0;
+        PlayerLoop(false, true, nullptr);
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::SetSystemLogCapture(false);
+        DravikPlugins::SetSystemLogEcho(true);
+        DestroyPlayerGraphicsDevice();
+        compiledengine::Stop(s_Engine);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        api::GameObject* popups = api::GameObject::Find(ZSTR("Popups"));
+        ASSERT_TRUE(Alive(popups));
+        managerObject = zelkor::New<api::GameObject>(ZSTR("UI"));
+        // Inactive while the scene's references are set: it starts in Awake.
+        managerObject->SetActive(false);
+        ui = managerObject->AddComponent<Quenmoor::GameUIManager>();
+        ui->uiRoot = popups;
+        ui->popupLayerParent = popups;
+        ui->screenLayerParent = popups;
+        ui->modalOverlayPrefab = Prefab("UI/ModalOverlay");
+        ui->messagePopupPrefab = Prefab("UI/MessagePopup");
+        ui->picturePopupPrefab = Prefab("UI/PicturePopup");
+        ui->textInputPopupPrefab = Prefab("UI/TextInputPopup");
+        ASSERT_TRUE(Alive(ui->modalOverlayPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->messagePopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->picturePopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->textInputPopupPrefab.Get()));
+        ASSERT_TRUE(Alive(ui->picturePopupPrefab->GetComponent<Quenmoor::ImageMessagePopup>()));
+        ASSERT_TRUE(Alive(ui->textInputPopupPrefab->GetComponent<Quenmoor::TextInputPopup>()));
+        managerObject->SetActive(true);
+    }
+    void TearDown() override
+    {
+        Quenmoor::UIDrawCall::ReleaseEverything();
+        for (api::GameObject* object :
+             {managerObject, ui ? ui->messagePopup ? ui->messagePopup->get_gameObject() : nullptr : nullptr,
+              ui ? ui->modalOverlay.Get() : nullptr})
+            if (Alive(object))
+                api::Object::DestroyImmediate(object, false);
+        Quenmoor::GameRegistry::uiManager = nullptr;
+    }
+    static int Frame()
+    {
+        s_Now += 1.0 / 60.0;
+        PlayerLoop(false, true, nullptr);
+        ++s_Frame;
+        ConsoleCapture console;
+        EXPECT_TRUE(CaptureFrame(s_Frame)) << console.Text();
+        return s_Frame;
+    }
+
+    api::GameObject* managerObject = nullptr;
+    Quenmoor::GameUIManager* ui = nullptr;
+
+    static inline compiledengine::Engine s_Engine;
+    static inline double s_Now = 0.0;
+    static inline bool s_Started = false;
+    static inline int s_Frame = 0;
+};
+
+TEST_F(ChoicePopupTest, StartUpHidesThePopupAndSizesTheOverlayToTwiceTheScreen)
+{
+    ASSERT_TRUE(ui->messagePopup);
+    EXPECT_FALSE(ui->messagePopup->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(Alive(ui->modalOverlay.Get()));
+    EXPECT_FALSE(ui->modalOverlay->get_activeSelf());
+    auto* box = ui->modalOverlay->GetComponent<api::BoxCollider>();
+    ASSERT_TRUE(Alive(box));
+    const api::Resolution screen = api::Screen::get_currentResolution();
+    EXPECT_EQ(box->get_size().x, 2.0f * float(screen.get_width()));
+    EXPECT_EQ(box->get_size().y, 2.0f * float(screen.get_height()));
+    EXPECT_EQ(box->get_size().z, 0.0f);
+    ASSERT_TRUE(ui->picturePopup);
+    ASSERT_TRUE(ui->textInputPopup);
+    EXPECT_FALSE(ui->picturePopup->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(ui->textInputPopup->get_gameObject()->get_activeSelf());
+    // The picture popup took its sprite's atlas and its bar's fade at wake-up.
+    EXPECT_TRUE(ui->picturePopup->defaultAtlas);
+    EXPECT_TRUE(ui->picturePopup->progressFade);
+    // Not set: the slots stay null.
+    EXPECT_FALSE(ui->secondMessagePopup);
+    EXPECT_FALSE(ui->rewardRevealScreen);
+}
+
+TEST_F(ChoicePopupTest, ThePicturePopupsEdgesFollowItsTextsAndItClosesOnATap)
+{
+    int answered = 0;
+    int* count = &answered;
+    ui->ShowAtlasPicturePopup(ZSTR("New hat"), nullptr, ZSTR("fill"), ZSTR("A fine hat."), nullptr, ZSTR("OK"),
+                              Quenmoor::GameUIManager::Callback::Create([count] { ++*count; }), false);
+    Quenmoor::ImageMessagePopup* popup = ui->picturePopup.Get();
+    EXPECT_EQ(popup->imageSprite->get_atlas(), popup->defaultAtlas.Get());
+    EXPECT_EQ(popup->bodyFrame->topEdge->targetTransform.Get(), popup->upperTextLabel->get_transform());
+    EXPECT_EQ(popup->bodyFrame->bottomEdge->targetTransform.Get(), popup->contentFrame->get_transform());
+    Frame();
+    Quenmoor::EventDelegate::Execute(popup->singleButton->onClick);
+    Frame();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(popup->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ChoicePopupTest, TheChoicePopupMatchesItsGoldenFrameAndATapAnswersIt)
+{
+    int answered = 0;
+    int* count = &answered;
+    ui->ShowChoicePopup(ZSTR("Buy the hat?"), ZSTR("It costs 100 coins."), ZSTR("No"), nullptr, ZSTR("Yes"),
+                        Quenmoor::GameUIManager::Callback::Create([count] { ++*count; }), true);
+    Frame();
+    const int frame = Frame();
+    const std::string golden = std::string(ORVEX_GAME_GOLDEN) + "/Screens/choice_popup.png";
+    if (std::getenv("ORVEX_UPDATE_GOLDEN") != nullptr)
+        fs::copy_file(CapturedFramePath(frame), golden, fs::copy_options::overwrite_existing);
+    Picture actual, expected;
+    ASSERT_TRUE(ReadPicture(CapturedFramePath(frame), actual));
+    ASSERT_TRUE(ReadPicture(golden, expected)) << golden << " is missing; ORVEX_UPDATE_GOLDEN=1 writes it";
+    ASSERT_EQ(actual.width, expected.width);
+    ASSERT_EQ(actual.height, expected.height);
+    EXPECT_LE(WorstDifference(actual, expected), kTolerance) << CapturedFramePath(frame) << " against " << golden;
+
+    Quenmoor::EventDelegate::Execute(ui->messagePopup->rightButton->onClick);
+    EXPECT_EQ(answered, 0);
+    Frame();
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(ui->messagePopup->get_gameObject()->get_activeSelf());
+}
+
+} // namespace

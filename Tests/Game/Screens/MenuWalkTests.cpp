@@ -1,0 +1,210 @@
+// A walk through the menus headless: the UI manager with its popups, each
+// popup shown through it and answered by a tap on its button or the back
+// key, the screens opened and backed out of; the whole trace (the manager's
+// calls, the stack, what shows and the callbacks run) is pinned. Later
+// screen issues extend the walk.
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Popups/ImageMessagePopup.h"
+#include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIInput.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace popuptests;
+using OrvexEngine::GameObject;
+using Quenmoor::GameUIManager;
+
+class MenuWalkTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        Quenmoor::GameRegistry::uiManager = nullptr;
+        ui = fakehierarchy::Make("UI")->AddComponent<GameUIManager>();
+        ui->uiRoot = fakehierarchy::Make("Root");
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
+        const char* names[] = {"MainMenu", "Store"};
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            GameObject* prefab = fakehierarchy::Make(names[i]);
+            prefab->AddComponent<Quenmoor::ManagedScreen>();
+            fakehierarchy::AddResource((std::string("Screens/") + names[i]).c_str(), prefab);
+            (*definitions)[i] = zelkor::New<Quenmoor::ScreenDefinition>();
+            (*definitions)[i]->name = System::String::New(names[i]);
+            (*definitions)[i]->prefabPath = System::String::New(std::string("Screens/") + names[i]);
+        }
+        ui->screenDefinitions = definitions;
+        ui->Awake();
+        // The popups as their prefabs hold them: labels and buttons wired.
+        ui->messagePopup = MessageBox("Message");
+        ui->secondMessagePopup = MessageBox("Second");
+        ui->picturePopup = PictureBox();
+        ui->textInputPopup = InputBox();
+        Quenmoor::ScreensOneJournal().Clear();
+    }
+    void TearDown() override
+    {
+        Quenmoor::GameRegistry::uiManager = nullptr;
+        PopupTest::TearDown();
+    }
+    Quenmoor::MessagePopup* MessageBox(const char* name)
+    {
+        GameObject* object = fakehierarchy::Make(name);
+        auto* popup = object->AddComponent<Quenmoor::MessagePopup>();
+        popup->titleLabel = MakeLabel("Title", object);
+        popup->messageLabel = MakeLabel("Message", object);
+        popup->singleButton = MakeButton("Single", object);
+        popup->leftButton = MakeButton("Left", object);
+        popup->rightButton = MakeButton("Right", object);
+        popup->ResetButtons();
+        object->SetActive(false);
+        return popup;
+    }
+    Quenmoor::ImageMessagePopup* PictureBox()
+    {
+        GameObject* object = fakehierarchy::Make("Picture");
+        auto* popup = object->AddComponent<Quenmoor::ImageMessagePopup>();
+        popup->titleLabel = MakeLabel("Title", object);
+        popup->upperTextLabel = MakeLabel("Upper", object);
+        popup->lowerTextLabel = MakeLabel("Lower", object);
+        popup->imageSprite = fakehierarchy::Make("Sprite", object)->AddComponent<Quenmoor::UIAtlasSprite>();
+        popup->imageSprite->set_atlas(fakehierarchy::Make("Atlas")->AddComponent<Quenmoor::UIAtlas>());
+        popup->downloadProgressBar = fakehierarchy::Make("Bar", object)->AddComponent<Quenmoor::UIFillBar>();
+        popup->imageTexture = fakehierarchy::Make("Texture", object)->AddComponent<Quenmoor::UITextureWidget>();
+        popup->singleButton = MakeButton("Single", object);
+        popup->leftButton = MakeButton("Left", object);
+        popup->rightButton = MakeButton("Right", object);
+        popup->Wake();
+        object->SetActive(false);
+        return popup;
+    }
+    Quenmoor::TextInputPopup* InputBox()
+    {
+        GameObject* object = fakehierarchy::Make("TextInput");
+        auto* popup = object->AddComponent<Quenmoor::TextInputPopup>();
+        popup->titleLabel = MakeLabel("Title", object);
+        popup->messageLabel = MakeLabel("Message", object);
+        GameObject* field = fakehierarchy::Make("Field", object);
+        popup->textInput = field->AddComponent<Quenmoor::UIInput>();
+        popup->textInput->textLabel = MakeLabel("Text", field);
+        popup->firstButton = MakeButton("First", object);
+        popup->secondButton = MakeButton("Second", object);
+        popup->ResetButtons();
+        object->SetActive(false);
+        return popup;
+    }
+    // What shows now: the stack and each visible popup.
+    void Look(const char* step)
+    {
+        std::string line = std::string(step) + ": stack [" + ui->DescribeScreenStack()->ToUtf8() + "]";
+        const std::pair<const char*, OrvexEngine::Component*> popups[] = {{"message", ui->messagePopup.Get()},
+                                                                          {"second", ui->secondMessagePopup.Get()},
+                                                                          {"picture", ui->picturePopup.Get()},
+                                                                          {"input", ui->textInputPopup.Get()}};
+        for (const auto& [name, popup] : popups)
+            if (Shown(popup))
+                line += std::string(" +") + name;
+        calls.push_back(line);
+    }
+    Calls Trace()
+    {
+        Calls all;
+        for (const std::string& line : Quenmoor::ScreensOneJournal().Entries())
+            all.push_back(line);
+        return all;
+    }
+
+    GameUIManager* ui = nullptr;
+};
+
+TEST_F(MenuWalkTest, ThePopupsAnswerTapsAndTheBackKeyThroughTheManager)
+{
+    ui->OpenMainScreen(true);
+    ui->OpenScreen(ZSTR("Store"));
+    Look("menus");
+
+    ui->ShowMessagePopup(ZSTR("Saved"), ZSTR("Your run is saved."), ZSTR("OK"), Record("saved ok"), true);
+    Look("message");
+    Tap(ui->messagePopup->singleButton.Get());
+    NextFrame();
+    Look("tapped");
+
+    ui->ShowChoicePopup(ZSTR("Buy"), ZSTR("Spend 100 coins?"), ZSTR("No"), Record("buy no"), ZSTR("Yes"),
+                        Record("buy yes"), true);
+    Tap(ui->messagePopup->rightButton.Get());
+    Tap(ui->messagePopup->rightButton.Get()); // a double tap spends once
+    NextFrame();
+    Look("bought");
+
+    ui->ShowChoicePopup(ZSTR("Quit"), ZSTR("Leave the store?"), ZSTR("Stay"), Record("quit stay"), ZSTR("Go"),
+                        Record("quit go"), true);
+    ui->HandleBack(); // the choice only closes
+    NextFrame();
+    Look("backed out of the choice");
+
+    ui->ShowInfoPopup(ZSTR("Note"), ZSTR("Gems are rare."));
+    ui->HandleBack(); // the second popup never takes it: the store screen does
+    NextFrame();
+    Look("back with the note up");
+    Tap(ui->secondMessagePopup->singleButton.Get()); // hidden: nothing wired
+    ui->secondMessagePopup->get_gameObject()->SetActive(false);
+
+    ui->ShowAtlasPicturePopup(ZSTR("New hat"), nullptr, ZSTR("hat"), ZSTR("A hat."), nullptr, ZSTR("Nice"),
+                              Record("hat nice"), false);
+    Look("picture");
+    ui->HandleBack();
+    NextFrame();
+    Look("picture backed");
+
+    ui->ShowTextInputPopup(ZSTR("Name"), ZSTR("Your name?"), ZSTR("Ann"), ZSTR("Cancel"), nullptr, ZSTR("OK"),
+                           GameUIManager::TextCallback::Create([this](System::String* text)
+                                                               { calls.push_back("name " + text->ToUtf8()); }),
+                           1, 0);
+    ui->textInputPopup->textInput->textLabel->set_text(ZSTR("Bea"));
+    Tap(ui->textInputPopup->secondButton.Get());
+    Look("named");
+
+    ui->CloseTopScreen(nullptr);
+    Look("store closed");
+
+    EXPECT_EQ(calls, (Calls{
+                         "menus: stack [MainMenu > Store]",
+                         "message: stack [MainMenu > Store] +message",
+                         "saved ok",
+                         "tapped: stack [MainMenu > Store]",
+                         "buy yes",
+                         "bought: stack [MainMenu > Store]",
+                         "backed out of the choice: stack [MainMenu > Store]",
+                         "back with the note up: stack [MainMenu > Store] +second",
+                         "picture: stack [MainMenu > Store] +picture",
+                         "hat nice",
+                         "picture backed: stack [MainMenu > Store]",
+                         "name Bea",
+                         "named: stack [MainMenu > Store]",
+                         "store closed: stack [MainMenu]",
+                     }));
+    EXPECT_EQ(Trace(), (Calls{
+                           "GameUIManager.OpenScreen MainMenu",
+                           "GameUIManager.OpenScreen Store",
+                           "GameUIManager.ShowMessagePopup Saved: Your run is saved.",
+                           "GameUIManager.ShowChoicePopup Buy: Spend 100 coins?",
+                           "GameUIManager.ShowChoicePopup Quit: Leave the store?",
+                           "GameUIManager.ShowInfoPopup Note: Gems are rare.",
+                           "GameUIManager.ShowAtlasPicturePopup New hat",
+                           "GameUIManager.ShowTextInputPopup Name: Your name?",
+                       }));
+}
+
+} // namespace
