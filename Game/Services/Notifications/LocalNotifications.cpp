@@ -14,6 +14,7 @@ ZELKOR_REGISTER_CLASS(Dravik::LocalNotifications, "Dravik", "LocalNotifications"
     ZELKOR_STATIC_FIELD(NotificationReceived, Public);
     ZELKOR_STATIC_FIELD(ScheduleCallback, Public);
     ZELKOR_STATIC_FIELD(enabled, Private);
+    ZELKOR_STATIC_FIELD(VerboseLogging, Public);
     ZELKOR_STATIC_FIELD(allowedKinds, Private);
     ZELKOR_METHOD(get_Instance);
     ZELKOR_METHOD(SetEnabled);
@@ -55,6 +56,7 @@ LocalNotifications::ScheduleHandler* LocalNotifications::ScheduleCallback = null
 zelkor::EngineRef<LocalNotifications> LocalNotifications::instance;
 zelkor::EngineRef<OrvexEngine::GameObject> LocalNotifications::instanceObject;
 bool LocalNotifications::enabled = true;
+bool LocalNotifications::VerboseLogging = true;
 System::Collections::Generic::List<int32_t>* LocalNotifications::allowedKinds = nullptr;
 
 namespace
@@ -83,6 +85,7 @@ void LocalNotifications::ResetForTests()
     instance = nullptr;
     instanceObject = nullptr;
     enabled = true;
+    VerboseLogging = true;
     allowedKinds = nullptr;
 }
 

@@ -73,6 +73,7 @@ class LocalNotifications : public OrvexEngine::ZelkorBehaviour
     static zelkor::EngineRef<LocalNotifications> instance;
     static zelkor::EngineRef<OrvexEngine::GameObject> instanceObject;
     static bool enabled;
+    static bool VerboseLogging;
     static System::Collections::Generic::List<int32_t>* allowedKinds;
 
     static void ResetForTests();
