@@ -279,6 +279,9 @@ bool DeviceRequirement::EngineVersionOk()
 
 bool DeviceRequirement::DeviceOk()
 {
+    // Nothing to compare: the model name is not looked up.
+    if (IncludeDevices->get_Count() == 0 && ExcludeDevices->get_Count() == 0)
+        return true;
     String* name = DeviceInfo::GetDeviceGeneration(OrvexEngine::Application::get_platform());
     if (String::IsNullOrEmpty(name))
         return true;
