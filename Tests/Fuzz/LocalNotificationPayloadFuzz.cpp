@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     LLVMFuzzerInitialize(nullptr, nullptr);
-    auto* request = LocalNotificationRequest::CreateUtc(System::DateTime::Make(2030, 1, 1, 8, 0, 0),
-                                                        ZSTR("Come back"), 1, ZSTR("daily"));
+    auto* request = LocalNotificationRequest::CreateUtc(System::DateTime::Make(2030, 1, 1, 8, 0, 0), ZSTR("Come back"),
+                                                        1, ZSTR("daily"));
     request->UserInfo->set_Item(ZSTR("offer"), ZSTR("gems"));
     request->Repeat = 3;
     const std::string text = Json::Serialize(request->ToDictionary(), false)->ToUtf8();

@@ -70,7 +70,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         ZSTR("{\"av\": \"1.2:1.4.0.7\", \"ov\": \"9.0:\", \"id\": [\"iPhone6\"], \"xd\": [\"iPad2Gen\"], "
              "\"mn\": 512, \"mx\": -1}"));
     Add(corpus, device);
-    Add(corpus, zelkor::New<LocaleFilter>(ZSTR("{\"i\": [{\"Cc\": \"US\", \"La\": \"en\"}], \"x\": [{\"Id\": \"x\"}]}")));
+    Add(corpus,
+        zelkor::New<LocaleFilter>(ZSTR("{\"i\": [{\"Cc\": \"US\", \"La\": \"en\"}], \"x\": [{\"Id\": \"x\"}]}")));
     Add(corpus, zelkor::New<SegmentFilter>(ZSTR("{\"sg\": {\"3\": [1, 2], \"-4\": [2147483647]}}")));
     auto* bundle = zelkor::New<TargetingRequirement>();
     bundle->Device = device;
@@ -102,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* version = zelkor::New<VersionNumber>(ZSTR("1.3"));
     auto* here = zelkor::New<LocaleInfo>();
     here->code1 = ZSTR("US");
-    for (DateTime now : {DateTime::MinValue(), DateTime::Make(2027, 1, 6, 3, 0, 0), DateTime::Make(2028, 2, 29, 0, 0, 0),
-                         DateTime::MaxValue()})
+    for (DateTime now : {DateTime::MinValue(), DateTime::Make(2027, 1, 6, 3, 0, 0),
+                         DateTime::Make(2028, 2, 29, 0, 0, 0), DateTime::MaxValue()})
     {
         schedule->Evaluate(now);
         bundle->IsMet(version, here, now, assignments);

@@ -93,8 +93,12 @@ Fixture& Data()
         {
             fixture->requirements->Add(zelkor::New<TargetingRequirement>(String::New(JsonOf(i))));
             TargetingRequirement* read = (*fixture->requirements)[i];
-            fixture->plain.push_back({i % 5, MemoryBound(i), read->Schedule->Start.get_Ticks() % 864000000000LL,
-                                      read->Schedule->End.get_Ticks() % 864000000000LL, i % 3 ? u"US" : u"GB", i % 4,
+            fixture->plain.push_back({i % 5,
+                                      MemoryBound(i),
+                                      read->Schedule->Start.get_Ticks() % 864000000000LL,
+                                      read->Schedule->End.get_Ticks() % 864000000000LL,
+                                      i % 3 ? u"US" : u"GB",
+                                      i % 4,
                                       {1, 2, i % 7}});
         }
         static zelkor::Handle<VersionNumber> s_Version(zelkor::New<VersionNumber>(ZSTR("1.3")));
@@ -115,8 +119,9 @@ Fixture& Data()
 
 bool SameIgnoringCase(const std::u16string& a, const std::u16string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y)
-                                              { return std::tolower(x) == std::tolower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return std::tolower(x) == std::tolower(y); });
 }
 
 void Targeting_IsMet100k(benchmark::State& state)

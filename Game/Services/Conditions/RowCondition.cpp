@@ -36,8 +36,8 @@ bool RowCondition::Evaluate(System::Object* context, System::Object*, int64_t no
 {
     // Seconds off the calendar leave the time unset, which every window passes.
     constexpr int64_t kLimit = 250000000000LL;
-    const DateTime at = now > -kLimit && now < kLimit ? JsonDict::FromUnixSeconds(static_cast<double>(now))
-                                                      : DateTime::MinValue();
+    const DateTime at =
+        now > -kLimit && now < kLimit ? JsonDict::FromUnixSeconds(static_cast<double>(now)) : DateTime::MinValue();
     return requirement->IsMet(zelkor::As<VersionNumber>(context), nullptr, at, nullptr);
 }
 

@@ -219,7 +219,8 @@ bool ScheduleCondition::StartHolds(DateTime now)
         return now.get_Day() >= Start.get_Day() && ProjectInto(now, Start.get_Year(), Start.get_Month(), projected) &&
                Rebuilt(Start).get_Ticks() <= projected;
     case ConditionKind::YearlyWindow:
-        return ProjectInto(now, Start.get_Year(), now.get_Month(), projected) && Rebuilt(Start).get_Ticks() <= projected;
+        return ProjectInto(now, Start.get_Year(), now.get_Month(), projected) &&
+               Rebuilt(Start).get_Ticks() <= projected;
     case ConditionKind::AbsoluteWindow:
         return Start.get_Ticks() <= now.get_Ticks();
     }

@@ -170,7 +170,7 @@ void LocalNotificationRequest::SetFireDate(DateTime date)
 void LocalNotificationRequest::SetFireDateUtc(DateTime date)
 {
     FireDateUtc = date.get_Kind() == DateTimeKind::Unspecified ? DateTime::SpecifyKind(date, DateTimeKind::Utc)
-                                                                : date.ToUniversalTime();
+                                                               : date.ToUniversalTime();
 }
 
 bool LocalNotificationRequest::FromDictionary(JsonObject* dictionary)

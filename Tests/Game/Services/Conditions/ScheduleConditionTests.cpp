@@ -37,9 +37,9 @@ struct Case
 void Expect(ScheduleCondition* condition, std::initializer_list<Case> cases)
 {
     for (const Case& c : cases)
-        EXPECT_EQ(condition->Evaluate(c.now), c.holds) << c.now.get_Year() << "-" << c.now.get_Month() << "-"
-                                                        << c.now.get_Day() << " " << c.now.get_Hour() << ":"
-                                                        << c.now.get_Minute() << " +" << c.now.get_Ticks() % 10;
+        EXPECT_EQ(condition->Evaluate(c.now), c.holds)
+            << c.now.get_Year() << "-" << c.now.get_Month() << "-" << c.now.get_Day() << " " << c.now.get_Hour() << ":"
+            << c.now.get_Minute() << " +" << c.now.get_Ticks() % 10;
 }
 
 TEST(ScheduleCondition, ADefaultConditionAndAnUnsetNowAlwaysHold)
@@ -105,8 +105,7 @@ TEST(ScheduleCondition, AMonthlyWindowFailsOnDaysItsStartMonthLacks)
 
 TEST(ScheduleCondition, AYearlyWindowHoldsEachYearAndALeapDayMissesACommonYear)
 {
-    ScheduleCondition* spring =
-        Window(ConditionKind::YearlyWindow, At(2026, 3, 20), At(2026, 4, 30, 23, 59, 59));
+    ScheduleCondition* spring = Window(ConditionKind::YearlyWindow, At(2026, 3, 20), At(2026, 4, 30, 23, 59, 59));
     Expect(spring, {{At(2031, 4, 5), true},
                     {At(2031, 4, 30, 23, 59, 59), true},
                     {At(2031, 3, 19, 23, 59, 59), false},

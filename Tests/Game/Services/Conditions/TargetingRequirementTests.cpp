@@ -144,8 +144,8 @@ TEST_F(TargetingTest, LocaleFilterIncludesThenExcludes)
 {
     // The include list's key is the schedule's floating key.
     EXPECT_TRUE(String::Equals(LocaleFilter::IncludeKey(), ScheduleCondition::FloatingKey()));
-    auto* filter = zelkor::New<LocaleFilter>(
-        S("{\"i\": [{\"Cc\": \"US\"}, {\"Cc\": \"GB\"}], \"x\": [{\"La\": \"es\"}]}"));
+    auto* filter =
+        zelkor::New<LocaleFilter>(S("{\"i\": [{\"Cc\": \"US\"}, {\"Cc\": \"GB\"}], \"x\": [{\"La\": \"es\"}]}"));
     ASSERT_EQ(filter->Include->get_Count(), 2);
     struct Case
     {

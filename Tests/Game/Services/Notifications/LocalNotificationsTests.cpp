@@ -66,8 +66,7 @@ protected:
 
     static LocalNotificationRequest* Valid(int32_t kind)
     {
-        return LocalNotificationRequest::CreateUtc(DateTime::Make(2030, 1, 1, 8, 0, 0), S("Come back"), kind,
-                                                   S("tag"));
+        return LocalNotificationRequest::CreateUtc(DateTime::Make(2030, 1, 1, 8, 0, 0), S("Come back"), kind, S("tag"));
     }
 
     // Delivers one platform notification carrying the request's payload text.

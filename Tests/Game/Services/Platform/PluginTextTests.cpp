@@ -105,11 +105,8 @@ TEST_F(PluginTextTest, JoiningDropsLeadingEmptyItemsWherePluginMessageKeepsThem)
         const char* messageJoined;
     };
     const Case cases[] = {
-        {{"", "a"}, "a", "<!--!>a"},
-        {{"a", "", "b"}, "a<!--!><!--!>b", "a<!--!><!--!>b"},
-        {{}, "", ""},
-        {{"", ""}, "", "<!--!>"},
-        {{"a", nullptr, "b"}, "a<!--!><!--!>b", "a<!--!><!--!>b"},
+        {{"", "a"}, "a", "<!--!>a"}, {{"a", "", "b"}, "a<!--!><!--!>b", "a<!--!><!--!>b"},      {{}, "", ""},
+        {{"", ""}, "", "<!--!>"},    {{"a", nullptr, "b"}, "a<!--!><!--!>b", "a<!--!><!--!>b"},
     };
     for (const Case& c : cases)
     {
