@@ -1,7 +1,8 @@
 // Evaluating 100,000 TargetingRequirements (an app-version range, a memory
 // bound, a daily window, an include locale and a segment list each), read
 // from their JSON once, beside the same tests written as plain comparisons
-// over the same values, with the device's values read once beforehand.
+// over the same values, with the device's values read once beforehand: over
+// compact copies of the values, and inlined over the records' own fields.
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Platform/OS/Device.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -169,5 +170,63 @@ void Targeting_Reference100k(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
 }
 BENCHMARK(Targeting_Reference100k)->Unit(benchmark::kMillisecond);
+
+// The same tests inlined over the records' own fields (no calls, the same
+// objects read, the device's memory read once): what the record layout
+// costs apart from the calls.
+bool InRange(VersionRange* range, int32_t major, int32_t minor)
+{
+    System::Array<int32_t>* low = range->minimum->components;
+    System::Array<int32_t>* high = range->maximum->components;
+    const bool lowSet = (*low)[0] > 0 || (*low)[1] > 0 || (*low)[2] > 0 || (*low)[3] > 0;
+    const bool highSet = (*high)[0] > 0 || (*high)[1] > 0 || (*high)[2] > 0 || (*high)[3] > 0;
+    const bool aboveLow = !lowSet || major > (*low)[0] || (major == (*low)[0] && minor >= (*low)[1]);
+    const bool belowHigh = !highSet || major < (*high)[0] || (major == (*high)[0] && minor <= (*high)[1]);
+    return aboveLow && belowHigh;
+}
+
+void Targeting_FieldsReference100k(benchmark::State& state)
+{
+    EnsureRuntime();
+    Fixture& f = Data();
+    const int32_t memory = OrvexEngine::SystemInfo::get_systemMemorySize();
+    const int64_t timeOfDay = f.now.get_Ticks() % 864000000000LL;
+    for (auto _ : state)
+    {
+        int32_t met = 0;
+        for (TargetingRequirement* r : *f.requirements)
+        {
+            DeviceRequirement* d = r->Device;
+            // Every test the record makes: the unset OS and engine ranges and
+            // model lists, both memory bounds, both locale lists.
+            bool ok = InRange(d->AppVersions, 1, 3) && InRange(d->OsVersions, 9, 3) &&
+                      InRange(d->EngineVersions, 5, 0) && d->IncludeDevices->get_Count() == 0 &&
+                      d->ExcludeDevices->get_Count() == 0 && (d->MinMemoryMB == -1 || memory >= d->MinMemoryMB) &&
+                      (d->MaxMemoryMB == -1 || memory <= d->MaxMemoryMB);
+            LocaleInfo* pattern = (*r->Locale->Include)[0];
+            auto same = [](String* a, String* b)
+            {
+                return String::IsNullOrEmpty(a) || String::IsNullOrEmpty(b) ||
+                       String::Equals(a, b, System::StringComparison::OrdinalIgnoreCase);
+            };
+            ok = ok && same(pattern->code1, f.locale->code1) && same(pattern->code2, f.locale->code2) &&
+                 same(pattern->code3, f.locale->code3) && r->Locale->Exclude->get_Count() == 0;
+            const int64_t start = r->Schedule->Start.get_Ticks() % 864000000000LL;
+            const int64_t end = r->Schedule->End.get_Ticks() % 864000000000LL;
+            ok = ok && start <= timeOfDay && timeOfDay <= end;
+            bool segment = false;
+            for (const auto& assignment : *f.assignments)
+            {
+                SegmentFilter::Values* allowed = nullptr;
+                segment = segment || (r->Segment->Segments->TryGetValue(assignment.Key, allowed) &&
+                                      allowed->Contains(assignment.Value));
+            }
+            met += ok && segment ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(met);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kCount);
+}
+BENCHMARK(Targeting_FieldsReference100k)->Unit(benchmark::kMillisecond);
 
 } // namespace
