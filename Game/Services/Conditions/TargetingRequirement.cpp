@@ -74,8 +74,6 @@ using System::String;
 namespace
 {
 
-constexpr int32_t kDevicePlatform = 8;
-
 // The key's list of texts, or empty; null elements name no device.
 void ReadTexts(JsonObject* dictionary, String* key, DeviceRequirement::TextList* list)
 {
