@@ -6,7 +6,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/RowCondition.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -382,7 +382,7 @@ void DataTableRegistry::ReadLine(String* rawLine, LoadState& state)
         if (hash >= 0)
         {
             key = keyField->Substring(0, hash);
-            RowCondition* condition = RowCondition::FromJson(keyField->Substring(hash + 1));
+            Dravik::RowCondition* condition = Dravik::RowCondition::FromJson(keyField->Substring(hash + 1));
             if (!condition)
                 zelkor::Raise<System::FormatException>("the row's condition is no JSON object");
             if (!condition->IsValid() ||

@@ -11,14 +11,6 @@
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RowCondition, "", "RowCondition", "Game")
-{
-    using Quenmoor::RowCondition;
-    b.Sealed();
-    ZELKOR_FIELD(valid, Public);
-    ZELKOR_FIELD(pass, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::DeviceRequirement, "", "DeviceRequirement", "Game")
 {
     using Quenmoor::DeviceRequirement;
@@ -104,23 +96,6 @@ JsonObject* ReadObject(String* json)
     }
 }
 } // namespace
-
-RowCondition* RowCondition::FromJson(String* json)
-{
-    JsonObject* read = ReadObject(json);
-    if (!read)
-        return nullptr;
-    auto* condition = zelkor::New<RowCondition>();
-    condition->valid = JsonDict::GetBool(read, ZSTR("valid"), true);
-    condition->pass = JsonDict::GetBool(read, ZSTR("pass"), true);
-    return condition;
-}
-
-bool RowCondition::Evaluate(System::Object*, System::Object*, int64_t, System::Object*)
-{
-    TargetingJournal().Record(std::string("RowCondition.Evaluate ") + (pass ? "true" : "false"));
-    return pass;
-}
 
 void DeviceRequirement::Ctor()
 {

@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the services library does not have yet (subsystem 9
-// and 20): the data rows' targeting condition, the device requirement and
-// the date window of remote lines, and local notifications. Each reads a
-// small JSON object: a condition {"valid": bool, "pass": bool} (both true
-// when absent), a requirement (below), a window {"open": bool}.
+// and 20): the device requirement and the date window of remote lines, and
+// local notifications. Each reads a small JSON object: a requirement
+// (below), a window {"open": bool}.
 // Scheduled notifications are kept in LocalNotifications::scheduled; the
 // records of Create go through ScheduleRecord's checks to the engine's
 // NotificationServices (tests read the engine's list).
@@ -21,19 +20,6 @@ namespace Quenmoor
 {
 
 SeamJournal& TargetingJournal();
-
-class RowCondition final : public System::Object
-{
-    ZELKOR_CLASS(RowCondition, System::Object)
-
-    // Null for a text that is no JSON object.
-    static RowCondition* FromJson(System::String* json);
-    bool IsValid() { return valid; }
-    bool Evaluate(System::Object* context, System::Object* sharedResource, int64_t now, System::Object* analytics);
-
-    bool valid;
-    bool pass;
-};
 
 // Its dictionary: {"met": bool (true when absent), "version": "min:max" (the
 // data version), "os": "min:max", "engine": "min:max", "platforms": [int],

@@ -1,5 +1,6 @@
 #include "Platform/OS/Device.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -61,4 +62,19 @@ void OSDeviceSetModelIdentifier(const std::string& model)
     DeviceSettings& settings = Settings();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.model = model.empty() ? std::string(kOSDeviceDefaultModelIdentifier) : model;
+}
+
+namespace
+{
+std::atomic<int> g_PhysicalMemoryMB{0};
+}
+
+int OSDevicePhysicalMemoryMB()
+{
+    return g_PhysicalMemoryMB.load(std::memory_order_relaxed);
+}
+
+void OSDeviceSetPhysicalMemoryMB(int megabytes)
+{
+    g_PhysicalMemoryMB.store(megabytes > 0 ? megabytes : 0, std::memory_order_relaxed);
 }

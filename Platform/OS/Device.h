@@ -17,5 +17,10 @@ void OSDeviceSetSystemVersion(const std::string& version);
 std::string OSDeviceModelIdentifier();
 void OSDeviceSetModelIdentifier(const std::string& model);
 
+// The memory the device reports, in megabytes, read at each call: 0 (the
+// default; a negative value is taken as 0) gives the machine's own.
+int OSDevicePhysicalMemoryMB();
+void OSDeviceSetPhysicalMemoryMB(int megabytes);
+
 constexpr const char* kOSDeviceDefaultSystemVersion = "9.3";
 constexpr const char* kOSDeviceDefaultModelIdentifier = "iPhone8,1";

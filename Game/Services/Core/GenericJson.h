@@ -16,6 +16,7 @@
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 
 #include <type_traits>
 
@@ -35,6 +36,19 @@ public:
     static String* CountKey();
     static String* ElementKeyPrefix();
     static String* ElementKey(int32_t index);
+
+    // Events ------------------------------------------------------------
+
+    // Names the event and the value in a debug line, which the services
+    // never print, then hands the value to the callback when there is one.
+    template <class T>
+    static void RaiseEvent(Object* sender, String* eventName, System::Delegate<void(T)>* callback, T value)
+    {
+        static_cast<void>(sender);
+        static_cast<void>(eventName);
+        if (callback)
+            callback->Invoke(value);
+    }
 
     // Enumerations ------------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "Game/Services/Platform/PluginMessage.h"
 
+#include "Game/Services/Platform/PluginText.h"
+
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
 
@@ -14,14 +16,12 @@ namespace Dravik
 
 System::String* PluginMessage::Separator()
 {
-    return ZSTR("<!--!>");
+    return PluginText::PluginListSeparator();
 }
 
 System::Array<System::String*>* PluginMessage::Split(System::String* message)
 {
-    if (!message)
-        return nullptr;
-    return message->Split(System::Array<System::String*>::New({Separator()}), System::StringSplitOptions::None);
+    return PluginText::SplitMessageList(message);
 }
 
 System::String* PluginMessage::Join(System::Array<System::String*>* parts)

@@ -1,6 +1,8 @@
 #pragma once
 // PluginMessage: the plug-ins' list separator and the splitting of their
-// replies.
+// replies, the same as PluginText's. Join differs: it writes a separator
+// between every two items, leading empty ones included (the alert's button
+// titles keep their places).
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/String.h"
 

@@ -1,6 +1,7 @@
 #include "Runtime/Platform/iOS/SystemQueries.h"
 
 #include "Platform/OS/BundleInfo.h"
+#include "Platform/OS/Device.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
 
@@ -110,6 +111,8 @@ const std::string& GetProcessorTypeString()
 
 int GetPhysicalMemoryMB()
 {
+    if (const int set = OSDevicePhysicalMemoryMB(); set > 0)
+        return set;
     static const int megabytes = ComputePhysicalMemoryMB();
     return megabytes;
 }

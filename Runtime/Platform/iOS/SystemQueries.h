@@ -34,8 +34,9 @@ void PlatformSetNetworkMode(const std::string& mode);
 std::string GetOperatingSystemString();
 // The machine's architecture name ("x86_64"), "UNKNOWN" when not known.
 const std::string& GetProcessorTypeString();
-// Physical memory in megabytes, found once: the system's total, else the
-// page statistics' sum, else 0.
+// Physical memory in megabytes: the device's setting when one is made
+// (OSDeviceSetPhysicalMemoryMB, read at each call), else found once: the
+// system's total, else the page statistics' sum, else 0.
 int GetPhysicalMemoryMB();
 // The information dictionary's "UILaunchStoryboardName", looked up once;
 // null when absent.

@@ -341,6 +341,22 @@ protected:
     api::RenderTexture* destination = nullptr;
 };
 
+TEST_F(GlobalFogTest, ANewFogIsSupportedUntilCheckedAndDrawsBothFogsInPassZero)
+{
+    // Before any device check has run.
+    EXPECT_TRUE(fog->hdrTexturesSupported);
+    EXPECT_FALSE(fog->ComputeSupported());
+    EXPECT_TRUE(fog->effectSupported);
+    EXPECT_TRUE(fog->ApplyDistanceFog);
+    EXPECT_TRUE(fog->ApplyHeightFog);
+    EXPECT_FALSE(fog->UseRadialDistance);
+    EXPECT_EQ(fog->FogTopY, 1.0f);
+    EXPECT_EQ(fog->HeightDensity, 2.0f);
+    EXPECT_EQ(fog->FogPushDistance, 0.0f);
+    EXPECT_EQ(fog->fogMaterial.Get(), nullptr);
+    EXPECT_EQ(fog->ComputeValues(FogCamera{}, SceneFog{}).pass, 0);
+}
+
 TEST_F(GlobalFogTest, TheSceneFogParametersFollowTheFogModeBitForBit)
 {
     const struct

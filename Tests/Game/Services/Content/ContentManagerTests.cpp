@@ -783,4 +783,14 @@ TEST(ContentManagerTexts, ClassifyFailure)
         EXPECT_EQ(Utf8(Dravik::ContentLocation::FolderForVersion(String::New(version))), folder) << version;
 }
 
+TEST(ContentManagerTexts, TwoDefaultContentFoldersNameTheSameFolder)
+{
+    auto* first = zelkor::New<Dravik::ContentLocation>();
+    auto* second = zelkor::New<Dravik::ContentLocation>();
+    EXPECT_EQ(Utf8(first->platformFolder), Utf8(second->platformFolder));
+    EXPECT_EQ(Utf8(first->engineFolder), Utf8(second->engineFolder));
+    EXPECT_FALSE(Utf8(first->platformFolder).empty());
+    EXPECT_EQ(Utf8(first->GetRelativePath()), Utf8(second->GetRelativePath()));
+}
+
 } // namespace

@@ -355,4 +355,24 @@ TEST_F(GenericJsonTest, TextFormsRoundTripAndAnythingButAnObjectLeavesTheRecord)
     EXPECT_EQ(pet->name->ToUtf8(), "rex");
 }
 
+int32_t s_RaisedValue = 0;
+int32_t s_RaisedCount = 0;
+void OnRaised(int32_t value)
+{
+    s_RaisedValue = value;
+    ++s_RaisedCount;
+}
+
+TEST_F(GenericJsonTest, RaiseEventHandsTheValueToASetCallbackAndPrintsNothing)
+{
+    s_RaisedCount = 0;
+    DravikPlugins::TakeSystemLogEntries();
+    GenericJson::RaiseEvent<int32_t>(nullptr, S("Counted"), nullptr, 4);
+    EXPECT_EQ(s_RaisedCount, 0);
+    GenericJson::RaiseEvent<int32_t>(nullptr, S("Counted"), System::Delegate<void(int32_t)>::Bind(&OnRaised), 7);
+    EXPECT_EQ(s_RaisedCount, 1);
+    EXPECT_EQ(s_RaisedValue, 7);
+    EXPECT_TRUE(DravikPlugins::TakeSystemLogEntries().empty());
+}
+
 } // namespace

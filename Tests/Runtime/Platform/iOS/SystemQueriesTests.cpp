@@ -54,6 +54,13 @@ TEST(SystemQueries, SystemStringsAndMemory)
     EXPECT_GT(memory, 0);
     for (int call = 0; call < 3; ++call)
         EXPECT_EQ(GetPhysicalMemoryMB(), memory);
+    // A set value is read at each call; 0 and below give the machine's again.
+    OSDeviceSetPhysicalMemoryMB(511);
+    EXPECT_EQ(GetPhysicalMemoryMB(), 511);
+    OSDeviceSetPhysicalMemoryMB(1024);
+    EXPECT_EQ(GetPhysicalMemoryMB(), 1024);
+    OSDeviceSetPhysicalMemoryMB(-5);
+    EXPECT_EQ(GetPhysicalMemoryMB(), memory);
     EXPECT_FALSE(GetMousePresent());
 
     float x = 5.0f, y = 5.0f;
