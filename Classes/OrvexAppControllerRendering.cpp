@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include <cassert>
+#include <cstdlib>
 
 namespace
 {
@@ -55,9 +56,10 @@ void OrvexAppController::selectRenderingAPI()
         return;
     }
     std::vector<int> candidates;
-    if (options.renderer == "gles2" || options.renderer == "gles3")
+    if (options.renderer == "gles2" || options.renderer == "gles3" || options.renderer == "metal")
     {
-        candidates = GetBuildGraphicsAPIs(std::vector<int>{options.renderer == "gles2" ? 8 : 11}, 3);
+        const int identifier = options.renderer == "gles2" ? 8 : (options.renderer == "gles3" ? 11 : 16);
+        candidates = GetBuildGraphicsAPIs(std::vector<int>{identifier}, 3);
     }
     else
     {
@@ -66,11 +68,12 @@ void OrvexAppController::selectRenderingAPI()
     }
     RenderingAPIProbes probes;
     probes.createGLESContext = &GLESContextDeferredToDevice;
-    // There is no Metal device on this machine.
-    probes.metalDeviceExists = false;
+    // The CPU layer's device; a test's stand-in for a machine without one.
+    SetMetalDeviceProbeRefused(std::getenv("ORVEX_REFUSE_METAL_DEVICE") != nullptr);
+    probes.createMetalDevice = &ProbeSystemMetalDevice;
     const int selected = SelectRenderingAPIFrom(candidates, OSDeviceSystemVersion(), probes);
     SetOrvexSelectedRenderingAPI(selected);
-    if (selected == kRenderingAPIGLES2 || selected == kRenderingAPIGLES3)
+    if (selected != kRenderingAPINone)
         SetSelectedRenderingAPIOverride(selected);
 }
 

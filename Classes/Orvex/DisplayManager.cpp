@@ -450,6 +450,7 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
 
 void DisplayManager::startFrameRendering()
 {
+    m_FrameStarted = true;
     enumerateDisplaysWithBlock(
         [](DisplayConnection* connection)
         {
@@ -462,6 +463,7 @@ void DisplayManager::startFrameRendering()
 
 void DisplayManager::endFrameRendering()
 {
+    m_FrameStarted = false;
     enumerateDisplaysWithBlock(
         [](DisplayConnection* connection)
         {

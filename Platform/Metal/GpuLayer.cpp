@@ -359,6 +359,54 @@ void CopyRegion(const BlitEncoder::Copy& copy)
 
 // Each level from the one above: 2 x 2 averages where the format decodes,
 // else the top-left pixel.
+// Nearest texel: destination pixel d of n samples source pixel
+// (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
+// of the row above.
+void ScaleTexture(const Texture& source, Texture& destination)
+{
+    const int bpp = BytesPerPixel(source.Format());
+    if (bpp <= 0 || source.Format() != destination.Format() || source.SampleCount() > 1 ||
+        destination.SampleCount() > 1)
+        return;
+    const int sw = source.Width(), sh = source.Height();
+    const int dw = destination.Width(), dh = destination.Height();
+    const uint8_t* from = source.LevelData(0, 0);
+    uint8_t* to = destination.LevelData(0, 0);
+    const size_t sourceRow = size_t(sw) * size_t(bpp);
+    const size_t destinationRow = size_t(dw) * size_t(bpp);
+    if (sw == dw && sh == dh)
+    {
+        std::memcpy(to, from, sourceRow * size_t(sh));
+        return;
+    }
+    std::vector<size_t> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
+    int previous = -1;
+    for (int y = 0; y < dh; ++y)
+    {
+        const int sy = int((int64_t(2 * y + 1) * sh) / (int64_t(2) * dh));
+        uint8_t* row = to + size_t(y) * destinationRow;
+        if (sy == previous)
+        {
+            std::memcpy(row, row - destinationRow, destinationRow);
+            continue;
+        }
+        previous = sy;
+        const uint8_t* in = from + size_t(sy) * sourceRow;
+        if (bpp == 4)
+        {
+            for (int x = 0; x < dw; ++x)
+                std::memcpy(row + size_t(x) * 4, in + columns[size_t(x)], 4);
+        }
+        else
+        {
+            for (int x = 0; x < dw; ++x)
+                std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
+        }
+    }
+}
+
 void GenerateMipmapsOf(Texture& texture)
 {
     const int bpp = BytesPerPixel(texture.Format());
@@ -775,14 +823,22 @@ void BlitEncoder::CopyFromTexture(const Ref<Texture>& source, int sourceSlice, i
     if (source == nullptr || destination == nullptr)
         return;
     m_Operations.push_back(Copy{source, destination, sourceSlice, sourceLevel, destinationSlice, destinationLevel,
-                                sourceOrigin, destinationOrigin, sourceSize, false});
+                                sourceOrigin, destinationOrigin, sourceSize, false, false});
 }
 
 void BlitEncoder::GenerateMipmaps(const Ref<Texture>& texture)
 {
     m_Journal.push_back("GenerateMipmaps " + TextureName(texture.get()));
     if (texture != nullptr)
-        m_Operations.push_back(Copy{texture, texture, 0, 0, 0, 0, {}, {}, {}, true});
+        m_Operations.push_back(Copy{texture, texture, 0, 0, 0, 0, {}, {}, {}, true, false});
+}
+
+void BlitEncoder::ScaleFromTexture(const Ref<Texture>& source, const Ref<Texture>& destination)
+{
+    m_Journal.push_back(Printf("ScaleFromTexture %s -> %s", TextureName(source.get()).c_str(),
+                               TextureName(destination.get()).c_str()));
+    if (source != nullptr && destination != nullptr)
+        m_Operations.push_back(Copy{source, destination, 0, 0, 0, 0, {}, {}, {}, false, true});
 }
 
 // --- Command buffer
@@ -820,6 +876,10 @@ Ref<BlitEncoder> CommandBuffer::NewBlitCommandEncoder()
 void CommandBuffer::PresentDrawable(const Ref<Drawable>& drawable)
 {
     m_Journal.push_back(Printf("PresentDrawable %d", drawable != nullptr ? drawable->Serial() : -1));
+    // The layer's journal shows it too, on the encoding thread (as its
+    // NextDrawable lines are).
+    if (drawable != nullptr && drawable->Layer() != nullptr)
+        drawable->Layer()->NotePresentEncoded(drawable->Serial());
     m_Steps.push_back(Step{nullptr, nullptr, drawable});
 }
 
@@ -880,6 +940,8 @@ void CommandBuffer::Execute()
             {
                 if (copy.mipmaps)
                     GenerateMipmapsOf(*copy.source);
+                else if (copy.scaled)
+                    ScaleTexture(*copy.source, *copy.destination);
                 else
                     CopyRegion(copy);
             }
@@ -1026,6 +1088,11 @@ void DrawableLayer::SetDrawableSize(int width, int height)
 void DrawableLayer::SetDevice(Device* device)
 {
     m_OtherDevice = device == &m_Device ? nullptr : device;
+}
+
+void DrawableLayer::NotePresentEncoded(int serial)
+{
+    m_Journal.push_back(Printf("PresentDrawable %d", serial));
 }
 
 void DrawableLayer::Presented(const Ref<Drawable>& drawable)

@@ -87,17 +87,14 @@ void InitMetalCaps(gpu::Device& device)
 
 GfxDevice* CreateMetalGfxDevice()
 {
-    MetalDisplay& display = GetMetalDisplay();
-    if (display.device == nullptr)
-        InitializeMetalDisplay();
-    const unsigned width = display.layer != nullptr ? unsigned(display.layer->Width()) : 0u;
-    const unsigned height = display.layer != nullptr ? unsigned(display.layer->Height()) : 0u;
+    unsigned width = 0, height = 0;
+    gpu::Device* layerDevice = InitMainDisplayRenderingMetal(width, height);
     PrintConsole("Init: screen size %ux%u\n", width, height);
-    if (display.device == nullptr)
+    if (layerDevice == nullptr)
         return nullptr;
-    InitMetalCaps(*display.device);
+    InitMetalCaps(*layerDevice);
     SetMetalGpuProgramFactory(&CreateGpuProgramMetal);
-    return new GfxDeviceMetal(*display.device);
+    return new GfxDeviceMetal(*layerDevice);
 }
 
 GfxDeviceMetal::GfxDeviceMetal(gpu::Device& device) : m_Device(device)
@@ -205,8 +202,11 @@ void BeginFrameRenderingMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth
 void GfxDeviceMetal::EnsureCommandBufferMetal()
 {
     MetalContext& context = GetMetalContext();
-    if (context.queue == nullptr)
-        context.queue = GetMetalDisplay().queue != nullptr ? GetMetalDisplay().queue : m_Device.NewCommandQueue();
+    // Taken from the main display's surface each time one is needed.
+    if (gpu::Ref<gpu::CommandQueue> display = GetMainDisplayCommandQueueMetal())
+        context.queue = std::move(display);
+    else if (context.queue == nullptr)
+        context.queue = m_Device.NewCommandQueue();
     if (context.commandBuffer == nullptr)
         context.commandBuffer = context.queue->NewCommandBuffer();
 }
@@ -248,9 +248,11 @@ void GfxDeviceMetal::BeginFrame()
     if (m_LastBeginFrame != frame)
     {
         StartFrameRenderingMetal();
-        MetalDisplay& display = GetMetalDisplay();
-        CopyRenderSurfaceDesc(&m_BackColor, &display.color);
-        CopyRenderSurfaceDesc(&m_BackDepth, &display.depth);
+        RenderSurfaceMetal* color = nullptr;
+        RenderSurfaceMetal* depth = nullptr;
+        GetMainDisplaySurfacesMetal(color, depth);
+        CopyRenderSurfaceDesc(&m_BackColor, color);
+        CopyRenderSurfaceDesc(&m_BackDepth, depth);
         m_LastBeginFrame = frame;
     }
     m_InsideFrame = true;
