@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gpu
 {
@@ -276,9 +279,18 @@ void FillAttachment(Texture& texture, int level, int slice, const float value[4]
     uint8_t pixel[16];
     EncodePixel(texture.Format(), value, pixel);
     uint8_t* data = texture.LevelData(level, slice);
-    const size_t bytes = texture.LevelBytes(level);
-    for (size_t at = 0; at + size_t(bpp) <= bytes; at += size_t(bpp))
-        std::memcpy(data + at, pixel, size_t(bpp));
+    const size_t bytes = texture.LevelBytes(level) / size_t(bpp) * size_t(bpp);
+    if (bytes == 0)
+        return;
+    // One pixel, then the filled part copied onto the rest, doubling: a
+    // few large copies in place of one per pixel.
+    std::memcpy(data, pixel, size_t(bpp));
+    for (size_t filled = size_t(bpp); filled < bytes;)
+    {
+        const size_t chunk = std::min(filled, bytes - filled);
+        std::memcpy(data + filled, data, chunk);
+        filled += chunk;
+    }
 }
 
 // Averages the samples of each pixel into the single-sample texture.
@@ -359,6 +371,25 @@ void CopyRegion(const BlitEncoder::Copy& copy)
 
 // Each level from the one above: 2 x 2 averages where the format decodes,
 // else the top-left pixel.
+// A row of 4-byte texels, each written twice (an exact 2x widening).
+void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= texels; x += 4)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(x) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 8), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 8 + 16), _mm_unpackhi_epi32(four, four));
+    }
+#endif
+    for (; x < texels; ++x)
+    {
+        std::memcpy(out + size_t(x) * 8, in + size_t(x) * 4, 4);
+        std::memcpy(out + size_t(x) * 8 + 4, in + size_t(x) * 4, 4);
+    }
+}
+
 // Nearest texel: destination pixel d of n samples source pixel
 // (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
 // of the row above.
@@ -379,13 +410,14 @@ void ScaleTexture(const Texture& source, Texture& destination)
         std::memcpy(to, from, sourceRow * size_t(sh));
         return;
     }
+    const auto sourceRowOf = [&](int y) { return int((int64_t(2 * y + 1) * sh) / (int64_t(2) * dh)); };
     std::vector<size_t> columns(static_cast<size_t>(dw));
     for (int x = 0; x < dw; ++x)
         columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
     int previous = -1;
     for (int y = 0; y < dh; ++y)
     {
-        const int sy = int((int64_t(2 * y + 1) * sh) / (int64_t(2) * dh));
+        const int sy = sourceRowOf(y);
         uint8_t* row = to + size_t(y) * destinationRow;
         if (sy == previous)
         {
@@ -394,10 +426,17 @@ void ScaleTexture(const Texture& source, Texture& destination)
         }
         previous = sy;
         const uint8_t* in = from + size_t(sy) * sourceRow;
-        if (bpp == 4)
+        if (bpp == 4 && dw == 2 * sw)
+            DoubleRow(in, row, sw);
+        else if (bpp == 4)
         {
+            // Whole texels as words (memcpy of 4 compiles to a load and a store).
             for (int x = 0; x < dw; ++x)
-                std::memcpy(row + size_t(x) * 4, in + columns[size_t(x)], 4);
+            {
+                uint32_t texel;
+                std::memcpy(&texel, in + columns[size_t(x)], 4);
+                std::memcpy(row + size_t(x) * 4, &texel, 4);
+            }
         }
         else
         {
