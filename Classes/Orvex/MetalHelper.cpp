@@ -338,14 +338,17 @@ void BlitToDisplayTargetMTL(OrvexDisplaySurfaceMTL* s)
     if (GfxDeviceMetal* device = GetCurrentMetalDevice())
         device->EndRenderPassMetal();
     gpu::Ref<gpu::CommandBuffer> buffer = GetCurrentMetalCommandBuffer();
-    const bool own = buffer == nullptr;
-    if (own)
-        buffer = s->commandQueue->NewCommandBuffer();
+    // Without a device's buffer the display's own carries the blit and, at
+    // the present, the drawable.
+    if (buffer == nullptr)
+    {
+        if (s_OwnCommandBuffer == nullptr)
+            s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
+        buffer = s_OwnCommandBuffer;
+    }
     gpu::Ref<gpu::BlitEncoder> blit = buffer->NewBlitCommandEncoder();
     blit->ScaleFromTexture(s->targetColorRT, s->systemColorRB);
     blit->EndEncoding();
-    if (own)
-        buffer->Commit();
 }
 
 gpu::Ref<gpu::CommandBuffer> GetCurrentMetalCommandBuffer()
@@ -366,7 +369,8 @@ void PresentMTL(OrvexDisplaySurfaceMTL* s)
         return;
     }
     // No device recording a frame: the display's own queue presents.
-    s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
+    if (s_OwnCommandBuffer == nullptr)
+        s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
     s_OwnCommandBuffer->PresentDrawable(s->drawable);
     s_OwnCommandBuffer->Commit();
     s_OwnCommandBuffer->WaitUntilCompleted();
