@@ -2,8 +2,8 @@
 
 #include "Classes/Orvex/MetalHelper.h"
 #include "Platform/OS/Screen.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
@@ -254,8 +254,7 @@ bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return read;
 }
 
-bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width,
-                                 int& height)
+bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width, int& height)
 {
     if (surface == nullptr || surface->layer == nullptr)
         return false;

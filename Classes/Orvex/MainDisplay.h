@@ -34,8 +34,7 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 // Metal: the drawable presented last, once its command buffer ran.
 struct OrvexDisplaySurfaceMTL;
-bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width,
-                                 int& height);
+bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width, int& height);
 // The presented (system) surface's size in pixels (false without one).
 bool GetMainDisplayPresentedSize(int& width, int& height);
 // Binds the main display's system framebuffer for reading (false without).

@@ -18,7 +18,10 @@ DisplayBufferDesc TargetDesc(const OrvexDisplaySurfaceBase* s)
 {
     return DisplayBufferDesc{s->targetW, s->targetH, 1, uint32_t(s->msaaSamples), 1};
 }
-DisplayBufferDesc SystemDesc(const OrvexDisplaySurfaceBase* s) { return DisplayBufferDesc{s->systemW, s->systemH, 1, 1, 1}; }
+DisplayBufferDesc SystemDesc(const OrvexDisplaySurfaceBase* s)
+{
+    return DisplayBufferDesc{s->systemW, s->systemH, 1, 1, 1};
+}
 
 gpu::PixelFormat ColorFormat(const OrvexDisplaySurfaceBase* s)
 {
@@ -190,7 +193,8 @@ void CreateRenderingSurfaceMTL(OrvexDisplaySurfaceMTL* s)
                     CreateReadableRTFromCVTextureCache(s->cvTextureCache, s->targetW, s->targetH, &s->cvPixelBuffer);
                 if (s->cvTextureCacheTexture != nullptr)
                 {
-                    auto* texture = static_cast<gpu::Texture*>(GetMetalTextureFromCVTextureCache(s->cvTextureCacheTexture));
+                    auto* texture =
+                        static_cast<gpu::Texture*>(GetMetalTextureFromCVTextureCache(s->cvTextureCacheTexture));
                     // The cache's texture lives as long as its handle.
                     s->targetColorRT = gpu::Ref<gpu::Texture>(texture, [](gpu::Texture*) {});
                 }
@@ -249,7 +253,8 @@ void CreateRenderBuffersMTL(OrvexDisplaySurfaceMTL* s)
     const DisplayBufferDesc target = TargetDesc(s);
     const DisplayBufferDesc system = SystemDesc(s);
     if (s->targetAAColorRT != nullptr)
-        s->renderColorBuffer = WrapMetalColorSurface(s->renderColorBuffer, s->targetAAColorRT, s->targetColorRT, target);
+        s->renderColorBuffer =
+            WrapMetalColorSurface(s->renderColorBuffer, s->targetAAColorRT, s->targetColorRT, target);
     else if (s->targetColorRT != nullptr)
         s->renderColorBuffer = WrapMetalColorSurface(s->renderColorBuffer, s->targetColorRT, nullptr, target);
     else

@@ -1,8 +1,8 @@
 #include "Platform/Metal/GpuLayer.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #if defined(__SSE2__)
@@ -171,8 +171,8 @@ void EncodePixel(PixelFormat format, const float c[4], uint8_t* out)
         break;
     case PixelFormat::RGB10A2Unorm:
     {
-        const uint32_t v =
-            UnormBits(c[0], 10) | (UnormBits(c[1], 10) << 10) | (UnormBits(c[2], 10) << 20) | (UnormBits(c[3], 2) << 30);
+        const uint32_t v = UnormBits(c[0], 10) | (UnormBits(c[1], 10) << 10) | (UnormBits(c[2], 10) << 20) |
+                           (UnormBits(c[3], 2) << 30);
         std::memcpy(out, &v, 4);
         break;
     }
@@ -558,40 +558,64 @@ const char* PixelFormatName(PixelFormat format)
 {
     switch (format)
     {
-    case PixelFormat::A8Unorm: return "A8Unorm";
-    case PixelFormat::R8Unorm: return "R8Unorm";
-    case PixelFormat::R8Unorm_sRGB: return "R8Unorm_sRGB";
-    case PixelFormat::R16Unorm: return "R16Unorm";
-    case PixelFormat::R16Float: return "R16Float";
-    case PixelFormat::B5G6R5Unorm: return "B5G6R5Unorm";
-    case PixelFormat::A1BGR5Unorm: return "A1BGR5Unorm";
-    case PixelFormat::ABGR4Unorm: return "ABGR4Unorm";
-    case PixelFormat::R32Sint: return "R32Sint";
-    case PixelFormat::R32Float: return "R32Float";
-    case PixelFormat::RG16Float: return "RG16Float";
-    case PixelFormat::RGBA8Unorm: return "RGBA8Unorm";
-    case PixelFormat::RGBA8Unorm_sRGB: return "RGBA8Unorm_sRGB";
-    case PixelFormat::BGRA8Unorm: return "BGRA8Unorm";
-    case PixelFormat::BGRA8Unorm_sRGB: return "BGRA8Unorm_sRGB";
-    case PixelFormat::RGB10A2Unorm: return "RGB10A2Unorm";
-    case PixelFormat::RG11B10Float: return "RG11B10Float";
-    case PixelFormat::RG32Sint: return "RG32Sint";
-    case PixelFormat::RG32Float: return "RG32Float";
-    case PixelFormat::RGBA16Float: return "RGBA16Float";
-    case PixelFormat::RGBA32Sint: return "RGBA32Sint";
-    case PixelFormat::RGBA32Float: return "RGBA32Float";
-    case PixelFormat::Depth32Float: return "Depth32Float";
-    case PixelFormat::Stencil8: return "Stencil8";
-    case PixelFormat::Invalid: return "Invalid";
-    default: return IsCompressed(format) ? "Compressed" : "Unknown";
+    case PixelFormat::A8Unorm:
+        return "A8Unorm";
+    case PixelFormat::R8Unorm:
+        return "R8Unorm";
+    case PixelFormat::R8Unorm_sRGB:
+        return "R8Unorm_sRGB";
+    case PixelFormat::R16Unorm:
+        return "R16Unorm";
+    case PixelFormat::R16Float:
+        return "R16Float";
+    case PixelFormat::B5G6R5Unorm:
+        return "B5G6R5Unorm";
+    case PixelFormat::A1BGR5Unorm:
+        return "A1BGR5Unorm";
+    case PixelFormat::ABGR4Unorm:
+        return "ABGR4Unorm";
+    case PixelFormat::R32Sint:
+        return "R32Sint";
+    case PixelFormat::R32Float:
+        return "R32Float";
+    case PixelFormat::RG16Float:
+        return "RG16Float";
+    case PixelFormat::RGBA8Unorm:
+        return "RGBA8Unorm";
+    case PixelFormat::RGBA8Unorm_sRGB:
+        return "RGBA8Unorm_sRGB";
+    case PixelFormat::BGRA8Unorm:
+        return "BGRA8Unorm";
+    case PixelFormat::BGRA8Unorm_sRGB:
+        return "BGRA8Unorm_sRGB";
+    case PixelFormat::RGB10A2Unorm:
+        return "RGB10A2Unorm";
+    case PixelFormat::RG11B10Float:
+        return "RG11B10Float";
+    case PixelFormat::RG32Sint:
+        return "RG32Sint";
+    case PixelFormat::RG32Float:
+        return "RG32Float";
+    case PixelFormat::RGBA16Float:
+        return "RGBA16Float";
+    case PixelFormat::RGBA32Sint:
+        return "RGBA32Sint";
+    case PixelFormat::RGBA32Float:
+        return "RGBA32Float";
+    case PixelFormat::Depth32Float:
+        return "Depth32Float";
+    case PixelFormat::Stencil8:
+        return "Stencil8";
+    case PixelFormat::Invalid:
+        return "Invalid";
+    default:
+        return IsCompressed(format) ? "Compressed" : "Unknown";
     }
 }
 
 // --- Buffer
 
-Buffer::Buffer(size_t length) : m_Bytes(length, 0)
-{
-}
+Buffer::Buffer(size_t length) : m_Bytes(length, 0) {}
 
 void Buffer::SetLabel(const std::string& label)
 {
@@ -717,9 +741,7 @@ void Texture::SetLabel(const std::string& label)
 
 // --- Library
 
-Library::Library(std::string source) : m_Source(std::move(source))
-{
-}
+Library::Library(std::string source) : m_Source(std::move(source)) {}
 
 Ref<Function> Library::NewFunction(const std::string& name)
 {
@@ -874,8 +896,8 @@ void BlitEncoder::GenerateMipmaps(const Ref<Texture>& texture)
 
 void BlitEncoder::ScaleFromTexture(const Ref<Texture>& source, const Ref<Texture>& destination)
 {
-    m_Journal.push_back(Printf("ScaleFromTexture %s -> %s", TextureName(source.get()).c_str(),
-                               TextureName(destination.get()).c_str()));
+    m_Journal.push_back(
+        Printf("ScaleFromTexture %s -> %s", TextureName(source.get()).c_str(), TextureName(destination.get()).c_str()));
     if (source != nullptr && destination != nullptr)
         m_Operations.push_back(Copy{source, destination, 0, 0, 0, 0, {}, {}, {}, false, true});
 }
@@ -992,9 +1014,7 @@ void CommandBuffer::Execute()
 
 // --- Command queue
 
-CommandQueue::CommandQueue() : m_Worker([this] { Run(); })
-{
-}
+CommandQueue::CommandQueue() : m_Worker([this] { Run(); }) {}
 
 CommandQueue::~CommandQueue()
 {
@@ -1155,9 +1175,7 @@ Ref<Texture> DrawableLayer::LastPresented() const
 
 // --- Device
 
-Device::Device(std::string name) : m_Name(std::move(name))
-{
-}
+Device::Device(std::string name) : m_Name(std::move(name)) {}
 
 Ref<CommandQueue> Device::NewCommandQueue()
 {
@@ -1192,9 +1210,9 @@ Ref<Texture> Device::NewTexture(const TextureDescriptor& d)
     while ((std::max(d.width, d.height) >> maximumLevels) > 0)
         ++maximumLevels;
     const bool levelsOk = d.mipmapLevelCount >= 1 && d.mipmapLevelCount <= maximumLevels;
-    const bool samplesOk = d.type == TextureType::Type2DMultisample ? (d.sampleCount >= 2 && d.sampleCount <= 8 &&
-                                                                       d.mipmapLevelCount == 1)
-                                                                    : d.sampleCount == 1;
+    const bool samplesOk = d.type == TextureType::Type2DMultisample
+                               ? (d.sampleCount >= 2 && d.sampleCount <= 8 && d.mipmapLevelCount == 1)
+                               : d.sampleCount == 1;
     const bool shapeOk = d.type != TextureType::TypeCube || d.width == d.height;
     const bool formatOk = d.format != PixelFormat::Invalid && (BytesPerPixel(d.format) > 0 || IsCompressed(d.format));
     if (!sizeOk || !levelsOk || !samplesOk || !shapeOk || !formatOk)
@@ -1250,7 +1268,8 @@ void CollectIndices(const std::string& parameters, const char* kind, std::vector
     {
         size_t i = at + 2;
         at = i;
-        auto skip = [&] {
+        auto skip = [&]
+        {
             while (i < parameters.size() && IsSpace(parameters[i]))
                 ++i;
         };

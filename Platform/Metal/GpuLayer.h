@@ -508,11 +508,11 @@ enum class RenderCall : uint8_t
 struct RenderCommand
 {
     RenderCall call;
-    uint8_t mode;         // cull, winding, fill mode, primitive type, index type
-    int32_t index;        // argument index; vertex start or index count for draws
-    int64_t offset;       // buffer offset; vertex count or index offset for draws
-    const void* object;   // the bound object, index buffer for indexed draws
-    float values[6];      // viewport, scissor (as floats), depth bias, stencil reference
+    uint8_t mode;       // cull, winding, fill mode, primitive type, index type
+    int32_t index;      // argument index; vertex start or index count for draws
+    int64_t offset;     // buffer offset; vertex count or index offset for draws
+    const void* object; // the bound object, index buffer for indexed draws
+    float values[6];    // viewport, scissor (as floats), depth bias, stencil reference
 };
 
 class RenderEncoder
@@ -562,8 +562,8 @@ class BlitEncoder
 {
 public:
     void CopyFromTexture(const Ref<Texture>& source, int sourceSlice, int sourceLevel, Origin sourceOrigin,
-                         Size sourceSize, const Ref<Texture>& destination, int destinationSlice,
-                         int destinationLevel, Origin destinationOrigin);
+                         Size sourceSize, const Ref<Texture>& destination, int destinationSlice, int destinationLevel,
+                         Origin destinationOrigin);
     void GenerateMipmaps(const Ref<Texture>& texture);
     // This layer's stand-in for a textured quad over a whole target (it
     // rasterises nothing): level 0 of the source scaled, nearest texel, over

@@ -225,7 +225,8 @@ gpu::Ref<gpu::CommandBuffer> FinishCommandBufferMetal()
     {
         const int32_t frame = context.frameCounter.load(std::memory_order_acquire);
         // Runs on the layer's worker: only the finished frame is stored.
-        buffer->AddCompletedHandler([frame] { GetMetalContext().completedFrame.store(frame, std::memory_order_release); });
+        buffer->AddCompletedHandler([frame]
+                                    { GetMetalContext().completedFrame.store(frame, std::memory_order_release); });
     }
     return buffer;
 }
@@ -337,9 +338,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
         a.slice = surface->texture->Type() == gpu::TextureType::TypeCube ? face : 0;
         std::copy(color, color + 4, a.clearColor);
         a.level = m_Setup.mipLevel;
-        a.loadAction = (clearFlags & kGfxClearColor)       ? gpu::LoadAction::Clear
+        a.loadAction = (clearFlags & kGfxClearColor)  ? gpu::LoadAction::Clear
                        : m_Setup.colorLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                           : gpu::LoadAction::Load;
+                                                      : gpu::LoadAction::Load;
         if (surface->samples >= 2)
         {
             // Multisampled contents are only ever seen through the resolve.
@@ -360,9 +361,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
             a.texture = depthSurface->texture;
             a.slice = depthSurface->texture->Type() == gpu::TextureType::TypeCube ? face : 0;
             a.clearDepth = depth;
-            a.loadAction = (clearFlags & kGfxClearDepth)    ? gpu::LoadAction::Clear
+            a.loadAction = (clearFlags & kGfxClearDepth)  ? gpu::LoadAction::Clear
                            : m_Setup.depthLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                             : gpu::LoadAction::Load;
+                                                          : gpu::LoadAction::Load;
             a.storeAction = discard ? gpu::StoreAction::DontCare : gpu::StoreAction::Store;
         }
         if (depthSurface->secondTexture != nullptr && depthSurface->isColor == 0)
@@ -371,9 +372,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
             a.texture = depthSurface->secondTexture;
             a.slice = depthSurface->secondTexture->Type() == gpu::TextureType::TypeCube ? face : 0;
             a.clearStencil = uint32_t(stencil);
-            a.loadAction = (clearFlags & kGfxClearStencil)  ? gpu::LoadAction::Clear
-                           : m_Setup.depthLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                             : gpu::LoadAction::Load;
+            a.loadAction = (clearFlags & kGfxClearStencil) ? gpu::LoadAction::Clear
+                           : m_Setup.depthLoadAction == 2  ? gpu::LoadAction::DontCare
+                                                           : gpu::LoadAction::Load;
             a.storeAction = discard ? gpu::StoreAction::DontCare : gpu::StoreAction::Store;
         }
     }

@@ -161,8 +161,8 @@ TEST(MetalMainDisplayTest, EachFrameTakesOneDrawablePresentsItOnTheDevicesBuffer
                 EXPECT_EQ(s->drawable, nullptr);
             }
             s->commandQueue->WaitUntilIdle();
-            EXPECT_EQ(s->layer->GetJournal(), (gpu::Journal{"NextDrawable 1", "PresentDrawable 1", "NextDrawable 2",
-                                                            "PresentDrawable 2"}));
+            EXPECT_EQ(s->layer->GetJournal(),
+                      (gpu::Journal{"NextDrawable 1", "PresentDrawable 1", "NextDrawable 2", "PresentDrawable 2"}));
             EXPECT_EQ(s->layer->PresentedCount(), 2);
             for (const auto& drawable : drawables)
                 EXPECT_TRUE(drawable.expired()) << "the display or the device still holds a drawable";

@@ -73,10 +73,12 @@ TEST(GpuLayer, BuffersRunInCommitOrder)
     for (int i = 0; i < 5; ++i)
     {
         gpu::Ref<gpu::CommandBuffer> buffer = queue->NewCommandBuffer();
-        buffer->AddCompletedHandler([i, &order, &mutex] {
-            std::lock_guard<std::mutex> lock(mutex);
-            order.push_back(i);
-        });
+        buffer->AddCompletedHandler(
+            [i, &order, &mutex]
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+            });
         buffer->Commit();
     }
     queue->WaitUntilIdle();
@@ -102,7 +104,7 @@ TEST(GpuLayer, BlitsCopyRegionsAndMakeMipmaps)
     buffer->WaitUntilCompleted();
     uint8_t copied[2 * 2 * 4];
     destination->GetBytes(copied, 8, gpu::Region{{0, 0, 0}, {2, 2, 1}}, 0);
-    EXPECT_EQ(copied[0], 100); // source pixel (2, 2)
+    EXPECT_EQ(copied[0], 100);  // source pixel (2, 2)
     EXPECT_EQ(copied[12], 150); // source pixel (3, 3)
     const uint8_t* level2 = source->LevelData(2, 0);
     EXPECT_EQ(level2[0], 75) << "the average of all sixteen";
@@ -132,7 +134,8 @@ TEST(GpuLayer, LibrariesFindEntryPointsAndTheirIndices)
     gpu::Error error;
     gpu::Ref<gpu::Library> library = device.NewLibraryWithSource(
         "struct V { float4 p [[position]]; };\n"
-        "vertex V vprog(const device float4* v [[buffer(1)]], constant float4& u [[ buffer( 0 ) ]]) { V o; return o; }\n"
+        "vertex V vprog(const device float4* v [[buffer(1)]], constant float4& u [[ buffer( 0 ) ]]) { V o; return o; "
+        "}\n"
         "fragment half4 fshader(texture2d<half> t [[texture(3)]], sampler s [[sampler(2)]]) { return half4(0); }\n",
         &error);
     ASSERT_NE(library, nullptr);

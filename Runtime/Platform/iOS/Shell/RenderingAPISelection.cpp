@@ -86,8 +86,10 @@ int SelectRenderingAPIFrom(const std::vector<int>& candidates, const std::string
     const bool atLeast8 = CompareSystemVersions(systemVersion, "8.0") >= 0;
     const auto gles = [&](int api)
     { return probes.createGLESContext != nullptr && probes.createGLESContext(api, probes.userData); };
-    const auto metal = [&]
-    { return probes.createMetalDevice != nullptr ? probes.createMetalDevice(probes.userData) : probes.metalDeviceExists; };
+    const auto metal = [&] {
+        return probes.createMetalDevice != nullptr ? probes.createMetalDevice(probes.userData)
+                                                   : probes.metalDeviceExists;
+    };
     for (const int api : candidates)
     {
         if (api == kRenderingAPIGLES2 && gles(api))
