@@ -236,7 +236,13 @@ bool CreatePlayerMetalDevice(const PlayerDisplayOptions& options)
         GLESPlatform::CloseWindow();
         return false;
     }
-    ReportScreenSize();
+    // No GL display framebuffer here: the size is the main display's.
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    const LayerSize size = main != nullptr ? main->screenSize() : LayerSize{0.0f, 0.0f};
+    if (size.width >= 1.0f && size.height >= 1.0f)
+        SetScreenSizeAndOrientation(int(size.width), int(size.height), 1);
+    else
+        ReportScreenSize();
     InitMainDisplayRendering();
     return true;
 }

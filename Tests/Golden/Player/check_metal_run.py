@@ -10,6 +10,8 @@ ES 3 and 2) and with a build list of Metal, ES 3, ES 2 (16, 11, 8). Then:
     colour the sample's camera clears to, exactly; the same rendered at
     160 x 90 and scaled onto the display, and the same in an SDL window
     (offscreen driver);
+  - 60 frames on Metal report the screen size the OpenGL ES 3 run reports
+    (the canvas scale of the first second's line);
   - the Metal-first list alone picks renderer 16; with the Metal probe
     refused (ORVEX_REFUSE_METAL_DEVICE) it falls through to 11, and
     "--renderer gles3" replaces the list;
@@ -79,6 +81,18 @@ def check_metal_capture(args, data, folder, extra=()):
         check(colours == {CLEAR}, f"{path}: colours {sorted(colours)[:4]}, only {CLEAR} expected")
 
 
+def canvas_scale(args, data, renderer):
+    status, output = run([args.player, "--data", data, "--renderer", renderer, "--frames", "60", "--size",
+                          f"{WIDTH}x{HEIGHT}"])
+    for line in output.splitlines():
+        if line.startswith("Second 1:"):
+            for field in line.split(", "):
+                if field.startswith("scale "):
+                    return field
+    check(False, f"--renderer {renderer}: no scale in the first second's line (status {status})\n{output[-1500:]}")
+    return None
+
+
 def check_choice(args, data, extra, env, expected, what):
     command = [args.player, "--data", data, "--frames", "2", *extra]
     status, output = run(command, env)
@@ -108,6 +122,9 @@ def main(argv):
     check_metal_capture(args, data, os.path.join(args.work, "metal-frames"))
     check_metal_capture(args, data, os.path.join(args.work, "metal-half"), ("--render-size", "160x90"))
     check_metal_capture(args, data, os.path.join(args.work, "metal-window"), ("--window",))
+
+    metal_scale, gles_scale = canvas_scale(args, data, "metal"), canvas_scale(args, data, "gles3")
+    check(metal_scale == gles_scale, f"the screen on Metal: {metal_scale}, on OpenGL ES 3: {gles_scale}")
 
     check_choice(args, data_metal, (), None, 16, "a build list of 16, 11, 8")
     check_choice(args, data_metal, (), {"ORVEX_REFUSE_METAL_DEVICE": "1"}, 11,
