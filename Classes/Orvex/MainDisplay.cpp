@@ -52,11 +52,7 @@ public:
         height = main != nullptr ? unsigned(main->screenSize().height) : 0u;
         return MainSurfaceMTL() != nullptr ? MainSurfaceMTL()->device : nullptr;
     }
-    gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueue() override
-    {
-        OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
-        return surface != nullptr ? surface->commandQueue : nullptr;
-    }
+    gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueue() override { return GetMainDisplayMTLCommandQueue(); }
     void StartFrameRendering() override
     {
         // The shell's frame started the displays already; a drawable the
@@ -134,6 +130,33 @@ void InitMainDisplayForRendering()
 void InstallMainDisplayMetalHost()
 {
     SetMetalDisplayHost(&s_MetalHost);
+}
+
+namespace
+{
+OrvexDisplaySurfaceBase* MainSurfaceRecord()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
+}
+} // namespace
+
+RenderSurfaceBase* GetMainDisplayColorBuffer()
+{
+    OrvexDisplaySurfaceBase* surface = MainSurfaceRecord();
+    return surface != nullptr ? surface->renderColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* GetMainDisplayDepthBuffer()
+{
+    OrvexDisplaySurfaceBase* surface = MainSurfaceRecord();
+    return surface != nullptr ? surface->renderDepthBuffer : nullptr;
+}
+
+gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue()
+{
+    OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
+    return surface != nullptr ? surface->commandQueue : nullptr;
 }
 
 void SetMainViewFactory(MainViewFactory factory)

@@ -4,6 +4,7 @@
 // main connection when the OpenGL ES or Metal device starts; its surface
 // rebuilt on request and its engine pair handed to the device.
 #include "Classes/Orvex/DisplayManager.h"
+#include "Platform/Metal/GpuLayer.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,12 @@ void InitMainDisplayForRendering();
 // The Metal device reaches the main display's surface and the display
 // manager's frame through this (installed before the device is made).
 void InstallMainDisplayMetalHost();
+// The main display surface's engine colour and depth records and its
+// Metal command queue, read from the record on each call (null without).
+struct RenderSurfaceBase;
+RenderSurfaceBase* GetMainDisplayColorBuffer();
+RenderSurfaceBase* GetMainDisplayDepthBuffer();
+gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue();
 // Makes the main view (the engine view) at the main screen's size and
 // scale; without one a plain rendering view.
 using MainViewFactory = View* (*)(float width, float height, float scale);

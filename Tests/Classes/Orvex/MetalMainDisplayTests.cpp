@@ -143,6 +143,10 @@ TEST(MetalMainDisplayTest, EachFrameTakesOneDrawablePresentsItOnTheDevicesBuffer
             MetalMainDisplay display(64, 32);
             display.Rebuild(0, -1, -1);
             OrvexDisplaySurfaceMTL* s = display.Surface();
+            // The device's queue is the main display surface's.
+            EXPECT_EQ(GetMainDisplayMTLCommandQueue(), s->commandQueue);
+            EXPECT_EQ(GetMainDisplayColorBuffer(), s->renderColorBuffer);
+            EXPECT_EQ(GetMainDisplayDepthBuffer(), s->renderDepthBuffer);
             std::weak_ptr<gpu::Drawable> drawables[2];
             for (int frame = 0; frame < 2; ++frame)
             {
@@ -150,6 +154,7 @@ TEST(MetalMainDisplayTest, EachFrameTakesOneDrawablePresentsItOnTheDevicesBuffer
                 drawables[frame] = s->drawable;
                 display.device->BeginFrame();
                 gpu::Ref<gpu::CommandBuffer> recorded = GetCommandBufferMetal();
+                EXPECT_EQ(GetMetalContext().queue, s->commandQueue);
                 display.device->Clear(kGfxClearColor, kBlue, 1.0f, 0);
                 display.device->PresentFrame();
                 EndFrameRenderingOnDisplays();
