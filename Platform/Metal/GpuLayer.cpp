@@ -391,8 +391,7 @@ void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
 }
 
 // Nearest texel: destination pixel d of n samples source pixel
-// (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
-// of the row above.
+// (2d + 1) * m / 2n of m.
 void ScaleTexture(const Texture& source, Texture& destination)
 {
     const int bpp = BytesPerPixel(source.Format());
@@ -414,35 +413,38 @@ void ScaleTexture(const Texture& source, Texture& destination)
     std::vector<size_t> columns(static_cast<size_t>(dw));
     for (int x = 0; x < dw; ++x)
         columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
-    int previous = -1;
+    // Each scaled row is built once in a scratch row (it stays in the
+    // cache), then copied onto every destination row that samples it: the
+    // large writes are the library's copies.
+    std::vector<uint8_t> scratch(destinationRow);
+    int built = -1;
     for (int y = 0; y < dh; ++y)
     {
         const int sy = sourceRowOf(y);
-        uint8_t* row = to + size_t(y) * destinationRow;
-        if (sy == previous)
+        if (sy != built)
         {
-            std::memcpy(row, row - destinationRow, destinationRow);
-            continue;
-        }
-        previous = sy;
-        const uint8_t* in = from + size_t(sy) * sourceRow;
-        if (bpp == 4 && dw == 2 * sw)
-            DoubleRow(in, row, sw);
-        else if (bpp == 4)
-        {
-            // Whole texels as words (memcpy of 4 compiles to a load and a store).
-            for (int x = 0; x < dw; ++x)
+            built = sy;
+            const uint8_t* in = from + size_t(sy) * sourceRow;
+            uint8_t* row = scratch.data();
+            if (bpp == 4 && dw == 2 * sw)
+                DoubleRow(in, row, sw);
+            else if (bpp == 4)
             {
-                uint32_t texel;
-                std::memcpy(&texel, in + columns[size_t(x)], 4);
-                std::memcpy(row + size_t(x) * 4, &texel, 4);
+                // Whole texels as words (memcpy of 4 compiles to a load and a store).
+                for (int x = 0; x < dw; ++x)
+                {
+                    uint32_t texel;
+                    std::memcpy(&texel, in + columns[size_t(x)], 4);
+                    std::memcpy(row + size_t(x) * 4, &texel, 4);
+                }
+            }
+            else
+            {
+                for (int x = 0; x < dw; ++x)
+                    std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
             }
         }
-        else
-        {
-            for (int x = 0; x < dw; ++x)
-                std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
-        }
+        std::memcpy(to + size_t(y) * destinationRow, scratch.data(), destinationRow);
     }
 }
 
