@@ -391,7 +391,8 @@ void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
 }
 
 // Nearest texel: destination pixel d of n samples source pixel
-// (2d + 1) * m / 2n of m.
+// (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
+// of the row above.
 void ScaleTexture(const Texture& source, Texture& destination)
 {
     const int bpp = BytesPerPixel(source.Format());
@@ -413,38 +414,35 @@ void ScaleTexture(const Texture& source, Texture& destination)
     std::vector<size_t> columns(static_cast<size_t>(dw));
     for (int x = 0; x < dw; ++x)
         columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
-    // Each scaled row is built once in a scratch row (it stays in the
-    // cache), then copied onto every destination row that samples it: the
-    // large writes are the library's copies.
-    std::vector<uint8_t> scratch(destinationRow);
-    int built = -1;
+    int previous = -1;
     for (int y = 0; y < dh; ++y)
     {
         const int sy = sourceRowOf(y);
-        if (sy != built)
+        uint8_t* row = to + size_t(y) * destinationRow;
+        if (sy == previous)
         {
-            built = sy;
-            const uint8_t* in = from + size_t(sy) * sourceRow;
-            uint8_t* row = scratch.data();
-            if (bpp == 4 && dw == 2 * sw)
-                DoubleRow(in, row, sw);
-            else if (bpp == 4)
+            std::memcpy(row, row - destinationRow, destinationRow);
+            continue;
+        }
+        previous = sy;
+        const uint8_t* in = from + size_t(sy) * sourceRow;
+        if (bpp == 4 && dw == 2 * sw)
+            DoubleRow(in, row, sw);
+        else if (bpp == 4)
+        {
+            // Whole texels as words (memcpy of 4 compiles to a load and a store).
+            for (int x = 0; x < dw; ++x)
             {
-                // Whole texels as words (memcpy of 4 compiles to a load and a store).
-                for (int x = 0; x < dw; ++x)
-                {
-                    uint32_t texel;
-                    std::memcpy(&texel, in + columns[size_t(x)], 4);
-                    std::memcpy(row + size_t(x) * 4, &texel, 4);
-                }
-            }
-            else
-            {
-                for (int x = 0; x < dw; ++x)
-                    std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
+                uint32_t texel;
+                std::memcpy(&texel, in + columns[size_t(x)], 4);
+                std::memcpy(row + size_t(x) * 4, &texel, 4);
             }
         }
-        std::memcpy(to + size_t(y) * destinationRow, scratch.data(), destinationRow);
+        else
+        {
+            for (int x = 0; x < dw; ++x)
+                std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
+        }
     }
 }
 
