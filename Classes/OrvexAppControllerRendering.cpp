@@ -5,6 +5,7 @@
 #include "Classes/FrameOutput.h"
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexView.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellInput.h"
 #include "Classes/ShellOptions.h"
@@ -12,6 +13,7 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Keyboard.h"
@@ -75,6 +77,9 @@ void OrvexAppController::selectRenderingAPI()
     SetOrvexSelectedRenderingAPI(selected);
     if (selected != kRenderingAPINone)
         SetSelectedRenderingAPIOverride(selected);
+    // The Metal device's stencil faces follow the winding from 8.1 on.
+    if (selected == kRenderingAPIMetal)
+        GetMetalDisplay().systemAtLeast81 = SystemVersionFlags[kSystemVersionAtLeast8_1];
 }
 
 int OrvexAppController::renderingAPI() const
