@@ -27,6 +27,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Networking/NetworkManager.h"
@@ -39,11 +40,11 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
-#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/Shadows/ShadowData.h"
@@ -201,6 +202,52 @@ void RegisterSubsystemsAfterScriptRuntime()
 }
 } // namespace
 
+namespace
+{
+constexpr int kGfxRenderingAPIMetal = 4;
+
+// The Metal device over the CPU layer: the main display's surface comes
+// with the device's start (through the display host), its drawables are
+// read back for the window and for captures.
+bool CreatePlayerMetalDevice(const PlayerDisplayOptions& options)
+{
+    if (options.width > 0 && options.height > 0)
+        GLESPlatform::SetDisplaySize(options.width, options.height);
+    if (options.window)
+    {
+        const int width = options.width > 0 ? options.width : 1280;
+        const int height = options.height > 0 ? options.height : 720;
+        // The window shows the drawables through a GL context of its own.
+        if (!GLESPlatform::OpenWindow("Orvex", width, height, 2))
+        {
+            LogError("Could not open a window for the Metal display");
+            return false;
+        }
+    }
+    RegisterGraphicsDeviceFactories();
+    SetMainDisplayPresentObserver(&PresentMainLayerOntoWindow, nullptr);
+    SetMetalClearQuadDrawer([](uint32_t flags, const float color[4], float, int)
+                            { DrawClearQuad(flags, color, nullptr); });
+    InstallMainDisplayMetalHost();
+    if (!InitializeGfxDevice())
+    {
+        LogError("Could not create the Metal graphics device");
+        DestroyGfxDevice();
+        GLESPlatform::CloseWindow();
+        return false;
+    }
+    // No GL display framebuffer here: the size is the main display's.
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    const LayerSize size = main != nullptr ? main->screenSize() : LayerSize{0.0f, 0.0f};
+    if (size.width >= 1.0f && size.height >= 1.0f)
+        SetScreenSizeAndOrientation(int(size.width), int(size.height), 1);
+    else
+        ReportScreenSize();
+    InitMainDisplayRendering();
+    return true;
+}
+} // namespace
+
 bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
 {
     if (GetUncheckedGfxDevice() != nullptr)
@@ -212,6 +259,8 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         ReportScreenSize();
         return GetUncheckedGfxDevice() != nullptr;
     }
+    if (api == kGfxRenderingAPIMetal)
+        return CreatePlayerMetalDevice(options);
     const int level = GetMasterContextLevelForAPI(api);
     if (options.width > 0 && options.height > 0)
         GLESPlatform::SetDisplaySize(options.width, options.height);
@@ -259,6 +308,7 @@ void DestroyPlayerGraphicsDevice()
     // the context goes after them.
     ShutdownMainDisplay();
     DestroyGfxDevice();
+    SetMetalDisplayHost(nullptr);
     GLESPlatform::CloseWindow();
     GLESPlatform::DestroyMasterContext();
 }

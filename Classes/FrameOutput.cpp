@@ -78,6 +78,91 @@ template <typename Draw> void PresentOntoWindow(GfxDeviceGLES& device, Draw draw
     GLESPlatform::SwapWindow();
 }
 
+// The window's own GL calls for a Metal display (no GL device exists).
+struct WindowGL
+{
+    PFNGLGENTEXTURESPROC genTextures;
+    PFNGLBINDTEXTUREPROC bindTexture;
+    PFNGLTEXIMAGE2DPROC texImage2D;
+    PFNGLPIXELSTOREIPROC pixelStorei;
+    PFNGLDELETETEXTURESPROC deleteTextures;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer;
+    PFNGLREADPIXELSPROC readPixels;
+    PFNGLGETERRORPROC getError;
+    bool complete;
+};
+
+const WindowGL& GetWindowGL()
+{
+    static const WindowGL gl = []
+    {
+        WindowGL w{};
+        const auto get = [](const char* name) { return GLESPlatform::GetExtensionProcAddress(name); };
+        w.genTextures = reinterpret_cast<PFNGLGENTEXTURESPROC>(get("glGenTextures"));
+        w.bindTexture = reinterpret_cast<PFNGLBINDTEXTUREPROC>(get("glBindTexture"));
+        w.texImage2D = reinterpret_cast<PFNGLTEXIMAGE2DPROC>(get("glTexImage2D"));
+        w.pixelStorei = reinterpret_cast<PFNGLPIXELSTOREIPROC>(get("glPixelStorei"));
+        w.deleteTextures = reinterpret_cast<PFNGLDELETETEXTURESPROC>(get("glDeleteTextures"));
+        w.genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSPROC>(get("glGenFramebuffers"));
+        w.bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(get("glBindFramebuffer"));
+        w.framebufferTexture2D = reinterpret_cast<PFNGLFRAMEBUFFERTEXTURE2DPROC>(get("glFramebufferTexture2D"));
+        w.deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSPROC>(get("glDeleteFramebuffers"));
+        w.blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFERPROC>(get("glBlitFramebuffer"));
+        w.readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(get("glReadPixels"));
+        w.getError = reinterpret_cast<PFNGLGETERRORPROC>(get("glGetError"));
+        w.complete = w.genTextures && w.bindTexture && w.texImage2D && w.pixelStorei && w.deleteTextures &&
+                     w.genFramebuffers && w.bindFramebuffer && w.framebufferTexture2D && w.deleteFramebuffers &&
+                     w.blitFramebuffer && w.readPixels && w.getError;
+        return w;
+    }();
+    return gl;
+}
+
+// A Metal display's presented drawable goes up as a texture of the
+// window's context and is blitted over the window (read back first when
+// capturing), then swapped.
+void PresentMetalDisplayOntoWindow()
+{
+    const WindowGL& gl = GetWindowGL();
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!gl.complete || !ReadMainDisplayPixels(rgba, width, height))
+        return;
+    int windowW = 0, windowH = 0;
+    GLESPlatform::BindWindowFramebuffer(windowW, windowH);
+    GLuint texture = 0, framebuffer = 0;
+    gl.genTextures(1, &texture);
+    gl.bindTexture(GL_TEXTURE_2D, texture);
+    gl.pixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.texImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    gl.bindTexture(GL_TEXTURE_2D, 0);
+    gl.genFramebuffers(1, &framebuffer);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    gl.framebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blitFramebuffer(0, 0, width, height, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl.deleteFramebuffers(1, &framebuffer);
+    gl.deleteTextures(1, &texture);
+    if (!s_Folder.empty())
+    {
+        s_WindowPixels.assign(size_t(windowW) * size_t(windowH) * 4, 0);
+        s_WindowWidth = windowW;
+        s_WindowHeight = windowH;
+        while (gl.getError() != GL_NO_ERROR)
+        {
+        }
+        gl.readPixels(0, 0, windowW, windowH, GL_RGBA, GL_UNSIGNED_BYTE, s_WindowPixels.data());
+        if (gl.getError() != GL_NO_ERROR)
+            s_WindowPixels.clear();
+    }
+    GLESPlatform::SwapWindow();
+}
+
 void DeleteSnapshot(GLApiGLES& api)
 {
     if (s_Snapshot.framebuffer != 0)
@@ -100,6 +185,12 @@ bool ReadDisplay(Image& rgb);
 
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
+    if (GetSelectedRenderingAPI() == 4)
+    {
+        if (GLESPlatform::HasWindow())
+            PresentMetalDisplayOntoWindow();
+        return;
+    }
     GfxDeviceGLES* device = GetCurrentGLESDevice();
     if (device == nullptr || !GLESPlatform::HasWindow() || !BindMainDisplayForReading())
         return;

@@ -5,6 +5,7 @@
 #include "Classes/FrameOutput.h"
 #include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexView.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellInput.h"
 #include "Classes/ShellOptions.h"
@@ -12,6 +13,7 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Keyboard.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include <cassert>
+#include <cstdlib>
 
 namespace
 {
@@ -55,9 +58,10 @@ void OrvexAppController::selectRenderingAPI()
         return;
     }
     std::vector<int> candidates;
-    if (options.renderer == "gles2" || options.renderer == "gles3")
+    if (options.renderer == "gles2" || options.renderer == "gles3" || options.renderer == "metal")
     {
-        candidates = GetBuildGraphicsAPIs(std::vector<int>{options.renderer == "gles2" ? 8 : 11}, 3);
+        const int identifier = options.renderer == "gles2" ? 8 : (options.renderer == "gles3" ? 11 : 16);
+        candidates = GetBuildGraphicsAPIs(std::vector<int>{identifier}, 3);
     }
     else
     {
@@ -66,12 +70,16 @@ void OrvexAppController::selectRenderingAPI()
     }
     RenderingAPIProbes probes;
     probes.createGLESContext = &GLESContextDeferredToDevice;
-    // There is no Metal device on this machine.
-    probes.metalDeviceExists = false;
+    // The CPU layer's device; a test's stand-in for a machine without one.
+    SetMetalDeviceProbeRefused(std::getenv("ORVEX_REFUSE_METAL_DEVICE") != nullptr);
+    probes.createMetalDevice = &ProbeSystemMetalDevice;
     const int selected = SelectRenderingAPIFrom(candidates, OSDeviceSystemVersion(), probes);
     SetOrvexSelectedRenderingAPI(selected);
-    if (selected == kRenderingAPIGLES2 || selected == kRenderingAPIGLES3)
+    if (selected != kRenderingAPINone)
         SetSelectedRenderingAPIOverride(selected);
+    // The Metal device's stencil faces follow the winding from 8.1 on.
+    if (selected == kRenderingAPIMetal)
+        GetMetalDisplay().systemAtLeast81 = SystemVersionFlags[kSystemVersionAtLeast8_1];
 }
 
 int OrvexAppController::renderingAPI() const

@@ -67,7 +67,8 @@ namespace
 {
 bool IsRendererName(const char* text)
 {
-    return std::strcmp(text, "gles2") == 0 || std::strcmp(text, "gles3") == 0 || std::strcmp(text, "null") == 0;
+    return std::strcmp(text, "gles2") == 0 || std::strcmp(text, "gles3") == 0 || std::strcmp(text, "metal") == 0 ||
+           std::strcmp(text, "null") == 0;
 }
 
 // Digits and dots, as a system version reads.

@@ -1,7 +1,7 @@
 #pragma once
 // The player's command line:
 //   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
-//                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
+//                [--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
 //                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
 //                [--launch-options FILE]

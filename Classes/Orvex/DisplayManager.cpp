@@ -212,7 +212,8 @@ void DisplayConnection::initRendering()
         return;
     }
     // Zero-filled records of the owner: plain C layout, freed with free.
-    OrvexDisplaySurfaceGLES* surface = static_cast<OrvexDisplaySurfaceGLES*>(std::calloc(1, sizeof(OrvexDisplaySurfaceGLES)));
+    OrvexDisplaySurfaceGLES* surface =
+        static_cast<OrvexDisplaySurfaceGLES*>(std::calloc(1, sizeof(OrvexDisplaySurfaceGLES)));
     surface->layer = m_View != nullptr ? &m_View->GetLayer() : nullptr;
     surface->context = CreateSharedGLESContext(GetMainGLESContext());
     surface->api = api;
@@ -238,7 +239,8 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams p)
     const bool msaaChanged = supportsMSAA && s->msaaSamples != p.msaaSampleCount;
     const bool targetChanged = (p.renderW >= 1 && s->targetW != uint32_t(p.renderW)) ||
                                (p.renderH >= 1 && s->targetH != uint32_t(p.renderH)) ||
-                               (p.renderW < 1 && s->targetW != s->systemW) || (p.renderH < 1 && s->targetH != s->systemH);
+                               (p.renderW < 1 && s->targetW != s->systemW) ||
+                               (p.renderH < 1 && s->targetH != s->systemH);
     const bool depthChanged = s->disableDepthAndStencil != p.disableDepthAndStencil;
     const bool cacheChanged = s->useCVTextureCache != p.useCVTextureCache;
     const bool sizeChanged = systemChanged || targetChanged;
@@ -272,8 +274,8 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams p)
     // A new rendering framebuffer has no depth attached, and a system
     // rebuild without an off-screen set deleted the depth buffer with the
     // system framebuffer: either way it is made again.
-    const bool depthLost = (m_LastRebuilds & kRebuiltRendering) != 0 ||
-                           (gles->depthRB == 0 && !gles->disableDepthAndStencil);
+    const bool depthLost =
+        (m_LastRebuilds & kRebuiltRendering) != 0 || (gles->depthRB == 0 && !gles->disableDepthAndStencil);
     if (sizeChanged || msaaChanged || depthChanged || depthLost)
     {
         CreateSharedDepthbufferGLES(gles);
@@ -450,6 +452,7 @@ void DisplayManager::enumerateDisplaysWithBlock(const std::function<void(Display
 
 void DisplayManager::startFrameRendering()
 {
+    m_FrameStarted = true;
     enumerateDisplaysWithBlock(
         [](DisplayConnection* connection)
         {
@@ -462,6 +465,7 @@ void DisplayManager::startFrameRendering()
 
 void DisplayManager::endFrameRendering()
 {
+    m_FrameStarted = false;
     enumerateDisplaysWithBlock(
         [](DisplayConnection* connection)
         {

@@ -100,6 +100,8 @@ public:
     void enumerateDisplaysWithBlock(const std::function<void(DisplayConnection*)>& block);
     void startFrameRendering();
     void endFrameRendering();
+    // Between a frame's start and its end.
+    bool frameRenderingStarted() const { return m_FrameStarted; }
     void present();
     void screenDidConnect(Screen* screen);
     void screenDidDisconnect(Screen* screen);
@@ -115,6 +117,7 @@ private:
     DisplayConnection* m_MainDisplay = nullptr;
     int m_ObserverToken = 0;
     int m_PresentCount = 0;
+    bool m_FrameStarted = false;
 };
 
 int GetDisplayCount();

@@ -1,10 +1,13 @@
 #include "Classes/Orvex/MainDisplay.h"
 
+#include "Classes/Orvex/MetalHelper.h"
 #include "Platform/OS/Screen.h"
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <memory>
@@ -27,14 +30,74 @@ OrvexDisplaySurfaceGLES* MainSurface()
         return nullptr;
     return main->surfaceGLES();
 }
+
+OrvexDisplaySurfaceMTL* MainSurfaceMTL()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    if (main == nullptr || main->surface() == nullptr || main->surface()->api != apiMetal)
+        return nullptr;
+    return main->surfaceMTL();
+}
+
+// The Metal device's side of the iOS layer: the main display's surface
+// record and the display manager's frame.
+class MainDisplayMetalHost final : public MetalDisplayHost
+{
+public:
+    gpu::Device* InitMainDisplayRendering(unsigned& width, unsigned& height) override
+    {
+        InitMainDisplayForRendering();
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        width = main != nullptr ? unsigned(main->screenSize().width) : 0u;
+        height = main != nullptr ? unsigned(main->screenSize().height) : 0u;
+        return MainSurfaceMTL() != nullptr ? MainSurfaceMTL()->device : nullptr;
+    }
+    gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueue() override { return GetMainDisplayMTLCommandQueue(); }
+    void StartFrameRendering() override
+    {
+        // The shell's frame started the displays already; a drawable the
+        // layer refused is not asked for again within the frame.
+        DisplayManager& manager = DisplayManager::Instance();
+        if (!manager.frameRenderingStarted())
+            manager.startFrameRendering();
+    }
+    void GetMainDisplayBuffers(RenderSurfaceMetal*& color, RenderSurfaceMetal*& depth) override
+    {
+        OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
+        color = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->renderColorBuffer) : nullptr;
+        depth = surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->renderDepthBuffer) : nullptr;
+    }
+    void NotifyPresent(const MetalPresentRecord& record) override
+    {
+        // The application's present: every display encodes its present
+        // into the device's command buffer, which is committed here so the
+        // window can show the finished frame.
+        PresentRecord present{};
+        present.drawCalls = record.drawCalls;
+        present.batches = record.batches;
+        present.triangles = record.triangles;
+        present.vertices = record.vertices;
+        present.frameTime = record.frameTime;
+        ::NotifyPresent(present);
+        if (gpu::Ref<gpu::CommandBuffer> finished = FinishCommandBufferMetal())
+            finished->Commit();
+        OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
+        if (s_View != nullptr && surface != nullptr && surface->drawable != nullptr)
+            s_View->GetLayer().Present();
+    }
+};
+MainDisplayMetalHost s_MetalHost;
 } // namespace
 
 void InitMainDisplayForRendering()
 {
     const int api = GetSelectedRenderingAPI();
-    if (api != apiOpenGLES2 && api != apiOpenGLES3)
+    if (api == apiMetal)
+        InitRenderingMTL();
+    else if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        InitRenderingGLES();
+    else
         return;
-    InitRenderingGLES();
     DisplayManager& manager = DisplayManager::Instance();
     DisplayConnection* main = manager.mainDisplay();
     Screen* screen = Screen::MainScreen();
@@ -59,8 +122,41 @@ void InitMainDisplayForRendering()
     }
     main->initRendering();
     main->surface()->allowScreenshot = 1;
-    SetMainDisplaySurfaceGLES(MainSurface());
+    if (api != apiMetal)
+        SetMainDisplaySurfaceGLES(MainSurface());
     s_Built = false;
+}
+
+void InstallMainDisplayMetalHost()
+{
+    SetMetalDisplayHost(&s_MetalHost);
+}
+
+namespace
+{
+OrvexDisplaySurfaceBase* MainSurfaceRecord()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
+}
+} // namespace
+
+RenderSurfaceBase* GetMainDisplayColorBuffer()
+{
+    OrvexDisplaySurfaceBase* surface = MainSurfaceRecord();
+    return surface != nullptr ? surface->renderColorBuffer : nullptr;
+}
+
+RenderSurfaceBase* GetMainDisplayDepthBuffer()
+{
+    OrvexDisplaySurfaceBase* surface = MainSurfaceRecord();
+    return surface != nullptr ? surface->renderDepthBuffer : nullptr;
+}
+
+gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue()
+{
+    OrvexDisplaySurfaceMTL* surface = MainSurfaceMTL();
+    return surface != nullptr ? surface->commandQueue : nullptr;
 }
 
 void SetMainViewFactory(MainViewFactory factory)
@@ -127,6 +223,14 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
 
 bool GetMainDisplayPresentedSize(int& width, int& height)
 {
+    if (OrvexDisplaySurfaceMTL* metal = MainSurfaceMTL())
+    {
+        if (metal->layer == nullptr || metal->systemW == 0 || metal->systemH == 0)
+            return false;
+        width = int(metal->systemW);
+        height = int(metal->systemH);
+        return true;
+    }
     OrvexDisplaySurfaceGLES* surface = MainSurface();
     if (surface == nullptr || surface->systemFB == 0 || surface->systemW == 0 || surface->systemH == 0)
         return false;
@@ -146,6 +250,8 @@ bool BindMainDisplayForReading()
 
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
+    if (OrvexDisplaySurfaceMTL* metal = MainSurfaceMTL())
+        return ReadPresentedDrawablePixels(metal, rgba, width, height);
     bool read = false;
     RunOnDisplayDevice(
         [&]
@@ -169,6 +275,37 @@ bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height)
             read = gl.glGetError() == GL_NO_ERROR;
         });
     return read;
+}
+
+bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width, int& height)
+{
+    if (surface == nullptr || surface->layer == nullptr)
+        return false;
+    // The present runs on the queue's worker: the frame is read once it ran.
+    if (surface->commandQueue != nullptr)
+        surface->commandQueue->WaitUntilIdle();
+    const gpu::Ref<gpu::Texture> texture = surface->layer->LastPresented();
+    if (texture == nullptr || gpu::BytesPerPixel(texture->Format()) != 4 || texture->SampleCount() != 1)
+        return false;
+    width = texture->Width();
+    height = texture->Height();
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    const uint8_t* bgra = texture->LevelData(0, 0);
+    const size_t row = size_t(width) * 4;
+    // The texture's row 0 is the top; the reader's the bottom.
+    for (int y = 0; y < height; ++y)
+    {
+        const uint8_t* in = bgra + size_t(height - 1 - y) * row;
+        uint8_t* out = rgba.data() + size_t(y) * row;
+        for (size_t x = 0; x < row; x += 4)
+        {
+            out[x] = in[x + 2];
+            out[x + 1] = in[x + 1];
+            out[x + 2] = in[x];
+            out[x + 3] = in[x + 3];
+        }
+    }
+    return true;
 }
 
 void ShutdownMainDisplay()

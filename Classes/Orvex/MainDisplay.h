@@ -1,16 +1,27 @@
 #pragma once
 // The player's main display: the application's window and engine view on
 // the main screen (until the engine view of its own exists), bound to the
-// main connection when the OpenGL ES device starts; its surface rebuilt on
-// request and its engine pair handed to the device.
+// main connection when the OpenGL ES or Metal device starts; its surface
+// rebuilt on request and its engine pair handed to the device.
 #include "Classes/Orvex/DisplayManager.h"
+#include "Platform/Metal/GpuLayer.h"
 
 #include <cstdint>
 #include <vector>
 
 // The device-start initialiser: capabilities, the manager, the main
-// connection's window, view and record (screenshots allowed).
+// connection's window, view and record (screenshots allowed), for OpenGL
+// ES or Metal as selected.
 void InitMainDisplayForRendering();
+// The Metal device reaches the main display's surface and the display
+// manager's frame through this (installed before the device is made).
+void InstallMainDisplayMetalHost();
+// The main display surface's engine colour and depth records and its
+// Metal command queue, read from the record on each call (null without).
+struct RenderSurfaceBase;
+RenderSurfaceBase* GetMainDisplayColorBuffer();
+RenderSurfaceBase* GetMainDisplayDepthBuffer();
+gpu::Ref<gpu::CommandQueue> GetMainDisplayMTLCommandQueue();
 // Makes the main view (the engine view) at the main screen's size and
 // scale; without one a plain rendering view.
 using MainViewFactory = View* (*)(float width, float height, float scale);
@@ -28,6 +39,9 @@ void EnsureMainDisplaySurface();
 void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void* userData);
 // The presented (system) surface's pixels, RGBA, bottom row first.
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+// Metal: the drawable presented last, once its command buffer ran.
+struct OrvexDisplaySurfaceMTL;
+bool ReadPresentedDrawablePixels(OrvexDisplaySurfaceMTL* surface, std::vector<uint8_t>& rgba, int& width, int& height);
 // The presented (system) surface's size in pixels (false without one).
 bool GetMainDisplayPresentedSize(int& width, int& height);
 // Binds the main display's system framebuffer for reading (false without).

@@ -5,8 +5,7 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
-#include "Runtime/Textures/LowerResBlitTexture.h"
-#include "Runtime/Textures/ScreenManager.h"
+#include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 
 #include <cassert>
 
@@ -14,13 +13,15 @@ namespace
 {
 // The command buffer a present went to when no Metal device records one.
 gpu::Ref<gpu::CommandBuffer> s_OwnCommandBuffer;
-FinalBlitResources s_FinalBlit;
 
 DisplayBufferDesc TargetDesc(const OrvexDisplaySurfaceBase* s)
 {
     return DisplayBufferDesc{s->targetW, s->targetH, 1, uint32_t(s->msaaSamples), 1};
 }
-DisplayBufferDesc SystemDesc(const OrvexDisplaySurfaceBase* s) { return DisplayBufferDesc{s->systemW, s->systemH, 1, 1, 1}; }
+DisplayBufferDesc SystemDesc(const OrvexDisplaySurfaceBase* s)
+{
+    return DisplayBufferDesc{s->systemW, s->systemH, 1, 1, 1};
+}
 
 gpu::PixelFormat ColorFormat(const OrvexDisplaySurfaceBase* s)
 {
@@ -52,6 +53,21 @@ void FillRecord(RenderSurfaceBase* record, bool color, const DisplayBufferDesc& 
 RenderSurfaceMetal* Record(RenderSurfaceBase* record)
 {
     return record != nullptr ? static_cast<RenderSurfaceMetal*>(record) : new RenderSurfaceMetal();
+}
+
+// A frame without a drawable renders nowhere: the records still wrapping
+// the last frame's drawable (handed back to the layer, maybe on screen)
+// let it go.
+void ForgetLastDrawable(OrvexDisplaySurfaceMTL* s)
+{
+    const DisplayBufferDesc target = TargetDesc(s);
+    if (s->targetColorRT != nullptr)
+    {
+        if (s->systemColorBuffer != nullptr)
+            s->systemColorBuffer = WrapMetalColorSurface(s->systemColorBuffer, nullptr, nullptr, SystemDesc(s));
+    }
+    else if (s->renderColorBuffer != nullptr)
+        s->renderColorBuffer = WrapMetalColorSurface(s->renderColorBuffer, s->targetAAColorRT, nullptr, target);
 }
 
 void ReleaseCacheHandles(OrvexDisplaySurfaceMTL* s)
@@ -109,7 +125,8 @@ OrvexDisplaySurfaceMTL* NewDisplaySurfaceMTL(int width, int height)
 {
     auto* surface = new OrvexDisplaySurfaceMTL();
     surface->api = apiMetal;
-    surface->device = &gpu::GetDefaultDevice();
+    // The device the API choice kept; the system's default before it ran.
+    surface->device = GetMetalDevice() != nullptr ? GetMetalDevice() : &gpu::GetDefaultDevice();
     surface->commandQueue = surface->device->NewCommandQueue();
     surface->layer = new gpu::DrawableLayer(*surface->device, width, height);
     return surface;
@@ -119,6 +136,9 @@ void DeleteDisplaySurfaceMTL(OrvexDisplaySurfaceMTL* surface)
 {
     if (surface == nullptr)
         return;
+    // Committed frames still present onto the layer.
+    if (surface->commandQueue != nullptr)
+        surface->commandQueue->WaitUntilIdle();
     DestroySystemRenderingSurfaceMTL(surface);
     DestroyRenderingSurfaceMTL(surface);
     DestroySharedDepthbufferMTL(surface);
@@ -173,7 +193,8 @@ void CreateRenderingSurfaceMTL(OrvexDisplaySurfaceMTL* s)
                     CreateReadableRTFromCVTextureCache(s->cvTextureCache, s->targetW, s->targetH, &s->cvPixelBuffer);
                 if (s->cvTextureCacheTexture != nullptr)
                 {
-                    auto* texture = static_cast<gpu::Texture*>(GetMetalTextureFromCVTextureCache(s->cvTextureCacheTexture));
+                    auto* texture =
+                        static_cast<gpu::Texture*>(GetMetalTextureFromCVTextureCache(s->cvTextureCacheTexture));
                     // The cache's texture lives as long as its handle.
                     s->targetColorRT = gpu::Ref<gpu::Texture>(texture, [](gpu::Texture*) {});
                 }
@@ -232,7 +253,8 @@ void CreateRenderBuffersMTL(OrvexDisplaySurfaceMTL* s)
     const DisplayBufferDesc target = TargetDesc(s);
     const DisplayBufferDesc system = SystemDesc(s);
     if (s->targetAAColorRT != nullptr)
-        s->renderColorBuffer = WrapMetalColorSurface(s->renderColorBuffer, s->targetAAColorRT, s->targetColorRT, target);
+        s->renderColorBuffer =
+            WrapMetalColorSurface(s->renderColorBuffer, s->targetAAColorRT, s->targetColorRT, target);
     else if (s->targetColorRT != nullptr)
         s->renderColorBuffer = WrapMetalColorSurface(s->renderColorBuffer, s->targetColorRT, nullptr, target);
     else
@@ -268,10 +290,14 @@ void StartFrameRenderingMTL(OrvexDisplaySurfaceMTL* s)
     if (s->layer != nullptr)
         s->drawable = s->layer->NextDrawable();
     if (s->drawable == nullptr)
+    {
+        ForgetLastDrawable(s);
         return;
+    }
     s->systemColorRB = s->drawable->GetTexture();
     if (s->systemColorRB == nullptr)
     {
+        ForgetLastDrawable(s);
         DetachCamerasFromBuffers(s->renderColorBuffer, s->renderDepthBuffer);
         return;
     }
@@ -303,20 +329,31 @@ void PreparePresentMTL(OrvexDisplaySurfaceMTL* s)
         if (s->systemColorBuffer == nullptr || s->systemDepthBuffer == nullptr)
             HandleAssertionFailure("PreparePresentMTL", nullptr, __FILE__, __LINE__,
                                    "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
-        // The scaled copy needs the Metal device's blit program; without a
-        // device (or a drawable) nothing is drawn.
-        GfxDeviceMetal* device = GetCurrentMetalDevice();
-        LowerResBlitTexture* blit = GetScreenManager().GetLowerResBlitTexture();
-        auto* target = static_cast<RenderSurfaceMetal*>(s->systemColorBuffer);
-        if (device != nullptr && blit != nullptr && target != nullptr && target->texture != nullptr)
-        {
-            RegisterBlitSource(blit, apiMetal, intptr_t(s->targetColorRT.get()), int(s->targetW), int(s->targetH));
-            BindDisplayRenderTarget(s->systemColorBuffer, s->systemDepthBuffer);
-            if (PrepareFinalBlitMetal(s_FinalBlit, *device, target))
-                DrawFinalBlitMetal(s_FinalBlit, *device, blit->GetTextureID());
-        }
+        BlitToDisplayTargetMTL(s);
     }
     NotifyFrameResolved();
+}
+
+void BlitToDisplayTargetMTL(OrvexDisplaySurfaceMTL* s)
+{
+    if (s->targetColorRT == nullptr || s->systemColorRB == nullptr)
+        return;
+    // The pass that drew the frame ends first; its store resolved a
+    // multisampled target into targetColorRT.
+    if (GfxDeviceMetal* device = GetCurrentMetalDevice())
+        device->EndRenderPassMetal();
+    gpu::Ref<gpu::CommandBuffer> buffer = GetCurrentMetalCommandBuffer();
+    // Without a device's buffer the display's own carries the blit and, at
+    // the present, the drawable.
+    if (buffer == nullptr)
+    {
+        if (s_OwnCommandBuffer == nullptr)
+            s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
+        buffer = s_OwnCommandBuffer;
+    }
+    gpu::Ref<gpu::BlitEncoder> blit = buffer->NewBlitCommandEncoder();
+    blit->ScaleFromTexture(s->targetColorRT, s->systemColorRB);
+    blit->EndEncoding();
 }
 
 gpu::Ref<gpu::CommandBuffer> GetCurrentMetalCommandBuffer()
@@ -337,7 +374,8 @@ void PresentMTL(OrvexDisplaySurfaceMTL* s)
         return;
     }
     // No device recording a frame: the display's own queue presents.
-    s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
+    if (s_OwnCommandBuffer == nullptr)
+        s_OwnCommandBuffer = s->commandQueue->NewCommandBuffer();
     s_OwnCommandBuffer->PresentDrawable(s->drawable);
     s_OwnCommandBuffer->Commit();
     s_OwnCommandBuffer->WaitUntilCompleted();

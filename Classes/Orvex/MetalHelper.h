@@ -45,6 +45,9 @@ void StartFrameRenderingMTL(OrvexDisplaySurfaceMTL* surface);
 void EndFrameRenderingMTL(OrvexDisplaySurfaceMTL* surface);
 void PreparePresentMTL(OrvexDisplaySurfaceMTL* surface);
 void PresentMTL(OrvexDisplaySurfaceMTL* surface);
+// The off-screen frame scaled over the whole drawable (the layer's scaled
+// blit stands in for the textured quad); nothing without either.
+void BlitToDisplayTargetMTL(OrvexDisplaySurfaceMTL* surface);
 
 // Engine records over layer textures. Null record: a new one. The colour
 // record's second texture is its resolve target; the depth record's is

@@ -1,10 +1,13 @@
 #include "Platform/Metal/GpuLayer.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gpu
 {
@@ -168,8 +171,8 @@ void EncodePixel(PixelFormat format, const float c[4], uint8_t* out)
         break;
     case PixelFormat::RGB10A2Unorm:
     {
-        const uint32_t v =
-            UnormBits(c[0], 10) | (UnormBits(c[1], 10) << 10) | (UnormBits(c[2], 10) << 20) | (UnormBits(c[3], 2) << 30);
+        const uint32_t v = UnormBits(c[0], 10) | (UnormBits(c[1], 10) << 10) | (UnormBits(c[2], 10) << 20) |
+                           (UnormBits(c[3], 2) << 30);
         std::memcpy(out, &v, 4);
         break;
     }
@@ -276,9 +279,18 @@ void FillAttachment(Texture& texture, int level, int slice, const float value[4]
     uint8_t pixel[16];
     EncodePixel(texture.Format(), value, pixel);
     uint8_t* data = texture.LevelData(level, slice);
-    const size_t bytes = texture.LevelBytes(level);
-    for (size_t at = 0; at + size_t(bpp) <= bytes; at += size_t(bpp))
-        std::memcpy(data + at, pixel, size_t(bpp));
+    const size_t bytes = texture.LevelBytes(level) / size_t(bpp) * size_t(bpp);
+    if (bytes == 0)
+        return;
+    // One pixel, then the filled part copied onto the rest, doubling: a
+    // few large copies in place of one per pixel.
+    std::memcpy(data, pixel, size_t(bpp));
+    for (size_t filled = size_t(bpp); filled < bytes;)
+    {
+        const size_t chunk = std::min(filled, bytes - filled);
+        std::memcpy(data + filled, data, chunk);
+        filled += chunk;
+    }
 }
 
 // Averages the samples of each pixel into the single-sample texture.
@@ -359,6 +371,81 @@ void CopyRegion(const BlitEncoder::Copy& copy)
 
 // Each level from the one above: 2 x 2 averages where the format decodes,
 // else the top-left pixel.
+// A row of 4-byte texels, each written twice (an exact 2x widening).
+void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 4 <= texels; x += 4)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(x) * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 8), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 8 + 16), _mm_unpackhi_epi32(four, four));
+    }
+#endif
+    for (; x < texels; ++x)
+    {
+        std::memcpy(out + size_t(x) * 8, in + size_t(x) * 4, 4);
+        std::memcpy(out + size_t(x) * 8 + 4, in + size_t(x) * 4, 4);
+    }
+}
+
+// Nearest texel: destination pixel d of n samples source pixel
+// (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
+// of the row above.
+void ScaleTexture(const Texture& source, Texture& destination)
+{
+    const int bpp = BytesPerPixel(source.Format());
+    if (bpp <= 0 || source.Format() != destination.Format() || source.SampleCount() > 1 ||
+        destination.SampleCount() > 1)
+        return;
+    const int sw = source.Width(), sh = source.Height();
+    const int dw = destination.Width(), dh = destination.Height();
+    const uint8_t* from = source.LevelData(0, 0);
+    uint8_t* to = destination.LevelData(0, 0);
+    const size_t sourceRow = size_t(sw) * size_t(bpp);
+    const size_t destinationRow = size_t(dw) * size_t(bpp);
+    if (sw == dw && sh == dh)
+    {
+        std::memcpy(to, from, sourceRow * size_t(sh));
+        return;
+    }
+    const auto sourceRowOf = [&](int y) { return int((int64_t(2 * y + 1) * sh) / (int64_t(2) * dh)); };
+    std::vector<size_t> columns(static_cast<size_t>(dw));
+    for (int x = 0; x < dw; ++x)
+        columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
+    int previous = -1;
+    for (int y = 0; y < dh; ++y)
+    {
+        const int sy = sourceRowOf(y);
+        uint8_t* row = to + size_t(y) * destinationRow;
+        if (sy == previous)
+        {
+            std::memcpy(row, row - destinationRow, destinationRow);
+            continue;
+        }
+        previous = sy;
+        const uint8_t* in = from + size_t(sy) * sourceRow;
+        if (bpp == 4 && dw == 2 * sw)
+            DoubleRow(in, row, sw);
+        else if (bpp == 4)
+        {
+            // Whole texels as words (memcpy of 4 compiles to a load and a store).
+            for (int x = 0; x < dw; ++x)
+            {
+                uint32_t texel;
+                std::memcpy(&texel, in + columns[size_t(x)], 4);
+                std::memcpy(row + size_t(x) * 4, &texel, 4);
+            }
+        }
+        else
+        {
+            for (int x = 0; x < dw; ++x)
+                std::memcpy(row + size_t(x) * size_t(bpp), in + columns[size_t(x)], size_t(bpp));
+        }
+    }
+}
+
 void GenerateMipmapsOf(Texture& texture)
 {
     const int bpp = BytesPerPixel(texture.Format());
@@ -471,40 +558,64 @@ const char* PixelFormatName(PixelFormat format)
 {
     switch (format)
     {
-    case PixelFormat::A8Unorm: return "A8Unorm";
-    case PixelFormat::R8Unorm: return "R8Unorm";
-    case PixelFormat::R8Unorm_sRGB: return "R8Unorm_sRGB";
-    case PixelFormat::R16Unorm: return "R16Unorm";
-    case PixelFormat::R16Float: return "R16Float";
-    case PixelFormat::B5G6R5Unorm: return "B5G6R5Unorm";
-    case PixelFormat::A1BGR5Unorm: return "A1BGR5Unorm";
-    case PixelFormat::ABGR4Unorm: return "ABGR4Unorm";
-    case PixelFormat::R32Sint: return "R32Sint";
-    case PixelFormat::R32Float: return "R32Float";
-    case PixelFormat::RG16Float: return "RG16Float";
-    case PixelFormat::RGBA8Unorm: return "RGBA8Unorm";
-    case PixelFormat::RGBA8Unorm_sRGB: return "RGBA8Unorm_sRGB";
-    case PixelFormat::BGRA8Unorm: return "BGRA8Unorm";
-    case PixelFormat::BGRA8Unorm_sRGB: return "BGRA8Unorm_sRGB";
-    case PixelFormat::RGB10A2Unorm: return "RGB10A2Unorm";
-    case PixelFormat::RG11B10Float: return "RG11B10Float";
-    case PixelFormat::RG32Sint: return "RG32Sint";
-    case PixelFormat::RG32Float: return "RG32Float";
-    case PixelFormat::RGBA16Float: return "RGBA16Float";
-    case PixelFormat::RGBA32Sint: return "RGBA32Sint";
-    case PixelFormat::RGBA32Float: return "RGBA32Float";
-    case PixelFormat::Depth32Float: return "Depth32Float";
-    case PixelFormat::Stencil8: return "Stencil8";
-    case PixelFormat::Invalid: return "Invalid";
-    default: return IsCompressed(format) ? "Compressed" : "Unknown";
+    case PixelFormat::A8Unorm:
+        return "A8Unorm";
+    case PixelFormat::R8Unorm:
+        return "R8Unorm";
+    case PixelFormat::R8Unorm_sRGB:
+        return "R8Unorm_sRGB";
+    case PixelFormat::R16Unorm:
+        return "R16Unorm";
+    case PixelFormat::R16Float:
+        return "R16Float";
+    case PixelFormat::B5G6R5Unorm:
+        return "B5G6R5Unorm";
+    case PixelFormat::A1BGR5Unorm:
+        return "A1BGR5Unorm";
+    case PixelFormat::ABGR4Unorm:
+        return "ABGR4Unorm";
+    case PixelFormat::R32Sint:
+        return "R32Sint";
+    case PixelFormat::R32Float:
+        return "R32Float";
+    case PixelFormat::RG16Float:
+        return "RG16Float";
+    case PixelFormat::RGBA8Unorm:
+        return "RGBA8Unorm";
+    case PixelFormat::RGBA8Unorm_sRGB:
+        return "RGBA8Unorm_sRGB";
+    case PixelFormat::BGRA8Unorm:
+        return "BGRA8Unorm";
+    case PixelFormat::BGRA8Unorm_sRGB:
+        return "BGRA8Unorm_sRGB";
+    case PixelFormat::RGB10A2Unorm:
+        return "RGB10A2Unorm";
+    case PixelFormat::RG11B10Float:
+        return "RG11B10Float";
+    case PixelFormat::RG32Sint:
+        return "RG32Sint";
+    case PixelFormat::RG32Float:
+        return "RG32Float";
+    case PixelFormat::RGBA16Float:
+        return "RGBA16Float";
+    case PixelFormat::RGBA32Sint:
+        return "RGBA32Sint";
+    case PixelFormat::RGBA32Float:
+        return "RGBA32Float";
+    case PixelFormat::Depth32Float:
+        return "Depth32Float";
+    case PixelFormat::Stencil8:
+        return "Stencil8";
+    case PixelFormat::Invalid:
+        return "Invalid";
+    default:
+        return IsCompressed(format) ? "Compressed" : "Unknown";
     }
 }
 
 // --- Buffer
 
-Buffer::Buffer(size_t length) : m_Bytes(length, 0)
-{
-}
+Buffer::Buffer(size_t length) : m_Bytes(length, 0) {}
 
 void Buffer::SetLabel(const std::string& label)
 {
@@ -630,9 +741,7 @@ void Texture::SetLabel(const std::string& label)
 
 // --- Library
 
-Library::Library(std::string source) : m_Source(std::move(source))
-{
-}
+Library::Library(std::string source) : m_Source(std::move(source)) {}
 
 Ref<Function> Library::NewFunction(const std::string& name)
 {
@@ -775,14 +884,22 @@ void BlitEncoder::CopyFromTexture(const Ref<Texture>& source, int sourceSlice, i
     if (source == nullptr || destination == nullptr)
         return;
     m_Operations.push_back(Copy{source, destination, sourceSlice, sourceLevel, destinationSlice, destinationLevel,
-                                sourceOrigin, destinationOrigin, sourceSize, false});
+                                sourceOrigin, destinationOrigin, sourceSize, false, false});
 }
 
 void BlitEncoder::GenerateMipmaps(const Ref<Texture>& texture)
 {
     m_Journal.push_back("GenerateMipmaps " + TextureName(texture.get()));
     if (texture != nullptr)
-        m_Operations.push_back(Copy{texture, texture, 0, 0, 0, 0, {}, {}, {}, true});
+        m_Operations.push_back(Copy{texture, texture, 0, 0, 0, 0, {}, {}, {}, true, false});
+}
+
+void BlitEncoder::ScaleFromTexture(const Ref<Texture>& source, const Ref<Texture>& destination)
+{
+    m_Journal.push_back(
+        Printf("ScaleFromTexture %s -> %s", TextureName(source.get()).c_str(), TextureName(destination.get()).c_str()));
+    if (source != nullptr && destination != nullptr)
+        m_Operations.push_back(Copy{source, destination, 0, 0, 0, 0, {}, {}, {}, false, true});
 }
 
 // --- Command buffer
@@ -820,6 +937,10 @@ Ref<BlitEncoder> CommandBuffer::NewBlitCommandEncoder()
 void CommandBuffer::PresentDrawable(const Ref<Drawable>& drawable)
 {
     m_Journal.push_back(Printf("PresentDrawable %d", drawable != nullptr ? drawable->Serial() : -1));
+    // The layer's journal shows it too, on the encoding thread (as its
+    // NextDrawable lines are).
+    if (drawable != nullptr && drawable->Layer() != nullptr)
+        drawable->Layer()->NotePresentEncoded(drawable->Serial());
     m_Steps.push_back(Step{nullptr, nullptr, drawable});
 }
 
@@ -880,6 +1001,8 @@ void CommandBuffer::Execute()
             {
                 if (copy.mipmaps)
                     GenerateMipmapsOf(*copy.source);
+                else if (copy.scaled)
+                    ScaleTexture(*copy.source, *copy.destination);
                 else
                     CopyRegion(copy);
             }
@@ -891,9 +1014,7 @@ void CommandBuffer::Execute()
 
 // --- Command queue
 
-CommandQueue::CommandQueue() : m_Worker([this] { Run(); })
-{
-}
+CommandQueue::CommandQueue() : m_Worker([this] { Run(); }) {}
 
 CommandQueue::~CommandQueue()
 {
@@ -1028,6 +1149,11 @@ void DrawableLayer::SetDevice(Device* device)
     m_OtherDevice = device == &m_Device ? nullptr : device;
 }
 
+void DrawableLayer::NotePresentEncoded(int serial)
+{
+    m_Journal.push_back(Printf("PresentDrawable %d", serial));
+}
+
 void DrawableLayer::Presented(const Ref<Drawable>& drawable)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -1049,9 +1175,7 @@ Ref<Texture> DrawableLayer::LastPresented() const
 
 // --- Device
 
-Device::Device(std::string name) : m_Name(std::move(name))
-{
-}
+Device::Device(std::string name) : m_Name(std::move(name)) {}
 
 Ref<CommandQueue> Device::NewCommandQueue()
 {
@@ -1086,9 +1210,9 @@ Ref<Texture> Device::NewTexture(const TextureDescriptor& d)
     while ((std::max(d.width, d.height) >> maximumLevels) > 0)
         ++maximumLevels;
     const bool levelsOk = d.mipmapLevelCount >= 1 && d.mipmapLevelCount <= maximumLevels;
-    const bool samplesOk = d.type == TextureType::Type2DMultisample ? (d.sampleCount >= 2 && d.sampleCount <= 8 &&
-                                                                       d.mipmapLevelCount == 1)
-                                                                    : d.sampleCount == 1;
+    const bool samplesOk = d.type == TextureType::Type2DMultisample
+                               ? (d.sampleCount >= 2 && d.sampleCount <= 8 && d.mipmapLevelCount == 1)
+                               : d.sampleCount == 1;
     const bool shapeOk = d.type != TextureType::TypeCube || d.width == d.height;
     const bool formatOk = d.format != PixelFormat::Invalid && (BytesPerPixel(d.format) > 0 || IsCompressed(d.format));
     if (!sizeOk || !levelsOk || !samplesOk || !shapeOk || !formatOk)
@@ -1144,7 +1268,8 @@ void CollectIndices(const std::string& parameters, const char* kind, std::vector
     {
         size_t i = at + 2;
         at = i;
-        auto skip = [&] {
+        auto skip = [&]
+        {
             while (i < parameters.size() && IsSpace(parameters[i]))
                 ++i;
         };

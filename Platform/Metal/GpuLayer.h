@@ -508,11 +508,11 @@ enum class RenderCall : uint8_t
 struct RenderCommand
 {
     RenderCall call;
-    uint8_t mode;         // cull, winding, fill mode, primitive type, index type
-    int32_t index;        // argument index; vertex start or index count for draws
-    int64_t offset;       // buffer offset; vertex count or index offset for draws
-    const void* object;   // the bound object, index buffer for indexed draws
-    float values[6];      // viewport, scissor (as floats), depth bias, stencil reference
+    uint8_t mode;       // cull, winding, fill mode, primitive type, index type
+    int32_t index;      // argument index; vertex start or index count for draws
+    int64_t offset;     // buffer offset; vertex count or index offset for draws
+    const void* object; // the bound object, index buffer for indexed draws
+    float values[6];    // viewport, scissor (as floats), depth bias, stencil reference
 };
 
 class RenderEncoder
@@ -562,9 +562,13 @@ class BlitEncoder
 {
 public:
     void CopyFromTexture(const Ref<Texture>& source, int sourceSlice, int sourceLevel, Origin sourceOrigin,
-                         Size sourceSize, const Ref<Texture>& destination, int destinationSlice,
-                         int destinationLevel, Origin destinationOrigin);
+                         Size sourceSize, const Ref<Texture>& destination, int destinationSlice, int destinationLevel,
+                         Origin destinationOrigin);
     void GenerateMipmaps(const Ref<Texture>& texture);
+    // This layer's stand-in for a textured quad over a whole target (it
+    // rasterises nothing): level 0 of the source scaled, nearest texel, over
+    // level 0 of the destination. Both single-sample, of one format.
+    void ScaleFromTexture(const Ref<Texture>& source, const Ref<Texture>& destination);
     void EndEncoding() { m_Ended = true; }
     bool IsEnded() const { return m_Ended; }
     const Journal& GetJournal() const { return m_Journal; }
@@ -576,6 +580,7 @@ public:
         Origin sourceOrigin, destinationOrigin;
         Size size;
         bool mipmaps; // a mipmap generation of source
+        bool scaled;  // source scaled over the whole destination
     };
     const std::vector<Copy>& Operations() const { return m_Operations; }
 
@@ -715,6 +720,7 @@ public:
 
 private:
     friend class CommandBuffer;
+    void NotePresentEncoded(int serial);
     void Presented(const Ref<Drawable>& drawable);
     void DropTextures();
     int m_FailDrawables = 0;

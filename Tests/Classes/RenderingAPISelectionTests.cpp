@@ -1,6 +1,7 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/ProcessEntry.h"
 #include "Classes/ShellOptions.h"
+#include "Platform/Metal/GpuLayer.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -102,6 +103,48 @@ TEST_F(ControllerAPITest, TheRendererOptionReplacesTheListAndTheEngineFollowsThe
     EXPECT_EQ(Select("gles2", "9.3"), kRenderingAPIGLES2);
     EXPECT_EQ(Select("null", "9.3"), kRenderingAPINone);
     EXPECT_EQ(GetSelectedRenderingAPI(), 0);
+    // Metal: the CPU layer's device, kept for the display surfaces.
+    EXPECT_EQ(Select("metal", "9.3"), kRenderingAPIMetal);
+    EXPECT_EQ(GetSelectedRenderingAPI(), 4);
+    EXPECT_EQ(GetMetalDevice(), &gpu::GetDefaultDevice());
+    EXPECT_EQ(Select("metal", "7.1"), kRenderingAPINone);
+}
+
+int s_MetalProbes = 0;
+bool CountedMetalProbe(void* userData)
+{
+    ++s_MetalProbes;
+    return ProbeSystemMetalDevice(userData);
+}
+
+// The probe runs only when Metal is reached in the list; refused, it keeps
+// nothing and the list goes on.
+TEST(RenderingAPISelection, TheMetalProbeRunsWhereTheListReachesIt)
+{
+    const struct
+    {
+        std::vector<int> list;
+        bool refused;
+        int expected;
+        int probes;
+    } cases[] = {
+        {{16, 11, 8}, false, kRenderingAPIMetal, 1},
+        {{16, 11, 8}, true, kRenderingAPIGLES3, 1},
+        {{11, 16}, false, kRenderingAPIGLES3, 0},
+        {{16}, true, kRenderingAPINone, 1},
+    };
+    for (const auto& c : cases)
+    {
+        s_MetalProbes = 0;
+        SetMetalDeviceProbeRefused(c.refused);
+        RenderingAPIProbes probes;
+        probes.createGLESContext = &AnyContext;
+        probes.createMetalDevice = &CountedMetalProbe;
+        EXPECT_EQ(SelectRenderingAPIFrom(GetBuildGraphicsAPIs(c.list, 3), "9.3", probes), c.expected);
+        EXPECT_EQ(s_MetalProbes, c.probes);
+        EXPECT_EQ(GetMetalDevice() != nullptr, c.probes == 1 && !c.refused);
+    }
+    SetMetalDeviceProbeRefused(false);
 }
 
 TEST_F(ControllerAPITest, SelectingTwiceOrNothingCreatableAsserts)

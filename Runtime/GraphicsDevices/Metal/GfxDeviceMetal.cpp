@@ -87,17 +87,14 @@ void InitMetalCaps(gpu::Device& device)
 
 GfxDevice* CreateMetalGfxDevice()
 {
-    MetalDisplay& display = GetMetalDisplay();
-    if (display.device == nullptr)
-        InitializeMetalDisplay();
-    const unsigned width = display.layer != nullptr ? unsigned(display.layer->Width()) : 0u;
-    const unsigned height = display.layer != nullptr ? unsigned(display.layer->Height()) : 0u;
+    unsigned width = 0, height = 0;
+    gpu::Device* layerDevice = InitMainDisplayRenderingMetal(width, height);
     PrintConsole("Init: screen size %ux%u\n", width, height);
-    if (display.device == nullptr)
+    if (layerDevice == nullptr)
         return nullptr;
-    InitMetalCaps(*display.device);
+    InitMetalCaps(*layerDevice);
     SetMetalGpuProgramFactory(&CreateGpuProgramMetal);
-    return new GfxDeviceMetal(*display.device);
+    return new GfxDeviceMetal(*layerDevice);
 }
 
 GfxDeviceMetal::GfxDeviceMetal(gpu::Device& device) : m_Device(device)
@@ -205,8 +202,11 @@ void BeginFrameRenderingMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth
 void GfxDeviceMetal::EnsureCommandBufferMetal()
 {
     MetalContext& context = GetMetalContext();
-    if (context.queue == nullptr)
-        context.queue = GetMetalDisplay().queue != nullptr ? GetMetalDisplay().queue : m_Device.NewCommandQueue();
+    // Taken from the main display's surface each time one is needed.
+    if (gpu::Ref<gpu::CommandQueue> display = GetMainDisplayCommandQueueMetal())
+        context.queue = std::move(display);
+    else if (context.queue == nullptr)
+        context.queue = m_Device.NewCommandQueue();
     if (context.commandBuffer == nullptr)
         context.commandBuffer = context.queue->NewCommandBuffer();
 }
@@ -225,7 +225,8 @@ gpu::Ref<gpu::CommandBuffer> FinishCommandBufferMetal()
     {
         const int32_t frame = context.frameCounter.load(std::memory_order_acquire);
         // Runs on the layer's worker: only the finished frame is stored.
-        buffer->AddCompletedHandler([frame] { GetMetalContext().completedFrame.store(frame, std::memory_order_release); });
+        buffer->AddCompletedHandler([frame]
+                                    { GetMetalContext().completedFrame.store(frame, std::memory_order_release); });
     }
     return buffer;
 }
@@ -248,9 +249,11 @@ void GfxDeviceMetal::BeginFrame()
     if (m_LastBeginFrame != frame)
     {
         StartFrameRenderingMetal();
-        MetalDisplay& display = GetMetalDisplay();
-        CopyRenderSurfaceDesc(&m_BackColor, &display.color);
-        CopyRenderSurfaceDesc(&m_BackDepth, &display.depth);
+        RenderSurfaceMetal* color = nullptr;
+        RenderSurfaceMetal* depth = nullptr;
+        GetMainDisplaySurfacesMetal(color, depth);
+        CopyRenderSurfaceDesc(&m_BackColor, color);
+        CopyRenderSurfaceDesc(&m_BackDepth, depth);
         m_LastBeginFrame = frame;
     }
     m_InsideFrame = true;
@@ -335,9 +338,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
         a.slice = surface->texture->Type() == gpu::TextureType::TypeCube ? face : 0;
         std::copy(color, color + 4, a.clearColor);
         a.level = m_Setup.mipLevel;
-        a.loadAction = (clearFlags & kGfxClearColor)       ? gpu::LoadAction::Clear
+        a.loadAction = (clearFlags & kGfxClearColor)  ? gpu::LoadAction::Clear
                        : m_Setup.colorLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                           : gpu::LoadAction::Load;
+                                                      : gpu::LoadAction::Load;
         if (surface->samples >= 2)
         {
             // Multisampled contents are only ever seen through the resolve.
@@ -358,9 +361,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
             a.texture = depthSurface->texture;
             a.slice = depthSurface->texture->Type() == gpu::TextureType::TypeCube ? face : 0;
             a.clearDepth = depth;
-            a.loadAction = (clearFlags & kGfxClearDepth)    ? gpu::LoadAction::Clear
+            a.loadAction = (clearFlags & kGfxClearDepth)  ? gpu::LoadAction::Clear
                            : m_Setup.depthLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                             : gpu::LoadAction::Load;
+                                                          : gpu::LoadAction::Load;
             a.storeAction = discard ? gpu::StoreAction::DontCare : gpu::StoreAction::Store;
         }
         if (depthSurface->secondTexture != nullptr && depthSurface->isColor == 0)
@@ -369,9 +372,9 @@ void GfxDeviceMetal::BeginRenderPassMetal(uint32_t clearFlags, const float color
             a.texture = depthSurface->secondTexture;
             a.slice = depthSurface->secondTexture->Type() == gpu::TextureType::TypeCube ? face : 0;
             a.clearStencil = uint32_t(stencil);
-            a.loadAction = (clearFlags & kGfxClearStencil)  ? gpu::LoadAction::Clear
-                           : m_Setup.depthLoadAction == 2 ? gpu::LoadAction::DontCare
-                                                             : gpu::LoadAction::Load;
+            a.loadAction = (clearFlags & kGfxClearStencil) ? gpu::LoadAction::Clear
+                           : m_Setup.depthLoadAction == 2  ? gpu::LoadAction::DontCare
+                                                           : gpu::LoadAction::Load;
             a.storeAction = discard ? gpu::StoreAction::DontCare : gpu::StoreAction::Store;
         }
     }

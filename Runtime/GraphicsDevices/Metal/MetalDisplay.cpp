@@ -3,6 +3,7 @@
 namespace
 {
 bool s_DeviceAvailable = true;
+MetalDisplayHost* s_Host = nullptr;
 // The display's size when none is asked for.
 constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
@@ -17,7 +18,26 @@ void MakeDepthTextures(MetalDisplay& display, int width, int height)
     descriptor.format = gpu::PixelFormat::Stencil8;
     display.depth.secondTexture = display.device->NewTexture(descriptor);
 }
+
+void CommitFinishedCommandBuffer()
+{
+    gpu::Ref<gpu::CommandBuffer> finished = FinishCommandBufferMetal();
+    if (finished != nullptr)
+        finished->Commit();
+}
 } // namespace
+
+void SetMetalDisplayHost(MetalDisplayHost* host)
+{
+    s_Host = host;
+    // The queue is the host's (or the built-in display's) from now on.
+    GetMetalContext().queue.reset();
+}
+
+MetalDisplayHost* GetMetalDisplayHost()
+{
+    return s_Host;
+}
 
 MetalDisplay& GetMetalDisplay()
 {
@@ -79,25 +99,66 @@ void ShutdownMetalDisplay()
     display.startedFrames = display.presentedFrames = 0;
 }
 
+gpu::Device* InitMainDisplayRenderingMetal(unsigned& width, unsigned& height)
+{
+    if (s_Host != nullptr)
+        return s_Host->InitMainDisplayRendering(width, height);
+    MetalDisplay& display = GetMetalDisplay();
+    if (display.device == nullptr)
+        InitializeMetalDisplay();
+    width = display.layer != nullptr ? unsigned(display.layer->Width()) : 0u;
+    height = display.layer != nullptr ? unsigned(display.layer->Height()) : 0u;
+    return display.device;
+}
+
+gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueueMetal()
+{
+    if (s_Host != nullptr)
+        return s_Host->GetMainDisplayCommandQueue();
+    return GetMetalDisplay().queue;
+}
+
 void StartFrameRenderingMetal()
 {
+    if (s_Host != nullptr)
+    {
+        s_Host->StartFrameRendering();
+        return;
+    }
     MetalDisplay& display = GetMetalDisplay();
     if (display.layer == nullptr)
         return;
     display.drawable = display.layer->NextDrawable();
-    display.color.texture = display.drawable->GetTexture();
+    display.color.texture = display.drawable != nullptr ? display.drawable->GetTexture() : nullptr;
     ++display.startedFrames;
+}
+
+void GetMainDisplaySurfacesMetal(RenderSurfaceMetal*& color, RenderSurfaceMetal*& depth)
+{
+    color = depth = nullptr;
+    if (s_Host != nullptr)
+    {
+        s_Host->GetMainDisplayBuffers(color, depth);
+        return;
+    }
+    MetalDisplay& display = GetMetalDisplay();
+    color = &display.color;
+    depth = &display.depth;
 }
 
 void NotifyPresentMetal(const MetalPresentRecord& record)
 {
+    if (s_Host != nullptr)
+    {
+        s_Host->NotifyPresent(record);
+        CommitFinishedCommandBuffer();
+        return;
+    }
     MetalDisplay& display = GetMetalDisplay();
     display.lastPresent = record;
     gpu::Ref<gpu::CommandBuffer> current = GetCommandBufferMetal();
     if (current != nullptr && display.drawable != nullptr)
         current->PresentDrawable(display.drawable);
-    gpu::Ref<gpu::CommandBuffer> finished = FinishCommandBufferMetal();
-    if (finished != nullptr)
-        finished->Commit();
+    CommitFinishedCommandBuffer();
     ++display.presentedFrames;
 }

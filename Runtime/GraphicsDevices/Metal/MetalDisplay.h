@@ -1,9 +1,11 @@
 #pragma once
-// What the Metal device asks of the iOS layer: the layer device, the main
-// display's drawables and its colour and depth surface records, the
-// system-version flag, frame start and the present notification. This
-// platform's iOS layer drives OpenGL ES only, so the Metal path of it lives
-// here, small, until that layer gains one.
+// What the Metal device asks of the iOS layer: the main display's rendering
+// initialisation and the layer device, the main display surface's command
+// queue, the frame's start on the displays with the main display's colour
+// and depth records, the system-version flag and the present notification.
+// The shell installs its display surfaces as the host (MetalDisplayHost);
+// without a host (the device's own tests and benchmarks) a built-in display
+// of one drawable layer answers.
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 
 #include <memory>
@@ -17,6 +19,29 @@ struct MetalPresentRecord
     int32_t renderTargetChanges = 0, bufferUploads = 0, bufferUploadBytes = 0;
 };
 
+// The iOS layer's side of the device, owned here so the layer above can
+// fill it.
+class MetalDisplayHost
+{
+public:
+    virtual ~MetalDisplayHost() = default;
+    // Prepares the main display for rendering; its size in pixels and the
+    // process's layer device (null when there is none).
+    virtual gpu::Device* InitMainDisplayRendering(unsigned& width, unsigned& height) = 0;
+    // The main display surface's queue (null before it exists).
+    virtual gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueue() = 0;
+    // Every display's frame start; once per frame however often it is asked.
+    virtual void StartFrameRendering() = 0;
+    // The main display's engine records (null without a surface).
+    virtual void GetMainDisplayBuffers(RenderSurfaceMetal*& color, RenderSurfaceMetal*& depth) = 0;
+    // The displays encode their presents into the current command buffer,
+    // which the device then commits.
+    virtual void NotifyPresent(const MetalPresentRecord& record) = 0;
+};
+void SetMetalDisplayHost(MetalDisplayHost* host);
+MetalDisplayHost* GetMetalDisplayHost();
+
+// The built-in display.
 struct MetalDisplay
 {
     gpu::Device* device = nullptr;
@@ -34,15 +59,22 @@ struct MetalDisplay
 };
 
 MetalDisplay& GetMetalDisplay();
-// The main display's rendering initialisation: the layer device, a queue
-// and a drawable layer of the size (the display's when 0). False when
+// The built-in display's rendering initialisation: the layer device, a
+// queue and a drawable layer of the size (the display's when 0). False when
 // there is no device.
 bool InitializeMetalDisplay(int width = 0, int height = 0);
 void ShutdownMetalDisplay();
+// Tests: no layer device, as on a machine without one.
+void SetMetalDeviceAvailable(bool available);
+
+// What the device calls, answered by the host when there is one.
+// The main display prepared; the layer device (null: none) and the size.
+gpu::Device* InitMainDisplayRenderingMetal(unsigned& width, unsigned& height);
+gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueueMetal();
 // Frame rendering start: the next drawable becomes the colour surface.
 void StartFrameRenderingMetal();
+// The main display's colour and depth records (null without them).
+void GetMainDisplaySurfacesMetal(RenderSurfaceMetal*& color, RenderSurfaceMetal*& depth);
 // Encodes the drawable's presentation into the current command buffer and
 // commits it.
 void NotifyPresentMetal(const MetalPresentRecord& record);
-// Tests: no layer device, as on a machine without one.
-void SetMetalDeviceAvailable(bool available);

@@ -73,10 +73,12 @@ TEST(GpuLayer, BuffersRunInCommitOrder)
     for (int i = 0; i < 5; ++i)
     {
         gpu::Ref<gpu::CommandBuffer> buffer = queue->NewCommandBuffer();
-        buffer->AddCompletedHandler([i, &order, &mutex] {
-            std::lock_guard<std::mutex> lock(mutex);
-            order.push_back(i);
-        });
+        buffer->AddCompletedHandler(
+            [i, &order, &mutex]
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                order.push_back(i);
+            });
         buffer->Commit();
     }
     queue->WaitUntilIdle();
@@ -102,7 +104,7 @@ TEST(GpuLayer, BlitsCopyRegionsAndMakeMipmaps)
     buffer->WaitUntilCompleted();
     uint8_t copied[2 * 2 * 4];
     destination->GetBytes(copied, 8, gpu::Region{{0, 0, 0}, {2, 2, 1}}, 0);
-    EXPECT_EQ(copied[0], 100); // source pixel (2, 2)
+    EXPECT_EQ(copied[0], 100);  // source pixel (2, 2)
     EXPECT_EQ(copied[12], 150); // source pixel (3, 3)
     const uint8_t* level2 = source->LevelData(2, 0);
     EXPECT_EQ(level2[0], 75) << "the average of all sixteen";
@@ -132,7 +134,8 @@ TEST(GpuLayer, LibrariesFindEntryPointsAndTheirIndices)
     gpu::Error error;
     gpu::Ref<gpu::Library> library = device.NewLibraryWithSource(
         "struct V { float4 p [[position]]; };\n"
-        "vertex V vprog(const device float4* v [[buffer(1)]], constant float4& u [[ buffer( 0 ) ]]) { V o; return o; }\n"
+        "vertex V vprog(const device float4* v [[buffer(1)]], constant float4& u [[ buffer( 0 ) ]]) { V o; return o; "
+        "}\n"
         "fragment half4 fshader(texture2d<half> t [[texture(3)]], sampler s [[sampler(2)]]) { return half4(0); }\n",
         &error);
     ASSERT_NE(library, nullptr);
@@ -173,5 +176,51 @@ TEST(GpuLayer, DrawableLayerCountsPresentedDrawables)
     }
     queue->WaitUntilIdle();
     EXPECT_EQ(layer.PresentedCount(), 4);
-    EXPECT_EQ(layer.GetJournal().back(), "NextDrawable 4");
+    // Each drawable taken, then its present encoded.
+    const gpu::Journal& journal = layer.GetJournal();
+    ASSERT_EQ(journal.size(), 8u);
+    EXPECT_EQ(journal[6], "NextDrawable 4");
+    EXPECT_EQ(journal[7], "PresentDrawable 4");
+}
+
+// Nearest texel both ways: a 2 x 1 source up to 4 x 2 and a 4 x 2 one down
+// to 2 x 1; other formats or multisampled textures are left alone.
+TEST(GpuLayer, ScaledBlitsTakeTheNearestTexel)
+{
+    gpu::Device device;
+    gpu::Ref<gpu::CommandQueue> queue = device.NewCommandQueue();
+    const auto texture = [&](int width, int height, gpu::PixelFormat format = gpu::PixelFormat::BGRA8Unorm)
+    {
+        gpu::TextureDescriptor descriptor;
+        descriptor.format = format;
+        descriptor.width = width;
+        descriptor.height = height;
+        return device.NewTexture(descriptor);
+    };
+    gpu::Ref<gpu::Texture> small = texture(2, 1), large = texture(4, 2), back = texture(2, 1);
+    gpu::Ref<gpu::Texture> other = texture(4, 2, gpu::PixelFormat::RGBA8Unorm);
+    const uint8_t texels[8] = {0, 0, 255, 255, 255, 0, 0, 255}; // red, blue (BGRA)
+    small->ReplaceRegion(gpu::Region{{0, 0, 0}, {2, 1, 1}}, 0, texels, 8);
+    gpu::Ref<gpu::CommandBuffer> buffer = queue->NewCommandBuffer();
+    gpu::Ref<gpu::BlitEncoder> blit = buffer->NewBlitCommandEncoder();
+    blit->ScaleFromTexture(small, large);
+    blit->ScaleFromTexture(large, back);
+    blit->ScaleFromTexture(small, other);
+    blit->EndEncoding();
+    buffer->Commit();
+    buffer->WaitUntilCompleted();
+    float rgba[4];
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            ASSERT_TRUE(gpu::ReadPixel(*large, x, y, rgba));
+            EXPECT_EQ(rgba[0], x < 2 ? 1.0f : 0.0f) << x << "," << y;
+            EXPECT_EQ(rgba[2], x < 2 ? 0.0f : 1.0f) << x << "," << y;
+        }
+    ASSERT_TRUE(gpu::ReadPixel(*back, 0, 0, rgba));
+    EXPECT_EQ(rgba[0], 1.0f);
+    ASSERT_TRUE(gpu::ReadPixel(*back, 1, 0, rgba));
+    EXPECT_EQ(rgba[2], 1.0f);
+    ASSERT_TRUE(gpu::ReadPixel(*other, 0, 0, rgba));
+    EXPECT_EQ(rgba[0], 0.0f) << "another format is not copied";
 }

@@ -232,7 +232,10 @@ void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color == nullptr)
         return;
-    RunOnDisplayDevice([color, depth] { SetupBackBuffer(color, depth); });
+    if (GetSelectedRenderingAPI() == kAPIMetal)
+        SetBackBufferSurfacesMetal(color, depth);
+    else
+        RunOnDisplayDevice([color, depth] { SetupBackBuffer(color, depth); });
     SetCurrentRenderingSize(color->width, color->height);
     // The back buffer (the pair's copy) becomes the active target.
     if (GfxDevice* device = ThreadDevice())
@@ -241,6 +244,14 @@ void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 
 void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
+    if (GetSelectedRenderingAPI() == kAPIMetal)
+    {
+        // The displays take their drawables first (the main one's records
+        // are then filled), then the device's frame starts over them.
+        StartFrameRendering();
+        BeginFrameRenderingMetal(color, depth);
+        return;
+    }
     SetupBackBuffer(color, depth);
     StartFrameRendering();
 }

@@ -50,7 +50,8 @@ void BlitToDisplayTarget(RenderSurfaceBase* source, RenderSurfaceBase* targetCol
 // screen manager's rendering size its size, and it is bound.
 void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Every frame's start: the back buffer set-up, then the display manager's
-// frame start.
+// frame start. With Metal the displays start first, then the device's
+// frame (BeginFrameRenderingMetal) over the pair.
 void BeginMainDisplayFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // With Metal: the device's current command buffer, if it has one, is
 // committed.

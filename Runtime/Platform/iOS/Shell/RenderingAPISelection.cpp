@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 
+#include "Platform/Metal/GpuLayer.h"
 #include "Runtime/Serialization/BuildSettings.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 namespace
 {
 int s_SelectedAPI = kRenderingAPINone;
+gpu::Device* s_MetalDevice = nullptr;
+bool s_MetalRefused = false;
 
 int CodeOfBuildIdentifier(int identifier)
 {
@@ -83,13 +86,17 @@ int SelectRenderingAPIFrom(const std::vector<int>& candidates, const std::string
     const bool atLeast8 = CompareSystemVersions(systemVersion, "8.0") >= 0;
     const auto gles = [&](int api)
     { return probes.createGLESContext != nullptr && probes.createGLESContext(api, probes.userData); };
+    const auto metal = [&] {
+        return probes.createMetalDevice != nullptr ? probes.createMetalDevice(probes.userData)
+                                                   : probes.metalDeviceExists;
+    };
     for (const int api : candidates)
     {
         if (api == kRenderingAPIGLES2 && gles(api))
             return api;
         if (api == kRenderingAPIGLES3 && atLeast7 && gles(api))
             return api;
-        if (api == kRenderingAPIMetal && atLeast8 && probes.metalDeviceExists)
+        if (api == kRenderingAPIMetal && atLeast8 && metal())
             return api;
     }
     return kRenderingAPINone;
@@ -103,4 +110,22 @@ int OrvexSelectedRenderingAPI()
 void SetOrvexSelectedRenderingAPI(int api)
 {
     s_SelectedAPI = api;
+}
+
+bool ProbeSystemMetalDevice(void*)
+{
+    s_MetalDevice = s_MetalRefused ? nullptr : &gpu::GetDefaultDevice();
+    return s_MetalDevice != nullptr;
+}
+
+gpu::Device* GetMetalDevice()
+{
+    return s_MetalDevice;
+}
+
+void SetMetalDeviceProbeRefused(bool refused)
+{
+    s_MetalRefused = refused;
+    if (refused)
+        s_MetalDevice = nullptr;
 }

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+namespace gpu
+{
+class Device;
+}
+
 enum RenderingAPICode : int
 {
     kRenderingAPINone = 0,
@@ -28,6 +33,9 @@ struct RenderingAPIProbes
 {
     bool (*createGLESContext)(int api, void* userData) = nullptr;
     bool metalDeviceExists = false;
+    // Asked only when Metal is reached in the list; answers
+    // metalDeviceExists when not given.
+    bool (*createMetalDevice)(void* userData) = nullptr;
     void* userData = nullptr;
 };
 
@@ -41,3 +49,12 @@ int SelectRenderingAPIFrom(const std::vector<int>& candidates, const std::string
 // The chosen code, set once by the shell's selectRenderingAPI.
 int OrvexSelectedRenderingAPI();
 void SetOrvexSelectedRenderingAPI(int api);
+
+// The Metal probe: the system's default layer device, kept for the
+// engine's device and the display surfaces. False (nothing kept) when the
+// machine is told to have none.
+bool ProbeSystemMetalDevice(void* userData = nullptr);
+// The device the probe kept (null before, or after a failed probe).
+gpu::Device* GetMetalDevice();
+// Tests and the player's stand-in for a machine without a Metal device.
+void SetMetalDeviceProbeRefused(bool refused);
