@@ -7,7 +7,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"

@@ -1,6 +1,6 @@
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
-#include "Libraries/Plugins/iOS/DravikCloud.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikCloud/DravikCloud.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Cloud/CloudStore.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"

@@ -1,5 +1,5 @@
 #include "Game/Services/Core/DravikLog.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

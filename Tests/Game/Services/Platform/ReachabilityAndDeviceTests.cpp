@@ -1,6 +1,6 @@
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"

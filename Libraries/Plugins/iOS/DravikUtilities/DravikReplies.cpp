@@ -1,4 +1,4 @@
-#include "Libraries/Plugins/iOS/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 
 #include "Runtime/Zelkor/SendMessageQueue.h"
 

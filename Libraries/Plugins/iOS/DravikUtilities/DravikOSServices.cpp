@@ -1,7 +1,7 @@
-#include "Libraries/Plugins/iOS/DravikOSServices.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
 
-#include "Libraries/Plugins/iOS/DravikReplies.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
 

@@ -1,4 +1,4 @@
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include <cstdio>
 #include <mutex>

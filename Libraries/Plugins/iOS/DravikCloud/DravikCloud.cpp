@@ -1,6 +1,6 @@
-#include "Libraries/Plugins/iOS/DravikCloud.h"
+#include "Libraries/Plugins/iOS/DravikCloud/DravikCloud.h"
 
-#include "Libraries/Plugins/iOS/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Platform/Cloud/CloudStore.h"
 
 #include <atomic>
