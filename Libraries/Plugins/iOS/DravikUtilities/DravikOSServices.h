@@ -1,9 +1,14 @@
 #pragma once
-// The system services' bridge functions: web view, activity overlay, alert,
-// rate-the-app prompt, badge, locale, storage and the vendor identifier, over
-// the project's presentation layer (Platform/SystemUI). Strings cross as
-// zero-terminated UTF-8; string results are the caller's to free.
+// The system services' bridge functions: web view, rate-the-app prompt,
+// locale, storage and the vendor identifier, over the project's
+// presentation layer (Platform/SystemUI). Strings cross as zero-terminated
+// UTF-8; string results are the caller's to free. The alert and the
+// activity overlay are DravikOSAlert.h and DravikOSActivityView.h.
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSActivityView.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSAlert.h"
+
 #include <cstdint>
+#include <string>
 
 extern "C"
 {
@@ -11,30 +16,27 @@ extern "C"
     // Pauses the player and shows the in-app web view (a journal entry here).
     void DravikOSWebView_Show(const char* url, bool showControls);
 
-    void DravikOSActivityView_Show(const char* title, const char* message, float alpha, bool animated);
-    void DravikOSActivityView_Hide(bool animated);
-
-    // buttons: the button texts joined by the plug-in list separator. When
-    // the alert closes, "DismissAlert" goes to "DravikOSAlertManager" with
-    // the button index in decimal, the separator and the button's title.
-    void DravikOSAlert_Show(const char* title, const char* message, const char* buttons);
-
     void DravikRateApp_AskForReviewNow(const char* title, const char* message, const char* appId);
     void DravikRateApp_AskForReview(const char* title, const char* message, const char* appId, int32_t eventCount,
                                     int32_t hoursBetween);
 
-    int32_t DravikUtilities_GetBadgeNumber();
-    bool DravikUtilities_CanBadge(int32_t value);
-
-    // A JSON object: "Cc", "Id", "La" and, when the country table knows the
-    // country, "Cc3".
+    // A JSON object: "Cc" (when the locale has a region), "Cc3" (when the
+    // country table knows it), "Id" and "La".
     char* DravikLocale_GetAlpha3CountryCode();
 
-    // Bytes of the documents folder's file system; -1 (with an error line)
-    // when they cannot be read.
+    // Bytes of the documents folder's file system (the log line says MiB);
+    // -1 with an error line when they cannot be read.
     int64_t DravikUtilities_GetTotalStorageMiB();
     int64_t DravikUtilities_GetFreeStorageMiB();
 
     // The vendor identifier (UUID text), or "*** Failed to get IDFV ***".
     char* DravikUtilities_GetIdentifierForVendor();
 }
+
+namespace DravikPlugins
+{
+// The storage facts: false with the error's domain and code when they
+// cannot be read. Tests put their own in; null restores the system's.
+using StorageQuery = bool (*)(int64_t& total, int64_t& free, std::string& errorDomain, long& errorCode);
+void SetStorageQueryForTests(StorageQuery query);
+} // namespace DravikPlugins

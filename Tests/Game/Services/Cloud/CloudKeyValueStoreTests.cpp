@@ -31,7 +31,6 @@ protected:
     {
         fakescene::Reset();
         cloudstore::control::Reset();
-        DravikPlugins::ResetCloudForTests();
         CloudKeyValueStoreBase::ResetForTests();
         s_Results.clear();
         store = static_cast<CloudKeyValueStore*>(CloudKeyValueStoreBase::GetInstance());
@@ -104,12 +103,10 @@ TEST_F(CloudStoreTest, EmptyValuesAndUnavailableStore)
     EXPECT_TRUE(store->RemoveKey(ZSTR("k"), none));
     EXPECT_EQ(none, nullptr);
 
-    // A container, once found, is remembered by the plug-in; the layer
-    // still answers nothing while the account has none.
+    // The player signs out: every later call answers false, writes included.
     ASSERT_TRUE(store->SetString(ZSTR("k"), ZSTR("v")));
     cloudstore::control::SetAvailable(false);
     EXPECT_FALSE(store->HasKey(ZSTR("k")));
-    DravikPlugins::ResetCloudForTests();
     EXPECT_FALSE(store->IsAvailable());
     EXPECT_FALSE(store->SetString(ZSTR("k"), ZSTR("w")));
     EXPECT_EQ(Run(store->GetStringAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
