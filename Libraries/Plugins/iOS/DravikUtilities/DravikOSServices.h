@@ -2,10 +2,12 @@
 // The system services' bridge functions: web view, rate-the-app prompt,
 // locale, storage and the vendor identifier, over the project's
 // presentation layer (Platform/SystemUI). Strings cross as zero-terminated
-// UTF-8; string results are the caller's to free. The alert and the
-// activity overlay are DravikOSAlert.h and DravikOSActivityView.h.
+// UTF-8; string results are the caller's to free. The alert, the
+// activity overlay and the badge are DravikOSAlert.h, DravikOSActivityView.h
+// and DravikUtilities.h, included here for the services that call them.
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSActivityView.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSAlert.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include <cstdint>
 #include <string>
