@@ -1,5 +1,8 @@
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSAlert.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Platform/SystemUI/SystemUI.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
+#include "Tests/Libraries/Plugins/iOS/ReplyWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +74,24 @@ TEST(PluginListTest, StringResultsAreFreshCopiesTheCallerFrees)
     std::free(duplicate);
 }
 
-TEST(PluginReplyTest, AReplyFromAWorkerThreadWaitsForTheFramesQueue)
+TEST(PluginReplyTest, AReplyFromAWorkerThreadReachesItsComponentInALaterFrame)
 {
-    // No sink: the reply takes the engine's queue, which only the frame drains.
+    replyworld::EnsureWorld();
+    SendMessageQueue::ProcessSendMessageQueue();
+    replyworld::ResetReceived();
+    systemui::Reset();
     DravikPlugins::SetReplySink(nullptr);
-    const size_t before = SendMessageQueue::PendingCount();
-    std::thread worker([] { DravikPlugins::PostReply("DravikOSAlertManager", "DismissAlert", "0<!--!>Yes"); });
+    // The platform answers the alert on a worker thread while the bridge runs.
+    DravikOSAlert_Show("T", "M", "Yes<!--!>No");
+    std::thread worker([] { systemui::PickAlertButton(0); });
     worker.join();
-    EXPECT_EQ(SendMessageQueue::PendingCount(), before + 1);
+    EXPECT_EQ(replyworld::ReceivedCount(), 0);
+    EXPECT_EQ(SendMessageQueue::PendingCount(), 1u);
+    SendMessageQueue::ProcessSendMessageQueue(); // the frame's step
+    EXPECT_EQ(replyworld::ReceivedCount(), 1);
+    EXPECT_EQ(replyworld::LastArgument(), "0<!--!>Yes");
+    EXPECT_EQ(SendMessageQueue::PendingCount(), 0u);
+    systemui::Reset();
 
     std::vector<std::string> seen;
     DravikPlugins::SetReplySink([&seen](const std::string& object, const std::string& method,
