@@ -164,8 +164,8 @@ void SetBadgesAllowed(bool allowed)
 {
     State& state = Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.notificationTypes =
-        allowed ? (state.notificationTypes | kNotificationTypeBadge) : (state.notificationTypes & ~kNotificationTypeBadge);
+    state.notificationTypes = allowed ? (state.notificationTypes | kNotificationTypeBadge)
+                                      : (state.notificationTypes & ~kNotificationTypeBadge);
 }
 
 uint32_t GetNotificationTypes()

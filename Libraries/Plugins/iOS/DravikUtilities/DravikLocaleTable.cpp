@@ -62,8 +62,9 @@ namespace DravikPlugins
 const char* Alpha3CountryCode(const std::string& alpha2)
 {
     const auto* end = std::end(kCountries);
-    const auto* found = std::lower_bound(std::begin(kCountries), end, alpha2,
-                                         [](const CountryRow& row, const std::string& key) { return key.compare(row.alpha2) > 0; });
+    const auto* found =
+        std::lower_bound(std::begin(kCountries), end, alpha2,
+                         [](const CountryRow& row, const std::string& key) { return key.compare(row.alpha2) > 0; });
     return found != end && alpha2 == found->alpha2 ? found->alpha3 : nullptr;
 }
 

@@ -254,8 +254,8 @@ extern "C" void DravikOSActivityView_Show(const char* title, const char* message
 {
     DravikOSActivityView* view =
         DravikOSActivityView::NewActivityView(title ? title : "", message ? message : "", alpha, animated);
-    systemui::ShowActivityOverlay(view->ActivityTitle().text, view->ActivityMessage().text,
-                                  view->GetBackgroundAlpha(), animated);
+    systemui::ShowActivityOverlay(view->ActivityTitle().text, view->ActivityMessage().text, view->GetBackgroundAlpha(),
+                                  animated);
 }
 
 extern "C" void DravikOSActivityView_Hide(bool animated)

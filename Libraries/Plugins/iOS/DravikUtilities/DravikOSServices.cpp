@@ -72,9 +72,9 @@ int64_t StorageBytes(const char* what, bool wantTotal)
     const DravikPlugins::StorageQuery query = s_StorageQuery ? s_StorageQuery : &SystemStorage;
     if (!query(total, free, domain, code))
     {
-        DravikUtilities_Log(("Error Obtaining " + std::string(what) + ": Domain = " + domain +
-                             ", Code = " + std::to_string(code))
-                                .c_str());
+        DravikUtilities_Log(
+            ("Error Obtaining " + std::string(what) + ": Domain = " + domain + ", Code = " + std::to_string(code))
+                .c_str());
         return -1;
     }
     const int64_t bytes = wantTotal ? total : free;

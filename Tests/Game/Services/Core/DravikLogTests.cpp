@@ -148,7 +148,6 @@ TEST_F(DravikLogTest, LinesFromSeveralThreadsStayWhole)
     }
 }
 
-
 // The settings text replaces the table: a known mode name sets the mode,
 // anything else is Off, a repeated tag takes its last value; a top level
 // that is not an object is a null-reference failure.

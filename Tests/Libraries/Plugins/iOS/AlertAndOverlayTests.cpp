@@ -24,9 +24,9 @@ protected:
     {
         systemui::Reset();
         DravikOSAlert::ResetForTests();
-        DravikPlugins::SetReplySink([this](const std::string& object, const std::string& method,
-                                           const std::string& argument)
-                                    { replies.push_back(object + " " + method + " " + argument); });
+        DravikPlugins::SetReplySink(
+            [this](const std::string& object, const std::string& method, const std::string& argument)
+            { replies.push_back(object + " " + method + " " + argument); });
     }
     void TearDown() override
     {

@@ -1,5 +1,5 @@
-#include "Libraries/Plugins/iOS/DravikUtilities/DravikMarketingSdk.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikLocaleTable.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikMarketingSdk.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Marketing/MarketingClient.h"
@@ -175,8 +175,8 @@ TEST_F(DeviceQueryTest, TheBadgeFollowsTheNotificationTypes)
     EXPECT_EQ(DravikUtilities_GetBadgeNumber(), 0);
     DravikUtilities_SetBadgeNumber(9);
     EXPECT_EQ(systemui::GetBadgeNumber(), 3);
-    EXPECT_EQ(Log(), (Items{"currentUserNotificationSettings: 6 & 1 == 0", "currentUserNotificationSettings: 6 & 1 == 0",
-                            "Application can NOT badge!!!"}));
+    EXPECT_EQ(Log(), (Items{"currentUserNotificationSettings: 6 & 1 == 0",
+                            "currentUserNotificationSettings: 6 & 1 == 0", "Application can NOT badge!!!"}));
     systemui::SetNotificationTypes(7);
     DravikUtilities_SetBadgeNumber(9);
     EXPECT_EQ(DravikUtilities_GetBadgeNumber(), 9);

@@ -94,9 +94,9 @@ TEST(PluginReplyTest, AReplyFromAWorkerThreadReachesItsComponentInALaterFrame)
     systemui::Reset();
 
     std::vector<std::string> seen;
-    DravikPlugins::SetReplySink([&seen](const std::string& object, const std::string& method,
-                                        const std::string& argument)
-                                { seen.push_back(object + " " + method + " " + argument); });
+    DravikPlugins::SetReplySink(
+        [&seen](const std::string& object, const std::string& method, const std::string& argument)
+        { seen.push_back(object + " " + method + " " + argument); });
     std::thread sinkWorker([] { DravikPlugins::PostReply("Obj", "Method", ""); });
     sinkWorker.join();
     DravikPlugins::SetReplySink(nullptr);

@@ -2,7 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/String.h"
-#include "ScriptingAPI/Core/Behaviour.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <gc/gc.h>
