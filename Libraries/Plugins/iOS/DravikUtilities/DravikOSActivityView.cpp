@@ -190,9 +190,9 @@ void DravikOSActivityView::ShowActivityView(bool animated)
 
 void DravikOSActivityView::RemoveActivityViewAnimated()
 {
-    m_BoxScale = 1.0f;
+    // From the natural scale the animation shrinks the box and fades the
+    // overlay; what it ends at is set at once.
     m_Animating = true;
-    // The shrink is what the animation ends at.
     m_BoxScale = 0.25f;
     m_Alpha = 0.0f;
     const uint64_t generation = Generation();

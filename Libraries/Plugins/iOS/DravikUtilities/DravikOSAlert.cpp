@@ -30,28 +30,31 @@ std::vector<std::string> DravikOSAlert::PlatformButtons(const std::vector<std::s
     return buttons;
 }
 
-std::string DravikOSAlert::DismissalPayload(int32_t platformIndex) const
+int32_t DravikOSAlert::ListIndexOf(int32_t platformIndex) const
 {
     const size_t count = m_ButtonStrings.size();
     if (count == 0 || platformIndex < 0 || static_cast<size_t>(platformIndex) >= count)
+        return -1;
+    return platformIndex == 0 ? static_cast<int32_t>(count) - 1 : platformIndex - 1;
+}
+
+std::string DravikOSAlert::DismissalPayload(int32_t platformIndex) const
+{
+    const int32_t listIndex = ListIndexOf(platformIndex);
+    if (listIndex < 0)
         return "-1";
-    const size_t listIndex = platformIndex == 0 ? count - 1 : static_cast<size_t>(platformIndex) - 1;
-    return std::to_string(listIndex) + DravikPlugins::kPluginListSeparator + m_ButtonStrings[listIndex];
+    return std::to_string(listIndex) + DravikPlugins::kPluginListSeparator + m_ButtonStrings[size_t(listIndex)];
 }
 
 void DravikOSAlert::DidDismissWithButtonIndex(int32_t platformIndex)
 {
-    const std::string payload = DismissalPayload(platformIndex);
     if (m_Delegate)
     {
-        const size_t count = m_ButtonStrings.size();
-        const bool known = count > 0 && platformIndex >= 0 && static_cast<size_t>(platformIndex) < count;
-        const int32_t listIndex =
-            !known ? -1 : (platformIndex == 0 ? static_cast<int32_t>(count) - 1 : platformIndex - 1);
-        m_Delegate->AlertViewClickedButtonAtIndexWithTitle(listIndex,
-                                                           known ? m_ButtonStrings[size_t(listIndex)] : std::string());
+        const int32_t listIndex = ListIndexOf(platformIndex);
+        m_Delegate->AlertViewClickedButtonAtIndexWithTitle(
+            listIndex, listIndex < 0 ? std::string() : m_ButtonStrings[size_t(listIndex)]);
     }
-    DravikPlugins::PostReply(kAlertManager, "DismissAlert", payload);
+    DravikPlugins::PostReply(kAlertManager, "DismissAlert", DismissalPayload(platformIndex));
 }
 
 void DravikOSAlert::ResetForTests()

@@ -40,6 +40,9 @@ public:
     static void ResetForTests();
 
 private:
+    // The list index of a platform button index; -1 outside the last list.
+    int32_t ListIndexOf(int32_t platformIndex) const;
+
     DravikOSAlertDelegate* m_Delegate = nullptr;
     std::vector<std::string> m_ButtonStrings;
 };

@@ -135,10 +135,11 @@ bool CanApplicationBadge()
     // Systems from 8.0 keep the types in the user-notification settings,
     // older ones in the remote-notification types.
     const bool userSettings = std::atof(OSDeviceSystemVersion().c_str()) >= 8.0;
+    // The older line has two blanks before the ampersand.
+    const char* const prefix = userSettings ? "currentUserNotificationSettings: " : "enabledRemoteNotificationTypes: ";
+    const char* const ampersand = userSettings ? " & " : "  & ";
     const std::string line =
-        std::string(userSettings ? "currentUserNotificationSettings: " + std::to_string(mask) + " & "
-                                 : "enabledRemoteNotificationTypes: " + std::to_string(mask) + "  & ") +
-        std::to_string(badge) + " == " + std::to_string(mask & badge);
+        prefix + std::to_string(mask) + ampersand + std::to_string(badge) + " == " + std::to_string(mask & badge);
     DravikUtilities_Log(line.c_str());
     return (mask & badge) != 0;
 }
