@@ -1,7 +1,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 
 #include "Classes/EngineRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Audio/AudioManager.h"

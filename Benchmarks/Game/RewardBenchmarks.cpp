@@ -6,7 +6,7 @@
 #include "Benchmarks/Game/EngineBoot.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"

@@ -22,7 +22,7 @@ struct State
     std::vector<std::string> alertButtons;
     AlertClosed alertClosed;
     int32_t badge = 0;
-    bool badgesAllowed = true;
+    uint32_t notificationTypes = 7;
     std::string locale;
 };
 
@@ -157,14 +157,29 @@ bool CanBadge(int32_t value)
     State& state = Get();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.journal.push_back("Badge.Check value=" + std::to_string(value));
-    return state.badgesAllowed;
+    return (state.notificationTypes & kNotificationTypeBadge) != 0;
 }
 
 void SetBadgesAllowed(bool allowed)
 {
     State& state = Get();
     std::lock_guard<std::mutex> lock(state.mutex);
-    state.badgesAllowed = allowed;
+    state.notificationTypes = allowed ? (state.notificationTypes | kNotificationTypeBadge)
+                                      : (state.notificationTypes & ~kNotificationTypeBadge);
+}
+
+uint32_t GetNotificationTypes()
+{
+    State& state = Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.notificationTypes;
+}
+
+void SetNotificationTypes(uint32_t mask)
+{
+    State& state = Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.notificationTypes = mask;
 }
 
 std::string GetLocaleIdentifier()
@@ -230,7 +245,7 @@ void Reset()
     state.alertButtons.clear();
     state.alertClosed = nullptr;
     state.badge = 0;
-    state.badgesAllowed = true;
+    state.notificationTypes = 7;
     state.locale.clear();
 }
 

@@ -39,8 +39,14 @@ bool PickAlertButton(int32_t index);
 // allowed (the notification settings the user chose).
 int32_t GetBadgeNumber();
 void SetBadgeNumber(int32_t value);
+// Journals the check; whether the badge bit is in the notification types.
 bool CanBadge(int32_t value);
 void SetBadgesAllowed(bool allowed);
+// The notification types the user allowed: badge 1, sound 2, alert 4 (all
+// three at start).
+constexpr uint32_t kNotificationTypeBadge = 1;
+uint32_t GetNotificationTypes();
+void SetNotificationTypes(uint32_t mask);
 
 // The current locale: "ORVEX_LOCALE" (e.g. "en_GB") when set, else the
 // control's value, else the process locale from LANG; "en_US" when none.

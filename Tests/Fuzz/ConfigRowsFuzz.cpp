@@ -18,7 +18,7 @@
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // logs and skips), a report that read writes a text that reads back to the
 // same report, and no stack trace makes the line parser raise or grow.
 #include "Game/Services/Reports/ExceptionReporter.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

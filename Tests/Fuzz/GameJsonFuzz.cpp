@@ -2,7 +2,7 @@
 // and nesting past the bound fails instead of running out of stack. What it
 // reads is written again and that text read once more.
 #include "Game/Data/Json/GameJson.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"

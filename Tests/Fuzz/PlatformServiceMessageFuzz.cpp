@@ -6,7 +6,7 @@
 #include "Game/Services/Platform/LocaleInfo.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Services/Platform/PluginMessage.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Cloud/CloudStore.h"
 #include "Platform/OS/DataRoot.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

@@ -16,7 +16,7 @@
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 #include "Tests/Game/Support/GameWorld.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

@@ -6,7 +6,7 @@
 // goes through the line-feed unescaping.
 #include "Game/Data/Config/RemoteConfig.h"
 #include "Game/Seams/RemoteConfigSeams.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"

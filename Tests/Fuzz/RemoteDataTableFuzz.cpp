@@ -7,7 +7,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
@@ -34,9 +34,7 @@ class FuzzTable final : public Dravik::RemoteDataTable
 
 } // namespace fuzztable
 
-ZELKOR_REGISTER_CLASS(fuzztable::FuzzTable, "Fuzz", "FuzzTable", "Fuzz")
-{
-}
+ZELKOR_REGISTER_CLASS(fuzztable::FuzzTable, "Fuzz", "FuzzTable", "Fuzz") {}
 
 using Dravik::ContentManifest;
 using Dravik::RemoteDataTable;
@@ -124,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     auto* table = zelkor::New<FuzzTable>();
     Dravik::JsonObject* dictionary = nullptr;
-    if (!RaisesOnlyScriptFailures([&] { dictionary = zelkor::As<Dravik::JsonObject>(Dravik::Json::Deserialize(text)); }) ||
+    if (!RaisesOnlyScriptFailures([&]
+                                  { dictionary = zelkor::As<Dravik::JsonObject>(Dravik::Json::Deserialize(text)); }) ||
         !dictionary)
         return 0;
     if (!RaisesOnlyScriptFailures([&] { table->FromDictionary(dictionary); }))

@@ -3,7 +3,7 @@
 // and an answer to a product request always moves the request queue on.
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Services/Store/StoreKitStoreManager.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"

@@ -14,7 +14,7 @@
 #include "Tests/Game/UIKit/FakeAtlasTexture.h"
 #include "Tests/Game/UIKit/GeneratedBitmapFont.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // raises only the runtime's format, overflow and index failures; a valid
 // version's text reads back to the same version.
 #include "Game/Services/Core/VersionNumber.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"

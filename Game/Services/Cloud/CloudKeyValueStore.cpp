@@ -3,7 +3,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
-#include "Libraries/Plugins/iOS/DravikCloud.h"
+#include "Libraries/Plugins/iOS/DravikCloud/DravikCloud.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"

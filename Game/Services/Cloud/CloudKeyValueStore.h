@@ -14,12 +14,17 @@ namespace Dravik
 
 class VersionNumber;
 
+// The completion of one store request: (success, value).
+using CloudRequestCallback = System::Delegate<void(bool, System::String*)>;
+// A subscriber of the store's availability event.
+using CloudStoreEventHandler = System::Delegate<void(bool)>;
+
 class CloudKeyValueStoreBase : public System::Object
 {
     ZELKOR_CLASS(CloudKeyValueStoreBase, System::Object)
 
-    using ResultCallback = System::Delegate<void(bool, System::String*)>;
-    using AvailabilityCallback = System::Delegate<void(bool)>;
+    using ResultCallback = CloudRequestCallback;
+    using AvailabilityCallback = CloudStoreEventHandler;
     using Routine = System::Collections::IEnumerator;
 
     void Ctor();

@@ -2,7 +2,7 @@
 
 #include "Game/Services/Platform/LocaleInfo.h"
 #include "Game/Services/Platform/PluginMessage.h"
-#include "Libraries/Plugins/iOS/DravikOSServices.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
 

@@ -3,7 +3,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ServiceSingleton.h"
-#include "Libraries/Plugins/iOS/DravikOSServices.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"

@@ -1,7 +1,7 @@
 #include "Game/Services/Platform/ServiceHook.h"
 
 #include "Game/Services/Platform/ServiceSingleton.h"
-#include "Libraries/Plugins/iOS/DravikOSServices.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::ServiceHook, "Dravik", "ServiceHook", "Game")

@@ -1,6 +1,6 @@
 #include "Libraries/Plugins/iOS/DravikStoreKit.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Store/StoreKit.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
 

@@ -2,7 +2,7 @@
 // The script runtime the game harnesses run their classes on: every engine
 // call bound as in the player, started once a process, the services' log
 // captured and kept off the output.
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 

@@ -7,7 +7,7 @@
 #include "Classes/EngineRegistration.h"
 #include "Classes/Orvex/MainDisplay.h"
 #include "Game/GameRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"

@@ -7,7 +7,7 @@
 #include "Classes/FrameOutput.h"
 #include "Game/Data/Capture/ScreenshotCapture.h"
 #include "Game/GameRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"

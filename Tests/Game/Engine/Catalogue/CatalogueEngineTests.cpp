@@ -8,7 +8,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/GameRegistration.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include "Tests/Game/Engine/GameEngineSuite.h"

@@ -14,7 +14,7 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/RunnerSeams.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/GameObject.h"

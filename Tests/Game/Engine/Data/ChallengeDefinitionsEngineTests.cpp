@@ -4,7 +4,7 @@
 #include "Game/Content/Lines/LineTable.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/GameRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "Tests/Common/CompiledContentEngine.h"

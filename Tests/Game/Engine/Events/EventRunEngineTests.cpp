@@ -19,7 +19,7 @@
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"

@@ -12,7 +12,7 @@
 #include "Game/Runner/RunnerInputController.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Textures/ScreenManager.h"

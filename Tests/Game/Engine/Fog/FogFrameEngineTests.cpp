@@ -9,7 +9,7 @@
 #include "Classes/Orvex/MainDisplay.h"
 #include "Game/Flow/GlobalFog.h"
 #include "Game/GameRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"

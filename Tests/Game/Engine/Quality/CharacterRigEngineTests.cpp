@@ -4,7 +4,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Settings/Characters/CharacterRig.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"

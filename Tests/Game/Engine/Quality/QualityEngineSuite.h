@@ -4,7 +4,7 @@
 // device, headless, so a warm-up draws; the game's statics reset and the
 // system log emptied before each test.
 #include "Game/GameRegistration.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Tests/Common/CompiledContentEngine.h"

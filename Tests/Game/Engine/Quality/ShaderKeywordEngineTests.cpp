@@ -6,7 +6,7 @@
 #include "Game/Settings/Quality/ShaderKeywordController.h"
 #include "Game/Settings/Quality/ShaderWarmup.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"

@@ -19,7 +19,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Runtime/Player/PlayerLoop.h"

@@ -10,7 +10,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Core/GameObject.h"

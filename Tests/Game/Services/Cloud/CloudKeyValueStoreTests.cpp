@@ -1,6 +1,7 @@
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
-#include "Libraries/Plugins/iOS/DravikCloud.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Game/Services/Cloud/CloudSlotState.h"
+#include "Libraries/Plugins/iOS/DravikCloud/DravikCloud.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Cloud/CloudStore.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -31,7 +32,6 @@ protected:
     {
         fakescene::Reset();
         cloudstore::control::Reset();
-        DravikPlugins::ResetCloudForTests();
         CloudKeyValueStoreBase::ResetForTests();
         s_Results.clear();
         store = static_cast<CloudKeyValueStore*>(CloudKeyValueStoreBase::GetInstance());
@@ -104,12 +104,10 @@ TEST_F(CloudStoreTest, EmptyValuesAndUnavailableStore)
     EXPECT_TRUE(store->RemoveKey(ZSTR("k"), none));
     EXPECT_EQ(none, nullptr);
 
-    // A container, once found, is remembered by the plug-in; the layer
-    // still answers nothing while the account has none.
+    // The player signs out: every later call answers false, writes included.
     ASSERT_TRUE(store->SetString(ZSTR("k"), ZSTR("v")));
     cloudstore::control::SetAvailable(false);
     EXPECT_FALSE(store->HasKey(ZSTR("k")));
-    DravikPlugins::ResetCloudForTests();
     EXPECT_FALSE(store->IsAvailable());
     EXPECT_FALSE(store->SetString(ZSTR("k"), ZSTR("w")));
     EXPECT_EQ(Run(store->GetStringAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
@@ -147,6 +145,49 @@ TEST_F(CloudStoreTest, BaseClassFailsEveryOperation)
     EXPECT_EQ(Run(base->GetStringAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
     EXPECT_EQ(Run(base->RemoveKeyAsync(ZSTR("k"))), (Frames{{}, {"false []"}}));
     EXPECT_EQ(Run(base->HasKeyAsync(ZSTR("k"))), (Frames{{}, {}})); // no handler: nothing invoked
+}
+
+void RecordSecond(bool success, String* value)
+{
+    s_Results.push_back(std::string("second ") + (success ? "true" : "false") + " [" + value->ToUtf8() + "]");
+}
+
+TEST_F(CloudStoreTest, WithoutACloudEveryRequestFailsOnceAFrameLaterUnlessStopped)
+{
+    auto* base = zelkor::New<CloudKeyValueStoreBase>();
+    // Multicast: the targets in the order they were added.
+    base->onIsAvailableDone += CloudRequestCallback::Bind(&Record);
+    base->onIsAvailableDone += CloudRequestCallback::Bind(&RecordSecond);
+    base->onHasKeyDone += CloudRequestCallback::Bind(&Record);
+    Routine* routine = base->IsAvailableAsync();
+    s_Results.clear();
+    EXPECT_TRUE(routine->MoveNext()); // the request's own frame: nothing yet
+    EXPECT_TRUE(s_Results.empty());
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(s_Results, (std::vector<std::string>{"false []", "second false []"}));
+    s_Results.clear();
+    EXPECT_FALSE(routine->MoveNext()); // done is final: no second reply
+    EXPECT_TRUE(s_Results.empty());
+
+    // Stopped within the request's frame: the routine is never stepped again.
+    Routine* stopped = base->HasKeyAsync(ZSTR("k"));
+    EXPECT_TRUE(stopped->MoveNext());
+    stopped = nullptr;
+    EXPECT_TRUE(s_Results.empty());
+}
+
+TEST_F(CloudStoreTest, SlotStateStartsClearAndResetsToTheFirstFlag)
+{
+    auto* slot = zelkor::New<CloudSlotState>();
+    EXPECT_FALSE(slot->firstFlag);
+    EXPECT_FALSE(slot->secondFlag);
+    EXPECT_EQ(slot->text->ToUtf8(), "");
+    slot->secondFlag = true;
+    slot->text = ZSTR("saved");
+    slot->Reset();
+    EXPECT_TRUE(slot->firstFlag);
+    EXPECT_FALSE(slot->secondFlag);
+    EXPECT_EQ(slot->text->ToUtf8(), "");
 }
 
 TEST_F(CloudStoreTest, LayerKeepsALocalCopyAndTakesRemoteChanges)

@@ -1,7 +1,7 @@
 #include "Game/Services/Core/Crc32.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DiagnosticsHooks.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Game/Services/Core/DravikLog.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -147,7 +147,6 @@ TEST_F(DravikLogTest, LinesFromSeveralThreadsStayWhole)
         EXPECT_EQ(line, "[" + tag + "]-Info-line " + std::to_string(next[t]++) + " of " + tag);
     }
 }
-
 
 // The settings text replaces the table: a known mode name sets the mode,
 // anything else is Off, a repeated tag takes its last value; a top level

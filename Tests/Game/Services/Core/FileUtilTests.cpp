@@ -1,6 +1,6 @@
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/PathUtil.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Application.h"

@@ -1,7 +1,7 @@
 #include "Game/Services/Core/GameObjectUtil.h"
 
 #include "Game/Services/Core/DravikLog.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"

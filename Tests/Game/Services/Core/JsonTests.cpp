@@ -1,6 +1,6 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"

@@ -2,7 +2,7 @@
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/QueryBuilder.h"
 #include "Game/Services/Core/ResourceUtil.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"

@@ -1,7 +1,7 @@
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 

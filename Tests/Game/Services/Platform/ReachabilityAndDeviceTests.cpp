@@ -1,6 +1,6 @@
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -182,7 +182,7 @@ TEST_F(DeviceInfoTest, StorageAndVendorIdentifier)
     EXPECT_LE(free, total);
     const std::vector<std::string> lines = DravikPlugins::TakeSystemLogEntries();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("TotalStorage: ", 0), 0u);
+    EXPECT_EQ(lines[0].rfind("TotalStorage ", 0), 0u);
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(true);
     const std::string vendor = DeviceInfo::GetIdentifierForVendor()->ToUtf8();

@@ -1,6 +1,6 @@
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Services/Platform/ServiceSingleton.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"

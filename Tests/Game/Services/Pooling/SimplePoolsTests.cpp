@@ -1,5 +1,5 @@
 #include "Game/Services/Pooling/SimplePools.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Tests/Game/Services/Pooling/FakeWorld.h"

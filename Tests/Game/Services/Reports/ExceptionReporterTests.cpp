@@ -1,7 +1,7 @@
 #include "Game/Services/Reports/ExceptionReporter.h"
 
 #include "Game/Services/Core/DravikLog.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/AppDomain.h"

@@ -1,4 +1,4 @@
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Tests/Game/Services/Store/StoreTestSupport.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/UI/UIPanel.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"

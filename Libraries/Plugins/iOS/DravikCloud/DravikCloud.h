@@ -5,8 +5,8 @@
 extern "C"
 {
 
-    // Whether the account gives the application a cloud container; once one
-    // was found, later calls answer true without asking again.
+    // Whether the account gives the application a cloud container, asked
+    // at every call.
     bool DravikCloud_IsAvailable();
     // False when unavailable; else whether a string is stored under the key.
     bool DravikCloud_HasKey(const char* key);
@@ -15,12 +15,7 @@ extern "C"
     // False when unavailable; else stores, asks the store to synchronise and
     // answers true.
     bool DravikCloud_SetString(const char* key, const char* value);
-    // True when the key held a string and was removed (no synchronisation).
+    // True when available and the key held a string that was removed (no
+    // synchronisation).
     bool DravikCloud_RemoveKey(const char* key);
 }
-
-namespace DravikPlugins
-{
-// Forgets the remembered container (tests switch availability off again).
-void ResetCloudForTests();
-} // namespace DravikPlugins

@@ -1,15 +1,12 @@
-#include "Libraries/Plugins/iOS/DravikCloud.h"
+#include "Libraries/Plugins/iOS/DravikCloud/DravikCloud.h"
 
-#include "Libraries/Plugins/iOS/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Platform/Cloud/CloudStore.h"
 
-#include <atomic>
 #include <string>
 
 namespace
 {
-
-std::atomic<bool> s_ContainerFound{false};
 
 std::string Text(const char* text)
 {
@@ -18,14 +15,11 @@ std::string Text(const char* text)
 
 } // namespace
 
+// Asked afresh at every call: an account that signed out (or changed)
+// must not keep answering for the one before.
 extern "C" bool DravikCloud_IsAvailable()
 {
-    if (s_ContainerFound.load(std::memory_order_relaxed))
-        return true;
-    const bool found = cloudstore::IsAvailable();
-    if (found)
-        s_ContainerFound.store(true, std::memory_order_relaxed);
-    return found;
+    return cloudstore::IsAvailable();
 }
 
 extern "C" bool DravikCloud_HasKey(const char* key)
@@ -37,8 +31,10 @@ extern "C" bool DravikCloud_HasKey(const char* key)
 
 extern "C" char* DravikCloud_GetString(const char* key)
 {
-    std::optional<std::string> value = cloudstore::GetString(Text(key));
-    return DravikPlugins::CopyResult(value ? *value : std::string());
+    if (DravikCloud_IsAvailable())
+        if (std::optional<std::string> value = cloudstore::GetString(Text(key)))
+            return DravikPlugins::CopyToCString(value);
+    return DravikPlugins::CopyResult(std::string());
 }
 
 extern "C" bool DravikCloud_SetString(const char* key, const char* value)
@@ -54,13 +50,7 @@ extern "C" bool DravikCloud_SetString(const char* key, const char* value)
 
 extern "C" bool DravikCloud_RemoveKey(const char* key)
 {
+    if (!DravikCloud_IsAvailable())
+        return false;
     return cloudstore::RemoveKey(Text(key));
 }
-
-namespace DravikPlugins
-{
-void ResetCloudForTests()
-{
-    s_ContainerFound.store(false, std::memory_order_relaxed);
-}
-} // namespace DravikPlugins
