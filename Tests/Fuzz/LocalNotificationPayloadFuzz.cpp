@@ -2,7 +2,7 @@
 // the payload text of a delivered notification: it reaches the game as null
 // or as a record that writes itself out and reads back the same.
 #include "Game/Services/Notifications/LocalNotifications.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

@@ -3,7 +3,7 @@
 // raise, no crash. A text that is no JSON object leaves the defaults, and
 // whatever was read writes itself out and reads back to the same JSON.
 #include "Game/Services/Conditions/TargetingRequirement.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

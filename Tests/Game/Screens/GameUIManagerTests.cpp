@@ -15,7 +15,7 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UIAtlas.h"
-#include "Libraries/Plugins/iOS/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/SystemUI/SystemUI.h"

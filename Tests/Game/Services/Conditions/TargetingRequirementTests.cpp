@@ -1,5 +1,5 @@
 #include "Game/Services/Conditions/TargetingRequirement.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/Device.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 

@@ -1,6 +1,6 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"

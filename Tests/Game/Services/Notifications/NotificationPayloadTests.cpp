@@ -1,6 +1,6 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Notifications/LocalNotificationRequest.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include <gtest/gtest.h>
 

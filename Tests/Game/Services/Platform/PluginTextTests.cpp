@@ -1,6 +1,6 @@
 #include "Game/Services/Platform/PluginMessage.h"
 #include "Game/Services/Platform/PluginText.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include <gtest/gtest.h>
 
