@@ -22,14 +22,17 @@ namespace spriteengine
 
 namespace api = OrvexEngine;
 
+// The lists live in a fixture on the ordinary heap, where the collector does
+// not look: each is held by its handle from the moment it is made, before
+// the next list is allocated.
 struct Lists
 {
-    Quenmoor::UiKitList<api::Vector3>* verts = Quenmoor::UiKitList<api::Vector3>::New();
-    Quenmoor::UiKitList<api::Vector2>* uvs = Quenmoor::UiKitList<api::Vector2>::New();
-    Quenmoor::UiKitList<api::Color32>* cols = Quenmoor::UiKitList<api::Color32>::New();
-    zelkor::Handle<Quenmoor::UiKitList<api::Vector3>> keepVerts{verts};
-    zelkor::Handle<Quenmoor::UiKitList<api::Vector2>> keepUvs{uvs};
-    zelkor::Handle<Quenmoor::UiKitList<api::Color32>> keepCols{cols};
+    zelkor::Handle<Quenmoor::UiKitList<api::Vector3>> keepVerts{Quenmoor::UiKitList<api::Vector3>::New()};
+    zelkor::Handle<Quenmoor::UiKitList<api::Vector2>> keepUvs{Quenmoor::UiKitList<api::Vector2>::New()};
+    zelkor::Handle<Quenmoor::UiKitList<api::Color32>> keepCols{Quenmoor::UiKitList<api::Color32>::New()};
+    Quenmoor::UiKitList<api::Vector3>* verts = keepVerts.Get();
+    Quenmoor::UiKitList<api::Vector2>* uvs = keepUvs.Get();
+    Quenmoor::UiKitList<api::Color32>* cols = keepCols.Get();
 
     int32_t count() const { return verts->count; }
     void Clear()

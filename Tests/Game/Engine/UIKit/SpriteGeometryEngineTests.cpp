@@ -1,12 +1,18 @@
 // The five sprite geometries over the real engine, built through a texture
 // widget (its texture is even-sized, so the drawing rectangle is the
 // widget's own): fill clamping, nine-slice counts, minimum sizes, tiles and
-// their cut, radial and linear wipes, flips and an unknown kind.
+// their cut, radial and linear wipes, flips and an unknown kind; and the
+// vertex lists the sprite fixtures share, kept through a collection.
 #include "Game/UIKit/Internal/UISpriteBase.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
+#include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Tests/Game/Engine/UIKit/SpriteEngineSupport.h"
 
+#include <gc/gc.h>
+#include <gc/gc_mark.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -247,6 +253,28 @@ TEST_F(SpriteGeometryTest, NonFiniteInputBuildsNothingAndTilesStopBelowTheDrawCa
     EXPECT_GT(built, 0);
     EXPECT_LT(built, 65000);
     EXPECT_EQ(built % 4, 0);
+}
+
+// A fixture lives on the ordinary heap, where the collector does not look.
+// With a collection inside every allocation, the lists made before the last
+// one (the third list's) must have been marked by it: an unmarked one is
+// free memory that the next allocations hand out again.
+TEST(SpriteListsTest, ListsMadeWhileTheCollectorRunsAreKeptByIt)
+{
+    const uint32_t stress = zelkor::detail::CollectorStress();
+    int32_t lost = 0;
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        zelkor::detail::SetCollectorStress(1);
+        auto lists = std::make_unique<spriteengine::Lists>();
+        zelkor::detail::SetCollectorStress(0);
+        void* made[] = {lists->verts, lists->uvs};
+        for (void* list : made)
+            lost += !GC_call_with_alloc_lock(
+                [](void* object) -> void* { return GC_is_marked(object) ? object : nullptr; }, list);
+    }
+    zelkor::detail::SetCollectorStress(stress);
+    EXPECT_EQ(lost, 0);
 }
 
 } // namespace
