@@ -65,7 +65,7 @@ void GfxDeviceNull::PresentFrame()
 void GfxDeviceNull::DrawBuffers(IndexBuffer* indices, const VertexStreamSource*, int, const DrawBuffersRange* ranges,
                                 int rangeCount, VertexDeclaration*, const ShaderInputMap&)
 {
-    if (ranges == nullptr || rangeCount <= 0)
+    if (!m_KeepsDrawList || ranges == nullptr || rangeCount <= 0)
         return;
     if (m_FramePresented)
     {

@@ -76,6 +76,9 @@ public:
     void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const ShaderInputMap& inputs) override;
+    // Kept only when asked for, so devices that draw for long without a
+    // present do not grow a list nobody reads.
+    void SetKeepsDrawList(bool keep) { m_KeepsDrawList = keep; }
     // The draws since the frame began, in order, and the last presented
     // frame's.
     const std::vector<NullDrawRecord>& GetDrawList() const { return m_Draws; }
@@ -153,6 +156,7 @@ private:
     GfxRenderTargetSetup m_Active;
     std::set<int> m_UploadedTextures;
     bool m_VertexProgram = false;
+    bool m_KeepsDrawList = false;
     // A present closes the frame's list; the next frame's first draw or
     // begin opens a new one.
     bool m_FramePresented = false;

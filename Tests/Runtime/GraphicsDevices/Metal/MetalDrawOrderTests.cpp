@@ -63,6 +63,7 @@ TEST_F(MetalDeviceTest, JournalListsTheDrawsTheNullDeviceListsInItsOrder)
     device->UpdateIndexBuffer(indices, 0, 0, int(index.size() * 2), index.data(), 0);
 
     GfxDeviceNull null;
+    null.SetKeepsDrawList(true);
     GpuProgram* withProgram[kShaderStageCount] = {nullptr, vs, fs, nullptr, nullptr, nullptr};
     GpuProgram* withoutProgram[kShaderStageCount] = {};
     const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams, nullptr, nullptr, nullptr};
@@ -119,6 +120,9 @@ TEST(GfxDeviceNullDrawList, EachFrameStartsANewList)
     const DrawBuffersRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
     ShaderInputMap inputs{};
     null.BeginFrame();
+    null.DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, inputs);
+    EXPECT_TRUE(null.GetDrawList().empty()) << "not kept unless asked for";
+    null.SetKeepsDrawList(true);
     null.DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, inputs);
     null.DrawBuffers(nullptr, nullptr, 0, &range, 0, nullptr, inputs); // no ranges: nothing drawn
     EXPECT_EQ(null.GetDrawList().size(), 1u);
