@@ -46,6 +46,46 @@ const DeviceRasterState* GfxDeviceNull::CreateRasterState(const RasterStateDesc&
     return reinterpret_cast<const DeviceRasterState*>(&*m_Raster.insert(desc).first);
 }
 
+void GfxDeviceNull::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (m_FramePresented)
+    {
+        m_Draws.clear();
+        m_FramePresented = false;
+    }
+}
+
+void GfxDeviceNull::PresentFrame()
+{
+    m_LastFrameDraws = m_Draws;
+    m_FramePresented = true;
+}
+
+void GfxDeviceNull::DrawBuffers(IndexBuffer* indices, const VertexStreamSource*, int, const DrawBuffersRange* ranges,
+                                int rangeCount, VertexDeclaration*, const ShaderInputMap&)
+{
+    if (!m_KeepsDrawList || ranges == nullptr || rangeCount <= 0)
+        return;
+    if (m_FramePresented)
+    {
+        m_Draws.clear();
+        m_FramePresented = false;
+    }
+    for (int r = 0; r < rangeCount; ++r)
+    {
+        const DrawBuffersRange& range = ranges[r];
+        NullDrawRecord record;
+        record.topology = range.topology;
+        record.indexed = indices != nullptr;
+        record.count = record.indexed ? range.indexCount : range.vertexCount;
+        record.start = record.indexed ? range.firstIndexByte : range.firstVertex;
+        record.instances = range.instanceCount;
+        record.vertexProgram = m_VertexProgram;
+        m_Draws.push_back(record);
+    }
+}
+
 void GfxDeviceNull::SetViewMatrix(const Matrix4x4f& m)
 {
     m_View = m;

@@ -8,6 +8,20 @@
 #include <set>
 #include <vector>
 
+// One draw as the engine asked for it: what a GPU's command journal keeps
+// of a draw (primitive, indexed or not, index or vertex count, first index
+// byte or first vertex, instances), and whether a vertex program was bound.
+struct NullDrawRecord
+{
+    int32_t topology = 0;
+    bool indexed = false;
+    int32_t count = 0;
+    int32_t start = 0;
+    int32_t instances = 0;
+    bool vertexProgram = false;
+    bool operator==(const NullDrawRecord&) const = default;
+};
+
 class GfxDeviceNull : public GfxThreadableDevice
 {
 public:
@@ -53,7 +67,22 @@ public:
     void SetShaderProperties(const ShaderPropertyBlock*) override {}
     bool IsShaderActive(int) const override { return false; }
     void DestroySubProgram(void*) override {}
-    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const*,
+                              const uint8_t* const*) override
+    {
+        m_VertexProgram = programs != nullptr && programs[1] != nullptr;
+    }
+    // Draws nothing; each range joins the frame's draw list.
+    void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ShaderInputMap& inputs) override;
+    // Kept only when asked for, so devices that draw for long without a
+    // present do not grow a list nobody reads.
+    void SetKeepsDrawList(bool keep) { m_KeepsDrawList = keep; }
+    // The draws since the frame began, in order, and the last presented
+    // frame's.
+    const std::vector<NullDrawRecord>& GetDrawList() const { return m_Draws; }
+    const std::vector<NullDrawRecord>& GetLastFrameDrawList() const { return m_LastFrameDraws; }
     void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
     RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
                                                 int dimension, int format, uint32_t flags) override;
@@ -84,9 +113,9 @@ public:
     bool IsTextureUploaded(int textureID) const;
     int GetUploadedTextureCount() const;
     bool IsValidState() override { return true; }
-    void BeginFrame() override { m_InsideFrame = true; }
+    void BeginFrame() override;
     void EndFrame() override { m_InsideFrame = false; }
-    void PresentFrame() override {}
+    void PresentFrame() override;
     bool IsDeviceValid() override { return true; }
     void FinishCommands() override {}
     // No frame to read: a screenshot of the null device is black and opaque.
@@ -126,4 +155,10 @@ private:
     RenderSurfaceBase m_BackDepth{};
     GfxRenderTargetSetup m_Active;
     std::set<int> m_UploadedTextures;
+    bool m_VertexProgram = false;
+    bool m_KeepsDrawList = false;
+    // A present closes the frame's list; the next frame's first draw or
+    // begin opens a new one.
+    bool m_FramePresented = false;
+    std::vector<NullDrawRecord> m_Draws, m_LastFrameDraws;
 };

@@ -12,8 +12,8 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
-#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,8 +24,10 @@
 
 namespace
 {
-const char* const kVertexText = "metal_vs\nvertex float4 xlatMtlMain(constant float4* u [[buffer(0)]]) { return u[0]; }\n";
-const char* const kFragmentText = "metal_fs\nfragment half4 xlatMtlMain(constant float4* u [[buffer(0)]]) { return half4(u[0]); }\n";
+const char* const kVertexText =
+    "metal_vs\nvertex float4 xlatMtlMain(constant float4* u [[buffer(0)]]) { return u[0]; }\n";
+const char* const kFragmentText =
+    "metal_fs\nfragment half4 xlatMtlMain(constant float4* u [[buffer(0)]]) { return half4(u[0]); }\n";
 
 using Clock = std::chrono::steady_clock;
 
@@ -33,8 +35,7 @@ struct MetalBench
 {
     MetalBench()
     {
-        ShutdownMetalDisplay();
-        InitializeMetalDisplay(320, 480);
+        display.Open(320, 480);
         device.reset(static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice()));
         SetGfxDevice(device.get());
         vs = device->CreateGpuProgram(kVertexText, nullptr);
@@ -63,18 +64,17 @@ struct MetalBench
         device->DestroyGpuProgram(fs);
         SetGfxDevice(nullptr);
         device.reset();
-        ShutdownMetalDisplay();
+        display.Close();
     }
 
     // One frame; the number of records its encoders hold.
     size_t Frame(int draws)
     {
-        MetalDisplay& display = GetMetalDisplay();
         BeginFrameRenderingMetal(&display.color, &display.depth);
         device->BeginFrame();
         GpuProgram* programs[kShaderStageCount] = {nullptr, vs, fs, nullptr, nullptr, nullptr};
-        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams, nullptr, nullptr,
-                                                                  nullptr};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams,
+                                                                 nullptr, nullptr,   nullptr};
         const uint8_t* values[kShaderStageCount] = {};
         device->SetShadersThreadable(programs, params, values);
         const VertexStreamSource stream{vertices, 12};
@@ -96,6 +96,7 @@ struct MetalBench
         return records;
     }
 
+    MetalTestDisplay display;
     std::unique_ptr<GfxDeviceMetal> device;
     GpuProgram* vs = nullptr;
     GpuProgram* fs = nullptr;
@@ -130,7 +131,7 @@ void BM_MetalFrame(benchmark::State& state)
         const Clock::time_point c = Clock::now();
         deviceSeconds += std::chrono::duration<double>(b - a).count();
         plainSeconds += std::chrono::duration<double>(c - b).count();
-        GetMetalDisplay().queue->WaitUntilIdle();
+        bench.display.queue->WaitUntilIdle();
     }
     state.counters["records"] = double(records);
     state.counters["device_ms"] = deviceSeconds * 1e3 / double(state.iterations());
@@ -160,8 +161,7 @@ void BM_MetalConstantRing(benchmark::State& state)
     GpuProgram* programs[kShaderStageCount] = {nullptr, bench.vs, nullptr, nullptr, nullptr, nullptr};
     const GpuProgramParameters* sets[kShaderStageCount] = {nullptr, &params, nullptr, nullptr, nullptr, nullptr};
     const uint8_t* streams[kShaderStageCount] = {nullptr, values.data(), nullptr, nullptr, nullptr, nullptr};
-    MetalDisplay& display = GetMetalDisplay();
-    BeginFrameRenderingMetal(&display.color, &display.depth);
+    BeginFrameRenderingMetal(&bench.display.color, &bench.display.depth);
     bench.device->BeginFrame();
     bench.device->SetShadersThreadable(programs, sets, streams);
     ConstantBufferRingMetal& ring = bench.device->GetConstantRing();

@@ -3,12 +3,9 @@
 // initialisation and the layer device, the main display surface's command
 // queue, the frame's start on the displays with the main display's colour
 // and depth records, the system-version flag and the present notification.
-// The shell installs its display surfaces as the host (MetalDisplayHost);
-// without a host (the device's own tests and benchmarks) a built-in display
-// of one drawable layer answers.
+// The layer installs its display surfaces as the host (MetalDisplayHost);
+// without one there is no layer device and so no Metal device.
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
-
-#include <memory>
 
 // Frame timing, then the main device's frame statistics.
 struct MetalPresentRecord
@@ -41,40 +38,22 @@ public:
 void SetMetalDisplayHost(MetalDisplayHost* host);
 MetalDisplayHost* GetMetalDisplayHost();
 
-// The built-in display.
+// The iOS layer's flags the device reads.
 struct MetalDisplay
 {
-    gpu::Device* device = nullptr;
-    gpu::Ref<gpu::CommandQueue> queue;
-    std::unique_ptr<gpu::DrawableLayer> layer;
-    gpu::Ref<gpu::Drawable> drawable;
-    // The main display's current surfaces: the drawable's texture, and a
-    // depth texture with its stencil.
-    RenderSurfaceMetal color, depth;
     // Stencil faces follow the winding from system version 8.1 on.
     bool systemAtLeast81 = true;
-    int startedFrames = 0;
-    int presentedFrames = 0;
-    MetalPresentRecord lastPresent;
 };
-
 MetalDisplay& GetMetalDisplay();
-// The built-in display's rendering initialisation: the layer device, a
-// queue and a drawable layer of the size (the display's when 0). False when
-// there is no device.
-bool InitializeMetalDisplay(int width = 0, int height = 0);
-void ShutdownMetalDisplay();
-// Tests: no layer device, as on a machine without one.
-void SetMetalDeviceAvailable(bool available);
 
-// What the device calls, answered by the host when there is one.
+// What the device calls, answered by the host (nothing without one).
 // The main display prepared; the layer device (null: none) and the size.
 gpu::Device* InitMainDisplayRenderingMetal(unsigned& width, unsigned& height);
 gpu::Ref<gpu::CommandQueue> GetMainDisplayCommandQueueMetal();
-// Frame rendering start: the next drawable becomes the colour surface.
+// Frame rendering start on the displays.
 void StartFrameRenderingMetal();
 // The main display's colour and depth records (null without them).
 void GetMainDisplaySurfacesMetal(RenderSurfaceMetal*& color, RenderSurfaceMetal*& depth);
-// Encodes the drawable's presentation into the current command buffer and
-// commits it.
+// The displays' presents encoded into the current command buffer, which is
+// then committed.
 void NotifyPresentMetal(const MetalPresentRecord& record);

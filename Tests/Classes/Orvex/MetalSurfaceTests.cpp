@@ -4,13 +4,13 @@
 // the shell's frame committing what the Metal device recorded.
 #include "Classes/Orvex/MetalHelper.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
-#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/DisplayManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
+#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
 
 namespace
 {
@@ -207,13 +207,13 @@ TEST(MetalSurfaceTest, ADisplayMadeUnderMetalRebuildsFramesAndPresentsThroughIts
 namespace
 {
 gpu::Ref<gpu::CommandBuffer> s_Recorded;
+MetalTestDisplay* s_Display = nullptr;
 
 // What a frame's rendering leaves behind when nothing presents it: a pass
 // on the main display, open, in the device's command buffer.
 void RecordUnpresentedFrame()
 {
-    MetalDisplay& display = GetMetalDisplay();
-    BeginFrameRenderingMetal(&display.color, &display.depth);
+    BeginFrameRenderingMetal(&s_Display->color, &s_Display->depth);
     const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     GetCurrentMetalDevice()->Clear(kGfxClearColor, grey, 1.0f, 0);
     s_Recorded = GetCommandBufferMetal();
@@ -225,7 +225,9 @@ TEST(MetalSurfaceTest, TheShellsFrameCommitsTheMetalDevicesCommandBufferOnlyUnde
     RunInChildProcess(
         []
         {
-            ASSERT_TRUE(InitializeMetalDisplay(64, 32));
+            MetalTestDisplay display;
+            display.Open(64, 32);
+            s_Display = &display;
             std::unique_ptr<GfxDevice> device(CreateMetalGfxDevice());
             ASSERT_NE(device, nullptr);
             SetGfxDevice(device.get());
@@ -257,6 +259,6 @@ TEST(MetalSurfaceTest, TheShellsFrameCommitsTheMetalDevicesCommandBufferOnlyUnde
             SetSelectedRenderingAPIOverride(-1);
             SetGfxDevice(nullptr);
             device.reset();
-            ShutdownMetalDisplay();
+            s_Display = nullptr;
         });
 }

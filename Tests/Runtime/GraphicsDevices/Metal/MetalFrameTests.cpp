@@ -26,15 +26,18 @@ GfxRenderTargetSetup SetupFor(RenderSurfaceBase* color, RenderSurfaceBase* depth
 
 TEST(MetalDeviceCreation, NoLayerDeviceGivesNoMetalDevice)
 {
-    ShutdownMetalDisplay();
-    SetMetalDeviceAvailable(false);
+    // No display host at all, then a host without a layer device.
+    EXPECT_EQ(GetMetalDisplayHost(), nullptr);
     EXPECT_EQ(CreateMetalGfxDevice(), nullptr);
-    SetMetalDeviceAvailable(true);
+    MetalTestDisplay display;
+    display.Open(64, 32);
+    display.deviceAvailable = false;
+    EXPECT_EQ(CreateMetalGfxDevice(), nullptr);
+    display.deviceAvailable = true;
     GfxDevice* device = CreateMetalGfxDevice();
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetRenderer(), kGfxRendererMetal);
     delete device;
-    ShutdownMetalDisplay();
 }
 
 TEST_F(MetalDeviceTest, SameSurfacesWithOtherLoadBytesChangeNothing)
@@ -137,7 +140,7 @@ TEST_F(MetalDeviceTest, MultisampledTargetAlwaysResolves)
     EXPECT_EQ(a.storeAction, gpu::StoreAction::MultisampleResolve);
     EXPECT_EQ(a.resolveTexture, metal->secondTexture);
     FinishFrame();
-    GetMetalDisplay().queue->WaitUntilIdle();
+    display.queue->WaitUntilIdle();
     float pixel[4];
     ASSERT_TRUE(gpu::ReadPixel(*metal->secondTexture, 5, 5, pixel));
     EXPECT_FLOAT_EQ(pixel[1], 1.0f);
@@ -149,13 +152,13 @@ TEST_F(MetalDeviceTest, BeginFrameRefreshesTheDisplayOncePerFrame)
 {
     StartFrame();
     device->BeginFrame();
-    EXPECT_EQ(GetMetalDisplay().startedFrames, 1);
+    EXPECT_EQ(display.startedFrames, 1);
     EXPECT_TRUE(device->IsInsideFrame());
-    EXPECT_EQ(device->GetBackBufferColorRecord().texture, GetMetalDisplay().drawable->GetTexture());
+    EXPECT_EQ(device->GetBackBufferColorRecord().texture, display.drawable->GetTexture());
     FinishFrame();
     EXPECT_FALSE(device->IsInsideFrame());
     StartFrame();
-    EXPECT_EQ(GetMetalDisplay().startedFrames, 2);
+    EXPECT_EQ(display.startedFrames, 2);
     FinishFrame();
 }
 
@@ -168,11 +171,11 @@ TEST_F(MetalDeviceTest, PresentCommitsAndTheFinishedFrameIsStored)
     FinishFrame();
     EXPECT_EQ(device->GetCommandBuffer(), nullptr) << "detached for the iOS layer to commit";
     EXPECT_EQ(device->GetPassState(), kRenderPassEnded);
-    GetMetalDisplay().queue->WaitUntilIdle();
+    display.queue->WaitUntilIdle();
     EXPECT_EQ(GetMetalContext().completedFrame.load(), frame);
-    EXPECT_EQ(GetMetalDisplay().layer->PresentedCount(), 1);
+    EXPECT_EQ(display.layer->PresentedCount(), 1);
     float pixel[4];
-    ASSERT_TRUE(gpu::ReadPixel(*GetMetalDisplay().layer->LastPresented(), 0, 0, pixel));
+    ASSERT_TRUE(gpu::ReadPixel(*display.layer->LastPresented(), 0, 0, pixel));
     EXPECT_FLOAT_EQ(pixel[2], 1.0f);
 }
 

@@ -243,7 +243,7 @@ TEST_F(MetalDeviceTest, FinalBlitDrawsTheFrameOntoTheDrawable)
 {
     FinalBlitResources resources;
     StartFrame();
-    RenderSurfaceMetal& target = GetMetalDisplay().color;
+    RenderSurfaceMetal& target = display.color;
     ASSERT_TRUE(PrepareFinalBlitMetal(resources, *device, &target));
     ASSERT_NE(resources.pipeline, nullptr);
     EXPECT_EQ(resources.pipeline->Label(), "Final Blit");

@@ -4,7 +4,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
-#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
+#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ protected:
 
     void SetUp() override
     {
-        ShutdownMetalDisplay();
-        ASSERT_TRUE(InitializeMetalDisplay(kDisplayWidth, kDisplayHeight));
+        display.Open(kDisplayWidth, kDisplayHeight);
         device.reset(static_cast<GfxDeviceMetal*>(CreateMetalGfxDevice()));
         ASSERT_NE(device, nullptr);
         SetGfxDevice(device.get());
@@ -31,12 +30,11 @@ protected:
             device->DestroyGpuProgram(program);
         SetGfxDevice(nullptr);
         device.reset();
-        ShutdownMetalDisplay();
+        display.Close();
     }
 
     void StartFrame()
     {
-        MetalDisplay& display = GetMetalDisplay();
         BeginFrameRenderingMetal(&display.color, &display.depth);
         device->BeginFrame();
     }
@@ -76,8 +74,8 @@ protected:
     void Bind(const uint8_t* vsValues = nullptr, const uint8_t* fsValues = nullptr)
     {
         GpuProgram* bound[kShaderStageCount] = {nullptr, vs, fs, nullptr, nullptr, nullptr};
-        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams, nullptr, nullptr,
-                                                                  nullptr};
+        const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams,
+                                                                 nullptr, nullptr,   nullptr};
         const uint8_t* values[kShaderStageCount] = {nullptr, vsValues, fsValues, nullptr, nullptr, nullptr};
         device->SetShadersThreadable(bound, params, values);
     }
@@ -100,14 +98,15 @@ protected:
         device->DrawBuffers(indices, &stream, 1, ranges.data(), int(ranges.size()), declaration, inputs);
     }
 
-    static constexpr const char* kVertexText =
-        "metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
-        "vertex float4 xlatMtlMain(constant float4* _mtl_u [[buffer(0)]], uint id [[vertex_id]]) { return _mtl_u[0]; }\n";
+    static constexpr const char* kVertexText = "metal_vs\n#include <metal_stdlib>\nusing namespace metal;\n"
+                                               "vertex float4 xlatMtlMain(constant float4* _mtl_u [[buffer(0)]], uint "
+                                               "id [[vertex_id]]) { return _mtl_u[0]; }\n";
     static constexpr const char* kFragmentText =
         "metal_fs\n#include <metal_stdlib>\nusing namespace metal;\n"
         "fragment half4 xlatMtlMain(constant float4* _mtl_u [[buffer(0)]], texture2d<half> t [[texture(0)]]) "
         "{ return half4(_mtl_u[0]); }\n";
 
+    MetalTestDisplay display;
     std::unique_ptr<GfxDeviceMetal> device;
     std::vector<GpuProgram*> programs;
     GpuProgram* vs = nullptr;

@@ -133,7 +133,7 @@ TEST_F(MetalDeviceTest, GrabCopiesOnlyInsideAPass)
     EXPECT_EQ(buffer->GetJournal().back(), "NewBlitCommandEncoder");
     EXPECT_EQ(device->GetPassState(), kRenderPassPending);
     FinishFrame();
-    GetMetalDisplay().queue->WaitUntilIdle();
+    display.queue->WaitUntilIdle();
     float pixel[4];
     ASSERT_TRUE(gpu::ReadPixel(*static_cast<RenderSurfaceMetal*>(destination)->texture, 7, 7, pixel));
     EXPECT_FLOAT_EQ(pixel[2], 1.0f);
