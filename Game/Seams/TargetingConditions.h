@@ -1,8 +1,6 @@
 #pragma once
-// Stand-ins for what the services library does not have yet (subsystem 9
-// and 20): the device requirement and the date window of remote lines, and
-// local notifications. Each reads a small JSON object: a requirement
-// (below), a window {"open": bool}.
+// Stand-ins for what the services library does not have yet (subsystem 20):
+// local notifications.
 // Scheduled notifications are kept in LocalNotifications::scheduled; the
 // records of Create go through ScheduleRecord's checks to the engine's
 // NotificationServices (tests read the engine's list).
@@ -20,50 +18,6 @@ namespace Quenmoor
 {
 
 SeamJournal& TargetingJournal();
-
-// Its dictionary: {"met": bool (true when absent), "version": "min:max" (the
-// data version), "os": "min:max", "engine": "min:max", "platforms": [int],
-// "excludedPlatforms": [int], "minMemory": MB, "maxMemory": MB}. Absent parts
-// (an unset range, an empty list, a bound of -1) are met.
-class DeviceRequirement final : public System::Object, public Dravik::IJsonSerializable
-{
-    ZELKOR_CLASS(DeviceRequirement, System::Object)
-
-    void Ctor();
-    // Every part of the text's object; a text that is no JSON object gives
-    // a requirement that is not met.
-    static DeviceRequirement* FromJson(System::String* json);
-    // `context` is the data version (a VersionNumber); the device's own
-    // values come from the engine.
-    bool IsMet(System::Object* context);
-    // The same test over given values (null versions: unknown, which no set
-    // range contains).
-    bool IsMetBy(Dravik::VersionNumber* dataVersion, Dravik::VersionNumber* osVersion,
-                 Dravik::VersionNumber* engineVersion, int32_t platform, int32_t memoryMb);
-    bool FromDictionary(Dravik::JsonObject* dictionary) override;
-    Dravik::JsonObject* ToDictionary() override;
-
-    static constexpr int32_t kNoBound = -1;
-
-    bool met;
-    Dravik::VersionRange* versionRange;
-    Dravik::VersionRange* osVersionRange;
-    Dravik::VersionRange* engineVersionRange;
-    System::Collections::Generic::List<int32_t>* platforms;
-    System::Collections::Generic::List<int32_t>* excludedPlatforms;
-    int32_t minMemoryMb;
-    int32_t maxMemoryMb;
-};
-
-class DateWindow final : public System::Object
-{
-    ZELKOR_CLASS(DateWindow, System::Object)
-
-    static DateWindow* FromJson(System::String* json);
-    bool ContainsNow();
-
-    bool open;
-};
 
 class LocalNotification final : public System::Object
 {
