@@ -1,6 +1,7 @@
 #include "Game/Seams/TargetingConditions.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
@@ -34,10 +35,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::LocalNotifications, "", "LocalNotifications", "G
     using Quenmoor::LocalNotifications;
     b.Sealed();
     ZELKOR_STATIC_FIELD(scheduled, Public);
-    ZELKOR_STATIC_FIELD(enabledKinds, Public);
     ZELKOR_STATIC_FIELD(requests, Public);
-    ZELKOR_STATIC_FIELD(registeredIds, Public);
-    ZELKOR_STATIC_FIELD(scheduleNow, Public);
 }
 
 namespace Quenmoor
@@ -64,62 +62,24 @@ void LocalNotification::Ctor(int64_t fireTime, String* body, String* soundName, 
     id = identifier;
 }
 
-System::Collections::Generic::List<int32_t>* LocalNotifications::enabledKinds = nullptr;
 System::Collections::Generic::List<LocalNotifications::Request*>* LocalNotifications::requests = nullptr;
-System::Collections::Generic::List<int32_t>* LocalNotifications::registeredIds = nullptr;
-System::Collections::Generic::List<LocalNotifications::ScheduleNowHandler*>* LocalNotifications::scheduleNow = nullptr;
 
-void LocalNotifications::RunStartOperations()
+void LocalNotifications::ResetForTests()
 {
-    TargetingJournal().Record("LocalNotifications.RunStartOperations");
-}
-
-void LocalNotifications::RunResumeOperations()
-{
-    TargetingJournal().Record("LocalNotifications.RunResumeOperations");
-}
-
-void LocalNotifications::ScheduleGameNotifications()
-{
-    TargetingJournal().Record("LocalNotifications.ScheduleGameNotifications");
-    if (!scheduleNow)
-        return;
-    // A handler may remove itself while the list runs.
-    auto* handlers = System::Collections::Generic::List<ScheduleNowHandler*>::New();
-    for (ScheduleNowHandler* handler : *scheduleNow)
-        handlers->Add(handler);
-    for (ScheduleNowHandler* handler : *handlers)
-        if (handler)
-            handler->Invoke();
-}
-
-void LocalNotifications::AddScheduleNow(ScheduleNowHandler* handler)
-{
-    if (!handler)
-        return;
-    if (!scheduleNow)
-        scheduleNow = System::Collections::Generic::List<ScheduleNowHandler*>::New();
-    scheduleNow->Add(handler);
-}
-
-void LocalNotifications::RemoveScheduleNow(ScheduleNowHandler* handler)
-{
-    if (!scheduleNow || !handler)
-        return;
-    for (int32_t i = scheduleNow->get_Count() - 1; i >= 0; --i)
-        if (ScheduleNowHandler* present = (*scheduleNow)[i]; present && present->Equals(handler))
-        {
-            scheduleNow->RemoveAt(i);
-            return;
-        }
+    scheduled = nullptr;
+    requests = nullptr;
+    Dravik::LocalNotifications::ResetForTests();
 }
 
 void LocalNotifications::RegisterId(int32_t id)
 {
-    if (!registeredIds)
-        registeredIds = System::Collections::Generic::List<int32_t>::New();
-    if (!registeredIds->Contains(id))
-        registeredIds->Add(id);
+    Dravik::LocalNotifications::AllowKind(id);
+}
+
+bool LocalNotifications::IsRegistered(int32_t id)
+{
+    auto* allowed = Dravik::LocalNotifications::allowedKinds;
+    return allowed && allowed->Contains(id);
 }
 
 LocalNotification* LocalNotifications::Create(System::DateTime fireDate, String* body, int32_t id, String* tag)
@@ -205,20 +165,6 @@ bool LocalNotifications::ScheduleRecord(LocalNotification* notification)
         scheduled = System::Collections::Generic::List<LocalNotification*>::New();
     scheduled->Add(notification);
     return true;
-}
-
-void LocalNotifications::RunPendingCallback()
-{
-    TargetingJournal().Record("LocalNotifications.RunPendingCallback");
-}
-
-void LocalNotifications::EnableKind(int32_t kind)
-{
-    TargetingJournal().Record("LocalNotifications.EnableKind " + std::to_string(kind));
-    if (!enabledKinds)
-        enabledKinds = System::Collections::Generic::List<int32_t>::New();
-    if (!enabledKinds->Contains(kind))
-        enabledKinds->Add(kind);
 }
 
 void LocalNotifications::AddRequest(Request* request)

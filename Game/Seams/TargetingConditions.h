@@ -49,14 +49,7 @@ class LocalNotifications final : public System::Object
     using Request = System::Delegate<bool()>;
 
     static int32_t Schedule(LocalNotification* notification);
-    // The session's steps: the three at start and on resume, the second and
-    // third with the pending callback on pause, the kinds it may show, and
-    // the requests asked when notifications are to be scheduled.
-    static void RunStartOperations();
-    static void RunResumeOperations();
-    static void ScheduleGameNotifications();
-    static void RunPendingCallback();
-    static void EnableKind(int32_t kind);
+    // The requests asked when notifications are to be scheduled.
     static void AddRequest(Request* request);
 
     // A record of the fire date (converted to UTC), body, id and tag, with an
@@ -70,27 +63,15 @@ class LocalNotifications final : public System::Object
     // only cancel everything, gets the remaining records again. The count
     // dropped.
     static int32_t Cancel(int32_t id);
+    // The ids are the kinds the landed service allows.
     static void RegisterId(int32_t id);
-    static bool IsRegistered(int32_t id) { return registeredIds && registeredIds->Contains(id); }
-    // The schedule-now callbacks, raised by ScheduleGameNotifications.
-    using ScheduleNowHandler = System::Delegate<void()>;
-    static void AddScheduleNow(ScheduleNowHandler* handler);
-    static void RemoveScheduleNow(ScheduleNowHandler* handler);
+    static bool IsRegistered(int32_t id);
     static System::String* LogTag() { return ZSTR("LocalNotifications"); }
 
     static System::Collections::Generic::List<LocalNotification*>* scheduled;
-    static System::Collections::Generic::List<int32_t>* enabledKinds;
     static System::Collections::Generic::List<Request*>* requests;
-    static System::Collections::Generic::List<int32_t>* registeredIds;
-    static System::Collections::Generic::List<ScheduleNowHandler*>* scheduleNow;
-    static void ResetForTests()
-    {
-        scheduled = nullptr;
-        enabledKinds = nullptr;
-        requests = nullptr;
-        registeredIds = nullptr;
-        scheduleNow = nullptr;
-    }
+    // Also the landed service's state.
+    static void ResetForTests();
 };
 
 } // namespace Quenmoor

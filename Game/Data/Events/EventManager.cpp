@@ -14,6 +14,7 @@
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -111,10 +112,10 @@ void EventManager::Initialize(SaveData* saveData)
     DefinitionLoaded.Set(nullptr);
     DefinitionLoaded += DefinitionHandler::Bind<&EventManager::OnDefinitionLoaded>(this);
     LocalNotifications::RegisterId(kReminderId);
-    LocalNotifications::RemoveScheduleNow(
-        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
-    LocalNotifications::AddScheduleNow(
-        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    using Service = Dravik::LocalNotifications;
+    auto* handler = Service::ScheduleHandler::Bind<&EventManager::OnScheduleNow>(this);
+    Service::ScheduleCallback = Service::ScheduleHandler::Remove(Service::ScheduleCallback, handler);
+    Service::ScheduleCallback = Service::ScheduleHandler::Combine(Service::ScheduleCallback, handler);
     DefinitionLoaded += DefinitionHandler::Bind(&EventManager::CheckEntryMemory);
     LoadDefinitions();
     PruneFinished(saveData);

@@ -4,6 +4,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
 
@@ -171,7 +172,7 @@ TEST_F(EventReminderTest, GoingToTheBackgroundSchedulesTheRemindersOnceHoweverOf
 {
     service->Initialize(save);
     Event(1, 72.0, 240.0);
-    LocalNotifications::ScheduleGameNotifications();
+    Dravik::LocalNotifications::RequestSchedule();
     EXPECT_EQ(Scheduled().at("eventUpcoming"), Hours({72.0}));
 }
 
