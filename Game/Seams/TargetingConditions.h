@@ -1,6 +1,8 @@
 #pragma once
-// Stand-ins for what the services library does not have yet (subsystem 20):
-// local notifications.
+// Stand-ins for the notification records of the events, challenges and store
+// lists and for the registry's request list. The landed Dravik service keeps
+// the allowed kinds (the registered ids here), the session's steps and the
+// schedule-now callback.
 // Scheduled notifications are kept in LocalNotifications::scheduled; the
 // records of Create go through ScheduleRecord's checks to the engine's
 // NotificationServices (tests read the engine's list).
