@@ -1,19 +1,13 @@
 #pragma once
-// Stand-ins for the notification records of the events, challenges and store
-// lists and for the registry's request list. The landed Dravik service keeps
-// the allowed kinds (the registered ids here), the session's steps and the
-// schedule-now callback.
-// Scheduled notifications are kept in LocalNotifications::scheduled; the
-// records of Create go through ScheduleRecord's checks to the engine's
-// NotificationServices (tests read the engine's list).
+// Stand-ins for the notification records of the challenge and store lists
+// (time, text, sound, extra; Schedule answers the count kept) and for the
+// registry's request list. Scheduled records are kept in
+// LocalNotifications::scheduled, never handed to the engine.
 // Journal: TargetingJournal().
 #include "Game/Seams/SeamJournal.h"
 
-#include "Game/Services/Core/Json.h"
-#include "Game/Services/Core/VersionNumber.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
-#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace Quenmoor
@@ -32,16 +26,9 @@ class LocalNotification final : public System::Object
     System::String* sound;
     System::String* id;
     bool repeats;
-    // What Create fills: the fire date (UTC; unset when the record has none),
-    // the registered id, the tag, the user information and the badge.
-    System::DateTime fireDate;
-    bool fireDateSet;
+    // The kind and the user information the challenge reminders set.
     int32_t notificationId;
-    System::String* tag;
     System::Collections::Generic::Dictionary<System::String*, System::String*>* userInfo;
-    int32_t badgeNumber;
-    // Handed to the engine by ScheduleRecord.
-    bool onEngine;
 };
 
 class LocalNotifications final : public System::Object
@@ -54,20 +41,6 @@ class LocalNotifications final : public System::Object
     // The requests asked when notifications are to be scheduled.
     static void AddRequest(Request* request);
 
-    // A record of the fire date (converted to UTC), body, id and tag, with an
-    // empty user information and badge 0.
-    static LocalNotification* Create(System::DateTime fireDate, System::String* body, int32_t id, System::String* tag);
-    // Refuses (logged) a null record, an unregistered id, an unset fire date
-    // and an empty body; otherwise the engine schedules it with the body as
-    // its alert, the fire date and the badge, and the record joins scheduled.
-    static bool ScheduleRecord(LocalNotification* notification);
-    // Drops the scheduled records of a registered id; the engine, which can
-    // only cancel everything, gets the remaining records again. The count
-    // dropped.
-    static int32_t Cancel(int32_t id);
-    // The ids are the kinds the landed service allows.
-    static void RegisterId(int32_t id);
-    static bool IsRegistered(int32_t id);
     static System::String* LogTag() { return ZSTR("LocalNotifications"); }
 
     static System::Collections::Generic::List<LocalNotification*>* scheduled;
