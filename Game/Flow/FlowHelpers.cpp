@@ -6,7 +6,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -40,6 +40,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::FlowHelpers, "", "FlowHelpers", "Game")
 namespace Quenmoor
 {
 
+using Dravik::DeviceRequirement;
+using Dravik::ScheduleCondition;
 using System::String;
 
 int32_t SocialStatus::GetStatus()
@@ -138,9 +140,9 @@ bool FlowHelpers::RequirementsMet(String* requirementJson, String* windowJson)
 {
     if (!GameDataManager::GetInstance())
         return false;
-    if (!DeviceRequirement::FromJson(requirementJson)->IsMet(GameDataManager::GetDataContext()))
+    if (!zelkor::New<DeviceRequirement>(requirementJson)->IsMet(GameDataManager::GetDataContext()))
         return false;
-    return DateWindow::FromJson(windowJson)->ContainsNow();
+    return zelkor::New<ScheduleCondition>(windowJson)->Evaluate(System::DateTime::get_Now());
 }
 
 } // namespace Quenmoor

@@ -11,7 +11,7 @@
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -40,7 +40,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "G
 namespace Quenmoor
 {
 
+using Dravik::DeviceRequirement;
 using Dravik::DravikLog;
+using Dravik::ScheduleCondition;
 using OrvexEngine::PlayerPrefs;
 using System::String;
 

@@ -26,7 +26,7 @@ namespace
 
 const char* const kLines[] = {
     "1;AdsIntervalA;;3",
-    "2;AdsIntervalB;{\"met\": true};4",
+    "2;AdsIntervalB;{\"mn\": -1};4",
     "3;AdsMediation0;{\"number\": 3, \"networks\": {\"2\": [5,5,5,5,5,5,5,5]}}",
     "4;AdsMediation1;{\"flag\": true}",
     "5;AnalyticsSampling;{\"enabled\": true, \"max\": 50}",

@@ -78,7 +78,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     for (const char* text :
          {"{}", R"({"id":-1,"timeKind":"Nope","start":1e300,"end":-1e300,"timeTiers":[7,null,{"tiers":[{}]}]})",
           R"({"theme":{"colour1":"#GG","colour":"#11223344"},"runParameters":{"a":[1,{"b":null}]},"rewards":[1,{}]})",
-          R"({"requirement":{"met":false,"version":"2.0:1.0"},"goalMode":"x","noticeDelay":99999999999})"})
+          R"({"requirement":{"av":"2.0:1.0","mn":"x"},"goalMode":"x","noticeDelay":99999999999})"})
         Seed(corpus, text);
 }
 

@@ -111,7 +111,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     Seed(corpus, table);
     const std::string doc = R"({"target": 7, "placements": [{"number": 3, "scale": 1, "position": [0, 1, 0]}, 4]})";
     Seed(corpus, table + "\n1;setPlacements;{};x;" + doc + "\n2;characterPlacements#a;{};x;" + doc);
-    Seed(corpus, "{}\n1;setPlacements:v;{\"met\": false};x;" + doc + "\n;;;;\n1;setPlacements;{};x");
+    Seed(corpus, "{}\n1;setPlacements:v;{\"av\": \"999.0:-1\"};x;" + doc + "\n;;;;\n1;setPlacements;{};x");
     for (const char* text : {"", "[1]", R"({"12": 5, "x": [], "3": [7, null, {"number": "1", "scale": 2}]})",
                              R"({"1": [{"number": -2147483648, "scale": 1}, {"number": 2147483647, "scale": 1}]})",
                              "{}\n0;characterPlacements;{};0;{\"target\": -1, \"placements\": []}"})

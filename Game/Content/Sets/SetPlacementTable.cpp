@@ -3,7 +3,7 @@
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -57,11 +57,13 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPlacementTable, "", "SetPlacementTable", "Gam
 namespace Quenmoor
 {
 
+using Dravik::DeviceRequirement;
 using Dravik::DravikLog;
 using Dravik::Json;
 using Dravik::JsonDict;
 using Dravik::JsonList;
 using Dravik::JsonObject;
+using Dravik::ScheduleCondition;
 using OrvexEngine::TextAsset;
 using System::String;
 

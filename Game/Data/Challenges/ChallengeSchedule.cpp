@@ -10,6 +10,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -824,9 +825,10 @@ void ChallengeSchedule::ReportClaimable()
 
 void ChallengeSchedule::SubscribeReminders()
 {
-    using Handler = LocalNotifications::ScheduleNowHandler;
-    LocalNotifications::RemoveScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
-    LocalNotifications::AddScheduleNow(Handler::Bind(&ChallengeSchedule::ScheduleReminders));
+    using Service = Dravik::LocalNotifications;
+    auto* handler = Service::ScheduleHandler::Bind(&ChallengeSchedule::ScheduleReminders);
+    Service::ScheduleCallback = Service::ScheduleHandler::Remove(Service::ScheduleCallback, handler);
+    Service::ScheduleCallback = Service::ScheduleHandler::Combine(Service::ScheduleCallback, handler);
 }
 
 String* ChallengeSchedule::GetSlotLabel(ChallengeSlot* slot, bool shown)

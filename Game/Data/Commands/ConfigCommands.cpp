@@ -9,7 +9,7 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"

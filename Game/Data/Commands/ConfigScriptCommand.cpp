@@ -2,7 +2,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -29,8 +29,7 @@ void ConfigScriptCommand::Ctor()
     errorCode = 0;
     keywords = System::Collections::Generic::List<String*>::New();
     requirement = zelkor::New<DeviceRequirement>();
-    window = zelkor::New<DateWindow>();
-    window->open = true;
+    window = zelkor::New<ScheduleCondition>();
 }
 
 ConfigScriptCommand::Fields* ConfigScriptCommand::GetKeywords()
@@ -85,21 +84,11 @@ bool ConfigScriptCommand::CheckTimeWindow(String* json)
 {
     if (String::IsNullOrEmpty(json))
         return true;
-    DateWindow* read = nullptr;
-    try
-    {
-        if (!zelkor::As<Dravik::JsonObject>(Dravik::Json::Deserialize(json)))
-            return true;
-        read = DateWindow::FromJson(json);
-    }
-    catch (const zelkor::Thrown<System::Exception>&)
-    {
-        return true;
-    }
-    if (!read)
+    auto* read = zelkor::New<ScheduleCondition>();
+    if (!Dravik::ReadJsonInto(read, json))
         return true;
     window = read;
-    return window->ContainsNow();
+    return window->Evaluate(System::DateTime::get_Now());
 }
 
 String* ConfigScriptCommand::CutKeyword(String* field)

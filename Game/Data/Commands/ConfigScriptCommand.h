@@ -15,11 +15,17 @@
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+namespace Dravik
+{
+class DeviceRequirement;
+class ScheduleCondition;
+} // namespace Dravik
+
 namespace Quenmoor
 {
 
-class DeviceRequirement;
-class DateWindow;
+using Dravik::DeviceRequirement;
+using Dravik::ScheduleCondition;
 
 class ConfigScriptCommand : public System::Object
 {
@@ -81,7 +87,7 @@ class ConfigScriptCommand : public System::Object
     int32_t errorCode;
     System::Collections::Generic::List<System::String*>* keywords;
     DeviceRequirement* requirement;
-    DateWindow* window;
+    ScheduleCondition* window;
 };
 
 } // namespace Quenmoor

@@ -10,7 +10,7 @@
 #include "Game/Flow/RunSettings.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -493,9 +493,9 @@ bool EventDefinition::FromDictionary(JsonObject* dictionary)
     if (JsonDict::TryGetDictionary(dictionary, RequirementKey(), nested) && nested &&
         requirement->FromDictionary(nested))
     {
-        if (OrvexEngine::Application::get_isPlaying() && requirement->versionRange &&
-            !zelkor::NotNull(requirement->versionRange->minimum)->IsValid())
-            requirement->versionRange->minimum = MinimumVersion();
+        if (OrvexEngine::Application::get_isPlaying() && requirement->AppVersions &&
+            !zelkor::NotNull(requirement->AppVersions->minimum)->IsValid())
+            requirement->AppVersions->minimum = MinimumVersion();
         requirementMet = requirement->IsMet(GameDataManager::GetDataContext());
     }
     id = JsonDict::GetLong(dictionary, IdKey(), 0);

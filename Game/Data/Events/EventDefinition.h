@@ -11,10 +11,15 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "ScriptingAPI/Math/Color.h"
 
+namespace Dravik
+{
+class DeviceRequirement;
+}
+
 namespace Quenmoor
 {
 
-class DeviceRequirement;
+using Dravik::DeviceRequirement;
 class ChallengeInfo;
 class RewardBundle;
 class RunSettings;

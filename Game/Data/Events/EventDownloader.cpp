@@ -6,7 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"

@@ -11,9 +11,9 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -110,11 +110,11 @@ void EventManager::Initialize(SaveData* saveData)
     definitions->Clear();
     DefinitionLoaded.Set(nullptr);
     DefinitionLoaded += DefinitionHandler::Bind<&EventManager::OnDefinitionLoaded>(this);
-    LocalNotifications::RegisterId(kReminderId);
-    LocalNotifications::RemoveScheduleNow(
-        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
-    LocalNotifications::AddScheduleNow(
-        LocalNotifications::ScheduleNowHandler::Bind<&EventManager::OnScheduleNow>(this));
+    using Service = Dravik::LocalNotifications;
+    Service::AllowKind(kReminderId);
+    auto* handler = Service::ScheduleHandler::Bind<&EventManager::OnScheduleNow>(this);
+    Service::ScheduleCallback = Service::ScheduleHandler::Remove(Service::ScheduleCallback, handler);
+    Service::ScheduleCallback = Service::ScheduleHandler::Combine(Service::ScheduleCallback, handler);
     DefinitionLoaded += DefinitionHandler::Bind(&EventManager::CheckEntryMemory);
     LoadDefinitions();
     PruneFinished(saveData);
@@ -502,18 +502,16 @@ bool EventManager::ScheduleReminder(String* body, DateTime fireDate, int32_t id,
     // Downloaded timing values may put a reminder in the past.
     if (!(DateTime::get_UtcNow() < fireDate.ToUniversalTime()))
         return false;
-    LocalNotification* notification =
-        LocalNotifications::Create(fireDate, body, id, String::IsNullOrEmpty(tag) ? DefaultReminderTag() : tag);
-    notification->userInfo->set_Item(SourceInfoKey(), SourceInfoValue());
-    notification->userInfo->set_Item(KindInfoKey(), KindInfoValue());
-    notification->badgeNumber = 1;
-    return LocalNotifications::ScheduleRecord(notification);
+    auto* request = Dravik::LocalNotificationRequest::Create(fireDate, body, id,
+                                                             String::IsNullOrEmpty(tag) ? DefaultReminderTag() : tag);
+    request->UserInfo->set_Item(SourceInfoKey(), SourceInfoValue());
+    request->UserInfo->set_Item(KindInfoKey(), KindInfoValue());
+    request->BadgeNumber = 1;
+    return Dravik::LocalNotifications::Schedule(request);
 }
 
 void EventManager::ScheduleReminders()
 {
-    // Resume and the background both schedule: the earlier reminders go first.
-    LocalNotifications::Cancel(kReminderId);
     auto* events = List<EventDefinition*>::New();
     auto byEnd = [](EventDefinition* a, EventDefinition* b) { return EventRules::CompareByEndTime(a, b) < 0; };
     auto sorted = [&](List<EventDefinition*>* list)

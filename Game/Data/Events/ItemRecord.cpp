@@ -1,6 +1,6 @@
 #include "Game/Data/Events/ItemRecord.h"
 
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -298,8 +298,8 @@ bool KeepsOwnRequirement(DeviceRequirement* mine, DeviceRequirement* theirs)
         return true;
     if (!mine)
         return false;
-    Dravik::VersionNumber* a = mine->versionRange ? mine->versionRange->minimum : nullptr;
-    Dravik::VersionNumber* b = theirs->versionRange ? theirs->versionRange->minimum : nullptr;
+    Dravik::VersionNumber* a = mine->AppVersions ? mine->AppVersions->minimum : nullptr;
+    Dravik::VersionNumber* b = theirs->AppVersions ? theirs->AppVersions->minimum : nullptr;
     if (!a || !b || !a->IsValid() || !b->IsValid())
         return true;
     return a->IsGreaterThan(b);

@@ -8,10 +8,15 @@
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 
+namespace Dravik
+{
+class DeviceRequirement;
+}
+
 namespace Quenmoor
 {
 
-class DeviceRequirement;
+using Dravik::DeviceRequirement;
 
 class ItemRecord final : public System::Object, public Dravik::IJsonSerializable
 {

@@ -18,6 +18,7 @@
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -89,6 +90,18 @@ namespace Quenmoor
 
 using Dravik::DravikLog;
 using System::String;
+
+namespace
+{
+// The service's three operations of start and resume: the notification that
+// opened the game, then the delivered and the scheduled ones cleared.
+void RunNotificationOperations()
+{
+    Dravik::LocalNotifications::HandleLaunchNotification();
+    Dravik::LocalNotifications::ClearDelivered();
+    Dravik::LocalNotifications::CancelAll();
+}
+} // namespace
 
 int32_t GameRegistry::pendingUnloadCount = 0;
 int32_t GameRegistry::pendingCollectCount = 0;
@@ -226,7 +239,7 @@ void GameRegistry::Start()
     zelkor::NotNull(eventDownloaderComponent.Get())->ScanProfileRecords(profile->itemRecords);
 
     LocalNotifications::AddRequest(LocalNotifications::Request::Bind<&GameRegistry::OnNotificationRequest>(this));
-    LocalNotifications::RunStartOperations();
+    RunNotificationOperations();
     Dravik::DeviceState::Refresh();
 
     RegionManager::SetCatalog(contentCatalog);
@@ -266,7 +279,7 @@ void GameRegistry::OnApplicationPause(bool paused)
         SocialScoreService::AreChallengesAvailable(true);
     if (GameDataManager* manager = GameDataManager::GetInstance())
         manager->RefreshTimedValues();
-    LocalNotifications::RunResumeOperations();
+    RunNotificationOperations();
     Dravik::DeviceState::Refresh();
     if (eventService)
     {
@@ -279,8 +292,9 @@ void GameRegistry::OnApplicationPause(bool paused)
 void GameRegistry::ScheduleNotificationsNow()
 {
     Dravik::DeviceState::Refresh();
-    LocalNotifications::ScheduleGameNotifications();
-    LocalNotifications::RunPendingCallback();
+    Dravik::LocalNotifications::ClearDelivered();
+    Dravik::LocalNotifications::CancelAll();
+    Dravik::LocalNotifications::RequestSchedule();
 }
 
 void GameRegistry::BeginInterruption()

@@ -11,11 +11,11 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -408,8 +408,8 @@ void SessionController::LoadSessionConfig()
 
 void SessionController::EnableNotificationKinds()
 {
-    LocalNotifications::EnableKind(0);
-    LocalNotifications::EnableKind(1);
+    Dravik::LocalNotifications::AllowKind(0);
+    Dravik::LocalNotifications::AllowKind(1);
 }
 
 } // namespace Quenmoor

@@ -4,7 +4,7 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
@@ -42,10 +42,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SupportTools, "", "SupportTools", "Game")
 namespace Quenmoor
 {
 
+using Dravik::DeviceRequirement;
 using Dravik::FileResult;
 using Dravik::FileUtil;
 using Dravik::JsonDict;
 using Dravik::JsonObject;
+using Dravik::ScheduleCondition;
 using System::String;
 namespace fs = std::filesystem;
 
@@ -172,7 +174,9 @@ bool SupportTools::HandleScriptLine(String* line)
     requirement->FromDictionary(requirementObject);
     if (!requirement->IsMet(GameDataManager::GetDataContext()))
         return true;
-    if (!DateWindow::FromJson((*fields)[3])->ContainsNow() || !GameDataManager::GetInstance())
+    auto* window = zelkor::New<ScheduleCondition>();
+    window->FromDictionary(windowObject);
+    if (!window->Evaluate(System::DateTime::get_Now()) || !GameDataManager::GetInstance())
         return true;
     JsonObject* table = ReadObject((*fields)[4]);
     return table && FromDictionary(table);

@@ -117,9 +117,9 @@ TEST_F(SmallBehavioursTest, ARemoteLineNeedsFivePartsAndLoadsOnlyWhenItsRequirem
     Quenmoor::RemoteTuning::instance = zelkor::New<Quenmoor::RemoteTuning>();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     EXPECT_FALSE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{}")));
-    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{\"met\":false};{};{\"x\":1}")));
+    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{\"av\":\"999.0:-1\"};{};{\"x\":1}")));
     EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson, nullptr);
-    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{\"open\":false};{\"x\":1}")));
+    EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{\"e\":1};{\"x\":1}")));
     EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson, nullptr);
     EXPECT_TRUE(FlowHelpers::ApplyRemoteLine(ZSTR("1;a;{};{};{\"x\":1}")));
     EXPECT_EQ(Quenmoor::RemoteTuning::instance->lastJson->ToUtf8(), "{\"x\":1}");

@@ -298,7 +298,7 @@ TEST_F(SetPlacementTableTest, OverrideLinesOfAKnownKindWithAMetRequirementAndFiv
              {Line("setPlacements:v2", "{}", doc), true},
              {Line("setPlacementsX", "{}", doc), false},
              {Line("otherKind", "{}", doc), false},
-             {Line("setPlacements", R"({"met": false})", doc), false},
+             {Line("setPlacements", R"({"av": "999.0:-1"})", doc), false},
              {Line("setPlacements", "[1]", doc), false},
              {Line("setPlacements", "{bad", doc), false},
              {"7;setPlacements;{};" + doc, false},             // four fields

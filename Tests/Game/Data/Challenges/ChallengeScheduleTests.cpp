@@ -10,6 +10,7 @@
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -390,11 +391,11 @@ TEST_F(ChallengeScheduleTest, ClaimableSlotsReportTheirStatsToTheProfileInOrder)
 
 TEST_F(ChallengeScheduleTest, SubscribedRemindersAreBookedOnceWhenNotificationsAreScheduled)
 {
-    LocalNotifications::ScheduleGameNotifications();
+    Dravik::LocalNotifications::RequestSchedule();
     EXPECT_TRUE(!LocalNotifications::scheduled || LocalNotifications::scheduled->get_Count() == 0);
     ChallengeSchedule::SubscribeReminders();
     ChallengeSchedule::SubscribeReminders();
-    LocalNotifications::ScheduleGameNotifications();
+    Dravik::LocalNotifications::RequestSchedule();
     ASSERT_NE(LocalNotifications::scheduled, nullptr);
     ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 1);
     EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->id, ChallengeSchedule::firstReminderKey);

@@ -110,11 +110,11 @@ TEST_F(ConfigScriptTest, AKeywordWithARequirementSuffixReachesItsCommandWithFiel
     ConfigScriptRunner* runner = ConfigScriptRunner::GetInstance();
     auto* command = zelkor::New<RecordingCommand>();
     runner->Register(command);
-    EXPECT_EQ(Run("1;Record#{\"met\": true};x"), 0);
+    EXPECT_EQ(Run("1;Record#{\"mn\": -1};x"), 0);
     EXPECT_EQ(command->calls, 1);
-    EXPECT_EQ(command->lastField1->ToUtf8(), "Record#{\"met\": true}");
+    EXPECT_EQ(command->lastField1->ToUtf8(), "Record#{\"mn\": -1}");
     // An unmet requirement skips the line; a data-version suffix reads too.
-    EXPECT_EQ(Run("2;Record#{\"met\": false};x\n3;Record:0;y"), 0);
+    EXPECT_EQ(Run("2;Record#{\"av\": \"999.0:-1\"};x\n3;Record:0;y"), 0);
     EXPECT_EQ(command->calls, 2);
     EXPECT_EQ(command->lastField1->ToUtf8(), "Record:0");
 }
@@ -129,8 +129,8 @@ TEST_F(ConfigScriptTest, AConditionalLineOfOtherThanFiveFieldsFailsWithoutExecut
     EXPECT_TRUE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;;{};p")));
     EXPECT_EQ(command->calls, 1);
     // Either condition unmet fails the line, also without Execute.
-    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{\"met\": false};{};p")));
-    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{};{\"open\": false};p")));
+    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{\"av\": \"999.0:-1\"};{};p")));
+    EXPECT_FALSE(ConfigScriptCommand::Run(command, 1, FieldsOf("1;RecordIf;{};{\"e\": 1};p")));
     EXPECT_EQ(command->calls, 1);
 }
 
@@ -214,9 +214,9 @@ TEST_F(ConfigScriptTest, AdIntervalBStoresItsValueUnlessTheRequirementIsUnmet)
 {
     Run("1;AdsIntervalB;;12");
     EXPECT_EQ(Config()->adIntervalB, 12);
-    Run("2;AdsIntervalB;{\"met\": false};12");
+    Run("2;AdsIntervalB;{\"av\": \"999.0:-1\"};12");
     EXPECT_EQ(Config()->adIntervalB, -1);
-    Run("3;AdsIntervalB;{\"met\": true};4");
+    Run("3;AdsIntervalB;{\"mn\": -1};4");
     EXPECT_EQ(Config()->adIntervalB, 4);
 }
 

@@ -5,7 +5,7 @@
 #include "Game/Data/Events/EventDownloader.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
@@ -114,8 +114,8 @@ TEST_F(EventDownloaderTest, AProfileScanRequestsMissingDefinitionsButNotDiscarde
 {
     profile->itemRecords->GetOrAdd(1, At(24.0), nullptr);
     profile->itemRecords->GetOrAdd(2, At(24.0), nullptr)->SetDiscarded(true);
-    auto* unmet = zelkor::New<Quenmoor::DeviceRequirement>();
-    unmet->met = false;
+    // No data version reaches 999.
+    auto* unmet = zelkor::New<Dravik::DeviceRequirement>(ZSTR("{\"av\": \"999.0:-1\"}"));
     profile->itemRecords->GetOrAdd(3, At(24.0), unmet);
     service->definitions->Add(Definition(4, 1, 24.0));
     profile->itemRecords->GetOrAdd(4, At(24.0), nullptr);

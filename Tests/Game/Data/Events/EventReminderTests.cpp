@@ -4,16 +4,54 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
+namespace EventReminderTests
+{
+// The notification service's component, keeping what it is asked to schedule.
+class RecordingNotifications final : public Dravik::LocalNotifications
+{
+    ZELKOR_CLASS(RecordingNotifications, Dravik::LocalNotifications)
+
+public:
+    void Ctor()
+    {
+        LocalNotifications::Ctor();
+        requests = System::Collections::Generic::List<Dravik::LocalNotificationRequest*>::New();
+    }
+    bool ScheduleRequest(Dravik::LocalNotificationRequest* request) override
+    {
+        requests->Add(request);
+        return true;
+    }
+    void CancelAllNotifications() override { requests->Clear(); }
+
+    System::Collections::Generic::List<Dravik::LocalNotificationRequest*>* requests;
+};
+} // namespace EventReminderTests
+
+ZELKOR_REGISTER_CLASS(EventReminderTests::RecordingNotifications, "EventReminderTests", "RecordingNotifications",
+                      "Game")
+{
+    using EventReminderTests::RecordingNotifications;
+    b.Sealed();
+    ZELKOR_FIELD(requests, Public);
+}
+
 namespace
 {
+
+using EventReminderTests::RecordingNotifications;
 
 using Quenmoor::EventDefinition;
 using Quenmoor::EventManager;
@@ -32,6 +70,9 @@ protected:
         EventTest::SetUp();
         GameRegistry::eventService = service;
         LocalNotifications::ResetForTests();
+        auto* holder = zelkor::New<OrvexEngine::GameObject>(ZSTR("LocalNotifications"));
+        recorder = holder->AddComponent<RecordingNotifications>();
+        Dravik::LocalNotifications::instance = recorder;
         service->Initialize(save);
     }
     void TearDown() override
@@ -71,11 +112,11 @@ protected:
     std::map<std::string, std::vector<double>> Scheduled()
     {
         std::map<std::string, std::vector<double>> out;
-        if (LocalNotifications::scheduled)
-            for (Quenmoor::LocalNotification* n : *LocalNotifications::scheduled)
-                out[n->tag->ToUtf8()].push_back((n->fireDate - Start()).get_TotalHours());
+        for (Dravik::LocalNotificationRequest* n : *recorder->requests)
+            out[n->Tag->ToUtf8()].push_back((n->FireDateUtc - Start()).get_TotalHours());
         return out;
     }
+    RecordingNotifications* recorder = nullptr;
     static std::vector<double> Hours(std::initializer_list<double> hours) { return hours; }
 };
 
@@ -88,10 +129,10 @@ TEST_F(EventReminderTest, AnUpcomingPlayableEventIsRemindedAtItsStart)
     const auto scheduled = Scheduled();
     EXPECT_EQ(scheduled.size(), 1u);
     EXPECT_EQ(scheduled.at("eventUpcoming"), Hours({72.0}));
-    const Quenmoor::LocalNotification* n = (*LocalNotifications::scheduled)[0];
-    EXPECT_EQ(n->notificationId, 1);
-    EXPECT_EQ(n->badgeNumber, 1);
-    EXPECT_EQ(n->userInfo->get_Count(), 2);
+    Dravik::LocalNotificationRequest* n = (*recorder->requests)[0];
+    EXPECT_EQ(n->Kind, 1);
+    EXPECT_EQ(n->BadgeNumber, 1);
+    EXPECT_EQ(n->UserInfo->get_Count(), 2);
 }
 
 TEST_F(EventReminderTest, ARunningUnplayedEventGetsTheNotPlayedAndEndingReminders)
@@ -153,14 +194,10 @@ TEST_F(EventReminderTest, TheTierLossIsPredictedWhereTheNextThresholdPassesTheVa
 TEST_F(EventReminderTest, TheServiceRefusesBadRecordsAndNothingIsScheduledInThePast)
 {
     const DateTime later = At(5.0);
-    EXPECT_FALSE(LocalNotifications::ScheduleRecord(nullptr));
-    EXPECT_FALSE(LocalNotifications::ScheduleRecord(LocalNotifications::Create(later, ZSTR("Hi"), 9, ZSTR("t"))));
-    EXPECT_FALSE(LocalNotifications::ScheduleRecord(LocalNotifications::Create(later, String::Empty(), 1, ZSTR("t"))));
-    Quenmoor::LocalNotification* unset = LocalNotifications::Create(later, ZSTR("Hi"), 1, ZSTR("t"));
-    unset->fireDateSet = false;
-    EXPECT_FALSE(LocalNotifications::ScheduleRecord(unset));
-    EXPECT_EQ(ErrorLines().size(), 4u);
-    EXPECT_EQ(LocalNotifications::scheduled, nullptr);
+    // A kind the service was never told of is refused with its error line.
+    EXPECT_FALSE(EventManager::ScheduleReminder(ZSTR("Hi"), later, 9, ZSTR("t")));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_EQ(recorder->requests->get_Count(), 0);
 
     EXPECT_FALSE(EventManager::ScheduleReminder(ZSTR("Hi"), At(-1.0), 1, ZSTR("t")));
     EXPECT_TRUE(EventManager::ScheduleReminder(ZSTR("Hi"), later, 1, String::Empty()));
@@ -171,25 +208,22 @@ TEST_F(EventReminderTest, GoingToTheBackgroundSchedulesTheRemindersOnceHoweverOf
 {
     service->Initialize(save);
     Event(1, 72.0, 240.0);
-    LocalNotifications::ScheduleGameNotifications();
+    Dravik::LocalNotifications::RequestSchedule();
     EXPECT_EQ(Scheduled().at("eventUpcoming"), Hours({72.0}));
 }
 
-TEST_F(EventReminderTest, SchedulingAgainReplacesTheEarlierRemindersAndKeepsOtherNotifications)
+TEST_F(EventReminderTest, EachTripToTheBackgroundReplacesTheEarlierReminders)
 {
-    LocalNotifications::RegisterId(7);
-    ASSERT_TRUE(LocalNotifications::ScheduleRecord(LocalNotifications::Create(At(3.0), ZSTR("Other"), 7, ZSTR("x"))));
     Event(1, -1.0, 96.0);
-    service->RefreshReminders();
-    service->ScheduleReminders();
+    for (int i = 0; i < 2; ++i)
+    {
+        Dravik::LocalNotifications::CancelAll();
+        Dravik::LocalNotifications::RequestSchedule();
+    }
     const auto scheduled = Scheduled();
     EXPECT_EQ(scheduled.at("eventNotPlayed"), Hours({48.0}));
     EXPECT_EQ(scheduled.at("eventEnding"), Hours({48.0}));
-    EXPECT_EQ(scheduled.at("x"), Hours({3.0}));
-    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 3);
-    EXPECT_EQ(LocalNotifications::Cancel(EventManager::kReminderId), 2);
-    EXPECT_EQ(LocalNotifications::Cancel(99), 0) << "an unregistered id cancels nothing";
-    EXPECT_EQ(Scheduled().size(), 1u);
+    EXPECT_EQ(recorder->requests->get_Count(), 2);
 }
 
 } // namespace

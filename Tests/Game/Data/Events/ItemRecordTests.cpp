@@ -2,7 +2,7 @@
 // completeness answer, the write/read round trip, the lookups by 64-bit id,
 // and the merge of two copies of one profile.
 #include "Game/Data/Events/ItemRecord.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -10,9 +10,9 @@
 namespace
 {
 
+using Dravik::DeviceRequirement;
 using Dravik::Json;
 using Dravik::JsonObject;
-using Quenmoor::DeviceRequirement;
 using Quenmoor::ItemRecord;
 using Quenmoor::ItemRecordList;
 using System::DateTime;
@@ -78,7 +78,7 @@ TEST_F(ItemRecordTest, AWrittenRecordReadsBackEqualWithBothTimesAsUtcInstants)
     original->scoreTotal = 14;
     original->distanceTotal = 15.5f;
     original->nextOfferTime = DateTime::Make(2026, 4, 5, 6, 7, 8, 0, System::DateTimeKind::Utc);
-    original->requirement->met = false;
+    original->requirement->MinMemoryMB = 512;
 
     auto* read = zelkor::New<ItemRecord>();
     EXPECT_TRUE(read->FromDictionary(Parsed(Text(original->ToDictionary()))));
@@ -86,7 +86,7 @@ TEST_F(ItemRecordTest, AWrittenRecordReadsBackEqualWithBothTimesAsUtcInstants)
     EXPECT_EQ(read->id, original->id);
     EXPECT_EQ(read->endTime.ToUniversalTime().get_Ticks(), original->endTime.get_Ticks());
     EXPECT_EQ(read->nextOfferTime.ToUniversalTime().get_Ticks(), original->nextOfferTime.get_Ticks());
-    EXPECT_FALSE(read->requirement->met);
+    EXPECT_EQ(read->requirement->MinMemoryMB, 512);
 }
 
 TEST_F(ItemRecordTest, ListRoundTripSkipsElementsThatAreNoObjects)
@@ -215,8 +215,8 @@ TEST_F(ItemRecordTest, MergeTakesTheOtherRequirementOnlyWhenItsMinimumVersionIsN
     {
         ItemRecord* a = Record(1, 0, 0);
         ItemRecord* b = Record(1, 0, 0);
-        a->requirement->versionRange->Parse(String::New(c.mine));
-        b->requirement->versionRange->Parse(String::New(c.theirs));
+        a->requirement->AppVersions->Parse(String::New(c.mine));
+        b->requirement->AppVersions->Parse(String::New(c.theirs));
         DeviceRequirement* theirs = b->requirement;
         ItemRecordList::Merge(ListOf({a}), ListOf({b}));
         EXPECT_EQ(a->requirement == theirs, c.takesTheirs) << c.mine << " / " << c.theirs;

@@ -14,7 +14,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
@@ -178,10 +178,11 @@ TEST_F(EventRunEngineTest, TheRemindersReachTheEnginesNotificationList)
     service->ScheduleReminders();
     // The upcoming one, then the running one's not-played and ending ones.
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 0) << "no id is registered yet";
-    Quenmoor::LocalNotifications::RegisterId(EventManager::kReminderId);
+    Dravik::LocalNotifications::AllowKind(EventManager::kReminderId);
     service->ScheduleReminders();
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 3);
-    // Resume and the background both schedule: the earlier three are replaced.
+    // A resume clears the earlier three before the service schedules again.
+    Dravik::LocalNotifications::CancelAll();
     service->RefreshReminders();
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 3);
     api::iOS::NotificationServices::CancelAllLocalNotifications();

@@ -21,6 +21,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Store/StoreController.h"
 #include "Game/Track/RegionContentDescriptor.h"
@@ -28,6 +29,7 @@
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
+#include "Platform/OS/LocalNotifications.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
@@ -474,9 +476,38 @@ TEST_F(GameRegistryTest, TheTextEventCarriesTheSourcesTextOrTheDefault)
               (std::vector<std::string>{"GameAnalytics.LogEvent TextEvent", "GameAnalytics.LogEvent TextEvent"}));
 }
 
+int g_ScheduleAsked = 0;
+void OnScheduleAsked()
+{
+    ++g_ScheduleAsked;
+}
+int g_Heard = 0;
+Dravik::ReceivedNotification* g_Opened = nullptr;
+void OnOpened(Dravik::ReceivedNotification* received)
+{
+    ++g_Heard;
+    g_Opened = received;
+}
+
+// One scheduled and one delivered notification on the platform.
+void PutNotifications()
+{
+    OSLocalNotification note;
+    note.hasFireDate = true;
+    note.fireDate = OSLocalNotificationClock() + 3600;
+    note.hasAlertBody = true;
+    note.alertBody = "later";
+    OSScheduleLocalNotification(note);
+    OSAddReceivedLocalNotification(note);
+}
+
 TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothing)
 {
-    using Quenmoor::TargetingJournal;
+    using Dravik::LocalNotifications;
+    OSResetLocalNotifications();
+    g_ScheduleAsked = 0;
+    LocalNotifications::ScheduleCallback = LocalNotifications::ScheduleHandler::Bind(&OnScheduleAsked);
+    PutNotifications();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     Quenmoor::GameDataManager::instance->loaded = true;
     Quenmoor::GameDataManager::instance->adSwitch = true;
@@ -488,19 +519,32 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     controller->runActive = true;
     registry->OnApplicationPause(true);
     registry->OnApplicationPause(false);
-    EXPECT_TRUE(TargetingJournal().Entries().empty());
+    EXPECT_EQ(OSScheduledLocalNotificationCount(), 1);
+    EXPECT_EQ(OSReceivedLocalNotificationCount(), 1);
+    EXPECT_EQ(g_ScheduleAsked, 0);
     EXPECT_TRUE(Quenmoor::AdJournal().Entries().empty());
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes);
 
     controller->runActive = false;
+    // The background clears both lists, then asks for the game's notifications.
     registry->OnApplicationPause(true);
-    EXPECT_EQ(TargetingJournal().Entries(), (std::vector<std::string>{"LocalNotifications.ScheduleGameNotifications",
-                                                                      "LocalNotifications.RunPendingCallback"}));
+    EXPECT_EQ(OSScheduledLocalNotificationCount(), 0);
+    EXPECT_EQ(OSReceivedLocalNotificationCount(), 0);
+    EXPECT_EQ(g_ScheduleAsked, 1);
     EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused true"));
-    TargetingJournal().Clear();
 
+    // A resume reads the opening notification and clears both, asking nothing.
+    PutNotifications();
+    g_Heard = 0;
+    g_Opened = nullptr;
+    LocalNotifications::NotificationReceived = LocalNotifications::ReceivedHandler::Bind(&OnOpened);
     registry->OnApplicationPause(false);
-    EXPECT_EQ(TargetingJournal().Entries(), (std::vector<std::string>{"LocalNotifications.RunResumeOperations"}));
+    EXPECT_EQ(g_Heard, 1);
+    EXPECT_EQ(g_Opened, nullptr) << "a notification without the game's payload reads as none";
+    EXPECT_EQ(OSScheduledLocalNotificationCount(), 0);
+    EXPECT_EQ(OSReceivedLocalNotificationCount(), 0);
+    EXPECT_EQ(g_ScheduleAsked, 1);
+    OSResetLocalNotifications();
     EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused false"));
     EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));

@@ -10,8 +10,8 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PieceDefinition.h"
@@ -250,8 +250,8 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent SessionStart"));
     EXPECT_TRUE(DataManagerJournal().Contains("GameAnalytics.LogEvent DailyLaunch"));
     EXPECT_EQ(manager->saveData->launchDates->get_Count(), 1);
-    ASSERT_NE(Quenmoor::LocalNotifications::enabledKinds, nullptr);
-    EXPECT_EQ(Quenmoor::LocalNotifications::enabledKinds->Count(), 2);
+    ASSERT_NE(Dravik::LocalNotifications::allowedKinds, nullptr);
+    EXPECT_EQ(Dravik::LocalNotifications::allowedKinds->Count(), 2);
     EXPECT_EQ(session->prefab.Get(), nullptr);
     // The configuration text is missing here: one error line, defaults kept.
     EXPECT_EQ(ErrorLines().size(), 1u);
