@@ -36,20 +36,20 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
-#include "Tools/SampleData/Demo/DemoScene.h"
 #include "ScriptingAPI/UI/Controls/Dropdown.h"
 #include "ScriptingAPI/UI/Controls/InputField.h"
+#include "ScriptingAPI/UI/Controls/StencilMaterialCache.h"
 #include "ScriptingAPI/UI/Controls/Toggle.h"
+#include "ScriptingAPI/UI/Layout/ScrollRect.h"
+#include "Tools/SampleData/Demo/DemoScene.h"
+#include "Tools/SampleData/Scripts/CanvasGraphicsSample.h"
 #include "Tools/SampleData/Scripts/ControlsSample.h"
 #include "Tools/SampleData/Scripts/LifeCycleSample.h"
 #include "Tools/SampleData/Scripts/SampleControls.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
-#include "Tools/SampleData/Scripts/WebSampleScript.h"
-#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
-#include "Tools/SampleData/Scripts/CanvasGraphicsSample.h"
 #include "Tools/SampleData/Scripts/ScrollSample.h"
-#include "ScriptingAPI/UI/Controls/StencilMaterialCache.h"
-#include "ScriptingAPI/UI/Layout/ScrollRect.h"
+#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
+#include "Tools/SampleData/Scripts/WebSampleScript.h"
 
 #include <cmath>
 #include <cstdio>
@@ -62,13 +62,17 @@ GameObject* FindGameObject(const char* name)
 {
     dynamic_array<int> ids;
     Object::FindObjectIDsOfType(kClassIDGameObject, ids, false);
+    // Of several objects with the name, the one with the lowest instance ID:
+    // the registry's walking order moves as unrelated objects come and go.
+    GameObject* found = nullptr;
     for (int id : ids)
     {
         GameObject* gameObject = static_cast<GameObject*>(FindLiveObject(id));
-        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
-            return gameObject;
+        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0 &&
+            (found == nullptr || id < found->GetInstanceID()))
+            found = gameObject;
     }
-    return nullptr;
+    return found;
 }
 
 // "-" for a missing object; `format` takes the coordinate as a double.
@@ -86,7 +90,8 @@ std::string Coordinate(const char* name, int axis, const char* format)
 const Canvas* FindCanvas(const char* name, int& quads, int& drawCalls)
 {
     GameObject* gameObject = FindGameObject(name);
-    auto* canvas = gameObject != nullptr ? static_cast<Canvas*>(gameObject->FindComponentExact(kClassIDCanvas)) : nullptr;
+    auto* canvas =
+        gameObject != nullptr ? static_cast<Canvas*>(gameObject->FindComponentExact(kClassIDCanvas)) : nullptr;
     if (canvas == nullptr)
         return nullptr;
     CanvasBatchData& data = canvas->GetBatchData();
@@ -158,7 +163,9 @@ std::string SelectableControlsState()
         return std::string();
     const bool firstOn = controls->firstToggle->get_isOn();
     const bool secondOn = controls->secondToggle->get_isOn();
-    const char* toggles = firstOn == secondOn ? (firstOn ? "1 on 2 on" : "1 off 2 off") : firstOn ? "1 on 2 off" : "2 on 1 off";
+    const char* toggles = firstOn == secondOn ? (firstOn ? "1 on 2 on" : "1 off 2 off")
+                          : firstOn           ? "1 on 2 off"
+                                              : "2 on 1 off";
     return Format(", button clicks %d, toggle %s, slider %.2f", int(controls->buttonClicks), toggles,
                   double(controls->sliderValue));
 }
@@ -192,11 +199,12 @@ std::string GIState()
     if (record != nullptr)
         GIDataStore::GetOutputSize(*record, width, height);
     // The plane has the left half of the system's output, the cube the right.
-    return Format(", GI systems %d, albedo generation %u, left albedo %s, right albedo %s, input lights %d, environment %s",
-                  int(manager.GetRegisteredSystems().size()), manager.GetAlbedoGeneration(),
-                  GIAlbedoTexel(manager, dataKey, width / 4, height / 2).c_str(),
-                  GIAlbedoTexel(manager, dataKey, 3 * width / 4, height / 2).c_str(),
-                  int(manager.GetInputLights().size()), manager.GetEnvironmentHash() == Hash128() ? "none" : "set");
+    return Format(
+        ", GI systems %d, albedo generation %u, left albedo %s, right albedo %s, input lights %d, environment %s",
+        int(manager.GetRegisteredSystems().size()), manager.GetAlbedoGeneration(),
+        GIAlbedoTexel(manager, dataKey, width / 4, height / 2).c_str(),
+        GIAlbedoTexel(manager, dataKey, 3 * width / 4, height / 2).c_str(), int(manager.GetInputLights().size()),
+        manager.GetEnvironmentHash() == Hash128() ? "none" : "set");
 }
 
 int CountLiveObjects()
@@ -272,10 +280,10 @@ std::string SampleReport::Line(int second)
     const uint64_t filterBlocks = AudioCustomFilter::GetProcessedBlockCount();
     line += Format(", filter blocks %llu", static_cast<unsigned long long>(filterBlocks));
     // What the script's text generator laid out of the sample text.
-    line += counter != nullptr ? Format(", text %d chars, %d vertices, %d line%s", int(counter->textCharacters),
-                                        int(counter->textVertices), int(counter->textLines),
-                                        counter->textLines == 1 ? "" : "s")
-                               : std::string(", text -");
+    line += counter != nullptr
+                ? Format(", text %d chars, %d vertices, %d line%s", int(counter->textCharacters),
+                         int(counter->textVertices), int(counter->textLines), counter->textLines == 1 ? "" : "s")
+                : std::string(", text -");
     // The report's frames carry no input: layout and repaint only.
     line += counter != nullptr ? Format(", GUI button clicked %d, OnGUI calls %d per frame without input",
                                         int(counter->guiClicks), int(counter->guiCallsThisFrame))
@@ -296,14 +304,17 @@ std::string SampleReport::Line(int second)
     {
         const int held = int(counter->mouseButtonsHeld);
         line += Format(", touches %d began, mouse down %s", int(counter->touchesBegan),
-                       held == 3 ? "0 and 1" : held == 1 ? "0" : held == 2 ? "1" : "none");
+                       held == 3   ? "0 and 1"
+                       : held == 1 ? "0"
+                       : held == 2 ? "1"
+                                   : "none");
         OrvexEngine::TouchScreenKeyboard* keyboard = counter->keyboard;
         // The text the script's keyboard was done with: later keyboards
         // (the text field's) share the platform's one text.
         const std::string text = counter->keyboardDoneText != nullptr ? counter->keyboardDoneText->ToUtf8()
-                                 : keyboard != nullptr                 ? keyboard->get_text()->ToUtf8()
-                                                                       : std::string();
-        const char* state = keyboard == nullptr         ? "none"
+                                 : keyboard != nullptr                ? keyboard->get_text()->ToUtf8()
+                                                                      : std::string();
+        const char* state = keyboard == nullptr           ? "none"
                             : keyboard->get_wasCanceled() ? "canceled"
                             : keyboard->get_done()        ? "done"
                             : keyboard->get_active()      ? "active"
@@ -320,8 +331,10 @@ std::string SampleReport::Line(int second)
     // stops at it through the overlay canvas's graphic raycaster.
     if (ui != nullptr)
     {
-        line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
-        line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
+        line +=
+            Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
+        line +=
+            ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
     line += SelectableControlsState();
     // The root view controller (its slot: 0 autorotating, 1 to 4 locked)
@@ -329,14 +342,18 @@ std::string SampleReport::Line(int second)
     if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)
         line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
     // The factory-built text field and drop-down the replay types into and picks from.
-    if (const OrvexSample::ControlsSample* controls = FindScript<OrvexSample::ControlsSample>(SampleDemo::kOverlayCanvas))
+    if (const OrvexSample::ControlsSample* controls =
+            FindScript<OrvexSample::ControlsSample>(SampleDemo::kOverlayCanvas))
     {
         zelkor::EngineRef<OrvexEngine::InputField> field(controls->field);
         zelkor::EngineRef<OrvexEngine::Dropdown> dropdown(controls->dropdown);
         const std::string typed = field != nullptr ? field->get_text()->ToUtf8() : std::string();
         line += ", input '" + typed + "' " +
-                (controls->submitted != nullptr ? "submitted" : field != nullptr && field->get_focused() ? "editing" : "idle");
-        line += dropdown != nullptr ? Format(", dropdown %d", int(dropdown->get_selectedIndex())) : std::string(", dropdown -");
+                (controls->submitted != nullptr             ? "submitted"
+                 : field != nullptr && field->get_focused() ? "editing"
+                                                            : "idle");
+        line += dropdown != nullptr ? Format(", dropdown %d", int(dropdown->get_selectedIndex()))
+                                    : std::string(", dropdown -");
     }
     // The web request's script: the "file:" download and the "res:" asset.
     const OrvexSample::WebFetchCounter* web = FindScript<OrvexSample::WebFetchCounter>(SampleDemo::kCube);
@@ -357,8 +374,9 @@ std::string SampleReport::Line(int second)
     // copies, and the rect mask's targets clipped and culled.
     if (const auto* graphics = FindScript<OrvexSample::CanvasGraphicsSample>(SampleDemo::kOverlayCanvas);
         graphics != nullptr && graphics->made)
-        line += Format(", stencil copies %d, clipped %d culled %d", int(OrvexEngine::StencilMaterialCache::get_entryCount()),
-                       int(graphics->ClippedTargets()), int(graphics->CulledTargets()));
+        line += Format(", stencil copies %d, clipped %d culled %d",
+                       int(OrvexEngine::StencilMaterialCache::get_entryCount()), int(graphics->ClippedTargets()),
+                       int(graphics->CulledTargets()));
     // The scroll view: its vertical normalized position and its bar.
     if (const auto* scroller = FindScript<OrvexSample::ScrollSample>(SampleDemo::kOverlayCanvas))
     {
@@ -371,8 +389,10 @@ std::string SampleReport::Line(int second)
     // and the notification it scheduled, opened by the replay.
     if (const auto* life = FindScript<OrvexSample::LifeCycleSampler>(SampleDemo::kCube))
     {
-        line += life->pauseFrame < 0 ? std::string(", pause -") : Format(", pause true at frame %d", int(life->pauseFrame));
-        line += life->resumeFrame < 0 ? std::string(", resume -") : Format(", resume at frame %d", int(life->resumeFrame));
+        line +=
+            life->pauseFrame < 0 ? std::string(", pause -") : Format(", pause true at frame %d", int(life->pauseFrame));
+        line +=
+            life->resumeFrame < 0 ? std::string(", resume -") : Format(", resume at frame %d", int(life->resumeFrame));
         const int received = int(life->notificationsReceived);
         line += Format(", %d local notification%s received", received, received == 1 ? "" : "s");
     }
@@ -645,7 +665,8 @@ bool SampleReport::NetworkHoldsRun()
     const SampleNetworkRun& run = NetworkRun();
     // A client stays until it has checked its cube against the server's.
     if (!GetShellOptions().netConnectHost.empty() && run.started && !run.failed)
-        return !run.reportedSync && netkit::GetTimeMilliseconds() < run.startMilliseconds + kNetworkRunLimitMilliseconds;
+        return !run.reportedSync &&
+               netkit::GetTimeMilliseconds() < run.startMilliseconds + kNetworkRunLimitMilliseconds;
     if (GetShellOptions().netServerPort < 0 || !run.started || run.failed)
         return false;
     const NetworkManager* manager = GetNetworkManagerPtr();

@@ -8,7 +8,7 @@
 #include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"

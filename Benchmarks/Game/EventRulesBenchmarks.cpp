@@ -14,18 +14,60 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Notifications/LocalNotificationRequest.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+namespace benchgame
+{
+bool EnsureTrackEngine();
+} // namespace benchgame
+
+namespace EventRulesBenchmarks
+{
+// The notification service's component, keeping what it is asked to schedule
+// (both sides schedule through it, so neither pays the platform's part).
+class RecordingNotifications final : public Dravik::LocalNotifications
+{
+    ZELKOR_CLASS(RecordingNotifications, Dravik::LocalNotifications)
+
+public:
+    void Ctor()
+    {
+        LocalNotifications::Ctor();
+        requests = System::Collections::Generic::List<Dravik::LocalNotificationRequest*>::New();
+    }
+    bool ScheduleRequest(Dravik::LocalNotificationRequest* request) override
+    {
+        requests->Add(request);
+        return true;
+    }
+    void CancelAllNotifications() override { requests->Clear(); }
+
+    System::Collections::Generic::List<Dravik::LocalNotificationRequest*>* requests;
+};
+} // namespace EventRulesBenchmarks
+
+ZELKOR_REGISTER_CLASS(EventRulesBenchmarks::RecordingNotifications, "EventRulesBenchmarks", "RecordingNotifications",
+                      "Game")
+{
+    using EventRulesBenchmarks::RecordingNotifications;
+    b.Sealed();
+    ZELKOR_FIELD(requests, Public);
+}
+
 namespace
 {
 
+using EventRulesBenchmarks::RecordingNotifications;
 using Quenmoor::EventDefinition;
 using Quenmoor::EventManager;
 using Quenmoor::EventRules;
@@ -42,6 +84,7 @@ struct Rig
     zelkor::Handle<EventDefinition> runEvent;
     zelkor::Handle<EventManager::RunStats> stats;
     zelkor::Handle<EventManager> reminderService;
+    zelkor::Handle<RecordingNotifications> recorder;
     std::vector<int32_t> scores;
 };
 
@@ -81,7 +124,9 @@ Rig& EnsureRig()
 {
     static Rig* s_Rig = []
     {
-        gamebench::StartScriptRuntime();
+        // The notification service's component needs a scene.
+        if (!benchgame::EnsureTrackEngine())
+            gamebench::StartScriptRuntime();
         Quenmoor::SeamJournal::SetRecording(false);
         auto* rig = new Rig();
         auto* manager = zelkor::New<Quenmoor::GameDataManager>();
@@ -89,7 +134,10 @@ Rig& EnsureRig()
         manager->saveData = zelkor::New<Quenmoor::SaveData>();
         Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
         manager->saveData->profiles->Add(Quenmoor::GameDataManager::localProfile);
-        Quenmoor::LocalNotifications::RegisterId(EventManager::kReminderId);
+        Dravik::LocalNotifications::AllowKind(EventManager::kReminderId);
+        auto* holder = zelkor::New<OrvexEngine::GameObject>(ZSTR("LocalNotifications"));
+        rig->recorder = zelkor::Handle<RecordingNotifications>(holder->AddComponent<RecordingNotifications>());
+        Dravik::LocalNotifications::instance = rig->recorder.Get();
         const DateTime now = DateTime::get_UtcNow();
 
         // The run: score rises to past the top tier over the frames.
@@ -177,18 +225,16 @@ Made& Reminders()
     {
         Rig& rig = EnsureRig();
         Quenmoor::GameRegistry::eventService = rig.reminderService.Get();
-        Quenmoor::LocalNotifications::scheduled = nullptr;
+        rig.recorder->requests->Clear();
         rig.reminderService->ScheduleReminders();
         auto* made = new Made();
-        if (auto* scheduled = Quenmoor::LocalNotifications::scheduled)
-            for (Quenmoor::LocalNotification* notification : *scheduled)
-            {
-                made->bodies.emplace_back(notification->text);
-                made->dates.push_back(notification->fireDate);
-                made->tags.emplace_back(notification->tag);
-            }
-        Quenmoor::LocalNotifications::scheduled = nullptr;
-        OrvexEngine::iOS::NotificationServices::CancelAllLocalNotifications();
+        for (Dravik::LocalNotificationRequest* request : *rig.recorder->requests)
+        {
+            made->bodies.emplace_back(request->Body);
+            made->dates.push_back(request->FireDateUtc);
+            made->tags.emplace_back(request->Tag);
+        }
+        rig.recorder->requests->Clear();
         return made;
     }();
     return *s_Made;
@@ -201,9 +247,8 @@ void Events_ScheduleTheRemindersOfFiftyEvents(benchmark::State& state)
     Quenmoor::GameRegistry::eventService = rig.reminderService.Get();
     for (auto _ : state)
     {
-        Quenmoor::LocalNotifications::scheduled = nullptr;
+        rig.recorder->requests->Clear();
         rig.reminderService->ScheduleReminders();
-        OrvexEngine::iOS::NotificationServices::CancelAllLocalNotifications();
     }
     state.counters["reminders"] = static_cast<double>(Reminders().dates.size());
 }
@@ -211,14 +256,14 @@ BENCHMARK(Events_ScheduleTheRemindersOfFiftyEvents)->Unit(benchmark::kMicrosecon
 
 void Events_CreateAndScheduleTheSameRecordsAlone(benchmark::State& state)
 {
+    Rig& rig = EnsureRig();
     Made& made = Reminders();
     for (auto _ : state)
     {
-        Quenmoor::LocalNotifications::scheduled = nullptr;
+        rig.recorder->requests->Clear();
         for (size_t i = 0; i < made.dates.size(); ++i)
             EventManager::ScheduleReminder(made.bodies[i].Get(), made.dates[i], EventManager::kReminderId,
                                            made.tags[i].Get());
-        OrvexEngine::iOS::NotificationServices::CancelAllLocalNotifications();
     }
     state.counters["reminders"] = static_cast<double>(made.dates.size());
 }
