@@ -1,6 +1,7 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Popups/PopupButtons.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
@@ -87,14 +88,6 @@ template <class T> void SetShown(T* component, bool shown)
 {
     if (Live(component))
         UITools::SetActive(component->get_gameObject(), shown);
-}
-
-void MarkLabelChanged(UIPressButton* button)
-{
-    if (!Live(button))
-        return;
-    if (UILabel* label = button->GetComponentInChildren<UILabel>(); Live(label))
-        label->MarkChanged();
 }
 
 template <class T> void AnchorTo(UIAnchoredRect* frame, T* target)
@@ -283,9 +276,9 @@ void ImageMessagePopup::FillTwoButtons(String* title, String* upper, String* low
 
 void ImageMessagePopup::RefreshButtonLabels()
 {
-    MarkLabelChanged(leftButton.Get());
-    MarkLabelChanged(singleButton.Get());
-    MarkLabelChanged(rightButton.Get());
+    MarkButtonLabelChanged(leftButton.Get());
+    MarkButtonLabelChanged(singleButton.Get());
+    MarkButtonLabelChanged(rightButton.Get());
 }
 
 void ImageMessagePopup::HideButtons()

@@ -1,5 +1,6 @@
 #include "Game/Screens/Popups/MessagePopup.h"
 
+#include "Game/Screens/Popups/PopupButtons.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -40,17 +41,6 @@ namespace Quenmoor
 {
 
 using System::String;
-
-namespace
-{
-void MarkLabelChanged(UIPressButton* button)
-{
-    if (!OrvexEngine::Object::op_Implicit(button))
-        return;
-    if (UILabel* label = button->GetComponentInChildren<UILabel>(); OrvexEngine::Object::op_Implicit(label))
-        label->MarkChanged();
-}
-} // namespace
 
 void MessagePopup::Ctor()
 {
@@ -121,9 +111,9 @@ void MessagePopup::ClearCallbacks()
 
 void MessagePopup::RefreshButtonLabels()
 {
-    MarkLabelChanged(leftButton.Get());
-    MarkLabelChanged(singleButton.Get());
-    MarkLabelChanged(rightButton.Get());
+    MarkButtonLabelChanged(leftButton.Get());
+    MarkButtonLabelChanged(singleButton.Get());
+    MarkButtonLabelChanged(rightButton.Get());
 }
 
 void MessagePopup::OnSinglePressed()

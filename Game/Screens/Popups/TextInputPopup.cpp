@@ -1,5 +1,6 @@
 #include "Game/Screens/Popups/TextInputPopup.h"
 
+#include "Game/Screens/Popups/PopupButtons.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -40,14 +41,6 @@ using System::String;
 
 namespace
 {
-void MarkLabelChanged(UIPressButton* button)
-{
-    if (!OrvexEngine::Object::op_Implicit(button))
-        return;
-    if (UILabel* label = button->GetComponentInChildren<UILabel>(); OrvexEngine::Object::op_Implicit(label))
-        label->MarkChanged();
-}
-
 // The submit entry's method on the popup.
 String* SubmitMethodName()
 {
@@ -118,8 +111,8 @@ void TextInputPopup::ClearCallbacks()
 
 void TextInputPopup::RefreshButtonLabels()
 {
-    MarkLabelChanged(firstButton.Get());
-    MarkLabelChanged(secondButton.Get());
+    MarkButtonLabelChanged(firstButton.Get());
+    MarkButtonLabelChanged(secondButton.Get());
 }
 
 String* TextInputPopup::EnteredText()
