@@ -11,6 +11,7 @@
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Screens/PopupFixture.h"
@@ -243,6 +244,24 @@ TEST_F(MenuScreenTest, TheChooserBuildsUnderThePlayButtonAndOpensOnlyWithAModeEn
     list->get_gameObject()->SetActive(true);
     screen->Close();
     EXPECT_FALSE(Shown(list)) << "a closed screen closes its chooser";
+}
+
+TEST_F(MenuScreenTest, TheBackgroundFitsTheItemsAndTheListSlidesUpByItsHeight)
+{
+    ModeChooserList* list = MakeList(0);
+    list->grid->flow = Quenmoor::GridFlow::DownThenAcross;
+    list->grid->cellSizeY = 160.0f;
+    list->grid->get_transform()->set_localPosition(OrvexEngine::Vector3(0.0f, -40.0f, 0.0f));
+    list->background = MakeLabel("Background", list->get_gameObject());
+    list->Populate(Entries({"Run", "Event"}));
+    list->Open();
+    // Items at -40 and -200: 200 + 40 / 2.
+    EXPECT_EQ(list->background->get_height(), 220);
+    ASSERT_TRUE(list->slideTween);
+    EXPECT_EQ(list->slideTween->duration, 0.4f);
+    EXPECT_EQ(list->slideTween->to.y, 220.0f);
+    EXPECT_EQ(list->slideTween->from.y, 0.0f);
+    EXPECT_EQ(list->slideTween->finishedCallbacks->Count(), 0);
 }
 
 TEST_F(MenuScreenTest, TheTwoStandardEntriesStartARunAndPlayTheModeEntry)
