@@ -246,22 +246,32 @@ TEST_F(MenuScreenTest, TheChooserBuildsUnderThePlayButtonAndOpensOnlyWithAModeEn
     EXPECT_FALSE(Shown(list)) << "a closed screen closes its chooser";
 }
 
-TEST_F(MenuScreenTest, TheBackgroundFitsTheItemsAndTheListSlidesUpByItsHeight)
+TEST(ModeChooserFit, TheBackgroundReachesTheLastItemAndHalfTheFirst)
+{
+    struct Case
+    {
+        float first;
+        float last;
+        int32_t height;
+    };
+    for (Case c :
+         {Case{-40.0f, -200.0f, 220}, Case{0.0f, -160.0f, 160}, Case{-41.9f, -200.7f, 220}, Case{-45.0f, -45.0f, 67}})
+        EXPECT_EQ(ModeChooserList::FitHeight(c.first, c.last), c.height) << c.first << " " << c.last;
+}
+
+TEST_F(MenuScreenTest, OpeningSlidesTheListUpByTheBackgroundOverFourTenths)
 {
     ModeChooserList* list = MakeList(0);
-    list->grid->flow = Quenmoor::GridFlow::DownThenAcross;
-    list->grid->cellSizeY = 160.0f;
-    list->grid->get_transform()->set_localPosition(OrvexEngine::Vector3(0.0f, -40.0f, 0.0f));
     list->background = MakeLabel("Background", list->get_gameObject());
     list->Populate(Entries({"Run", "Event"}));
     list->Open();
-    // Items at -40 and -200: 200 + 40 / 2.
-    EXPECT_EQ(list->background->get_height(), 220);
     ASSERT_TRUE(list->slideTween);
     EXPECT_EQ(list->slideTween->duration, 0.4f);
-    EXPECT_EQ(list->slideTween->to.y, 220.0f);
     EXPECT_EQ(list->slideTween->from.y, 0.0f);
+    EXPECT_EQ(list->slideTween->to.y, static_cast<float>(list->background->get_height()));
     EXPECT_EQ(list->slideTween->finishedCallbacks->Count(), 0);
+    list->Close();
+    EXPECT_EQ(list->slideTween->finishedCallbacks->Count(), 1) << "deactivates when the slide back ends";
 }
 
 TEST_F(MenuScreenTest, TheTwoStandardEntriesStartARunAndPlayTheModeEntry)
