@@ -117,15 +117,19 @@ void MenuScreenBase::Close()
 
 void MenuScreenBase::Build()
 {
-    auto* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(headerPrefabPath));
+    BuildHeader(zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(headerPrefabPath)));
+    if (offerModeChoice)
+        BuildModeChooser();
+}
+
+void MenuScreenBase::BuildHeader(GameObject* prefab)
+{
     header = Live(prefab) ? UITools::AddChild(get_gameObject(), prefab) : nullptr;
     AnchorHeader();
     FindHeaderLabels();
     RefreshTitle();
     UpdateCurrencies();
     FindHeaderButtons();
-    if (offerModeChoice)
-        BuildModeChooser();
 }
 
 void MenuScreenBase::UpdateCurrencies()

@@ -57,6 +57,8 @@ class MenuScreenBase : public LeavingPanelScreen
 
     // Subclasses override it and call it first.
     virtual void Build();
+    // Build's header steps on a loaded header prefab (null: no header).
+    void BuildHeader(OrvexEngine::GameObject* prefab);
     void UpdateCurrencies();
     void RefreshTitle();
     void ShowPlayButton();
