@@ -4,11 +4,14 @@
 // variant screens come and go, the secondary screen's cover, the header
 // screens' balances and the store, update and rating prompts.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Platform/PlatformServices.h"
@@ -16,6 +19,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/SystemUI/SystemUI.h"
@@ -208,7 +212,7 @@ TEST_F(GameUIManagerTest, StartUpMakesEightHiddenInstancesInOrder)
     EXPECT_EQ(D().colliderSize.z, 0.0f);
     EXPECT_EQ(ScreensOneJournal().With("Reward"),
               (Calls{"RewardRevealScreen.ResetView", "RewardListRevealScreen.ResetView"}));
-    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("ProgressIndicator"), Calls{"ProgressIndicator.Show false"});
+    EXPECT_FALSE(ui->downloadProgressPanel->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(GameUIManagerTest, APrefabWithoutItsComponentLeavesASilentNullInstance)
@@ -396,7 +400,7 @@ TEST_F(GameUIManagerTest, BalancesRefreshOnTheActiveHeaderScreensOfTheStack)
 {
     GiveScreens();
     GameObject* header = fakehierarchy::Make("Header");
-    header->AddComponent<Quenmoor::CurrencyHeaderScreen>();
+    header->AddComponent<Quenmoor::MenuScreenBase>();
     fakehierarchy::AddResource("Screens/Header", header);
     auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
     (*definitions)[0] = (*ui->screenDefinitions)[0];
@@ -405,16 +409,22 @@ TEST_F(GameUIManagerTest, BalancesRefreshOnTheActiveHeaderScreensOfTheStack)
     (*definitions)[1]->prefabPath = ZSTR("Screens/Header");
     ui->screenDefinitions = definitions;
     Start();
-    ui->OpenScreen(ZSTR("Header"));
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    auto* screen = zelkor::As<Quenmoor::MenuScreenBase>(ui->OpenScreen(ZSTR("Header")));
+    ASSERT_TRUE(screen);
+    Quenmoor::UILabel* balance = fakehierarchy::Make("Balance")->AddComponent<Quenmoor::UILabel>();
+    balance->set_text(ZSTR("-"));
+    screen->currencyLabel0 = balance;
     ui->OpenScreen(ZSTR("A"));
-    ScreensOneJournal().Clear();
+    profile->currency0 = 12;
     ui->RefreshCurrencyDisplays();
     // The header screen under A was hidden when A opened.
-    EXPECT_TRUE(ScreensOneJournal().With("CurrencyHeaderScreen").empty());
+    EXPECT_EQ(balance->get_text()->ToUtf8(), "-");
     ui->CloseTopScreen(nullptr);
+    profile->currency0 = 30;
     ui->RefreshCurrencyDisplays();
-    EXPECT_EQ(ScreensOneJournal().With("CurrencyHeaderScreen"),
-              Calls{"CurrencyHeaderScreen.RefreshCurrencyLabels Header"});
+    EXPECT_EQ(balance->get_text()->ToUtf8(), "30");
 }
 
 TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing)
