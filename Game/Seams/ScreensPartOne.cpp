@@ -18,15 +18,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore"
     ZELKOR_METHOD(Initialize);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RewardRevealScreen, "", "RewardRevealScreen", "Game")
-{
-    using Quenmoor::RewardRevealScreen;
-    ZELKOR_FIELD(onClosed, Public).NotSerialized();
-    ZELKOR_METHOD(Show);
-    ZELKOR_METHOD(ResetView);
-    ZELKOR_METHOD(OnBack);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RewardListRevealScreen, "", "RewardListRevealScreen", "Game")
 {
     using Quenmoor::RewardListRevealScreen;
@@ -62,22 +53,6 @@ SeamJournal& ScreensOneJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
-}
-
-void RewardRevealScreen::Show(System::String* title, System::String* rewardSetKey, Callback* closed)
-{
-    onClosed = closed;
-    ScreensOneJournal().Record("RewardRevealScreen.Show " + Text(title) + " " + Text(rewardSetKey));
-}
-
-void RewardRevealScreen::ResetView()
-{
-    ScreensOneJournal().Record("RewardRevealScreen.ResetView");
-}
-
-void RewardRevealScreen::OnBack()
-{
-    ScreensOneJournal().Record("RewardRevealScreen.OnBack");
 }
 
 void RewardListRevealScreen::Show(System::String* title, Rewards* rewards, Callback* closed, bool primaryBox)

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for screens of subsystem 18 that later issues build: the store-items
-// component (the inbox) the registry adds at boot, a button's icon, the two
-// reward reveal screens the UI manager keeps hidden and the currency header
+// component (the inbox) the registry adds at boot, a button's icon, the
+// reward list reveal screen the UI manager keeps hidden and the currency header
 // of the menu screens, each journaled (ScreensOneJournal()). The UI
 // manager's own trace (every call it is asked, also logged with tag "UI")
 // is kept in the same journal.
@@ -38,19 +38,6 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
 
     void Initialize();
-};
-
-// The reward reveal screen: "RewardRevealScreen.Show <title> <key>",
-// "RewardRevealScreen.ResetView", "RewardRevealScreen.OnBack".
-class RewardRevealScreen : public ScreenBase
-{
-    ZELKOR_CLASS(RewardRevealScreen, ScreenBase)
-
-    virtual void Show(System::String* title, System::String* rewardSetKey, Callback* onClosed);
-    virtual void ResetView();
-    virtual void OnBack();
-
-    Callback* onClosed;
 };
 
 // The reward list reveal screen: "RewardListRevealScreen.Show <title> <count>

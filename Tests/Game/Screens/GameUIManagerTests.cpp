@@ -9,6 +9,7 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Platform/PlatformServices.h"
@@ -206,8 +207,7 @@ TEST_F(GameUIManagerTest, StartUpMakesEightHiddenInstancesInOrder)
     EXPECT_EQ(D().colliderSize.x, 1280.0f);
     EXPECT_EQ(D().colliderSize.y, 1920.0f);
     EXPECT_EQ(D().colliderSize.z, 0.0f);
-    EXPECT_EQ(ScreensOneJournal().With("Reward"),
-              (Calls{"RewardRevealScreen.ResetView", "RewardListRevealScreen.ResetView"}));
+    EXPECT_EQ(ScreensOneJournal().With("Reward"), Calls{"RewardListRevealScreen.ResetView"});
     EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("ProgressIndicator"), Calls{"ProgressIndicator.Show false"});
 }
 
@@ -289,11 +289,7 @@ TEST_F(GameUIManagerTest, TheBackKeyGoesToTheTopmostVisiblePopupElseTheActiveScr
          {"ok"},
          false,
          false},
-        {"the reveal screen",
-         [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); },
-         {"RewardRevealScreen.OnBack"},
-         false,
-         false},
+        {"the reveal screen", [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); }, {}, false, false},
         {"never the second popup, the list reveal or the progress panel",
          [&]
          {
@@ -316,10 +312,7 @@ TEST_F(GameUIManagerTest, TheBackKeyGoesToTheTopmostVisiblePopupElseTheActiveScr
         each.arrange();
         ui->HandleBack();
         NextFrame();
-        Calls ran = calls;
-        for (const std::string& line : ScreensOneJournal().With("RewardRevealScreen.OnBack"))
-            ran.push_back(line);
-        EXPECT_EQ(ran, each.ran) << each.what;
+        EXPECT_EQ(calls, each.ran) << each.what;
         EXPECT_EQ(message->get_activeSelf(), each.messageShown) << each.what;
         EXPECT_EQ(second->get_activeSelf(), each.secondShown) << each.what;
     }

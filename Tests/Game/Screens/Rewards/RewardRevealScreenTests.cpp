@@ -1,0 +1,405 @@
+// The reward reveal screen over the stand-in scene: delayed named calls are
+// queued with their due time and fired in order by the test, each followed
+// by one screen update, so the states a sequence enters can be read.
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Seams/RewardTables.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <algorithm>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using OrvexEngine::GameObject;
+using popuptests::Calls;
+using Quenmoor::RevealState;
+using Quenmoor::RewardDefinition;
+using Quenmoor::RewardDisplayItem;
+using Quenmoor::RewardKind;
+using Quenmoor::RewardRevealScreen;
+using Quenmoor::RewardTables;
+using Quenmoor::RewardTablesJournal;
+
+struct Delayed
+{
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> target;
+    std::string method;
+    double due;
+    int order;
+};
+
+struct Clock
+{
+    double now = 0;
+    int order = 0;
+    std::vector<Delayed> pending;
+};
+
+Clock& C()
+{
+    static Clock s_Clock;
+    return s_Clock;
+}
+
+void InvokeLater(OrvexEngine::ZelkorBehaviour* self, System::String* method, float delay)
+{
+    C().pending.push_back({self, method->ToUtf8(), C().now + delay, C().order++});
+}
+
+// The stand-in hierarchy keeps local values only; a node's world rotation
+// reads as its local one here.
+void GetLocalPosition(OrvexEngine::Transform* self, OrvexEngine::Vector3& out)
+{
+    out = fakehierarchy::NodeOf(self->get_gameObject()).localPosition;
+}
+void GetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& out)
+{
+    out = fakehierarchy::NodeOf(self->get_gameObject()).localRotation;
+}
+void SetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
+{
+    fakehierarchy::NodeOf(self->get_gameObject()).localRotation = value;
+}
+
+const char* StateName(int32_t state)
+{
+    static const char* const kNames[] = {"Intro",   "Settle",          "Arrive", "AwaitOpen", "Open", "ShowReward",
+                                         "Advance", "EquipAndAdvance", "Finish", "Reopen",    "Close"};
+    return state >= 0 && state < 11 ? kNames[state] : "none";
+}
+
+class RewardRevealScreenTest : public popuptests::PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        static bool s_Installed = false;
+        if (!s_Installed)
+        {
+            s_Installed = true;
+            zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke",
+                                     reinterpret_cast<const void*>(&InvokeLater));
+            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
+                                     reinterpret_cast<const void*>(&GetLocalPosition));
+            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",
+                                     reinterpret_cast<const void*>(&GetRotation));
+            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation",
+                                     reinterpret_cast<const void*>(&SetRotation));
+        }
+        C() = Clock();
+        RewardTables::ResetForTests();
+        RewardTablesJournal().Clear();
+        root = fakehierarchy::Make("Reveal");
+        screen = root->AddComponent<RewardRevealScreen>();
+        screen->openButton = popuptests::MakeButton("Open", root);
+        screen->continueButton = popuptests::MakeButton("Continue", root);
+        screen->titleLabel = popuptests::MakeLabel("Title", root);
+        screen->amountLabel = popuptests::MakeLabel("Amount", root);
+        screen->detailLabelA = popuptests::MakeLabel("DetailA", root);
+        screen->detailLabelB = popuptests::MakeLabel("DetailB", root);
+        screen->rewardIcon = fakehierarchy::Make("Icon", root)->AddComponent<Quenmoor::UIAtlasSprite>();
+        screen->rewardTexture = fakehierarchy::Make("Texture", root)->AddComponent<Quenmoor::UITextureWidget>();
+        screen->rewardPanel = fakehierarchy::Make("Card", root);
+        screen->Awake();
+    }
+    void TearDown() override
+    {
+        C() = Clock();
+        RewardTables::ResetForTests();
+        PopupTest::TearDown();
+    }
+
+    // A bundle of rewards of these kinds, amounts 10, 20, ...
+    void GiveBundle(std::initializer_list<RewardKind> kinds)
+    {
+        auto* bundle = RewardTables::DefinitionList::New();
+        int32_t amount = 10;
+        for (RewardKind kind : kinds)
+        {
+            auto* definition = zelkor::New<RewardDefinition>();
+            definition->kind = kind;
+            definition->amount = amount;
+            amount += 10;
+            bundle->Add(definition);
+        }
+        RewardTables::bundle = bundle;
+    }
+
+    // Fires the earliest due calls (one moment), then runs one update.
+    bool Step()
+    {
+        if (C().pending.empty())
+            return false;
+        auto earliest = std::min_element(C().pending.begin(), C().pending.end(),
+                                         [](const Delayed& a, const Delayed& b)
+                                         { return a.due < b.due || (a.due == b.due && a.order < b.order); });
+        C().now = earliest->due;
+        Delayed call = *earliest;
+        C().pending.erase(earliest);
+        if (call.target)
+            zelkor::New<Quenmoor::EventDelegate>(call.target.Get(), System::String::New(call.method))->Execute();
+        Update();
+        return true;
+    }
+    void Update()
+    {
+        int32_t before = screen->currentState;
+        bool pending = screen->pendingState != -1;
+        screen->Update();
+        if (pending)
+            entered.push_back(StateName(screen->currentState));
+        (void)before;
+    }
+    // Runs timed steps until the screen waits for the player (or closes).
+    void RunUntilIdle()
+    {
+        Update();
+        for (int guard = 0; guard < 200 && Step(); ++guard)
+        {
+        }
+    }
+    double DueOf(const std::string& method)
+    {
+        for (const Delayed& each : C().pending)
+            if (each.method == method)
+                return each.due - C().now;
+        return -1;
+    }
+
+    GameObject* root = nullptr;
+    RewardRevealScreen* screen = nullptr;
+    Calls entered;
+};
+
+TEST_F(RewardRevealScreenTest, OneRewardFinishesAFrameAfterAdvanceAndNeverReopens)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("rewards.default"), Record("closed"));
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Intro", "Settle", "Arrive", "AwaitOpen"}));
+    EXPECT_TRUE(popuptests::Shown(screen->openButton.Get()));
+
+    screen->OnScreenTap();
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::ShowReward));
+    EXPECT_TRUE(popuptests::Shown(screen->continueButton.Get()));
+    entered.clear();
+
+    screen->OnScreenTap();
+    Update();
+    EXPECT_DOUBLE_EQ(DueOf("ApplyQueuedState"), static_cast<double>(0.016666668f));
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
+    EXPECT_EQ(calls, Calls{"closed"});
+    EXPECT_FALSE(root->get_activeSelf());
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"), Calls{"RewardTables.PlayItemSound 0"});
+}
+
+TEST_F(RewardRevealScreenTest, ThreeRewardsReopenTwiceBeforeTheLastAdvanceFinishes)
+{
+    GiveBundle({RewardKind::Coins, RewardKind::Premium, RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    entered.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        screen->OnContinue();
+        RunUntilIdle();
+    }
+    EXPECT_EQ(entered, (Calls{"Advance", "Reopen", "ShowReward", "Advance", "Reopen", "ShowReward", "Advance", "Finish",
+                              "Close"}));
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"),
+              (Calls{"RewardTables.PlayItemSound 0", "RewardTables.PlayItemSound 1", "RewardTables.PlayItemSound 0"}));
+}
+
+TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    Update();
+    // During the intro neither button is up: nothing changes.
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, -1);
+    screen->openButton->get_gameObject()->SetActive(true);
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, static_cast<int32_t>(RevealState::Open));
+    screen->pendingState = -1;
+    screen->openButton->get_gameObject()->SetActive(false);
+    screen->continueButton->get_gameObject()->SetActive(true);
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, static_cast<int32_t>(RevealState::Advance));
+}
+
+TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
+{
+    GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->rewards->get_Item(0)->equipIndex = 7;
+    screen->rewards->get_Item(0)->canEquip = true;
+    screen->rewards->get_Item(1)->equipIndex = 9; // not offered
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_EQ(screen->equipItemIndex, 7);
+    screen->OnEquip();
+    RunUntilIdle();
+    EXPECT_EQ(screen->equipItemIndex, -1);
+    EXPECT_EQ(screen->currentIndex, 1);
+    screen->OnEquip();
+    RunUntilIdle();
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.EquipItem"), Calls{"RewardTables.EquipItem 7"});
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
+}
+
+TEST_F(RewardRevealScreenTest, OnlyTheLatestShowsCallbackRunsAndOnlyOnce)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), Record("first"));
+    screen->ResetView();
+    EXPECT_EQ(screen->onClosed, nullptr);
+    screen->Show(ZSTR("Box"), ZSTR("k"), Record("second"));
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(calls, Calls{"second"});
+    // A stray update after the close runs nothing again.
+    screen->Update();
+    EXPECT_EQ(calls, Calls{"second"});
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.ReleaseRevealDownloads").size(), 1u);
+}
+
+TEST_F(RewardRevealScreenTest, ATextureWinsOverASpriteAndTheAmountMovesTheSlideStart)
+{
+    auto* slide = fakehierarchy::Make("Slide", root)->AddComponent<Quenmoor::TweenPosition>();
+    slide->Awake();
+    screen->slideTweenA = slide;
+    GiveBundle({RewardKind::Coins, RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    RewardDisplayItem* first = screen->rewards->get_Item(0);
+    first->spriteName = ZSTR("coins");
+    first->texture = zelkor::New<OrvexEngine::Texture2D>(4, 4);
+    RewardDisplayItem* second = screen->rewards->get_Item(1);
+    second->spriteName = ZSTR("gems");
+    second->amountText = nullptr;
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_TRUE(popuptests::Shown(screen->rewardTexture.Get()));
+    EXPECT_FALSE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_TRUE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_EQ(slide->from.x, -100.0f);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_TRUE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_FALSE(popuptests::Shown(screen->rewardTexture.Get()));
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), "gems");
+    EXPECT_FALSE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_EQ(slide->from.x, 0.0f);
+    // Shown items give up their atlas; the icon keeps its own.
+    EXPECT_EQ(second->atlas, nullptr);
+}
+
+TEST_F(RewardRevealScreenTest, AModelRewardWaitsOnItsSpriteThenTakesTheModelOrTheFallback)
+{
+    screen->modelParent = fakehierarchy::Make("Models", root)->get_transform();
+    GameObject* prefab = fakehierarchy::Make("Character");
+    GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RewardDisplayItem* item = screen->rewards->get_Item(i);
+        item->spriteName = ZSTR("silhouette");
+        item->packIndex = 3 + i;
+        item->modelPrefab = i == 0 ? prefab : nullptr;
+    }
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), "silhouette");
+    EXPECT_EQ(screen->modelInstance, nullptr);
+
+    RewardTables::RaiseSetLoaded(4); // another set: nothing changes
+    EXPECT_EQ(screen->modelInstance, nullptr);
+    RewardTables::RaiseSetLoaded(3);
+    ASSERT_NE(screen->modelInstance, nullptr);
+    EXPECT_FALSE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_EQ(fakehierarchy::NodeOf(screen->modelParent->get_gameObject()).children.size(), 1u);
+    EXPECT_EQ(screen->modelInstance->get_layer(), RewardRevealScreen::kModelLayer);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(screen->modelInstance, nullptr);
+    RewardTables::RaiseSetFailed(4);
+    EXPECT_TRUE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), RewardRevealScreen::FallbackSprite()->ToUtf8());
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+}
+
+TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCloseAndReset)
+{
+    GiveBundle({RewardKind::PackPart});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    screen->ResetView();
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->rewards->get_Item(0)->packIndex = 2;
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+    // A late answer finds no listener and no item.
+    RewardTables::RaisePackLoaded(2);
+    RewardTables::RaisePackFailed(2);
+    EXPECT_EQ(screen->rewards->get_Count(), 0);
+}
+
+TEST_F(RewardRevealScreenTest, TimingsComeFromTheTweens)
+{
+    auto tween = [&](const char* name, float duration)
+    {
+        auto* made = fakehierarchy::Make(name, root)->AddComponent<Quenmoor::TweenAlpha>();
+        made->duration = duration;
+        return made;
+    };
+    screen->introTweenA = tween("IntroA", 0.8f);
+    screen->introTweenB = tween("IntroB", 0.6f);
+    screen->rewardAppearTweenB = tween("AppearB", 0.25f);
+    screen->equipPanelTween = tween("Equip", 0.4f);
+    auto* slide = fakehierarchy::Make("Slide", root)->AddComponent<Quenmoor::TweenPosition>();
+    slide->duration = 0.3f;
+    screen->slideTweenA = slide;
+    screen->ComputeTimings();
+    EXPECT_FLOAT_EQ(screen->introDelay, 0.3f);
+    EXPECT_FLOAT_EQ(screen->settleDelay, 0.8f);
+    EXPECT_FLOAT_EQ(screen->continueDelay, 0.25f);
+    EXPECT_FLOAT_EQ(screen->equipPanelHideDelay, 0.4f);
+    EXPECT_FLOAT_EQ(screen->advanceDelay, 0.31f);
+    // Without clips the clip timings are zero, never garbage.
+    EXPECT_EQ(screen->revealDelay, 0.0f);
+    EXPECT_EQ(screen->reopenRevealDelay, 0.0f);
+}
+
+} // namespace
