@@ -1,6 +1,9 @@
 // The half of the reward reveal screen that puts a reward on screen and
 // answers the downloads its rewards wait for.
+#include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -26,6 +29,7 @@ namespace
 {
 
 constexpr int32_t kKindPackPart = 2;
+constexpr int32_t kKindCatalogueItem = 4;
 constexpr int32_t kKindModel = 5;
 constexpr int32_t kKindPackPartForEntry = 7;
 
@@ -93,8 +97,39 @@ void RewardRevealScreen::BuildRewards()
 
 void RewardRevealScreen::PreloadItemImages()
 {
-    // Remote pictures of catalogue items are requested by their catalogue
-    // objects when the icon shows them.
+    // Without a profile nothing counts as owned.
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    auto owns = [profile](int32_t id) { return profile && profile->OwnsItem(id); };
+    for (int32_t i = 0; i < rewards->get_Count(); ++i)
+    {
+        RewardDisplayItem* item = rewards->get_Item(i);
+        if (KindOf(item) != kKindCatalogueItem)
+            continue;
+        RewardDefinition* definition = item->definition;
+        int32_t itemId = definition->amount;
+        CatalogueObject* object = GameDataManager::FindCatalogObject(itemId);
+        if (!object)
+        {
+            Dravik::DravikLog::LogError(CatalogueLogTag(),
+                                        String::Concat("No catalogue object for reward item ", itemId, " to preload"));
+            continue;
+        }
+        if (!owns(itemId))
+        {
+            object->RequestImage();
+            continue;
+        }
+        auto* candidates = definition->candidateIds;
+        for (int32_t c = 0; candidates && c < candidates->get_Count(); ++c)
+        {
+            int32_t candidate = candidates->get_Item(c);
+            if (owns(candidate))
+                continue;
+            if (CatalogueObject* next = GameDataManager::FindCatalogObject(candidate))
+                next->RequestImage();
+            break;
+        }
+    }
 }
 
 void RewardRevealScreen::ShowIcon(RewardDisplayItem* item)

@@ -80,6 +80,7 @@ class RewardRevealScreen : public ScreenBase
     static System::String* SpecialCaptionB() { return ZSTR("reward.bonus"); }
     static System::String* AtlasResourcePath() { return ZSTR("UI/RewardAtlas"); }
     static System::String* LogTag() { return ZSTR("RewardRevealScreen"); }
+    static System::String* CatalogueLogTag() { return ZSTR("RewardPreload"); }
 
     void Ctor();
     void Awake();

@@ -376,6 +376,19 @@ TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCl
     EXPECT_EQ(screen->rewards->get_Count(), 0);
 }
 
+TEST_F(RewardRevealScreenTest, ACatalogueRewardWithoutItsObjectIsLoggedAndTheRevealGoesOn)
+{
+    GiveBundle({RewardKind::CatalogueItem, RewardKind::Coins, RewardKind::CatalogueItem});
+    LogLines();
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("reward item 10 "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("reward item 30 "), std::string::npos) << errors[1];
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::AwaitOpen));
+}
+
 TEST_F(RewardRevealScreenTest, TimingsComeFromTheTweens)
 {
     auto tween = [&](const char* name, float duration)
