@@ -35,6 +35,7 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/MenuScreenNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
@@ -129,6 +130,10 @@ void ResetGameStatics()
     RunRecordExtras::ResetForTests();
     MissionDefinitions::ResetForTests();
     GameModeSettingsSeam::ResetForTests();
+    GameModeObject::ResetForTests();
+    DailyEntryList::ResetForTests();
+    ItemGroupOwnership::ResetForTests();
+    MenuNeedsJournal().Clear();
     GameSettings::ResetForTests();
     QualityPresets::ResetForTests();
     ShaderKeywordController::ResetForTests();

@@ -2,16 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
-{
-    using Quenmoor::ButtonIcon;
-    b.Sealed();
-    ZELKOR_FIELD(spriteName, Public);
-    ZELKOR_FIELD(shown, Public);
-    ZELKOR_METHOD(SetIcon);
-    ZELKOR_METHOD(HideIcon);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
 {
     using Quenmoor::CategorizedItemStore;
@@ -25,12 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RewardListRevealScreen, "", "RewardListRevealScr
     ZELKOR_METHOD(Show);
     ZELKOR_METHOD(ResetView);
     ZELKOR_METHOD(OnBack);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::CurrencyHeaderScreen, "", "CurrencyHeaderScreen", "Game")
-{
-    using Quenmoor::CurrencyHeaderScreen;
-    ZELKOR_METHOD(RefreshCurrencyLabels);
 }
 
 namespace Quenmoor
@@ -71,11 +55,6 @@ void RewardListRevealScreen::ResetView()
 void RewardListRevealScreen::OnBack()
 {
     ScreensOneJournal().Record("RewardListRevealScreen.OnBack");
-}
-
-void CurrencyHeaderScreen::RefreshCurrencyLabels()
-{
-    ScreensOneJournal().Record("CurrencyHeaderScreen.RefreshCurrencyLabels " + Text(name));
 }
 
 } // namespace Quenmoor

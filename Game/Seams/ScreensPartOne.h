@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for screens of subsystem 18 that later issues build: the store-items
-// component (the inbox) the registry adds at boot, a button's icon, the
-// reward list reveal screen the UI manager keeps hidden and the currency header
-// of the menu screens, each journaled (ScreensOneJournal()). The UI
+// component (the inbox) the registry adds at boot and the reward list reveal
+// screen the UI manager keeps hidden, each journaled (ScreensOneJournal()). The UI
 // manager's own trace (every call it is asked, also logged with tag "UI")
 // is kept in the same journal.
 #include "Game/Seams/SeamJournal.h"
@@ -16,22 +15,6 @@ namespace Quenmoor
 {
 
 SeamJournal& ScreensOneJournal();
-
-// A button's icon: the sprite it shows, or hidden.
-class ButtonIcon final : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(ButtonIcon, OrvexEngine::ZelkorBehaviour)
-
-    void SetIcon(System::String* name)
-    {
-        spriteName = name;
-        shown = true;
-    }
-    void HideIcon() { shown = false; }
-
-    System::String* spriteName;
-    bool shown;
-};
 
 class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
 {
@@ -53,14 +36,6 @@ class RewardListRevealScreen : public ScreenBase
     virtual void OnBack();
 
     Callback* onClosed;
-};
-
-// The menu screens' shared header: "CurrencyHeaderScreen.RefreshCurrencyLabels <name>".
-class CurrencyHeaderScreen : public ManagedScreen
-{
-    ZELKOR_CLASS(CurrencyHeaderScreen, ManagedScreen)
-
-    virtual void RefreshCurrencyLabels();
 };
 
 } // namespace Quenmoor

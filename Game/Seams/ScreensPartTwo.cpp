@@ -1,6 +1,5 @@
 #include "Game/Seams/ScreensPartTwo.h"
 
-#include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::GameHud, "", "GameHud", "Game")
@@ -27,16 +26,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameHud, "", "GameHud", "Game")
     ZELKOR_METHOD(PlayPowerReady);
     ZELKOR_METHOD(ShowPowerFinished);
     ZELKOR_FIELD(powerMeter, Public).NotSerialized();
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::ProgressIndicator, "", "ProgressIndicator", "Game")
-{
-    using Quenmoor::ProgressIndicator;
-    ZELKOR_FIELD(progress, Public).NotSerialized();
-    ZELKOR_METHOD(Show);
-    ZELKOR_METHOD(SetProgress);
-    ZELKOR_METHOD(Complete);
-    ZELKOR_METHOD(Hide);
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::CoverableScreen, "", "CoverableScreen", "Game")
@@ -154,34 +143,6 @@ void GameHud::PlayPowerReady()
 void GameHud::ShowPowerFinished(int32_t amount)
 {
     Note("ShowPowerFinished", amount);
-}
-
-void ProgressIndicator::Show(bool withExtra)
-{
-    UITools::SetActive(get_gameObject(), true);
-    progress = 0.0f;
-    ScreensTwoJournal().Record(std::string("ProgressIndicator.Show ") + (withExtra ? "true" : "false"));
-}
-
-void ProgressIndicator::SetProgress(float value)
-{
-    progress = value;
-    if (SeamJournal::IsRecording())
-        ScreensTwoJournal().Record("ProgressIndicator.SetProgress " + JournalNumber(value));
-}
-
-void ProgressIndicator::Complete()
-{
-    progress = 1.0f;
-    UITools::SetActive(get_gameObject(), false);
-    ScreensTwoJournal().Record("ProgressIndicator.Complete");
-}
-
-void ProgressIndicator::Hide()
-{
-    progress = 0.0f;
-    UITools::SetActive(get_gameObject(), false);
-    ScreensTwoJournal().Record("ProgressIndicator.Hide");
 }
 
 void CoverableScreen::OnCovered()

@@ -3,8 +3,8 @@
 // (ScreensTwoJournal()) being hidden, its pause button's visibility and what
 // the run shows on it ("GameHud.ShowScore 10", "GameHud.ShowCountdown 3",
 // "GameHud.SetPowerMeter 0.5"). Beside it, journaled the same way, the
-// download progress indicator and the screen the UI manager tracks beside
-// its stack (covered and uncovered as screens open over it).
+// screen the UI manager tracks beside its stack (covered and uncovered as
+// screens open over it).
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 
@@ -44,21 +44,6 @@ class GameHud : public OrvexEngine::ZelkorBehaviour
     void ShowPowerFinished(int32_t amount);
 
     float powerMeter;
-};
-
-// The download progress indicator: "ProgressIndicator.Show <extra>",
-// "ProgressIndicator.SetProgress <value>", "ProgressIndicator.Complete",
-// "ProgressIndicator.Hide"; it activates and deactivates its own object.
-class ProgressIndicator : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(ProgressIndicator, OrvexEngine::ZelkorBehaviour)
-
-    virtual void Show(bool withExtra);
-    virtual void SetProgress(float value);
-    virtual void Complete();
-    virtual void Hide();
-
-    float progress;
 };
 
 // The screen shown beside the stack: "CoverableScreen.OnCovered",

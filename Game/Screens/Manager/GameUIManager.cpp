@@ -1,9 +1,11 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
+#include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -569,9 +571,9 @@ void GameUIManager::RefreshCurrencyDisplays()
         return;
     for (const auto& screen : *openStack)
     {
-        auto* header = zelkor::As<CurrencyHeaderScreen>(screen.Get());
+        auto* header = zelkor::As<MenuScreenBase>(screen.Get());
         if (Live(header) && zelkor::NotNull(header->get_gameObject())->get_activeInHierarchy())
-            header->RefreshCurrencyLabels();
+            header->UpdateCurrencies();
     }
 }
 

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -120,13 +120,13 @@ void ScreenBase::SetButtonContent(UIPressButton* button, System::String* text, i
         label->set_enabled(true);
         label->set_text(text);
         if (icon)
-            icon->HideIcon();
+            icon->Hide();
     }
     else if (mode == kContentIcon)
     {
         if (!icon)
             return;
-        icon->SetIcon(text);
+        icon->Show(text);
         if (label)
             label->set_enabled(false);
     }

@@ -4,18 +4,22 @@
 // variant screens come and go, the secondary screen's cover, the header
 // screens' balances and the store, update and rating prompts.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UILabel.h"
 #include "Libraries/Plugins/iOS/DravikReplies.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -208,7 +212,7 @@ TEST_F(GameUIManagerTest, StartUpMakesEightHiddenInstancesInOrder)
     EXPECT_EQ(D().colliderSize.y, 1920.0f);
     EXPECT_EQ(D().colliderSize.z, 0.0f);
     EXPECT_EQ(ScreensOneJournal().With("Reward"), Calls{"RewardListRevealScreen.ResetView"});
-    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("ProgressIndicator"), Calls{"ProgressIndicator.Show false"});
+    EXPECT_FALSE(ui->downloadProgressPanel->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(GameUIManagerTest, APrefabWithoutItsComponentLeavesASilentNullInstance)
@@ -389,7 +393,7 @@ TEST_F(GameUIManagerTest, BalancesRefreshOnTheActiveHeaderScreensOfTheStack)
 {
     GiveScreens();
     GameObject* header = fakehierarchy::Make("Header");
-    header->AddComponent<Quenmoor::CurrencyHeaderScreen>();
+    header->AddComponent<Quenmoor::MenuScreenBase>();
     fakehierarchy::AddResource("Screens/Header", header);
     auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
     (*definitions)[0] = (*ui->screenDefinitions)[0];
@@ -398,16 +402,22 @@ TEST_F(GameUIManagerTest, BalancesRefreshOnTheActiveHeaderScreensOfTheStack)
     (*definitions)[1]->prefabPath = ZSTR("Screens/Header");
     ui->screenDefinitions = definitions;
     Start();
-    ui->OpenScreen(ZSTR("Header"));
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    auto* screen = zelkor::As<Quenmoor::MenuScreenBase>(ui->OpenScreen(ZSTR("Header")));
+    ASSERT_TRUE(screen);
+    Quenmoor::UILabel* balance = fakehierarchy::Make("Balance")->AddComponent<Quenmoor::UILabel>();
+    balance->set_text(ZSTR("-"));
+    screen->currencyLabel0 = balance;
     ui->OpenScreen(ZSTR("A"));
-    ScreensOneJournal().Clear();
+    profile->currency0 = 12;
     ui->RefreshCurrencyDisplays();
     // The header screen under A was hidden when A opened.
-    EXPECT_TRUE(ScreensOneJournal().With("CurrencyHeaderScreen").empty());
+    EXPECT_EQ(balance->get_text()->ToUtf8(), "-");
     ui->CloseTopScreen(nullptr);
+    profile->currency0 = 30;
     ui->RefreshCurrencyDisplays();
-    EXPECT_EQ(ScreensOneJournal().With("CurrencyHeaderScreen"),
-              Calls{"CurrencyHeaderScreen.RefreshCurrencyLabels Header"});
+    EXPECT_EQ(balance->get_text()->ToUtf8(), "30");
 }
 
 TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing)

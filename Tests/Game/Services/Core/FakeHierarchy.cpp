@@ -114,6 +114,12 @@ void SetParentOf(GameObject* child, GameObject* parent)
         S().nodes[parent->m_InstanceID].children.push_back(child->m_InstanceID);
 }
 
+Transform* GetParentInternal(Transform* self)
+{
+    GameObject* child = OwnerOf(self);
+    return child ? GetTransform(ObjectByID(S().nodes[child->m_InstanceID].parent)) : nullptr;
+}
+
 void SetParentInternal(Transform* self, Transform* parent)
 {
     GameObject* child = OwnerOf(self);
@@ -284,6 +290,7 @@ void Install()
     Add("OrvexEngine.Transform::Find", &Find);
     Add("OrvexEngine.Transform::get_childCount", &ChildCount);
     Add("OrvexEngine.Transform::GetChild", &GetChild);
+    Add("OrvexEngine.Transform::get_parentInternal", &GetParentInternal);
     Add("OrvexEngine.Transform::set_parentInternal", &SetParentInternal);
     Add("OrvexEngine.Transform::INTERNAL_set_localPosition", &SetLocalPosition);
     Add("OrvexEngine.Transform::INTERNAL_set_localRotation", &SetLocalRotation);

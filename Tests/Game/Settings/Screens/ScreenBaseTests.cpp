@@ -1,10 +1,11 @@
 // The screens' button wiring over the stand-in scene: click lists bound to
 // a method or a callback with their parameters, label and icon content, and
 // hiding.
-#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -75,7 +76,14 @@ protected:
         label->set_text(ZSTR("old"));
         return label;
     }
-    ButtonIcon* AddIcon() { return fakehierarchy::Make("icon", buttonObject)->AddComponent<ButtonIcon>(); }
+    // The icon shows through the atlas sprite on its own object.
+    Quenmoor::UIAtlasSprite* AddIcon()
+    {
+        GameObject* object = fakehierarchy::Make("icon", buttonObject);
+        auto* sprite = object->AddComponent<Quenmoor::UIAtlasSprite>();
+        object->AddComponent<ButtonIcon>()->Awake();
+        return sprite;
+    }
     ScreenBase::Callback* Press() { return ScreenBase::Callback::Bind<&WiredScreen::Pressed>(screen); }
 
     WiredScreen* screen = nullptr;
@@ -99,13 +107,13 @@ TEST_F(ScreenBaseTest, IconModeOnAButtonWithoutAnIconKeepsItsLabelButStillReplac
 TEST_F(ScreenBaseTest, TextModeSetsTheLabelAndHidesTheIconAndIconModeShowsTheIconAndDisablesTheLabel)
 {
     UILabel* label = AddLabel();
-    ButtonIcon* icon = AddIcon();
+    Quenmoor::UIAtlasSprite* icon = AddIcon();
     ScreenBase::SetupButton(button, ZSTR("Buy"), Press(), ScreenBase::kContentText);
     EXPECT_EQ(label->get_text()->ToUtf8(), "Buy");
-    EXPECT_FALSE(icon->shown);
+    EXPECT_FALSE(fakescene::IsEnabled(icon));
     ScreenBase::SetButtonContent(button, ZSTR("gem"), ScreenBase::kContentIcon);
-    EXPECT_TRUE(icon->shown);
-    EXPECT_EQ(icon->spriteName->ToUtf8(), "gem");
+    EXPECT_TRUE(fakescene::IsEnabled(icon));
+    EXPECT_EQ(icon->get_spriteName()->ToUtf8(), "gem");
     EXPECT_FALSE(fakescene::IsEnabled(label));
     EXPECT_EQ(label->get_text()->ToUtf8(), "Buy");
     // Any other mode only activates.
