@@ -11,6 +11,7 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -211,7 +212,6 @@ TEST_F(GameUIManagerTest, StartUpMakesEightHiddenInstancesInOrder)
     EXPECT_EQ(D().colliderSize.x, 1280.0f);
     EXPECT_EQ(D().colliderSize.y, 1920.0f);
     EXPECT_EQ(D().colliderSize.z, 0.0f);
-    EXPECT_EQ(ScreensOneJournal().With("Reward"), Calls{"RewardListRevealScreen.ResetView"});
     EXPECT_FALSE(ui->downloadProgressPanel->get_gameObject()->get_activeSelf());
 }
 
@@ -428,8 +428,7 @@ TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing
     EXPECT_FALSE(ui->rewardListRevealScreen->get_gameObject()->get_activeSelf());
     ui->OpenPromptScreen(ZSTR("Prizes"), GameUIManager::Rewards::New(), nullptr, true);
     EXPECT_TRUE(ui->rewardListRevealScreen->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(ScreensOneJournal().With("RewardListRevealScreen.Show"),
-              Calls{"RewardListRevealScreen.Show Prizes 0 true"});
+    EXPECT_EQ(ui->rewardListRevealScreen->pendingState, static_cast<int32_t>(Quenmoor::RevealState::Intro));
 }
 
 TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)

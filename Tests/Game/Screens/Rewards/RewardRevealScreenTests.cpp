@@ -2,7 +2,9 @@
 // queued with their due time and fired in order by the test, each followed
 // by one screen update, so the states a sequence enters can be read.
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Seams/ItemIcon.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -72,6 +74,22 @@ void SetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
     fakehierarchy::NodeOf(self->get_gameObject()).localRotation = value;
 }
 
+void InstallFakes()
+{
+    static bool s_Installed = false;
+    if (!s_Installed)
+    {
+        s_Installed = true;
+        zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke", reinterpret_cast<const void*>(&InvokeLater));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
+                                 reinterpret_cast<const void*>(&GetLocalPosition));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",
+                                 reinterpret_cast<const void*>(&GetRotation));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation",
+                                 reinterpret_cast<const void*>(&SetRotation));
+    }
+}
+
 const char* StateName(int32_t state)
 {
     static const char* const kNames[] = {"Intro",   "Settle",          "Arrive", "AwaitOpen", "Open", "ShowReward",
@@ -85,19 +103,7 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        static bool s_Installed = false;
-        if (!s_Installed)
-        {
-            s_Installed = true;
-            zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke",
-                                     reinterpret_cast<const void*>(&InvokeLater));
-            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
-                                     reinterpret_cast<const void*>(&GetLocalPosition));
-            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",
-                                     reinterpret_cast<const void*>(&GetRotation));
-            zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation",
-                                     reinterpret_cast<const void*>(&SetRotation));
-        }
+        InstallFakes();
         C() = Clock();
         RewardTables::ResetForTests();
         RewardTablesJournal().Clear();
@@ -413,6 +419,175 @@ TEST_F(RewardRevealScreenTest, TimingsComeFromTheTweens)
     // Without clips the clip timings are zero, never garbage.
     EXPECT_EQ(screen->revealDelay, 0.0f);
     EXPECT_EQ(screen->reopenRevealDelay, 0.0f);
+}
+
+// ---- the list screen
+
+class RewardListRevealScreenTest : public popuptests::PopupTest
+{
+protected:
+    using Screen = Quenmoor::RewardListRevealScreen;
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        InstallFakes();
+        C() = Clock();
+        RewardTables::ResetForTests();
+        RewardTablesJournal().Clear();
+        Quenmoor::ItemIconJournal().Clear();
+        root = fakehierarchy::Make("ListReveal");
+        screen = root->AddComponent<Screen>();
+        screen->openButton = popuptests::MakeButton("Open", root);
+        screen->continueButton = popuptests::MakeButton("Continue", root);
+        screen->titleLabel = popuptests::MakeLabel("Title", root);
+        screen->amountLabel = popuptests::MakeLabel("Amount", root);
+        screen->detailLabelB = popuptests::MakeLabel("DetailB", root);
+        screen->rewardPanel = fakehierarchy::Make("Card", root);
+        screen->rewardView = fakehierarchy::Make("View", root)->AddComponent<Quenmoor::ItemIcon>();
+        auto* panel = fakehierarchy::Make("EquipPanel", root);
+        screen->equipPanelTween = panel->AddComponent<Quenmoor::TweenAlpha>();
+        panel->SetActive(false);
+        screen->Awake();
+    }
+    void TearDown() override
+    {
+        C() = Clock();
+        RewardTables::ResetForTests();
+        PopupTest::TearDown();
+    }
+    Screen::Rewards* List(std::initializer_list<RewardKind> kinds)
+    {
+        auto* list = Screen::Rewards::New();
+        int32_t amount = 10;
+        for (RewardKind kind : kinds)
+        {
+            auto* definition = zelkor::New<RewardDefinition>();
+            definition->kind = kind;
+            definition->amount = amount;
+            amount += 10;
+            list->Add(definition);
+        }
+        return list;
+    }
+    bool Step()
+    {
+        if (C().pending.empty())
+            return false;
+        auto earliest = std::min_element(C().pending.begin(), C().pending.end(),
+                                         [](const Delayed& a, const Delayed& b)
+                                         { return a.due < b.due || (a.due == b.due && a.order < b.order); });
+        C().now = earliest->due;
+        Delayed call = *earliest;
+        C().pending.erase(earliest);
+        if (call.target)
+            zelkor::New<Quenmoor::EventDelegate>(call.target.Get(), System::String::New(call.method))->Execute();
+        Update();
+        return true;
+    }
+    void Update()
+    {
+        bool pending = screen->pendingState != -1;
+        screen->Update();
+        if (pending)
+            entered.push_back(StateName(screen->currentState));
+    }
+    void RunUntilIdle()
+    {
+        Update();
+        for (int guard = 0; guard < 200 && Step(); ++guard)
+        {
+        }
+    }
+    void OpenBox()
+    {
+        RunUntilIdle();
+        screen->OnScreenTap();
+        RunUntilIdle();
+    }
+
+    GameObject* root = nullptr;
+    Screen* screen = nullptr;
+    Calls entered;
+};
+
+TEST_F(RewardListRevealScreenTest, OneRewardClosesAfterItsAdvanceWithTheCallbackOnceAfterHiding)
+{
+    Calls* into = &calls;
+    GameObject* object = root;
+    screen->Show(ZSTR("Milestone"), List({RewardKind::Coins}),
+                 Quenmoor::ScreenBase::Callback::Create(
+                     [into, object] { into->push_back(object->get_activeSelf() ? "closed shown" : "closed hidden"); }),
+                 true);
+    OpenBox();
+    entered.clear();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
+    EXPECT_EQ(calls, Calls{"closed hidden"});
+    EXPECT_EQ(screen->onClosed, nullptr);
+}
+
+TEST_F(RewardListRevealScreenTest, EachRewardIsDrawnByTheIconAsItsKindSays)
+{
+    // Kinds 8 and 9 draw nothing; a character without a set entry and an
+    // unknown kind become -2 at size 200 and the reveal goes on.
+    screen->Show(ZSTR("T"),
+                 List({RewardKind::Coins, RewardKind::ItemUnlock, RewardKind::Nothing8, static_cast<RewardKind>(42),
+                       RewardKind::RollTable}),
+                 nullptr, false);
+    Screen::ItemList* items = screen->rewards;
+    ASSERT_EQ(items->get_Count(), 4); // the roll table without a table gives nothing
+    OpenBox();
+    for (int i = 0; i < 3; ++i)
+    {
+        screen->OnContinue();
+        RunUntilIdle();
+    }
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"),
+              (Calls{"ItemIcon.Setup 0 10 200 -", "ItemIcon.Setup -2 20 200 -", "ItemIcon.Setup -2 40 200 -"}));
+    EXPECT_EQ(static_cast<int32_t>(items->get_Item(1)->definition->kind), -2);
+    EXPECT_EQ(entered.back(), "ShowReward");
+    // The kind-8 reward still had its card, amount and continue button.
+    EXPECT_EQ(screen->currentIndex, 3);
+}
+
+TEST_F(RewardListRevealScreenTest, APlainRewardIsAKindZeroIconAndNeverOffersToEquip)
+{
+    screen->Show(ZSTR("T"), List({RewardKind::ItemUnlock, RewardKind::Nothing9}), nullptr, true);
+    RewardDisplayItem* plain = screen->rewards->get_Item(0);
+    plain->plainDisplay = true;
+    plain->equipIndex = 5;
+    plain->spriteName = ZSTR("badge");
+    screen->rewards->get_Item(1)->caption = ZSTR("Nothing here");
+    OpenBox();
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"), Calls{"ItemIcon.Setup 0 10 200 badge"});
+    EXPECT_FALSE(screen->equipPanelTween->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screen->equipItemIndex, -1);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup").size(), 1u);
+    EXPECT_TRUE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_TRUE(screen->rewardPanel->get_activeSelf());
+    EXPECT_TRUE(popuptests::Shown(screen->continueButton.Get()));
+    EXPECT_EQ(screen->titleLabel->get_text()->ToUtf8(), "Nothing here");
+}
+
+TEST_F(RewardListRevealScreenTest, DownloadAnswersOnlyMarkTheirRewardsAndStopAtClose)
+{
+    screen->Show(ZSTR("T"), List({RewardKind::PackPart, RewardKind::ItemUnlock}), nullptr, true);
+    screen->rewards->get_Item(0)->packIndex = 1;
+    screen->rewards->get_Item(1)->packIndex = 1;
+    RewardTables::RaisePackLoaded(1);
+    EXPECT_TRUE(screen->rewards->get_Item(0)->assetReady);
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+    RewardTables::RaiseSetLoaded(1);
+    EXPECT_TRUE(screen->rewards->get_Item(1)->assetReady);
+    RewardTables::RaiseSetFailed(1);
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    screen->ResetView();
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
 }
 
 } // namespace
