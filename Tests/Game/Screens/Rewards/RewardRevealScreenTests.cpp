@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/RevealClock.h"
 
 #include <algorithm>
 #include <map>
@@ -33,78 +34,13 @@ using Quenmoor::RewardRevealScreen;
 using Quenmoor::RewardTables;
 using Quenmoor::RewardTablesJournal;
 
-struct Delayed
-{
-    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> target;
-    std::string method;
-    double due;
-    int order;
-};
-
-struct Clock
-{
-    double now = 0;
-    int order = 0;
-    std::vector<Delayed> pending;
-};
-
-Clock& C()
-{
-    static Clock s_Clock;
-    return s_Clock;
-}
-
-void InvokeLater(OrvexEngine::ZelkorBehaviour* self, System::String* method, float delay)
-{
-    C().pending.push_back({self, method->ToUtf8(), C().now + delay, C().order++});
-}
-
-// The stand-in hierarchy keeps local values only; a node's world rotation
-// reads as its local one here.
-void GetLocalPosition(OrvexEngine::Transform* self, OrvexEngine::Vector3& out)
-{
-    out = fakehierarchy::NodeOf(self->get_gameObject()).localPosition;
-}
-void GetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& out)
-{
-    out = fakehierarchy::NodeOf(self->get_gameObject()).localRotation;
-}
-void SetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
-{
-    fakehierarchy::NodeOf(self->get_gameObject()).localRotation = value;
-}
-
-void InstallFakes()
-{
-    static bool s_Installed = false;
-    if (!s_Installed)
-    {
-        s_Installed = true;
-        zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke", reinterpret_cast<const void*>(&InvokeLater));
-        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_localPosition",
-                                 reinterpret_cast<const void*>(&GetLocalPosition));
-        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",
-                                 reinterpret_cast<const void*>(&GetRotation));
-        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation",
-                                 reinterpret_cast<const void*>(&SetRotation));
-    }
-}
-
-const char* StateName(int32_t state)
-{
-    static const char* const kNames[] = {"Intro",   "Settle",          "Arrive", "AwaitOpen", "Open", "ShowReward",
-                                         "Advance", "EquipAndAdvance", "Finish", "Reopen",    "Close"};
-    return state >= 0 && state < 11 ? kNames[state] : "none";
-}
-
 class RewardRevealScreenTest : public popuptests::PopupTest
 {
 protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        InstallFakes();
-        C() = Clock();
+        revealclock::Reset();
         RewardTables::ResetForTests();
         RewardTablesJournal().Clear();
         root = fakehierarchy::Make("Reveal");
@@ -122,7 +58,7 @@ protected:
     }
     void TearDown() override
     {
-        C() = Clock();
+        revealclock::Reset();
         RewardTables::ResetForTests();
         PopupTest::TearDown();
     }
@@ -143,46 +79,8 @@ protected:
         RewardTables::bundle = bundle;
     }
 
-    // Fires the earliest due calls (one moment), then runs one update.
-    bool Step()
-    {
-        if (C().pending.empty())
-            return false;
-        auto earliest = std::min_element(C().pending.begin(), C().pending.end(),
-                                         [](const Delayed& a, const Delayed& b)
-                                         { return a.due < b.due || (a.due == b.due && a.order < b.order); });
-        C().now = earliest->due;
-        Delayed call = *earliest;
-        C().pending.erase(earliest);
-        if (call.target)
-            zelkor::New<Quenmoor::EventDelegate>(call.target.Get(), System::String::New(call.method))->Execute();
-        Update();
-        return true;
-    }
-    void Update()
-    {
-        int32_t before = screen->currentState;
-        bool pending = screen->pendingState != -1;
-        screen->Update();
-        if (pending)
-            entered.push_back(StateName(screen->currentState));
-        (void)before;
-    }
-    // Runs timed steps until the screen waits for the player (or closes).
-    void RunUntilIdle()
-    {
-        Update();
-        for (int guard = 0; guard < 200 && Step(); ++guard)
-        {
-        }
-    }
-    double DueOf(const std::string& method)
-    {
-        for (const Delayed& each : C().pending)
-            if (each.method == method)
-                return each.due - C().now;
-        return -1;
-    }
+    void Update() { revealclock::Update(screen, entered); }
+    void RunUntilIdle() { revealclock::RunUntilIdle(screen, entered); }
 
     GameObject* root = nullptr;
     RewardRevealScreen* screen = nullptr;
@@ -205,7 +103,7 @@ TEST_F(RewardRevealScreenTest, OneRewardFinishesAFrameAfterAdvanceAndNeverReopen
 
     screen->OnScreenTap();
     Update();
-    EXPECT_DOUBLE_EQ(DueOf("ApplyQueuedState"), static_cast<double>(0.016666668f));
+    EXPECT_DOUBLE_EQ(revealclock::DueOf("ApplyQueuedState"), static_cast<double>(0.016666668f));
     RunUntilIdle();
     EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
     EXPECT_EQ(calls, Calls{"closed"});
@@ -430,8 +328,7 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        InstallFakes();
-        C() = Clock();
+        revealclock::Reset();
         RewardTables::ResetForTests();
         RewardTablesJournal().Clear();
         Quenmoor::ItemIconJournal().Clear();
@@ -451,7 +348,7 @@ protected:
     }
     void TearDown() override
     {
-        C() = Clock();
+        revealclock::Reset();
         RewardTables::ResetForTests();
         PopupTest::TearDown();
     }
@@ -469,35 +366,8 @@ protected:
         }
         return list;
     }
-    bool Step()
-    {
-        if (C().pending.empty())
-            return false;
-        auto earliest = std::min_element(C().pending.begin(), C().pending.end(),
-                                         [](const Delayed& a, const Delayed& b)
-                                         { return a.due < b.due || (a.due == b.due && a.order < b.order); });
-        C().now = earliest->due;
-        Delayed call = *earliest;
-        C().pending.erase(earliest);
-        if (call.target)
-            zelkor::New<Quenmoor::EventDelegate>(call.target.Get(), System::String::New(call.method))->Execute();
-        Update();
-        return true;
-    }
-    void Update()
-    {
-        bool pending = screen->pendingState != -1;
-        screen->Update();
-        if (pending)
-            entered.push_back(StateName(screen->currentState));
-    }
-    void RunUntilIdle()
-    {
-        Update();
-        for (int guard = 0; guard < 200 && Step(); ++guard)
-        {
-        }
-    }
+    void Update() { revealclock::Update(screen, entered); }
+    void RunUntilIdle() { revealclock::RunUntilIdle(screen, entered); }
     void OpenBox()
     {
         RunUntilIdle();
