@@ -201,9 +201,14 @@ void ModeChooserList::FitBackground()
             return 0.0f;
         return own->InverseTransformPoint(entry->itemObject->get_transform()->get_position()).y;
     };
-    int32_t first = std::abs(zelkor::FloatToInt<int32_t>(localY((*entries)[0])));
-    int32_t last = std::abs(zelkor::FloatToInt<int32_t>(localY((*entries)[entries->get_Count() - 1])));
-    background->set_height(last + first / 2);
+    background->set_height(FitHeight(localY((*entries)[0]), localY((*entries)[entries->get_Count() - 1])));
+}
+
+int32_t ModeChooserList::FitHeight(float firstY, float lastY)
+{
+    int32_t first = std::abs(zelkor::FloatToInt<int32_t>(firstY));
+    int32_t last = std::abs(zelkor::FloatToInt<int32_t>(lastY));
+    return last + first / 2;
 }
 
 void ModeChooserList::Close()

@@ -58,6 +58,8 @@ class ModeChooserList : public OrvexEngine::ZelkorBehaviour
     void Start();
     void Open();
     void FitBackground();
+    // The background height for the first and last items' vertical positions.
+    static int32_t FitHeight(float firstY, float lastY);
     void Close();
     void OnClosed();
 

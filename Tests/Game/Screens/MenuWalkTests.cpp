@@ -5,23 +5,65 @@
 // screen issues extend the walk.
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
+#include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Seams/MenuScreenNeeds.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIInput.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Screens/RevealClock.h"
 
 #include <gtest/gtest.h>
+
+namespace walktests
+{
+// A menu screen as the later ones are: the play button set up on build.
+// Its chooser is made here: clones in the stand-in scene start with empty
+// fields, so the chooser prefab's list could not find its grid.
+class PlayMenuScreen : public Quenmoor::MenuScreenBase
+{
+    ZELKOR_CLASS(PlayMenuScreen, Quenmoor::MenuScreenBase)
+
+    void Build() override
+    {
+        offerModeChoice = true;
+        MenuScreenBase::Build();
+        SetupButton(playButton.Get(), PlayLabel(), PlayMethodName(), kContentText);
+    }
+    void BuildModeChooser() override
+    {
+        OrvexEngine::GameObject* object = fakehierarchy::Make("Chooser", playButton->get_gameObject());
+        chooser = object;
+        chooserList = object->AddComponent<Quenmoor::ModeChooserList>();
+        chooserList->grid = fakehierarchy::Make("Grid", object)->AddComponent<Quenmoor::UIGridLayout>();
+        OrvexEngine::GameObject* item = fakehierarchy::Make("Item");
+        item->AddComponent<Quenmoor::UIPressButton>();
+        popuptests::MakeLabel("Name", item);
+        chooserList->itemPrefab = item;
+        auto* entries = zelkor::New<Quenmoor::ModeChooserList::Entries>();
+        Quenmoor::ModeChooserList::AddPlayEntry(entries);
+        Quenmoor::ModeChooserList::AddSecondEntry(entries);
+        chooserList->Populate(entries);
+        chooserList->Start();
+        object->SetActive(false);
+    }
+};
+} // namespace walktests
+
+ZELKOR_REGISTER_CLASS(walktests::PlayMenuScreen, "WalkTests", "PlayMenuScreen", "Game") {}
 
 namespace
 {
@@ -209,6 +251,61 @@ TEST_F(MenuWalkTest, ThePopupsAnswerTapsAndTheBackKeyThroughTheManager)
                            "GameUIManager.ShowInfoPopup Note: Gems are rare.",
                            "GameUIManager.ShowAtlasPicturePopup New hat",
                            "GameUIManager.ShowTextInputPopup Name: Your name?",
+                       }));
+}
+
+// Clones carry the component kinds of every object of their tree.
+void CopyTreeKinds(GameObject* original, GameObject* clone)
+{
+    CopyComponentKinds(original, clone);
+    OrvexEngine::Transform* from = original->get_transform();
+    OrvexEngine::Transform* to = clone->get_transform();
+    for (int32_t i = 0; i < from->get_childCount() && i < to->get_childCount(); ++i)
+        CopyTreeKinds(from->GetChild(i)->get_gameObject(), to->GetChild(i)->get_gameObject());
+}
+
+TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAgain)
+{
+    fakehierarchy::SetCloneHook(&CopyTreeKinds);
+    GameObject* header = fakehierarchy::Make("Header");
+    MakeLabel("HeaderTitle", header);
+    MakeButton("PlayButton", header);
+    fakehierarchy::AddResource("UI/MenuHeader", header);
+    GameObject* prefab = fakehierarchy::Make("Menu");
+    prefab->AddComponent<walktests::PlayMenuScreen>();
+    fakehierarchy::AddResource("Screens/Store", prefab);
+    Quenmoor::GameModeObject::currentEntry = ZSTR("event");
+
+    ui->OpenMainScreen(true);
+    auto* menu = zelkor::As<Quenmoor::MenuScreenBase>(ui->OpenScreen(ZSTR("Store")));
+    ASSERT_TRUE(menu);
+    Look("menu");
+    calls.push_back("play label " + LabelOf(menu->playButton.Get()));
+    Tap(menu->playButton.Get());
+    calls.push_back(std::string("chooser ") + (menu->chooser->get_activeSelf() ? "open" : "closed"));
+    for (int32_t i = 0; i < menu->chooserList->entries->Count(); ++i)
+        calls.push_back("entry " +
+                        LabelOf((*menu->chooserList->entries)[i]->itemObject->GetComponent<Quenmoor::UIPressButton>()));
+    Tap((*menu->chooserList->entries)[1]->itemObject->GetComponent<Quenmoor::UIPressButton>());
+    for (const std::string& line : Quenmoor::MenuNeedsJournal().Entries())
+        calls.push_back(line);
+    ui->CloseTopScreen(nullptr);
+    calls.push_back(std::string("chooser ") + (menu->chooser->get_activeSelf() ? "open" : "closed"));
+    Look("menu closed");
+
+    EXPECT_EQ(calls, (Calls{
+                         "menu: stack [MainMenu > Store]",
+                         "play label Play",
+                         "chooser open",
+                         "entry Run",
+                         "entry Event",
+                         "OfferSchedule.PlayModeEntry",
+                         "chooser closed",
+                         "menu closed: stack [MainMenu]",
+                     }));
+    EXPECT_EQ(Trace(), (Calls{
+                           "GameUIManager.OpenScreen MainMenu",
+                           "GameUIManager.OpenScreen Store",
                        }));
 }
 

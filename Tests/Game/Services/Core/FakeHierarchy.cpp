@@ -129,6 +129,32 @@ void SetParentInternal(Transform* self, Transform* parent)
     S().nodes[child->m_InstanceID].worldPositionKept = true;
 }
 
+void GetLocalPosition(Transform* self, OrvexEngine::Vector3& value)
+{
+    GameObject* owner = OwnerOf(self);
+    value = owner ? S().nodes[owner->m_InstanceID].localPosition : OrvexEngine::Vector3(0.0f, 0.0f, 0.0f);
+}
+
+// World placement is the sum of the local positions up the chain (the
+// stand-in keeps no rotation or scale in it).
+OrvexEngine::Vector3 WorldPositionOf(GameObject* owner)
+{
+    OrvexEngine::Vector3 sum(0.0f, 0.0f, 0.0f);
+    for (; Alive(owner); owner = ObjectByID(S().nodes[owner->m_InstanceID].parent))
+        sum = sum + S().nodes[owner->m_InstanceID].localPosition;
+    return sum;
+}
+
+void GetPosition(Transform* self, OrvexEngine::Vector3& value)
+{
+    value = WorldPositionOf(OwnerOf(self));
+}
+
+OrvexEngine::Vector3 InverseTransformPoint(Transform* self, OrvexEngine::Vector3& point)
+{
+    return point - WorldPositionOf(OwnerOf(self));
+}
+
 void SetLocalPosition(Transform* self, OrvexEngine::Vector3& value)
 {
     if (GameObject* owner = OwnerOf(self))
@@ -292,6 +318,9 @@ void Install()
     Add("OrvexEngine.Transform::GetChild", &GetChild);
     Add("OrvexEngine.Transform::get_parentInternal", &GetParentInternal);
     Add("OrvexEngine.Transform::set_parentInternal", &SetParentInternal);
+    Add("OrvexEngine.Transform::INTERNAL_get_localPosition", &GetLocalPosition);
+    Add("OrvexEngine.Transform::INTERNAL_get_position", &GetPosition);
+    Add("OrvexEngine.Transform::INTERNAL_CALL_InverseTransformPoint", &InverseTransformPoint);
     Add("OrvexEngine.Transform::INTERNAL_set_localPosition", &SetLocalPosition);
     Add("OrvexEngine.Transform::INTERNAL_set_localRotation", &SetLocalRotation);
     Add("OrvexEngine.Transform::INTERNAL_set_localScale", &SetLocalScale);
