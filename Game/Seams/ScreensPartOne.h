@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for screens of subsystem 18 that later issues build: the store-items
-// component (the inbox) the registry adds at boot and the two reward reveal
-// screens the UI manager keeps hidden, each journaled (ScreensOneJournal()). The UI
+// component (the inbox) the registry adds at boot, journaled
+// (ScreensOneJournal()). The UI
 // manager's own trace (every call it is asked, also logged with tag "UI")
 // is kept in the same journal.
 #include "Game/Seams/SeamJournal.h"
@@ -21,34 +21,6 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
     ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
 
     void Initialize();
-};
-
-// The reward reveal screen: "RewardRevealScreen.Show <title> <key>",
-// "RewardRevealScreen.ResetView", "RewardRevealScreen.OnBack".
-class RewardRevealScreen : public ScreenBase
-{
-    ZELKOR_CLASS(RewardRevealScreen, ScreenBase)
-
-    virtual void Show(System::String* title, System::String* rewardSetKey, Callback* onClosed);
-    virtual void ResetView();
-    virtual void OnBack();
-
-    Callback* onClosed;
-};
-
-// The reward list reveal screen: "RewardListRevealScreen.Show <title> <count>
-// <primaryBox>", "RewardListRevealScreen.ResetView", "RewardListRevealScreen.OnBack".
-class RewardListRevealScreen : public ScreenBase
-{
-    ZELKOR_CLASS(RewardListRevealScreen, ScreenBase)
-
-    using Rewards = System::Collections::Generic::List<System::Object*>;
-
-    virtual void Show(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
-    virtual void ResetView();
-    virtual void OnBack();
-
-    Callback* onClosed;
 };
 
 } // namespace Quenmoor

@@ -11,6 +11,8 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
@@ -210,8 +212,6 @@ TEST_F(GameUIManagerTest, StartUpMakesEightHiddenInstancesInOrder)
     EXPECT_EQ(D().colliderSize.x, 1280.0f);
     EXPECT_EQ(D().colliderSize.y, 1920.0f);
     EXPECT_EQ(D().colliderSize.z, 0.0f);
-    EXPECT_EQ(ScreensOneJournal().With("Reward"),
-              (Calls{"RewardRevealScreen.ResetView", "RewardListRevealScreen.ResetView"}));
     EXPECT_FALSE(ui->downloadProgressPanel->get_gameObject()->get_activeSelf());
 }
 
@@ -293,11 +293,7 @@ TEST_F(GameUIManagerTest, TheBackKeyGoesToTheTopmostVisiblePopupElseTheActiveScr
          {"ok"},
          false,
          false},
-        {"the reveal screen",
-         [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); },
-         {"RewardRevealScreen.OnBack"},
-         false,
-         false},
+        {"the reveal screen", [&] { ui->rewardRevealScreen->get_gameObject()->SetActive(true); }, {}, false, false},
         {"never the second popup, the list reveal or the progress panel",
          [&]
          {
@@ -320,10 +316,7 @@ TEST_F(GameUIManagerTest, TheBackKeyGoesToTheTopmostVisiblePopupElseTheActiveScr
         each.arrange();
         ui->HandleBack();
         NextFrame();
-        Calls ran = calls;
-        for (const std::string& line : ScreensOneJournal().With("RewardRevealScreen.OnBack"))
-            ran.push_back(line);
-        EXPECT_EQ(ran, each.ran) << each.what;
+        EXPECT_EQ(calls, each.ran) << each.what;
         EXPECT_EQ(message->get_activeSelf(), each.messageShown) << each.what;
         EXPECT_EQ(second->get_activeSelf(), each.secondShown) << each.what;
     }
@@ -435,8 +428,7 @@ TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing
     EXPECT_FALSE(ui->rewardListRevealScreen->get_gameObject()->get_activeSelf());
     ui->OpenPromptScreen(ZSTR("Prizes"), GameUIManager::Rewards::New(), nullptr, true);
     EXPECT_TRUE(ui->rewardListRevealScreen->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(ScreensOneJournal().With("RewardListRevealScreen.Show"),
-              Calls{"RewardListRevealScreen.Show Prizes 0 true"});
+    EXPECT_EQ(ui->rewardListRevealScreen->pendingState, static_cast<int32_t>(Quenmoor::RevealState::Intro));
 }
 
 TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)

@@ -3,13 +3,17 @@
 // key, the screens opened and backed out of; the whole trace (the manager's
 // calls, the stack, what shows and the callbacks run) is pinned. Later
 // screen issues extend the walk.
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Seams/RewardTables.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
@@ -20,6 +24,7 @@
 #include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/RevealClock.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +307,69 @@ TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAga
                            "GameUIManager.OpenScreen MainMenu",
                            "GameUIManager.OpenScreen Store",
                        }));
+}
+
+// Both reveal screens, opened through the manager with a box of three
+// rewards and tapped through (open, then continue on each reward) to their
+// close; the states each entered and the callbacks are pinned.
+TEST_F(MenuWalkTest, BothRevealScreensOpenThroughTheManagerAndTapThroughToTheirClose)
+{
+    revealclock::Reset();
+    Quenmoor::RewardTables::ResetForTests();
+    auto* box = Quenmoor::RewardTables::DefinitionList::New();
+    auto* list = GameUIManager::Rewards::New();
+    for (Quenmoor::RewardKind kind :
+         {Quenmoor::RewardKind::Coins, Quenmoor::RewardKind::Premium, Quenmoor::RewardKind::Coins})
+    {
+        auto* definition = zelkor::New<Quenmoor::RewardDefinition>();
+        definition->kind = kind;
+        definition->amount = 100;
+        box->Add(definition);
+        list->Add(definition);
+    }
+    Quenmoor::RewardTables::bundle = box;
+    auto wire = [](auto* screen, GameObject* object)
+    {
+        screen->openButton = MakeButton("Open", object);
+        screen->continueButton = MakeButton("Continue", object);
+        screen->titleLabel = MakeLabel("Title", object);
+        screen->amountLabel = MakeLabel("Amount", object);
+        screen->Awake();
+        object->SetActive(false);
+    };
+    GameObject* revealObject = fakehierarchy::Make("Reveal");
+    ui->rewardRevealScreen = revealObject->AddComponent<Quenmoor::RewardRevealScreen>();
+    wire(ui->rewardRevealScreen.Get(), revealObject);
+    GameObject* listObject = fakehierarchy::Make("ListReveal");
+    ui->rewardListRevealScreen = listObject->AddComponent<Quenmoor::RewardListRevealScreen>();
+    wire(ui->rewardListRevealScreen.Get(), listObject);
+
+    auto tapThrough = [&](auto* screen)
+    {
+        Calls entered;
+        revealclock::RunUntilIdle(screen, entered);
+        Tap(screen->openButton.Get());
+        revealclock::RunUntilIdle(screen, entered);
+        for (int i = 0; i < 3; ++i)
+        {
+            Tap(screen->continueButton.Get());
+            revealclock::RunUntilIdle(screen, entered);
+        }
+        return entered;
+    };
+    const Calls sequence{"Intro",      "Settle",  "Arrive", "AwaitOpen",  "Open",    "ShowReward", "Advance", "Reopen",
+                         "ShowReward", "Advance", "Reopen", "ShowReward", "Advance", "Finish",     "Close"};
+    ui->OpenScreenWithContext(ZSTR("Box"), ZSTR("rewards.default"), Record("reveal closed"));
+    EXPECT_TRUE(revealObject->get_activeSelf());
+    EXPECT_EQ(tapThrough(ui->rewardRevealScreen.Get()), sequence);
+    EXPECT_FALSE(revealObject->get_activeSelf());
+
+    ui->OpenPromptScreen(ZSTR("Prizes"), list, Record("list closed"), true);
+    EXPECT_TRUE(listObject->get_activeSelf());
+    EXPECT_EQ(tapThrough(ui->rewardListRevealScreen.Get()), sequence);
+    EXPECT_FALSE(listObject->get_activeSelf());
+    EXPECT_EQ(calls, (Calls{"reveal closed", "list closed"}));
+    Quenmoor::RewardTables::ResetForTests();
 }
 
 } // namespace

@@ -1,0 +1,463 @@
+// The reward reveal screen over the stand-in scene: delayed named calls are
+// queued with their due time and fired in order by the test, each followed
+// by one screen update, so the states a sequence enters can be read.
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Seams/ItemIcon.h"
+#include "Game/Seams/RewardTables.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/RevealClock.h"
+
+#include <algorithm>
+#include <map>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using OrvexEngine::GameObject;
+using popuptests::Calls;
+using Quenmoor::RevealState;
+using Quenmoor::RewardDefinition;
+using Quenmoor::RewardDisplayItem;
+using Quenmoor::RewardKind;
+using Quenmoor::RewardRevealScreen;
+using Quenmoor::RewardTables;
+using Quenmoor::RewardTablesJournal;
+
+class RewardRevealScreenTest : public popuptests::PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        revealclock::Reset();
+        RewardTables::ResetForTests();
+        RewardTablesJournal().Clear();
+        root = fakehierarchy::Make("Reveal");
+        screen = root->AddComponent<RewardRevealScreen>();
+        screen->openButton = popuptests::MakeButton("Open", root);
+        screen->continueButton = popuptests::MakeButton("Continue", root);
+        screen->titleLabel = popuptests::MakeLabel("Title", root);
+        screen->amountLabel = popuptests::MakeLabel("Amount", root);
+        screen->detailLabelA = popuptests::MakeLabel("DetailA", root);
+        screen->detailLabelB = popuptests::MakeLabel("DetailB", root);
+        screen->rewardIcon = fakehierarchy::Make("Icon", root)->AddComponent<Quenmoor::UIAtlasSprite>();
+        screen->rewardTexture = fakehierarchy::Make("Texture", root)->AddComponent<Quenmoor::UITextureWidget>();
+        screen->rewardPanel = fakehierarchy::Make("Card", root);
+        screen->Awake();
+    }
+    void TearDown() override
+    {
+        revealclock::Reset();
+        RewardTables::ResetForTests();
+        PopupTest::TearDown();
+    }
+
+    // A bundle of rewards of these kinds, amounts 10, 20, ...
+    void GiveBundle(std::initializer_list<RewardKind> kinds)
+    {
+        auto* bundle = RewardTables::DefinitionList::New();
+        int32_t amount = 10;
+        for (RewardKind kind : kinds)
+        {
+            auto* definition = zelkor::New<RewardDefinition>();
+            definition->kind = kind;
+            definition->amount = amount;
+            amount += 10;
+            bundle->Add(definition);
+        }
+        RewardTables::bundle = bundle;
+    }
+
+    void Update() { revealclock::Update(screen, entered); }
+    void RunUntilIdle() { revealclock::RunUntilIdle(screen, entered); }
+
+    GameObject* root = nullptr;
+    RewardRevealScreen* screen = nullptr;
+    Calls entered;
+};
+
+TEST_F(RewardRevealScreenTest, OneRewardFinishesAFrameAfterAdvanceAndNeverReopens)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("rewards.default"), Record("closed"));
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Intro", "Settle", "Arrive", "AwaitOpen"}));
+    EXPECT_TRUE(popuptests::Shown(screen->openButton.Get()));
+
+    screen->OnScreenTap();
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::ShowReward));
+    EXPECT_TRUE(popuptests::Shown(screen->continueButton.Get()));
+    entered.clear();
+
+    screen->OnScreenTap();
+    Update();
+    EXPECT_DOUBLE_EQ(revealclock::DueOf("ApplyQueuedState"), static_cast<double>(0.016666668f));
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
+    EXPECT_EQ(calls, Calls{"closed"});
+    EXPECT_FALSE(root->get_activeSelf());
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"), Calls{"RewardTables.PlayItemSound 0"});
+}
+
+TEST_F(RewardRevealScreenTest, ThreeRewardsReopenTwiceBeforeTheLastAdvanceFinishes)
+{
+    GiveBundle({RewardKind::Coins, RewardKind::Premium, RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    entered.clear();
+    for (int i = 0; i < 3; ++i)
+    {
+        screen->OnContinue();
+        RunUntilIdle();
+    }
+    EXPECT_EQ(entered, (Calls{"Advance", "Reopen", "ShowReward", "Advance", "Reopen", "ShowReward", "Advance", "Finish",
+                              "Close"}));
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"),
+              (Calls{"RewardTables.PlayItemSound 0", "RewardTables.PlayItemSound 1", "RewardTables.PlayItemSound 0"}));
+}
+
+TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    Update();
+    // During the intro neither button is up: nothing changes.
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, -1);
+    screen->openButton->get_gameObject()->SetActive(true);
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, static_cast<int32_t>(RevealState::Open));
+    screen->pendingState = -1;
+    screen->openButton->get_gameObject()->SetActive(false);
+    screen->continueButton->get_gameObject()->SetActive(true);
+    screen->OnScreenTap();
+    EXPECT_EQ(screen->pendingState, static_cast<int32_t>(RevealState::Advance));
+}
+
+TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
+{
+    GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->rewards->get_Item(0)->equipIndex = 7;
+    screen->rewards->get_Item(0)->canEquip = true;
+    screen->rewards->get_Item(1)->equipIndex = 9; // not offered
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_EQ(screen->equipItemIndex, 7);
+    screen->OnEquip();
+    RunUntilIdle();
+    EXPECT_EQ(screen->equipItemIndex, -1);
+    EXPECT_EQ(screen->currentIndex, 1);
+    screen->OnEquip();
+    RunUntilIdle();
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.EquipItem"), Calls{"RewardTables.EquipItem 7"});
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
+}
+
+TEST_F(RewardRevealScreenTest, OnlyTheLatestShowsCallbackRunsAndOnlyOnce)
+{
+    GiveBundle({RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), Record("first"));
+    screen->ResetView();
+    EXPECT_EQ(screen->onClosed, nullptr);
+    screen->Show(ZSTR("Box"), ZSTR("k"), Record("second"));
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(calls, Calls{"second"});
+    // A stray update after the close runs nothing again.
+    screen->Update();
+    EXPECT_EQ(calls, Calls{"second"});
+    EXPECT_EQ(RewardTablesJournal().With("RewardTables.ReleaseRevealDownloads").size(), 1u);
+}
+
+TEST_F(RewardRevealScreenTest, ATextureWinsOverASpriteAndTheAmountMovesTheSlideStart)
+{
+    auto* slide = fakehierarchy::Make("Slide", root)->AddComponent<Quenmoor::TweenPosition>();
+    slide->Awake();
+    screen->slideTweenA = slide;
+    GiveBundle({RewardKind::Coins, RewardKind::Coins});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    RewardDisplayItem* first = screen->rewards->get_Item(0);
+    first->spriteName = ZSTR("coins");
+    first->texture = zelkor::New<OrvexEngine::Texture2D>(4, 4);
+    RewardDisplayItem* second = screen->rewards->get_Item(1);
+    second->spriteName = ZSTR("gems");
+    second->amountText = nullptr;
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_TRUE(popuptests::Shown(screen->rewardTexture.Get()));
+    EXPECT_FALSE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_TRUE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_EQ(slide->from.x, -100.0f);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_TRUE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_FALSE(popuptests::Shown(screen->rewardTexture.Get()));
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), "gems");
+    EXPECT_FALSE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_EQ(slide->from.x, 0.0f);
+    // Shown items give up their atlas; the icon keeps its own.
+    EXPECT_EQ(second->atlas, nullptr);
+}
+
+TEST_F(RewardRevealScreenTest, AModelRewardWaitsOnItsSpriteThenTakesTheModelOrTheFallback)
+{
+    screen->modelParent = fakehierarchy::Make("Models", root)->get_transform();
+    GameObject* prefab = fakehierarchy::Make("Character");
+    GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        RewardDisplayItem* item = screen->rewards->get_Item(i);
+        item->spriteName = ZSTR("silhouette");
+        item->packIndex = 3 + i;
+        item->modelPrefab = i == 0 ? prefab : nullptr;
+    }
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), "silhouette");
+    EXPECT_EQ(screen->modelInstance, nullptr);
+
+    RewardTables::RaiseSetLoaded(4); // another set: nothing changes
+    EXPECT_EQ(screen->modelInstance, nullptr);
+    RewardTables::RaiseSetLoaded(3);
+    ASSERT_NE(screen->modelInstance, nullptr);
+    EXPECT_FALSE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_EQ(fakehierarchy::NodeOf(screen->modelParent->get_gameObject()).children.size(), 1u);
+    EXPECT_EQ(screen->modelInstance->get_layer(), RewardRevealScreen::kModelLayer);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(screen->modelInstance, nullptr);
+    RewardTables::RaiseSetFailed(4);
+    EXPECT_TRUE(popuptests::Shown(screen->rewardIcon.Get()));
+    EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), RewardRevealScreen::FallbackSprite()->ToUtf8());
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+}
+
+TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCloseAndReset)
+{
+    GiveBundle({RewardKind::PackPart});
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    screen->ResetView();
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    screen->rewards->get_Item(0)->packIndex = 2;
+    RunUntilIdle();
+    screen->OnOpen();
+    RunUntilIdle();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+    // A late answer finds no listener and no item.
+    RewardTables::RaisePackLoaded(2);
+    RewardTables::RaisePackFailed(2);
+    EXPECT_EQ(screen->rewards->get_Count(), 0);
+}
+
+TEST_F(RewardRevealScreenTest, ACatalogueRewardWithoutItsObjectIsLoggedAndTheRevealGoesOn)
+{
+    GiveBundle({RewardKind::CatalogueItem, RewardKind::Coins, RewardKind::CatalogueItem});
+    LogLines();
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    std::vector<std::string> errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("reward item 10 "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("reward item 30 "), std::string::npos) << errors[1];
+    RunUntilIdle();
+    EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::AwaitOpen));
+}
+
+TEST_F(RewardRevealScreenTest, TimingsComeFromTheTweens)
+{
+    auto tween = [&](const char* name, float duration)
+    {
+        auto* made = fakehierarchy::Make(name, root)->AddComponent<Quenmoor::TweenAlpha>();
+        made->duration = duration;
+        return made;
+    };
+    screen->introTweenA = tween("IntroA", 0.8f);
+    screen->introTweenB = tween("IntroB", 0.6f);
+    screen->rewardAppearTweenB = tween("AppearB", 0.25f);
+    screen->equipPanelTween = tween("Equip", 0.4f);
+    auto* slide = fakehierarchy::Make("Slide", root)->AddComponent<Quenmoor::TweenPosition>();
+    slide->duration = 0.3f;
+    screen->slideTweenA = slide;
+    screen->ComputeTimings();
+    EXPECT_FLOAT_EQ(screen->introDelay, 0.3f);
+    EXPECT_FLOAT_EQ(screen->settleDelay, 0.8f);
+    EXPECT_FLOAT_EQ(screen->continueDelay, 0.25f);
+    EXPECT_FLOAT_EQ(screen->equipPanelHideDelay, 0.4f);
+    EXPECT_FLOAT_EQ(screen->advanceDelay, 0.31f);
+    // Without clips the clip timings are zero, never garbage.
+    EXPECT_EQ(screen->revealDelay, 0.0f);
+    EXPECT_EQ(screen->reopenRevealDelay, 0.0f);
+}
+
+// ---- the list screen
+
+class RewardListRevealScreenTest : public popuptests::PopupTest
+{
+protected:
+    using Screen = Quenmoor::RewardListRevealScreen;
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        revealclock::Reset();
+        RewardTables::ResetForTests();
+        RewardTablesJournal().Clear();
+        Quenmoor::ItemIconJournal().Clear();
+        root = fakehierarchy::Make("ListReveal");
+        screen = root->AddComponent<Screen>();
+        screen->openButton = popuptests::MakeButton("Open", root);
+        screen->continueButton = popuptests::MakeButton("Continue", root);
+        screen->titleLabel = popuptests::MakeLabel("Title", root);
+        screen->amountLabel = popuptests::MakeLabel("Amount", root);
+        screen->detailLabelB = popuptests::MakeLabel("DetailB", root);
+        screen->rewardPanel = fakehierarchy::Make("Card", root);
+        screen->rewardView = fakehierarchy::Make("View", root)->AddComponent<Quenmoor::ItemIcon>();
+        auto* panel = fakehierarchy::Make("EquipPanel", root);
+        screen->equipPanelTween = panel->AddComponent<Quenmoor::TweenAlpha>();
+        panel->SetActive(false);
+        screen->Awake();
+    }
+    void TearDown() override
+    {
+        revealclock::Reset();
+        RewardTables::ResetForTests();
+        PopupTest::TearDown();
+    }
+    Screen::Rewards* List(std::initializer_list<RewardKind> kinds)
+    {
+        auto* list = Screen::Rewards::New();
+        int32_t amount = 10;
+        for (RewardKind kind : kinds)
+        {
+            auto* definition = zelkor::New<RewardDefinition>();
+            definition->kind = kind;
+            definition->amount = amount;
+            amount += 10;
+            list->Add(definition);
+        }
+        return list;
+    }
+    void Update() { revealclock::Update(screen, entered); }
+    void RunUntilIdle() { revealclock::RunUntilIdle(screen, entered); }
+    void OpenBox()
+    {
+        RunUntilIdle();
+        screen->OnScreenTap();
+        RunUntilIdle();
+    }
+
+    GameObject* root = nullptr;
+    Screen* screen = nullptr;
+    Calls entered;
+};
+
+TEST_F(RewardListRevealScreenTest, OneRewardClosesAfterItsAdvanceWithTheCallbackOnceAfterHiding)
+{
+    Calls* into = &calls;
+    GameObject* object = root;
+    screen->Show(ZSTR("Milestone"), List({RewardKind::Coins}),
+                 Quenmoor::ScreenBase::Callback::Create(
+                     [into, object] { into->push_back(object->get_activeSelf() ? "closed shown" : "closed hidden"); }),
+                 true);
+    OpenBox();
+    entered.clear();
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
+    EXPECT_EQ(calls, Calls{"closed hidden"});
+    EXPECT_EQ(screen->onClosed, nullptr);
+}
+
+TEST_F(RewardListRevealScreenTest, EachRewardIsDrawnByTheIconAsItsKindSays)
+{
+    // Kinds 8 and 9 draw nothing; a character without a set entry and an
+    // unknown kind become -2 at size 200 and the reveal goes on.
+    screen->Show(ZSTR("T"),
+                 List({RewardKind::Coins, RewardKind::ItemUnlock, RewardKind::Nothing8, static_cast<RewardKind>(42),
+                       RewardKind::RollTable}),
+                 nullptr, false);
+    Screen::ItemList* items = screen->rewards;
+    ASSERT_EQ(items->get_Count(), 4); // the roll table without a table gives nothing
+    OpenBox();
+    for (int i = 0; i < 3; ++i)
+    {
+        screen->OnContinue();
+        RunUntilIdle();
+    }
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"),
+              (Calls{"ItemIcon.Setup 0 10 200 -", "ItemIcon.Setup -2 20 200 -", "ItemIcon.Setup -2 40 200 -"}));
+    EXPECT_EQ(static_cast<int32_t>(items->get_Item(1)->definition->kind), -2);
+    EXPECT_EQ(entered.back(), "ShowReward");
+    // The kind-8 reward still had its card, amount and continue button.
+    EXPECT_EQ(screen->currentIndex, 3);
+}
+
+TEST_F(RewardListRevealScreenTest, APlainRewardIsAKindZeroIconAndNeverOffersToEquip)
+{
+    screen->Show(ZSTR("T"), List({RewardKind::ItemUnlock, RewardKind::Nothing9}), nullptr, true);
+    RewardDisplayItem* plain = screen->rewards->get_Item(0);
+    plain->plainDisplay = true;
+    plain->equipIndex = 5;
+    plain->spriteName = ZSTR("badge");
+    screen->rewards->get_Item(1)->caption = ZSTR("Nothing here");
+    OpenBox();
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"), Calls{"ItemIcon.Setup 0 10 200 badge"});
+    EXPECT_FALSE(screen->equipPanelTween->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screen->equipItemIndex, -1);
+
+    screen->OnContinue();
+    RunUntilIdle();
+    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup").size(), 1u);
+    EXPECT_TRUE(popuptests::Shown(screen->amountLabel.Get()));
+    EXPECT_TRUE(screen->rewardPanel->get_activeSelf());
+    EXPECT_TRUE(popuptests::Shown(screen->continueButton.Get()));
+    EXPECT_EQ(screen->titleLabel->get_text()->ToUtf8(), "Nothing here");
+}
+
+TEST_F(RewardListRevealScreenTest, DownloadAnswersOnlyMarkTheirRewardsAndStopAtClose)
+{
+    screen->Show(ZSTR("T"), List({RewardKind::PackPart, RewardKind::ItemUnlock}), nullptr, true);
+    screen->rewards->get_Item(0)->packIndex = 1;
+    screen->rewards->get_Item(1)->packIndex = 1;
+    RewardTables::RaisePackLoaded(1);
+    EXPECT_TRUE(screen->rewards->get_Item(0)->assetReady);
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+    RewardTables::RaiseSetLoaded(1);
+    EXPECT_TRUE(screen->rewards->get_Item(1)->assetReady);
+    RewardTables::RaiseSetFailed(1);
+    EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    screen->ResetView();
+    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+}
+
+} // namespace
