@@ -12,12 +12,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ButtonIcon, "", "ButtonIcon", "Game")
     ZELKOR_METHOD(HideIcon);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
-{
-    using Quenmoor::CategorizedItemStore;
-    ZELKOR_METHOD(Initialize);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::RewardRevealScreen, "", "RewardRevealScreen", "Game")
 {
     using Quenmoor::RewardRevealScreen;
@@ -52,11 +46,6 @@ std::string Text(System::String* text)
     return text ? text->ToUtf8() : std::string();
 }
 } // namespace
-
-void CategorizedItemStore::Initialize()
-{
-    ScreensOneJournal().Record("CategorizedItemStore.Initialize");
-}
 
 SeamJournal& ScreensOneJournal()
 {

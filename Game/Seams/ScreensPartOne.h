@@ -1,6 +1,5 @@
 #pragma once
-// Stand-ins for screens of subsystem 18 that later issues build: the store-items
-// component (the inbox) the registry adds at boot, a button's icon, the two
+// Stand-ins for screens of subsystem 18 that later issues build: a button's icon, the two
 // reward reveal screens the UI manager keeps hidden and the currency header
 // of the menu screens, each journaled (ScreensOneJournal()). The UI
 // manager's own trace (every call it is asked, also logged with tag "UI")
@@ -31,13 +30,6 @@ class ButtonIcon final : public OrvexEngine::ZelkorBehaviour
 
     System::String* spriteName;
     bool shown;
-};
-
-class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
-
-    void Initialize();
 };
 
 // The reward reveal screen: "RewardRevealScreen.Show <title> <key>",
