@@ -280,7 +280,7 @@ bool CategorizedItemStore::OnConfigReceived(Strings* args)
         DravikLog::LogError(GameRegistry::LogTag(), badArgumentsMessage(), joined);
         return false;
     }
-    if (auto* settings = zelkor::As<JsonObject>(Dravik::Json::Parse((*args)[2])))
+    if (JsonObject* settings = JsonDict::ParseObject((*args)[2]))
         FromDictionary(settings);
     GameDataManager* manager = GameDataManager::GetInstance();
     if (manager && manager->isFirstLaunch && firstLaunchHoldEnabled)
@@ -370,9 +370,7 @@ String* CategorizedItemStore::SaveItems()
 
 void CategorizedItemStore::LoadItems(String* text)
 {
-    if (String::IsNullOrEmpty(text))
-        return;
-    auto* list = zelkor::As<JsonList>(Dravik::Json::Parse(text));
+    JsonList* list = JsonDict::ParseList(text);
     if (!list)
         return;
     for (System::Object* element : *list)

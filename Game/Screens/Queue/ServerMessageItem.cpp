@@ -7,6 +7,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/AudienceAndLinks.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/QueryBuilder.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/PlatformServices.h"
@@ -76,6 +77,13 @@ Object* ValueOf(JsonObject* dictionary, const char* key)
 {
     Object* value = nullptr;
     dictionary->TryGetValue(String::New(key), value);
+    return value;
+}
+
+Object* Lookup(JsonObject* dictionary, String* key)
+{
+    Object* value = nullptr;
+    dictionary->TryGetValue(key, value);
     return value;
 }
 
@@ -251,7 +259,7 @@ void ServerMessageItem::Ctor()
 void ServerMessageItem::Ctor(String* text)
 {
     Ctor();
-    if (auto* dictionary = zelkor::As<JsonObject>(String::IsNullOrEmpty(text) ? nullptr : Dravik::Json::Parse(text)))
+    if (JsonObject* dictionary = Dravik::JsonDict::ParseObject(text))
         FromDictionary(dictionary);
 }
 
@@ -400,8 +408,8 @@ bool ServerMessageItem::MatchesConditions()
 {
     if (!conditions)
         return true;
-    String* attribute = zelkor::As<String>(conditions->Get(attributeKey()));
-    String* op = zelkor::As<String>(conditions->Get(operatorKey()));
+    String* attribute = zelkor::As<String>(Lookup(conditions, attributeKey()));
+    String* op = zelkor::As<String>(Lookup(conditions, operatorKey()));
     if (String::IsNullOrEmpty(attribute))
         return true;
     int32_t value = -1;
@@ -413,7 +421,7 @@ bool ServerMessageItem::MatchesConditions()
     if (value == -1)
         return true;
     bool listed = false;
-    if (auto* values = zelkor::As<JsonList>(conditions->Get(valuesKey())))
+    if (auto* values = zelkor::As<JsonList>(Lookup(conditions, valuesKey())))
         for (Object* each : *values)
             if (IsInteger(each) && IntegerOf(each) == value)
                 listed = true;
@@ -458,7 +466,7 @@ bool ServerMessageItem::IsObsolete()
 {
     if (!checkObsolete || !conditions)
         return false;
-    Object* owned = conditions->Get(ownedItemKey());
+    Object* owned = Lookup(conditions, ownedItemKey());
     if (IsInteger(owned))
     {
         const int64_t item = IntegerOf(owned);

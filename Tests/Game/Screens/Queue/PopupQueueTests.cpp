@@ -503,6 +503,7 @@ TEST_F(PopupQueueTest, OwnedOfferedItemsAreObsoleteAndUnknownConditionsLetTheMes
     EXPECT_TRUE(obsolete->IsObsolete());
     EXPECT_FALSE(obsolete->IsEligible());
     EXPECT_FALSE(Message(R"("conditions":{"ownedItem":7})")->IsObsolete());
+    EXPECT_FALSE(Message(R"("checkObsolete":true,"conditions":{"operator":"in"})")->IsObsolete());
 
     profile->selectedItemId = 3;
     struct Case
