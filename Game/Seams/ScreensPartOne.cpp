@@ -1,20 +1,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 
-#include "Platform/ScriptRuntime/Core/Registration.h"
-
-ZELKOR_REGISTER_CLASS(Quenmoor::CategorizedItemStore, "", "CategorizedItemStore", "Game")
-{
-    using Quenmoor::CategorizedItemStore;
-    ZELKOR_METHOD(Initialize);
-}
-
 namespace Quenmoor
 {
-
-void CategorizedItemStore::Initialize()
-{
-    ScreensOneJournal().Record("CategorizedItemStore.Initialize");
-}
 
 SeamJournal& ScreensOneJournal()
 {

@@ -1,9 +1,7 @@
 #pragma once
-// Stand-ins for screens of subsystem 18 that later issues build: the store-items
-// component (the inbox) the registry adds at boot, journaled
-// (ScreensOneJournal()). The UI
-// manager's own trace (every call it is asked, also logged with tag "UI")
-// is kept in the same journal.
+// The journal of the UI manager's trace (every call it is asked, also
+// logged with tag "UI"), where its run-HUD stand-in operations are written
+// until the run HUD and the pause screen are built.
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 
@@ -15,12 +13,5 @@ namespace Quenmoor
 {
 
 SeamJournal& ScreensOneJournal();
-
-class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour
-{
-    ZELKOR_CLASS(CategorizedItemStore, OrvexEngine::ZelkorBehaviour)
-
-    void Initialize();
-};
 
 } // namespace Quenmoor

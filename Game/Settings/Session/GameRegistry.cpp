@@ -10,6 +10,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -207,7 +208,7 @@ void GameRegistry::Awake()
 
     // The store controller sets itself up from its own wake-up and start.
     AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController*) {});
-    AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](CategorizedItemStore* items) { items->Initialize(); });
+    AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](CategorizedItemStore* items) { items->Init(); });
 
     if (controllerReference)
     {

@@ -12,6 +12,8 @@
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"

@@ -13,6 +13,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -156,7 +157,7 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
     EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
-    EXPECT_TRUE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
+    EXPECT_NE(GameRegistry::storeItemsComponent->categories, nullptr);
     EXPECT_EQ(
         FlowJournal().Entries(),
         (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
@@ -229,7 +230,6 @@ TEST_F(GameRegistryTest, AComponentThatCannotBeAddedIsLoggedAndItsInitialisation
     EXPECT_EQ(GameRegistry::storeComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::storeItemsComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::eventDownloaderComponent.Get(), nullptr);
-    EXPECT_FALSE(ScreensOneJournal().Contains("CategorizedItemStore.Initialize"));
     EXPECT_EQ(ErrorLines().size(), 3u);
     // The boot goes on past them.
     EXPECT_TRUE(FlowJournal().Contains("GameBehaviourBase.Initialize"));
