@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         zelkor_init("AdMediationConfigFuzz");
     fakescene::Install();
     zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke", reinterpret_cast<const void*>(&FakeInvoke));
-    zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::IsInvoking",
-                             reinterpret_cast<const void*>(&FakeIsInvoking));
+    zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::IsInvoking", reinterpret_cast<const void*>(&FakeIsInvoking));
     zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StartCoroutine_Auto",
                              reinterpret_cast<const void*>(&FakeStartCoroutine));
     DravikPlugins::SetSystemLogEcho(false);

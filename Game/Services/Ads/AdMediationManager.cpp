@@ -493,18 +493,17 @@ int32_t AdMediationManager::ChooseNetwork(int32_t kind, String* placement, int32
     if (!state)
         return -1;
     state->option = option;
+    int32_t weights[kAdNetworkCount];
+    ResolveWeights(kind, weights);
     int32_t cappedCount = 0;
     int32_t availableCount = 0;
     int64_t cappedTotal = 0;
     int64_t availableTotal = 0;
     for (int32_t n = 0; n < kAdNetworkCount; ++n)
     {
-        AdNetworkSettings* settings = FindSettings(n);
         const int32_t status = (*state->status)[n];
-        if (!settings || status == kNetworkUnavailable)
-            continue;
-        const int32_t weight = settings->EffectiveWeight(kind);
-        if (weight < 0)
+        const int32_t weight = weights[n];
+        if (weight < 0 || status == kNetworkUnavailable)
             continue;
         if (status == kNetworkCapped)
         {
@@ -521,27 +520,44 @@ int32_t AdMediationManager::ChooseNetwork(int32_t kind, String* placement, int32
     auto clamp = [](int64_t total) { return total > INT32_MAX ? INT32_MAX : static_cast<int32_t>(total); };
     int32_t result = -1;
     if (availableCount >= 1)
-        result = PickNetwork(kind, state, clamp(availableTotal), kNetworkAvailable);
+        result = PickAmong(state, clamp(availableTotal), kNetworkAvailable, weights);
     if (result == -1 && cappedCount > 0)
-        result = PickNetwork(kind, state, clamp(cappedTotal), kNetworkCapped);
+        result = PickAmong(state, clamp(cappedTotal), kNetworkCapped, weights);
     state->chosenNetwork = result;
     return result;
 }
 
+void AdMediationManager::ResolveWeights(int32_t kind, int32_t* weights)
+{
+    bool found[kAdNetworkCount] = {};
+    for (int32_t n = 0; n < kAdNetworkCount; ++n)
+        weights[n] = -1;
+    // The first entry per network counts, as FindSettings has it; a network
+    // without settings weighs -1 like one whose weight is not used.
+    for (AdNetworkSettings* settings : *networkSettings)
+        if (settings && settings->network >= 0 && settings->network < kAdNetworkCount && !found[settings->network])
+        {
+            found[settings->network] = true;
+            weights[settings->network] = settings->EffectiveWeight(kind);
+        }
+}
+
 int32_t AdMediationManager::PickNetwork(int32_t kind, AdLocationState* state, int32_t total, int32_t wanted)
+{
+    int32_t weights[kAdNetworkCount];
+    ResolveWeights(kind, weights);
+    return PickAmong(state, total, wanted, weights);
+}
+
+int32_t AdMediationManager::PickAmong(AdLocationState* state, int32_t total, int32_t wanted, const int32_t* weights)
 {
     if (total < 1)
     {
         int32_t candidates[kAdNetworkCount];
         int32_t count = 0;
         for (int32_t n = 0; n < kAdNetworkCount; ++n)
-        {
-            if ((*state->status)[n] != wanted)
-                continue;
-            AdNetworkSettings* settings = FindSettings(n);
-            if (settings && settings->EffectiveWeight(kind) >= 0)
+            if ((*state->status)[n] == wanted && weights[n] >= 0)
                 candidates[count++] = n;
-        }
         if (count == 0)
             return -1;
         return candidates[OrvexEngine::Random::Range(0, count)];
@@ -549,14 +565,9 @@ int32_t AdMediationManager::PickNetwork(int32_t kind, AdLocationState* state, in
     int32_t r = OrvexEngine::Random::Range(0, total);
     for (int32_t n = 0; n < kAdNetworkCount; ++n)
     {
-        if ((*state->status)[n] != wanted)
+        if ((*state->status)[n] != wanted || weights[n] < 0)
             continue;
-        AdNetworkSettings* settings = FindSettings(n);
-        if (!settings)
-            continue;
-        const int32_t weight = settings->EffectiveWeight(kind);
-        if (weight >= 0)
-            r -= weight;
+        r -= weights[n];
         if (r < 0)
             return n;
     }

@@ -156,6 +156,9 @@ private:
     static System::Collections::IEnumerator* WatchRewardedRequest(AdMediationManager* self, int32_t serial,
                                                                   System::String* placement);
     System::Collections::Generic::Dictionary<System::String*, AdLocationState*>* StatesOf(int32_t kind);
+    // Each network's effective weight for the kind, -1 without settings.
+    void ResolveWeights(int32_t kind, int32_t* weights);
+    int32_t PickAmong(AdLocationState* state, int32_t total, int32_t wanted, const int32_t* weights);
     int32_t ForcedNetwork(int32_t kind) const
     {
         return kind == kRewardedVideo ? forcedRewardedNetwork : forcedInterstitialNetwork;

@@ -51,17 +51,6 @@ void AdNetworkSettings::Ctor(int32_t forNetwork)
     interstitialAvailability = -1;
 }
 
-int32_t AdNetworkSettings::EffectiveWeight(int32_t kind) const
-{
-    const int32_t availability = kind == kRewardedVideo ? rewardedAvailability : interstitialAvailability;
-    const int32_t weight = Weight(kind);
-    if (availability < 0 || weight < 0)
-        return -1;
-    // Both come from data: keep the product in range.
-    const int64_t product = static_cast<int64_t>(availability) * weight;
-    return product > INT32_MAX ? INT32_MAX : static_cast<int32_t>(product);
-}
-
 void AdLocationState::Ctor()
 {
     Object::Ctor();

@@ -25,7 +25,16 @@ class AdNetworkSettings final : public System::Object
     void Ctor(int32_t network);
 
     // -1 when the kind's availability or weight is negative.
-    int32_t EffectiveWeight(int32_t kind) const;
+    int32_t EffectiveWeight(int32_t kind) const
+    {
+        const int32_t availability = kind == kRewardedVideo ? rewardedAvailability : interstitialAvailability;
+        const int32_t weight = Weight(kind);
+        if (availability < 0 || weight < 0)
+            return -1;
+        // Both come from data: keep the product in range.
+        const int64_t product = static_cast<int64_t>(availability) * weight;
+        return product > INT32_MAX ? INT32_MAX : static_cast<int32_t>(product);
+    }
     int32_t Cap(int32_t kind) const { return kind == kRewardedVideo ? rewardedCap : interstitialCap; }
     int32_t Weight(int32_t kind) const { return kind == kRewardedVideo ? rewardedWeight : interstitialWeight; }
 
