@@ -6,7 +6,8 @@
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/AdMediationRules.h"
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/OS/DataRoot.h"
 #include "Platform/OS/Device.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -15,6 +16,7 @@
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using Dravik::AdMediationManager;
@@ -24,6 +26,25 @@ namespace
 {
 
 bool s_Scheduled = false;
+std::string s_DataFolder;
+
+// Skipped networks switch the marketing client off, which writes the user
+// defaults: keep them in a folder of the harness's own.
+void UseOwnDataRoot()
+{
+    char pattern[] = "/tmp/orvex-fuzz-ads-XXXXXX";
+    if (const char* made = ::mkdtemp(pattern))
+    {
+        s_DataFolder = made;
+        PlatformSetDataRoot(s_DataFolder + "/root");
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(s_DataFolder, ignored);
+            });
+    }
+}
 
 void FakeInvoke(OrvexEngine::ZelkorBehaviour*, String*, float)
 {
@@ -56,6 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterAllInternalCalls();
     if (zelkor_domain_get() == nullptr)
         zelkor_init("AdMediationConfigFuzz");
+    UseOwnDataRoot();
     fakescene::Install();
     zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::Invoke", reinterpret_cast<const void*>(&FakeInvoke));
     zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::IsInvoking", reinterpret_cast<const void*>(&FakeIsInvoking));

@@ -2,11 +2,11 @@
 
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Services/Ads/Seams/AnalyticsAdSpaces.h"
-#include "Game/Services/Ads/Seams/MarketingSwitch.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Services/Platform/ServiceSingleton.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikMarketingSdk.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
@@ -393,7 +393,7 @@ void AdMediationManager::OnPause(bool paused)
 void AdMediationManager::StopMarketingSdk()
 {
     DravikLog::LogInfo(Tag(), ZSTR("Stopping the marketing client"));
-    MarketingSwitch::Stop();
+    DravikMarketingSdk_Stop();
 }
 
 // ---- Network choice ----

@@ -3,11 +3,11 @@
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Seams/AdapterEntries.h"
 #include "Game/Services/Ads/Seams/AnalyticsAdSpaces.h"
-#include "Game/Services/Ads/Seams/MarketingSwitch.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikMarketingSdk.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 
@@ -172,7 +172,7 @@ bool AdNetworkAdapter::MarketingContentSupportTest()
         pass = false;
     }
     if (!pass)
-        MarketingSwitch::Stop();
+        DravikMarketingSdk_Stop();
     return pass;
 }
 

@@ -1,4 +1,3 @@
-#include "Game/Services/Ads/Seams/MarketingSwitch.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Platform/OS/Device.h"
 #include "Tests/Game/Services/Ads/Manager/AdTestSupport.h"
@@ -75,7 +74,7 @@ TEST_F(AdSetUpTest, WaitsForInitializeAndReachabilityThenOneNetworkPerTickExclus
     EXPECT_TRUE(manager->IsNetworkEnabled(kInterstitial, 2));
     EXPECT_FALSE(manager->IsNetworkEnabled(kRewardedVideo, 2));
     // Marketing content had no settings: skipped and switched off.
-    EXPECT_GE(Dravik::MarketingSwitch::stops, 1);
+    EXPECT_GE(MarketingStops(), 1);
 }
 
 TEST_F(AdSetUpTest, MemoryBoundsOfTheSetUpAndTheCrossPromotionVideos)
@@ -226,9 +225,9 @@ TEST_F(AdSetUpTest, AdapterSupportTestsAndFactoryBounds)
     EXPECT_TRUE(Dravik::AdNetworkAdapter::MarketingContentSupportTest());
     OSDeviceSetPhysicalMemoryMB(767);
     EXPECT_FALSE(Dravik::AdNetworkAdapter::InterstitialNetworkSupportTest());
-    const int32_t stops = Dravik::MarketingSwitch::stops;
+    const int before = MarketingStops();
     EXPECT_FALSE(Dravik::AdNetworkAdapter::MarketingContentSupportTest());
-    EXPECT_EQ(Dravik::MarketingSwitch::stops, stops + 1);
+    EXPECT_EQ(MarketingStops(), before + 1);
     OSDeviceSetPhysicalMemoryMB(257);
     EXPECT_TRUE(Dravik::AdNetworkAdapter::EngineServiceSupportTest());
     OSDeviceSetPhysicalMemoryMB(256);

@@ -1,13 +1,14 @@
 #include "Tests/Game/Services/Ads/Manager/AdTestSupport.h"
 
-#include "Game/Services/Ads/Seams/MarketingSwitch.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Core/Json.h"
-#include "Libraries/Plugins/iOS/DravikUtilities.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/Marketing/MarketingClient.h"
 #include "Platform/OS/Device.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Random.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Services/Pooling/FakeWorld.h"
 
@@ -199,7 +200,8 @@ void AdFixture::SetUp()
     OSDeviceSetPhysicalMemoryMB(1024);
     OrvexEngine::Random::set_seed(12345);
     Dravik::ResetNetworkBindingsForTests();
-    Dravik::MarketingSwitch::stops = 0;
+    dataRoot = std::make_unique<TemporaryDataRoot>();
+    marketing::control::Reset();
     Dravik::AdNetworkAdapter::testMaker = &MakeTestAdapter;
     AdMediationManager::ResetForTests();
     DravikPlugins::SetSystemLogEcho(false);
@@ -221,6 +223,8 @@ void AdFixture::SetUp()
 
 void AdFixture::TearDown()
 {
+    marketing::control::Reset();
+    dataRoot.reset();
     Dravik::AdNetworkAdapter::testMaker = nullptr;
     AdMediationManager::ResetForTests();
     OSDeviceSetPhysicalMemoryMB(0);
@@ -276,6 +280,13 @@ void AdFixture::InitializeAndSetUp(int ticks)
 std::vector<std::string>& AdFixture::Events()
 {
     return s_Events;
+}
+
+int AdFixture::MarketingStops()
+{
+    for (const std::string& call : marketing::TakeJournal())
+        stops += call == "Stop" ? 1 : 0;
+    return stops;
 }
 
 std::vector<std::string> AdFixture::TakeLog()

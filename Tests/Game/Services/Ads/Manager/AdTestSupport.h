@@ -4,10 +4,12 @@
 // it is due), and a network adapter scripted per request.
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +75,12 @@ protected:
     // Journal of the manager's events: "Event kind placement".
     std::vector<std::string>& Events();
     std::vector<std::string> TakeLog();
+    // Times the marketing client was switched off since the test began.
+    int MarketingStops();
 
     Dravik::AdMediationManager* manager = nullptr;
+    std::unique_ptr<TemporaryDataRoot> dataRoot;
+    int stops = 0;
 };
 
 System::String* S(const char* text);
