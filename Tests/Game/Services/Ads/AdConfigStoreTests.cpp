@@ -119,7 +119,7 @@ TEST(AdConfigStoreTest, LoadsTheResourceOnlyWhenItHoldsAnObject)
     fakehierarchy::Reset();
     const std::string name = AdConfigStore::ResourceName()->ToUtf8();
     EXPECT_EQ(zelkor::New<AdConfigStore>()->configs->Count(), 0) << "no resource";
-    for (const std::string text : {std::string(), std::string("[1, 2]"), std::string("{broken")})
+    for (const std::string& text : {std::string(), std::string("[1, 2]"), std::string("{broken")})
     {
         fakehierarchy::AddResource(name.c_str(), fakehierarchy::MakeTextAsset({text.begin(), text.end()}));
         auto* store = zelkor::New<AdConfigStore>();

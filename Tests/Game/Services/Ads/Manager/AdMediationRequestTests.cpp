@@ -68,7 +68,9 @@ TEST_F(AdRequestTest, FailedRewardedRequestsWalkTheNetworksAndReportOnceAfterThe
         EXPECT_EQ(Requests(), std::min(round + 2, 3));
         Frames(1);
         if (round < 2)
+        {
             EXPECT_TRUE(Events().empty()) << round;
+        }
     }
     EXPECT_EQ(Events(), (std::vector<std::string>{"AdUnavailable 0 start"}));
     Dravik::AdLocationState* state = manager->StateOf(kRewardedVideo, S("start"));
@@ -131,7 +133,9 @@ TEST_F(AdRequestTest, InterstitialRequestFallsThroughToAReadyNetwork)
     EXPECT_EQ(state->showCount, 1);
     for (int32_t n = 1; n <= 2; ++n)
         if (std::count(Calls().begin(), Calls().end(), std::to_string(n) + ":IsInterstitialReady start"))
+        {
             EXPECT_EQ((*state->status)[n], kNetworkUnavailable) << n;
+        }
     Frames(2);
     EXPECT_TRUE(Events().empty()) << "an interstitial grant raises nothing";
 
