@@ -233,6 +233,11 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static System::String* SpecialProductId() { return ZSTR("store.special.runs"); }
     static System::String* SecondSpecialProductId() { return ZSTR("store.special.values"); }
     static System::String* NotificationSound() { return ZSTR("sale.caf"); }
+    // Kept in the notification requests' entries under these keys.
+    static System::String* NotificationSoundKey() { return ZSTR("sound"); }
+    static System::String* NotificationRepeatsKey() { return ZSTR("repeats"); }
+    // The default kind, which the session controller allows.
+    static constexpr int32_t kNotificationKind = 0;
 
 private:
     void ShowOverlay();

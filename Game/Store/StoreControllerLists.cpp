@@ -11,10 +11,10 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 
@@ -122,6 +122,19 @@ DateTime Now()
 int64_t ToSeconds(DateTime date)
 {
     return static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(date));
+}
+
+// A store notification at a Unix time. The request has no sound or repeat
+// field: both travel in its entries.
+void ScheduleStoreNotification(int64_t fireSeconds, String* text, String* id, bool repeats)
+{
+    auto* request = Dravik::LocalNotificationRequest::CreateUtc(
+        Dravik::JsonDict::FromUnixSecondsUtc(static_cast<double>(fireSeconds)), text,
+        StoreController::kNotificationKind, id);
+    request->UserInfo->set_Item(StoreController::NotificationSoundKey(), StoreController::NotificationSound());
+    if (repeats)
+        request->UserInfo->set_Item(StoreController::NotificationRepeatsKey(), ZSTR("true"));
+    Dravik::LocalNotifications::Schedule(request);
 }
 
 } // namespace
@@ -587,10 +600,7 @@ void StoreController::ScheduleSaleNotifications()
         String* text = event->announceText->Length() > 0 ? event->announceText
                        : item->product->title            ? item->product->title
                                                          : String::Empty();
-        auto* notification = zelkor::New<LocalNotification>(ToSeconds(event->end), text, NotificationSound(),
-                                                            String::Format(ZSTR("sale.{0}"), event->eventId));
-        notification->repeats = true;
-        LocalNotifications::Schedule(notification);
+        ScheduleStoreNotification(ToSeconds(event->end), text, String::Format(ZSTR("sale.{0}"), event->eventId), true);
     }
 }
 
@@ -613,13 +623,11 @@ void StoreController::ScheduleNotifications()
         String* id = String::Format(ZSTR("catalog.{0}"), object->catalogueId);
         String* name = object->displayName ? object->displayName : String::Empty();
         if (tier->availableFrom != DateTime::MinValue() && ToSeconds(tier->availableFrom) - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableFrom) - lead,
-                                                                        String::Format(ZSTR("{0} arrives soon"), name),
-                                                                        NotificationSound(), id));
+            ScheduleStoreNotification(ToSeconds(tier->availableFrom) - lead,
+                                      String::Format(ZSTR("{0} arrives soon"), name), id, false);
         if (tier->availableUntil != DateTime::MinValue() && ToSeconds(tier->availableUntil) - lead > now)
-            LocalNotifications::Schedule(zelkor::New<LocalNotification>(ToSeconds(tier->availableUntil) - lead,
-                                                                        String::Format(ZSTR("{0} leaves soon"), name),
-                                                                        NotificationSound(), id));
+            ScheduleStoreNotification(ToSeconds(tier->availableUntil) - lead,
+                                      String::Format(ZSTR("{0} leaves soon"), name), id, false);
     }
     ScheduleSaleNotifications();
 }

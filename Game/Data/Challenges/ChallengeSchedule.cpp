@@ -6,7 +6,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -826,6 +825,9 @@ void ChallengeSchedule::ReportClaimable()
 void ChallengeSchedule::SubscribeReminders()
 {
     using Service = Dravik::LocalNotifications;
+    // The service schedules only the kinds the game allowed.
+    Service::AllowKind(kFirstReminderKind);
+    Service::AllowKind(kSecondReminderKind);
     auto* handler = Service::ScheduleHandler::Bind(&ChallengeSchedule::ScheduleReminders);
     Service::ScheduleCallback = Service::ScheduleHandler::Remove(Service::ScheduleCallback, handler);
     Service::ScheduleCallback = Service::ScheduleHandler::Combine(Service::ScheduleCallback, handler);
@@ -880,15 +882,15 @@ void ChallengeSchedule::ScheduleReminders()
             return fixedRandomSeconds % range;
         return zelkor::New<System::Random>()->Next(range);
     };
-    // The key carries the fire time, the type key names the reminder.
+    // The key carries the fire time, the type key names the reminder; the
+    // request has no sound field, so the sound travels in its entries.
     auto book = [](DateTime fireTime, String* text, String* key, int32_t kind)
     {
-        auto* note = zelkor::New<LocalNotification>(fireTime.get_Ticks(), text, ZSTR("reminder"), key);
-        note->userInfo = System::Collections::Generic::Dictionary<String*, String*>::New();
-        note->userInfo->set_Item(key, System::Int64::ToString(fireTime.get_Ticks()));
-        note->userInfo->set_Item(ReminderTypeKey(), key);
-        note->notificationId = kind;
-        LocalNotifications::Schedule(note);
+        auto* request = Dravik::LocalNotificationRequest::Create(fireTime, text, kind, key);
+        request->UserInfo->set_Item(key, System::Int64::ToString(fireTime.get_Ticks()));
+        request->UserInfo->set_Item(ReminderTypeKey(), key);
+        request->UserInfo->set_Item(ReminderSoundKey(), ReminderSound());
+        Dravik::LocalNotifications::Schedule(request);
     };
     DateTime today = DateTime::get_Today();
     DateTime first = today.AddDays(firstReminderDays).AddHours(16).AddSeconds(draw(3600));

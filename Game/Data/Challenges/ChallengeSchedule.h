@@ -120,8 +120,9 @@ class ChallengeSchedule final : public System::Object
     // progress: a weekly one as stat 16 (and 17 once all weekly slots are
     // complete), a daily one as stats 15 and 14. Nothing without a profile.
     static void ReportClaimable();
-    // ScheduleReminders on the local notifications' schedule-now event;
-    // subscribing again keeps one subscription.
+    // Allows the two reminder kinds and puts ScheduleReminders on the local
+    // notifications' schedule-now event; subscribing again keeps one
+    // subscription.
     static void SubscribeReminders();
     // Books the two reminders (the notification kinds 4 and 6); the random
     // part of each fire time is fixedRandomSeconds when tests set it.
@@ -129,6 +130,9 @@ class ChallengeSchedule final : public System::Object
     static constexpr int32_t kFirstReminderKind = 4;
     static constexpr int32_t kSecondReminderKind = 6;
     static System::String* ReminderTypeKey() { return ZSTR("reminderType"); }
+    // The reminders' sound, kept in the request's entries under this key.
+    static System::String* ReminderSoundKey() { return ZSTR("sound"); }
+    static System::String* ReminderSound() { return ZSTR("reminder"); }
 
     // "yyyy-MM-dd HH:mm", read as local time; false when it does not read.
     static bool TryParseDate(System::String* text, System::DateTime& date);

@@ -12,6 +12,8 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/StoreOfferSupport.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -34,9 +36,36 @@ class HeardReports final : public Dravik::RestoreReporter
         g_Reports.push_back(text->ToUtf8() + " #" + std::to_string(flag));
     }
 };
+
+// The notification service's component, keeping what it is asked to schedule.
+class RecordingNotifications final : public Dravik::LocalNotifications
+{
+    ZELKOR_CLASS(RecordingNotifications, Dravik::LocalNotifications)
+
+public:
+    void Ctor()
+    {
+        LocalNotifications::Ctor();
+        requests = System::Collections::Generic::List<Dravik::LocalNotificationRequest*>::New();
+    }
+    bool ScheduleRequest(Dravik::LocalNotificationRequest* request) override
+    {
+        requests->Add(request);
+        return true;
+    }
+
+    System::Collections::Generic::List<Dravik::LocalNotificationRequest*>* requests;
+};
 } // namespace StoreTests
 
 ZELKOR_REGISTER_CLASS(StoreTests::HeardReports, "StoreTests", "HeardReports", "Game") {}
+
+ZELKOR_REGISTER_CLASS(StoreTests::RecordingNotifications, "StoreTests", "RecordingNotifications", "Game")
+{
+    using StoreTests::RecordingNotifications;
+    b.Sealed();
+    ZELKOR_FIELD(requests, Public);
+}
 
 namespace
 {
@@ -325,6 +354,70 @@ TEST_F(StoreControllerTest, OfferRowsOfAnyLengthButThreeAddNothing)
     store->AddOfferFromFields(Fields({ZSTR("1"), ZSTR("offer"), payload}));
     EXPECT_EQ(store->storeOrder->Count(), 1);
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a"}));
+}
+
+// The sale and catalogue notifications go to the notification service with
+// the default kind (the session controller allows it), the sound and the
+// sale's repeat flag in the entries.
+TEST_F(StoreControllerTest, StoreNotificationsGoToTheServiceForAnnouncedSalesAndLimitedWindowsAhead)
+{
+    Dravik::LocalNotifications::ResetForTests();
+    auto* holder = zelkor::New<OrvexEngine::GameObject>(Dravik::LocalNotifications::LogTag());
+    auto* recorder = holder->AddComponent<StoreTests::RecordingNotifications>();
+    Dravik::LocalNotifications::instance = recorder;
+    Dravik::LocalNotifications::AllowKind(StoreController::kNotificationKind);
+
+    const DateTime now = DateTime::get_Now();
+    AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    AddItem("b", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    AddItem("c", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
+    StoreItemEvent* texted = Event(4, StoreProductKind::Kind0, "a");
+    texted->announce = true;
+    texted->announceText = ZSTR("Last day");
+    texted->end = now.AddDays(2);
+    StoreItemEvent* untexted = Event(5, StoreProductKind::Kind0, "b");
+    untexted->announce = true;
+    untexted->end = now.AddHours(3);
+    StoreItemEvent* quiet = Event(6, StoreProductKind::Kind0, "c");
+    quiet->end = now.AddDays(1);
+    for (StoreItemEvent* event : {texted, untexted, quiet})
+        ASSERT_TRUE(store->AddTimedEvent(event));
+    // Opening in three days is announced a day before; closing in ten hours
+    // is already within the lead time.
+    CatalogueObject* object = AddObject(7, "x");
+    auto* tier = zelkor::New<Quenmoor::PriceInfo>();
+    tier->limited = true;
+    tier->availableFrom = now.AddDays(3);
+    tier->availableUntil = now.AddHours(10);
+    object->prices->Add(tier);
+
+    store->ScheduleNotifications();
+    auto seconds = [](DateTime date) { return static_cast<int64_t>(Dravik::JsonDict::ToUnixSeconds(date)); };
+    struct Expected
+    {
+        const char* tag;
+        const char* body;
+        int64_t fireSeconds;
+        bool repeats;
+    };
+    std::vector<Expected> expected = {
+        {"catalog.7", "object7 arrives soon", seconds(tier->availableFrom) - 24 * 3600, false},
+        {"sale.4", "Last day", seconds(texted->end), true},
+        {"sale.5", "Item b", seconds(untexted->end), true},
+    };
+    ASSERT_EQ(recorder->requests->Count(), static_cast<int32_t>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        Dravik::LocalNotificationRequest* request = (*recorder->requests)[static_cast<int32_t>(i)];
+        SCOPED_TRACE(expected[i].tag);
+        EXPECT_EQ(request->Tag->ToUtf8(), expected[i].tag);
+        EXPECT_EQ(request->Body->ToUtf8(), expected[i].body);
+        EXPECT_EQ(request->Kind, StoreController::kNotificationKind);
+        EXPECT_EQ(seconds(request->FireDateUtc), expected[i].fireSeconds);
+        EXPECT_EQ(request->UserInfo->get_Item(StoreController::NotificationSoundKey())->ToUtf8(), "sale.caf");
+        EXPECT_EQ(request->UserInfo->ContainsKey(StoreController::NotificationRepeatsKey()), expected[i].repeats);
+    }
+    Dravik::LocalNotifications::ResetForTests();
 }
 
 TEST_F(StoreControllerTest, AnAnnouncedOfferGoesToTheMessageCentreOnce)

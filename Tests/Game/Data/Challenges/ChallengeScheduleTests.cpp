@@ -9,22 +9,55 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/SeamJournal.h"
-#include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+namespace ChallengeScheduleTests
+{
+// The notification service's component, keeping what it is asked to schedule.
+class RecordingNotifications final : public Dravik::LocalNotifications
+{
+    ZELKOR_CLASS(RecordingNotifications, Dravik::LocalNotifications)
+
+public:
+    void Ctor()
+    {
+        LocalNotifications::Ctor();
+        requests = System::Collections::Generic::List<Dravik::LocalNotificationRequest*>::New();
+    }
+    bool ScheduleRequest(Dravik::LocalNotificationRequest* request) override
+    {
+        requests->Add(request);
+        return true;
+    }
+
+    System::Collections::Generic::List<Dravik::LocalNotificationRequest*>* requests;
+};
+} // namespace ChallengeScheduleTests
+
+ZELKOR_REGISTER_CLASS(ChallengeScheduleTests::RecordingNotifications, "ChallengeScheduleTests",
+                      "RecordingNotifications", "Game")
+{
+    using ChallengeScheduleTests::RecordingNotifications;
+    b.Sealed();
+    ZELKOR_FIELD(requests, Public);
+}
+
 namespace
 {
 
 using namespace Quenmoor;
+using ChallengeScheduleTests::RecordingNotifications;
 using System::DateTime;
 using System::String;
 using System::TimeSpan;
@@ -41,13 +74,20 @@ protected:
         profile = zelkor::New<PlayerProfile>();
         GameDataManager::localProfile = profile;
         ChallengeSchedule::fixedRandomSeconds = 0;
+        Dravik::LocalNotifications::ResetForTests();
+        auto* holder = zelkor::New<OrvexEngine::GameObject>(Dravik::LocalNotifications::LogTag());
+        recorder = holder->AddComponent<RecordingNotifications>();
+        Dravik::LocalNotifications::instance = recorder;
     }
     void TearDown() override
     {
+        Dravik::LocalNotifications::ResetForTests();
         DateTime::SetClock(nullptr, nullptr);
         GameTest::TearDown();
     }
     static void SetNow(DateTime local) { fixedclock::Ticks() = local.get_Ticks(); }
+    System::Collections::Generic::List<Dravik::LocalNotificationRequest*>* scheduled() { return recorder->requests; }
+    RecordingNotifications* recorder = nullptr;
     static bool Define(const char* line, bool daily)
     {
         return ChallengeSchedule::DefineSlot(String::New(line)->Split(u';'), daily);
@@ -185,29 +225,36 @@ TEST_F(ChallengeScheduleTest, TheTagTextIsTheFirstTagAtOrAboveTheValueElseTheLas
 
 TEST_F(ChallengeScheduleTest, NoSecondReminderWithoutAStreakOrWhenItsTimeHasPassed)
 {
+    // Until the schedule has set up, the service refuses the reminders' kinds.
     ChallengeSchedule::ScheduleReminders();
-    ASSERT_NE(LocalNotifications::scheduled, nullptr);
-    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 1);
+    EXPECT_EQ(scheduled()->get_Count(), 0);
+    ChallengeSchedule::SubscribeReminders();
+    ChallengeSchedule::ScheduleReminders();
+    EXPECT_EQ(scheduled()->get_Count(), 1);
     // Streak 1, not claimed today, 23:00 is later than 18:00.
     profile->dailyStreak = 1;
     SetNow(DateTime::Make(2024, 5, 1, 23, 0, 0));
-    LocalNotifications::scheduled->Clear();
+    scheduled()->Clear();
     ChallengeSchedule::ScheduleReminders();
-    EXPECT_EQ(LocalNotifications::scheduled->get_Count(), 1);
+    EXPECT_EQ(scheduled()->get_Count(), 1);
     SetNow(DateTime::Make(2024, 5, 1, 9, 0, 0));
-    LocalNotifications::scheduled->Clear();
+    scheduled()->Clear();
     ChallengeSchedule::ScheduleReminders();
-    ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 2);
-    LocalNotification* second = LocalNotifications::scheduled->get_Item(1);
+    ASSERT_EQ(scheduled()->get_Count(), 2);
+    Dravik::LocalNotificationRequest* first = scheduled()->get_Item(0);
+    Dravik::LocalNotificationRequest* second = scheduled()->get_Item(1);
+    // Local time is UTC here.
     const int64_t fireTicks = DateTime::Make(2024, 5, 1, 18, 0, 0).get_Ticks();
-    EXPECT_EQ(second->time, fireTicks);
-    // The user information carries the fire time under the reminder's key
-    // and names the reminder; the kinds tell the two apart.
-    EXPECT_EQ(second->notificationId, ChallengeSchedule::kSecondReminderKind);
-    EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->notificationId, ChallengeSchedule::kFirstReminderKind);
-    ASSERT_NE(second->userInfo, nullptr);
-    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::secondReminderKey)->ToUtf8(), std::to_string(fireTicks));
-    EXPECT_EQ(second->userInfo->get_Item(ChallengeSchedule::ReminderTypeKey()), ChallengeSchedule::secondReminderKey);
+    EXPECT_EQ(second->FireDateUtc.get_Ticks(), fireTicks);
+    EXPECT_EQ(second->Body, ChallengeSchedule::secondReminderText);
+    EXPECT_EQ(second->Tag, ChallengeSchedule::secondReminderKey);
+    // The user information carries the fire time under the reminder's key,
+    // names the reminder and keeps its sound; the kinds tell the two apart.
+    EXPECT_EQ(second->Kind, ChallengeSchedule::kSecondReminderKind);
+    EXPECT_EQ(first->Kind, ChallengeSchedule::kFirstReminderKind);
+    EXPECT_EQ(second->UserInfo->get_Item(ChallengeSchedule::secondReminderKey)->ToUtf8(), std::to_string(fireTicks));
+    EXPECT_EQ(second->UserInfo->get_Item(ChallengeSchedule::ReminderTypeKey()), ChallengeSchedule::secondReminderKey);
+    EXPECT_EQ(first->UserInfo->get_Item(ChallengeSchedule::ReminderSoundKey())->ToUtf8(), "reminder");
 }
 
 TEST_F(ChallengeScheduleTest, TheSlotsGoWithTheSaveAndABadSavedListLeavesNone)
@@ -392,11 +439,10 @@ TEST_F(ChallengeScheduleTest, ClaimableSlotsReportTheirStatsToTheProfileInOrder)
 TEST_F(ChallengeScheduleTest, SubscribedRemindersAreBookedOnceWhenNotificationsAreScheduled)
 {
     Dravik::LocalNotifications::RequestSchedule();
-    EXPECT_TRUE(!LocalNotifications::scheduled || LocalNotifications::scheduled->get_Count() == 0);
+    EXPECT_EQ(scheduled()->get_Count(), 0);
     ChallengeSchedule::SubscribeReminders();
     ChallengeSchedule::SubscribeReminders();
     Dravik::LocalNotifications::RequestSchedule();
-    ASSERT_NE(LocalNotifications::scheduled, nullptr);
-    ASSERT_EQ(LocalNotifications::scheduled->get_Count(), 1);
-    EXPECT_EQ(LocalNotifications::scheduled->get_Item(0)->id, ChallengeSchedule::firstReminderKey);
+    ASSERT_EQ(scheduled()->get_Count(), 1);
+    EXPECT_EQ(scheduled()->get_Item(0)->Tag, ChallengeSchedule::firstReminderKey);
 }
