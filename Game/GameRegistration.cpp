@@ -24,7 +24,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/ChallengeSupport.h"
@@ -52,6 +51,7 @@
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Seams/TutorialSupport.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Reports/RestoreReport.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -121,7 +121,7 @@ void ResetGameStatics()
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     GameBalance::ResetForTests();
-    AdMediationManager::ResetForTests();
+    Dravik::AdMediationManager::ResetForTests();
     PooledObjectsJournal().Clear();
     TrackHelpersJournal().Clear();
     RunTuning::ResetForTests();
@@ -148,7 +148,7 @@ void ResetGameStatics()
     SessionController::ResetForTests();
     GameBehaviourBase::baseInstance = nullptr;
     GameControllerOps::ResetForTests();
-    AdMediationManager::ResetForTests();
+    Dravik::AdMediationManager::ResetForTests();
     ContentPackCatalog::ResetForTests();
     ChallengeCatalog::ResetForTests();
     ChallengeProfileSeam::ResetForTests();

@@ -3,11 +3,11 @@
 #include "Game/Flow/QMGameRunner.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunGoals.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -150,15 +150,15 @@ void QMGameRunner::SendGoalEndEvent()
 
 void QMGameRunner::OfferAfterRunInterstitial(String* placement)
 {
-    AdMediationManager* ads = AdMediationManager::instance;
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::instance.Get();
     if (!ads)
         return;
     Parameters* parameters = Parameters::New();
     parameters->Add(ZSTR("placement"), placement ? placement : Placeholder());
     parameters->Add(ZSTR("source"), InterstitialSource());
-    if (!ads->CanShow(placement, kInterstitialKind))
+    if (!ads->RequestInterstitial(placement, kInterstitialKind))
         GameAnalytics::LogEvent(InterstitialMissingEvent(), parameters, false);
-    ads->Show(true, placement, kInterstitialKind);
+    ads->ShowInterstitial(placement, kInterstitialKind);
 }
 
 } // namespace Quenmoor

@@ -1,6 +1,5 @@
 #include "Game/Seams/SeamJournal.h"
 
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
@@ -53,7 +52,7 @@ void ClearSeamJournals()
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
           &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(), &TargetingJournal(), &ScoreServiceJournal(),
-          &FlowJournal(), &AdJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+          &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -9,8 +9,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ScoreService.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -22,6 +22,9 @@ using System::String;
 
 namespace
 {
+
+// The game's one placement uses the default network set.
+constexpr int32_t kDefaultAdConfigSet = 0;
 
 int32_t Stat(PlayerProfile* profile, int32_t stat)
 {
@@ -59,12 +62,12 @@ void GameDataManager::OnCloudAvailabilityChanged(bool available)
 
 void GameDataManager::InitAdvertising()
 {
-    AdMediationManager* ads = AdMediationManager::get_Instance();
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
     if (!ads)
         return;
     auto* placements = TextList::New();
     placements->Add(adPlacementName());
-    ads->ConfigurePlacements(false, placements);
+    ads->Initialize(kDefaultAdConfigSet, placements);
 }
 
 bool GameDataManager::HasFeature(String* key)

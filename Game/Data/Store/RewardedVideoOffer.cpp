@@ -4,11 +4,11 @@
 #include "Game/Data/CurrencyKind.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
@@ -45,10 +45,21 @@ using System::String;
 namespace
 {
 
+using Dravik::AdMediationManager;
+
 AdMediationManager* Mediation()
 {
     return AdMediationManager::get_Instance();
 }
+
+// The manager's event each handler listens to, in the handlers' order.
+constexpr AdMediationManager::AdEvent AdMediationManager::*kHandlerEvents[10] = {
+    &AdMediationManager::OnAdRewarded,        &AdMediationManager::OnAdOpened,
+    &AdMediationManager::OnAdLeftApplication, &AdMediationManager::OnAdClosed,
+    &AdMediationManager::OnAdNotCompleted,    &AdMediationManager::OnAdLoadFailed,
+    &AdMediationManager::OnAdCaching,         &AdMediationManager::OnRewardedVideoReady,
+    &AdMediationManager::OnAdClicked,         &AdMediationManager::OnAdUnavailable,
+};
 
 } // namespace
 
@@ -98,12 +109,16 @@ void RewardedVideoOffer::Show(StoreItemInfo* item, bool fromStoreScreen)
     pendingItem = item;
     fromStore = fromStoreScreen;
     LogEvent(ZSTR("show"));
-    Mediation()->Show(true, GetPlacement(), kAdType);
+    if (AdMediationManager* mediation = Mediation())
+        mediation->ShowRewardedVideo(GetPlacement(), kAdType);
 }
 
 void RewardedVideoOffer::Subscribe()
 {
     if (subscribed)
+        return;
+    AdMediationManager* mediation = Mediation();
+    if (!mediation)
         return;
     if (!handlers)
     {
@@ -120,7 +135,7 @@ void RewardedVideoOffer::Subscribe()
         (*handlers)[9] = Handler::Bind<&RewardedVideoOffer::OnVideoFailed>(this);
     }
     for (int32_t i = 0; i < 10; ++i)
-        AdMediationManager::videoEvents[i] += (*handlers)[i];
+        mediation->*kHandlerEvents[i] += (*handlers)[i];
     subscribed = true;
 }
 
@@ -128,8 +143,10 @@ void RewardedVideoOffer::Unsubscribe()
 {
     if (!subscribed)
         return;
-    for (int32_t i = 0; i < 10; ++i)
-        AdMediationManager::videoEvents[i] -= (*handlers)[i];
+    // A manager already destroyed took its events with it.
+    if (AdMediationManager* mediation = AdMediationManager::instance.Get())
+        for (int32_t i = 0; i < 10; ++i)
+            mediation->*kHandlerEvents[i] -= (*handlers)[i];
     subscribed = false;
 }
 
@@ -202,9 +219,11 @@ void RewardedVideoOffer::OnVideoClosed(int32_t kind, String* location)
     LogEvent(rewarded ? ZSTR("closed_rewarded") : ZSTR("closed_early"));
     rewarded = false;
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoClosed"), 0);
-    AdMediationManager* mediation = Mediation();
-    mediation->RewardedVideoB(location);
-    mediation->RewardedVideoA(location, kAdType);
+    if (AdMediationManager* mediation = Mediation())
+    {
+        mediation->NotifyRewardedVideoLocation(location);
+        mediation->CacheRewardedVideos(location, kAdType);
+    }
 }
 
 void RewardedVideoOffer::OnVideoStep3(int32_t, String*) {}
@@ -215,13 +234,14 @@ void RewardedVideoOffer::OnVideoStep5(int32_t kind, String*)
 {
     if (kind != 0)
         return;
-    LogEvent(ZSTR("ready"));
-    Mediation()->RewardedVideoC(GetPlacement(), kAdType);
+    LogEvent(ZSTR("caching"));
+    if (AdMediationManager* mediation = Mediation())
+        mediation->RequestRewardedVideo(GetPlacement(), kAdType);
 }
 
 void RewardedVideoOffer::OnVideoStep6(int32_t, String*)
 {
-    LogEvent(ZSTR("shown"));
+    LogEvent(ZSTR("ready"));
 }
 
 void RewardedVideoOffer::OnVideoStep7(int32_t, String*)
@@ -238,7 +258,8 @@ void RewardedVideoOffer::OnVideoFailed(int32_t kind, String*)
                              false);
     LogEvent(ZSTR("failed"));
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoFailed"), 0);
-    Mediation()->RewardedVideoA(GetPlacement(), kAdType);
+    if (AdMediationManager* mediation = Mediation())
+        mediation->CacheRewardedVideos(GetPlacement(), kAdType);
 }
 
 } // namespace Quenmoor

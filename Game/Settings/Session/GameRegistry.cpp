@@ -11,12 +11,12 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
@@ -191,7 +191,7 @@ void GameRegistry::Awake()
     EventReportLog* reports = EventReportLog::GetInstance();
     reports->Register();
     ErrorPopup::LoadMessages();
-    AdMediationManager::get_Instance();
+    Dravik::AdMediationManager::get_Instance();
     GameAnalytics::Initialize();
     reports->SendStoredReports();
     GameAnalytics::InstallContentHandlers();
@@ -269,7 +269,8 @@ void GameRegistry::OnApplicationPause(bool paused)
         else if (!manager->IsLoaded())
             manager->SaveAsync(true);
         if (manager->adSwitch)
-            AdMediationManager::get_Instance()->SetPaused(paused);
+            if (Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance())
+                ads->OnPause(paused);
     }
     if (paused)
     {

@@ -2,10 +2,10 @@
 // the begin of a run only when what it reports exists, the run end and the
 // goal end with their figures, and the interstitial after a run.
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunGoals.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
@@ -123,30 +123,32 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
 TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReported)
 {
     game->OfferAfterRunInterstitial(ZSTR("results")); // no manager: nothing
-    EXPECT_TRUE(Quenmoor::AdJournal().Entries().empty());
-    Quenmoor::AdMediationManager* ads = Quenmoor::AdMediationManager::get_Instance();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(Dravik::AdMediationManager::instance.Get(), nullptr) << "the offer must not create the manager";
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
+    ASSERT_NE(ads, nullptr);
     Quenmoor::ClearSeamJournals();
-    for (bool available : {false, true})
-    {
-        ads->available = available;
-        game->OfferAfterRunInterstitial(ZSTR("results"));
-    }
-    EXPECT_EQ(Events(), (Lines{"GameAnalytics.LogEvent interstitial_not_available 0 placement=results "
-                               "source=after_run"}));
-    EXPECT_EQ(Quenmoor::AdJournal().Entries(),
-              (Lines{"AdMediationManager.CanShow results 2", "AdMediationManager.Show true results 2",
-                     "AdMediationManager.CanShow results 2", "AdMediationManager.Show true results 2"}));
+    // No network is set up: every offer asks the real manager, which has nothing ready.
+    game->OfferAfterRunInterstitial(ZSTR("results"));
+    game->OfferAfterRunInterstitial(ZSTR("results"));
+    const std::string missing =
+        "GameAnalytics.LogEvent interstitial_not_available 0 placement=results source=after_run";
+    EXPECT_EQ(Events(), (Lines{missing, missing}));
+    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, ZSTR("results")), nullptr);
+    EXPECT_EQ(ads->StateOf(Dravik::kRewardedVideo, ZSTR("results")), nullptr);
 }
 
 TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitialUnderTheResultsPlacement)
 {
-    Quenmoor::AdMediationManager::get_Instance()->available = true;
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
+    ASSERT_NE(ads, nullptr);
     Quenmoor::ClearSeamJournals();
     game->RecordRunResults();
     const Lines events = Events();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[0];
-    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.Show true results 2"));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], "GameAnalytics.LogEvent interstitial_not_available 0 placement=results source=after_run");
+    EXPECT_EQ(events[1].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[1];
+    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, ZSTR("results")), nullptr);
 }
 
 } // namespace

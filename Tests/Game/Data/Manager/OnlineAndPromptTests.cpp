@@ -11,15 +11,16 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Content/Tables/TableDocuments.h"
+#include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Support/FixedClock.h"
@@ -130,10 +131,18 @@ TEST_F(OnlineAndPromptTest, TheStartedManagerAsksForAnUploadWhenTheCloudStoreBec
 
 TEST_F(OnlineAndPromptTest, AdvertisingIsSetUpWithItsOnePlacement)
 {
-    Quenmoor::AdJournal().Clear();
+    // The set-up's delayed tick goes to the test clock, never to later tests.
+    revealclock::Reset();
     GameDataManager::InitAdvertising();
-    EXPECT_EQ(Quenmoor::AdJournal().With("AdMediationManager.ConfigurePlacements"),
-              std::vector<std::string>{"AdMediationManager.ConfigurePlacements false ResultsInterstitial"});
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::instance.Get();
+    ASSERT_NE(ads, nullptr);
+    ASSERT_NE(ads->locations, nullptr);
+    ASSERT_EQ(ads->locations->get_Count(), 1);
+    EXPECT_EQ(ads->locations->get_Item(0)->ToUtf8(), "ResultsInterstitial");
+    EXPECT_EQ(Dravik::AdMediationManager::ActiveConfigSet, 0) << "the default network set";
+    ASSERT_EQ(revealclock::C().pending.size(), 1u);
+    EXPECT_EQ(revealclock::C().pending[0].method, "SetUpTick") << "the network set-up is started";
+    revealclock::Reset();
 }
 
 TEST_F(OnlineAndPromptTest, AnEmptyFeatureKeyIsAlwaysHadAndLetterCaseDoesNotCount)

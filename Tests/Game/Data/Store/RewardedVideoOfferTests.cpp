@@ -5,11 +5,13 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Store/StoreController.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -17,11 +19,39 @@
 #include <string>
 #include <vector>
 
+namespace videotest
+{
+
+// A network that records what the manager asks of it, answering nothing.
+class RecordingAdapter final : public Dravik::AdNetworkAdapter
+{
+    ZELKOR_CLASS(RecordingAdapter, Dravik::AdNetworkAdapter)
+
+    System::String* ToNetworkLocation(System::String* location) override { return location; }
+    void CacheRewardedVideo(System::String* id, int32_t option) override { Record("Cache", id, option); }
+    void NotifyRewardedVideoPlacement(System::String* id) override { Record("Notify", id, -1); }
+    void RequestRewardedVideo(System::String* id, int32_t option) override { Record("Request", id, option); }
+    void ShowRewardedVideo(System::String* id, int32_t option) override { Record("Show", id, option); }
+
+    static void Record(const char* what, System::String* id, int32_t option)
+    {
+        calls.push_back(std::string(what) + " " + (id ? id->ToUtf8() : "<null>") +
+                        (option == -1 ? "" : " " + std::to_string(option)));
+    }
+    static inline std::vector<std::string> calls;
+};
+
+} // namespace videotest
+
+ZELKOR_REGISTER_CLASS(videotest::RecordingAdapter, "Tests", "VideoRecordingAdapter", "Game") {}
+
 namespace
 {
 
 using namespace Quenmoor;
+using Dravik::AdMediationManager;
 using System::String;
+using videotest::RecordingAdapter;
 
 int32_t g_Used = 0;
 
@@ -36,7 +66,15 @@ protected:
         AdMediationManager::ResetForTests();
         GameBalance::ResetForTests();
         StoreController::ResetForTests();
-        AdJournal().Clear();
+        RecordingAdapter::calls.clear();
+        ads = AdMediationManager::get_Instance();
+        ASSERT_NE(ads, nullptr);
+        // Network 0, set up and open for rewarded videos.
+        auto* settings = zelkor::New<Dravik::AdNetworkSettings>(0);
+        settings->rewardedWeight = 1;
+        settings->rewardedAvailability = 1;
+        ads->networkSettings->Add(settings);
+        ads->adapters->set_Item(0, zelkor::New<RecordingAdapter>());
         SoundJournal().Clear();
         DataManagerJournal().Clear();
         GameDataManager::instance = zelkor::New<GameDataManager>();
@@ -58,9 +96,9 @@ protected:
         GameDataManager::instance = nullptr;
         GameTest::TearDown();
     }
-    static void Raise(int32_t index, int32_t kind = 0)
+    void Raise(AdMediationManager::AdEvent AdMediationManager::*event, int32_t kind = 0)
     {
-        AdMediationManager::videoEvents[index].Raise(kind, ZSTR("loc"));
+        (ads->*event).Raise(kind, ZSTR("loc"));
     }
     static std::vector<std::string> Steps()
     {
@@ -70,6 +108,7 @@ protected:
         return steps;
     }
 
+    AdMediationManager* ads = nullptr;
     PlayerProfile* profile = nullptr;
     RewardedVideoOffer* offer = nullptr;
 };
@@ -93,39 +132,63 @@ TEST_F(RewardedVideoOfferTest, SubscribingTwiceAttachesOnceAndUnsubscribingFirst
     EXPECT_FALSE(offer->subscribed);
     offer->Subscribe();
     offer->Subscribe();
-    Raise(1);
+    Raise(&AdMediationManager::OnAdOpened);
     EXPECT_EQ(Steps(), (std::vector<std::string>{"started"}));
     offer->Unsubscribe();
-    Raise(1);
+    Raise(&AdMediationManager::OnAdOpened);
     EXPECT_EQ(Steps().size(), 1u);
-    for (const auto& event : AdMediationManager::videoEvents)
-        EXPECT_FALSE(event);
+    for (auto event :
+         {&AdMediationManager::OnRewardedVideoReady, &AdMediationManager::OnAdUnavailable,
+          &AdMediationManager::OnAdClicked, &AdMediationManager::OnAdOpened, &AdMediationManager::OnAdRewarded,
+          &AdMediationManager::OnAdNotCompleted, &AdMediationManager::OnAdCaching, &AdMediationManager::OnAdLoadFailed,
+          &AdMediationManager::OnAdClosed, &AdMediationManager::OnAdLeftApplication})
+        EXPECT_FALSE(ads->*event);
+}
+
+TEST_F(RewardedVideoOfferTest, CachingRequestsTheVideoWhichTheOfferThenShowsOnTheChosenNetwork)
+{
+    offer->Subscribe();
+    Raise(&AdMediationManager::OnAdCaching, 1); // an interstitial's report: not ours
+    Raise(&AdMediationManager::OnAdCaching);
+    Raise(&AdMediationManager::OnRewardedVideoReady);
+    offer->Show(RewardedVideoOffer::BuildStoreItemInfo(offer), true);
+    EXPECT_EQ(RecordingAdapter::calls, (std::vector<std::string>{"Request video_default 2", "Show video_default 2"}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"caching", "ready", "show"}));
+    EXPECT_EQ(ads->GetChosenNetwork(Dravik::kRewardedVideo, ZSTR("video_default")), 0);
+}
+
+TEST_F(RewardedVideoOfferTest, AFailedVideoSaysSoAndCachesTheNextForThePlacement)
+{
+    offer->Subscribe();
+    Raise(&AdMediationManager::OnAdUnavailable, 1);
+    EXPECT_TRUE(RecordingAdapter::calls.empty());
+    Raise(&AdMediationManager::OnAdUnavailable);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"failed"}));
+    EXPECT_EQ(RecordingAdapter::calls, (std::vector<std::string>{"Cache video_default 2"}));
 }
 
 TEST_F(RewardedVideoOfferTest, OneViewGrantsOnceAndItsCloseClearsTheReward)
 {
     offer->Subscribe();
     offer->Show(RewardedVideoOffer::BuildStoreItemInfo(offer), true);
-    EXPECT_EQ(AdJournal().With("AdMediationManager.Show"),
-              (std::vector<std::string>{"AdMediationManager.Show true video_default 2"}));
-    Raise(0, 1);
+    Raise(&AdMediationManager::OnAdRewarded, 1);
     EXPECT_EQ(profile->currency0, 0);
-    Raise(0);
-    Raise(0);
+    Raise(&AdMediationManager::OnAdRewarded);
+    Raise(&AdMediationManager::OnAdRewarded);
     EXPECT_EQ(profile->currency0, 100);
     EXPECT_EQ(g_Used, 1);
     EXPECT_TRUE(offer->rewarded);
 
-    Raise(3);
+    RecordingAdapter::calls.clear();
+    Raise(&AdMediationManager::OnAdClosed);
     EXPECT_FALSE(offer->rewarded);
-    Raise(3);
+    Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Steps(), (std::vector<std::string>{"show", "closed_rewarded", "closed_early"}));
-    EXPECT_EQ(AdJournal().With("AdMediationManager.Video"),
-              (std::vector<std::string>{"AdMediationManager.VideoB loc", "AdMediationManager.VideoA loc 2",
-                                        "AdMediationManager.VideoB loc", "AdMediationManager.VideoA loc 2"}));
+    EXPECT_EQ(RecordingAdapter::calls,
+              (std::vector<std::string>{"Notify loc", "Cache loc 2", "Notify loc", "Cache loc 2"}));
 
     // The next view pays again.
-    Raise(0);
+    Raise(&AdMediationManager::OnAdRewarded);
     EXPECT_EQ(profile->currency0, 200);
 }
 
@@ -133,7 +196,7 @@ TEST_F(RewardedVideoOfferTest, TheRewardSoundPlaysOnceAQuarterSecondOfUnscaledTi
 {
     OrvexEngine::Time::set_timeScale(0.0f);
     offer->Subscribe();
-    Raise(0);
+    Raise(&AdMediationManager::OnAdRewarded);
     EXPECT_EQ(routinestepper::Running(), 1);
     const std::string played = "GameSoundManager.PlaySound 6 1 1";
     for (int32_t frame = 0; frame < 2; ++frame)

@@ -14,13 +14,14 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
-#include "Game/Seams/AdMediation.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/DeviceState.h"
@@ -31,6 +32,7 @@
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/OS/LocalNotifications.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
@@ -39,6 +41,23 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+
+namespace registrytest
+{
+
+// A network that only records the pause states it is told.
+class PauseAdapter final : public Dravik::AdNetworkAdapter
+{
+    ZELKOR_CLASS(PauseAdapter, Dravik::AdNetworkAdapter)
+
+    void OnPause(bool paused) override { told.push_back(paused ? "pause" : "resume"); }
+
+    static inline std::vector<std::string> told;
+};
+
+} // namespace registrytest
+
+ZELKOR_REGISTER_CLASS(registrytest::PauseAdapter, "Tests", "RegistryPauseAdapter", "Game") {}
 
 namespace
 {
@@ -156,7 +175,7 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_NE(GameRegistry::storeItemsComponent.Get(), nullptr);
     EXPECT_NE(GameRegistry::eventDownloaderComponent.Get(), nullptr);
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
-    EXPECT_NE(Quenmoor::AdMediationManager::instance, nullptr);
+    EXPECT_NE(Dravik::AdMediationManager::instance.Get(), nullptr);
     EXPECT_NE(GameRegistry::storeItemsComponent->categories, nullptr);
     EXPECT_EQ(
         FlowJournal().Entries(),
@@ -516,13 +535,18 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     Quenmoor::QMGameRunner* controller = MakeGameController();
     const int32_t refreshes = Dravik::DeviceState::GetRefreshCount();
 
+    registrytest::PauseAdapter::told.clear();
+    Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
+    ASSERT_NE(ads, nullptr);
+    ads->adapters->set_Item(1, zelkor::New<registrytest::PauseAdapter>());
+
     controller->runActive = true;
     registry->OnApplicationPause(true);
     registry->OnApplicationPause(false);
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 1);
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 1);
     EXPECT_EQ(g_ScheduleAsked, 0);
-    EXPECT_TRUE(Quenmoor::AdJournal().Entries().empty());
+    EXPECT_TRUE(registrytest::PauseAdapter::told.empty());
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes);
 
     controller->runActive = false;
@@ -531,7 +555,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(OSScheduledLocalNotificationCount(), 0);
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 0);
     EXPECT_EQ(g_ScheduleAsked, 1);
-    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused true"));
+    EXPECT_EQ(registrytest::PauseAdapter::told, std::vector<std::string>{"pause"});
 
     // A resume reads the opening notification and clears both, asking nothing.
     PutNotifications();
@@ -545,7 +569,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 0);
     EXPECT_EQ(g_ScheduleAsked, 1);
     OSResetLocalNotifications();
-    EXPECT_TRUE(Quenmoor::AdJournal().Contains("AdMediationManager.SetPaused false"));
+    EXPECT_EQ(registrytest::PauseAdapter::told, (std::vector<std::string>{"pause", "resume"}));
     EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
