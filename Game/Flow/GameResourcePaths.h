@@ -20,8 +20,9 @@ struct GameResourcePath
 // chaser; the shipped data text names the region's and its zone's prefabs;
 // the session controller loads the challenge definitions and the upgrade
 // and perk tables; the line table loads the characters' lines; analytics
-// the event table; the start-up reads the numbered error messages.
-inline constexpr std::array<GameResourcePath, 14> kGameResourcePaths = {{
+// the event table; the start-up reads the numbered error messages; the menu
+// screens load their header and its mode chooser.
+inline constexpr std::array<GameResourcePath, 16> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -36,6 +37,8 @@ inline constexpr std::array<GameResourcePath, 14> kGameResourcePaths = {{
     {"PerkRegistry", "TextAsset"},
     {"analytics_events", "TextAsset"},
     {"error_messages", "TextAsset"},
+    {"UI/MenuHeader", "GameObject"},
+    {"UI/ModeChooser", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -5,10 +5,14 @@
 // screen; the popups start hidden; the choice popup's frame is pinned as
 // Tests/Golden/Game/Screens/choice_popup.png (ORVEX_UPDATE_GOLDEN=1 rewrites
 // it), and a tap on its button hides it a frame later and runs its callback.
+// The menu base finds its header's and chooser's parts in the shipped prefabs.
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
+#include "Game/Flow/GameResourcePaths.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
+#include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -16,6 +20,7 @@
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
@@ -70,12 +75,13 @@ constexpr int kTolerance = 3;
 
 // What the popups need of the game's tree.
 const char* const kGameSources[] = {
-    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",     "shaders/UIKit-Tinted-1.shader",
-    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",   "shaders/UIKit-Tinted-MaskClip.shader",
-    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",       "resources/UI/AtlasTexture.json",
-    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",          "resources/UI/FontTexture.json",
-    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json",  "resources/UI/ModalOverlay.json",
-    "resources/UI/PicturePopup.json",  "resources/UI/TextInputPopup.json"};
+    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",      "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",    "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",        "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",           "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json",   "resources/UI/ModalOverlay.json",
+    "resources/UI/PicturePopup.json",  "resources/UI/TextInputPopup.json", "resources/UI/MenuHeader.json",
+    "resources/UI/ModeChooser.json",   "resources/UI/ModeChooserItem.json"};
 
 bool Alive(api::Object* object)
 {
@@ -301,6 +307,80 @@ TEST_F(ChoicePopupTest, TheChoicePopupMatchesItsGoldenFrameAndATapAnswersIt)
     Frame();
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(ui->messagePopup->get_gameObject()->get_activeSelf());
+}
+
+bool InTable(const char* path)
+{
+    for (const Quenmoor::GameResourcePath& resource : Quenmoor::kGameResourcePaths)
+        if (resource.path == path && resource.className == "GameObject")
+            return true;
+    return false;
+}
+
+// The menu base builds its header and chooser from the shipped prefabs: every
+// part it looks for by name is there, the buttons and badges start hidden and
+// the chooser takes one item per mode.
+TEST_F(ChoicePopupTest, TheMenuBaseFindsEveryPartOfTheShippedHeaderAndItsChooser)
+{
+    EXPECT_TRUE(InTable("UI/MenuHeader"));
+    EXPECT_TRUE(InTable("UI/ModeChooser"));
+    EXPECT_TRUE(System::String::Equals(Quenmoor::MenuScreenBase::HeaderPrefabPath(), ZSTR("UI/MenuHeader")));
+    EXPECT_TRUE(System::String::Equals(Quenmoor::MenuScreenBase::ChooserPrefabPath(), ZSTR("UI/ModeChooser")));
+
+    // Active, as a screen is when it loads: the base looks among the active parts.
+    auto* object = zelkor::New<api::GameObject>(ZSTR("Menu"));
+    object->get_transform()->set_parent(api::GameObject::Find(ZSTR("Popups"))->get_transform());
+    auto* menu = object->AddComponent<Quenmoor::MenuScreenBase>();
+    menu->offerModeChoice = true;
+    menu->Build();
+
+    ASSERT_TRUE(menu->header);
+    EXPECT_EQ(menu->header->get_transform()->get_parent(), object->get_transform());
+    ASSERT_TRUE(menu->headerAnchor);
+    EXPECT_EQ(menu->headerAnchor->get_gameObject(), menu->header.Get());
+    ASSERT_TRUE(menu->headerTitleLabel);
+    EXPECT_TRUE(System::String::Equals(menu->headerTitleLabel->get_text(), Quenmoor::MenuScreenBase::DefaultTitle()));
+    EXPECT_TRUE(menu->currencyLabel0);
+    EXPECT_TRUE(menu->currencyLabel1);
+    EXPECT_NE(menu->currencyLabel0.Get(), menu->currencyLabel1.Get());
+    EXPECT_TRUE(menu->headerExtraButton);
+    struct Badged
+    {
+        Quenmoor::UIPressButton* button;
+        Quenmoor::UILabel* badge;
+    };
+    for (const Badged& part : {Badged{menu->headerButton1.Get(), menu->headerBadge1.Get()},
+                               Badged{menu->headerButton2.Get(), menu->headerBadge2.Get()},
+                               Badged{menu->playButton.Get(), menu->playBadge.Get()}})
+    {
+        ASSERT_TRUE(Alive(part.button));
+        ASSERT_TRUE(Alive(part.badge));
+        EXPECT_EQ(part.badge->get_transform()->get_parent(), part.button->get_transform());
+        EXPECT_FALSE(part.badge->get_gameObject()->get_activeSelf());
+        EXPECT_FALSE(part.button->get_gameObject()->get_activeSelf());
+    }
+    EXPECT_NE(menu->headerButton1.Get(), menu->headerButton2.Get());
+
+    ASSERT_TRUE(menu->chooser);
+    EXPECT_EQ(menu->chooser->get_transform()->get_parent(), menu->playButton->get_transform());
+    EXPECT_FALSE(menu->chooser->get_activeSelf());
+    ASSERT_TRUE(menu->chooserList);
+    ASSERT_TRUE(menu->chooserList->grid);
+    EXPECT_TRUE(menu->chooserList->background);
+    EXPECT_TRUE(menu->chooserList->closeButton);
+    EXPECT_TRUE(menu->chooserList->backdrop);
+    ASSERT_TRUE(menu->chooserList->entries);
+    ASSERT_EQ(menu->chooserList->entries->get_Count(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Quenmoor::ModeChooserEntry* entry = (*menu->chooserList->entries)[i];
+        ASSERT_TRUE(entry->itemObject);
+        EXPECT_EQ(entry->itemObject->get_transform()->get_parent(), menu->chooserList->grid->get_transform());
+        System::Array<Quenmoor::UILabel*>* labels = entry->itemObject->GetComponentsInChildren<Quenmoor::UILabel>(true);
+        ASSERT_TRUE(labels && labels->Length() > 0);
+        EXPECT_TRUE(System::String::Equals((*labels)[0]->get_text(), entry->nameText));
+    }
+    api::Object::DestroyImmediate(object, false);
 }
 
 } // namespace
