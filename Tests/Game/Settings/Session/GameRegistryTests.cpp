@@ -523,7 +523,10 @@ void PutNotifications()
 TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothing)
 {
     using Dravik::LocalNotifications;
+    // The platform's kept list is shared through the data root with other
+    // test programs running beside this one: start from an empty one.
     OSResetLocalNotifications();
+    OSCancelAllLocalNotifications();
     g_ScheduleAsked = 0;
     LocalNotifications::ScheduleCallback = LocalNotifications::ScheduleHandler::Bind(&OnScheduleAsked);
     PutNotifications();
