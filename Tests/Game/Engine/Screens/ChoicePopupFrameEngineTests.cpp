@@ -18,6 +18,7 @@
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Widgets/MenuHelpers.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -43,6 +44,7 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -381,6 +383,44 @@ TEST_F(ChoicePopupTest, TheMenuBaseFindsEveryPartOfTheShippedHeaderAndItsChooser
         EXPECT_TRUE(System::String::Equals((*labels)[0]->get_text(), entry->nameText));
     }
     api::Object::DestroyImmediate(object, false);
+}
+
+// The menu's particle effect scales its root and the active systems under
+// it, and leaves a system of an inactive child alone.
+TEST_F(ChoicePopupTest, TheMenuParticleEffectScalesItsRootAndItsActiveSystems)
+{
+    api::GameObject* root = zelkor::New<api::GameObject>(ZSTR("Sparkles"));
+    root->get_transform()->set_localPosition(api::Vector3(2, 0, 0));
+    std::vector<api::ParticleSystem*> systems;
+    for (const char* name : {"Near", "Far", "Hidden"})
+    {
+        auto* child = zelkor::New<api::GameObject>(System::String::New(name));
+        child->get_transform()->set_parent(root->get_transform());
+        auto* system = child->AddComponent<api::ParticleSystem>();
+        system->set_startSize(1.0f);
+        system->set_startSpeed(5.0f);
+        systems.push_back(system);
+    }
+    systems[2]->get_gameObject()->SetActive(false);
+    auto* effect = zelkor::New<api::GameObject>(ZSTR("Effect"))->AddComponent<Quenmoor::MenuParticleEffect>();
+    effect->root = root;
+    effect->Awake();
+    ASSERT_NE(effect->systems, nullptr);
+    EXPECT_EQ(effect->systems->Length(), 2) << "the inactive child's system is not taken";
+
+    effect->SetScale(2.0f);
+    EXPECT_EQ(root->get_transform()->get_localScale(), api::Vector3(2, 2, 2));
+    EXPECT_EQ(root->get_transform()->get_localPosition(), api::Vector3(4, 0, 0));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_FLOAT_EQ(systems[size_t(i)]->get_startSize(), 2.0f) << i;
+        EXPECT_FLOAT_EQ(systems[size_t(i)]->get_startSpeed(), 10.0f) << i;
+    }
+    EXPECT_FLOAT_EQ(systems[2]->get_startSize(), 1.0f);
+    effect->SetEmitting(false);
+    effect->Update();
+    api::Object::DestroyImmediate(effect->get_gameObject(), false);
+    api::Object::DestroyImmediate(root, false);
 }
 
 } // namespace
