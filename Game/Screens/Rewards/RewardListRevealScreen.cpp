@@ -8,6 +8,7 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Seams/ItemIcon.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -554,29 +555,12 @@ void RewardListRevealScreen::EnterClose(int32_t)
 
 void RewardListRevealScreen::Subscribe()
 {
-    if (subscribed)
-        return;
-    using Handler = System::Delegate<void(int32_t)>;
-    downloadHandlers = System::Array<Handler*>::New(6);
-    (*downloadHandlers)[0] = Handler::Bind<&RewardListRevealScreen::OnPackLoaded>(this);
-    (*downloadHandlers)[1] = Handler::Bind<&RewardListRevealScreen::OnPackFailed>(this);
-    (*downloadHandlers)[2] = Handler::Bind<&RewardListRevealScreen::OnPackProgress>(this);
-    (*downloadHandlers)[3] = Handler::Bind<&RewardListRevealScreen::OnPrefabSetLoaded>(this);
-    (*downloadHandlers)[4] = Handler::Bind<&RewardListRevealScreen::OnPrefabSetFailed>(this);
-    (*downloadHandlers)[5] = Handler::Bind<&RewardListRevealScreen::OnPrefabSetProgress>(this);
-    RewardTables::AddDownloadHandlers((*downloadHandlers)[0], (*downloadHandlers)[1], (*downloadHandlers)[2],
-                                      (*downloadHandlers)[3], (*downloadHandlers)[4], (*downloadHandlers)[5]);
-    subscribed = true;
+    RewardDownloads::Subscribe(this);
 }
 
 void RewardListRevealScreen::Unsubscribe()
 {
-    if (!subscribed)
-        return;
-    RewardTables::RemoveDownloadHandlers((*downloadHandlers)[0], (*downloadHandlers)[1], (*downloadHandlers)[2],
-                                         (*downloadHandlers)[3], (*downloadHandlers)[4], (*downloadHandlers)[5]);
-    downloadHandlers = nullptr;
-    subscribed = false;
+    RewardDownloads::Unsubscribe(this);
 }
 
 void RewardListRevealScreen::MarkReady(int32_t kind, int32_t index, bool ready)

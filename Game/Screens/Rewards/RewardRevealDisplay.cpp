@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -60,29 +61,12 @@ bool PutText(UILabel* label, String* text)
 
 void RewardRevealScreen::Subscribe()
 {
-    if (subscribed)
-        return;
-    using Handler = System::Delegate<void(int32_t)>;
-    downloadHandlers = System::Array<Handler*>::New(6);
-    (*downloadHandlers)[0] = Handler::Bind<&RewardRevealScreen::OnPackLoaded>(this);
-    (*downloadHandlers)[1] = Handler::Bind<&RewardRevealScreen::OnPackFailed>(this);
-    (*downloadHandlers)[2] = Handler::Bind<&RewardRevealScreen::OnPackProgress>(this);
-    (*downloadHandlers)[3] = Handler::Bind<&RewardRevealScreen::OnPrefabSetLoaded>(this);
-    (*downloadHandlers)[4] = Handler::Bind<&RewardRevealScreen::OnPrefabSetFailed>(this);
-    (*downloadHandlers)[5] = Handler::Bind<&RewardRevealScreen::OnPrefabSetProgress>(this);
-    RewardTables::AddDownloadHandlers((*downloadHandlers)[0], (*downloadHandlers)[1], (*downloadHandlers)[2],
-                                      (*downloadHandlers)[3], (*downloadHandlers)[4], (*downloadHandlers)[5]);
-    subscribed = true;
+    RewardDownloads::Subscribe(this);
 }
 
 void RewardRevealScreen::Unsubscribe()
 {
-    if (!subscribed)
-        return;
-    RewardTables::RemoveDownloadHandlers((*downloadHandlers)[0], (*downloadHandlers)[1], (*downloadHandlers)[2],
-                                         (*downloadHandlers)[3], (*downloadHandlers)[4], (*downloadHandlers)[5]);
-    downloadHandlers = nullptr;
-    subscribed = false;
+    RewardDownloads::Unsubscribe(this);
 }
 
 void RewardRevealScreen::BuildRewards()
