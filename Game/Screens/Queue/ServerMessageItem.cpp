@@ -166,6 +166,8 @@ void PutInt(JsonObject* dictionary, const char* key, int64_t number, int64_t fal
 
 bool IsWebLink(String* link)
 {
+    if (!link)
+        return false;
     const std::string text = link->ToUtf8();
     auto startsWith = [&text](const char* scheme)
     {
