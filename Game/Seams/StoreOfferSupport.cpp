@@ -1,6 +1,8 @@
 #include "Game/Seams/StoreOfferSupport.h"
 
 #include "Game/Data/Store/StoreItemEvent.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <string>
@@ -52,6 +54,10 @@ void StoreOfferPopups::ShowChoicePopup(System::String* title, System::String* me
     secondAction = second;
     StoreOfferJournal().Record("StoreOfferPopups.ShowChoicePopup " + Text(title) + "|" + Text(message) + "|" +
                                Text(firstLabel) + "|" + Text(secondLabel));
+    // The game's manager shows it; the journal and the kept actions are what
+    // the offers' tests read.
+    if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
+        ui->ShowChoicePopup(title, message, firstLabel, first, secondLabel, second, true);
 }
 
 void StoreEventAnalytics::LogAction(StoreItemEvent* event, int32_t action)
