@@ -165,7 +165,6 @@ void ResetGameStatics()
     SetPlacementTable::ResetForTests();
     PrefabSetManager::ResetForTests();
     InboxStore::ResetForTests();
-    AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();
     ConfigScriptRunner::ResetForTests();
     SupportTools::ResetForTests();
