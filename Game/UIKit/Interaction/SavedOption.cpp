@@ -20,6 +20,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SavedOption, "", "SavedOption", "Game")
     ZELKOR_FIELD(popupList, Private).NotSerialized();
     ZELKOR_FIELD(toggle, Private).NotSerialized();
     ZELKOR_FIELD(fillBar, Private).NotSerialized();
+    // The handlers it adds and removes again: runtime only.
+    ZELKOR_FIELD(storeChoice, Private).NotSerialized();
+    ZELKOR_FIELD(storeState, Private).NotSerialized();
+    ZELKOR_FIELD(storeProgress, Private).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(OnEnable);
     ZELKOR_METHOD(OnDisable);

@@ -34,7 +34,12 @@ class CountingCharacter final : public CharacterBase
 
 } // namespace characterbasetests
 
-ZELKOR_REGISTER_CLASS(characterbasetests::CountingCharacter, "", "CountingCharacter", "Game") {}
+ZELKOR_REGISTER_CLASS(characterbasetests::CountingCharacter, "", "CountingCharacter", "Game")
+{
+    using characterbasetests::CountingCharacter;
+    ZELKOR_FIELD(clipChanges, Public).NotSerialized();
+    ZELKOR_FIELD(lastActive, Public).NotSerialized();
+}
 
 namespace
 {

@@ -31,6 +31,7 @@ class WiredScreen : public Quenmoor::ScreenBase
 ZELKOR_REGISTER_CLASS(ScreenTests::WiredScreen, "ScreenTests", "WiredScreen", "Game")
 {
     using ScreenTests::WiredScreen;
+    ZELKOR_FIELD(presses, Public).NotSerialized();
     ZELKOR_METHOD(OnBuy);
     ZELKOR_METHOD(OnClose);
 }
