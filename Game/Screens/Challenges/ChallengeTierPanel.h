@@ -67,8 +67,6 @@ class ChallengeTierPanel final : public System::Object
     static constexpr float kRevealClimbSeconds = 1.4f;
     static constexpr float kRevealPulseSeconds = 2.0f;
     static constexpr int32_t kRevealSound = 45;
-    // Dots drawn below a tier; a download asking for more is clamped.
-    static constexpr int32_t kMaxDots = 50;
 
     static System::String* LogTag() { return ZSTR("ChallengeTierPanel"); }
     static System::String* PendingMarkerSprite() { return ZSTR("marker_pending"); }
@@ -124,12 +122,6 @@ class ChallengeTierPanel final : public System::Object
     // The focus point's height clamped into the scrollable range; the lower
     // bound is tested first, so a backdrop shorter than the view gives it.
     static float ClampFocusY(float targetY, float viewHeight, float backdropHeight, float bottomMargin);
-
-    // A download's dot count as the ladder draws it (logged when clamped).
-    static int32_t DotCountOf(EventRewardTier* tier);
-    // The tiers a download gives, checked: thresholds that are not ascending
-    // are sorted, negative ones clamped to 0 (both logged). Null stays null.
-    static TierList* CheckedTiers(TierList* tiers);
 
     // The player's progress record of a challenge, or null.
     static ItemRecord* FindRecord(EventDefinition* shown);
@@ -189,14 +181,22 @@ class ChallengeTierPanel final : public System::Object
     int32_t previewKind;
 
 private:
+    using ChildList = System::Collections::Generic::List<OrvexEngine::Transform*>;
+
     ChallengeTierRow* TakeRow(int32_t index, int32_t reusableRows);
     void AddDots(int32_t count, int32_t& next, int32_t reusableDots);
     void ChainCelebrations(int32_t top, int32_t base);
-    System::Collections::Generic::List<OrvexEngine::Transform*>* SortedChildren();
+    ChildList* SortedChildren();
     void PlaceProgressMarker(int32_t progress, int32_t pendingProgress, int32_t top, int32_t base, float fraction,
                              float baseFraction, float bottomY, float topY);
-    void BindRewardPreview();
-    void PlayIntroIfDue();
+    void BindRewardPreview(TierList* tiers);
+    void PlayIntroIfDue(EventDefinition* shown, int32_t progress);
+    ProgressMarker* MakeMarker(OrvexEngine::GameObject* prefab);
+    void StartFocusTween(float fromY, float toY, float duration, float startDelay);
+
+    // The pan's finish entries, kept to take them off again.
+    System::Object* panDownEntry;
+    System::Object* returnedEntry;
 };
 
 } // namespace Quenmoor

@@ -41,7 +41,7 @@ class ClipPositionTint : public OrvexEngine::ZelkorBehaviour
     void ShowTint();
     void HideTint();
     OrvexEngine::Vector2 GetBackdropSize();
-    void FitHeight(float contentHeight, float& topPadding, float& bottomPadding);
+    void FitHeight(int32_t contentHeight, float& topPadding, float& bottomPadding);
 
     zelkor::EngineRef<UIElement> tintWidget;
     zelkor::EngineRef<GradientSprite> backdropWidget;

@@ -1,0 +1,63 @@
+#pragma once
+// The challenge ladder's tests over the real engine (the track_pieces
+// fixture): the engine starts for the suite and stops after it; objects a
+// test makes are destroyed after it, and the ladder's stand-ins reset.
+#include "Game/Seams/ChallengeLadderNeeds.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ladderengine
+{
+
+class Suite : public gameengine::Suite
+{
+protected:
+    static void SetUpTestSuite() { StartSuite("track_pieces", "test_game_challenges_engine"); }
+    static void TearDownTestSuite()
+    {
+        gameengine::Suite::TearDownTestSuite();
+        s_Started = false;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        Quenmoor::ChallengeLadderNeeds::ResetForTests();
+        DravikPlugins::TakeSystemLogEntries();
+    }
+    void TearDown() override
+    {
+        for (OrvexEngine::GameObject* made : m_Made)
+            if (made && made->IsAlive())
+                OrvexEngine::Object::DestroyNow(made);
+        m_Made.clear();
+        Frame();
+        Quenmoor::UIDrawCall::ReleaseEverything();
+    }
+    OrvexEngine::GameObject* Make(const char* name, OrvexEngine::GameObject* parent = nullptr)
+    {
+        auto* made = zelkor::New<OrvexEngine::GameObject>(System::String::New(name));
+        if (parent)
+            made->get_transform()->SetParent(parent->get_transform(), false);
+        else
+            m_Made.push_back(made);
+        return made;
+    }
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+    // Frames until the seconds have passed on the suite's 60 Hz clock.
+    static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    std::vector<OrvexEngine::GameObject*> m_Made;
+};
+
+} // namespace ladderengine
