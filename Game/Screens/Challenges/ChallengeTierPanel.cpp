@@ -647,6 +647,7 @@ void ChallengeTierPanel::PlaceProgressMarker(int32_t progress, int32_t pendingPr
     if (!marker)
         return;
     const int32_t lastRow = rows->get_Count() - 1;
+    // Tier indices count rows; the grid's children are rows and dots.
     if (lastRow >= 0 && top >= lastRow && base >= lastRow)
     {
         marker->get_gameObject()->SetActive(true);

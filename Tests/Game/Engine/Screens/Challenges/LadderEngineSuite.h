@@ -1,7 +1,8 @@
 #pragma once
 // The challenge ladder's tests over the real engine (the track_pieces
-// fixture): the engine starts for the suite and stops after it; objects a
-// test makes are destroyed after it, and the ladder's stand-ins reset.
+// fixture): the engine starts before the program's first suite and stops
+// after its last; objects a test makes are destroyed after it, and the
+// ladder's stand-ins reset.
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ladderengine
@@ -18,12 +20,13 @@ namespace ladderengine
 class Suite : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite() { StartSuite("track_pieces", "test_game_challenges_engine"); }
-    static void TearDownTestSuite()
+    static void SetUpTestSuite()
     {
-        gameengine::Suite::TearDownTestSuite();
-        s_Started = false;
+        if (!s_Started)
+            StartSuite("track_pieces", "test_game_challenges_engine");
     }
+    // The engine stays for the next suite; the program's environment stops it.
+    static void TearDownTestSuite() {}
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
@@ -57,7 +60,26 @@ protected:
     // Frames until the seconds have passed on the suite's 60 Hz clock.
     static void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
+    // The game's log lines holding the text since the last call (the log is
+    // taken, so each line counts once).
+    static int CountLogLines(const char* text)
+    {
+        int found = 0;
+        for (const std::string& line : DravikPlugins::TakeSystemLogEntries())
+            found += line.find(text) != std::string::npos ? 1 : 0;
+        return found;
+    }
+
     std::vector<OrvexEngine::GameObject*> m_Made;
+
+public:
+    static void StopEngine() { gameengine::Suite::TearDownTestSuite(); }
+};
+
+class Environment : public ::testing::Environment
+{
+public:
+    void TearDown() override { Suite::StopEngine(); }
 };
 
 } // namespace ladderengine
