@@ -17,7 +17,7 @@
 #include "Game/Screens/Challenges/LadderBehaviours.h"
 #include "Game/Screens/Challenges/ProgressMarker.h"
 #include "Game/Screens/Challenges/TierRewardBadge.h"
-#include "Game/Seams/ItemIcon.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/GradientSprite.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"

@@ -16,8 +16,8 @@
 #include "Game/Screens/Challenges/ProgressMarker.h"
 #include "Game/Screens/Challenges/TierRewardBadge.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
-#include "Game/Seams/ItemIcon.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -709,7 +709,8 @@ void ChallengeTierPanel::ShowReward(RewardDefinition* reward)
         previewKind = TierRewardBadge::kUnknownKind;
         break;
     }
-    rewardIcon->Setup(previewKind, amount, kPreviewSize, sprite, kPreviewDepth, kPreviewStyle, 1.0f, nullptr, nullptr);
+    TierRewardBadge::ShowOnIcon(rewardIcon.Get(), previewKind, amount, kPreviewSize, sprite, kPreviewDepth, false,
+                                nullptr);
 }
 
 void ChallengeTierPanel::PlaceMarkerBelowRows(float yOffset)
@@ -769,7 +770,12 @@ void ChallengeTierPanel::ResetScales()
         {
             row->badgeObject->get_transform()->set_localScale(Uniform(1.0f));
             row->badgeObject->SetActive(true);
+            if (ItemIcon* icon = row->GetBadge() ? row->GetBadge()->rewardIcon.Get() : nullptr)
+                icon->PlayModelEffects();
         }
+    if (rows->get_Count() > 0 && Live((*rows)[0]) && (*rows)[0]->GetBadge())
+        if (ItemIcon* icon = (*rows)[0]->GetBadge()->rewardIcon.Get())
+            icon->Pulse(false, kEntranceStep, kEntranceSeconds);
     if (rewardLabel)
         rewardLabel->get_transform()->set_localScale(Uniform(1.0f));
     if (rewardIcon)
@@ -797,8 +803,14 @@ void ChallengeTierPanel::PopInRows()
             continue;
         GameObject* badgeObject = row->badgeObject.Get();
         badgeObject->get_transform()->set_localScale(Uniform(0.0f));
-        ScaleBetween(badgeObject, kPopSeconds, Uniform(0.0f), Uniform(1.0f),
-                     kPopInSpread / static_cast<float>(n) * static_cast<float>(i), nullptr);
+        TweenScale* tween = ScaleBetween(badgeObject, kPopSeconds, Uniform(0.0f), Uniform(1.0f),
+                                         kPopInSpread / static_cast<float>(n) * static_cast<float>(i), nullptr);
+        ItemIcon* icon = row->GetBadge() ? row->GetBadge()->rewardIcon.Get() : nullptr;
+        if (!Live(icon))
+            continue;
+        icon->StopModelEffects();
+        if (tween)
+            tween->AddFinishedCallback(zelkor::New<EventDelegate>(Callback::Bind<&ItemIcon::PlayModelEffects>(icon)));
     }
 }
 

@@ -67,6 +67,9 @@ class ChallengeTierPanel final : public System::Object
     static constexpr float kRevealClimbSeconds = 1.4f;
     static constexpr float kRevealPulseSeconds = 2.0f;
     static constexpr int32_t kRevealSound = 45;
+    // The lowest badge's entrance when the scales are reset.
+    static constexpr float kEntranceStep = 0.1f;
+    static constexpr float kEntranceSeconds = 0.4f;
 
     static System::String* LogTag() { return ZSTR("ChallengeTierPanel"); }
     static System::String* PendingMarkerSprite() { return ZSTR("marker_pending"); }

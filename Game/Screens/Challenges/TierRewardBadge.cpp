@@ -9,8 +9,8 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Challenges/LadderTier.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
-#include "Game/Seams/ItemIcon.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/DragScrollView.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
@@ -254,7 +254,9 @@ bool TierRewardBadge::FillByKind(RewardDefinition* reward)
         return false;
     }
     case 7:
-        ShowIcon(reward, reward->amount, kIconSize, nullptr, true);
+        ShowIcon(reward, reward->amount, kIconSize, nullptr, false);
+        if (rewardIcon && rewardIcon->nameLabel)
+            setLabel(rewardIcon->nameLabel->get_text());
         return false;
     case 8:
     case 9:
@@ -267,12 +269,19 @@ bool TierRewardBadge::FillByKind(RewardDefinition* reward)
     }
 }
 
+void TierRewardBadge::ShowOnIcon(ItemIcon* icon, int32_t kind, int32_t amount, int32_t size, String* spriteName,
+                                 int32_t depth, bool labelsOn, UILabel* label)
+{
+    if (!Live(icon))
+        return;
+    auto* record = zelkor::New<IconItemRecord>(kind, amount, spriteName, String::Empty(), 0);
+    icon->Setup(record, amount, size, depth, kIconStyle, 1.0f, labelsOn, nullptr, label);
+}
+
 void TierRewardBadge::ShowIcon(RewardDefinition*, int32_t amount, int32_t size, String* spriteName, bool showLabel)
 {
-    if (!rewardIcon)
-        return;
-    rewardIcon->Setup(shownKind, amount, size, spriteName, kIconDepth, kIconStyle, 1.0f, nullptr,
-                      showLabel ? amountLabel.Get() : nullptr);
+    ShowOnIcon(rewardIcon.Get(), shownKind, amount, size, spriteName, kIconDepth, showLabel,
+               showLabel ? amountLabel.Get() : nullptr);
 }
 
 void TierRewardBadge::PlaceLabel(bool lastTier, bool withCurrency)
@@ -360,8 +369,7 @@ void TierRewardBadge::StopRewardIcon()
 void TierRewardBadge::RestartRewardIcon()
 {
     if (rewardIcon)
-        rewardIcon->Setup(rewardIcon->kind, -1, rewardIcon->size, nullptr, kIconDepth, kIconStyle, 1.0f, nullptr,
-                          rewardIcon->secondLabel.Get());
+        rewardIcon->Refresh();
 }
 
 void TierRewardBadge::FadeOut(GameObject* target)

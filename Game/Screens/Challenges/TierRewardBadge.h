@@ -63,6 +63,10 @@ class TierRewardBadge : public OrvexEngine::ZelkorBehaviour
     static System::String* FindRewardName(RewardDefinition* reward, bool& targetFound);
     // Whether the target of a kind-3 or kind-5 reward exists.
     static bool HasRewardTarget(RewardDefinition* reward);
+    // The item icon's set-up for a reward shown as kind (style kIconStyle,
+    // scale 1); a null sprite name passes none.
+    static void ShowOnIcon(ItemIcon* icon, int32_t kind, int32_t amount, int32_t size, System::String* spriteName,
+                           int32_t depth, bool labelsOn, UILabel* label);
 
     zelkor::EngineRef<ItemIcon> rewardIcon;
     zelkor::EngineRef<UILabel> amountLabel;

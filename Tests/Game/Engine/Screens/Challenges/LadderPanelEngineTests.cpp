@@ -56,7 +56,14 @@ protected:
             specs.push_back({10 * (i + 1), i == 0 ? 0 : dots});
         return specs;
     }
-    int IconCalls() { return int(Quenmoor::ItemIconJournal().With("ItemIcon.Setup").size()); }
+    // The records the rows' icons were last set up with.
+    std::vector<Quenmoor::IconItemRecord*> IconRecords()
+    {
+        std::vector<Quenmoor::IconItemRecord*> records;
+        for (ChallengeTierRow* row : *panel->rows)
+            records.push_back(row->GetBadge()->rewardIcon->record);
+        return records;
+    }
 
     ChallengeTierPanel* panel = nullptr;
 };
@@ -123,16 +130,19 @@ TEST_F(LadderPanelTest, BindingTheSameValuesAgainOnlyRestartsTheIconsUnlessClear
     Bind(challenge, 15);
     ChallengeTierRow* top = (*panel->rows)[2];
     top->titleLabel->set_text(ZSTR("changed"));
-    Quenmoor::ItemIconJournal().Clear();
+    const std::vector<Quenmoor::IconItemRecord*> shown = IconRecords();
+    Quenmoor::IconItemRecord* preview = panel->rewardIcon->record;
     Bind(challenge, 15);
     EXPECT_EQ(top->titleLabel->get_text()->ToUtf8(), "changed");
-    // Three row icons restart; the preview is not shown again.
-    EXPECT_EQ(IconCalls(), 3);
+    // The icons restart what they show; nothing is set up again.
+    EXPECT_EQ(IconRecords(), shown);
+    EXPECT_EQ(panel->rewardIcon->record, preview);
 
     panel->ClearAll();
     EXPECT_EQ(ActiveCount(panel->rowObjects), 0);
     Bind(challenge, 15);
     EXPECT_EQ(top->titleLabel->get_text()->ToUtf8(), "30");
+    EXPECT_NE(IconRecords(), shown);
     // A new progress value rebuilds too.
     top->titleLabel->set_text(ZSTR("changed"));
     Bind(challenge, 25);
@@ -214,19 +224,17 @@ TEST_F(LadderPanelTest, TheFollowClampTestsTheLowerBoundFirst)
 
 TEST_F(LadderPanelTest, ThePreviewLeavesTheIconForKindsEightAndNineAndMarksOnlyItselfForMissingTargets)
 {
+    panel->ShowReward(zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind::Coins, 7));
     for (int kind : {8, 9})
     {
-        Quenmoor::ItemIconJournal().Clear();
-        auto* reward = zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(kind), 3);
-        panel->ShowReward(reward);
-        EXPECT_EQ(IconCalls(), 0) << kind;
+        panel->ShowReward(zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(kind), 3));
+        EXPECT_EQ(IconState(panel->rewardIcon.Get()), "0 7 50 -") << kind;
     }
     for (int kind : {3, 5, 12})
     {
-        Quenmoor::ItemIconJournal().Clear();
         auto* reward = zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(kind), 3);
         panel->ShowReward(reward);
-        EXPECT_EQ(Quenmoor::ItemIconJournal().Entries(), std::vector<std::string>{"ItemIcon.Setup -2 3 50 -"}) << kind;
+        EXPECT_EQ(IconState(panel->rewardIcon.Get()), "-2 3 50 -") << kind;
         EXPECT_EQ(static_cast<int32_t>(reward->kind), kind);
     }
 }

@@ -56,17 +56,16 @@ TEST_F(LadderRowTest, ABadgeShowsItsRewardByKindAndMarksWhatItCannotShowOnlyOnIt
         int32_t shownKind;
         const char* icon;
     } cases[] = {
-        {0, "250", 0, "ItemIcon.Setup 0 250 128 -"},
-        {1, "250", 1, "ItemIcon.Setup 1 250 128 -"},
+        {0, "250", 0, "0 250 128 -"},
+        {1, "250", 1, "1 250 128 -"},
         // No prefab set 250 in this world: the amount at the small size.
-        {5, "250", -2, "ItemIcon.Setup -2 250 100 -"},
-        {42, "250", -2, "ItemIcon.Setup -2 250 100 -"},
-        {8, "kept", 8, nullptr},
-        {9, "kept", 9, nullptr},
+        {5, "250", -2, "-2 250 100 -"},
+        {42, "250", -2, "-2 250 100 -"},
+        {8, "kept", 8, "none"},
+        {9, "kept", 9, "none"},
     };
     for (const auto& c : cases)
     {
-        Quenmoor::ItemIconJournal().Clear();
         Quenmoor::EventDefinition* challenge = MakeChallenge({{10, 0, c.kind, 250}, {20}});
         TierRewardBadge* badge = MakeBadge(challenge, 0);
         EXPECT_EQ(Text(badge->amountLabel.Get()), c.label) << c.kind;
@@ -75,11 +74,7 @@ TEST_F(LadderRowTest, ABadgeShowsItsRewardByKindAndMarksWhatItCannotShowOnlyOnIt
         // The reward record is the challenge's own: a reward whose content
         // has not arrived yet is still granted in full later.
         EXPECT_EQ(static_cast<int32_t>(RewardOf(challenge, 0)->kind), c.kind);
-        const auto& calls = Quenmoor::ItemIconJournal().Entries();
-        if (c.icon)
-            EXPECT_EQ(calls, std::vector<std::string>{c.icon}) << c.kind;
-        else
-            EXPECT_TRUE(calls.empty()) << c.kind;
+        EXPECT_EQ(IconState(badge->rewardIcon.Get()), c.icon) << c.kind;
         EXPECT_EQ(badge->currencySprite->get_gameObject()->get_activeSelf(), c.kind == 0 || c.kind == 1) << c.kind;
         EXPECT_FALSE(badge->highlightFrame->get_activeSelf());
         EXPECT_FALSE(badge->normalFrame->get_activeSelf());
@@ -120,7 +115,7 @@ TEST_F(LadderRowTest, ABadgePastTheRewardListsShowsNothing)
     challenge->rewardBundles->RemoveAt(1);
     TierRewardBadge* badge = MakeBadge(challenge, 1);
     EXPECT_EQ(Text(badge->amountLabel.Get()), "kept");
-    EXPECT_TRUE(Quenmoor::ItemIconJournal().Entries().empty());
+    EXPECT_EQ(IconState(badge->rewardIcon.Get()), "none");
 }
 
 TEST_F(LadderRowTest, ARowOnSideOneShowsOnlyTheFirstSlotWithItsBadgeThereAndReusesTheBadge)

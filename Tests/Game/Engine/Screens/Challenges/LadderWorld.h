@@ -15,8 +15,8 @@
 #include "Game/Screens/Challenges/LadderBehaviours.h"
 #include "Game/Screens/Challenges/ProgressMarker.h"
 #include "Game/Screens/Challenges/TierRewardBadge.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
-#include "Game/Seams/ItemIcon.h"
 #include "Game/Settings/Screens/GradientSprite.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
@@ -25,6 +25,7 @@
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderEngineSuite.h"
 
+#include <string>
 #include <vector>
 
 namespace ladderengine
@@ -51,13 +52,23 @@ protected:
         Quenmoor::GameDataManager::localProfile = profile;
         manager->saveData->profiles->Add(profile);
         Quenmoor::ClearSeamJournals();
-        Quenmoor::ItemIconJournal().Clear();
     }
     void TearDown() override
     {
         Quenmoor::GameDataManager::localProfile = nullptr;
         Quenmoor::GameDataManager::instance = nullptr;
         Suite::TearDown();
+    }
+
+    // What the icon was last set up with: "kind id size sprite" ("-" for no
+    // sprite name), or "none".
+    static std::string IconState(Quenmoor::ItemIcon* icon)
+    {
+        if (!icon->record)
+            return "none";
+        System::String* sprite = icon->record->spriteName;
+        return std::to_string(icon->kind) + " " + std::to_string(icon->itemId) + " " + std::to_string(icon->size) +
+               " " + (sprite && sprite->get_Length() > 0 ? sprite->ToUtf8() : std::string("-"));
     }
 
     Quenmoor::EventDefinition* MakeChallenge(const std::vector<TierSpec>& specs, int64_t id = 77)
