@@ -1,8 +1,10 @@
 #pragma once
-// The challenge ladder's tests over the real engine (the track_pieces
-// fixture): the engine starts before the program's first suite and stops
-// after its last; objects a test makes are destroyed after it, and the
-// ladder's stand-ins reset.
+// The challenge ladder's tests over the real engine on the OpenGL ES 3
+// device, headless: the screens fixture with the game's UI content and the
+// ladder's prefabs (Content/game/resources/UI/Challenges/) compiled, the
+// engine started before the program's first suite and stopped after its
+// last; objects a test makes are destroyed after it, and the ladder's
+// stand-ins reset. Frames can be captured as PNG files.
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -20,11 +22,19 @@ namespace ladderengine
 class Suite : public gameengine::Suite
 {
 protected:
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 320;
+
     static void SetUpTestSuite()
     {
         if (!s_Started)
-            StartSuite("track_pieces", "test_game_challenges_engine");
+            StartWithLadderContent();
     }
+    // Compiles and starts; fatal failures on the way.
+    static void StartWithLadderContent();
+    // A frame of the player with its capture; the capture's file.
+    static std::string CapturedFrame();
+    static OrvexEngine::GameObject* Prefab(const char* path);
     // The engine stays for the next suite; the program's environment stops it.
     static void TearDownTestSuite() {}
     void SetUp() override
@@ -73,7 +83,8 @@ protected:
     std::vector<OrvexEngine::GameObject*> m_Made;
 
 public:
-    static void StopEngine() { gameengine::Suite::TearDownTestSuite(); }
+    static void StopEngine();
+    static inline int s_Frame = 0;
 };
 
 class Environment : public ::testing::Environment
