@@ -332,7 +332,7 @@ void ChallengeTierPanel::OnIntroductionClosed()
     HideRewardBadges();
     if (backdrop)
         backdrop->StartCoroutine(PopInRowsRoutine(this));
-    GameRegistry::RequestUnloadUnusedAssets();
+    OrvexEngine::Resources::UnloadUnusedAssets();
 }
 
 void ChallengeTierPanel::ClearAll()

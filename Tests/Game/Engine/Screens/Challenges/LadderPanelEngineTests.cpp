@@ -5,6 +5,8 @@
 // not hold together.
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Screens/Challenges/LadderTier.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"
@@ -253,14 +255,33 @@ TEST_F(LadderPanelTest, TheRevealRefusesAChallengeWithoutRowsOrWithoutAReachedTi
 
 TEST_F(LadderPanelTest, TheRevealHoldsTheOverlayUntilItsEndAndMarksTheRowsBelow)
 {
+    // The manager's object stays inactive: no popups are made, the overlay
+    // is its flag.
+    api::GameObject* services = Make("UI");
+    services->SetActive(false);
+    auto* ui = services->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
     EventDefinition* challenge = MakeChallenge(Tiers(3));
     profile->itemRecords->GetOrAdd(77, System::DateTime::get_UtcNow(), nullptr)->value = 25;
     ASSERT_TRUE(panel->RevealProgress(challenge));
     EXPECT_EQ(panel->reachedTierIndex, 1);
     EXPECT_FALSE((*panel->rows)[0]->badgeObject->get_activeSelf());
     EXPECT_TRUE((*panel->rows)[1]->badgeObject->get_activeSelf());
-    Seconds(4.5);
+    EXPECT_TRUE(ui->overlayShown);
+    // About 3.8 s: 0.4, 1.4 and 2 s waits and two frames.
+    Seconds(3.5);
+    EXPECT_TRUE(ui->overlayShown);
+    Seconds(1.0);
+    EXPECT_FALSE(ui->overlayShown);
     EXPECT_EQ(Quenmoor::ChallengeLadderNeeds::revealSeenCount, 1);
+
+    // A reveal started without its challenge ends at once and takes the
+    // overlay down with it, or the menus would stay locked.
+    panel->revealChallenge = nullptr;
+    panel->StartProgressReveal();
+    EXPECT_FALSE(ui->overlayShown);
+    EXPECT_EQ(CountLogLines("No challenge to reveal"), 1);
+    Quenmoor::GameRegistry::uiManager = nullptr;
 }
 
 TEST_F(LadderPanelTest, ADownloadedLadderOutOfOrderIsLoggedAndDrawnSorted)

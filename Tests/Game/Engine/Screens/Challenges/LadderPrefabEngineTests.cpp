@@ -3,6 +3,9 @@
 // pending progress builds its rows, dots, badges and both markers, the
 // climb's frame is pinned as Tests/Golden/Game/Screens/challenge_ladder.png
 // (ORVEX_UPDATE_GOLDEN=1 rewrites it), and the reveal runs to its end.
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderWorld.h"
 
@@ -20,7 +23,9 @@ namespace
 
 namespace api = OrvexEngine;
 namespace fs = std::filesystem;
+using api::Vector3;
 using Quenmoor::ChallengeTierPanel;
+using Quenmoor::EventDefinition;
 
 // Per channel: the rasteriser's rounding may move a value by one or two.
 constexpr int kTolerance = 3;
@@ -153,6 +158,33 @@ TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFra
     Seconds(4.5);
     EXPECT_EQ(Quenmoor::ChallengeLadderNeeds::revealSeenCount, 1);
     EXPECT_FALSE((*panel->rows)[0]->badgeObject->get_activeSelf());
+}
+
+// Last of the tests that load prefabs: the close asks the engine to unload
+// the unused assets.
+TEST_F(LadderPrefabTest, TheIntroductionShowsOnceAndItsCloseStartsThePopIn)
+{
+    api::GameObject* services = Make("UI");
+    services->SetActive(false);
+    auto* ui = services->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    EventDefinition* challenge = MakeChallenge({{10}, {20, 1}, {30, 1}});
+    panel->BuildRows(challenge, challenge->activeTiers);
+    Quenmoor::ScreensOneJournal().Clear();
+    panel->ShowIntroductionOnce();
+    EXPECT_TRUE(Quenmoor::GameDataManager::GetSaveData()->eventFlagA);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup").size(), 1u);
+    EXPECT_EQ((*panel->rows)[0]->badgeObject->get_transform()->get_localScale(), Vector3(0, 0, 0));
+    panel->ShowIntroductionOnce();
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowPrefabPicturePopup").size(), 1u);
+
+    panel->OnIntroductionClosed();
+    EXPECT_FALSE(Quenmoor::ChallengeLadderNeeds::introPlayed);
+    Seconds(0.2);
+    EXPECT_TRUE(Quenmoor::ChallengeLadderNeeds::introPlayed);
+    Quenmoor::GameRegistry::uiManager = nullptr;
+    // The unload the close asked for ends before the next test loads.
+    Seconds(1.0);
 }
 
 } // namespace
