@@ -1,7 +1,7 @@
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
 
-#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Events/ItemRecord.h"
@@ -264,8 +264,7 @@ void ChallengeTierPanel::PlayIntroIfDue(EventDefinition* shown, int32_t progress
     ItemRecord* record = FindRecord(shown);
     const bool seen = record && record->IsSeen();
     const int32_t counter = record ? record->runCount : 0;
-    if (IntroductionShown() && (!ChallengeLadderNeeds::introPlayed || shown->id != revealedId) && !seen &&
-        counter == 0)
+    if (IntroductionShown() && (!ChallengeLadderNeeds::introPlayed || shown->id != revealedId) && !seen && counter == 0)
     {
         revealedId = shown->id;
         PopInRows();
@@ -633,12 +632,14 @@ void ChallengeTierPanel::ChainCelebrations(int32_t top, int32_t base)
     ChallengeTierRow* reached = (*rows)[top];
     ChallengeTierRow* above = top + 1 < rows->get_Count() ? (*rows)[top + 1] : nullptr;
     reached->add_finished(ChallengeTierRow::FinishedHandler::Bind<&ChallengeTierRow::PlayPassEffect>(reached));
-    reached->add_finished(ChallengeTierRow::FinishedHandler::Create([reached, above]() {
-        if (OrvexEngine::Object::op_Implicit(reached))
-            reached->SetBadgeHighlighted(!above);
-        if (OrvexEngine::Object::op_Implicit(above))
-            above->DimBadge();
-    }));
+    reached->add_finished(ChallengeTierRow::FinishedHandler::Create(
+        [reached, above]()
+        {
+            if (OrvexEngine::Object::op_Implicit(reached))
+                reached->SetBadgeHighlighted(!above);
+            if (OrvexEngine::Object::op_Implicit(above))
+                above->DimBadge();
+        }));
 }
 
 void ChallengeTierPanel::PlaceProgressMarker(int32_t progress, int32_t pendingProgress, int32_t top, int32_t base,
@@ -660,7 +661,8 @@ void ChallengeTierPanel::PlaceProgressMarker(int32_t progress, int32_t pendingPr
     {
         marker->get_gameObject()->SetActive(true);
         ProgressMarker::DotList* dots = zelkor::New<ProgressMarker::DotList>();
-        if (System::Array<ConnectorDot*>* found = rowGrid->get_gameObject()->GetComponentsInChildren<ConnectorDot>(false))
+        if (System::Array<ConnectorDot*>* found =
+                rowGrid->get_gameObject()->GetComponentsInChildren<ConnectorDot>(false))
             for (int32_t i = 0; i < found->Length(); ++i)
                 dots->Add((*found)[i]);
         marker->MoveTo(baseFraction, fraction, bottomY, topY, dots, progress >= pendingProgress ? rows : nullptr);
@@ -903,7 +905,8 @@ void ChallengeTierPanel::OnReturnedToBottom()
     }
     EnsureMarker();
     PlaceMarkerBelowRows(kMarkerBelowRows);
-    if (ItemRecord* record = FindRecord(challenge); record && marker && marker->get_gameObject()->get_activeInHierarchy())
+    if (ItemRecord* record = FindRecord(challenge);
+        record && marker && marker->get_gameObject()->get_activeInHierarchy())
     {
         record->SetSeen(true);
         GameRegistry::MarkSessionDirty();

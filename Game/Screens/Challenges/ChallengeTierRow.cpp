@@ -120,7 +120,8 @@ void ChallengeTierRow::Setup(EventDefinition* challenge, EventRewardTier* tier, 
     GameObject* shownSlot = side == 1 ? firstSlot.Get() : secondSlot.Get();
     SetShown(side == 1 ? secondSlot.Get() : firstSlot.Get(), false);
     SetShown(shownSlot, true);
-    const Vector3 anchor = Live(shownSlot) ? shownSlot->get_transform()->get_position() : get_transform()->get_position();
+    const Vector3 anchor =
+        Live(shownSlot) ? shownSlot->get_transform()->get_position() : get_transform()->get_position();
 
     if (!badgeObject && badgePrefab)
     {

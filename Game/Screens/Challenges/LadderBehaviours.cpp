@@ -151,7 +151,8 @@ Vector2 ClipPositionTint::GetBackdropSize()
 void ClipPositionTint::FitHeight(int32_t contentHeight, float& topPadding, float& bottomPadding)
 {
     // Whole paddings in the height, as the layout counts pixels.
-    const int32_t total = contentHeight + zelkor::FloatToInt<int32_t>(topPadding) + zelkor::FloatToInt<int32_t>(bottomPadding);
+    const int32_t total =
+        contentHeight + zelkor::FloatToInt<int32_t>(topPadding) + zelkor::FloatToInt<int32_t>(bottomPadding);
     float y = static_cast<float>(contentHeight) + topPadding;
     const float viewHeight = scrollPanel ? scrollPanel->get_height() : 0.0f;
     int32_t height = total;
@@ -245,8 +246,8 @@ void RandomizedSpriteFlipbook::Start()
     if (randomStartFrame)
         frameIndex = OrvexEngine::Random::Range(0, get_frameCount() - 1);
     if (randomRotation)
-        get_transform()->set_localRotation(OrvexEngine::Quaternion::Euler(
-            0.0f, 0.0f, static_cast<float>(OrvexEngine::Random::Range(0, 360))));
+        get_transform()->set_localRotation(
+            OrvexEngine::Quaternion::Euler(0.0f, 0.0f, static_cast<float>(OrvexEngine::Random::Range(0, 360))));
     snapToPixels = false;
     if (randomRate)
         set_framesPerSecond(OrvexEngine::Random::Range(kMinRate, kRateEnd));

@@ -7,13 +7,37 @@
 namespace Quenmoor::LadderTheme
 {
 
-inline OrvexEngine::Color BackdropFirst(EventTheme* theme) { return theme->colour1; }
-inline OrvexEngine::Color BackdropSecond(EventTheme* theme) { return theme->colour2; }
-inline OrvexEngine::Color Title(EventTheme* theme) { return theme->colour3; }
-inline OrvexEngine::Color TitleEffect(EventTheme* theme) { return theme->colour4; }
-inline OrvexEngine::Color RowText(EventTheme* theme) { return theme->colour5; }
-inline OrvexEngine::Color RowAccent(EventTheme* theme) { return theme->colour6; }
-inline OrvexEngine::Color Line(EventTheme* theme) { return theme->colour7; }
-inline OrvexEngine::Color Dot(EventTheme* theme) { return theme->colour8; }
+inline OrvexEngine::Color BackdropFirst(EventTheme* theme)
+{
+    return theme->colour1;
+}
+inline OrvexEngine::Color BackdropSecond(EventTheme* theme)
+{
+    return theme->colour2;
+}
+inline OrvexEngine::Color Title(EventTheme* theme)
+{
+    return theme->colour3;
+}
+inline OrvexEngine::Color TitleEffect(EventTheme* theme)
+{
+    return theme->colour4;
+}
+inline OrvexEngine::Color RowText(EventTheme* theme)
+{
+    return theme->colour5;
+}
+inline OrvexEngine::Color RowAccent(EventTheme* theme)
+{
+    return theme->colour6;
+}
+inline OrvexEngine::Color Line(EventTheme* theme)
+{
+    return theme->colour7;
+}
+inline OrvexEngine::Color Dot(EventTheme* theme)
+{
+    return theme->colour8;
+}
 
 } // namespace Quenmoor::LadderTheme

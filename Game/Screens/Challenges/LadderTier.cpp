@@ -69,7 +69,8 @@ LadderTier::TierList* LadderTier::Checked(TierList* tiers)
     TierList* checked = zelkor::New<TierList>();
     for (int32_t i = 0; i < tiers->get_Count(); ++i)
     {
-        EventRewardTier* copy = zelkor::New<EventRewardTier>((*tiers)[i] ? (*tiers)[i] : zelkor::New<EventRewardTier>());
+        EventRewardTier* copy =
+            zelkor::New<EventRewardTier>((*tiers)[i] ? (*tiers)[i] : zelkor::New<EventRewardTier>());
         copy->threshold = thresholds[static_cast<size_t>(i)];
         copy->SetIndex(i);
         checked->Add(copy);

@@ -210,7 +210,8 @@ bool TierRewardBadge::FillByKind(RewardDefinition* reward)
     const int32_t kind = static_cast<int32_t>(reward->kind);
     shownKind = kind;
     String* amountText = String::Concat(reward->amount);
-    auto setLabel = [this](String* text) {
+    auto setLabel = [this](String* text)
+    {
         if (amountLabel)
             amountLabel->set_text(text ? text : String::Empty());
     };
@@ -222,8 +223,8 @@ bool TierRewardBadge::FillByKind(RewardDefinition* reward)
         if (currencySprite)
             currencySprite->set_spriteName(kind == 0 ? FirstCurrencySprite() : SecondCurrencySprite());
         setLabel(amountText);
-        ShowIcon(reward, reward->amount, kIconSize, String::IsNullOrEmpty(reward->imageName) ? nullptr : reward->imageName,
-                 false);
+        ShowIcon(reward, reward->amount, kIconSize,
+                 String::IsNullOrEmpty(reward->imageName) ? nullptr : reward->imageName, false);
         return true;
     }
     case 2:

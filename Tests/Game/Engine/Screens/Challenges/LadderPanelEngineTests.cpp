@@ -216,9 +216,14 @@ TEST_F(LadderPanelTest, TheFollowClampTestsTheLowerBoundFirst)
         float target;
         float backdrop;
         float clamped;
-    } cases[] = {{0, 1000, 75},   {300, 1000, 300}, {900, 1000, 675},
+    } cases[] = {{0, 1000, 75},
+                 {300, 1000, 300},
+                 {900, 1000, 675},
                  // A backdrop shorter than the view: the upper bound (-125) lies below.
-                 {0, 200, 75},    {74, 200, 75},  {75, 200, -125}, {500, 200, -125}};
+                 {0, 200, 75},
+                 {74, 200, 75},
+                 {75, 200, -125},
+                 {500, 200, -125}};
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(ChallengeTierPanel::ClampFocusY(c.target, 400, c.backdrop, 125), c.clamped)
             << c.target << " " << c.backdrop;
@@ -297,7 +302,8 @@ TEST_F(LadderPanelTest, ADownloadedLadderOutOfOrderIsLoggedAndDrawnSorted)
     Bind(challenge, 0);
     EXPECT_EQ(ActiveCount(panel->dotObjects), 50);
     const std::vector<std::string> lines = DravikPlugins::TakeSystemLogEntries();
-    auto count = [&lines](const char* text) {
+    auto count = [&lines](const char* text)
+    {
         int found = 0;
         for (const std::string& line : lines)
             found += line.find(text) != std::string::npos ? 1 : 0;

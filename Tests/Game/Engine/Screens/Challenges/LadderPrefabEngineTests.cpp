@@ -130,8 +130,7 @@ TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)
 
 TEST_F(LadderPrefabTest, AThreeTierLadderWithPendingProgressClimbsAsItsGoldenFrameShowsAndRevealsToItsEnd)
 {
-    Quenmoor::EventDefinition* challenge =
-        MakeChallenge({{10, 0, 0, 250}, {20, 1, 1, 5}, {40, 1, 0, 900}});
+    Quenmoor::EventDefinition* challenge = MakeChallenge({{10, 0, 0, 250}, {20, 1, 1, 5}, {40, 1, 0, 900}});
     challenge->theme->colour1 = api::Color(0.2f, 0.3f, 0.6f, 1);
     challenge->theme->colour2 = api::Color(0.1f, 0.15f, 0.3f, 1);
     challenge->theme->colour3 = api::Color(1, 1, 1, 1);

@@ -87,8 +87,8 @@ protected:
             tier->extra = spec.dots;
             challenge->activeTiers->Add(tier);
             auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
-            auto* reward = zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(spec.kind),
-                                                                    spec.amount);
+            auto* reward =
+                zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(spec.kind), spec.amount);
             reward->text2 = System::String::New(spec.secondary);
             bundle->rewards->Add(reward);
             challenge->rewardBundles->Add(bundle);

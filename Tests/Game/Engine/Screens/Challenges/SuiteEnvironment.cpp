@@ -132,8 +132,7 @@ void Suite::StopEngine()
 namespace
 {
 // Registered before the tests run: the engine stops once, after the last.
-[[maybe_unused]] ::testing::Environment* const g_Environment =
-    ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new Environment);
 } // namespace
 
 } // namespace ladderengine
