@@ -46,6 +46,7 @@ protected:
     {
         World::SetUp();
         panel = MakePanel();
+        kept = zelkor::Handle<ChallengeTierPanel>(panel);
     }
     void Bind(EventDefinition* challenge, int32_t progress, int32_t pending = 0)
     {
@@ -68,6 +69,8 @@ protected:
     }
 
     ChallengeTierPanel* panel = nullptr;
+    // The panel is a plain script object: held where the collector looks.
+    zelkor::Handle<ChallengeTierPanel> kept;
 };
 
 TEST_F(LadderPanelTest, TwoTiersGiveTwoRowsHighestFirstWithTheirDotsBetweenAndTheLowerLineAnchoredToTheTop)

@@ -82,6 +82,7 @@ protected:
         ladder = Quenmoor::UITools::AddChild(popups, prefab);
         m_Made.push_back(ladder);
         panel = zelkor::New<ChallengeTierPanel>();
+        kept = zelkor::Handle<ChallengeTierPanel>(panel);
         panel->titleLabel = Part<Quenmoor::UILabel>(ladder, "Title");
         panel->descriptionLabel = Part<Quenmoor::UILabel>(ladder, "Description");
         panel->scrollView = Part<Quenmoor::UIScroller>(ladder, "ScrollView");
@@ -102,6 +103,8 @@ protected:
 
     api::GameObject* ladder = nullptr;
     ChallengeTierPanel* panel = nullptr;
+    // The panel is a plain script object: held where the collector looks.
+    zelkor::Handle<ChallengeTierPanel> kept;
 };
 
 TEST_F(LadderPrefabTest, TheShippedPrefabsWireEveryPartTheLadderUses)

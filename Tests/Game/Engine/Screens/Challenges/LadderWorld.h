@@ -23,6 +23,7 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderEngineSuite.h"
 
 #include <string>
