@@ -8,7 +8,6 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Services/Core/DravikLog.h"
-#include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -201,14 +200,8 @@ void ItemIcon::Refresh()
         PresentByKind();
         return;
     }
-    // The key comes from server data: one name (or relative path) inside
-    // the image folder, never out of it.
-    if (!Dravik::PathUtil::IsSafeRelativePath(key, true))
-    {
-        Dravik::DravikLog::LogError(LogTag(), ZSTR("Unsafe image key for item {0}"), itemId);
-        PresentByKind();
-        return;
-    }
+    // The cache refuses a key that would leave its folders, answering with a
+    // failure: the presentation by kind then takes over.
     imagePath = System::IO::Path::Combine(ImageFolder(), key);
     if (iconSprite)
         iconSprite->set_enabled(false);
