@@ -9,6 +9,7 @@
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Challenges/LadderTier.h"
+#include "Game/Screens/Widgets/ItemEntryText.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -154,6 +155,11 @@ String* TierRewardBadge::FindRewardName(RewardDefinition* reward, bool& targetFo
             return title;
         ContentCatalogEntry* entry = GameRegistry::contentCatalog->GetEntries()->get_Item(reward->amount);
         String* name = entry->GetName();
+        return String::IsNullOrEmpty(name) ? title : name;
+    }
+    case 4:
+    {
+        String* name = ItemEntryText::GetEntryTitle(reward->amount);
         return String::IsNullOrEmpty(name) ? title : name;
     }
     default:

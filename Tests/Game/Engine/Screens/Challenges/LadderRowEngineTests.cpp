@@ -58,6 +58,8 @@ TEST_F(LadderRowTest, ABadgeShowsItsRewardByKindAndMarksWhatItCannotShowOnlyOnIt
     } cases[] = {
         {0, "250", 0, "0 250 128 -"},
         {1, "250", 1, "1 250 128 -"},
+        // No entry 250 in the game data and no title: an empty name.
+        {4, "", 4, "4 250 100 -"},
         // No prefab set 250 in this world: the amount at the small size.
         {5, "250", -2, "-2 250 100 -"},
         {42, "250", -2, "-2 250 100 -"},
