@@ -12,6 +12,8 @@
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Random.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderEngineSuite.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +137,19 @@ TEST_F(LadderBehaviourTest, OnlyTheTallScreenHeightTakesTheWiderFieldOfView)
 {
     for (const auto& [height, fov] : {std::pair{1136, 86.0f}, {1135, 75.0f}, {1137, 75.0f}, {768, 75.0f}})
         EXPECT_FLOAT_EQ(Quenmoor::ScreenHeightFov::FieldOfViewFor(height, 75.0f, 86.0f), fov) << height;
+
+    // On the camera of its object, at this screen's height, once started.
+    api::GameObject* object = Make("Camera");
+    auto* camera = object->AddComponent<api::Camera>();
+    camera->set_fieldOfView(40.0f);
+    auto* fov = object->AddComponent<Quenmoor::ScreenHeightFov>();
+    fov->applyFov = false;
+    fov->ApplyFieldOfView();
+    EXPECT_FLOAT_EQ(camera->get_fieldOfView(), 40.0f);
+    fov->applyFov = true;
+    Frame();
+    ASSERT_NE(api::Screen::get_height(), 1136);
+    EXPECT_FLOAT_EQ(camera->get_fieldOfView(), 75.0f);
 }
 
 TEST_F(LadderBehaviourTest, ARandomisedFlipbookStartsAtARateFromEightToFifteenWithoutSnapping)
