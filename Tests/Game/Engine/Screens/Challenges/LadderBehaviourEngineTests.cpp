@@ -279,4 +279,24 @@ TEST_F(LadderBehaviourTest, RowsPassedInOneFrameRunTheirCallbacksOneFrameApartOn
     EXPECT_TRUE((*rows)[2]->HasFinished());
 }
 
+TEST_F(LadderBehaviourTest, ARowGoneFromTheLadderDoesNotHoldBackTheRowsAboveIt)
+{
+    api::GameObject* ladder = Make("Ladder");
+    std::vector<std::string> ran;
+    ProgressMarker::RowList* rows = zelkor::New<ProgressMarker::RowList>();
+    for (const char* name : {"Row0", "Gone", "Row2"})
+    {
+        auto* row = Make(name, ladder)->AddComponent<ChallengeTierRow>();
+        row->add_finished(ChallengeTierRow::FinishedHandler::Create([&ran, name] { ran.push_back(name); }));
+        rows->Add(row);
+    }
+    api::Object::DestroyNow((*rows)[1]->get_gameObject());
+    ProgressMarker* marker = MakeMarker("Marker", ladder);
+    marker->animate = true;
+    marker->delay = 0.0f;
+    marker->MoveTo(0.5f, 1.0f, 0.0f, 100.0f, nullptr, rows);
+    Seconds(1.0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Row0", "Row2"}));
+}
+
 } // namespace
