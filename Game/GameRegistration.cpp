@@ -26,6 +26,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CatalogueStoreSeams.h"
+#include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -111,6 +112,7 @@ void ResetGameStatics()
     RunnerController::ResetForTests();
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
+    ChallengeLadderNeeds::ResetForTests();
     RewardManager::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;
