@@ -25,6 +25,7 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AssetSelection.h"
+#include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -110,6 +111,7 @@ void ResetGameStatics()
     RunnerController::ResetForTests();
     GameDataTables::ResetForTests();
     ContentCatalog::ResetForTests();
+    ChallengeLadderNeeds::ResetForTests();
     RewardManager::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;

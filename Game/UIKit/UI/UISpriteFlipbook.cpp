@@ -7,7 +7,6 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::UISpriteFlipbook, "", "UISpriteFlipbook", "Game")
 {
     using Quenmoor::UISpriteFlipbook;
-    b.Sealed();
     ZELKOR_FIELD(framesPerSecond, Public);
     ZELKOR_FIELD(namePrefix, Public);
     ZELKOR_FIELD(loop, Public);

@@ -11,7 +11,7 @@
 namespace Quenmoor
 {
 
-class UISpriteFlipbook final : public OrvexEngine::ZelkorBehaviour
+class UISpriteFlipbook : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UISpriteFlipbook, OrvexEngine::ZelkorBehaviour)
 
