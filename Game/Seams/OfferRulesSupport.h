@@ -69,7 +69,7 @@ class OfferRules final : public System::Object
     // With offers enabled: the queue's current item, or its next one shown.
     static void RefreshOffers();
     // The profile's record of an item by its two keys; null when none.
-    static ItemRecord* RecordFor(PlayerProfile* profile, int32_t keyA, int32_t keyB);
+    static ItemRecord* RecordFor(PlayerProfile* profile, int32_t keyA, int32_t keyB, bool create);
     static int64_t RecordId(int32_t keyA, int32_t keyB);
 
     // The active-event service's offers (hasService false: no service).
