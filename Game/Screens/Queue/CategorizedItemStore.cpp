@@ -365,12 +365,13 @@ String* CategorizedItemStore::SaveItems()
                 texts->Add(serverMessage->ToJsonText());
         }
     }
-    return Dravik::Json::SerializeList(texts, false);
+    // Nothing to keep writes nothing, so the save data leaves its key out.
+    return texts->Count() > 0 ? Dravik::Json::SerializeList(texts, false) : String::Empty();
 }
 
 void CategorizedItemStore::LoadItems(String* text)
 {
-    JsonList* list = JsonDict::ParseList(text);
+    JsonList* list = String::IsNullOrEmpty(text) ? nullptr : JsonDict::ParseList(text);
     if (!list)
         return;
     for (System::Object* element : *list)

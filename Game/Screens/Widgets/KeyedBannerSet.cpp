@@ -30,7 +30,7 @@ void KeyedBannerSet::Awake()
             continue;
         banner->Initialise();
         // A later banner of the same key takes its place.
-        (*banners)[banner->key] = banner;
+        banners->set_Item(banner->key, banner);
     }
 }
 
