@@ -104,6 +104,20 @@ void TimedOfferPopupItem::Ctor()
     offerMode = kDefaultMode;
 }
 
+TimedOfferPopupItem* TimedOfferPopupItem::ForStoreEvent(String* title, String* text, int32_t eventId,
+                                                        String* productId, int32_t productKind)
+{
+    auto* item = zelkor::New<TimedOfferPopupItem>();
+    item->title = title ? title : String::Empty();
+    item->message = text ? text : String::Empty();
+    item->acceptLabel = storeEventAcceptLabel();
+    item->declineLabel = storeEventDeclineLabel();
+    item->eventValue = eventId;
+    item->offerItemText = productId ? productId : String::Empty();
+    item->offerMode = productKind;
+    return item;
+}
+
 void TimedOfferPopupItem::Show()
 {
     if (StoreController* store = GameRegistry::storeComponent ? GameRegistry::storeComponent.Get() : nullptr)

@@ -25,6 +25,12 @@ class TimedOfferPopupItem final : public QueuedPopupItem
     static constexpr int32_t kContextValue = 1;
 
     void Ctor();
+    // A store event's announcement: its texts, its id, and its product as
+    // the catalogue number and mode (1: a catalogue item, with its picture).
+    static TimedOfferPopupItem* ForStoreEvent(System::String* title, System::String* text, int32_t eventId,
+                                              System::String* productId, int32_t productKind);
+    static System::String* storeEventAcceptLabel() { return ZSTR("Show me"); }
+    static System::String* storeEventDeclineLabel() { return ZSTR("Not now"); }
     void Show() override;
     void OnAccept() override;
 
