@@ -12,8 +12,8 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
-#include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/FixedClock.h"
+#include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/Zelkor.h"

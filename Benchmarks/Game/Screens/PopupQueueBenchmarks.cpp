@@ -53,15 +53,17 @@ Rig& EnsureRig()
         CategorizedItemStore* store = holder->AddComponent<CategorizedItemStore>();
         store->Init();
         // Active, eligible messages whose start is a day away.
-        const int64_t start =
-            (System::DateTime::get_UtcNow().get_Ticks() - System::DateTime::kUnixEpochTicks) / System::TimeSpan::kTicksPerSecond +
-            86400;
+        const int64_t start = (System::DateTime::get_UtcNow().get_Ticks() - System::DateTime::kUnixEpochTicks) /
+                                  System::TimeSpan::kTicksPerSecond +
+                              86400;
         int32_t id = 1;
         for (int32_t category = 0; category < 3; ++category)
             for (int32_t i = 0; i < kItemsPerCategory; ++i, ++id)
                 store->AddItem(zelkor::New<ServerMessageItem>(System::String::New(
-                    "{\"id\":" + std::to_string(id) + ",\"active\":true,\"title\":\"T\",\"acceptText\":\"OK\","
-                    "\"messageText\":\"M\",\"category\":" + std::to_string(category) +
+                    "{\"id\":" + std::to_string(id) +
+                    ",\"active\":true,\"title\":\"T\",\"acceptText\":\"OK\","
+                    "\"messageText\":\"M\",\"category\":" +
+                    std::to_string(category) +
                     ",\"versionRule\":4,\"versionText\":\"0.0.0.1\",\"startTime\":" + std::to_string(start) + "}")));
         rig->store = zelkor::Handle<CategorizedItemStore>(store);
         return rig;

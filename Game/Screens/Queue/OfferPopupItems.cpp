@@ -104,8 +104,8 @@ void TimedOfferPopupItem::Ctor()
     offerMode = kDefaultMode;
 }
 
-TimedOfferPopupItem* TimedOfferPopupItem::ForStoreEvent(String* title, String* text, int32_t eventId,
-                                                        String* productId, int32_t productKind)
+TimedOfferPopupItem* TimedOfferPopupItem::ForStoreEvent(String* title, String* text, int32_t eventId, String* productId,
+                                                        int32_t productKind)
 {
     auto* item = zelkor::New<TimedOfferPopupItem>();
     item->title = title ? title : String::Empty();

@@ -81,10 +81,7 @@ protected:
         offer->durationSeconds = 3600;
         return offer;
     }
-    ItemRecord* Record(OfferRecord* offer)
-    {
-        return OfferRules::RecordFor(profile, offer->keyA, offer->keyB, true);
-    }
+    ItemRecord* Record(OfferRecord* offer) { return OfferRules::RecordFor(profile, offer->keyA, offer->keyB, true); }
 
     CategorizedItemStore* store = nullptr;
     Quenmoor::GameUIManager* ui = nullptr;
@@ -127,7 +124,7 @@ TEST_F(OfferItemsTest, ATimedOfferShowsTheCatalogueObjectsPictureElseTheChoicePo
     };
     const Case cases[] = {
         {1, "2", "GameUIManager.ShowRemotePictureChoicePopup Sale characters/hero.png"},
-        {1, "9", "GameUIManager.ShowChoicePopup Sale: Look"},  // no such object
+        {1, "9", "GameUIManager.ShowChoicePopup Sale: Look"},   // no such object
         {1, "two", "GameUIManager.ShowChoicePopup Sale: Look"}, // no number
         {5, "2", "GameUIManager.ShowChoicePopup Sale: Look"},
     };

@@ -1,15 +1,15 @@
 // The special-offer button over the stand-in scene and the offer rules'
 // stand-in: hidden without an offer, a fallback without countdown, the
 // region key, the new marker, a past end and a countdown that runs out.
+#include "Game/Data/Events/ItemRecord.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/PlaceholderBehaviourA.h"
 #include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Data/Events/ItemRecord.h"
-#include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Data/Save/PlayerProfile.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Support/FixedClock.h"
