@@ -1,5 +1,7 @@
 #include "Game/Seams/OfferRulesSupport.h"
 
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventManager.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
@@ -26,6 +28,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::OfferRecord, "", "OfferRecord", "Game")
     ZELKOR_FIELD(repeatable, Public);
     ZELKOR_FIELD(available, Public);
     ZELKOR_FIELD(due, Public);
+    ZELKOR_FIELD(event, Public).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(Quenmoor::OfferRules, "", "OfferRules", "Game")
@@ -63,6 +66,7 @@ void OfferRecord::Ctor()
     repeatable = false;
     available = true;
     due = true;
+    event = nullptr;
 }
 
 void OfferRecord::Ctor(int32_t firstKey, int32_t secondKey, String* name)
@@ -90,6 +94,33 @@ int64_t OfferRules::RecordId(int32_t keyA, int32_t keyB)
 {
     return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(keyA)) << 32) |
                                 static_cast<uint32_t>(keyB));
+}
+
+OfferRecord* OfferRules::RecordOf(EventDefinition* event)
+{
+    if (!event)
+        return nullptr;
+    const auto id = static_cast<uint64_t>(event->id);
+    auto* record = zelkor::New<OfferRecord>(static_cast<int32_t>(static_cast<uint32_t>(id >> 32)),
+                                            static_cast<int32_t>(static_cast<uint32_t>(id)), event->displayName);
+    record->date = event->endTime;
+    record->durationSeconds = event->offerIntervalSeconds;
+    record->event = event;
+    return record;
+}
+
+bool OfferRules::HasServiceFor(OfferRecord* subject)
+{
+    return subject && subject->event ? GameRegistry::eventService != nullptr : hasService;
+}
+
+DateTime OfferRules::CountingTime(OfferRecord* subject)
+{
+    if (!subject)
+        return DateTime::MinValue();
+    if (subject->event && GameRegistry::eventService)
+        return GameRegistry::eventService->GetNowFor(subject->event);
+    return subject->countingTime;
 }
 
 ItemRecord* OfferRules::RecordFor(PlayerProfile* profile, int32_t keyA, int32_t keyB, bool create)

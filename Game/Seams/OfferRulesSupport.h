@@ -4,7 +4,8 @@
 // built: the running and the fallback offer as tests set them, each offer's
 // end and counting time, the subject checks and texts, the offer screen and
 // the offer refresh. A record of the profile is found by an offer's two keys
-// packed into one record id. Journal: OfferRulesJournal() ("OfferRules.
+// packed into one record id; a timed event's record is the real one.
+// Journal: OfferRulesJournal() ("OfferRules.
 // PrepareSubject name", "OfferRules.OpenOfferScreen text").
 #include "Game/Seams/SeamJournal.h"
 
@@ -15,6 +16,7 @@
 namespace Quenmoor
 {
 
+class EventDefinition;
 class ItemRecord;
 class PlayerProfile;
 
@@ -46,6 +48,9 @@ class OfferRecord final : public System::Object
     // Whether its item can be had, and the rules' due answer.
     bool available;
     bool due;
+    // The timed event it stands for, when one does: its times then come
+    // from the game's event service.
+    EventDefinition* event;
 };
 
 class OfferRules final : public System::Object
@@ -71,6 +76,14 @@ class OfferRules final : public System::Object
     // The profile's record of an item by its two keys; null when none.
     static ItemRecord* RecordFor(PlayerProfile* profile, int32_t keyA, int32_t keyB, bool create);
     static int64_t RecordId(int32_t keyA, int32_t keyB);
+    // A timed event as an offer: its id's halves as the two keys (so its
+    // record is the profile's record of the event), its name, its end as the
+    // date and its offer interval as the duration.
+    static OfferRecord* RecordOf(EventDefinition* event);
+    // Whether the active-event service is there for the subject, and the
+    // time it counts for it (the event's clock for an event's record).
+    static bool HasServiceFor(OfferRecord* subject);
+    static System::DateTime CountingTime(OfferRecord* subject);
 
     // The active-event service's offers (hasService false: no service).
     static bool hasService;

@@ -307,21 +307,22 @@ void LimitedOfferPopupItem::Ctor(OfferRecord* offer)
 bool LimitedOfferPopupItem::CanShow()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (!OfferRules::hasService || !profile || !subject)
+    if (!subject || !profile || !OfferRules::HasServiceFor(subject))
         return false;
+    // A player of the event is done with its offer.
     ItemRecord* record = OfferRules::RecordFor(profile, subject->keyA, subject->keyB, false);
-    if (record && record->IsClaimed())
+    if (record && record->HasParticipated())
         return false;
-    return subject->countingTime < subject->date;
+    return OfferRules::CountingTime(subject) < subject->date;
 }
 
 void LimitedOfferPopupItem::Show()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    if (OfferRules::hasService && profile && subject)
+    if (subject && profile && OfferRules::HasServiceFor(subject))
     {
         ItemRecord* record = OfferRules::RecordFor(profile, subject->keyA, subject->keyB, true);
-        record->nextOfferTime = subject->countingTime.AddSeconds(subject->durationSeconds);
+        record->nextOfferTime = OfferRules::CountingTime(subject).AddSeconds(subject->durationSeconds);
         sharedTitle = subject->displayName;
         sharedMessage = OfferRules::BuildOfferText(subject);
     }

@@ -205,7 +205,7 @@ TEST_F(OfferItemsTest, TheSpecialOfferTakesTheRunningOffersNameAndAcceptsOnTheSe
     EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent").size(), 2u);
 }
 
-TEST_F(OfferItemsTest, ALimitedOfferShowsBeforeItsDateUntilTakenAndStampsItsRecordWhenShown)
+TEST_F(OfferItemsTest, ALimitedOfferShowsBeforeItsDateUntilPlayedAndStampsItsRecordWhenShown)
 {
     OfferRecord* subject = Offer("Flash");
     auto* item = zelkor::New<LimitedOfferPopupItem>(subject);
@@ -227,7 +227,7 @@ TEST_F(OfferItemsTest, ALimitedOfferShowsBeforeItsDateUntilTakenAndStampsItsReco
     EXPECT_EQ(Ui("GameUIManager.Show"),
               std::vector<std::string>{"GameUIManager.ShowChoicePopup Flash: Flash is on offer for a short time."});
 
-    record->SetClaimed(true);
+    record->SetParticipated(true);
     EXPECT_FALSE(item->CanShow());
 }
 
