@@ -566,7 +566,13 @@ TEST_F(PopupQueueTest, AnAnsweredMessageIsSeenSoADownloadAgainNeverGrantsTwice)
     store->AddItem(old);
     EXPECT_EQ(store->FindItemOfKind(PopupItemKind::ServerMessage)->title->ToUtf8(), "News");
 
+    // On screen and unanswered, it is kept for the next start; answered, it is not.
+    store->RemoveItem(PopupItemKind::ServerMessage);
+    store->AddItem(message);
+    ASSERT_TRUE(store->ShowNext(false));
+    EXPECT_NE(store->SaveItems()->ToUtf8().find("\\\"id\\\":40"), std::string::npos) << store->SaveItems()->ToUtf8();
     message->OnAccept();
+    EXPECT_EQ(store->SaveItems()->ToUtf8(), "");
     EXPECT_EQ(save->lastOfferSequence, 40);
     EXPECT_TRUE(store->IsAlreadySeen(Message(R"("rewardCurrency0":5)")));
     message->OnAccept();
