@@ -25,7 +25,6 @@
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/AssetSelection.h"
-#include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
@@ -117,7 +116,6 @@ void ResetGameStatics()
     SocialScoreService::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
-    StoreQuerySeam::ResetForTests();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     GameBalance::ResetForTests();
@@ -165,7 +163,6 @@ void ResetGameStatics()
     SetPlacementTable::ResetForTests();
     PrefabSetManager::ResetForTests();
     InboxStore::ResetForTests();
-    AdMediationTable::ResetForTests();
     ConfigNeighbours::ResetForTests();
     ConfigScriptRunner::ResetForTests();
     SupportTools::ResetForTests();

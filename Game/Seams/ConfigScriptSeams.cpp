@@ -91,27 +91,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::InboxStore, "", "InboxStore", "Game")
     ZELKOR_STATIC_FIELD(pendingFlag, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::AdMediationRule, "", "AdMediationRule", "Game")
-{
-    using Quenmoor::AdMediationRule;
-    b.Sealed();
-    ZELKOR_FIELD(flag, Public);
-    ZELKOR_FIELD(number, Public);
-    ZELKOR_FIELD(met, Public);
-    ZELKOR_FIELD(sharedMet, Public);
-    ZELKOR_FIELD(networks, Public);
-}
-
-ZELKOR_REGISTER_CLASS(Quenmoor::AdMediationTable, "", "AdMediationTable", "Game")
-{
-    using Quenmoor::AdMediationTable;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(firstLimit, Public);
-    ZELKOR_STATIC_FIELD(secondLimit, Public);
-    ZELKOR_STATIC_FIELD(entries0, Public);
-    ZELKOR_STATIC_FIELD(entries1, Public);
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::ConfigNeighbours, "", "ConfigNeighbours", "Game")
 {
     using Quenmoor::ConfigNeighbours;
@@ -231,15 +210,8 @@ void ConfigRunNeighbours::RecheckRegions()
     ConfigJournal().Record("RegionManager.Recheck");
 }
 
-using IntArray = System::Array<int32_t>;
-using EntryMap = System::Collections::Generic::Dictionary<int32_t, IntArray*>;
-
 System::Collections::Generic::List<InboxItem*>* InboxStore::items = nullptr;
 bool InboxStore::pendingFlag = false;
-int32_t AdMediationTable::firstLimit = 0;
-int32_t AdMediationTable::secondLimit = 0;
-EntryMap* AdMediationTable::entries0 = nullptr;
-EntryMap* AdMediationTable::entries1 = nullptr;
 bool ConfigNeighbours::handlerResult = true;
 int32_t ConfigNeighbours::systemMemoryMB = 2048;
 String* ConfigNeighbours::pendingEventName = nullptr;
@@ -314,61 +286,6 @@ void InboxStore::ResetForTests()
 {
     items = nullptr;
     pendingFlag = false;
-}
-
-void AdMediationRule::Ctor()
-{
-    Object::Ctor();
-    number = 10;
-    met = true;
-    sharedMet = true;
-    networks = EntryMap::New();
-}
-
-AdMediationRule* AdMediationRule::FromJson(String* json)
-{
-    Dravik::JsonObject* read = ReadObject(json);
-    if (!read)
-        return nullptr;
-    auto* rule = zelkor::New<AdMediationRule>();
-    rule->flag = Dravik::JsonDict::GetBool(read, ZSTR("flag"), false);
-    rule->number = Dravik::JsonDict::GetInt(read, ZSTR("number"), 10);
-    rule->met = Dravik::JsonDict::GetBool(read, ZSTR("met"), true);
-    rule->sharedMet = Dravik::JsonDict::GetBool(read, ZSTR("sharedMet"), true);
-    Dravik::JsonObject* networks = Dravik::JsonDict::GetDictionary(read, ZSTR("networks"));
-    if (networks)
-        for (Dravik::JsonObject::Member member : *networks)
-        {
-            int32_t network = 0;
-            List<int32_t>* values = Dravik::JsonDict::ToIntList(member.Value);
-            if (!System::Int32::TryParse(member.Key, network) || !values || values->get_Count() != 8)
-                continue;
-            rule->networks->set_Item(network, values->ToArray());
-        }
-    return rule;
-}
-
-IntArray* AdMediationTable::DefaultEntry(int32_t network)
-{
-    IntArray* entry = IntArray::New({1, -1, -1, -1, 1, -1, -1, -1});
-    (void)network;
-    return entry;
-}
-
-EntryMap* AdMediationTable::EntriesOf(int32_t adType)
-{
-    EntryMap*& map = adType == 0 ? entries0 : entries1;
-    if (!map)
-        map = EntryMap::New();
-    return map;
-}
-
-void AdMediationTable::ResetForTests()
-{
-    firstLimit = 0;
-    secondLimit = 0;
-    entries0 = nullptr;
-    entries1 = nullptr;
 }
 
 bool ConfigNeighbours::Handle(const char* name, Fields* fields)

@@ -143,39 +143,6 @@ class InboxStore final : public System::Object
     static bool pendingFlag;
 };
 
-// The ad-mediation rule of a line and the manager's limits and network
-// entries per ad type (entry values: eight integers).
-class AdMediationRule final : public System::Object
-{
-    ZELKOR_CLASS(AdMediationRule, System::Object)
-
-    void Ctor();
-    // Null for a text that is no JSON object. Reads {"flag", "number",
-    // "met", "sharedMet", "networks": {"n": [eight integers]}}.
-    static AdMediationRule* FromJson(System::String* json);
-
-    bool flag;
-    int32_t number;
-    bool met;
-    bool sharedMet;
-    System::Collections::Generic::Dictionary<int32_t, System::Array<int32_t>*>* networks;
-};
-
-class AdMediationTable final : public System::Object
-{
-    ZELKOR_CLASS(AdMediationTable, System::Object)
-
-    static System::Array<int32_t>* DefaultEntry(int32_t network);
-    // The entries of an ad type (made on first use).
-    static System::Collections::Generic::Dictionary<int32_t, System::Array<int32_t>*>* EntriesOf(int32_t adType);
-    static void ResetForTests();
-
-    static int32_t firstLimit;
-    static int32_t secondLimit;
-    static System::Collections::Generic::Dictionary<int32_t, System::Array<int32_t>*>* entries0;
-    static System::Collections::Generic::Dictionary<int32_t, System::Array<int32_t>*>* entries1;
-};
-
 // The download handlers the script hands lines to, the message popup, the
 // device's memory and the data manager's pending event definition: each
 // handler is journaled "ConfigNeighbours.<name> <joined fields>" and gives

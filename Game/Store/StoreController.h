@@ -196,6 +196,9 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     static System::String* GetEmptyText() { return System::String::Empty(); }
     // The store manager's instance operation, given the empty text.
     static void CallStoreWithEmptyText();
+    // Starts the store over: busy until it is ready again, with no request
+    // left waiting.
+    void Restart();
     // After a purchase: 0.25 s of unscaled time, the purchase sound, a queue
     // pass.
     void StartPurchaseSound();

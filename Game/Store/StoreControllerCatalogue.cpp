@@ -4,10 +4,10 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"
-#include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -191,8 +191,9 @@ List<String*>* StoreController::GetStorePurchaseIds()
 int32_t StoreController::RequestProductInfo(bool includeOwned, bool select)
 {
     List<String*>* ids = GetStorePurchaseIds();
-    if (includeOwned)
-        for (String* id : *StoreDataSupport::GetFurtherProductIds())
+    GameDataManager* data = GameDataManager::instance;
+    if (includeOwned && data)
+        for (String* id : *data->CollectStoreProductIds())
             ids->Add(id);
     lastRequestId = lastRequestId == -1 ? Dravik::StoreManager::PeekNextRequestId() : lastRequestId + 1;
     pendingRequests->Add(zelkor::New<Dravik::ProductRequest>(lastRequestId, ids));
@@ -247,6 +248,13 @@ void StoreController::Refresh()
     if (productRequestsEnabled)
         RequestProductInfo(true, true);
     StartQueuePump();
+}
+
+void StoreController::Restart()
+{
+    purchaseBusy = true;
+    pendingRequests->Clear();
+    CallStoreWithEmptyText();
 }
 
 void StoreController::CallStoreWithEmptyText()

@@ -573,6 +573,8 @@ void StoreController::UpdateDisplayState(ProductList* products)
 
 void StoreController::OnStoreReady()
 {
+    // A restart left the store busy until now.
+    purchaseBusy = false;
     StoreReady.Raise();
     Refresh();
 }

@@ -4,7 +4,6 @@
 
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -15,11 +14,6 @@ namespace Quenmoor
 
 using Dravik::DravikLog;
 using System::String;
-
-namespace
-{
-constexpr int32_t kOwnedFeatureQuery = 1;
-}
 
 String* GameDataManager::storeSubscribeFormat()
 {
@@ -93,7 +87,10 @@ void GameDataManager::OnStoreReady()
     if (!storeRequestPending || storeRequestResult != -1)
         return;
     storeRequestPending = false;
-    storeRequestResult = StoreQuerySeam::QueueProductQuery(kOwnedFeatureQuery);
+    // The owned-feature query: the store's product request with the owned
+    // products' ids.
+    StoreController* store = GameRegistry::storeComponent.Get();
+    storeRequestResult = store ? store->RequestProductInfo(true, false) : -1;
 }
 
 void GameDataManager::OnStoreRequestRejected(int32_t, int32_t)
@@ -138,8 +135,9 @@ void GameDataManager::OnStoreProductsReceived(int32_t requestId,
             ReloadItemConfiguration();
         }
     }
-    if (second && second->Count() > 0)
-        StoreQuerySeam::Restart();
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (second && second->Count() > 0 && store)
+        store->Restart();
     storeRequestResult = -1;
 }
 

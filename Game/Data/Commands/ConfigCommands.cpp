@@ -9,9 +9,12 @@
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/AdMediationRules.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Game/Settings/Support/SupportTools.h"
@@ -172,24 +175,30 @@ int32_t RewardKindOf(String* text)
 
 bool ApplyMediationRule(int32_t adType, Fields* fields)
 {
-    AdMediationRule* rule = AdMediationRule::FromJson((*fields)[2]);
-    auto* entries = AdMediationTable::EntriesOf(adType);
-    if (rule && rule->met && rule->sharedMet)
+    Dravik::AdMediationManager* manager = Dravik::AdMediationManager::get_Instance();
+    // A line whose record does not read changes no limit; the defaults below
+    // still go in.
+    if (JsonObject* read = ReadObject((*fields)[2]))
     {
-        if (rule->flag)
-            AdMediationTable::secondLimit = rule->number;
-        else
-            AdMediationTable::firstLimit = rule->number;
-        for (int32_t network = 0; network <= 6; ++network)
+        auto* rules = zelkor::New<Dravik::AdMediationRules>();
+        rules->Read(read);
+        if (rules->IsMet(GameDataManager::GetDataContext(), Dravik::LocaleService::GetLocaleInfo(false)))
         {
-            System::Array<int32_t>* entry = nullptr;
-            if (rule->networks->TryGetValue(network, entry))
-                entries->set_Item(network, entry);
+            if (rules->kind == Dravik::kRewardedVideo)
+                manager->rewardedResetLimit = rules->resetLimit;
+            else
+                manager->interstitialResetLimit = rules->resetLimit;
+            for (int32_t network = 0; network <= 6; ++network)
+            {
+                Dravik::AdNetworkSettings* settings = nullptr;
+                if (rules->networks->TryGetValue(network, settings))
+                    manager->ApplySettings(adType, settings);
+            }
         }
     }
     for (int32_t network = 0; network <= 6; ++network)
-        if (!entries->ContainsKey(network))
-            entries->set_Item(network, AdMediationTable::DefaultEntry(network));
+        if (!manager->HasSettings(network))
+            manager->ApplySettings(adType, zelkor::New<Dravik::AdNetworkSettings>(network));
     return true;
 }
 } // namespace

@@ -2,13 +2,14 @@
 // used one-time products, the queue that sends product requests and
 // purchases one per pass, its wiring to the store manager, the refresh and
 // the purchase sound.
+#include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/StoreCatalogueSupport.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/Store/StoreController.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -31,7 +32,6 @@ protected:
     {
         GameTest::SetUp();
         routinestepper::Reset();
-        StoreDataSupport::ResetForTests();
         Dravik::StoreManager::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::localProfile = zelkor::New<PlayerProfile>();
@@ -40,7 +40,6 @@ protected:
     void TearDown() override
     {
         routinestepper::Reset();
-        StoreDataSupport::ResetForTests();
         Dravik::StoreManager::ResetForTests();
         GameTest::TearDown();
     }
@@ -235,10 +234,30 @@ TEST_F(StoreCatalogueTest, RetiringAProductDisablesItsOneTimeEventsAndOneTimePro
     store->RetireProduct(nullptr);
 }
 
+TEST_F(StoreCatalogueTest, ARestartDropsWaitingRequestsAndHoldsTheQueueUntilTheStoreIsReady)
+{
+    store->BuildCatalogue();
+    store->RequestProductInfo(false, false);
+    store->Restart();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+    EXPECT_TRUE(store->purchaseBusy);
+    store->RequestProductInfo(false, false);
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 1) << "nothing is sent while the store starts over";
+
+    store->OnStoreReady();
+    EXPECT_FALSE(store->purchaseBusy);
+    store->RunQueuePass();
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+}
+
 TEST_F(StoreCatalogueTest, ProductRequestsGetConsecutiveIdsAndAreSentOnePerPass)
 {
     store->BuildCatalogue();
-    StoreDataSupport::GetFurtherProductIds()->Add(ZSTR("store.owned.extra"));
+    // The owned products' ids are the data manager's feature keys.
+    GameDataManager::instance->saveData = zelkor::New<SaveData>();
+    GameDataManager::instance->saveData->keyedEntries->Add(
+        zelkor::New<ContentItem>(ZSTR(R"({"recordId":1,"featureKey":"store.owned.extra"})")));
     const int32_t first = store->RequestProductInfo(false, false);
     const int32_t second = store->RequestProductInfo(true, true);
     EXPECT_EQ(second, first + 1);

@@ -4,10 +4,10 @@
 #include "Tests/Game/Data/Catalogue/CatalogueTestSupport.h"
 
 #include "Game/Flow/QMGameRunner.h"
-#include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Data/RoutineStepper.h"
 
 namespace
 {
@@ -25,7 +25,17 @@ protected:
     {
         CatalogueTest::SetUp();
         Quenmoor::RemoteConfigJournal().Clear();
+        routinestepper::Reset();
+        store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
+        Quenmoor::GameRegistry::storeComponent = store;
     }
+    void TearDown() override
+    {
+        Quenmoor::GameRegistry::storeComponent = nullptr;
+        routinestepper::Reset();
+        CatalogueTest::TearDown();
+    }
+    StoreController* store = nullptr;
     int32_t Attached()
     {
         int32_t counts[4] = {
@@ -104,14 +114,16 @@ TEST_F(CatalogueStoreGlueTest, TheRequestMovesThroughReadyRejectedAndFailed)
 
     StoreController::StoreReady.Raise();
     EXPECT_FALSE(manager->storeRequestPending);
-    EXPECT_EQ(manager->storeRequestResult, 1);
-    EXPECT_TRUE(Quenmoor::CatalogueStoreJournal().Contains("StoreQuery.Queue 1"));
-    StoreController::ProductRequestFailed.Raise(9, ZSTR("other"), 0);
-    EXPECT_EQ(manager->storeRequestResult, 1) << "another request's failure";
-    StoreController::ProductRequestFailed.Raise(1, ZSTR("down"), 0);
+    const int32_t id = manager->storeRequestResult;
+    ASSERT_NE(id, -1);
+    EXPECT_EQ(store->pendingRequests->get_Count(), 1) << "the store queued the query";
+    EXPECT_EQ(store->lastRequestId, id);
+    StoreController::ProductRequestFailed.Raise(id + 8, ZSTR("other"), 0);
+    EXPECT_EQ(manager->storeRequestResult, id) << "another request's failure";
+    StoreController::ProductRequestFailed.Raise(id, ZSTR("down"), 0);
     EXPECT_EQ(manager->storeRequestResult, -1);
 
-    EXPECT_EQ(StartQuery(), 2);
+    EXPECT_EQ(StartQuery(), id + 1);
     StoreController::ProductRequestStarted.Raise(77, 3);
     EXPECT_EQ(manager->storeRequestResult, -1);
     EXPECT_FALSE(manager->storeRequestPending);
@@ -137,6 +149,18 @@ TEST_F(CatalogueStoreGlueTest, OwnedKeysAreAddedOnceAndReloadOnlyWhenNew)
     Answer(StartQuery(), Owned({"store.hero"}));
     EXPECT_EQ(manager->ownedFeatureKeys->Count(), 1);
     EXPECT_FALSE(Reloaded()) << "an owned key changes nothing";
+}
+
+TEST_F(CatalogueStoreGlueTest, AnAnswerWithASecondListStartsTheStoreOver)
+{
+    manager->SubscribeStoreEvents();
+    const int32_t id = StartQuery();
+    auto* second = System::Collections::Generic::List<System::Object*>::New();
+    second->Add(ZSTR("pending"));
+    StoreController::ProductsReceived.Raise(id, Owned({}), second, GameDataManager::TextList::New());
+    EXPECT_TRUE(store->purchaseBusy);
+    EXPECT_EQ(store->pendingRequests->get_Count(), 0);
+    EXPECT_EQ(manager->storeRequestResult, -1);
 }
 
 TEST_F(CatalogueStoreGlueTest, AProductAnsweredDuringARunIsMadeUsableOnceTheRunEnds)

@@ -10,6 +10,7 @@
 #include "Game/Seams/ConfigScriptSeams.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Settings/Support/SamplingRecords.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -220,16 +221,35 @@ TEST_F(ConfigScriptTest, AdIntervalBStoresItsValueUnlessTheRequirementIsUnmet)
     EXPECT_EQ(Config()->adIntervalB, 4);
 }
 
-TEST_F(ConfigScriptTest, AMediationLinePutsItsNetworksAndDefaultsTheRest)
+TEST_F(ConfigScriptTest, AMediationLineSetsTheManagerAndDefaultsTheRestOfTheNetworks)
 {
-    Run("1;AdsMediation0;{\"number\": 3, \"networks\": {\"2\": [5,5,5,5,5,5,5,5]}}");
-    EXPECT_EQ(AdMediationTable::firstLimit, 3);
-    auto* entries = AdMediationTable::EntriesOf(0);
-    EXPECT_EQ(entries->get_Count(), 7);
-    EXPECT_EQ((*entries->get_Item(2))[0], 5);
-    EXPECT_EQ((*entries->get_Item(0))[0], 1);
-    EXPECT_EQ((*entries->get_Item(0))[1], -1);
-    EXPECT_EQ((*entries->get_Item(0))[4], 1);
+    Dravik::AdMediationManager* manager = Dravik::AdMediationManager::get_Instance();
+    Run("1;AdsMediation0;{\"kind\": \"Interstitial\", \"resetLimit\": 3, "
+        "\"networks\": {\"VideoZones\": {\"rewardedCap\": 5, \"rewardedWeight\": 7}}}");
+    EXPECT_EQ(manager->interstitialResetLimit, 3) << "the record's kind picks the limit";
+    EXPECT_EQ(manager->rewardedResetLimit, 10);
+    for (int32_t network = 0; network <= 6; ++network)
+        EXPECT_TRUE(manager->HasSettings(network)) << network;
+    Dravik::AdNetworkSettings* zones = manager->FindSettings(2);
+    EXPECT_EQ(zones->rewardedCap, 5);
+    EXPECT_EQ(zones->rewardedWeight, 7);
+    EXPECT_EQ(zones->rewardedAvailability, -1) << "a first record goes in as read";
+    Dravik::AdNetworkSettings* spaces = manager->FindSettings(0);
+    EXPECT_TRUE(spaces->rewardedOn);
+    EXPECT_EQ(spaces->rewardedWeight, -1);
+
+    // The interstitial line merges its kind's values into the entry there.
+    Run("2;AdsMediation1;{\"networks\": {\"2\": {\"intCap\": 4, \"intWeight\": 9}}}");
+    EXPECT_EQ(zones->interstitialCap, 4);
+    EXPECT_EQ(zones->interstitialWeight, 9);
+    EXPECT_EQ(zones->interstitialAvailability, 1);
+    EXPECT_EQ(zones->rewardedWeight, 7);
+
+    // An unmet requirement or an unreadable record changes no limit.
+    Run("3;AdsMediation0;{\"requirement\": {\"av\": \"999.0:-1\"}, \"resetLimit\": 1}");
+    Run("4;AdsMediation0;not json");
+    EXPECT_EQ(manager->rewardedResetLimit, 10);
+    EXPECT_EQ(manager->interstitialResetLimit, 3);
 }
 
 TEST_F(ConfigScriptTest, TheLimitIsCappedAtFiveOnSmallDevicesAndANonNumberChangesNothing)
