@@ -60,35 +60,6 @@ void TierLostNotice::Acknowledge(EventDefinition* event)
     EventRules::ClearTierLost(event);
 }
 
-std::vector<EventStoreLinks::Item> EventStoreLinks::items;
-int32_t EventStoreLinks::currentCategory = -1;
-
-void EventStoreLinks::AddItem(int32_t category, int64_t eventId)
-{
-    EventNeighboursJournal().Record("EventStoreLinks.AddItem " + std::to_string(category) + " " +
-                                    std::to_string(eventId));
-    items.push_back({category, eventId});
-}
-
-bool EventStoreLinks::HoldsCategory(int32_t category)
-{
-    if (currentCategory == category)
-        return true;
-    for (const Item& item : items)
-        if (item.category == category)
-            return true;
-    return false;
-}
-
-void EventStoreLinks::ShowNext()
-{
-    EventNeighboursJournal().Record("EventStoreLinks.ShowNext");
-    if (items.empty())
-        return;
-    currentCategory = items.front().category;
-    items.erase(items.begin());
-}
-
 std::function<void()> EventScreenLinks::onClose;
 bool EventScreenLinks::openAnswer = true;
 bool EventScreenLinks::screenRoot = true;

@@ -1,9 +1,8 @@
 #pragma once
 // Stand-ins for what the event definitions and their tier schedule use of
 // game parts built elsewhere: the content packs of the downloader
-// and the inbox's tier-lost notice ("TierLostNotice.Post id"); the event
-// rules' store items of the inbox, the reward and message popups of the
-// claim and the screen manager's closing calls.
+// and the inbox's tier-lost notice ("TierLostNotice.Post id"); the reward
+// and message popups of the claim and the screen manager's closing calls.
 // Journal: EventNeighboursJournal().
 #include "Game/Seams/SeamJournal.h"
 
@@ -48,32 +47,6 @@ class TierLostNotice final : public System::Object
     static constexpr int32_t kInboxIdentifier = 8;
     static void RemoveFromInbox();
     static void Acknowledge(EventDefinition* event);
-};
-
-// The inbox's store items the event rules post: the claim notice (category
-// 7) and the event offer (category 9), "EventStoreLinks.AddItem category id";
-// "EventStoreLinks.ShowNext" shows the next listed item.
-class EventStoreLinks final
-{
-public:
-    struct Item
-    {
-        int32_t category;
-        int64_t eventId;
-    };
-    static void AddItem(int32_t category, int64_t eventId);
-    static bool HoldsCategory(int32_t category);
-    static bool HasCurrentItem() { return currentCategory >= 0; }
-    static void ShowNext();
-
-    static std::vector<Item> items;
-    // -1: no current item.
-    static int32_t currentCategory;
-    static void ResetForTests()
-    {
-        items.clear();
-        currentCategory = -1;
-    }
 };
 
 // The reward popup ("EventScreenLinks.ShowRewardPopup title count") and the

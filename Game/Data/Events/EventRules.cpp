@@ -12,9 +12,12 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/OfferPopupItems.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
+#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"
@@ -45,6 +48,18 @@ bool EventRules::checkEntryAvailability = false;
 
 namespace
 {
+CategorizedItemStore* PopupQueue()
+{
+    return GameRegistry::storeItemsComponent ? GameRegistry::storeItemsComponent.Get() : nullptr;
+}
+
+// The queue waits with, or shows, an item of that kind.
+bool QueueHolds(CategorizedItemStore* queue, int32_t kind)
+{
+    const auto itemKind = static_cast<PopupItemKind>(kind);
+    QueuedPopupItem* current = queue->GetCurrentItem();
+    return queue->HasItemOfKind(itemKind) || (current && current->kind == itemKind);
+}
 
 ItemRecord* LocalRecord(EventDefinition* event)
 {
@@ -473,9 +488,10 @@ bool EventRules::PostEventOffer()
         record->nextOfferTime = event->startTime.AddSeconds(event->offerIntervalSeconds);
     if (!(record->nextOfferTime < service->GetNowFor(event)))
         return false;
-    if (EventStoreLinks::HoldsCategory(kOfferCategory))
+    CategorizedItemStore* queue = PopupQueue();
+    if (!queue || QueueHolds(queue, kOfferCategory))
         return false;
-    EventStoreLinks::AddItem(kOfferCategory, event->id);
+    queue->AddItem(zelkor::New<LimitedOfferPopupItem>(OfferRules::RecordOf(event)));
     return true;
 }
 
@@ -484,9 +500,10 @@ bool EventRules::PostClaimNotice()
     EventManager* service = GameRegistry::eventService;
     if (!service || !service->HasClaimableRewards())
         return false;
-    if (!EventStoreLinks::HoldsCategory(kClaimCategory))
+    CategorizedItemStore* queue = PopupQueue();
+    if (queue && !QueueHolds(queue, kClaimCategory))
         if (EventDefinition* event = GetFirstClaimableEvent())
-            EventStoreLinks::AddItem(kClaimCategory, event->id);
+            queue->AddItem(zelkor::New<UnlockPopupItem>(OfferRules::RecordOf(event)));
     return true;
 }
 
@@ -494,8 +511,9 @@ bool EventRules::ShowClaimNotice()
 {
     if (!PostClaimNotice())
         return false;
-    if (!EventStoreLinks::HasCurrentItem())
-        EventStoreLinks::ShowNext();
+    CategorizedItemStore* queue = PopupQueue();
+    if (queue && !queue->GetCurrentItem())
+        queue->ShowNext(false);
     return true;
 }
 

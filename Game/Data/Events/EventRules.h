@@ -41,7 +41,8 @@ public:
     static constexpr int32_t kRefused = 3;
     static constexpr int32_t kNoEvent = 4;
 
-    // The store item categories of the claim notice and the event offer.
+    // The popup queue kinds of the claim notice (an unlock item) and the
+    // event offer (a limited offer item).
     static constexpr int32_t kClaimCategory = 7;
     static constexpr int32_t kOfferCategory = 9;
 

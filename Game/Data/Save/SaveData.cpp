@@ -7,9 +7,11 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/ProfileWriting.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -364,6 +366,9 @@ template <class Sink> void SaveData::WriteMembers(Sink& out)
             out.Value(ZSTR("storeStateB"), storeStateB);
     }
     out.Fill([&](JsonObject* d) { JsonDict::PutDateTimeList(ZSTR("playDates"), launchDates, d, true); });
+    if (CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get())
+        if (String* queued = queue->SaveItems(); !String::IsNullOrEmpty(queued))
+            out.Value(CategorizedItemStore::savedItemsKey(), queued);
 }
 
 JsonObject* SaveData::ToDictionary()
@@ -415,6 +420,11 @@ bool SaveData::Load(SaveData* target, JsonObject* dictionary, String*, String*& 
     target->TakeContentsOf(working);
     // The schedule's slots are static: handed over only once the read held.
     ChallengeSchedule::LoadSlots(dictionary);
+    // The popup queue keeps its server messages here; a damaged text adds none.
+    Object* queued = nullptr;
+    if (CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get();
+        queue && dictionary->TryGetValue(CategorizedItemStore::savedItemsKey(), queued))
+        queue->LoadItems(zelkor::As<String>(queued));
     return read;
 }
 

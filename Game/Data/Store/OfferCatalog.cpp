@@ -48,6 +48,13 @@ using Action = System::Delegate<void()>;
 namespace
 {
 
+// The offers ask through the game's two-button popup; without a manager, nothing shows.
+void ShowChoice(String* title, String* message, String* firstLabel, Action* first, String* secondLabel, Action* second)
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
+        ui->ShowChoicePopup(title, message, firstLabel, first, secondLabel, second, true);
+}
+
 StoreItemInfo* MakeOffer(String* id, System::Object* handler, String* sprite, String* title, String* subtitle,
                          String* detail, bool enabled, bool oneTime)
 {
@@ -145,8 +152,7 @@ String* OfferCatalog::FormatPrices(StoreItemInfo* info)
 
 void OfferCatalog::AskOffer(StoreItemInfo* info, String* title, String* format, Action* decline, Action* accept)
 {
-    StoreOfferPopups::ShowChoicePopup(title, String::Format(format, FormatPrices(info)), ZSTR("Not now"), decline,
-                                      ZSTR("Yes"), accept);
+    ShowChoice(title, String::Format(format, FormatPrices(info)), ZSTR("Not now"), decline, ZSTR("Yes"), accept);
 }
 
 void OfferCatalog::AskFirstOffer(StoreItemInfo* info)
@@ -233,9 +239,8 @@ void OfferCatalog::AskLinkOffer(StoreItemInfo* info)
         FollowLink();
         return;
     }
-    StoreOfferPopups::ShowChoicePopup(event->title, message, ZSTR("Not now"),
-                                      Action::Bind<&OfferCatalog::DeclineLinkOffer>(this), event->buttonText,
-                                      Action::Bind<&OfferCatalog::FollowLinkFromPopup>(this));
+    ShowChoice(event->title, message, ZSTR("Not now"), Action::Bind<&OfferCatalog::DeclineLinkOffer>(this),
+               event->buttonText, Action::Bind<&OfferCatalog::FollowLinkFromPopup>(this));
 }
 
 bool OfferCatalog::IsOpenableLink(String* link)

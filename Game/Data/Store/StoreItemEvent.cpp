@@ -1,11 +1,13 @@
 #include "Game/Data/Store/StoreItemEvent.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/OfferPopupItems.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -316,7 +318,12 @@ int32_t StoreItemEvent::AnnounceInMessageCentre()
         return status;
     String* shownTitle = announceTitle && announceTitle->Length() > 0 ? announceTitle : DefaultAnnounceTitle();
     String* shownText = announceText && announceText->Length() > 0 ? announceText : DefaultAnnounceText();
-    return StoreMessageCentre::AddItem(shownTitle, shownText, eventId, productId, static_cast<int32_t>(productKind));
+    CategorizedItemStore* queue = GameRegistry::storeItemsComponent.Get();
+    if (!queue)
+        return 0;
+    queue->AddItem(TimedOfferPopupItem::ForStoreEvent(shownTitle, shownText, eventId, productId,
+                                                      static_cast<int32_t>(productKind)));
+    return 1;
 }
 
 int32_t StoreItemEvent::GetRequirementStatus()

@@ -351,26 +351,33 @@ JsonObject* CategorizedItemStore::ToDictionary()
 
 // ---- Saved server messages ------------------------------------------------
 
+namespace
+{
+void AddIfKept(JsonList* texts, QueuedPopupItem* item)
+{
+    if (!item || item->kind != PopupItemKind::ServerMessage)
+        return;
+    auto* serverMessage = zelkor::As<ServerMessageItem>(item);
+    if (serverMessage && !serverMessage->IsExpired() && !serverMessage->IsObsolete())
+        texts->Add(serverMessage->ToJsonText());
+}
+} // namespace
+
 String* CategorizedItemStore::SaveItems()
 {
     auto* texts = zelkor::New<JsonList>();
+    // A message on screen is not answered yet: it comes back after a restart.
+    AddIfKept(texts, currentItem);
     for (int32_t position = 0; position < categories->Length(); ++position)
-    {
         for (QueuedPopupItem* item : *ListAt(position))
-        {
-            if (item->kind != PopupItemKind::ServerMessage)
-                continue;
-            auto* serverMessage = zelkor::As<ServerMessageItem>(item);
-            if (serverMessage && !serverMessage->IsExpired() && !serverMessage->IsObsolete())
-                texts->Add(serverMessage->ToJsonText());
-        }
-    }
-    return Dravik::Json::SerializeList(texts, false);
+            AddIfKept(texts, item);
+    // Nothing to keep writes nothing, so the save data leaves its key out.
+    return texts->Count() > 0 ? Dravik::Json::SerializeList(texts, false) : String::Empty();
 }
 
 void CategorizedItemStore::LoadItems(String* text)
 {
-    JsonList* list = JsonDict::ParseList(text);
+    JsonList* list = String::IsNullOrEmpty(text) ? nullptr : JsonDict::ParseList(text);
     if (!list)
         return;
     for (System::Object* element : *list)

@@ -65,6 +65,8 @@ class CategorizedItemStore : public OrvexEngine::ZelkorBehaviour, public Dravik:
     static System::String* cooldownsKey();
     static System::String* globalCooldownKey();
     static System::String* badArgumentsMessage();
+    // The save data's key of SaveItems' text.
+    static System::String* savedItemsKey() { return ZSTR("popupQueue"); }
     static System::String* argumentSeparator();
 
     // The list of a category, by its position in categories.

@@ -8,10 +8,11 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/OfferPopupItems.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Reports/RestoreReport.h"
@@ -420,18 +421,26 @@ TEST_F(StoreControllerTest, StoreNotificationsGoToTheServiceForAnnouncedSalesAnd
     Dravik::LocalNotifications::ResetForTests();
 }
 
-TEST_F(StoreControllerTest, AnAnnouncedOfferGoesToTheMessageCentreOnce)
+TEST_F(StoreControllerTest, AnAnnouncedOfferIsQueuedOnceAsATimedOfferPopup)
 {
-    Quenmoor::StoreOfferJournal().Clear();
+    auto* queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+    queue->Init();
     AddItem("a", StoreProductKind::Kind0, PaymentKind::CurrencyKind0);
     StoreItemEvent* event = Event(4, StoreProductKind::Kind0, "a");
     event->announce = true;
     event->announceTitle = ZSTR("Sale");
     ASSERT_TRUE(store->AddTimedEvent(event));
     store->AnnounceOffers();
-    EXPECT_EQ(Quenmoor::StoreOfferJournal().With("StoreMessageCentre.AddItem"),
-              (std::vector<std::string>{"StoreMessageCentre.AddItem 4 a 0 Sale|Have a look at the store."}));
+    store->AnnounceOffers();
+    EXPECT_EQ(queue->GetItemCount(), 1);
+    auto* offer = zelkor::As<Quenmoor::TimedOfferPopupItem>(queue->FindItemOfKind(Quenmoor::PopupItemKind::TimedOffer));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->title->ToUtf8() + "|" + offer->message->ToUtf8(), "Sale|Have a look at the store.");
+    EXPECT_EQ(offer->eventValue, 4);
+    EXPECT_EQ(offer->offerItemText->ToUtf8(), "a");
+    EXPECT_EQ(offer->offerMode, 0);
     EXPECT_TRUE(event->announced);
+    Quenmoor::GameRegistry::storeItemsComponent = nullptr;
 }
 
 // The saved products are an indexed list; a damaged one adds nothing and

@@ -3,7 +3,10 @@
 // the event whose popup was shown.
 #include "Game/Data/Events/EventRules.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/OfferPopupItems.h"
 #include "Game/Seams/EventNeighbours.h"
+#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Tests/Game/Data/Events/EventWorld.h"
@@ -17,7 +20,6 @@ using Quenmoor::EventDefinition;
 using Quenmoor::EventRewardTier;
 using Quenmoor::EventRules;
 using Quenmoor::EventScreenLinks;
-using Quenmoor::EventStoreLinks;
 using Quenmoor::GameRegistry;
 using Quenmoor::ItemRecord;
 using Quenmoor::RewardBundle;
@@ -33,15 +35,16 @@ protected:
     {
         EventTest::SetUp();
         GameRegistry::eventService = service;
-        EventStoreLinks::ResetForTests();
         EventScreenLinks::ResetForTests();
+        queue = fakehierarchy::Make("Queue")->AddComponent<Quenmoor::CategorizedItemStore>();
+        queue->Init();
         session = fakehierarchy::Make("Session")->AddComponent<Quenmoor::SessionController>();
         GameRegistry::sessionController = session;
     }
     void TearDown() override
     {
-        EventStoreLinks::ResetForTests();
         EventScreenLinks::ResetForTests();
+        GameRegistry::storeItemsComponent = nullptr;
         GameRegistry::eventService = nullptr;
         EventTest::TearDown();
     }
@@ -84,6 +87,7 @@ protected:
         return record;
     }
 
+    Quenmoor::CategorizedItemStore* queue = nullptr;
     Quenmoor::SessionController* session = nullptr;
 };
 
@@ -177,27 +181,37 @@ TEST_F(EventRulesTest, DaysLeftRoundHalvesToEvenWithTheSingularForOne)
     EXPECT_EQ(EventRules::GetTimeLeft(nullptr).get_Ticks(), 0);
 }
 
-TEST_F(EventRulesTest, TheOfferIsPostedOnceAfterItsIntervalAndNeverToAPlayer)
+TEST_F(EventRulesTest, TheOfferIsQueuedOnceAfterItsIntervalAndNeverToAPlayer)
 {
+    using Quenmoor::PopupItemKind;
     EventDefinition* event = WithTiers(5, {0, 100}, 72.0);
     service->AddOrUpdateDefinition(event);
     EXPECT_FALSE(EventRules::PostEventOffer());
-    EXPECT_TRUE(EventStoreLinks::items.empty());
+    EXPECT_EQ(queue->GetItemCount(), 0);
 
     SetNow(At(25.0));
     EXPECT_TRUE(EventRules::PostEventOffer());
     EXPECT_FALSE(EventRules::PostEventOffer());
-    ASSERT_EQ(EventStoreLinks::items.size(), 1u);
-    EXPECT_EQ(EventStoreLinks::items[0].category, EventRules::kOfferCategory);
-    EXPECT_EQ(EventStoreLinks::items[0].eventId, 5);
+    ASSERT_EQ(queue->GetItemCount(), 1);
+    auto* offer = zelkor::As<Quenmoor::LimitedOfferPopupItem>(queue->FindItemOfKind(PopupItemKind::LimitedOffer));
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->subject->event, event);
+    EXPECT_EQ(Quenmoor::OfferRules::RecordFor(profile, offer->subject->keyA, offer->subject->keyB, false),
+              profile->itemRecords->Find(5));
+    // Shown before the event ends; showing it sets the next offer one interval on.
+    EXPECT_TRUE(offer->CanShow());
+    ASSERT_TRUE(queue->ShowNext(false));
+    EXPECT_EQ(profile->itemRecords->Find(5)->nextOfferTime, At(25.0).AddSeconds(event->offerIntervalSeconds));
+    EXPECT_FALSE(EventRules::PostEventOffer()); // still on screen
+    queue->ClearCurrentItem();
 
-    EventStoreLinks::ResetForTests();
     profile->itemRecords->Find(5)->SetParticipated(true);
+    EXPECT_FALSE(offer->CanShow());
     EXPECT_FALSE(EventRules::PostEventOffer());
-    EXPECT_TRUE(EventStoreLinks::items.empty());
+    EXPECT_EQ(queue->GetItemCount(), 0);
 }
 
-TEST_F(EventRulesTest, TheClaimNoticeIsPostedWhileNoneIsHeld)
+TEST_F(EventRulesTest, TheClaimNoticeIsQueuedWhileNoneIsHeldAndShown)
 {
     EventDefinition* event = WithTiers(5, {0, 100}, 24.0);
     service->AddOrUpdateDefinition(event);
@@ -205,10 +219,11 @@ TEST_F(EventRulesTest, TheClaimNoticeIsPostedWhileNoneIsHeld)
     EXPECT_FALSE(EventRules::PostClaimNotice());
     SetNow(At(30.0));
     EXPECT_TRUE(EventRules::ShowClaimNotice());
-    EXPECT_EQ(EventStoreLinks::currentCategory, EventRules::kClaimCategory);
+    Quenmoor::QueuedPopupItem* current = queue->GetCurrentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->kind, Quenmoor::PopupItemKind::Unlock);
     EXPECT_TRUE(EventRules::PostClaimNotice());
-    EXPECT_TRUE(EventStoreLinks::items.empty());
-    EXPECT_EQ(Quenmoor::EventNeighboursJournal().With("EventStoreLinks.AddItem 7").size(), 1u);
+    EXPECT_EQ(queue->GetItemCount(), 0); // the shown one is held
 }
 
 TEST_F(EventRulesTest, ClosingAPopupClaimsTheEventItShowedOnceWithItsRewardsAndTheSave)

@@ -7,12 +7,16 @@
 #include "Game/Data/Store/RewardedVideoOffer.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
+#include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -53,8 +57,18 @@ protected:
         GameTest::SetUp();
         g_Used.clear();
         StoreOfferJournal().Clear();
-        StoreOfferPopups::ResetForTests();
+        ScreensOneJournal().Clear();
         StoreController::ResetForTests();
+        fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
+        ui = fakehierarchy::Make("UI")->AddComponent<GameUIManager>();
+        ui->uiRoot = fakehierarchy::Make("Root");
+        ui->popupLayerParent = fakehierarchy::Make("Popups");
+        ui->screenLayerParent = fakehierarchy::Make("Screens");
+        OrvexEngine::GameObject* prefab = fakehierarchy::Make("Message");
+        prefab->AddComponent<MessagePopup>();
+        ui->messagePopupPrefab = prefab;
+        ui->Awake();
+        GameRegistry::uiManager = ui;
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));
         GameDataManager::instance->saveData = zelkor::New<SaveData>();
@@ -74,7 +88,8 @@ protected:
     void TearDown() override
     {
         StoreController::ResetForTests();
-        StoreOfferPopups::ResetForTests();
+        fakehierarchy::SetCloneHook(nullptr);
+        GameRegistry::uiManager = nullptr;
         GameRegistry::storeComponent = nullptr;
         GameRegistry::sessionController = nullptr;
         GameDataManager::localProfile = nullptr;
@@ -110,6 +125,12 @@ protected:
         return ids;
     }
 
+    // The choice popup's two buttons as the last fill left them.
+    void PressFirst() { ui->messagePopup->leftCallback->Invoke(); }
+    void PressSecond() { ui->messagePopup->rightCallback->Invoke(); }
+    std::vector<std::string> Choices() { return ScreensOneJournal().With("GameUIManager.ShowChoicePopup"); }
+
+    GameUIManager* ui = nullptr;
     PlayerProfile* profile = nullptr;
     SessionController* session = nullptr;
     StoreController* store = nullptr;
@@ -173,20 +194,19 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     store->BuildCatalogue();
     StoreItemInfo* first = Built(OfferCatalog::FirstOfferItemId());
     offers->AskFirstOffer(first);
-    EXPECT_EQ(StoreOfferJournal().With("StoreOfferPopups"),
-              (std::vector<std::string>{"StoreOfferPopups.ShowChoicePopup Visit us|Visit our page and get 250 coins?|"
-                                        "Not now|Yes"}));
+    EXPECT_EQ(Choices(),
+              (std::vector<std::string>{"GameUIManager.ShowChoicePopup Visit us: Visit our page and get 250 coins?"}));
 
     // No profile to grant to: nothing is taken and nothing saved.
     GameDataManager::localProfile = nullptr;
-    StoreOfferPopups::secondAction->Invoke();
+    PressSecond();
     EXPECT_FALSE(Save()->offerFlag2);
     EXPECT_TRUE(first->product->enabled);
     EXPECT_FALSE(session->savePending);
     EXPECT_TRUE(g_Used.empty());
 
     GameDataManager::localProfile = profile;
-    StoreOfferPopups::secondAction->Invoke();
+    PressSecond();
     EXPECT_EQ(profile->currency0, 250);
     EXPECT_TRUE(Save()->offerFlag2);
     EXPECT_FALSE(Save()->offerFlag1);
@@ -195,7 +215,7 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::FirstOfferItemId()->ToUtf8()}));
 
     offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
-    StoreOfferPopups::firstAction->Invoke();
+    PressFirst();
     EXPECT_FALSE(Save()->offerFlag1);
     EXPECT_EQ(StoreOfferJournal().With("StoreEventAnalytics").back(), "StoreEventAnalytics.LogAction 0 2");
 }
@@ -204,7 +224,7 @@ TEST_F(OfferCatalogTest, ALinkOfferWithoutConfirmationIsFollowedAtOnceAndRetires
 {
     StoreItemInfo* link = LinkOffer("https://example.org/offer", LinkAction::NotifyTrue, true);
     offers->AskLinkOffer(link);
-    EXPECT_TRUE(StoreOfferJournal().With("StoreOfferPopups").empty());
+    EXPECT_TRUE(Choices().empty());
     EXPECT_EQ(profile->currency1, 3);
     EXPECT_EQ(g_Used, (std::vector<std::string>{OfferCatalog::LinkOfferItemId()->ToUtf8()}));
     EXPECT_FALSE(link->events->get_Item(0)->enabled);

@@ -18,7 +18,10 @@
 #include "Game/Screens/Popups/TextInputPopup.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Widgets/CountdownLabel.h"
 #include "Game/Screens/Widgets/MenuHelpers.h"
+#include "Game/Screens/Widgets/SpecialOfferButton.h"
+#include "Game/Seams/OfferRulesSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -26,6 +29,7 @@
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIAnchoredRect.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -76,14 +80,28 @@ constexpr int kHeight = 150;
 constexpr int kTolerance = 3;
 
 // What the popups need of the game's tree.
-const char* const kGameSources[] = {
-    "assets/uikit.assets.json",        "shaders/UIKit-Tinted.shader",      "shaders/UIKit-Tinted-1.shader",
-    "shaders/UIKit-Tinted-2.shader",   "shaders/UIKit-Tinted-3.shader",    "shaders/UIKit-Tinted-MaskClip.shader",
-    "assets/popups.assets.json",       "shaders/UIKit-Text.shader",        "resources/UI/AtlasTexture.json",
-    "resources/UI/AtlasMaterial.json", "resources/UI/Font.json",           "resources/UI/FontTexture.json",
-    "resources/UI/FontMaterial.json",  "resources/UI/MessagePopup.json",   "resources/UI/ModalOverlay.json",
-    "resources/UI/PicturePopup.json",  "resources/UI/TextInputPopup.json", "resources/UI/MenuHeader.json",
-    "resources/UI/ModeChooser.json",   "resources/UI/ModeChooserItem.json"};
+const char* const kGameSources[] = {"assets/uikit.assets.json",
+                                    "shaders/UIKit-Tinted.shader",
+                                    "shaders/UIKit-Tinted-1.shader",
+                                    "shaders/UIKit-Tinted-2.shader",
+                                    "shaders/UIKit-Tinted-3.shader",
+                                    "shaders/UIKit-Tinted-MaskClip.shader",
+                                    "assets/popups.assets.json",
+                                    "shaders/UIKit-Text.shader",
+                                    "resources/UI/AtlasTexture.json",
+                                    "resources/UI/AtlasMaterial.json",
+                                    "resources/UI/Font.json",
+                                    "resources/UI/FontTexture.json",
+                                    "resources/UI/FontMaterial.json",
+                                    "resources/UI/MessagePopup.json",
+                                    "resources/UI/ModalOverlay.json",
+                                    "resources/UI/PicturePopup.json",
+                                    "resources/UI/TextInputPopup.json",
+                                    "resources/UI/MenuHeader.json",
+                                    "resources/UI/ModeChooser.json",
+                                    "resources/UI/ModeChooserItem.json",
+                                    "resources/UI/SpecialOfferButton.json",
+                                    "resources/UI/UnlockPreview.json"};
 
 bool Alive(api::Object* object)
 {
@@ -421,6 +439,41 @@ TEST_F(ChoicePopupTest, TheMenuParticleEffectScalesItsRootAndItsActiveSystems)
     effect->Update();
     api::Object::DestroyImmediate(effect->get_gameObject(), false);
     api::Object::DestroyImmediate(root, false);
+}
+
+// The special-offer button's prefab is wired (its button, countdown and
+// marker) and configures over the engine: hidden without an offer, shown
+// with its countdown started for a running one. The unlock's preview loads.
+TEST_F(ChoicePopupTest, TheShippedOfferButtonIsWiredAndCountsDownARunningOffer)
+{
+    EXPECT_TRUE(InTable("UI/UnlockPreview"));
+    EXPECT_TRUE(Alive(Prefab("UI/UnlockPreview")));
+    api::GameObject* prefab = Prefab("UI/SpecialOfferButton");
+    ASSERT_TRUE(Alive(prefab));
+    api::GameObject* instance = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+    auto* offerButton = instance->GetComponent<Quenmoor::SpecialOfferButton>();
+    ASSERT_TRUE(Alive(offerButton));
+    ASSERT_TRUE(offerButton->button);
+    ASSERT_TRUE(offerButton->countdown);
+    ASSERT_TRUE(offerButton->newMarker);
+    EXPECT_EQ(offerButton->button->get_gameObject(), instance);
+    EXPECT_FALSE(offerButton->countdown->get_gameObject()->get_activeSelf());
+
+    Quenmoor::OfferRules::ResetForTests();
+    offerButton->requirePlayedProfile = false;
+    offerButton->Configure(System::String::Empty());
+    EXPECT_FALSE(instance->get_activeSelf());
+
+    auto* offer = zelkor::New<Quenmoor::OfferRecord>(1, 2, ZSTR("Deal"));
+    offer->endTime = System::DateTime::get_UtcNow().AddSeconds(600);
+    offer->displayValue = Quenmoor::CountdownLabel::kUniversalClock;
+    Quenmoor::OfferRules::runningOffer = offer;
+    offerButton->Configure(System::String::Empty());
+    EXPECT_TRUE(instance->get_activeSelf());
+    EXPECT_TRUE(offerButton->countdown->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(offerButton->countdown->get_enabled());
+    Quenmoor::OfferRules::ResetForTests();
+    api::Object::DestroyImmediate(instance, false);
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Queue/ServerDownloadHandler.h"
 #include "Game/Screens/Queue/ServerMessageItem.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/SamplingRecords.h"
@@ -564,7 +566,13 @@ TEST_F(PopupQueueTest, AnAnsweredMessageIsSeenSoADownloadAgainNeverGrantsTwice)
     store->AddItem(old);
     EXPECT_EQ(store->FindItemOfKind(PopupItemKind::ServerMessage)->title->ToUtf8(), "News");
 
+    // On screen and unanswered, it is kept for the next start; answered, it is not.
+    store->RemoveItem(PopupItemKind::ServerMessage);
+    store->AddItem(message);
+    ASSERT_TRUE(store->ShowNext(false));
+    EXPECT_NE(store->SaveItems()->ToUtf8().find("\\\"id\\\":40"), std::string::npos) << store->SaveItems()->ToUtf8();
     message->OnAccept();
+    EXPECT_EQ(store->SaveItems()->ToUtf8(), "");
     EXPECT_EQ(save->lastOfferSequence, 40);
     EXPECT_TRUE(store->IsAlreadySeen(Message(R"("rewardCurrency0":5)")));
     message->OnAccept();
@@ -610,6 +618,83 @@ TEST_F(PopupQueueTest, OverTheSystemAlertTheDecliningButtonWaitsForTheAlertsOwnR
     // Unsubscribed: a later alert leaves it alone.
     Dravik::OSAlertService::alertDismissed.Raise(0, ZSTR("OK"));
     EXPECT_EQ(Answers().size(), 1u);
+}
+
+// ---- Downloads and the save data ----------------------------------------------
+
+System::Array<String*>* Download(const char* name, const std::string& body)
+{
+    auto* args = System::Array<String*>::New(3);
+    (*args)[0] = String::New(name);
+    (*args)[1] = ZSTR("ok");
+    (*args)[2] = String::New(body);
+    return args;
+}
+
+TEST_F(PopupQueueTest, DownloadsGoToTheSettingsOrTheQueueByTheirNamesKey)
+{
+    using Quenmoor::ServerDownloadHandler;
+    GameRegistry::storeItemsComponent = store;
+    EXPECT_TRUE(ServerDownloadHandler::OnDownloadFinished(Download("popupSettings#2", R"({"chainImmediate":false})")));
+    EXPECT_FALSE(store->chainImmediate);
+
+    const std::string message = R"({"id":50,"active":true,"title":"T","acceptText":"OK","messageText":"M"})";
+    EXPECT_TRUE(ServerDownloadHandler::OnDownloadFinished(Download("serverMessage:50", message)));
+    EXPECT_EQ(store->GetItemCount(), 1);
+    // Inactive, or seen already: not queued.
+    EXPECT_FALSE(ServerDownloadHandler::OnDownloadFinished(Download("serverMessage", R"({"id":51})")));
+    GameDataManager::GetSaveData()->lastOfferSequence = 60;
+    store->RemoveItem(PopupItemKind::ServerMessage);
+    EXPECT_FALSE(ServerDownloadHandler::OnDownloadFinished(Download("serverMessage", message)));
+    EXPECT_EQ(store->GetItemCount(), 0);
+
+    ErrorLines();
+    EXPECT_FALSE(ServerDownloadHandler::OnDownloadFinished(Download("weather#1", "{}")));
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    auto* short_ = System::Array<String*>::New(1);
+    (*short_)[0] = ZSTR("serverMessage");
+    EXPECT_FALSE(ServerDownloadHandler::OnDownloadFinished(short_));
+    EXPECT_FALSE(ServerDownloadHandler::OnDownloadFinished(nullptr));
+}
+
+TEST_F(PopupQueueTest, AForcedUpdateMessagePausesTheQueueBeforeItsPopup)
+{
+    using Quenmoor::ForcedMessageHandler;
+    GameRegistry::storeItemsComponent = store;
+    StartUi();
+    GameRegistry::uiManager = ui;
+    Quenmoor::ScreensOneJournal().Clear();
+    for (const char* text : {"not json", R"({"requiresUpdate":false})", R"({"requiresUpdate":"yes"})"})
+        EXPECT_FALSE(ForcedMessageHandler::OnMessage(String::New(text))) << text;
+    EXPECT_FALSE(store->paused);
+    EXPECT_TRUE(ForcedMessageHandler::OnMessage(ZSTR(R"({"requiresUpdate":true,"title":"Update","version":"2.0"})")));
+    EXPECT_TRUE(store->paused);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup Update").size(), 1u);
+}
+
+TEST_F(PopupQueueTest, TheSaveDataKeepsTheQueuedMessagesOnlyWhenThereAreSome)
+{
+    GameRegistry::storeItemsComponent = store;
+    Quenmoor::SaveData* save = GameDataManager::GetSaveData();
+    EXPECT_FALSE(save->ToDictionary()->ContainsKey(CategorizedItemStore::savedItemsKey()));
+    store->AddItem(Probe(1, PopupCategory::Normal));
+    EXPECT_FALSE(save->ToDictionary()->ContainsKey(CategorizedItemStore::savedItemsKey()));
+
+    store->AddItem(Message("\"id\":77"));
+    Dravik::JsonObject* saved = Dravik::JsonDict::ParseObject(save->ToJsonText());
+    ASSERT_TRUE(saved->ContainsKey(CategorizedItemStore::savedItemsKey()));
+    CategorizedItemStore* loaded = fakehierarchy::Make("Loaded")->AddComponent<CategorizedItemStore>();
+    loaded->Init();
+    String* error = nullptr;
+    ASSERT_TRUE(Quenmoor::SaveData::Load(zelkor::New<Quenmoor::SaveData>(), saved, nullptr, error))
+        << (error ? error->ToUtf8() : "");
+    ASSERT_EQ(loaded->GetItemCount(), 1);
+    EXPECT_EQ(loaded->FindItemOfKind(PopupItemKind::ServerMessage)->id, 77);
+
+    // A damaged text adds nothing and the save still loads.
+    saved->set_Item(CategorizedItemStore::savedItemsKey(), ZSTR("[{broken"));
+    EXPECT_TRUE(Quenmoor::SaveData::Load(zelkor::New<Quenmoor::SaveData>(), saved, nullptr, error));
+    EXPECT_EQ(loaded->GetItemCount(), 1);
 }
 
 } // namespace
