@@ -222,8 +222,7 @@ void AddEventLocked(Client& client, const std::string& kind, const std::string& 
         FlushLocked(client);
 }
 
-template <class F>
-auto Locked(F&& body)
+template <class F> auto Locked(F&& body)
 {
     Client& client = TheClient();
     std::lock_guard lock(client.mutex);
@@ -269,18 +268,18 @@ std::optional<std::string> AgentVersion()
     return Locked([](Client& c) { return c.version; });
 }
 
-#define ANALYTICS_SETTING(function, field, type, text)                                                               \
-    void function(type value)                                                                                        \
-    {                                                                                                                \
-        Locked(                                                                                                      \
-            [&](Client& c)                                                                                           \
-            {                                                                                                        \
-                c.settings.field = value;                                                                            \
-                if constexpr (std::is_same_v<type, bool>)                                                            \
-                    Record(c, std::string(text " ") + Flag(value));                                                  \
-                else                                                                                                 \
-                    Record(c, std::string(text " ") + std::to_string(value));                                        \
-            });                                                                                                      \
+#define ANALYTICS_SETTING(function, field, type, text)                                                                 \
+    void function(type value)                                                                                          \
+    {                                                                                                                  \
+        Locked(                                                                                                        \
+            [&](Client& c)                                                                                             \
+            {                                                                                                          \
+                c.settings.field = value;                                                                              \
+                if constexpr (std::is_same_v<type, bool>)                                                              \
+                    Record(c, std::string(text " ") + Flag(value));                                                    \
+                else                                                                                                   \
+                    Record(c, std::string(text " ") + std::to_string(value));                                          \
+            });                                                                                                        \
     }
 
 ANALYTICS_SETTING(SetDebugLogEnabled, debugLog, bool, "setDebugLogEnabled")
@@ -368,8 +367,8 @@ void SetLocation(double latitude, double longitude, float horizontalAccuracy, fl
             s.horizontalAccuracy = horizontalAccuracy;
             s.verticalAccuracy = verticalAccuracy;
             char line[160];
-            std::snprintf(line, sizeof line, "setLocation %g %g %g %g", latitude, longitude,
-                          double(horizontalAccuracy), double(verticalAccuracy));
+            std::snprintf(line, sizeof line, "setLocation %g %g %g %g", latitude, longitude, double(horizontalAccuracy),
+                          double(verticalAccuracy));
             Record(c, line);
         });
 }

@@ -59,12 +59,13 @@ void Setup()
                 std::abort();
             ++s_Raised;
         });
-    M::Reply8Event = M::NamedErrorEvent::Create([](String*, String* error, int32_t)
-                                                {
-                                                    if (!error)
-                                                        std::abort();
-                                                    ++s_Raised;
-                                                });
+    M::Reply8Event = M::NamedErrorEvent::Create(
+        [](String*, String* error, int32_t)
+        {
+            if (!error)
+                std::abort();
+            ++s_Raised;
+        });
 }
 
 } // namespace

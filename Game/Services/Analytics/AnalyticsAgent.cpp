@@ -196,8 +196,8 @@ bool AnalyticsAgent::IsInitialized()
 
 // Each static operation: the component, then its platform operation; the
 // fallback without one.
-#define ANALYTICS_FORWARD(call)                                                                                      \
-    if (AnalyticsAgent* agent = get_Instance())                                                                      \
+#define ANALYTICS_FORWARD(call)                                                                                        \
+    if (AnalyticsAgent* agent = get_Instance())                                                                        \
     agent->call
 
 void AnalyticsAgent::Init(String* apiKey, bool logging)
@@ -443,9 +443,9 @@ void AnalyticsAgent::Reserved11()
 
 AnalyticsAgent::TextCallback** AnalyticsAgent::AdEventSlot(int32_t n)
 {
-    static TextCallback** const slots[kAdEventCount] = {&AdEvent1, &AdEvent2, &AdEvent3, &AdEvent4,
-                                                         &AdEvent5, &AdEvent6, &AdEvent7, &AdEvent8,
-                                                         &AdEvent9, &AdEvent10, &AdEvent11};
+    static TextCallback** const slots[kAdEventCount] = {&AdEvent1, &AdEvent2,  &AdEvent3, &AdEvent4,
+                                                        &AdEvent5, &AdEvent6,  &AdEvent7, &AdEvent8,
+                                                        &AdEvent9, &AdEvent10, &AdEvent11};
     if (n < 1 || n > kAdEventCount)
         zelkor::Raise<System::ArgumentOutOfRangeException>("n");
     return slots[n - 1];

@@ -9,8 +9,8 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
-#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <cstdint>
 

@@ -65,8 +65,7 @@ TEST_F(AnalyticsClientTest, TheCollectorAcceptsRefusesOrHoldsABatchAndKeepsTheir
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_NE(delivered[0].find("\"one\""), std::string::npos);
     EXPECT_NE(delivered[1].find("{\"type\":\"event\",\"name\":\"two\",\"timed\":true"), std::string::npos);
-    EXPECT_NE(delivered[1].find("{\"type\":\"end\",\"name\":\"two\",\"parameters\":{\"k\":\"v\"}}"),
-              std::string::npos);
+    EXPECT_NE(delivered[1].find("{\"type\":\"end\",\"name\":\"two\",\"parameters\":{\"k\":\"v\"}}"), std::string::npos);
     EXPECT_EQ(delivered[1].find("never"), std::string::npos);
     EXPECT_FALSE(HasBatchFile());
 
@@ -149,10 +148,10 @@ TEST_F(AnalyticsClientTest, AnAdSpaceIsFilledShownWatchedAndDismissedByTheContro
     analytics::control::Fill("menu");
     analytics::control::FailNextRender("menu", "broken");
     analytics::ads::DisplayAd("menu");
-    EXPECT_EQ(delegate.heard, (Lines{"received menu", "rendered menu", "finished menu", "click menu",
-                                     "willDismiss menu", "dismissed menu", "failed menu no fill",
-                                     "renderFailed menu no ad ready for menu", "received menu",
-                                     "renderFailed menu broken"}));
+    EXPECT_EQ(delegate.heard,
+              (Lines{"received menu", "rendered menu", "finished menu", "click menu", "willDismiss menu",
+                     "dismissed menu", "failed menu no fill", "renderFailed menu no ad ready for menu", "received menu",
+                     "renderFailed menu broken"}));
     Lines journal = analytics::TakeJournal();
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal[0], "ads.fetch menu 320x480 size 3");

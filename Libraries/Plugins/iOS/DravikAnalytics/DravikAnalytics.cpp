@@ -187,8 +187,8 @@ extern "C" void DravikAnalytics_StartSession(const char* apiKey)
 
 extern "C" void DravikAnalytics_StartSessionWithOptions(const char* apiKey, const char* options)
 {
-    Log(std::string("DravikAnalytics_StartSessionWithOptions: ") + DravikPlugins::kMaskedSecret + "\n\tOptions: " +
-        Text(options));
+    Log(std::string("DravikAnalytics_StartSessionWithOptions: ") + DravikPlugins::kMaskedSecret +
+        "\n\tOptions: " + Text(options));
     std::optional<analytics::Parameters> dictionary = Parameters(options);
     if (!dictionary)
     {
@@ -263,8 +263,7 @@ extern "C" void DravikAnalytics_AddOrigin(const char* name, const char* version)
 
 extern "C" void DravikAnalytics_AddOriginWithParameters(const char* name, const char* version, const char* parameters)
 {
-    Log("DravikAnalytics_AddOriginWithParameters: " + Text(name) + " -- " + Text(version) + "\n\t" +
-        Text(parameters));
+    Log("DravikAnalytics_AddOriginWithParameters: " + Text(name) + " -- " + Text(version) + "\n\t" + Text(parameters));
     std::optional<analytics::Parameters> dictionary = Parameters(parameters);
     if (!dictionary)
     {

@@ -6,11 +6,11 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/ExperimentRecords.h"
-#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "Platform/Analytics/AnalyticsClient.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
-#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Data/Analytics/SentEvents.h"
+#include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -44,10 +44,7 @@ protected:
         fakehierarchy::AddResource("analytics_test_events",
                                    fakehierarchy::MakeTextAsset(std::vector<uint8_t>(text.begin(), text.end())));
     }
-    static Lines Sent()
-    {
-        return sentevents::TakeSentEvents();
-    }
+    static Lines Sent() { return sentevents::TakeSentEvents(); }
     static GameAnalytics::Parameters* Params(std::initializer_list<std::pair<const char*, const char*>> entries)
     {
         auto* parameters = GameAnalytics::Parameters::New();

@@ -46,8 +46,10 @@ protected:
         Dravik::DravikLog::ResetForTests();
         DravikPlugins::SetSystemLogEcho(false);
         DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetReplySink([this](const std::string&, const std::string& method, const std::string& text)
-                                    { posted.push_back({method, text}); });
+        DravikPlugins::SetReplySink(
+            [this](const std::string&, const std::string& method, const std::string& text) {
+                posted.push_back({method, text});
+            });
         Heard().clear();
     }
     void TearDown() override
@@ -89,8 +91,8 @@ protected:
     }
     static AnalyticsAgent::TextCallback* Recorder(const char* label)
     {
-        return AnalyticsAgent::TextCallback::Create(
-            [label](String* text) { Heard().push_back(std::string(label) + " " + text->ToUtf8()); });
+        return AnalyticsAgent::TextCallback::Create([label](String* text)
+                                                    { Heard().push_back(std::string(label) + " " + text->ToUtf8()); });
     }
     std::vector<std::pair<std::string, std::string>> posted;
     TemporaryDataRoot root;
@@ -128,8 +130,8 @@ TEST_F(AnalyticsAgentTest, ParametersTravelAsOneSeparatedTextAndTheEmptySetArriv
     AnalyticsAgent::LogEventWithParametersTimed(ZSTR("boss"), Dict({{"k", "v"}}), true);
     AnalyticsAgent::EndTimedEventWithParameters(ZSTR("boss"), Dict({{"won", "1"}}));
     AnalyticsAgent::LogEventWithParameters(ZSTR("broken"), Dict({{"a<!--!>b", "1"}})); // cannot pair up
-    EXPECT_EQ(Client(""), (Lines{"logEvent run x=1 y=2", "logEvent bare", "logEvent level timed",
-                                 "endTimedEvent level", "logEvent boss timed k=v", "endTimedEvent boss won=1"}));
+    EXPECT_EQ(Client(""), (Lines{"logEvent run x=1 y=2", "logEvent bare", "logEvent level timed", "endTimedEvent level",
+                                 "logEvent boss timed k=v", "endTimedEvent boss won=1"}));
 }
 
 TEST_F(AnalyticsAgentTest, TheDeviceImplementationTurnsValuesIntoTheBridgesArguments)
@@ -185,8 +187,8 @@ TEST_F(AnalyticsAgentTest, AdsStartOnlyAfterInitAndFetchAndKeywordsReachTheirBri
     AnalyticsAgent::Init(ZSTR("k"), false);
     analytics::TakeJournal();
     AnalyticsAgent::InitAds(true, false);
-    EXPECT_EQ(Client(""), (Lines{"ads.initialize rootViewController", "ads.enableTestAds true",
-                                 "setDebugLogEnabled true"}));
+    EXPECT_EQ(Client(""),
+              (Lines{"ads.initialize rootViewController", "ads.enableTestAds true", "setDebugLogEnabled true"}));
     AnalyticsAgent::FetchAd(ZSTR("menu"), AdSpaceKind::Video);
     AnalyticsAgent::FetchAd(ZSTR("menu"), AdSpaceKind::Banner);
     EXPECT_EQ(Client("ads.fetch"), (Lines{"ads.fetch menu 320x480 size 3", "ads.fetch menu 320x480 size 1"}));

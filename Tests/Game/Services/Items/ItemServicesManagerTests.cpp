@@ -84,8 +84,9 @@ protected:
             M::ItemEvent::Create([](ItemServicesItem* item) { Heard().push_back("5 " + U(item->ToString())); });
         M::Reply7Event = M::TextItemEvent::Create([](String* id, ItemServicesItem* item)
                                                   { Heard().push_back("7 " + U(id) + " " + U(item->Text2)); });
-        M::Reply8Event = M::NamedErrorEvent::Create(
-            [](String* n, String* e, int32_t c) { Heard().push_back("8 " + U(n) + " " + U(e) + " " + std::to_string(c)); });
+        M::Reply8Event =
+            M::NamedErrorEvent::Create([](String* n, String* e, int32_t c)
+                                       { Heard().push_back("8 " + U(n) + " " + U(e) + " " + std::to_string(c)); });
         M::Reply9Event = M::SimpleEvent::Create([] { Heard().push_back("9"); });
     }
     void TearDown() override
@@ -115,10 +116,10 @@ TEST_F(ItemServicesManagerTest, RepliesRaiseTheirEventsWithDefaultsForMissingOpt
     Manager()->OnReply7(ZSTR(R"({"id": "t1", "item": {"name": "sword", "owner": "me"}})"));
     Manager()->OnReply8(ZSTR(R"({"error": "denied"})"));
     Manager()->OnReply9(nullptr);
-    EXPECT_EQ(Heard(), (Lines{"2 offline -1", "6 busy 7", "3 infos 1 items a/5/1 /0/-1 c/0/-1",
-                              "5 [ItemServicesItem k | n | g | 0 | x |  |  | Unknown |  | o]",
-                              "5 [ItemServicesItem  |  |  | 0 |  |  |  | Unknown |  | ]", "7 t1 sword",
-                              "8  denied -1", "9"}));
+    EXPECT_EQ(Heard(),
+              (Lines{"2 offline -1", "6 busy 7", "3 infos 1 items a/5/1 /0/-1 c/0/-1",
+                     "5 [ItemServicesItem k | n | g | 0 | x |  |  | Unknown |  | o]",
+                     "5 [ItemServicesItem  |  |  | 0 |  |  |  | Unknown |  | ]", "7 t1 sword", "8  denied -1", "9"}));
     EXPECT_EQ(ErrorLines(), 0u);
 }
 
@@ -163,8 +164,7 @@ TEST_F(ItemServicesManagerTest, TheFacadeForwardsAndKeepsTheVerboseFlag)
     EXPECT_FALSE(ItemServicesManager::Query1());
 
     ItemServicesManager::ResetForTests();
-    auto* platform =
-        zelkor::New<OrvexEngine::GameObject>(ZSTR("items"))->AddComponent<ItemTests::RecordingPlatform>();
+    auto* platform = zelkor::New<OrvexEngine::GameObject>(ZSTR("items"))->AddComponent<ItemTests::RecordingPlatform>();
     ItemServicesManager::Instance = platform;
     ItemServicesManager::Request3(ZSTR("only"));
     EXPECT_EQ(U(platform->lastFirst), "only");

@@ -399,7 +399,7 @@ TEST(ExceptionReporterStack, TheExtractorsGiveNullForAMissingMarkerOrAnEmptyRang
     const Case cases[] = {
         {"at A.B () [0x0] in /src/Game/F.cs:42", "A.B ()", "F.cs", "42"},
         {"A.B () [0x0] in F.cs:42", nullptr, "F.cs", "42"}, // no start marker
-        {"at [0x0] in F.cs:42", nullptr, "F.cs", "42"},      // end marker right after the start
+        {"at [0x0] in F.cs:42", nullptr, "F.cs", "42"},     // end marker right after the start
         {"at A.B () [0x0] in <filename unknown>:7", "A.B ()", "<filename unknown>", nullptr}, // one character after
         {"at A.B () [0x0] in :12", "A.B ()", nullptr, "12"},
         {"at A.B () [0x0] in  :12", "A.B ()", "", "12"}, // a blank location is empty, not null

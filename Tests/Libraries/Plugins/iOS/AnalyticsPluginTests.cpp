@@ -23,9 +23,9 @@ protected:
         DravikPlugins::ResetAnalyticsForTests();
         DravikPlugins::SetSystemLogEcho(false);
         DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetReplySink([this](const std::string& object, const std::string& method,
-                                           const std::string& argument)
-                                    { posted.push_back(object + " " + method + " " + argument); });
+        DravikPlugins::SetReplySink(
+            [this](const std::string& object, const std::string& method, const std::string& argument)
+            { posted.push_back(object + " " + method + " " + argument); });
     }
     void TearDown() override
     {
@@ -149,8 +149,8 @@ TEST_F(AnalyticsPluginTest, AFinishedVideoOfTheDismissedSpaceIsReportedAfterItsC
     show("A");
     analytics::control::FinishVideo("A");
     analytics::control::Dismiss("A");
-    EXPECT_EQ(posted, (Lines{m + "SpaceDidReceiveAd A", m + "OnRendered A", m + "OnAdClosed A",
-                             m + "OnVideoCompleted A"}));
+    EXPECT_EQ(posted,
+              (Lines{m + "SpaceDidReceiveAd A", m + "OnRendered A", m + "OnAdClosed A", m + "OnVideoCompleted A"}));
     posted.clear();
 
     show("A"); // the display clears the finished video

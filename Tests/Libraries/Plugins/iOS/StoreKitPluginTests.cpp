@@ -141,9 +141,10 @@ TEST_F(StoreKitPluginTest, WithoutAutoFinishClosedTransactionsWaitInThePendingLi
     storekit::control::WaitIdle();
     EXPECT_EQ(Posts(), std::vector<std::string>{});
     EXPECT_EQ(storekit::Transactions().size(), 3u);
-    EXPECT_EQ(DravikPlugins::StoreKitPendingCount(), 2u); // the deferred one is not closed
+    EXPECT_EQ(DravikPlugins::StoreKitPendingCount(), 2u);                 // the deferred one is not closed
     std::vector<std::string> log = DravikPlugins::TakeSystemLogEntries(); // logged whatever the verbose flag
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line)
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line)
                             { return line.find("\tUnexpected transaction state 4") != std::string::npos; }),
               1);
 
