@@ -94,11 +94,22 @@ void AppendParameters(std::string& out, const Parameters& parameters)
     out += '}';
 }
 
+// Appended in place: one event's line is built once per call.
+void AppendJournalParameters(std::string& line, const Parameters& parameters)
+{
+    for (const auto& [key, value] : parameters)
+    {
+        line += ' ';
+        line += key;
+        line += '=';
+        line += value;
+    }
+}
+
 std::string JournalParameters(const Parameters& parameters)
 {
     std::string line;
-    for (const auto& [key, value] : parameters)
-        line += " " + key + "=" + value;
+    AppendJournalParameters(line, parameters);
     return line;
 }
 
@@ -200,18 +211,20 @@ void FlushLocked(Client& client)
     Offer(client, std::move(batch));
 }
 
-void AddEventLocked(Client& client, const std::string& kind, const std::string& name, const Parameters& parameters,
-                    bool timed)
+void AddEventLocked(Client& client, const char* kind, const std::string& name, const Parameters& parameters, bool timed)
 {
     if (!client.settings.eventLogging)
     {
         Record(client, "dropped " + name);
         return;
     }
+    std::string& events = client.events;
     if (client.eventCount)
-        client.events += ',';
-    client.events += "{\"type\":\"" + kind + "\",\"name\":";
-    AppendJsonString(client.events, name);
+        events += ',';
+    events += "{\"type\":\"";
+    events += kind;
+    events += "\",\"name\":";
+    AppendJsonString(events, name);
     if (timed)
         client.events += ",\"timed\":true";
     client.events += ",\"parameters\":";
@@ -314,13 +327,15 @@ void LogEvent(const std::string& name, const Parameters& parameters, bool timed)
     Locked(
         [&](Client& c)
         {
-            std::string line = "logEvent " + name;
+            std::string line = "logEvent ";
+            line += name;
             if (timed)
             {
                 line += " timed";
                 c.openTimed.insert(name);
             }
-            Record(c, line + JournalParameters(parameters));
+            AppendJournalParameters(line, parameters);
+            Record(c, std::move(line));
             AddEventLocked(c, "event", name, parameters, timed);
         });
 }

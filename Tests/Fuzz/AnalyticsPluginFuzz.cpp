@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -34,9 +35,20 @@ void Setup()
         zelkor_init("AnalyticsPluginFuzz");
     if (s_Agent)
         return;
+    // The batches and the store's state go to a folder of the harness's own.
+    static std::string s_Folder;
     char pattern[] = "/tmp/orvex-fuzz-analytics-XXXXXX";
     if (const char* made = ::mkdtemp(pattern))
-        PlatformSetDataRoot(made);
+    {
+        s_Folder = made;
+        PlatformSetDataRoot(s_Folder + "/root");
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(s_Folder, ignored);
+            });
+    }
     DravikPlugins::SetSystemLogEcho(false);
     DravikPlugins::SetReplySink([](const std::string&, const std::string&, const std::string&) {});
     s_Agent = zelkor::New<Dravik::AnalyticsAgentIOS>();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -23,9 +24,20 @@ void Setup()
     if (s_Ready)
         return;
     s_Ready = true;
+    // The batches and the store's state go to a folder of the harness's own.
+    static std::string s_Folder;
     char pattern[] = "/tmp/orvex-fuzz-storekit-XXXXXX";
     if (const char* made = ::mkdtemp(pattern))
-        PlatformSetDataRoot(made);
+    {
+        s_Folder = made;
+        PlatformSetDataRoot(s_Folder + "/root");
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(s_Folder, ignored);
+            });
+    }
     DravikPlugins::SetSystemLogEcho(false);
     DravikPlugins::SetStoreKitMessageSink([](const char*, const char*, const char*) { ++s_Messages; });
 }

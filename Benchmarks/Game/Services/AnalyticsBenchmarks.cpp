@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -47,9 +48,19 @@ Workload& TheWorkload()
         GC_INIT();
         GC_allow_register_threads();
         zelkor_init("AnalyticsBenchmarks");
+        static std::string s_Folder;
         char pattern[] = "/tmp/orvex-bench-analytics-XXXXXX";
         if (const char* made = ::mkdtemp(pattern))
-            PlatformSetDataRoot(made);
+        {
+            s_Folder = made;
+            PlatformSetDataRoot(s_Folder + "/root");
+            std::atexit(
+                []
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(s_Folder, ignored);
+                });
+        }
         DravikPlugins::SetSystemLogEcho(false);
         auto* agent = zelkor::New<Dravik::AnalyticsAgentIOS>();
         agent->m_CachedPtr = &s_EngineStandIn;

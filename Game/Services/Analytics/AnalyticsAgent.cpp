@@ -6,6 +6,7 @@
 #include "Platform/Analytics/AnalyticsClient.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -96,6 +97,34 @@ String* ParameterText(AnalyticsAgent::Parameters* parameters)
 std::string Utf8(String* text)
 {
     return text ? text->ToUtf8() : std::string();
+}
+
+void AppendUtf8(std::string& out, String* text)
+{
+    if (!text)
+        return;
+    const size_t at = out.size();
+    out.resize(at + 3 * static_cast<size_t>(text->get_Length()));
+    out.resize(at + zelkor_utf16_to_utf8(text->Chars(), static_cast<size_t>(text->get_Length()), out.data() + at));
+}
+
+// The parameter text as the bridge takes it, straight to UTF-8: what
+// PluginText::JoinDictionary gives, without the script string between
+// (every event of the game crosses here).
+std::string ParameterTextUtf8(AnalyticsAgent::Parameters* parameters)
+{
+    std::string out;
+    if (!parameters)
+        return out;
+    for (const auto& entry : *parameters)
+    {
+        if (!out.empty())
+            AppendUtf8(out, PluginText::PluginListSeparator());
+        AppendUtf8(out, entry.Key);
+        AppendUtf8(out, PluginText::PluginListSeparator());
+        AppendUtf8(out, entry.Value);
+    }
+    return out;
 }
 
 } // namespace
@@ -589,7 +618,7 @@ void AnalyticsAgentIOS::AddOriginImpl(String* name, String* version)
 void AnalyticsAgentIOS::AddOriginWithParametersImpl(String* name, String* version, Parameters* parameters)
 {
     DravikAnalytics_AddOriginWithParameters(Utf8(name).c_str(), Utf8(version).c_str(),
-                                            Utf8(ParameterText(parameters)).c_str());
+                                            ParameterTextUtf8(parameters).c_str());
 }
 
 void AnalyticsAgentIOS::LogEventImpl(String* name)
@@ -599,7 +628,7 @@ void AnalyticsAgentIOS::LogEventImpl(String* name)
 
 void AnalyticsAgentIOS::LogEventWithParametersImpl(String* name, Parameters* parameters)
 {
-    DravikAnalytics_LogEventWithParameters(Utf8(name).c_str(), Utf8(ParameterText(parameters)).c_str());
+    DravikAnalytics_LogEventWithParameters(Utf8(name).c_str(), ParameterTextUtf8(parameters).c_str());
 }
 
 void AnalyticsAgentIOS::LogEventTimedImpl(String* name, bool timed)
@@ -609,7 +638,7 @@ void AnalyticsAgentIOS::LogEventTimedImpl(String* name, bool timed)
 
 void AnalyticsAgentIOS::LogEventWithParametersTimedImpl(String* name, Parameters* parameters, bool timed)
 {
-    DravikAnalytics_LogEventWithParametersTimed(Utf8(name).c_str(), Utf8(ParameterText(parameters)).c_str(), timed);
+    DravikAnalytics_LogEventWithParametersTimed(Utf8(name).c_str(), ParameterTextUtf8(parameters).c_str(), timed);
 }
 
 void AnalyticsAgentIOS::EndTimedEventImpl(String* name)
@@ -619,7 +648,7 @@ void AnalyticsAgentIOS::EndTimedEventImpl(String* name)
 
 void AnalyticsAgentIOS::EndTimedEventWithParametersImpl(String* name, Parameters* parameters)
 {
-    DravikAnalytics_EndTimedEvent(Utf8(name).c_str(), Utf8(ParameterText(parameters)).c_str());
+    DravikAnalytics_EndTimedEvent(Utf8(name).c_str(), ParameterTextUtf8(parameters).c_str());
 }
 
 void AnalyticsAgentIOS::SetAgeImpl(int32_t age)
@@ -664,7 +693,7 @@ void AnalyticsAgentIOS::RemoveAdImpl(String* space)
 
 void AnalyticsAgentIOS::SetUserCookiesImpl(Parameters* cookies)
 {
-    DravikAnalytics_SetUserCookies(Utf8(ParameterText(cookies)).c_str());
+    DravikAnalytics_SetUserCookies(ParameterTextUtf8(cookies).c_str());
 }
 
 void AnalyticsAgentIOS::ClearUserCookiesImpl()
@@ -674,7 +703,7 @@ void AnalyticsAgentIOS::ClearUserCookiesImpl()
 
 void AnalyticsAgentIOS::SetTargetingKeywordsImpl(Parameters* keywords)
 {
-    DravikAnalytics_SetTargetingKeywords(Utf8(ParameterText(keywords)).c_str());
+    DravikAnalytics_SetTargetingKeywords(ParameterTextUtf8(keywords).c_str());
 }
 
 void AnalyticsAgentIOS::ClearTargetingKeywordsImpl()

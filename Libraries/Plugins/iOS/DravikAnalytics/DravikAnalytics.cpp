@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -30,6 +31,24 @@ void Log(const std::string& line)
     DravikUtilities_Log(line.c_str());
 }
 
+// One line of pieces, built in one buffer (the event bridges log every call).
+void Log(std::initializer_list<std::string_view> pieces)
+{
+    size_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    std::string line;
+    line.reserve(size);
+    for (std::string_view piece : pieces)
+        line += piece;
+    DravikUtilities_Log(line.c_str());
+}
+
+std::string_view View(const char* text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
+
 // The empty text is the empty parameter set; only a non-empty odd list is
 // refused (then the caller logs its failure line and stops).
 std::optional<analytics::Parameters> Parameters(const char* text)
@@ -39,7 +58,7 @@ std::optional<analytics::Parameters> Parameters(const char* text)
     std::optional<DravikPlugins::PluginDictionary> split = DravikPlugins::SplitPluginDictionary(text);
     if (!split)
         return std::nullopt;
-    return analytics::Parameters(split->begin(), split->end());
+    return std::move(*split); // the same map type: no copy
 }
 
 analytics::ads::Frame RootViewFrame()
@@ -281,13 +300,13 @@ extern "C" char* DravikAnalytics_GetAgentVersion()
 
 extern "C" void DravikAnalytics_LogEvent(const char* name)
 {
-    Log("DravikAnalytics_LogEvent: " + Text(name));
+    Log({"DravikAnalytics_LogEvent: ", View(name)});
     analytics::LogEvent(Text(name));
 }
 
 extern "C" void DravikAnalytics_LogEventWithParameters(const char* name, const char* parameters)
 {
-    Log("DravikAnalytics_LogEventWithParameters: " + Text(name) + "\n\t" + Text(parameters));
+    Log({"DravikAnalytics_LogEventWithParameters: ", View(name), "\n\t", View(parameters)});
     std::optional<analytics::Parameters> dictionary = Parameters(parameters);
     if (!dictionary)
     {
