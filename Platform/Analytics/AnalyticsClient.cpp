@@ -120,6 +120,8 @@ std::string Flag(bool on)
 
 void Record(Client& client, std::string line)
 {
+    if (client.journal.size() >= kJournalLines)
+        client.journal.erase(client.journal.begin(), client.journal.begin() + kJournalLines / 2);
     client.journal.push_back(std::move(line));
 }
 
@@ -174,6 +176,8 @@ void Offer(Client& client, std::string batch)
     {
     case control::CollectorMode::Accept:
         Record(client, "collector accept");
+        if (client.delivered.size() >= kDeliveredBatches)
+            client.delivered.erase(client.delivered.begin());
         client.delivered.push_back(std::move(batch));
         if (client.held.empty())
             RemoveBatchFile();

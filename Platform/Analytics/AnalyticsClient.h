@@ -21,6 +21,10 @@ using Parameters = std::map<std::string, std::string>;
 constexpr const char* kAgentVersion = "6.4.0";
 // Events per batch before it is handed to the collector on its own.
 constexpr size_t kBatchEvents = 1000;
+// A whole session logs events for hours: the journal keeps this many lines
+// at most and the collector's record this many batches (the oldest go).
+constexpr size_t kJournalLines = 8192;
+constexpr size_t kDeliveredBatches = 32;
 
 void StartSession(const std::string& apiKey);
 void StartSession(const std::string& apiKey, const Parameters& options);

@@ -92,6 +92,16 @@ TEST_F(AnalyticsClientTest, AFullBatchGoesOnItsOwnAndSwitchedOffEventsAreDropped
     EXPECT_EQ(analytics::TakeJournal(), (Lines{"setEventLoggingEnabled false", "logEvent quiet", "dropped quiet"}));
 }
 
+TEST_F(AnalyticsClientTest, ALongSessionKeepsItsJournalAndDeliveredRecordBounded)
+{
+    for (size_t i = 0; i < analytics::kBatchEvents * (analytics::kDeliveredBatches + 2); ++i)
+        analytics::LogEvent("e");
+    EXPECT_EQ(analytics::control::Delivered().size(), analytics::kDeliveredBatches);
+    Lines journal = analytics::TakeJournal();
+    EXPECT_LE(journal.size(), analytics::kJournalLines);
+    EXPECT_EQ(journal.back(), "collector accept"); // the newest lines stay
+}
+
 TEST_F(AnalyticsClientTest, NamesAndValuesAreEscapedInTheBatch)
 {
     analytics::LogEvent("q\"\\\n", {{"k", "\x01"}});
