@@ -3,10 +3,10 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/AnalyticsAgent.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ExperimentRecords.h"
 #include "Game/Seams/SaveHelper.h"
+#include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
@@ -206,8 +206,8 @@ bool GameAnalytics::StartProviders()
     String* key = applicationKey ? applicationKey : defaultApplicationKey();
     if (!String::IsNullOrEmpty(key))
     {
-        AnalyticsAgent::StartSession(key);
-        AnalyticsAgent::SetUserId(OrvexEngine::SystemInfo::get_deviceUniqueIdentifier());
+        Dravik::AnalyticsAgent::Init(key, false);
+        Dravik::AnalyticsAgent::SetUserID(OrvexEngine::SystemInfo::get_deviceUniqueIdentifier());
         if (!providerEnabled)
         {
             providerEnabled = List<bool>::New();
@@ -296,7 +296,7 @@ void GameAnalytics::SendEvent(int32_t provider, String* name)
     if (provider == kAllProviders)
         provider = kPrimaryProvider;
     if (provider == kPrimaryProvider && providerEnabled && providerEnabled->get_Item(kPrimaryProvider))
-        AnalyticsAgent::LogEvent(name);
+        Dravik::AnalyticsAgent::LogEvent(name);
 }
 
 void GameAnalytics::SendEventWithParameters(int32_t provider, String* name, String*, Parameters* parameters)
@@ -304,7 +304,7 @@ void GameAnalytics::SendEventWithParameters(int32_t provider, String* name, Stri
     if (provider == kAllProviders)
         provider = kPrimaryProvider;
     if (provider == kPrimaryProvider && providerEnabled && providerEnabled->get_Item(kPrimaryProvider))
-        AnalyticsAgent::LogEventWithParameters(name, parameters);
+        Dravik::AnalyticsAgent::LogEventWithParameters(name, parameters);
 }
 
 void GameAnalytics::EnableEvents(List<String*>* names)
@@ -594,7 +594,7 @@ void GameAnalytics::ResetForTests()
     registeredEvents = nullptr;
     applicationKey = nullptr;
     lastParameters = nullptr;
-    AnalyticsAgent::ResetForTests();
+    Dravik::AnalyticsAgent::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,13 @@ ZELKOR_REGISTER_CLASS(Dravik::ExceptionReporter, "Dravik", "ExceptionReporter", 
     ZELKOR_METHOD(LoadStoredReports);
     ZELKOR_METHOD(GetReportFolder);
     ZELKOR_METHOD(MakeReportId);
+    ZELKOR_METHOD(MakeReportName);
+    ZELKOR_METHOD(SaveReport);
+    ZELKOR_METHOD(SaveRecord);
+    ZELKOR_METHOD(NewFieldDictionary);
+    ZELKOR_METHOD(ExtractMethod);
+    ZELKOR_METHOD(ExtractFile);
+    ZELKOR_METHOD(ExtractLine);
 }
 
 namespace Dravik
@@ -385,6 +393,57 @@ String* ExceptionReporter::MakeReportId()
     return MakeReportIdLocked();
 }
 
+JsonObject* ExceptionReporter::NewFieldDictionary()
+{
+    return JsonObject::New();
+}
+
+bool ExceptionReporter::SaveReport(ExceptionReport* report)
+{
+    return SaveRecord(zelkor::NotNull(report), report->reportId);
+}
+
+bool ExceptionReporter::SaveRecord(IJsonSerializable* record, String* fileName)
+{
+    String* json = Json::SerializeObject(zelkor::NotNull(record));
+    if (String::IsNullOrEmpty(json))
+        return false;
+    const std::string name = fileName ? fileName->ToUtf8() : std::string();
+    if (!IsPlainFileName(name))
+    {
+        DravikLog::LogError(LogTag(), ZSTR("A report file name is no plain file name: {0}"), fileName);
+        return false;
+    }
+    const fs::path folder(GetReportFolder()->ToUtf8());
+    const std::string content = json->ToUtf8();
+
+    std::lock_guard lock(StoreMutex());
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path path = folder / name;
+    const fs::path temporary = folder / ("." + name + ".tmp");
+    bool written = false;
+    if (!error)
+    {
+        if (FILE* file = std::fopen(temporary.c_str(), "wb"))
+        {
+            written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+            written = std::fclose(file) == 0 && written;
+        }
+        if (written)
+            fs::rename(temporary, path, error);
+    }
+    if (!written || error)
+    {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        DravikLog::LogError(LogTag(), ZSTR("Could not save the report file {0}: {1}"), fileName,
+                            String::New(error ? error.message().c_str() : std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
 void ExceptionReporter::ResetForTests()
 {
     std::lock_guard lock(StoreMutex());
@@ -434,35 +493,36 @@ void ExceptionReporter::ParseStackTrace(String* trace, StringList*& lines)
     }
 }
 
-String* ExceptionReporter::ParseStackMethod(String* line)
+String* ExceptionReporter::ExtractMethod(String* line)
 {
     if (String::IsNullOrEmpty(line))
         return nullptr;
     const int32_t opening = line->IndexOf(Opening());
+    if (opening < 0)
+        return nullptr;
     const int32_t closing = line->LastIndexOf(Closing());
-    if (opening < 0 || closing < 0)
+    if (closing < 0)
         return nullptr;
     const int32_t start = opening + Opening()->get_Length();
-    if (closing <= start)
+    if (start >= closing)
         return nullptr;
-    String* method = line->Substring(start, closing - start)->Trim();
-    return method->get_Length() == 0 ? nullptr : method;
+    return line->Substring(start, closing - start)->Trim();
 }
 
-String* ExceptionReporter::ParseStackFile(String* line)
+String* ExceptionReporter::ExtractFile(String* line)
 {
     if (String::IsNullOrEmpty(line))
         return nullptr;
     const int32_t location = line->LastIndexOf(Location());
     if (location < 0)
         return nullptr;
+    const int32_t end = line->IndexOf(Separator(), location);
+    if (end < 0)
+        return nullptr;
     const int32_t start = location + Location()->get_Length();
-    const int32_t end = line->IndexOf(Separator(), start);
-    if (end < 0 || end <= start)
+    if (start >= end)
         return nullptr;
     String* file = line->Substring(start, end - start)->Trim();
-    if (file->get_Length() == 0)
-        return nullptr;
     if (String::Equals(file, PlaceholderFile()))
         return file;
     System::Array<char16_t>* invalid = System::IO::Path::GetInvalidPathChars();
@@ -471,17 +531,35 @@ String* ExceptionReporter::ParseStackFile(String* line)
     return System::IO::Path::GetFileName(file);
 }
 
-String* ExceptionReporter::ParseStackLineNumber(String* line)
+String* ExceptionReporter::ExtractLine(String* line)
 {
     if (String::IsNullOrEmpty(line))
         return nullptr;
     const int32_t separator = line->LastIndexOf(Separator());
     if (separator < 0)
         return nullptr;
-    const int32_t start = separator + Separator()->get_Length();
-    if (line->get_Length() - start < 2)
+    // At least two characters after the one at the separator's position.
+    if (separator + 1 >= line->get_Length() - 1)
         return nullptr;
-    return line->Substring(start)->Trim();
+    return line->Substring(separator + 1)->Trim();
+}
+
+namespace
+{
+String* NullWhenEmpty(String* text)
+{
+    return text && text->get_Length() == 0 ? nullptr : text;
+}
+} // namespace
+
+String* ExceptionReporter::ParseStackMethod(String* line)
+{
+    return NullWhenEmpty(ExtractMethod(line));
+}
+
+String* ExceptionReporter::ParseStackFile(String* line)
+{
+    return NullWhenEmpty(ExtractFile(line));
 }
 
 } // namespace Dravik

@@ -85,11 +85,33 @@ class ExceptionReporter : public System::Object
     static System::String* MakeReportId();
     static void ResetForTests();
 
+    // The file name of a new report record: MakeReportId's form.
+    static System::String* MakeReportName() { return MakeReportId(); }
+    // Writes the record's JSON (UTF-8, no byte-order mark) to the report
+    // folder under the record's file name, replacing a file of that name: a
+    // temporary file renamed over it, so an interrupted write leaves no half
+    // report. A record whose JSON is empty writes nothing and makes no
+    // folder (false, no line); a name that is no plain file name or a file
+    // system error is one error line and false. Nothing is thrown.
+    static bool SaveReport(ExceptionReport* report);
+    // The same for any record, under the given file name.
+    static bool SaveRecord(IJsonSerializable* record, System::String* fileName);
+    // A new, empty dictionary of text to object.
+    static JsonObject* NewFieldDictionary();
+
     static void ParseStackTrace(System::String* trace, System::Collections::Generic::List<System::String*>*& lines);
-    // Of a line "at <method> [<offset>] in <file>:<line>".
+    // Of a line "at <method> [<offset>] in <file>:<line>"; null for a
+    // missing marker or an empty range, never an error.
+    static System::String* ExtractMethod(System::String* line);
+    // The file name of the location (the placeholder, or a text holding a
+    // character paths forbid, as it stands).
+    static System::String* ExtractFile(System::String* line);
+    // What follows the last separator, when at least two characters do.
+    static System::String* ExtractLine(System::String* line);
+    // The stack-line rewrite's tests: the extractors with an empty part as null.
     static System::String* ParseStackMethod(System::String* line);
     static System::String* ParseStackFile(System::String* line);
-    static System::String* ParseStackLineNumber(System::String* line);
+    static System::String* ParseStackLineNumber(System::String* line) { return ExtractLine(line); }
 
     static System::String* LogTag() { return ZSTR("ExceptionReporter"); }
     static System::String* FolderName() { return ZSTR("ExceptionReports"); }

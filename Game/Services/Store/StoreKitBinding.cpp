@@ -1,7 +1,7 @@
 #include "Game/Services/Store/StoreKitBinding.h"
 
 #include "Game/Services/Core/Json.h"
-#include "Libraries/Plugins/iOS/DravikStoreKit.h"
+#include "Libraries/Plugins/iOS/DravikStoreKit/DravikStoreKit.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 

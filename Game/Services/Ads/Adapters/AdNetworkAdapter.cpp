@@ -2,8 +2,8 @@
 
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Seams/AdapterEntries.h"
-#include "Game/Services/Ads/Seams/AnalyticsAdSpaces.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
+#include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"

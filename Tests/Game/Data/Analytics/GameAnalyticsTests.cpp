@@ -5,10 +5,11 @@
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
-#include "Game/Seams/AnalyticsAgent.h"
 #include "Game/Seams/ExperimentRecords.h"
+#include "Platform/Analytics/AnalyticsClient.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
+#include "Tests/Game/Data/Analytics/SentEvents.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -18,7 +19,6 @@
 namespace
 {
 
-using Quenmoor::AnalyticsAgentJournal;
 using Quenmoor::GameAnalytics;
 using Quenmoor::GameDataManager;
 using System::String;
@@ -44,12 +44,7 @@ protected:
         fakehierarchy::AddResource("analytics_test_events",
                                    fakehierarchy::MakeTextAsset(std::vector<uint8_t>(text.begin(), text.end())));
     }
-    static Lines Sent()
-    {
-        Lines sent = AnalyticsAgentJournal().With("AnalyticsAgent.LogEvent");
-        AnalyticsAgentJournal().Clear();
-        return sent;
-    }
+    static Lines Sent() { return sentevents::TakeSentEvents(); }
     static GameAnalytics::Parameters* Params(std::initializer_list<std::pair<const char*, const char*>> entries)
     {
         auto* parameters = GameAnalytics::Parameters::New();
@@ -133,7 +128,7 @@ TEST_F(GameAnalyticsTest, WithoutConsentNothingIsSentAllProcessAndTheKeyIsASetti
     // A later consent waits for the next start of the providers.
     GameAnalytics::SetProviderEnabledByUser(GameAnalytics::kPrimaryProvider, 1);
     GameAnalytics::LogEvent(ZSTR("shown"), nullptr);
-    EXPECT_TRUE(AnalyticsAgentJournal().Entries().empty());
+    EXPECT_TRUE(analytics::TakeJournal().empty());
 
     // "All" is no provider a player consents to.
     GameAnalytics::SetProviderEnabledByUser(GameAnalytics::kAllProviders, 1);
@@ -148,9 +143,8 @@ TEST_F(GameAnalyticsTest, WithoutConsentNothingIsSentAllProcessAndTheKeyIsASetti
     LogLines();
     GameAnalytics::Initialize();
     EXPECT_TRUE(GameAnalytics::providersStarted);
-    ASSERT_NE(Quenmoor::AnalyticsAgent::sessionKey, nullptr);
-    EXPECT_EQ(Quenmoor::AnalyticsAgent::sessionKey->ToUtf8(), "configured-key-7781");
-    EXPECT_EQ(AnalyticsAgentJournal().Entries(), (Lines{"AnalyticsAgent.StartSession", "AnalyticsAgent.SetUserId"}));
+    EXPECT_EQ(analytics::control::LastSessionKey(), "configured-key-7781");
+    EXPECT_EQ(analytics::TakeJournal(), (Lines{"startSession ***", "setDebugLogEnabled true", "setUserID ***"}));
     const std::string deviceId = OrvexEngine::SystemInfo::get_deviceUniqueIdentifier()->ToUtf8();
     for (const std::string& line : LogLines())
     {
@@ -199,7 +193,7 @@ TEST_F(GameAnalyticsTest, AFailedDownloadIsSentWithItsKindAndDetail)
 {
     ShipTable(R"({"contentDownloadFailed": true, "contentDownloadStarted": true})");
     GameAnalytics::Initialize();
-    AnalyticsAgentJournal().Clear();
+    Sent();
     GameAnalytics::OnContentDownloadStarted(ZSTR("pack1"));
     GameAnalytics::OnContentDownloadFinished(ZSTR("pack1"));
     GameAnalytics::OnContentDownloadFailed(ZSTR("pack1"), ZSTR("Request timed out"));

@@ -3,12 +3,12 @@
 // as one JSON text.
 #include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Manager/GameDataManager.h"
-#include "Game/Seams/AnalyticsAgent.h"
 #include "Game/Seams/SaveHelper.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
+#include "Tests/Game/Data/Analytics/SentEvents.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -83,13 +83,13 @@ TEST_F(RecordNumberAndDeviceInfoTest, TheProfileStateEventCarriesTheRecordNumber
                                fakehierarchy::MakeTextAsset(std::vector<uint8_t>(table.begin(), table.end())));
     GameAnalytics::eventTablePath = ZSTR("analytics_record_events");
     GameAnalytics::Initialize();
-    Quenmoor::AnalyticsAgentJournal().Clear();
+    sentevents::TakeSentEvents();
     GameAnalytics::LogEventWithProfileState(ZSTR("cloudSync"), nullptr);
     SaveHelper::currentRecord = zelkor::New<Quenmoor::SaveHelperRecord>();
     SaveHelper::currentRecord->number = 42;
     SaveHelper::ready = true;
     GameAnalytics::LogEventWithProfileState(ZSTR("cloudSync"), nullptr);
-    EXPECT_EQ(Quenmoor::AnalyticsAgentJournal().With("AnalyticsAgent.LogEventWithParameters"),
+    EXPECT_EQ(sentevents::TakeSentEvents(),
               (std::vector<std::string>{
                   "AnalyticsAgent.LogEventWithParameters profileState label=cloudSync recordNumber=none",
                   "AnalyticsAgent.LogEventWithParameters profileState label=cloudSync recordNumber=42"}));

@@ -1,6 +1,7 @@
 #include "Game/Services/Reports/ExceptionReporter.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Reports/StringBuilderUtil.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,7 +48,21 @@ class RecordingReporter final : public Dravik::ExceptionReporter
     bool failSends;
 };
 
+// A record with no dictionary: its JSON form is empty.
+class EmptyRecord final : public System::Object, public Dravik::IJsonSerializable
+{
+    ZELKOR_CLASS(EmptyRecord, System::Object)
+
+    bool FromDictionary(Dravik::JsonObject*) override { return true; }
+    Dravik::JsonObject* ToDictionary() override { return nullptr; }
+};
+
 } // namespace ReportsTests
+
+ZELKOR_REGISTER_CLASS(ReportsTests::EmptyRecord, "ReportsTests", "EmptyRecord", "ReportsTests")
+{
+    b.Implements<Dravik::IJsonSerializable>();
+}
 
 ZELKOR_REGISTER_CLASS(ReportsTests::RecordingReporter, "ReportsTests", "RecordingReporter", "ReportsTests")
 {
@@ -333,4 +349,91 @@ TEST(ExceptionReporterStack, LinesAreShortenedWhereAllThreePartsParse)
     EXPECT_EQ(ExceptionReporter::ParseStackMethod(nullptr), nullptr);
     EXPECT_EQ(ExceptionReporter::ParseStackFile(ZSTR("at X [ in :1")), nullptr);
     EXPECT_EQ(ExceptionReporter::ParseStackLineNumber(ZSTR("no separator")), nullptr);
+}
+
+TEST_F(ExceptionReporterTest, SaveReportReplacesTheFileOfItsNameWholeAndFailsWithOneLine)
+{
+    auto* report = zelkor::New<ExceptionReport>();
+    report->reportId = ExceptionReporter::MakeReportName();
+    report->message = ZSTR("first");
+    ASSERT_TRUE(ExceptionReporter::SaveReport(report));
+    report->message = ZSTR("second");
+    ASSERT_TRUE(ExceptionReporter::SaveReport(report)); // replaces, unlike a stored report
+    EXPECT_EQ(Files(), std::vector<std::string>{"exception-20260304-050607-089.json"});
+    ExceptionReporter::ReportList* loaded = reporter->LoadStoredReports();
+    ASSERT_EQ(loaded->get_Count(), 1);
+    EXPECT_EQ(loaded->get_Item(0)->message->ToUtf8(), "second");
+
+    // A name that leaves the folder, and a file where the folder should be.
+    report->reportId = ZSTR("../escape.json");
+    Lines();
+    EXPECT_FALSE(ExceptionReporter::SaveReport(report));
+    EXPECT_EQ(Lines().size(), 1u);
+    fs::remove_all(Folder());
+    std::ofstream(Folder()) << "in the way";
+    report->reportId = ZSTR("exception-x.json");
+    EXPECT_FALSE(ExceptionReporter::SaveReport(report));
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Could not save the report file exception-x.json"), std::string::npos) << lines[0];
+    EXPECT_TRUE(fs::is_regular_file(Folder()));
+}
+
+TEST_F(ExceptionReporterTest, ARecordWithoutJsonWritesNothingAndMakesNoFolder)
+{
+    EXPECT_FALSE(ExceptionReporter::SaveRecord(zelkor::New<ReportsTests::EmptyRecord>(), ZSTR("empty.json")));
+    EXPECT_FALSE(fs::exists(Folder()));
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(ExceptionReporter::NewFieldDictionary()->get_Count(), 0);
+}
+
+TEST(ExceptionReporterStack, TheExtractorsGiveNullForAMissingMarkerOrAnEmptyRange)
+{
+    struct Case
+    {
+        const char* line;
+        const char* method; // null: null
+        const char* file;
+        const char* number;
+    };
+    const Case cases[] = {
+        {"at A.B () [0x0] in /src/Game/F.cs:42", "A.B ()", "F.cs", "42"},
+        {"A.B () [0x0] in F.cs:42", nullptr, "F.cs", "42"}, // no start marker
+        {"at [0x0] in F.cs:42", nullptr, "F.cs", "42"},     // end marker right after the start
+        {"at A.B () [0x0] in <filename unknown>:7", "A.B ()", "<filename unknown>", nullptr}, // one character after
+        {"at A.B () [0x0] in :12", "A.B ()", nullptr, "12"},
+        {"at A.B () [0x0] in  :12", "A.B ()", "", "12"}, // a blank location is empty, not null
+        {"at   [0x0] in F.cs:12", "", "F.cs", "12"},
+        {"", nullptr, nullptr, nullptr},
+    };
+    auto text = [](String* s) { return s ? std::optional<std::string>(s->ToUtf8()) : std::nullopt; };
+    auto expected = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(text(ExceptionReporter::ExtractMethod(String::New(c.line))), expected(c.method));
+        EXPECT_EQ(text(ExceptionReporter::ExtractFile(String::New(c.line))), expected(c.file));
+        EXPECT_EQ(text(ExceptionReporter::ExtractLine(String::New(c.line))), expected(c.number));
+    }
+    EXPECT_EQ(ExceptionReporter::ExtractMethod(nullptr), nullptr);
+}
+
+TEST(StringBuilderUtil, ClearEmptiesTheBuilderAndKeepsItsBuffer)
+{
+    auto* builder = zelkor::New<System::Text::StringBuilder>(ZSTR("some text to hold"));
+    ZelkorField* field =
+        zelkor_class_get_field_from_name(zelkor::ClassOf<System::Text::StringBuilder>(), "m_ChunkChars");
+    ASSERT_NE(field, nullptr);
+    auto buffer = [&]
+    {
+        System::Object* chars = nullptr;
+        zelkor_field_get_value(reinterpret_cast<ZelkorObject*>(builder), field, &chars);
+        return chars;
+    };
+    System::Object* before = buffer();
+    Dravik::StringBuilderUtil::Clear(builder);
+    EXPECT_EQ(builder->get_Length(), 0);
+    EXPECT_EQ(builder->ToString()->ToUtf8(), "");
+    EXPECT_EQ(buffer(), before);
+    Dravik::StringBuilderUtil::Clear(nullptr);
 }

@@ -5,7 +5,7 @@
 // send-message queue would deliver them on the main thread.
 #include "Game/Services/Store/StoreKitBinding.h"
 #include "Game/Services/Store/StoreKitStoreManager.h"
-#include "Libraries/Plugins/iOS/DravikStoreKit.h"
+#include "Libraries/Plugins/iOS/DravikStoreKit/DravikStoreKit.h"
 #include "Platform/Store/StoreKit.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"

@@ -1,4 +1,4 @@
-#include "Libraries/Plugins/iOS/DravikStoreKit.h"
+#include "Libraries/Plugins/iOS/DravikStoreKit/DravikStoreKit.h"
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Store/StoreKit.h"
@@ -257,6 +257,29 @@ const char* StateText(int state)
     }
 }
 
+// The record ends at the first value the platform does not supply: a
+// purchasing transaction has no identifier yet, so it is [product].
+std::string TransactionRecord(const storekit::Transaction& t)
+{
+    std::vector<std::string> items;
+    if (!t.productIdentifier.empty())
+    {
+        items.push_back(t.productIdentifier);
+        if (t.state != storekit::kPurchasing && !t.transactionIdentifier.empty())
+        {
+            items.push_back(t.transactionIdentifier);
+            items.push_back(StateText(t.state));
+        }
+    }
+    return JsonArray(items);
+}
+
+void Verbose(const std::string& line)
+{
+    if (s_Logging)
+        Log(line);
+}
+
 bool IsClosed(int state)
 {
     return state == storekit::kPurchased || state == storekit::kFailed || state == storekit::kRestored;
@@ -267,25 +290,37 @@ class Observer final : public storekit::TransactionObserver
 public:
     void UpdatedTransactions(const std::vector<storekit::Transaction>& transactions) override
     {
+        Verbose("UdpatedTransactions");
         for (const storekit::Transaction& t : transactions)
         {
-            std::string message = JsonArray({t.productIdentifier, t.transactionIdentifier, StateText(t.state)});
-            bool cancelled = t.state == storekit::kFailed && (t.errorCode == 2 || t.errorCode == -2);
-            if (s_Logging)
-                Log(std::string("transaction ") + StateText(t.state) + " " + t.productIdentifier);
+            const std::string message = TransactionRecord(t);
+            const bool cancelled = t.state == storekit::kFailed && (t.errorCode == 2 || t.errorCode == -2);
+            Verbose(std::string("\t") + StateText(t.state) + ": " + t.transactionIdentifier + " : " +
+                    t.productIdentifier);
+            if (!IsClosed(t.state) && t.state != storekit::kPurchasing)
+                Log("\tUnexpected transaction state " + std::to_string(t.state));
+            const bool keep = IsClosed(t.state) && !s_AutoFinish;
             // Kept before it is reported, so a finish asked from the handler finds it.
-            if (IsClosed(t.state) && !s_AutoFinish)
+            if (keep && !t.transactionIdentifier.empty())
             {
                 std::lock_guard<std::mutex> lock(State().mutex);
                 State().pending[t.transactionIdentifier] = t;
             }
+            else if (keep)
+                Log("\tA transaction without an identifier cannot wait to be finished: " + t.productIdentifier);
+            if (cancelled)
+                Verbose("\tCalling OnPurchaseCancelled: " + message);
             Send(cancelled ? "OnPurchaseCancelled" : "OnTransactionUpdated", message);
             if (IsClosed(t.state) && s_AutoFinish)
+            {
+                Verbose("\tCalling finishTransaction!");
                 storekit::FinishTransaction(t.transactionIdentifier);
+            }
         }
     }
     void RemovedTransactions(const std::vector<storekit::Transaction>& transactions) override
     {
+        Verbose("RemovedTransactions");
         std::lock_guard<std::mutex> lock(State().mutex);
         for (const storekit::Transaction& t : transactions)
             State().pending.erase(t.transactionIdentifier);
@@ -353,13 +388,14 @@ extern "C" bool DravikStoreKit_CanMakePayments()
 
 extern "C" void DravikStoreKit_FinishPendingTransactions()
 {
+    Verbose("FinishPendingTransactions");
     std::vector<std::string> identifiers;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
         for (const auto& entry : State().pending)
             identifiers.push_back(entry.first);
-        State().pending.clear();
     }
+    // Each entry leaves the list when the queue reports it removed.
     for (const std::string& id : identifiers)
         storekit::FinishTransaction(id);
 }
@@ -367,10 +403,11 @@ extern "C" void DravikStoreKit_FinishPendingTransactions()
 extern "C" void DravikStoreKit_FinishTransaction(const char* transactionIdentifier)
 {
     std::string id = transactionIdentifier ? transactionIdentifier : "";
+    Verbose("FinishPendingTransaction: " + id);
     bool found = false;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
-        found = State().pending.erase(id) > 0;
+        found = State().pending.count(id) > 0;
     }
     if (!found)
     {
@@ -392,6 +429,7 @@ extern "C" bool DravikStoreKit_GetLoggingEnabled()
 
 extern "C" void DravikStoreKit_Init(bool logging)
 {
+    Log(std::string("DravikStoreKit_Init: Logging ") + (logging ? "true" : "false"));
     s_Logging = logging;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
@@ -410,6 +448,7 @@ extern "C" const char* DravikStoreKit_NoOp(const char* text)
 extern "C" void DravikStoreKit_PurchaseProduct(const char* productIdentifier, int quantity)
 {
     std::string id = productIdentifier ? productIdentifier : "";
+    Verbose("PurchaseProduct: " + std::to_string(quantity) + " " + id);
     bool known = false;
     {
         std::lock_guard<std::mutex> lock(State().mutex);
@@ -417,6 +456,7 @@ extern "C" void DravikStoreKit_PurchaseProduct(const char* productIdentifier, in
     }
     if (!known)
     {
+        Verbose("Product not found: " + id);
         Send("OnPurchaseFailed", JsonArray({id, "", "Failed"}));
         return;
     }
@@ -426,17 +466,21 @@ extern "C" void DravikStoreKit_PurchaseProduct(const char* productIdentifier, in
 extern "C" void DravikStoreKit_RequestProductData(const char* identifiersJson)
 {
     std::vector<std::string> identifiers;
+    // The store's queue waits for an answer to every request: one that is
+    // no array of texts is answered as a failed request, never dropped.
     if (!identifiersJson || !ParseStringArray(identifiersJson, identifiers))
     {
-        if (s_Logging)
-            Log("product request is no array of identifiers");
+        Log("RequestProductData: the identifiers are no JSON array of texts");
+        Send("OnProductListRequestFailed", "The product identifiers are no JSON array of texts");
         return;
     }
+    Verbose(std::string("RequestProductData: ") + identifiersJson);
     storekit::RequestProducts(identifiers, &OnProducts);
 }
 
 extern "C" void DravikStoreKit_RestoreCompletedTransactions()
 {
+    Verbose("RestoreCompletedTransactions");
     storekit::RestoreCompletedTransactions();
 }
 
