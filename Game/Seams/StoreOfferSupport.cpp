@@ -15,12 +15,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreOfferPopups, "", "StoreOfferPopups", "Game"
     ZELKOR_STATIC_FIELD(secondAction, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::StoreEventAnalytics, "", "StoreEventAnalytics", "Game")
-{
-    using Quenmoor::StoreEventAnalytics;
-    b.Sealed();
-}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::StoreMessageCentre, "", "StoreMessageCentre", "Game")
 {
     using Quenmoor::StoreMessageCentre;
@@ -58,12 +52,6 @@ void StoreOfferPopups::ShowChoicePopup(System::String* title, System::String* me
     // the offers' tests read.
     if (GameUIManager* ui = GameRegistry::uiManager.Get(); OrvexEngine::Object::op_Implicit(ui))
         ui->ShowChoicePopup(title, message, firstLabel, first, secondLabel, second, true);
-}
-
-void StoreEventAnalytics::LogAction(StoreItemEvent* event, int32_t action)
-{
-    StoreOfferJournal().Record("StoreEventAnalytics.LogAction " + std::to_string(event ? event->eventId : -1) + " " +
-                               std::to_string(action));
 }
 
 int32_t StoreMessageCentre::AddItem(System::String* title, System::String* text, int32_t eventId,

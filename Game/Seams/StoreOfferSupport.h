@@ -1,10 +1,9 @@
 #pragma once
 // Stand-ins for what the store's offers ask of the screens until they are
 // built: the UI manager's two-button choice popup (journaled, its two
-// actions kept so tests can press them) and the store screens' event
-// analytics (journaled), and the message centre's categorised item store
-// that store events are announced in (journaled, answers 1). Journal:
-// StoreOfferJournal().
+// actions kept so tests can press them) and the message centre's
+// categorised item store that store events are announced in (journaled,
+// answers 1). Journal: StoreOfferJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -35,14 +34,6 @@ class StoreOfferPopups final : public System::Object
         firstAction = nullptr;
         secondAction = nullptr;
     }
-};
-
-class StoreEventAnalytics final : public System::Object
-{
-    ZELKOR_CLASS(StoreEventAnalytics, System::Object)
-
-    // "StoreEventAnalytics.LogAction eventId action" (-1 for no event).
-    static void LogAction(StoreItemEvent* event, int32_t action);
 };
 
 class StoreMessageCentre final : public System::Object

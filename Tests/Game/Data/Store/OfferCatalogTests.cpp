@@ -197,7 +197,8 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
     StoreOfferPopups::firstAction->Invoke();
     EXPECT_FALSE(Save()->offerFlag1);
-    EXPECT_EQ(StoreOfferJournal().With("StoreEventAnalytics").back(), "StoreEventAnalytics.LogAction 0 2");
+    EXPECT_EQ(DataManagerJournal().With("GameAnalytics.LogEvent store_offer_action").back(),
+              "GameAnalytics.LogEvent store_offer_action 2 offerId=0 kind= description= action=PurchaseDeclined");
 }
 
 TEST_F(OfferCatalogTest, ALinkOfferWithoutConfirmationIsFollowedAtOnceAndRetiresWhenOneTime)
@@ -225,7 +226,7 @@ TEST_F(OfferCatalogTest, EmptyAndUnopenableLinksGrantNothingAndLeaveTheOfferUnus
         EXPECT_FALSE(offers->FollowLink()) << bad;
     }
     EXPECT_TRUE(g_Used.empty());
-    EXPECT_TRUE(StoreOfferJournal().With("StoreEventAnalytics").empty());
+    EXPECT_TRUE(DataManagerJournal().With("GameAnalytics.LogEvent store_offer_action").empty());
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("https://example.org")));
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("itms-apps://x")));
 }
