@@ -51,6 +51,7 @@ String* CooldownOfferCell::StatusText(StoreItemEvent* offer)
 void CooldownOfferCell::SetItem(StoreItemInfo* storeItem)
 {
     StoreItemCell::SetItem(storeItem);
+    FillScope scope(this);
     StoreItemEvent* offer = CurrentOffer();
     if (!offer)
     {

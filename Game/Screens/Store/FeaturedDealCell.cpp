@@ -34,7 +34,6 @@ namespace Quenmoor
 using System::DateTime;
 using System::String;
 using System::TimeSpan;
-using PurchaseHandler = System::Delegate<void(StoreItemCell::Transaction*)>;
 
 void FeaturedDealCell::Ctor()
 {
@@ -46,6 +45,7 @@ void FeaturedDealCell::Ctor()
 void FeaturedDealCell::SetItem(StoreItemInfo* storeItem)
 {
     StoreItemCell::SetItem(storeItem);
+    FillScope scope(this);
     purchased = false;
     SetShown(loadingBar.Get(), false);
     currentOffer = CurrentOffer();
@@ -102,8 +102,7 @@ void FeaturedDealCell::SetItem(StoreItemInfo* storeItem)
         WireOwnHandler(buyButton.Get(), BuyMethodName());
     }
     RefreshTimer();
-    UnsubscribeEvents();
-    StoreController::PurchaseSucceeded += PurchaseHandler::Bind<&FeaturedDealCell::OnPurchaseCompleted>(this);
+    JoinPurchaseEvent();
 }
 
 int32_t FeaturedDealCell::GetPrice()
@@ -161,7 +160,7 @@ void FeaturedDealCell::OnPurchaseCompleted(Transaction* transaction)
 
 void FeaturedDealCell::UnsubscribeEvents()
 {
-    StoreController::PurchaseSucceeded -= PurchaseHandler::Bind<&FeaturedDealCell::OnPurchaseCompleted>(this);
+    LeavePurchaseEvent();
 }
 
 void FeaturedDealCell::Clear()

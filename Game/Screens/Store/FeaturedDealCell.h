@@ -28,7 +28,7 @@ class FeaturedDealCell : public StoreItemCell
     void UnsubscribeEvents() override;
     void Update();
     void RefreshTimer();
-    void OnPurchaseCompleted(Transaction* transaction);
+    void OnPurchaseCompleted(Transaction* transaction) override;
 
     static System::String* PurchasedFallback() { return ZSTR("Purchased"); }
 

@@ -43,7 +43,6 @@ namespace Quenmoor
 using System::DateTime;
 using System::String;
 using System::TimeSpan;
-using PurchaseHandler = System::Delegate<void(StoreItemCell::Transaction*)>;
 
 void OfferItemCell::Ctor()
 {
@@ -58,6 +57,7 @@ void OfferItemCell::Ctor()
 void OfferItemCell::SetItem(StoreItemInfo* storeItem)
 {
     StoreItemCell::SetItem(storeItem);
+    FillScope scope(this);
     currentOffer = CurrentOffer();
     if (!currentOffer)
     {
@@ -112,9 +112,7 @@ void OfferItemCell::SetItem(StoreItemInfo* storeItem)
         WireTargetAction(buyButton.Get(), target, actionName, OfferAction::PurchaseDeclined);
     else
         WireOwnHandler(buyButton.Get(), BuyMethodName());
-    // Once, however often the row is filled.
-    UnsubscribePurchaseEvents();
-    StoreController::PurchaseSucceeded += PurchaseHandler::Bind<&OfferItemCell::OnPurchaseCompleted>(this);
+    JoinPurchaseEvent();
 }
 
 void OfferItemCell::ShowPrice()
@@ -148,11 +146,21 @@ void OfferItemCell::PlaceCurrencyIcon()
     const float half = priceLabel ? priceLabel->get_measuredSize().x * 0.5f : 0.0f;
     const float left = half + currencyIconGap;
     const float right = left + static_cast<float>(currencyIcon->get_width());
-    currencyIcon->leftEdge->fraction = 0.5f;
-    currencyIcon->leftEdge->offset = static_cast<int32_t>(std::floor(left + 0.5f));
-    currencyIcon->rightEdge->fraction = 0.5f;
-    currencyIcon->rightEdge->offset = static_cast<int32_t>(std::floor(right + 0.5f));
-    currencyIcon->RebindAnchors();
+    const int32_t leftOffset = static_cast<int32_t>(std::floor(left + 0.5f));
+    const int32_t rightOffset = static_cast<int32_t>(std::floor(right + 0.5f));
+    EdgeAnchor* leftEdge = currencyIcon->leftEdge;
+    EdgeAnchor* rightEdge = currencyIcon->rightEdge;
+    if (leftEdge->fraction == 0.5f && rightEdge->fraction == 0.5f && leftEdge->offset == leftOffset &&
+        rightEdge->offset == rightOffset)
+        return;
+    leftEdge->fraction = 0.5f;
+    leftEdge->offset = leftOffset;
+    rightEdge->fraction = 0.5f;
+    rightEdge->offset = rightOffset;
+    // The edges keep their targets, so they are not looked up again: only
+    // the places moved.
+    currencyIcon->anchorsPending = true;
+    currencyIcon->RefreshAnchors();
 }
 
 void OfferItemCell::ShowUnavailable()
@@ -180,7 +188,7 @@ void OfferItemCell::Clear()
 
 void OfferItemCell::UnsubscribePurchaseEvents()
 {
-    StoreController::PurchaseSucceeded -= PurchaseHandler::Bind<&OfferItemCell::OnPurchaseCompleted>(this);
+    LeavePurchaseEvent();
 }
 
 String* OfferItemCell::CountdownText()

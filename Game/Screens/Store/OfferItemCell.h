@@ -23,7 +23,7 @@ class OfferItemCell : public StoreItemCell
     void SetItem(StoreItemInfo* storeItem) override;
     void Clear() override;
     void Update();
-    void OnPurchaseCompleted(Transaction* transaction);
+    void OnPurchaseCompleted(Transaction* transaction) override;
     void UnsubscribePurchaseEvents();
     void UnsubscribeEvents() override { UnsubscribePurchaseEvents(); }
     void ShowUnavailable() override;

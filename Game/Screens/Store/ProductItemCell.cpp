@@ -21,11 +21,11 @@ namespace Quenmoor
 {
 
 using System::String;
-using PurchaseHandler = System::Delegate<void(StoreItemCell::Transaction*)>;
 
 void ProductItemCell::SetItem(StoreItemInfo* storeItem)
 {
     StoreItemCell::SetItem(storeItem);
+    FillScope scope(this);
     if (!CheckItem())
     {
         ShowUnavailable();
@@ -46,8 +46,7 @@ void ProductItemCell::SetItem(StoreItemInfo* storeItem)
     StoreController* store = Store();
     if (String::Equals(storeItem->id, StoreController::SpecialProductId()) && store && store->OwnsSpecialProduct())
         ShowPurchased(buyButton.Get(), priceLabel.Get(), product->doneText, true);
-    UnsubscribeEvents();
-    StoreController::PurchaseSucceeded += PurchaseHandler::Bind<&ProductItemCell::OnPurchaseCompleted>(this);
+    JoinPurchaseEvent();
 }
 
 void ProductItemCell::OnPurchaseCompleted(Transaction* transaction)
@@ -65,7 +64,7 @@ void ProductItemCell::ShowUnavailable()
 
 void ProductItemCell::UnsubscribeEvents()
 {
-    StoreController::PurchaseSucceeded -= PurchaseHandler::Bind<&ProductItemCell::OnPurchaseCompleted>(this);
+    LeavePurchaseEvent();
 }
 
 void ProductItemCell::Clear()

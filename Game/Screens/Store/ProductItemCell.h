@@ -18,7 +18,7 @@ class ProductItemCell : public StoreItemCell
     void Clear() override;
     void ShowUnavailable() override;
     void UnsubscribeEvents() override;
-    void OnPurchaseCompleted(Transaction* transaction);
+    void OnPurchaseCompleted(Transaction* transaction) override;
 
     zelkor::EngineRef<UILabel> titleLabel;
     zelkor::EngineRef<UILabel> descriptionLabel;

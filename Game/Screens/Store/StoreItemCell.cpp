@@ -42,6 +42,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemCell, "", "StoreItemCell", "Game")
     ZELKOR_FIELD(loadingTween, Public);
     ZELKOR_FIELD(compactStyle, Public);
     ZELKOR_FIELD(pendingImageUrl, Private).NotSerialized();
+    ZELKOR_FIELD(fillOffer, Private).NotSerialized();
+    ZELKOR_FIELD(filling, Private).NotSerialized();
+    ZELKOR_FIELD(joinedList, Private).NotSerialized();
+    ZELKOR_FIELD(shownPrice, Private).NotSerialized();
+    ZELKOR_FIELD(shownPriceText, Private).NotSerialized();
     ZELKOR_METHOD(Clear);
     ZELKOR_METHOD(SetItem);
     ZELKOR_METHOD(ShowPurchased);
@@ -58,6 +63,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemCell, "", "StoreItemCell", "Game")
     ZELKOR_METHOD(OnImageLoaded);
     ZELKOR_METHOD(OnImageFailed);
     ZELKOR_METHOD(CancelPendingImage);
+    ZELKOR_METHOD(OnDestroy);
+    ZELKOR_STATIC_FIELD(purchaseListeners, Private);
+    ZELKOR_STATIC_FIELD(joinedHandlers, Private);
 }
 
 namespace Quenmoor
@@ -85,6 +93,9 @@ bool IsKnownKind(PaymentKind kind)
 }
 } // namespace
 
+StoreItemCell::CellList* StoreItemCell::purchaseListeners = nullptr;
+System::Delegate<void(StoreItemCell::Transaction*)>* StoreItemCell::joinedHandlers = nullptr;
+
 void StoreItemCell::Ctor()
 {
     ZelkorBehaviour::Ctor();
@@ -93,6 +104,11 @@ void StoreItemCell::Ctor()
     confirmFormat = DefaultConfirmFormat();
     compactStyle = false;
     pendingImageUrl = nullptr;
+    fillOffer = nullptr;
+    filling = false;
+    joinedList = nullptr;
+    shownPrice = kNoPrice;
+    shownPriceText = nullptr;
 }
 
 StoreController* StoreItemCell::Store()
@@ -166,8 +182,66 @@ void StoreItemCell::OnDestroy()
     }
 }
 
+void StoreItemCell::JoinPurchaseEvent()
+{
+    using Handler = System::Delegate<void(Transaction*)>;
+    // Joined again when the event's handlers changed since (a reset of the
+    // event drops the one handler).
+    if (!joinedHandlers || StoreController::PurchaseSucceeded.Get() != joinedHandlers)
+    {
+        StoreController::PurchaseSucceeded -= Handler::Bind(&StoreItemCell::RaisePurchaseCompleted);
+        StoreController::PurchaseSucceeded += Handler::Bind(&StoreItemCell::RaisePurchaseCompleted);
+        joinedHandlers = StoreController::PurchaseSucceeded.Get();
+    }
+    if (!purchaseListeners)
+        purchaseListeners = CellList::New();
+    if (joinedList == purchaseListeners)
+        return;
+    purchaseListeners->Add(this);
+    joinedList = purchaseListeners;
+}
+
+namespace
+{
+// By identity: the rows' own equality asks the engine.
+int32_t IndexOfRow(StoreItemCell::CellList* rows, StoreItemCell* row)
+{
+    for (int32_t i = 0; rows && i < rows->Count(); ++i)
+        if ((*rows)[i] == row)
+            return i;
+    return -1;
+}
+} // namespace
+
+void StoreItemCell::LeavePurchaseEvent()
+{
+    if (joinedList == purchaseListeners)
+        if (const int32_t at = IndexOfRow(purchaseListeners, this); at >= 0)
+            purchaseListeners->RemoveAt(at);
+    joinedList = nullptr;
+}
+
+void StoreItemCell::RaisePurchaseCompleted(Transaction* transaction)
+{
+    if (!purchaseListeners || purchaseListeners->Count() == 0)
+        return;
+    // Over a copy: a row may join or leave while it answers.
+    CellList* rows = CellList::New();
+    rows->AddRange(purchaseListeners);
+    for (StoreItemCell* row : *rows)
+        if (IndexOfRow(purchaseListeners, row) >= 0)
+            row->OnPurchaseCompleted(transaction);
+}
+
+int32_t StoreItemCell::CountPurchaseListeners()
+{
+    return purchaseListeners ? purchaseListeners->Count() : 0;
+}
+
 StoreItemEvent* StoreItemCell::CurrentOffer()
 {
+    if (filling)
+        return fillOffer;
     return item ? item->GetCurrentEvent() : nullptr;
 }
 
@@ -180,6 +254,16 @@ void StoreItemCell::WireOwnHandler(UIPressButton* button, String* methodName)
 {
     if (!Live(button))
         return;
+    // A row filled again keeps the entry it already has.
+    if (button->onClick->Count() == 1)
+        if (EventDelegate* wired = (*button->onClick)[0]; wired && !wired->isRawDelegate &&
+                                                          wired->target.Get() == this &&
+                                                          String::Equals(wired->methodName, methodName))
+        {
+            pressButton = button;
+            button->set_enabled(true);
+            return;
+        }
     auto* entry = zelkor::New<EventDelegate>(this, methodName);
     pressButton = button;
     button->onClick->Clear();
@@ -230,7 +314,10 @@ bool StoreItemCell::TryGetPrice(int32_t& price)
     price = kNoPrice;
     if (!item || !item->product || !IsCurrency(item->product->paymentKind))
         return false;
-    PriceMap* prices = item->GetPrices();
+    // StoreItemInfo::GetPrices for the current event: its prices when it
+    // has any, else the product's.
+    StoreItemEvent* offer = CurrentOffer();
+    PriceMap* prices = offer && offer->prices && offer->prices->get_Count() > 0 ? offer->prices : item->product->prices;
     int32_t found = 0;
     if (!prices || !prices->TryGetValue(item->product->paymentKind, found) || found < 0)
         return false;
@@ -252,7 +339,14 @@ String* StoreItemCell::PriceText()
     if (IsCurrency(kind))
     {
         int32_t price = 0;
-        return TryGetPrice(price) ? String::Format(ZSTR("{0}"), price) : String::Empty();
+        if (!TryGetPrice(price))
+            return String::Empty();
+        if (price != shownPrice || !shownPriceText)
+        {
+            shownPrice = price;
+            shownPriceText = String::Format(ZSTR("{0}"), price);
+        }
+        return shownPriceText;
     }
     StoreController* store = Store();
     if (kind == PaymentKind::StorePurchase && store)

@@ -12,6 +12,9 @@
 // unavailable: it is never bought for nothing.
 #include "Game/Data/Store/StoreItemInfo.h"
 
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -100,6 +103,20 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     // The handlers of the store's events; Clear and destruction drop them.
     virtual void UnsubscribeEvents() {}
 
+    // The store's purchase-completed event, for the rows that follow it:
+    // a row joins once however often it is filled. The rows are kept in one
+    // list behind a single handler on the event, so a list of many rows
+    // joins and leaves without copying the event's handlers each time.
+    virtual void OnPurchaseCompleted(Transaction*) {}
+    void JoinPurchaseEvent();
+    void LeavePurchaseEvent();
+    static void RaisePurchaseCompleted(Transaction* transaction);
+    static int32_t CountPurchaseListeners();
+    using CellList = System::Collections::Generic::List<StoreItemCell*>;
+    static CellList* purchaseListeners;
+    // The event's handlers as they were right after the row list joined.
+    static System::Delegate<void(Transaction*)>* joinedHandlers;
+
     static StoreController* Store();
     // The text, or the fallback when it is null or empty.
     static System::String* Either(System::String* text, System::String* fallback);
@@ -138,8 +155,35 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<TweenAlpha> loadingTween;
     bool compactStyle;
     System::String* pendingImageUrl;
+    StoreItemEvent* fillOffer;
+    bool filling;
+    // The row list this row is in, none when it follows no purchase.
+    CellList* joinedList;
+    // The last price written as text, so a row filled again at the same
+    // price reuses it.
+    int32_t shownPrice;
+    System::String* shownPriceText;
 
 protected:
+    // While a row fills, the item's current event is read once: every step
+    // of the fill sees the same event (and the same price).
+    struct FillScope
+    {
+        explicit FillScope(StoreItemCell* filled) : cell(filled)
+        {
+            cell->fillOffer = cell->item ? cell->item->GetCurrentEvent() : nullptr;
+            cell->filling = true;
+        }
+        ~FillScope()
+        {
+            cell->filling = false;
+            cell->fillOffer = nullptr;
+        }
+        FillScope(const FillScope&) = delete;
+        FillScope& operator=(const FillScope&) = delete;
+        StoreItemCell* cell;
+    };
+
     bool IsPending(System::String* address);
     // The progress rule shared with the catalogue picture.
     void ShowProgress(float fraction);

@@ -148,6 +148,7 @@ protected:
         PopupTest::SetUp();
         Quenmoor::StoreCellNeeds::ResetForTests();
         Quenmoor::StoreController::ResetForTests();
+        Quenmoor::StoreItemCell::purchaseListeners = nullptr;
         Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
         profile = zelkor::New<Quenmoor::PlayerProfile>();
         Quenmoor::GameDataManager::localProfile = profile;
@@ -166,6 +167,7 @@ protected:
     {
         Quenmoor::StoreController::ResetForTests();
         Quenmoor::StoreCellNeeds::ResetForTests();
+        Quenmoor::StoreItemCell::purchaseListeners = nullptr;
         Quenmoor::GameRegistry::uiManager = nullptr;
         Quenmoor::GameRegistry::storeComponent = nullptr;
         Quenmoor::GameRegistry::sessionController = nullptr;

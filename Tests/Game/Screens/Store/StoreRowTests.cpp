@@ -24,8 +24,7 @@ using StoreRowTest = StoreCellTest;
 
 int32_t PurchaseHandlers()
 {
-    auto* handlers = StoreController::PurchaseSucceeded.Get();
-    return handlers ? handlers->GetInvocationCount() : 0;
+    return Quenmoor::StoreItemCell::CountPurchaseListeners();
 }
 
 int32_t UsedHandlers()
