@@ -3,10 +3,10 @@
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Store/StoreItemCell.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Screens/Store/StoreItemCell.h"
 #include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ServiceHook.h"
@@ -205,17 +205,20 @@ void OfferCatalog::AcceptSecondOffer()
 
 void OfferCatalog::DeclineFirstOffer()
 {
-    StoreItemCell::LogOfferEvent(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr, OfferAction::PurchaseDeclined);
+    StoreItemCell::LogOfferEvent(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineSecondOffer()
 {
-    StoreItemCell::LogOfferEvent(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr, OfferAction::PurchaseDeclined);
+    StoreItemCell::LogOfferEvent(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineLinkOffer()
 {
-    StoreItemCell::LogOfferEvent(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr, OfferAction::PurchaseDeclined);
+    StoreItemCell::LogOfferEvent(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::AskLinkOffer(StoreItemInfo* info)

@@ -5,8 +5,8 @@
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Game/Store/StoreController.h"
-#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -208,8 +208,8 @@ String* OfferItemCell::CountdownText()
     String* text = currentOffer ? currentOffer->buttonText : (timerLabel ? timerLabel->get_text() : nullptr);
     if (left <= TimeSpan::FromTicks(0))
     {
-        const bool ended = currentOffer && Dravik::DateTimeUtil::IsSet(currentOffer->end) &&
-                           currentOffer->end <= DateTime::get_Now();
+        const bool ended =
+            currentOffer && Dravik::DateTimeUtil::IsSet(currentOffer->end) && currentOffer->end <= DateTime::get_Now();
         if (!ended)
             return Either(text, String::Empty());
     }

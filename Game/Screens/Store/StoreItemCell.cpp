@@ -9,9 +9,9 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Store/StoreController.h"
-#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
@@ -89,7 +89,8 @@ bool IsCurrency(PaymentKind kind)
 
 bool IsKnownKind(PaymentKind kind)
 {
-    return static_cast<int32_t>(kind) >= 0 && static_cast<int32_t>(kind) <= static_cast<int32_t>(PaymentKind::ControllerAction);
+    return static_cast<int32_t>(kind) >= 0 &&
+           static_cast<int32_t>(kind) <= static_cast<int32_t>(PaymentKind::ControllerAction);
 }
 } // namespace
 
@@ -411,8 +412,8 @@ void StoreItemCell::OnBuyPressed()
     {
         LogOfferAction(coins ? OfferAction::NotEnoughCoins : OfferAction::NotEnoughGems);
         if (ui)
-            ui->ShowChoicePopup(NotEnoughTitle(coins), NotEnoughMessage(coins), CancelLabel(), nullptr,
-                                GetMoreLabel(), Callback::Bind(&StoreCellNeeds::GetMoreCurrency), true);
+            ui->ShowChoicePopup(NotEnoughTitle(coins), NotEnoughMessage(coins), CancelLabel(), nullptr, GetMoreLabel(),
+                                Callback::Bind(&StoreCellNeeds::GetMoreCurrency), true);
         return;
     }
     if (ui)
@@ -524,7 +525,8 @@ void StoreItemCell::RemoveImageHandlers(String*)
 {
     // The cache keeps a request's own handlers until it ends; with the
     // address dropped, what they bring later changes nothing here.
-    RemoteImageCache::remove_ImageProgress(RemoteImageCache::ResultHandler::Bind<&StoreItemCell::OnImageProgress>(this));
+    RemoteImageCache::remove_ImageProgress(
+        RemoteImageCache::ResultHandler::Bind<&StoreItemCell::OnImageProgress>(this));
     RemoteImageCache::remove_ImageLoaded(RemoteImageCache::LoadedHandler::Bind<&StoreItemCell::OnImageLoaded>(this));
     RemoteImageCache::remove_ImageFailed(RemoteImageCache::ProgressHandler::Bind<&StoreItemCell::OnImageFailed>(this));
 }

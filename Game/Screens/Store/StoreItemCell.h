@@ -132,7 +132,10 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     static System::String* CancelLabel() { return ZSTR("Cancel"); }
     static System::String* ConfirmLabel() { return ZSTR("Buy"); }
     static System::String* GetMoreLabel() { return ZSTR("Get more"); }
-    static System::String* NotEnoughTitle(bool coins) { return coins ? ZSTR("Not enough coins") : ZSTR("Not enough gems"); }
+    static System::String* NotEnoughTitle(bool coins)
+    {
+        return coins ? ZSTR("Not enough coins") : ZSTR("Not enough gems");
+    }
     static System::String* NotEnoughMessage(bool coins)
     {
         return coins ? ZSTR("You need more coins for this item.") : ZSTR("You need more gems for this item.");

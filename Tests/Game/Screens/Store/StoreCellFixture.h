@@ -226,7 +226,8 @@ protected:
     {
         std::vector<std::string> shown;
         for (const std::string& line : Quenmoor::ScreensOneJournal().Entries())
-            if (line.rfind("GameUIManager.ShowChoicePopup", 0) == 0 || line.rfind("GameUIManager.ShowMessagePopup", 0) == 0)
+            if (line.rfind("GameUIManager.ShowChoicePopup", 0) == 0 ||
+                line.rfind("GameUIManager.ShowMessagePopup", 0) == 0)
                 shown.push_back(line);
         return shown;
     }

@@ -34,11 +34,11 @@ TEST_F(StoreItemCellTest, APressOpensTheConfirmationAtTheBalanceAndTheNotEnoughP
     };
     const Case cases[] = {
         {PaymentKind::CurrencyKind0, 0, "GameUIManager.ShowChoicePopup Confirm purchase: Buy Item a?", nullptr},
-        {PaymentKind::CurrencyKind0, 1, "GameUIManager.ShowChoicePopup Not enough coins: You need more coins for this item.",
-         "NotEnoughCoins"},
+        {PaymentKind::CurrencyKind0, 1,
+         "GameUIManager.ShowChoicePopup Not enough coins: You need more coins for this item.", "NotEnoughCoins"},
         {PaymentKind::CurrencyKind1, 0, "GameUIManager.ShowChoicePopup Confirm purchase: Buy Item a?", nullptr},
-        {PaymentKind::CurrencyKind1, 1, "GameUIManager.ShowChoicePopup Not enough gems: You need more gems for this item.",
-         "NotEnoughGems"},
+        {PaymentKind::CurrencyKind1, 1,
+         "GameUIManager.ShowChoicePopup Not enough gems: You need more gems for this item.", "NotEnoughGems"},
     };
     for (const Case& c : cases)
     {

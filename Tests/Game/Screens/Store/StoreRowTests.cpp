@@ -210,13 +210,15 @@ TEST_F(CatalogueRowTest, AnUnownedPrerequisiteRefusesThePurchaseNamingItOnlyWhen
     row->SetItem(CatalogueItem(3));
     profile->currency0 = 500;
     Tap(row->buyButton.Get());
-    EXPECT_EQ(Popups(), std::vector<std::string>{"GameUIManager.ShowMessagePopup Not yet: You need another item first."});
+    EXPECT_EQ(Popups(),
+              std::vector<std::string>{"GameUIManager.ShowMessagePopup Not yet: You need another item first."});
 
     auto* entry = zelkor::New<Quenmoor::ContentItem>();
     entry->contentId = 11;
     entry->title = ZSTR("Red Cap");
     Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
-    Quenmoor::GameDataManager::instance->saveData->keyedEntries = System::Collections::Generic::List<System::Object*>::New();
+    Quenmoor::GameDataManager::instance->saveData->keyedEntries =
+        System::Collections::Generic::List<System::Object*>::New();
     Quenmoor::GameDataManager::instance->saveData->keyedEntries->Add(entry);
     Quenmoor::ScreensOneJournal().Clear();
     Tap(row->buyButton.Get());
@@ -335,7 +337,8 @@ TEST_F(StoreRowTest, TheOwnedSpecialItemShowsPurchasedAtFillWithoutAnEvent)
     auto* entry = zelkor::New<Quenmoor::CatalogueEntry>();
     entry->index = 3;
     entry->kind = StoreController::kContentUnlockKind;
-    Quenmoor::GameDataManager::instance->catalogueEntries = System::Collections::Generic::List<Quenmoor::CatalogueEntry*>::New();
+    Quenmoor::GameDataManager::instance->catalogueEntries =
+        System::Collections::Generic::List<Quenmoor::CatalogueEntry*>::New();
     Quenmoor::GameDataManager::instance->catalogueEntries->Add(entry);
     profile->ownedUpgradeIds->Add(3);
     StoreItemInfo* special = Item("store.special.runs", PaymentKind::StorePurchase, -1);
@@ -423,7 +426,8 @@ TEST_F(StoreRowTest, PooledAndDestroyedRowsNeverAnswerTheStoresEvents)
     ASSERT_EQ(PurchaseHandlers(), 4);
     ASSERT_EQ(UsedHandlers(), 1);
 
-    for (Quenmoor::StoreItemCell* row : std::vector<Quenmoor::StoreItemCell*>{gone, featured, product, cooling, catalogue})
+    for (Quenmoor::StoreItemCell* row :
+         std::vector<Quenmoor::StoreItemCell*>{gone, featured, product, cooling, catalogue})
         DestroyRow(row);
     EXPECT_EQ(PurchaseHandlers(), 0);
     EXPECT_EQ(UsedHandlers(), 0);
