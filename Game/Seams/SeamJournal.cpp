@@ -10,7 +10,6 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TutorialSupport.h"
@@ -51,7 +50,7 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &StoreOfferJournal(), &TargetingJournal(), &ScoreServiceJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &ScoreServiceJournal(),
           &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }

@@ -3,10 +3,10 @@
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Store/StoreItemCell.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -176,7 +176,7 @@ void OfferCatalog::AcceptOffer(StoreItemInfo* item, String* service, bool second
         return;
     Dravik::ServiceHook::Notify(service, false);
     StoreItemEvent* event = item->GetCurrentEvent();
-    StoreEventAnalytics::LogAction(event, 1);
+    StoreItemCell::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
     // The reward and the taken flag are saved together: a grant that fails
     // leaves the offer in the store, neither lost nor taken twice.
     if (!GrantPrices(item))
@@ -210,17 +210,20 @@ void OfferCatalog::AcceptSecondOffer()
 
 void OfferCatalog::DeclineFirstOffer()
 {
-    StoreEventAnalytics::LogAction(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr, 2);
+    StoreItemCell::LogOfferEvent(firstOfferItem ? firstOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineSecondOffer()
 {
-    StoreEventAnalytics::LogAction(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr, 2);
+    StoreItemCell::LogOfferEvent(secondOfferItem ? secondOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::DeclineLinkOffer()
 {
-    StoreEventAnalytics::LogAction(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr, 2);
+    StoreItemCell::LogOfferEvent(linkOfferItem ? linkOfferItem->GetCurrentEvent() : nullptr,
+                                 OfferAction::PurchaseDeclined);
 }
 
 void OfferCatalog::AskLinkOffer(StoreItemInfo* info)
@@ -286,7 +289,7 @@ bool OfferCatalog::FollowLink()
                             event->link);
         return false;
     }
-    StoreEventAnalytics::LogAction(event, 1);
+    StoreItemCell::LogOfferEvent(event, OfferAction::PurchaseConfirmed);
     if (event->linkAction == LinkAction::OpenUrl)
         OrvexEngine::Application::OpenURL(event->link);
     else

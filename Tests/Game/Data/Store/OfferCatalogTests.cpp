@@ -11,7 +11,6 @@
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/StoreOfferSupport.h"
 #include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -56,7 +55,6 @@ protected:
     {
         GameTest::SetUp();
         g_Used.clear();
-        StoreOfferJournal().Clear();
         ScreensOneJournal().Clear();
         StoreController::ResetForTests();
         fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
@@ -217,7 +215,8 @@ TEST_F(OfferCatalogTest, AcceptingAnOneTimeOfferGrantsItAndSavesItsFlagTogether)
     offers->AskSecondOffer(Built(OfferCatalog::SecondOfferItemId()));
     PressFirst();
     EXPECT_FALSE(Save()->offerFlag1);
-    EXPECT_EQ(StoreOfferJournal().With("StoreEventAnalytics").back(), "StoreEventAnalytics.LogAction 0 2");
+    EXPECT_EQ(DataManagerJournal().With("GameAnalytics.LogEvent store_offer_action").back(),
+              "GameAnalytics.LogEvent store_offer_action 2 offerId=0 kind= description= action=PurchaseDeclined");
 }
 
 TEST_F(OfferCatalogTest, ALinkOfferWithoutConfirmationIsFollowedAtOnceAndRetiresWhenOneTime)
@@ -245,7 +244,7 @@ TEST_F(OfferCatalogTest, EmptyAndUnopenableLinksGrantNothingAndLeaveTheOfferUnus
         EXPECT_FALSE(offers->FollowLink()) << bad;
     }
     EXPECT_TRUE(g_Used.empty());
-    EXPECT_TRUE(StoreOfferJournal().With("StoreEventAnalytics").empty());
+    EXPECT_TRUE(DataManagerJournal().With("GameAnalytics.LogEvent store_offer_action").empty());
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("https://example.org")));
     EXPECT_TRUE(OfferCatalog::IsOpenableLink(ZSTR("itms-apps://x")));
 }
