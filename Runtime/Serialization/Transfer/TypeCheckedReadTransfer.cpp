@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/CommonString.h"
 #include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
 
 #include <cstring>
@@ -36,6 +37,103 @@ bool HasVariableLayout(const TypeTreeNode& node)
 size_t AddSaturated(size_t a, uint64_t b)
 {
     return b > uint64_t(size_t(-1) - a) ? size_t(-1) : a + size_t(b);
+}
+
+// The lookups walk the stored nodes' array directly: the iterator's own
+// calls (node, name, sibling) cost more than the comparisons they serve.
+[[gnu::always_inline]] inline const TypeTreeNode* NodeOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    return tree != nullptr && node.GetIndex() < tree->NodeCount() ? &tree->GetNode(node.GetIndex()) : nullptr;
+}
+
+// TypeTree::ResolveString, kept beside its callers.
+[[gnu::always_inline]] inline const char* TextOf(const TypeTree& tree, uint32_t offset)
+{
+    if ((offset & kCommonStringBit) != 0)
+    {
+        const uint32_t common = offset & ~kCommonStringBit;
+        return common < kCommonStringBufferSize ? GetCommonStringBuffer() + common : "";
+    }
+    const dynamic_array<char>& local = tree.StringBuffer();
+    return offset < local.size() ? local.data() + offset : "";
+}
+
+[[gnu::always_inline]] inline const char* NameOf(TypeTreeIterator node)
+{
+    const TypeTreeNode* stored = NodeOf(node);
+    return stored != nullptr ? TextOf(*node.GetTree(), stored->m_Name) : "";
+}
+
+[[gnu::always_inline]] inline TypeTreeIterator NextSiblingOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr || node.GetIndex() >= tree->NodeCount())
+        return TypeTreeIterator();
+    const TypeTreeNode* nodes = tree->Nodes().data();
+    const size_t count = tree->NodeCount();
+    const uint8_t depth = nodes[node.GetIndex()].m_Depth;
+    for (size_t i = node.GetIndex() + 1; i < count; ++i)
+    {
+        if (nodes[i].m_Depth <= depth)
+            return nodes[i].m_Depth == depth ? TypeTreeIterator(tree, i) : TypeTreeIterator();
+    }
+    return TypeTreeIterator();
+}
+
+[[gnu::always_inline]] inline TypeTreeIterator FirstChildOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr || node.GetIndex() + 1 >= tree->NodeCount())
+        return TypeTreeIterator();
+    const TypeTreeNode* nodes = tree->Nodes().data();
+    if (nodes[node.GetIndex() + 1].m_Depth != nodes[node.GetIndex()].m_Depth + 1)
+        return TypeTreeIterator();
+    return TypeTreeIterator(tree, node.GetIndex() + 1);
+}
+
+[[gnu::always_inline]] inline const char* TypeOf(TypeTreeIterator node)
+{
+    const TypeTreeNode* stored = NodeOf(node);
+    return stored != nullptr ? TextOf(*node.GetTree(), stored->m_Type) : "";
+}
+
+// Field names are a few characters: compared in place rather than by a
+// library call per candidate, eight bytes at a time where both texts have
+// eight bytes left in their memory page (a load there cannot fault; the
+// sanitizer build, which would flag the bytes past a text's end, compares
+// byte by byte).
+[[gnu::always_inline]] inline bool SameText(const char* a, const char* b)
+{
+#if !defined(ORVEX_SANITIZE) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uintptr_t kPage = 4096;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kPage - 8 &&
+           (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kPage - 8)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        // The lowest flagged byte is a's first NUL (higher flags may be
+        // false); the texts are the same when they agree up to it.
+        const uint64_t zero = (x - kOnes) & ~x & kHighs;
+        const uint64_t difference = x ^ y;
+        if (zero != 0)
+            return (difference & (zero ^ (zero - 1))) == 0;
+        if (difference != 0)
+            return false;
+        a += 8;
+        b += 8;
+    }
+#endif
+    for (;; ++a, ++b)
+    {
+        if (*a != *b)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
 }
 } // namespace
 
@@ -95,15 +193,16 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
 
 void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
 {
-    FieldEntry entry;
+    // Filled in its slot: an entry built aside and copied in stalled on
+    // reloading its own just-written fields.
+    FieldEntry& entry = m_Fields.emplace_back();
     entry.stored = stored;
     entry.requestedType = requestedType;
     entry.position = position;
     entry.expectedVersion = 1;
-    entry.nextLookup = stored.FirstChild();
+    entry.nextLookup = FirstChildOf(stored);
     entry.nextLookupPosition = position;
     entry.arrayRecord = -1;
-    m_Fields.push_back(entry);
 }
 
 uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
@@ -130,7 +229,7 @@ uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
 
 size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
 {
-    const TypeTreeNode& stored = *node.GetNode();
+    const TypeTreeNode& stored = *NodeOf(node);
     const size_t end = AddSaturated(m_Start, m_Length);
     if (stored.m_ByteSize >= 0 && (stored.m_MetaFlag & MetaChildAligns) == 0)
     {
@@ -140,12 +239,12 @@ size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
     {
         const uint32_t count = ReadCount(position);
         position = AddSaturated(position, 4);
-        TypeTreeIterator element = node.FirstChild();
+        TypeTreeIterator element = FirstChildOf(node);
         if (!element.IsNull())
-            element = element.NextSibling();
+            element = NextSiblingOf(element);
         if (!element.IsNull())
         {
-            if (HasVariableLayout(*element.GetNode()))
+            if (HasVariableLayout(*NodeOf(element)))
             {
                 // Stops at the data's end and at an element of no bytes, which
                 // a damaged count would otherwise repeat billions of times.
@@ -159,13 +258,13 @@ size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
             }
             else
             {
-                position = AddSaturated(position, uint64_t(count) * uint64_t(element.GetNode()->m_ByteSize));
+                position = AddSaturated(position, uint64_t(count) * uint64_t(NodeOf(element)->m_ByteSize));
             }
         }
     }
     else
     {
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && position < end; child = child.NextSibling())
+        for (TypeTreeIterator child = FirstChildOf(node); !child.IsNull() && position < end; child = NextSiblingOf(child))
             position = SkipNode(child, position);
     }
     if ((stored.m_MetaFlag & MetaAlignAfter) != 0 && position < end)
@@ -196,9 +295,9 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     {
         FieldEntry& parent = m_Fields[parentIndex];
         position = parent.nextLookupPosition;
-        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = node.NextSibling())
+        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = NextSiblingOf(node))
         {
-            if (std::strcmp(node.Name(), name) == 0)
+            if (SameText(NameOf(node), name))
             {
                 found = node;
                 break;
@@ -211,10 +310,10 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
         FieldEntry& parent = m_Fields[parentIndex];
         const AllowedFieldRenameSet* oldNames = FindAllowedFieldRenames(parent.requestedType, name);
         position = parent.position;
-        for (TypeTreeIterator node = parent.stored.FirstChild(); !node.IsNull(); node = node.NextSibling())
+        for (TypeTreeIterator node = FirstChildOf(parent.stored); !node.IsNull(); node = NextSiblingOf(node))
         {
-            const char* storedName = node.Name();
-            if (std::strcmp(storedName, name) == 0 || (oldNames != nullptr && oldNames->count(storedName) != 0))
+            const char* storedName = NameOf(node);
+            if (SameText(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0))
             {
                 found = node;
                 break;
@@ -229,11 +328,11 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     parent.nextLookup = found;
     parent.nextLookupPosition = position;
 
-    if (parent.stored.GetNode()->m_IsArray != 0 && !(found == parent.stored.FirstChild()) && parent.arrayRecord >= 0)
+    if (NodeOf(parent.stored)->m_IsArray != 0 && !(found == FirstChildOf(parent.stored)) && parent.arrayRecord >= 0)
     {
         ArrayRecord& array = m_Arrays[size_t(parent.arrayRecord)];
         const uint32_t i = array.counter;
-        const TypeTreeNode& element = *found.GetNode();
+        const TypeTreeNode& element = *NodeOf(found);
         if (HasVariableLayout(element))
         {
             size_t at = position;
@@ -264,11 +363,11 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
 
     PushEntry(found, requestedType, position);
 
-    const TypeTreeNode& stored = *found.GetNode();
-    if (!compound && std::strcmp(found.Type(), requestedType) != 0)
+    const TypeTreeNode& stored = *NodeOf(found);
+    if (!compound && !SameText(TypeOf(found), requestedType))
     {
         if (converter != nullptr)
-            *converter = FindConverter(found.Type(), requestedType);
+            *converter = FindConverter(TypeOf(found), requestedType);
         return kOtherBasicType;
     }
     return HasVariableLayout(stored) ? kFound : kFoundFixedLayout;
@@ -299,17 +398,17 @@ int TypeCheckedReadTransfer::BeginArrayTransfer(const char* name, const char* re
         EndTransfer();
     }
     FieldEntry& entry = m_Fields.back();
-    ArrayRecord record;
+    entry.arrayRecord = int(m_Arrays.size());
+    TypeTreeIterator element = FirstChildOf(entry.stored);
+    if (!element.IsNull() && SameText(NameOf(element), "size"))
+        element = NextSiblingOf(element);
+    // Filled in its slot, as the field entries are.
+    ArrayRecord& record = m_Arrays.emplace_back();
     record.counter = 0;
     record.cachedPosition = size_t(-1);
     record.cachedIndex = 0x7FFFFFFF;
     record.elementsStart = hasSize ? AddSaturated(arrayPosition, 4) : arrayPosition;
-    TypeTreeIterator element = entry.stored.FirstChild();
-    if (!element.IsNull() && std::strcmp(element.Name(), "size") == 0)
-        element = element.NextSibling();
     record.element = element;
-    entry.arrayRecord = int(m_Arrays.size());
-    m_Arrays.push_back(record);
     return kFound;
 }
 
@@ -327,7 +426,7 @@ uint32_t TypeCheckedReadTransfer::CheckedElementCount(uint32_t count)
     const ArrayRecord& array = m_Arrays.back();
     if (array.element.IsNull())
         return 0;
-    const TypeTreeNode& element = *array.element.GetNode();
+    const TypeTreeNode& element = *NodeOf(array.element);
     // Every element takes at least a byte of the object's data, except
     // fixed elements of no bytes, which are counted as one each anyway so
     // that memory stays bounded by the data.

@@ -5,6 +5,7 @@
 // its bytes are read at their computed position, converted from another
 // basic type, or left alone when the field is not stored. Positions are
 // absolute in the cache reader's source.
+#include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Serialization/Transfer/CacheReader.h"
 #include "Runtime/Serialization/Transfer/SerializeTraits.h"
@@ -173,6 +174,10 @@ public:
     void TransferTypelessDataBytes(uint32_t size, void* buffer);
     void TransferObjectReference(int& instanceID);
 
+    // A text reused by the string fields read through this transfer (its
+    // contents last only until the next such field).
+    EngineString& GetScratchText() { return m_ScratchText; }
+
 private:
     struct FieldEntry
     {
@@ -215,4 +220,5 @@ private:
     size_t m_RecentCountPosition[kRecentCounts];
     uint32_t m_RecentCount[kRecentCounts];
     int m_NextRecentCount = 0;
+    EngineString m_ScratchText;
 };
