@@ -191,7 +191,7 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
         m_RecentCountPosition[i] = size_t(-1);
 }
 
-void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
+[[gnu::always_inline]] inline void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
 {
     // Filled in its slot: an entry built aside and copied in stalled on
     // reloading its own just-written fields.
@@ -373,13 +373,6 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     return HasVariableLayout(stored) ? kFound : kFoundFixedLayout;
 }
 
-void TypeCheckedReadTransfer::EndTransfer()
-{
-    if (!m_Fields.empty())
-        m_Fields.pop_back();
-    m_DidReadLastField = true;
-}
-
 int TypeCheckedReadTransfer::BeginArrayTransfer(const char* name, const char* requestedType, int32_t& count)
 {
     if (BeginTransfer(name, requestedType, nullptr, false) == kAbsent)
@@ -477,11 +470,6 @@ void TypeCheckedReadTransfer::SetRequestedType(const char* typeName)
 TypeTreeIterator TypeCheckedReadTransfer::GetCurrentStoredNode() const
 {
     return m_Fields.empty() ? TypeTreeIterator() : m_Fields.back().stored;
-}
-
-size_t TypeCheckedReadTransfer::GetCurrentPosition() const
-{
-    return m_Fields.empty() ? m_Start : m_Fields.back().position;
 }
 
 void TypeCheckedReadTransfer::SetCurrentPosition(size_t position)

@@ -60,7 +60,12 @@ public:
     uint32_t CheckedElementCount(uint32_t count);
 
     int BeginTransfer(const char* name, const char* requestedType, ConversionFunction* converter, bool compound);
-    void EndTransfer();
+    void EndTransfer()
+    {
+        if (!m_Fields.empty())
+            m_Fields.pop_back();
+        m_DidReadLastField = true;
+    }
     int BeginArrayTransfer(const char* name, const char* requestedType, int32_t& count);
     void EndArrayTransfer();
 
@@ -74,7 +79,7 @@ public:
 
     // The stored node and data position of the innermost open field.
     TypeTreeIterator GetCurrentStoredNode() const;
-    size_t GetCurrentPosition() const;
+    size_t GetCurrentPosition() const { return m_Fields.empty() ? m_Start : m_Fields.back().position; }
     void SetCurrentPosition(size_t position);
     // The furthest position any read reached (for the size check).
     size_t GetFurthestPosition() const { return m_Furthest; }
@@ -106,6 +111,25 @@ public:
             uint8_t byte = 0;
             ReadStoredValue(&byte, 1);
             data = byte != 0;
+        }
+        else if constexpr (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)
+        {
+            // The field's own size, read inline.
+            using Bits = std::conditional_t<sizeof(T) == 2, uint16_t,
+                                            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+            const size_t position = GetCurrentPosition();
+            Bits bits;
+            if constexpr (sizeof(T) == 2)
+                m_Cache.ReadUInt16At(bits, position);
+            else if constexpr (sizeof(T) == 4)
+                m_Cache.ReadUInt32At(bits, position);
+            else
+                m_Cache.ReadUInt64At(bits, position);
+            if (HasOption(OptionSwapBytes))
+                SwapEndianBytes(bits);
+            std::memcpy(&data, &bits, sizeof(Bits));
+            const size_t end = position + sizeof(Bits) < position ? size_t(-1) : position + sizeof(Bits);
+            m_Furthest = std::max(m_Furthest, end);
         }
         else
         {
