@@ -47,16 +47,18 @@ size_t AddSaturated(size_t a, uint64_t b)
     return tree != nullptr && node.GetIndex() < tree->NodeCount() ? &tree->GetNode(node.GetIndex()) : nullptr;
 }
 
-// TypeTree::ResolveString, kept beside its callers.
+// TypeTree::ResolveString, kept beside its callers and without a branch
+// between the two buffers: a class's names mix common and local strings.
+const char* const s_CommonStrings = GetCommonStringBuffer();
+
 [[gnu::always_inline]] inline const char* TextOf(const TypeTree& tree, uint32_t offset)
 {
-    if ((offset & kCommonStringBit) != 0)
-    {
-        const uint32_t common = offset & ~kCommonStringBit;
-        return common < kCommonStringBufferSize ? GetCommonStringBuffer() + common : "";
-    }
     const dynamic_array<char>& local = tree.StringBuffer();
-    return offset < local.size() ? local.data() + offset : "";
+    const bool common = (offset & kCommonStringBit) != 0;
+    const char* base = common ? s_CommonStrings : local.data();
+    const size_t size = common ? kCommonStringBufferSize : local.size();
+    const uint32_t at = offset & ~kCommonStringBit;
+    return at < size ? base + at : "";
 }
 
 [[gnu::always_inline]] inline const char* NameOf(TypeTreeIterator node)
