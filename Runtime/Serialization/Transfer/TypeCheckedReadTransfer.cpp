@@ -193,7 +193,8 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
         m_RecentCountPosition[i] = size_t(-1);
 }
 
-[[gnu::always_inline]] inline void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
+[[gnu::always_inline]] inline void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, bool storedIsArray,
+                                                                      const char* requestedType, size_t position)
 {
     // Filled in its slot: an entry built aside and copied in stalled on
     // reloading its own just-written fields.
@@ -204,7 +205,9 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
     entry.expectedVersion = 1;
     entry.nextLookup = FirstChildOf(stored);
     entry.nextLookupPosition = position;
+    entry.nextLookupName = nullptr;
     entry.arrayRecord = -1;
+    entry.storedIsArray = storedIsArray;
 }
 
 uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
@@ -227,6 +230,16 @@ uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
         m_NextRecentCount = (m_NextRecentCount + 1) % kRecentCounts;
     }
     return count;
+}
+
+// SkipNode's first case, kept inline for the field just read before the
+// one looked up, which is mostly of a fixed size.
+[[gnu::always_inline]] inline size_t TypeCheckedReadTransfer::SkipNodeQuickly(TypeTreeIterator node, size_t position)
+{
+    const TypeTreeNode& stored = *NodeOf(node);
+    if (stored.m_ByteSize >= 0 && (stored.m_MetaFlag & (MetaChildAligns | MetaAlignAfter)) == 0)
+        return AddSaturated(position, uint64_t(stored.m_ByteSize));
+    return SkipNode(node, position);
 }
 
 size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
@@ -287,24 +300,30 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     {
         if (std::strcmp(m_Root.Name(), name) != 0)
             LogMessage("name != m_OldBaseType.Name ()", 0, __FILE__, __LINE__, kLogModeError);
-        PushEntry(m_Root, requestedType, m_Start);
+        PushEntry(m_Root, NodeOf(m_Root) != nullptr && NodeOf(m_Root)->m_IsArray != 0, requestedType, m_Start);
         return kFound;
     }
 
     const size_t parentIndex = m_Fields.size() - 1;
     TypeTreeIterator found;
+    const char* foundName = nullptr;
     size_t position = 0;
     {
         FieldEntry& parent = m_Fields[parentIndex];
         position = parent.nextLookupPosition;
-        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = NextSiblingOf(node))
+        // The first candidate is the field found last, whose name is kept.
+        const char* text = parent.nextLookupName;
+        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = NextSiblingOf(node), text = nullptr)
         {
-            if (SameText(NameOf(node), name))
+            if (text == nullptr)
+                text = NameOf(node);
+            if (SameText(text, name))
             {
                 found = node;
+                foundName = text;
                 break;
             }
-            position = SkipNode(node, position);
+            position = SkipNodeQuickly(node, position);
         }
     }
     if (found.IsNull())
@@ -318,6 +337,7 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
             if (SameText(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0))
             {
                 found = node;
+                foundName = storedName;
                 break;
             }
             position = SkipNode(node, position);
@@ -329,12 +349,15 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     FieldEntry& parent = m_Fields[parentIndex];
     parent.nextLookup = found;
     parent.nextLookupPosition = position;
+    parent.nextLookupName = foundName;
+    const TypeTreeNode& stored = *NodeOf(found);
 
-    if (NodeOf(parent.stored)->m_IsArray != 0 && !(found == FirstChildOf(parent.stored)) && parent.arrayRecord >= 0)
+    // found is one of the parent's children: the first when it follows it.
+    if (parent.storedIsArray && found.GetIndex() != parent.stored.GetIndex() + 1 && parent.arrayRecord >= 0)
     {
         ArrayRecord& array = m_Arrays[size_t(parent.arrayRecord)];
         const uint32_t i = array.counter;
-        const TypeTreeNode& element = *NodeOf(found);
+        const TypeTreeNode& element = stored;
         if (HasVariableLayout(element))
         {
             size_t at = position;
@@ -363,9 +386,8 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
         ++array.counter;
     }
 
-    PushEntry(found, requestedType, position);
+    PushEntry(found, stored.m_IsArray != 0, requestedType, position);
 
-    const TypeTreeNode& stored = *NodeOf(found);
     if (!compound && !SameText(TypeOf(found), requestedType))
     {
         if (converter != nullptr)

@@ -211,8 +211,11 @@ private:
         int expectedVersion;
         TypeTreeIterator nextLookup;
         size_t nextLookupPosition;
+        // nextLookup's stored name, once a lookup has resolved it.
+        const char* nextLookupName;
         // The array record of an array entry opened by BeginArrayTransfer.
         int arrayRecord;
+        bool storedIsArray;
     };
     struct ArrayRecord
     {
@@ -225,8 +228,9 @@ private:
 
     // The position after the stored node's bytes.
     size_t SkipNode(TypeTreeIterator node, size_t position);
+    size_t SkipNodeQuickly(TypeTreeIterator node, size_t position);
     uint32_t ReadCount(size_t position);
-    void PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position);
+    void PushEntry(TypeTreeIterator stored, bool storedIsArray, const char* requestedType, size_t position);
 
     MemoryLabel m_Label;
     void* m_UserData = nullptr;
