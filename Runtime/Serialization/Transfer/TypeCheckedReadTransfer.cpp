@@ -111,8 +111,8 @@ const char* const s_CommonStrings = GetCommonStringBuffer();
     constexpr uintptr_t kPage = 4096;
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = 0x8080808080808080ull;
-    while ((reinterpret_cast<uintptr_t>(a) & (kPage - 1)) <= kPage - 8 &&
-           (reinterpret_cast<uintptr_t>(b) & (kPage - 1)) <= kPage - 8)
+    // Both offsets in the page are at most that of their bitwise or.
+    while (((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & (kPage - 1)) <= kPage - 8)
     {
         uint64_t x, y;
         std::memcpy(&x, a, 8);
