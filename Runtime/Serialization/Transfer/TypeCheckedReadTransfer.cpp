@@ -298,7 +298,7 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
 
     if (m_Fields.empty())
     {
-        if (std::strcmp(m_Root.Name(), name) != 0)
+        if (!SameText(NameOf(m_Root), name))
             LogMessage("name != m_OldBaseType.Name ()", 0, __FILE__, __LINE__, kLogModeError);
         PushEntry(m_Root, NodeOf(m_Root) != nullptr && NodeOf(m_Root)->m_IsArray != 0, requestedType, m_Start);
         return kFound;
