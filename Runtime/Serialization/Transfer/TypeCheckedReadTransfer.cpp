@@ -279,7 +279,8 @@ size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
     }
     else
     {
-        for (TypeTreeIterator child = FirstChildOf(node); !child.IsNull() && position < end; child = NextSiblingOf(child))
+        for (TypeTreeIterator child = FirstChildOf(node); !child.IsNull() && position < end;
+             child = NextSiblingOf(child))
             position = SkipNode(child, position);
     }
     if ((stored.m_MetaFlag & MetaAlignAfter) != 0 && position < end)

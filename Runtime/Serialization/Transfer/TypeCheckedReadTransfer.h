@@ -115,8 +115,8 @@ public:
         else if constexpr (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)
         {
             // The field's own size, read inline.
-            using Bits = std::conditional_t<sizeof(T) == 2, uint16_t,
-                                            std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+            using Bits =
+                std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
             const size_t position = GetCurrentPosition();
             Bits bits;
             if constexpr (sizeof(T) == 2)

@@ -490,12 +490,15 @@ TEST_F(TypeCheckedRead, FieldNamesMatchWhollyWhereverTheyLie)
             char* name = pages + 4096 - offset;
             std::strcpy(name, names[n]);
             int value = -1;
-            ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) {
-                if (transfer.BeginTransfer("Base", "Prefixed", nullptr, true) == TypeCheckedReadTransfer::kAbsent)
-                    return;
-                transfer.Transfer(value, name);
-                transfer.EndTransfer();
-            });
+            ReadConverted(layout,
+                          [&](TypeCheckedReadTransfer& transfer)
+                          {
+                              if (transfer.BeginTransfer("Base", "Prefixed", nullptr, true) ==
+                                  TypeCheckedReadTransfer::kAbsent)
+                                  return;
+                              transfer.Transfer(value, name);
+                              transfer.EndTransfer();
+                          });
             EXPECT_EQ(value, expected[n]) << names[n] << " at " << offset << " bytes before the page edge";
         }
     }
