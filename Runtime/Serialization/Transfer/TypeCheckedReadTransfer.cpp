@@ -237,9 +237,12 @@ uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
 [[gnu::always_inline]] inline size_t TypeCheckedReadTransfer::SkipNodeQuickly(TypeTreeIterator node, size_t position)
 {
     const TypeTreeNode& stored = *NodeOf(node);
-    if (stored.m_ByteSize >= 0 && (stored.m_MetaFlag & (MetaChildAligns | MetaAlignAfter)) == 0)
-        return AddSaturated(position, uint64_t(stored.m_ByteSize));
-    return SkipNode(node, position);
+    if (stored.m_ByteSize < 0 || (stored.m_MetaFlag & MetaChildAligns) != 0)
+        return SkipNode(node, position);
+    position = AddSaturated(position, uint64_t(stored.m_ByteSize));
+    if ((stored.m_MetaFlag & MetaAlignAfter) != 0 && position < AddSaturated(m_Start, m_Length))
+        position = (position + 3) & ~size_t(3);
+    return position;
 }
 
 size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
