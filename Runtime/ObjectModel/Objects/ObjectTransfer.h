@@ -135,6 +135,17 @@ void TransferConstantString(TransferFunction& transfer, ConstantString& value, c
             reader.SetPosition(reader.GetPosition() - sizeof(length));
         }
     }
+    if constexpr (std::is_same_v<TransferFunction, TypeCheckedReadTransfer>)
+    {
+        // Read through the transfer's own text, whose storage serves every
+        // object it reads, instead of a string allocated and released per name.
+        EngineString& text = transfer.GetScratchText();
+        // Empty, as a fresh string would be, when the field is not stored.
+        text.clear();
+        transfer.Transfer(text, name, metaFlags);
+        value.assign(text.c_str(), label);
+        return;
+    }
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         EngineString text;

@@ -246,7 +246,7 @@ void BlockCachedReader::SkipSlow(size_t size)
     SetPosition(EndOf(GetPosition(), size));
 }
 
-void BlockCachedReader::ReadAt(void* buffer, size_t size, size_t position)
+void BlockCachedReader::ReadAtSlow(void* buffer, size_t size, size_t position)
 {
     SetPosition(position);
     if (m_Error)

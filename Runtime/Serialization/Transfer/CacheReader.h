@@ -187,7 +187,22 @@ private:
     bool ReadIntoNextBlock(uint8_t* out, size_t size);
     void ReadSlow(void* buffer, size_t size);
     void SkipSlow(size_t size);
-    void ReadAt(void* buffer, size_t size, size_t position);
+    // Inside the locked block (whose end never passes the range end) the
+    // read is a copy; anything else goes through SetPosition.
+    void ReadAt(void* buffer, size_t size, size_t position)
+    {
+        if (!m_Error && m_Block != kNoBlock && position >= m_RangeStart && position >= m_BlockOrigin &&
+            position - m_BlockOrigin <= size_t(m_BlockEnd - m_BlockBegin) &&
+            size <= size_t(m_BlockEnd - m_BlockBegin) - (position - m_BlockOrigin))
+        {
+            m_Cursor = m_BlockBegin + (position - m_BlockOrigin);
+            CopyCachedBytes(buffer, m_Cursor, size);
+            m_Cursor += size;
+            return;
+        }
+        ReadAtSlow(buffer, size, position);
+    }
+    void ReadAtSlow(void* buffer, size_t size, size_t position);
     void CheckBounds(size_t position, size_t size);
     void ReportOutOfBounds();
     void LockBlock(size_t block);

@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/CommonString.h"
 #include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
 
 #include <cstring>
@@ -36,6 +37,105 @@ bool HasVariableLayout(const TypeTreeNode& node)
 size_t AddSaturated(size_t a, uint64_t b)
 {
     return b > uint64_t(size_t(-1) - a) ? size_t(-1) : a + size_t(b);
+}
+
+// The lookups walk the stored nodes' array directly: the iterator's own
+// calls (node, name, sibling) cost more than the comparisons they serve.
+[[gnu::always_inline]] inline const TypeTreeNode* NodeOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    return tree != nullptr && node.GetIndex() < tree->NodeCount() ? &tree->GetNode(node.GetIndex()) : nullptr;
+}
+
+// TypeTree::ResolveString, kept beside its callers and without a branch
+// between the two buffers: a class's names mix common and local strings.
+const char* const s_CommonStrings = GetCommonStringBuffer();
+
+[[gnu::always_inline]] inline const char* TextOf(const TypeTree& tree, uint32_t offset)
+{
+    const dynamic_array<char>& local = tree.StringBuffer();
+    const bool common = (offset & kCommonStringBit) != 0;
+    const char* base = common ? s_CommonStrings : local.data();
+    const size_t size = common ? kCommonStringBufferSize : local.size();
+    const uint32_t at = offset & ~kCommonStringBit;
+    return at < size ? base + at : "";
+}
+
+[[gnu::always_inline]] inline const char* NameOf(TypeTreeIterator node)
+{
+    const TypeTreeNode* stored = NodeOf(node);
+    return stored != nullptr ? TextOf(*node.GetTree(), stored->m_Name) : "";
+}
+
+[[gnu::always_inline]] inline TypeTreeIterator NextSiblingOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr || node.GetIndex() >= tree->NodeCount())
+        return TypeTreeIterator();
+    const TypeTreeNode* nodes = tree->Nodes().data();
+    const size_t count = tree->NodeCount();
+    const uint8_t depth = nodes[node.GetIndex()].m_Depth;
+    for (size_t i = node.GetIndex() + 1; i < count; ++i)
+    {
+        if (nodes[i].m_Depth <= depth)
+            return nodes[i].m_Depth == depth ? TypeTreeIterator(tree, i) : TypeTreeIterator();
+    }
+    return TypeTreeIterator();
+}
+
+[[gnu::always_inline]] inline TypeTreeIterator FirstChildOf(TypeTreeIterator node)
+{
+    const TypeTree* tree = node.GetTree();
+    if (tree == nullptr || node.GetIndex() + 1 >= tree->NodeCount())
+        return TypeTreeIterator();
+    const TypeTreeNode* nodes = tree->Nodes().data();
+    if (nodes[node.GetIndex() + 1].m_Depth != nodes[node.GetIndex()].m_Depth + 1)
+        return TypeTreeIterator();
+    return TypeTreeIterator(tree, node.GetIndex() + 1);
+}
+
+[[gnu::always_inline]] inline const char* TypeOf(TypeTreeIterator node)
+{
+    const TypeTreeNode* stored = NodeOf(node);
+    return stored != nullptr ? TextOf(*node.GetTree(), stored->m_Type) : "";
+}
+
+// Field names are a few characters: compared in place rather than by a
+// library call per candidate, eight bytes at a time where both texts have
+// eight bytes left in their memory page (a load there cannot fault; the
+// sanitizer build, which would flag the bytes past a text's end, compares
+// byte by byte).
+[[gnu::always_inline]] inline bool SameText(const char* a, const char* b)
+{
+#if !defined(ORVEX_SANITIZE) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uintptr_t kPage = 4096;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    // Both offsets in the page are at most that of their bitwise or.
+    while (((reinterpret_cast<uintptr_t>(a) | reinterpret_cast<uintptr_t>(b)) & (kPage - 1)) <= kPage - 8)
+    {
+        uint64_t x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        // The lowest flagged byte is a's first NUL (higher flags may be
+        // false); the texts are the same when they agree up to it.
+        const uint64_t zero = (x - kOnes) & ~x & kHighs;
+        const uint64_t difference = x ^ y;
+        if (zero != 0)
+            return (difference & (zero ^ (zero - 1))) == 0;
+        if (difference != 0)
+            return false;
+        a += 8;
+        b += 8;
+    }
+#endif
+    for (;; ++a, ++b)
+    {
+        if (*a != *b)
+            return false;
+        if (*a == '\0')
+            return true;
+    }
 }
 } // namespace
 
@@ -93,17 +193,21 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
         m_RecentCountPosition[i] = size_t(-1);
 }
 
-void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
+[[gnu::always_inline]] inline void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, bool storedIsArray,
+                                                                      const char* requestedType, size_t position)
 {
-    FieldEntry entry;
+    // Filled in its slot: an entry built aside and copied in stalled on
+    // reloading its own just-written fields.
+    FieldEntry& entry = m_Fields.emplace_back();
     entry.stored = stored;
     entry.requestedType = requestedType;
     entry.position = position;
     entry.expectedVersion = 1;
-    entry.nextLookup = stored.FirstChild();
+    entry.nextLookup = FirstChildOf(stored);
     entry.nextLookupPosition = position;
+    entry.nextLookupName = nullptr;
     entry.arrayRecord = -1;
-    m_Fields.push_back(entry);
+    entry.storedIsArray = storedIsArray;
 }
 
 uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
@@ -128,9 +232,22 @@ uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
     return count;
 }
 
+// SkipNode's first case, kept inline for the field just read before the
+// one looked up, which is mostly of a fixed size.
+[[gnu::always_inline]] inline size_t TypeCheckedReadTransfer::SkipNodeQuickly(TypeTreeIterator node, size_t position)
+{
+    const TypeTreeNode& stored = *NodeOf(node);
+    if (stored.m_ByteSize < 0 || (stored.m_MetaFlag & MetaChildAligns) != 0)
+        return SkipNode(node, position);
+    position = AddSaturated(position, uint64_t(stored.m_ByteSize));
+    if ((stored.m_MetaFlag & MetaAlignAfter) != 0 && position < AddSaturated(m_Start, m_Length))
+        position = (position + 3) & ~size_t(3);
+    return position;
+}
+
 size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
 {
-    const TypeTreeNode& stored = *node.GetNode();
+    const TypeTreeNode& stored = *NodeOf(node);
     const size_t end = AddSaturated(m_Start, m_Length);
     if (stored.m_ByteSize >= 0 && (stored.m_MetaFlag & MetaChildAligns) == 0)
     {
@@ -140,12 +257,12 @@ size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
     {
         const uint32_t count = ReadCount(position);
         position = AddSaturated(position, 4);
-        TypeTreeIterator element = node.FirstChild();
+        TypeTreeIterator element = FirstChildOf(node);
         if (!element.IsNull())
-            element = element.NextSibling();
+            element = NextSiblingOf(element);
         if (!element.IsNull())
         {
-            if (HasVariableLayout(*element.GetNode()))
+            if (HasVariableLayout(*NodeOf(element)))
             {
                 // Stops at the data's end and at an element of no bytes, which
                 // a damaged count would otherwise repeat billions of times.
@@ -159,13 +276,14 @@ size_t TypeCheckedReadTransfer::SkipNode(TypeTreeIterator node, size_t position)
             }
             else
             {
-                position = AddSaturated(position, uint64_t(count) * uint64_t(element.GetNode()->m_ByteSize));
+                position = AddSaturated(position, uint64_t(count) * uint64_t(NodeOf(element)->m_ByteSize));
             }
         }
     }
     else
     {
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull() && position < end; child = child.NextSibling())
+        for (TypeTreeIterator child = FirstChildOf(node); !child.IsNull() && position < end;
+             child = NextSiblingOf(child))
             position = SkipNode(child, position);
     }
     if ((stored.m_MetaFlag & MetaAlignAfter) != 0 && position < end)
@@ -184,26 +302,32 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
 
     if (m_Fields.empty())
     {
-        if (std::strcmp(m_Root.Name(), name) != 0)
+        if (!SameText(NameOf(m_Root), name))
             LogMessage("name != m_OldBaseType.Name ()", 0, __FILE__, __LINE__, kLogModeError);
-        PushEntry(m_Root, requestedType, m_Start);
+        PushEntry(m_Root, NodeOf(m_Root) != nullptr && NodeOf(m_Root)->m_IsArray != 0, requestedType, m_Start);
         return kFound;
     }
 
     const size_t parentIndex = m_Fields.size() - 1;
     TypeTreeIterator found;
+    const char* foundName = nullptr;
     size_t position = 0;
     {
         FieldEntry& parent = m_Fields[parentIndex];
         position = parent.nextLookupPosition;
-        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = node.NextSibling())
+        // The first candidate is the field found last, whose name is kept.
+        const char* text = parent.nextLookupName;
+        for (TypeTreeIterator node = parent.nextLookup; !node.IsNull(); node = NextSiblingOf(node), text = nullptr)
         {
-            if (std::strcmp(node.Name(), name) == 0)
+            if (text == nullptr)
+                text = NameOf(node);
+            if (SameText(text, name))
             {
                 found = node;
+                foundName = text;
                 break;
             }
-            position = SkipNode(node, position);
+            position = SkipNodeQuickly(node, position);
         }
     }
     if (found.IsNull())
@@ -211,12 +335,13 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
         FieldEntry& parent = m_Fields[parentIndex];
         const AllowedFieldRenameSet* oldNames = FindAllowedFieldRenames(parent.requestedType, name);
         position = parent.position;
-        for (TypeTreeIterator node = parent.stored.FirstChild(); !node.IsNull(); node = node.NextSibling())
+        for (TypeTreeIterator node = FirstChildOf(parent.stored); !node.IsNull(); node = NextSiblingOf(node))
         {
-            const char* storedName = node.Name();
-            if (std::strcmp(storedName, name) == 0 || (oldNames != nullptr && oldNames->count(storedName) != 0))
+            const char* storedName = NameOf(node);
+            if (SameText(storedName, name) || (oldNames != nullptr && oldNames->count(storedName) != 0))
             {
                 found = node;
+                foundName = storedName;
                 break;
             }
             position = SkipNode(node, position);
@@ -228,12 +353,15 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     FieldEntry& parent = m_Fields[parentIndex];
     parent.nextLookup = found;
     parent.nextLookupPosition = position;
+    parent.nextLookupName = foundName;
+    const TypeTreeNode& stored = *NodeOf(found);
 
-    if (parent.stored.GetNode()->m_IsArray != 0 && !(found == parent.stored.FirstChild()) && parent.arrayRecord >= 0)
+    // found is one of the parent's children: the first when it follows it.
+    if (parent.storedIsArray && found.GetIndex() != parent.stored.GetIndex() + 1 && parent.arrayRecord >= 0)
     {
         ArrayRecord& array = m_Arrays[size_t(parent.arrayRecord)];
         const uint32_t i = array.counter;
-        const TypeTreeNode& element = *found.GetNode();
+        const TypeTreeNode& element = stored;
         if (HasVariableLayout(element))
         {
             size_t at = position;
@@ -262,23 +390,15 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
         ++array.counter;
     }
 
-    PushEntry(found, requestedType, position);
+    PushEntry(found, stored.m_IsArray != 0, requestedType, position);
 
-    const TypeTreeNode& stored = *found.GetNode();
-    if (!compound && std::strcmp(found.Type(), requestedType) != 0)
+    if (!compound && !SameText(TypeOf(found), requestedType))
     {
         if (converter != nullptr)
-            *converter = FindConverter(found.Type(), requestedType);
+            *converter = FindConverter(TypeOf(found), requestedType);
         return kOtherBasicType;
     }
     return HasVariableLayout(stored) ? kFound : kFoundFixedLayout;
-}
-
-void TypeCheckedReadTransfer::EndTransfer()
-{
-    if (!m_Fields.empty())
-        m_Fields.pop_back();
-    m_DidReadLastField = true;
 }
 
 int TypeCheckedReadTransfer::BeginArrayTransfer(const char* name, const char* requestedType, int32_t& count)
@@ -299,17 +419,17 @@ int TypeCheckedReadTransfer::BeginArrayTransfer(const char* name, const char* re
         EndTransfer();
     }
     FieldEntry& entry = m_Fields.back();
-    ArrayRecord record;
+    entry.arrayRecord = int(m_Arrays.size());
+    TypeTreeIterator element = FirstChildOf(entry.stored);
+    if (!element.IsNull() && SameText(NameOf(element), "size"))
+        element = NextSiblingOf(element);
+    // Filled in its slot, as the field entries are.
+    ArrayRecord& record = m_Arrays.emplace_back();
     record.counter = 0;
     record.cachedPosition = size_t(-1);
     record.cachedIndex = 0x7FFFFFFF;
     record.elementsStart = hasSize ? AddSaturated(arrayPosition, 4) : arrayPosition;
-    TypeTreeIterator element = entry.stored.FirstChild();
-    if (!element.IsNull() && std::strcmp(element.Name(), "size") == 0)
-        element = element.NextSibling();
     record.element = element;
-    entry.arrayRecord = int(m_Arrays.size());
-    m_Arrays.push_back(record);
     return kFound;
 }
 
@@ -327,7 +447,7 @@ uint32_t TypeCheckedReadTransfer::CheckedElementCount(uint32_t count)
     const ArrayRecord& array = m_Arrays.back();
     if (array.element.IsNull())
         return 0;
-    const TypeTreeNode& element = *array.element.GetNode();
+    const TypeTreeNode& element = *NodeOf(array.element);
     // Every element takes at least a byte of the object's data, except
     // fixed elements of no bytes, which are counted as one each anyway so
     // that memory stays bounded by the data.
@@ -378,11 +498,6 @@ void TypeCheckedReadTransfer::SetRequestedType(const char* typeName)
 TypeTreeIterator TypeCheckedReadTransfer::GetCurrentStoredNode() const
 {
     return m_Fields.empty() ? TypeTreeIterator() : m_Fields.back().stored;
-}
-
-size_t TypeCheckedReadTransfer::GetCurrentPosition() const
-{
-    return m_Fields.empty() ? m_Start : m_Fields.back().position;
 }
 
 void TypeCheckedReadTransfer::SetCurrentPosition(size_t position)

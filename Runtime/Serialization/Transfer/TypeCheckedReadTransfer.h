@@ -5,6 +5,7 @@
 // its bytes are read at their computed position, converted from another
 // basic type, or left alone when the field is not stored. Positions are
 // absolute in the cache reader's source.
+#include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Serialization/Transfer/CacheReader.h"
 #include "Runtime/Serialization/Transfer/SerializeTraits.h"
@@ -59,7 +60,12 @@ public:
     uint32_t CheckedElementCount(uint32_t count);
 
     int BeginTransfer(const char* name, const char* requestedType, ConversionFunction* converter, bool compound);
-    void EndTransfer();
+    void EndTransfer()
+    {
+        if (!m_Fields.empty())
+            m_Fields.pop_back();
+        m_DidReadLastField = true;
+    }
     int BeginArrayTransfer(const char* name, const char* requestedType, int32_t& count);
     void EndArrayTransfer();
 
@@ -73,7 +79,7 @@ public:
 
     // The stored node and data position of the innermost open field.
     TypeTreeIterator GetCurrentStoredNode() const;
-    size_t GetCurrentPosition() const;
+    size_t GetCurrentPosition() const { return m_Fields.empty() ? m_Start : m_Fields.back().position; }
     void SetCurrentPosition(size_t position);
     // The furthest position any read reached (for the size check).
     size_t GetFurthestPosition() const { return m_Furthest; }
@@ -105,6 +111,25 @@ public:
             uint8_t byte = 0;
             ReadStoredValue(&byte, 1);
             data = byte != 0;
+        }
+        else if constexpr (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8)
+        {
+            // The field's own size, read inline.
+            using Bits =
+                std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+            const size_t position = GetCurrentPosition();
+            Bits bits;
+            if constexpr (sizeof(T) == 2)
+                m_Cache.ReadUInt16At(bits, position);
+            else if constexpr (sizeof(T) == 4)
+                m_Cache.ReadUInt32At(bits, position);
+            else
+                m_Cache.ReadUInt64At(bits, position);
+            if (HasOption(OptionSwapBytes))
+                SwapEndianBytes(bits);
+            std::memcpy(&data, &bits, sizeof(Bits));
+            const size_t end = position + sizeof(Bits) < position ? size_t(-1) : position + sizeof(Bits);
+            m_Furthest = std::max(m_Furthest, end);
         }
         else
         {
@@ -173,6 +198,10 @@ public:
     void TransferTypelessDataBytes(uint32_t size, void* buffer);
     void TransferObjectReference(int& instanceID);
 
+    // A text reused by the string fields read through this transfer (its
+    // contents last only until the next such field).
+    EngineString& GetScratchText() { return m_ScratchText; }
+
 private:
     struct FieldEntry
     {
@@ -182,8 +211,11 @@ private:
         int expectedVersion;
         TypeTreeIterator nextLookup;
         size_t nextLookupPosition;
+        // nextLookup's stored name, once a lookup has resolved it.
+        const char* nextLookupName;
         // The array record of an array entry opened by BeginArrayTransfer.
         int arrayRecord;
+        bool storedIsArray;
     };
     struct ArrayRecord
     {
@@ -196,8 +228,9 @@ private:
 
     // The position after the stored node's bytes.
     size_t SkipNode(TypeTreeIterator node, size_t position);
+    size_t SkipNodeQuickly(TypeTreeIterator node, size_t position);
     uint32_t ReadCount(size_t position);
-    void PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position);
+    void PushEntry(TypeTreeIterator stored, bool storedIsArray, const char* requestedType, size_t position);
 
     MemoryLabel m_Label;
     void* m_UserData = nullptr;
@@ -215,4 +248,5 @@ private:
     size_t m_RecentCountPosition[kRecentCounts];
     uint32_t m_RecentCount[kRecentCounts];
     int m_NextRecentCount = 0;
+    EngineString m_ScratchText;
 };

@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/Maths/Gradient.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -455,5 +457,117 @@ TEST_F(TypeCheckedRead, TypelessDataIsReadAfterItsCountInAnyOrder)
     ConvertValue(stored, reordered);
     EXPECT_EQ(reordered.m_After, 99);
     EXPECT_EQ(reordered.bytes, stored.bytes);
+}
+// Stored names that share long prefixes with the requested ones.
+struct PrefixedNames
+{
+    int first = 0, second = 0, third = 0, fourth = 0;
+    static const char* GetTypeString() { return "Prefixed"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(first, "m_SharedLongPrefixA");
+        transfer.Transfer(second, "m_SharedLongPrefix");
+        transfer.Transfer(third, "m_SharedLongPrefixAB");
+        transfer.Transfer(fourth, "m_S");
+    }
+};
+
+TEST_F(TypeCheckedRead, FieldNamesMatchWhollyWhereverTheyLie)
+{
+    PrefixedNames stored{1, 2, 3, 4};
+    StoredSample layout;
+    StoreLayout(stored, layout);
+    // The requested names also straddle a page edge, at every offset
+    // around it.
+    alignas(4096) static char pages[2 * 4096];
+    const char* names[] = {"m_SharedLongPrefixAB", "m_SharedLongPrefix", "m_S", "m_SharedLongPrefixA",
+                           "m_SharedLongPrefixB",  "m_SharedLongPrefi",  "m_",  "m_SharedLongPrefixABC"};
+    const int expected[] = {3, 2, 4, 1, -1, -1, -1, -1};
+    for (int offset = 0; offset < 24; ++offset)
+    {
+        for (size_t n = 0; n < std::size(names); ++n)
+        {
+            char* name = pages + 4096 - offset;
+            std::strcpy(name, names[n]);
+            int value = -1;
+            ReadConverted(layout,
+                          [&](TypeCheckedReadTransfer& transfer)
+                          {
+                              if (transfer.BeginTransfer("Base", "Prefixed", nullptr, true) ==
+                                  TypeCheckedReadTransfer::kAbsent)
+                                  return;
+                              transfer.Transfer(value, name);
+                              transfer.EndTransfer();
+                          });
+            EXPECT_EQ(value, expected[n]) << names[n] << " at " << offset << " bytes before the page edge";
+        }
+    }
+}
+
+struct StoredLabel
+{
+    std::string m_Name;
+    int m_Count = 0;
+    static const char* GetTypeString() { return "Label"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Name);
+        TRANSFER(m_Count);
+    }
+};
+
+struct StoredCountOnly
+{
+    int m_Count = 0;
+    static const char* GetTypeString() { return "Label"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Count); }
+};
+
+struct CurrentLabel
+{
+    ConstantString m_Name;
+    int m_Count = -1;
+    static const char* GetTypeString() { return "Label"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TransferConstantString(transfer, m_Name, "m_Name", kNoTransferMetaFlags, kMemDefault);
+        TRANSFER(m_Count);
+    }
+};
+
+TEST_F(TypeCheckedRead, NamesReadInTurnByOneTransferKeepNothingOfTheLast)
+{
+    StoredLabel named;
+    named.m_Name = "a name longer than a short string holds";
+    named.m_Count = 3;
+    StoredLabel shortName;
+    shortName.m_Name = "short";
+    StoredCountOnly unnamed;
+    unnamed.m_Count = 5;
+    StoredSample layouts[3];
+    StoreLayout(named, layouts[0]);
+    StoreLayout(shortName, layouts[1]);
+    StoreLayout(unnamed, layouts[2]);
+
+    TypeCheckedReadTransfer transfer(0);
+    std::string names[3];
+    int counts[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        MemoryCacheReader source(layouts[i].bytes);
+        CurrentLabel current;
+        current.m_Name.assign("before", kMemDefault);
+        transfer.SetupRead(layouts[i].tree.Root(), 0, layouts[i].bytes.size(), 0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, layouts[i].bytes.size());
+        transfer.Transfer(current, "Base");
+        transfer.GetCachedReader().EndRead();
+        names[i] = current.m_Name.c_str();
+        counts[i] = current.m_Count;
+    }
+    EXPECT_EQ(names[0], named.m_Name);
+    EXPECT_EQ(names[1], "short");
+    EXPECT_EQ(names[2], "") << "a name the data does not hold is cleared";
+    EXPECT_EQ(counts[0], 3);
+    EXPECT_EQ(counts[2], 5);
 }
 } // namespace
