@@ -42,7 +42,8 @@
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/RunRecordSeams.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -114,7 +115,9 @@ void ResetGameStatics()
     RewardManager::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;
-    SocialScoreService::ResetForTests();
+    Dravik::SocialScoreService::ResetForTests();
+    Dravik::SocialScoreBinding::ResetForTests();
+    SocialScoreChallenges::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
     StoreQuerySeam::ResetForTests();

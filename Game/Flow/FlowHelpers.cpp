@@ -4,7 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -39,6 +39,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::FlowHelpers, "", "FlowHelpers", "Game")
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using Dravik::DeviceRequirement;
 using Dravik::ScheduleCondition;

@@ -10,7 +10,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -95,6 +95,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SessionController, "", "SessionController", "Gam
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using Dravik::DravikLog;
 using Dravik::JsonDict;
@@ -236,7 +238,7 @@ void SessionController::Start()
     if (!GameDataManager::dataList || GameDataManager::dataList->Count() == 0)
         GameDataManager::LoadDataList();
     // After an authentication the profile may have changed: save it.
-    SocialScoreService::SetCallback(SocialScoreService::AuthHandler::Bind<&SessionController::MarkDirty>(this));
+    SocialScoreService::StartupCallback = SocialScoreService::Callback::Bind<&SessionController::MarkDirty>(this);
 
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     if (Dravik::ReachabilityMonitor::IsInternetReachable() && SocialScoreService::IsSupported())
