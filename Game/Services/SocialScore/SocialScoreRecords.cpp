@@ -3,8 +3,10 @@
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 ZELKOR_REGISTER_CLASS(Dravik::SocialScorePlayerInfo, "Dravik", "SocialScorePlayerInfo", "Game")
@@ -334,7 +336,15 @@ JsonObject* SocialScoreChallengeInfo::ToDictionary()
 
 SocialScoreList<String*>* SocialScoreRecordList::EntryTexts(String* text, String* prefix)
 {
-    JsonObject* envelope = text ? Json::DeserializeDictionary(text) : nullptr;
+    JsonObject* envelope = nullptr;
+    try
+    {
+        envelope = text ? Json::DeserializeDictionary(text) : nullptr;
+    }
+    catch (const zelkor::Thrown<System::InvalidCastException>&)
+    {
+        return nullptr; // JSON, but no object
+    }
     if (!envelope)
         return nullptr;
     const int64_t count = JsonDict::GetInt(envelope, ZSTR("Count"));
@@ -349,7 +359,7 @@ SocialScoreList<String*>* SocialScoreRecordList::EntryTexts(String* text, String
     std::sort(indices.begin(), indices.end());
     auto* texts = SocialScoreList<String*>::New();
     for (int64_t index : indices)
-        texts->Add(JsonDict::GetString(envelope, String::Concat(prefix, index)));
+        texts->Add(JsonDict::GetString(envelope, String::Concat(prefix, String::New(std::to_string(index)))));
     return texts;
 }
 

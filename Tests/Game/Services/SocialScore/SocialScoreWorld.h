@@ -157,7 +157,8 @@ inline std::vector<std::string> Pump()
     }
 }
 
-// The local player signs in with the layer (nothing is posted).
+// The local player signs in with the layer (nothing is posted; the
+// layer's journal starts empty after it).
 inline void SignIn(const char* playerID = "G:1", const char* alias = "Ada")
 {
     gamekit::Answer answer;
@@ -166,6 +167,7 @@ inline void SignIn(const char* playerID = "G:1", const char* alias = "Ada")
     gamekit::control::QueueAnswer(gamekit::Request::kAuthenticate, answer);
     gamekit::Authenticate([](const std::string&) {});
     gamekit::control::WaitIdle();
+    gamekit::control::ClearJournal();
 }
 
 } // namespace scoreworld
