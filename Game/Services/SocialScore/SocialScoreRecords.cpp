@@ -5,8 +5,10 @@
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
+#include <gc/gc_allocator.h>
+
 #include <algorithm>
-#include <string>
+#include <utility>
 #include <vector>
 
 ZELKOR_REGISTER_CLASS(Dravik::SocialScorePlayerInfo, "Dravik", "SocialScorePlayerInfo", "Game")
@@ -348,18 +350,21 @@ SocialScoreList<String*>* SocialScoreRecordList::EntryTexts(String* text, String
     if (!envelope)
         return nullptr;
     const int64_t count = JsonDict::GetInt(envelope, ZSTR("Count"));
-    // Indices only: the texts stay reachable through the envelope.
-    std::vector<int64_t> indices;
+    // On the collected heap: the vector holds script strings.
+    std::vector<std::pair<int64_t, String*>, gc_allocator<std::pair<int64_t, String*>>> found;
     for (const JsonObject::Member& member : *envelope)
     {
         const int64_t index = EntryIndex(member.Key, prefix);
-        if (index >= 0 && index < count && JsonDict::AsString(member.Value, nullptr))
-            indices.push_back(index);
+        if (index < 0 || index >= count)
+            continue;
+        if (String* entry = JsonDict::AsString(member.Value, nullptr))
+            found.emplace_back(index, entry);
     }
-    std::sort(indices.begin(), indices.end());
+    // Keys are unique, so are their indices.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     auto* texts = SocialScoreList<String*>::New();
-    for (int64_t index : indices)
-        texts->Add(JsonDict::GetString(envelope, String::Concat(prefix, String::New(std::to_string(index)))));
+    for (const auto& entry : found)
+        texts->Add(entry.second);
     return texts;
 }
 
