@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -529,27 +529,27 @@ void ArmAuthenticateHandler(Service& service)
     if (service.authenticateArmed)
         return;
     service.authenticateArmed = true;
-    service.waiting[int(Request::kAuthenticate)].push_back(
-        {[](const Answer& answer)
-         {
-             Service& shared = GetService();
-             AuthenticateHandler handler;
-             {
-                 std::lock_guard<std::mutex> lock(shared.mutex);
-                 if (!answer.signInView)
-                 {
-                     shared.authenticated = answer.error.empty() && !answer.none;
-                     if (shared.authenticated)
-                         shared.local = answer.player;
-                 }
-                 handler = shared.authenticateHandler;
-                 shared.authenticateArmed = false;
-                 ArmAuthenticateHandler(shared);
-             }
-             if (handler)
-                 handler(answer.signInView, answer.error);
-         },
-         nullptr});
+    service.waiting[int(Request::kAuthenticate)].push_back({[](const Answer& answer)
+                                                            {
+                                                                Service& shared = GetService();
+                                                                AuthenticateHandler handler;
+                                                                {
+                                                                    std::lock_guard<std::mutex> lock(shared.mutex);
+                                                                    if (!answer.signInView)
+                                                                    {
+                                                                        shared.authenticated =
+                                                                            answer.error.empty() && !answer.none;
+                                                                        if (shared.authenticated)
+                                                                            shared.local = answer.player;
+                                                                    }
+                                                                    handler = shared.authenticateHandler;
+                                                                    shared.authenticateArmed = false;
+                                                                    ArmAuthenticateHandler(shared);
+                                                                }
+                                                                if (handler)
+                                                                    handler(answer.signInView, answer.error);
+                                                            },
+                                                            nullptr});
     Match(service, Request::kAuthenticate);
 }
 } // namespace

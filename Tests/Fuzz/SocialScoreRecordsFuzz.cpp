@@ -52,9 +52,12 @@ void Subscribe()
 using Handler = void (SocialScoreBinding::*)(String*);
 // The replies that parse: each raises one of its two events.
 const Handler kParsed[] = {
-    &SocialScoreBinding::FriendsListReceived,          &SocialScoreBinding::LoadLeaderboardInfoSucceeded,
-    &SocialScoreBinding::RetrieveScoresSucceeded,      &SocialScoreBinding::LoadAchievementsSucceeded,
-    &SocialScoreBinding::LoadAchievementDescriptionsSucceeded, &SocialScoreBinding::GetChallengesSucceeded,
+    &SocialScoreBinding::FriendsListReceived,
+    &SocialScoreBinding::LoadLeaderboardInfoSucceeded,
+    &SocialScoreBinding::RetrieveScoresSucceeded,
+    &SocialScoreBinding::LoadAchievementsSucceeded,
+    &SocialScoreBinding::LoadAchievementDescriptionsSucceeded,
+    &SocialScoreBinding::GetChallengesSucceeded,
     &SocialScoreBinding::LoadPlayerPhotoSucceeded,
 };
 const Handler kOthers[] = {
@@ -122,8 +125,10 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     player.playerID = "G:2";
     add(DravikPlugins::WriteRecordList(DravikPlugins::kScoreList,
                                        {DravikPlugins::WriteScoreInfo(score), DravikPlugins::WriteScoreInfo(score)}));
-    add(DravikPlugins::WriteRecordList(DravikPlugins::kChallengeList, {DravikPlugins::WriteScoreChallengeInfo(challenge)}));
-    add(DravikPlugins::WriteRecordList(DravikPlugins::kAchievementList, {DravikPlugins::WriteAchievementInfo(achievement)}));
+    add(DravikPlugins::WriteRecordList(DravikPlugins::kChallengeList,
+                                       {DravikPlugins::WriteScoreChallengeInfo(challenge)}));
+    add(DravikPlugins::WriteRecordList(DravikPlugins::kAchievementList,
+                                       {DravikPlugins::WriteAchievementInfo(achievement)}));
     add("{\"Count\":1,\"Friend0\":\"" + std::string("{\\\"PlayerID\\\":\\\"G:2\\\"}") + "\",\"FriendIMG0\":\"\"}");
     add("{\"Player\":\"{\\\"PlayerID\\\":\\\"G:1\\\"}\",\"PhotoFilename\":\"/d/G:1.jpg\"}");
     add(DravikPlugins::WritePlayerInfo(player));

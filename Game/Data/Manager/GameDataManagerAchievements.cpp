@@ -7,8 +7,8 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/ScoreChallenges.h"
-#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 
 namespace Quenmoor
 {

@@ -114,27 +114,32 @@ SocialScoreBinding::Event<void(SocialScoreList<SocialScorePlayerInfo*>*)> Social
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::FriendsListFailedEvent;
 SocialScoreBinding::Event<void(SocialScorePlayerInfo*, String*)> SocialScoreBinding::LoadPlayerPhotoSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::LoadPlayerPhotoFailedEvent;
-SocialScoreBinding::Event<void(SocialScoreList<SocialScoreLeaderboardInfo*>*)> SocialScoreBinding::LoadLeaderboardInfoSucceededEvent;
+SocialScoreBinding::Event<void(SocialScoreList<SocialScoreLeaderboardInfo*>*)>
+    SocialScoreBinding::LoadLeaderboardInfoSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::LoadLeaderboardInfoFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ReportScoreSucceededEvent;
 SocialScoreBinding::Event<void(String*, String*)> SocialScoreBinding::ReportScoreFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowLeaderboardSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowLeaderboardFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::LeaderboardDismissedEvent;
-SocialScoreBinding::Event<void(SocialScoreList<SocialScoreScoreInfo*>*)> SocialScoreBinding::RetrieveScoresSucceededEvent;
+SocialScoreBinding::Event<void(SocialScoreList<SocialScoreScoreInfo*>*)>
+    SocialScoreBinding::RetrieveScoresSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::RetrieveScoresFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ReportAchievementSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ReportAchievementFailedEvent;
-SocialScoreBinding::Event<void(SocialScoreList<SocialScoreAchievementInfo*>*)> SocialScoreBinding::LoadAchievementsSucceededEvent;
+SocialScoreBinding::Event<void(SocialScoreList<SocialScoreAchievementInfo*>*)>
+    SocialScoreBinding::LoadAchievementsSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::LoadAchievementsFailedEvent;
-SocialScoreBinding::Event<void(SocialScoreList<SocialScoreAchievementDescriptionInfo*>*)> SocialScoreBinding::LoadAchievementDescriptionsSucceededEvent;
+SocialScoreBinding::Event<void(SocialScoreList<SocialScoreAchievementDescriptionInfo*>*)>
+    SocialScoreBinding::LoadAchievementDescriptionsSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::LoadAchievementDescriptionsFailedEvent;
 SocialScoreBinding::Event<void()> SocialScoreBinding::ResetAchievementsSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ResetAchievementsFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowAchievementsSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowAchievementsFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::AchievementsDismissedEvent;
-SocialScoreBinding::Event<void(SocialScoreList<SocialScoreChallengeInfo*>*)> SocialScoreBinding::GetChallengesSucceededEvent;
+SocialScoreBinding::Event<void(SocialScoreList<SocialScoreChallengeInfo*>*)>
+    SocialScoreBinding::GetChallengesSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::GetChallengesFailedEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowChallengesSucceededEvent;
 SocialScoreBinding::Event<void(String*)> SocialScoreBinding::ShowChallengesFailedEvent;
@@ -299,7 +304,8 @@ void SocialScoreBinding::ShowLeaderboard(String* leaderboardId, TimeScope timeSc
         binding->ShowLeaderboardImpl(leaderboardId, timeScope);
 }
 
-void SocialScoreBinding::RetrieveScores(String* leaderboardId, bool friendsOnly, TimeScope timeScope, int32_t rangeStart, int32_t rangeLength)
+void SocialScoreBinding::RetrieveScores(String* leaderboardId, bool friendsOnly, TimeScope timeScope,
+                                        int32_t rangeStart, int32_t rangeLength)
 {
     SocialScoreBinding* binding = get_Instance();
     if (Alive(binding))
@@ -407,7 +413,8 @@ void SocialScoreBinding::ShowChallenges()
         binding->ShowChallengesImpl();
 }
 
-void SocialScoreBinding::ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score, String* leaderboardId, String* message)
+void SocialScoreBinding::ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score, String* leaderboardId,
+                                                                           String* message)
 {
     SocialScoreBinding* binding = get_Instance();
     if (Alive(binding))
@@ -782,7 +789,8 @@ void SocialScoreBinding::SendFriendsChallengeFailed(String* text)
 
 void SocialScoreBinding::LoadLeaderboardInfoSucceeded(String* text)
 {
-    RaiseList<SocialScoreLeaderboardInfo>(text, u"Leaderboard", LoadLeaderboardInfoSucceededEvent, LoadLeaderboardInfoFailedEvent);
+    RaiseList<SocialScoreLeaderboardInfo>(text, u"Leaderboard", LoadLeaderboardInfoSucceededEvent,
+                                          LoadLeaderboardInfoFailedEvent);
 }
 
 void SocialScoreBinding::RetrieveScoresSucceeded(String* text)
@@ -792,12 +800,14 @@ void SocialScoreBinding::RetrieveScoresSucceeded(String* text)
 
 void SocialScoreBinding::LoadAchievementsSucceeded(String* text)
 {
-    RaiseList<SocialScoreAchievementInfo>(text, u"Achievement", LoadAchievementsSucceededEvent, LoadAchievementsFailedEvent);
+    RaiseList<SocialScoreAchievementInfo>(text, u"Achievement", LoadAchievementsSucceededEvent,
+                                          LoadAchievementsFailedEvent);
 }
 
 void SocialScoreBinding::LoadAchievementDescriptionsSucceeded(String* text)
 {
-    RaiseList<SocialScoreAchievementDescriptionInfo>(text, u"Description", LoadAchievementDescriptionsSucceededEvent, LoadAchievementDescriptionsFailedEvent);
+    RaiseList<SocialScoreAchievementDescriptionInfo>(text, u"Description", LoadAchievementDescriptionsSucceededEvent,
+                                                     LoadAchievementDescriptionsFailedEvent);
 }
 
 void SocialScoreBinding::GetChallengesSucceeded(String* text)

@@ -10,8 +10,8 @@
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
-#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 enum class SocialScoreLeaderboardTimeScope : int32_t
 {
@@ -99,7 +99,8 @@ class SocialScoreBinding : public OrvexEngine::ZelkorBehaviour
     static void ShowAchievements();
     static void GetChallenges(bool scoreChallenges, bool achievementChallenges);
     static void ShowChallenges();
-    static void ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score, String* leaderboardId, String* message);
+    static void ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score, String* leaderboardId,
+                                                                  String* message);
 
     // The game's sign-in listeners that need no record: raised after
     // LocalPlayerAuthenticateSuccessEvent.

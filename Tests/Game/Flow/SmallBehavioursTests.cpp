@@ -17,7 +17,6 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Internal/UIElement.h"
@@ -26,6 +25,7 @@
 #include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>

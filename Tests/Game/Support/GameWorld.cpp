@@ -1,5 +1,5 @@
-#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 

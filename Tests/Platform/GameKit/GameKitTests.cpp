@@ -289,8 +289,7 @@ TEST_F(GameKitTest, ChallengeEventsReachTheDelegateWhichDecidesTheBanners)
     control::CompleteChallengeLocally(&challenge);
     control::CompleteChallengeRemotely(nullptr);
     control::SelectChallenge(&challenge);
-    EXPECT_EQ(listener.events,
-              (std::vector<std::string>{"receive G:8", "complete G:8", "remote none", "select G:8"}));
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"receive G:8", "complete G:8", "remote none", "select G:8"}));
     EXPECT_EQ(control::Journal(), (std::vector<std::string>{"banner completed", "banner remotelyCompleted"}));
     control::Reset();
     EXPECT_EQ(gamekit::GetChallengeEventDelegate(), nullptr);

@@ -55,8 +55,7 @@ bool IsSafeNameCharacter(char c)
 
 bool EncodePng(const gamekit::Image& image, std::vector<uint8_t>& out)
 {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.rgba.size() != size_t(image.width) * size_t(image.height) * 4u)
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != size_t(image.width) * size_t(image.height) * 4u)
         return false;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

@@ -213,25 +213,25 @@ extern "C" void DravikSocialScore_LoadPlayerPhoto(int32_t largePhoto)
 {
     SocialScoreVerboseLog("DravikSocialScore_LoadPlayerPhoto");
     const gamekit::Player local = gamekit::LocalPlayer();
-    DravikSocialScore::LoadPlayerPhoto(
-        local, largePhoto,
-        [local](const SocialScorePhoto& photo, const std::string* error)
-        {
-            if (error)
-                SendSocialScoreReply("LoadPlayerPhotoFailed", *error);
-            else if (photo)
-            {
-                JsonRecord payload;
-                payload.SetText("Player", WritePlayerInfo(local));
-                if (std::optional<std::string> path = DravikSocialScore::SavePlayerPhoto(*photo, local))
-                    payload.SetText("PhotoFilename", *path);
-                const std::string text = payload.ToText();
-                SocialScoreVerboseLog("LoadPlayerPhotoSucceeded: %s", text.c_str());
-                SendSocialScoreMessage("LoadPlayerPhotoSucceeded", text);
-            }
-            else
-                SendSocialScoreReply("LoadPlayerPhotoFailed", "No photo?");
-        });
+    DravikSocialScore::LoadPlayerPhoto(local, largePhoto,
+                                       [local](const SocialScorePhoto& photo, const std::string* error)
+                                       {
+                                           if (error)
+                                               SendSocialScoreReply("LoadPlayerPhotoFailed", *error);
+                                           else if (photo)
+                                           {
+                                               JsonRecord payload;
+                                               payload.SetText("Player", WritePlayerInfo(local));
+                                               if (std::optional<std::string> path =
+                                                       DravikSocialScore::SavePlayerPhoto(*photo, local))
+                                                   payload.SetText("PhotoFilename", *path);
+                                               const std::string text = payload.ToText();
+                                               SocialScoreVerboseLog("LoadPlayerPhotoSucceeded: %s", text.c_str());
+                                               SendSocialScoreMessage("LoadPlayerPhotoSucceeded", text);
+                                           }
+                                           else
+                                               SendSocialScoreReply("LoadPlayerPhotoFailed", "No photo?");
+                                       });
 }
 
 extern "C" void DravikSocialScore_LoadLeaderboardInfo()
@@ -254,8 +254,8 @@ extern "C" void DravikSocialScore_ReportScore(int64_t score, uint64_t context, c
                                            SendSocialScoreReply("ReportScoreFailed", *error);
                                            return;
                                        }
-                                       const std::string payload = board + "," + std::to_string(score) + "," +
-                                                                   std::to_string(context);
+                                       const std::string payload =
+                                           board + "," + std::to_string(score) + "," + std::to_string(context);
                                        SocialScoreVerboseLog("Calling ReportScoreSucceeded: %s", payload.c_str());
                                        SendSocialScoreMessage("ReportScoreSucceeded", payload);
                                    });
@@ -309,9 +309,9 @@ extern "C" void DravikSocialScore_LoadAchievements()
 extern "C" void DravikSocialScore_LoadAchievementDescriptions()
 {
     SocialScoreVerboseLog("DravikSocialScore_LoadAchievementDescriptions");
-    DravikSocialScore::LoadAchievementDescriptions(ListReply<gamekit::AchievementDescription>(
-        kDescriptionList, "LoadAchievementDescriptionsFailed", "No descriptions found",
-        &WriteAchievementDescriptionInfo));
+    DravikSocialScore::LoadAchievementDescriptions(
+        ListReply<gamekit::AchievementDescription>(kDescriptionList, "LoadAchievementDescriptionsFailed",
+                                                   "No descriptions found", &WriteAchievementDescriptionInfo));
 }
 
 extern "C" void DravikSocialScore_ResetAchievements()
@@ -345,8 +345,7 @@ extern "C" void DravikSocialScore_GetChallenges(int32_t scoreChallenges, int32_t
     DravikSocialScore::GetScoreChallenges(
         scoreChallenges, achievementChallenges,
         ListReply<gamekit::Challenge>(kChallengeList, "GetChallengesFailed", "No challenges found",
-                                      [asScore](const gamekit::Challenge& challenge)
-                                      {
+                                      [asScore](const gamekit::Challenge& challenge) {
                                           return asScore ? WriteScoreChallengeInfo(challenge)
                                                          : WriteAchievementChallengeInfo(challenge);
                                       }));
@@ -359,8 +358,8 @@ extern "C" void DravikSocialScore_ShowChallenges()
 }
 
 extern "C" void DravikSocialScore_ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score,
-                                                                                   const char* leaderboard,
-                                                                                   const char* message)
+                                                                                    const char* leaderboard,
+                                                                                    const char* message)
 {
     const std::string board = Text(leaderboard);
     SocialScoreVerboseLog("DravikSocialScore_ShowFriendsChallengeSendDialogForLeaderboardScore: %lld, leaderboard %s",

@@ -46,7 +46,7 @@ extern "C"
     void DravikSocialScore_ShowChallenges();
     // The message may be null.
     void DravikSocialScore_ShowFriendsChallengeSendDialogForLeaderboardScore(int64_t score, const char* leaderboard,
-                                                                            const char* message);
+                                                                             const char* message);
 }
 
 namespace DravikPlugins

@@ -117,7 +117,8 @@ void DravikSocialScore::socialScoreViewControllerDidFinish()
         {
             s_CurrentViewController.store(-1);
             const int32_t state = s_ViewState.load();
-            SocialScoreVerboseLog("socialScoreViewControllerDidFinish: COMPLETE %s", GetSocialScoreViewStateName(state));
+            SocialScoreVerboseLog("socialScoreViewControllerDidFinish: COMPLETE %s",
+                                  GetSocialScoreViewStateName(state));
             if (state == -1)
                 return;
             // Sent whatever the show request's messages flag was.

@@ -18,11 +18,11 @@
 namespace
 {
 
+using Dravik::SocialScoreService;
 using Quenmoor::GameDataManager;
 using Quenmoor::MissionDefinitions;
 using Quenmoor::MissionRecord;
 using Quenmoor::PlayerProfile;
-using Dravik::SocialScoreService;
 using Ids = std::vector<int32_t>;
 using Lines = std::vector<std::string>;
 

@@ -12,7 +12,6 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
@@ -23,6 +22,7 @@
 #include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 

@@ -80,8 +80,8 @@ TEST_F(SocialScoreRecordTest, DatesAreSecondsSinceTheEpochReadAsLocalTime)
     EXPECT_EQ(achievement->LastReportedDate.get_Ticks(), 0) << "a missing date keeps the zero date";
 
     achievement = zelkor::New<SocialScoreAchievementInfo>(ZSTR("{\"LastReportedDate\":1.5}"));
-    const DateTime expected = DateTime::FromTicks(DateTime::kUnixEpochTicks + 15000000, System::DateTimeKind::Utc)
-                                  .ToLocalTime();
+    const DateTime expected =
+        DateTime::FromTicks(DateTime::kUnixEpochTicks + 15000000, System::DateTimeKind::Utc).ToLocalTime();
     EXPECT_EQ(achievement->LastReportedDate.get_Ticks(), expected.get_Ticks());
     EXPECT_EQ(achievement->LastReportedDate.get_Hour(), 2);
     EXPECT_EQ(JsonDict::GetDouble(achievement->ToDictionary(), ZSTR("LastReportedDate")), 1.5);

@@ -99,7 +99,8 @@ TEST_F(SocialScoreServiceTest, SuccessRepliesThatDoNotReadBecomeTheirFailures)
     SocialScoreBinding::SendFriendsChallengeSucceededEvent += Hear<bool>("sent");
     Reply("FriendsListReceived", "");
     Reply("LoadPlayerPhotoSucceeded", "{\"Player\":\"{\\\"PlayerID\\\":\\\"G:1\\\"}\"}");
-    Reply("LoadPlayerPhotoSucceeded", "{\"Player\":\"{\\\"PlayerID\\\":\\\"G:1\\\"}\",\"PhotoFilename\":\"/d/G:1.jpg\"}");
+    Reply("LoadPlayerPhotoSucceeded",
+          "{\"Player\":\"{\\\"PlayerID\\\":\\\"G:1\\\"}\",\"PhotoFilename\":\"/d/G:1.jpg\"}");
     Reply("FriendsListFailed", "offline");
     Reply("SendFriendsChallengeSucceeded", "{\"IssuedChallenge\":false,\"Score\":5,\"LeaderboardID\":\"b\"}");
     EXPECT_EQ(heard, (Lines{"friendsFailed " + Text(SocialScoreBinding::ParseFailureText(String::Empty())),

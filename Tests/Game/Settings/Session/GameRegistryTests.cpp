@@ -18,7 +18,6 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/ScoreChallenges.h"
-#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -30,6 +29,7 @@
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/OS/LocalNotifications.h"

@@ -9,7 +9,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -20,6 +19,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/Cloud/CloudStore.h"

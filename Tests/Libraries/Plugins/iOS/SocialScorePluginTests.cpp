@@ -353,16 +353,16 @@ TEST_F(SocialScorePluginTest, ThreePhotosWithTheSecondFailingLeaveTheMarkerInThe
     std::mutex mutex;
     std::vector<bool> slots;
     int calls = 0;
-    DravikSocialScore::LoadPlayers({"a", "b", "c"}, 1, 0,
-                                   [&](const DravikSocialScore::Players* list, const DravikSocialScore::Photos* photos,
-                                       const std::string* error)
-                                   {
-                                       std::lock_guard<std::mutex> lock(mutex);
-                                       ++calls;
-                                       ASSERT_TRUE(list && photos && !error);
-                                       for (const auto& slot : *photos)
-                                           slots.push_back(slot != nullptr);
-                                   });
+    DravikSocialScore::LoadPlayers(
+        {"a", "b", "c"}, 1, 0,
+        [&](const DravikSocialScore::Players* list, const DravikSocialScore::Photos* photos, const std::string* error)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++calls;
+            ASSERT_TRUE(list && photos && !error);
+            for (const auto& slot : *photos)
+                slots.push_back(slot != nullptr);
+        });
     control::WaitIdle();
     EXPECT_EQ(calls, 0) << "the first photo is still out";
     control::ReleaseHeld();
@@ -395,8 +395,7 @@ TEST_F(SocialScorePluginTest, OneScreenAtATimeAndItsDismissalAlwaysComes)
     SignIn();
     DravikSocialScore_ShowLeaderboard("board", 0);
     DravikSocialScore_ShowAchievements();
-    EXPECT_EQ(Posts(),
-              (Lines{"ShowLeaderboardSucceeded ", "ShowAchievementsFailed Already showing Leaderboard"}));
+    EXPECT_EQ(Posts(), (Lines{"ShowLeaderboardSucceeded ", "ShowAchievementsFailed Already showing Leaderboard"}));
     ASSERT_TRUE(control::FinishScreen());
     EXPECT_EQ(Posts(), Lines{"LeaderboardDismissed "});
     EXPECT_FALSE(gamekit::IsScreenPresented());

@@ -90,8 +90,7 @@ void SocialScore_JsonSerializeDeserialize(benchmark::State& state)
         JsonObject* envelope = JsonObject::New();
         envelope->Set(ZSTR("Count"), zelkor::Box(int32_t(kScores)));
         for (int i = 0; i < kScores; ++i)
-            envelope->Set(String::New("Score" + std::to_string(i)),
-                          Json::Serialize(dictionaries[size_t(i)], false));
+            envelope->Set(String::New("Score" + std::to_string(i)), Json::Serialize(dictionaries[size_t(i)], false));
         String* text = Json::Serialize(envelope, false);
         JsonObject* read = Json::DeserializeDictionary(text);
         int32_t count = 0;
