@@ -65,7 +65,7 @@ std::optional<std::string> PlayerAndImageListsToJSONString(const std::vector<gam
     int32_t written = 0;
     for (const gamekit::Player& player : *players)
     {
-        envelope.SetText(playerPrefix + std::to_string(written), WritePlayerInfo(player));
+        envelope.AddText(playerPrefix + std::to_string(written), WritePlayerInfo(player));
         ++written;
     }
     if (written != count)
@@ -81,10 +81,10 @@ std::optional<std::string> PlayerAndImageListsToJSONString(const std::vector<gam
             {
                 if (std::optional<std::string> path =
                         DravikSocialScore::SavePlayerPhoto(*(*photos)[size_t(k)], (*players)[size_t(k)]))
-                    envelope.SetText(key, *path);
+                    envelope.AddText(key, *path);
             }
             else
-                envelope.SetText(key, "");
+                envelope.AddText(key, "");
         }
     return envelope.ToText();
 }

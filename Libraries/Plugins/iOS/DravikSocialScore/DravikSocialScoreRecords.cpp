@@ -221,7 +221,7 @@ std::string WriteRecordList(const SocialScoreListKind& kind, const std::vector<s
     {
         if (record.empty())
             continue;
-        list.SetText(kind.prefix + std::to_string(written), record);
+        list.AddText(kind.prefix + std::to_string(written), record);
         ++written;
     }
     if (written != count)

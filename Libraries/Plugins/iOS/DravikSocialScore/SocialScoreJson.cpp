@@ -76,6 +76,14 @@ void JsonRecord::SetText(const std::string& key, const std::string& value)
     Set(key, std::move(encoded));
 }
 
+void JsonRecord::AddText(const std::string& key, const std::string& value)
+{
+    std::string encoded;
+    encoded.reserve(value.size() + value.size() / 8 + 2);
+    AppendJsonText(encoded, value);
+    m_Members.emplace_back(key, std::move(encoded));
+}
+
 void JsonRecord::SetBool(const std::string& key, bool value)
 {
     Set(key, value ? "true" : "false");

@@ -21,6 +21,9 @@ public:
     void SetReal(const std::string& key, double value);
     // A single-precision value, written with the digits a float needs.
     void SetFloat(const std::string& key, float value);
+    // Appends without looking for the key: for keys known to be new (a
+    // list's entries), so a long list is written in linear time.
+    void AddText(const std::string& key, const std::string& value);
     bool Has(const std::string& key) const;
     size_t Size() const { return m_Members.size(); }
     std::string ToText() const;
