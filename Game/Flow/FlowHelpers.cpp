@@ -85,7 +85,7 @@ int32_t SocialStatus::SignIn(AuthHandler* onSuccess, AuthHandler* onFailure)
     if (SocialScoreService::IsAuthenticated())
         return 3;
     SocialScoreService::AddAuthListeners(onSuccess, onFailure);
-    SocialScoreService::Authenticate();
+    SocialScoreService::Authenticate(false);
     return 2;
 }
 

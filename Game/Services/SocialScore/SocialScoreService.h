@@ -42,8 +42,8 @@ class SocialScoreService : public OrvexEngine::ZelkorBehaviour
     static void ReportScore(int64_t score, String* leaderboardId, int64_t context);
     // The game's runs report with context 0.
     static void ReportScore(int64_t score, String* leaderboardId) { ReportScore(score, leaderboardId, 0); }
+    // The game's start-up passes true, its menus false; the flag changes nothing.
     static void Authenticate(bool fromStartup);
-    static void Authenticate() { Authenticate(true); }
     static bool IsAuthenticated();
     static void SignOut();
     static void ReportAchievement(String* identifier, float percentComplete);

@@ -242,7 +242,7 @@ void SessionController::Start()
 
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     if (Dravik::ReachabilityMonitor::IsInternetReachable() && SocialScoreService::IsSupported())
-        SocialScoreService::Authenticate();
+        SocialScoreService::Authenticate(true);
     LoadSessionConfig();
     EnableNotificationKinds();
     manager->PostLoadStep();
