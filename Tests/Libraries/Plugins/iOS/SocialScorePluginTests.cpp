@@ -522,4 +522,42 @@ TEST_F(SocialScorePluginTest, VerboseLinesNeedTheSwitchButMismatchLinesDoNot)
               "{\"LeaderboardID\":\"id\",\"LeaderboardTitle\":\"T\"}");
 }
 
+TEST_F(SocialScorePluginTest, TheLocalPhotoAndTheLeaderboardListAnswerByTheirOwnTables)
+{
+    DravikSocialScore_LoadPlayerPhoto(0);
+    DravikSocialScore_LoadLeaderboardInfo();
+    EXPECT_EQ(Posts(), (Lines{"LoadPlayerPhotoFailed Player not authenticated",
+                              "LoadLeaderboardInfoFailed Player not authenticated"}));
+    SignIn("G:1");
+    Answer photo;
+    photo.image = Photo(3);
+    control::QueueAnswer(Request::kLoadPhoto, photo);
+    control::QueueAnswer(Request::kLoadPhoto, None());
+    DravikSocialScore_LoadPlayerPhoto(1);
+    DravikSocialScore_LoadPlayerPhoto(0);
+    const Lines photos = Posts();
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_EQ(photos[0], "LoadPlayerPhotoSucceeded {\"Player\":\"{\\\"PlayerID\\\":\\\"G:1\\\",\\\"IsFriend\\\":"
+                         "false,\\\"Alias\\\":\\\"Ada\\\"}\",\"PhotoFilename\":\"" +
+                             GetDocumentsPath() + "/G:1.jpg\"}");
+    EXPECT_EQ(photos[1], "LoadPlayerPhotoFailed No photo?");
+    EXPECT_EQ(control::Journal(), (Lines{"loadPhoto G:1 size=1", "loadPhoto G:1 size=0"}));
+
+    Answer boards;
+    boards.leaderboards = {{"Quenmoor2HighScores", "old", "High scores"}};
+    control::QueueAnswer(Request::kLoadLeaderboards, boards);
+    control::QueueAnswer(Request::kLoadLeaderboards, None());
+    DravikSocialScore_LoadLeaderboardInfo();
+    DravikSocialScore_LoadLeaderboardInfo();
+    Lines answered = Posts(); // the records are written with the version of their answer's time
+    OSDeviceSetSystemVersion("5.1");
+    DravikSocialScore_LoadLeaderboardInfo();
+    for (const std::string& line : Posts())
+        answered.push_back(line);
+    EXPECT_EQ(answered,
+              (Lines{"LoadLeaderboardInfoSucceeded {\"Count\":1,\"Leaderboard0\":\"{\\\"LeaderboardID\\\":"
+                     "\\\"Quenmoor2HighScores\\\",\\\"LeaderboardTitle\\\":\\\"High scores\\\"}\"}",
+                     "LoadLeaderboardInfoFailed UNKNOWN ERROR", "LoadLeaderboardInfoFailed Unsupported iOS version"}));
+}
+
 } // namespace
