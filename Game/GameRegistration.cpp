@@ -42,7 +42,7 @@
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/RunRecordSeams.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -53,6 +53,7 @@
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Quality/ShaderKeywordController.h"
@@ -115,7 +116,9 @@ void ResetGameStatics()
     RewardManager::ResetForTests();
     DeviceSettings::ResetForTests();
     RemoteTuning::instance = nullptr;
-    SocialScoreService::ResetForTests();
+    Dravik::SocialScoreService::ResetForTests();
+    Dravik::SocialScoreBinding::ResetForTests();
+    SocialScoreChallenges::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
     Dravik::RestoreReport::ResetForTests();

@@ -4,11 +4,11 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Conditions/TargetingRequirement.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Application.h"
@@ -39,6 +39,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::FlowHelpers, "", "FlowHelpers", "Game")
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using Dravik::DeviceRequirement;
 using Dravik::ScheduleCondition;
@@ -83,7 +85,7 @@ int32_t SocialStatus::SignIn(AuthHandler* onSuccess, AuthHandler* onFailure)
     if (SocialScoreService::IsAuthenticated())
         return 3;
     SocialScoreService::AddAuthListeners(onSuccess, onFailure);
-    SocialScoreService::Authenticate();
+    SocialScoreService::Authenticate(false);
     return 2;
 }
 

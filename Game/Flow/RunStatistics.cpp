@@ -9,8 +9,8 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
@@ -19,6 +19,8 @@
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using GameStats = QMGameRunner::GameStats;
 

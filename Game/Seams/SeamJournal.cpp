@@ -6,7 +6,7 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -48,10 +48,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal :
-         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &ScoreServiceJournal(),
-          &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(),
+                                 &ScoreChallengesJournal(), &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(),
+                                 &EventNeighboursJournal()})
         journal->Clear();
 }
 

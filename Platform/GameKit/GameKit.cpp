@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -41,7 +41,16 @@ struct Service
     bool running = false; // the worker is inside a completion
     bool started = false;
     bool available = true;
+    bool challengesSupported = true;
     bool authenticated = false;
+    // The installed sign-in handler and whether a request waits to run it.
+    AuthenticateHandler authenticateHandler;
+    bool authenticateArmed = false;
+    // The screen up (state -1: none) and the compose sheet up.
+    int screenState = -1;
+    std::function<void()> screenDidFinish;
+    std::function<void(bool)> composeDone;
+    ChallengeEventDelegate* challengeDelegate = nullptr;
     Player local;
     std::vector<std::string> friendIDs;
     std::vector<std::string> journal;
@@ -282,7 +291,7 @@ void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const
         [shared, done, ids, board, first, count, scope](const Answer& answer)
         {
             LeaderboardResult result;
-            if (answer.error.empty())
+            if (answer.error.empty() && !answer.none)
             {
                 Service& service = GetService();
                 std::vector<std::string> friends;
@@ -330,6 +339,7 @@ void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const
                 }
                 result.title = answer.title;
             }
+            result.none = answer.none && answer.error.empty();
             shared->loading.store(false);
             done(result, answer.error);
         },
@@ -458,9 +468,11 @@ void ResetAchievements(ErrorDone done)
         });
 }
 
-void ReportScore(int64_t value, const std::string& category, ErrorDone done)
+void ReportScore(int64_t value, const std::string& category, ErrorDone done, uint64_t context)
 {
-    Ask(Request::kReportScore, "reportScore " + category + " " + std::to_string(value),
+    Ask(Request::kReportScore,
+        "reportScore " + category + " " + std::to_string(value) +
+            (context != 0 ? " context=" + std::to_string(context) : std::string()),
         [done, value, category](const Answer& answer)
         {
             if (answer.error.empty() && Storable(category))
@@ -497,6 +509,205 @@ void ShowLeaderboardUI(const std::string& category, int timeScope)
 void SetShowsCompletionBanner(bool show)
 {
     Note(std::string("completionBanner ") + (show ? "on" : "off"));
+}
+
+namespace
+{
+template <class T> void DeliverList(const ListDone<T>& done, const Answer& answer, const std::vector<T>& list)
+{
+    done(answer.none || !answer.error.empty() ? nullptr : &list, answer.error);
+}
+
+const char* ScreenName(int state)
+{
+    return state == kScreenChallenges ? "challenges" : state == kScreenAchievements ? "achievements" : "leaderboards";
+}
+
+// Runs the handler installed last with one answer, then waits for the next.
+void ArmAuthenticateHandler(Service& service)
+{
+    if (service.authenticateArmed)
+        return;
+    service.authenticateArmed = true;
+    service.waiting[int(Request::kAuthenticate)].push_back({[](const Answer& answer)
+                                                            {
+                                                                Service& shared = GetService();
+                                                                AuthenticateHandler handler;
+                                                                {
+                                                                    std::lock_guard<std::mutex> lock(shared.mutex);
+                                                                    if (!answer.signInView)
+                                                                    {
+                                                                        shared.authenticated =
+                                                                            answer.error.empty() && !answer.none;
+                                                                        if (shared.authenticated)
+                                                                            shared.local = answer.player;
+                                                                    }
+                                                                    handler = shared.authenticateHandler;
+                                                                    shared.authenticateArmed = false;
+                                                                    ArmAuthenticateHandler(shared);
+                                                                }
+                                                                if (handler)
+                                                                    handler(answer.signInView, answer.error);
+                                                            },
+                                                            nullptr});
+    Match(service, Request::kAuthenticate);
+}
+} // namespace
+
+void SetAuthenticateHandler(AuthenticateHandler handler)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back("setAuthenticateHandler");
+    service.authenticateHandler = std::move(handler);
+    ArmAuthenticateHandler(service);
+}
+
+void LoadFriendIdentifiers(ListDone<std::string> done)
+{
+    Ask(Request::kLoadFriends, "loadFriends",
+        [done](const Answer& answer)
+        {
+            std::vector<std::string> ids;
+            for (const Player& player : answer.players)
+                ids.push_back(player.playerID);
+            if (answer.error.empty() && !answer.none)
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                service.friendIDs = ids;
+            }
+            DeliverList(done, answer, ids);
+        });
+}
+
+void LoadPlayersForIdentifiers(const std::vector<std::string>& playerIDs, ListDone<Player> done)
+{
+    Ask(Request::kLoadPlayers, "loadPlayers ids=" + Join(playerIDs),
+        [done](const Answer& answer) { DeliverList(done, answer, answer.players); });
+}
+
+void LoadPhotoForSize(const std::string& playerID, int size,
+                      std::function<void(const Image* photo, const std::string& error)> done)
+{
+    Ask(Request::kLoadPhoto, "loadPhoto " + playerID + " size=" + std::to_string(size),
+        [done](const Answer& answer)
+        { done(answer.none || !answer.error.empty() ? nullptr : &answer.image, answer.error); });
+}
+
+void LoadLeaderboards(ListDone<Leaderboard> done)
+{
+    Ask(Request::kLoadLeaderboards, "loadLeaderboards",
+        [done](const Answer& answer) { DeliverList(done, answer, answer.leaderboards); });
+}
+
+void LoadAchievementList(ListDone<Achievement> done)
+{
+    Ask(Request::kLoadAchievements, "loadAchievements",
+        [done](const Answer& answer) { DeliverList(done, answer, answer.achievements); });
+}
+
+void LoadAchievementDescriptionList(ListDone<AchievementDescription> done)
+{
+    Ask(Request::kLoadDescriptions, "loadAchievementDescriptions",
+        [done](const Answer& answer) { DeliverList(done, answer, answer.descriptions); });
+}
+
+void LoadReceivedChallenges(ListDone<Challenge> done)
+{
+    Ask(Request::kLoadChallenges, "loadReceivedChallenges",
+        [done](const Answer& answer) { DeliverList(done, answer, answer.challenges); });
+}
+
+void ReportScores(const std::vector<Score>& scores, ErrorDone done)
+{
+    std::string line = "reportScores";
+    for (const Score& score : scores)
+        line += " " + score.category + "=" + std::to_string(score.value) + "/" + std::to_string(score.context);
+    Ask(Request::kReportScore, line,
+        [done, scores](const Answer& answer)
+        {
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                ReadState(service);
+                for (const Score& score : scores)
+                {
+                    if (!Storable(score.category))
+                        continue;
+                    auto found = service.scores.find(score.category);
+                    if (found == service.scores.end() || found->second < score.value)
+                        service.scores[score.category] = score.value;
+                }
+                WriteState(service);
+            }
+            done(answer.error);
+        });
+}
+
+bool AreChallengesSupported()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.challengesSupported;
+}
+
+void PresentScreen(int state, const std::string& leaderboard, int timeScope, std::function<void()> didFinish)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    std::string line = std::string("present ") + ScreenName(state);
+    if (state == kScreenLeaderboards)
+        line += " category=" + (leaderboard.empty() ? std::string("<all>") : leaderboard) +
+                " time=" + std::to_string(timeScope);
+    service.journal.push_back(line);
+    service.screenState = state;
+    service.screenDidFinish = std::move(didFinish);
+}
+
+void DismissScreen(std::function<void()> completion)
+{
+    {
+        Service& service = GetService();
+        std::lock_guard<std::mutex> lock(service.mutex);
+        service.journal.push_back("dismissScreen");
+        service.screenState = -1;
+        service.screenDidFinish = nullptr;
+    }
+    if (completion)
+        completion();
+}
+
+bool IsScreenPresented()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.screenState >= 0;
+}
+
+void PresentChallengeCompose(int64_t value, const std::string& leaderboard, const std::optional<std::string>& message,
+                             std::function<void(bool issued)> done)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back("presentChallengeCompose " + leaderboard + " " + std::to_string(value) +
+                              (message ? " message=" + *message : std::string()));
+    service.composeDone = std::move(done);
+}
+
+void SetChallengeEventDelegate(ChallengeEventDelegate* delegate)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.challengeDelegate = delegate;
+}
+
+ChallengeEventDelegate* GetChallengeEventDelegate()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.challengeDelegate;
 }
 
 std::optional<int64_t> StoredScore(const std::string& category)
@@ -565,6 +776,81 @@ void SetAvailable(bool available)
     service.available = available;
 }
 
+void SetChallengesSupported(bool supported)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.challengesSupported = supported;
+}
+
+bool FinishScreen()
+{
+    std::function<void()> didFinish;
+    {
+        Service& service = GetService();
+        std::lock_guard<std::mutex> lock(service.mutex);
+        if (service.screenState < 0)
+            return false;
+        service.journal.push_back("finishScreen");
+        didFinish = service.screenDidFinish;
+    }
+    if (didFinish)
+        didFinish();
+    return true;
+}
+
+bool FinishCompose(bool issued)
+{
+    std::function<void(bool)> done;
+    {
+        Service& service = GetService();
+        std::lock_guard<std::mutex> lock(service.mutex);
+        if (!service.composeDone)
+            return false;
+        done = std::move(service.composeDone);
+        service.composeDone = nullptr;
+        service.journal.push_back(std::string("finishCompose ") + (issued ? "sent" : "cancelled"));
+    }
+    done(issued);
+    return true;
+}
+
+void SelectChallenge(const Challenge* challenge)
+{
+    if (ChallengeEventDelegate* delegate = GetChallengeEventDelegate())
+        delegate->localPlayerDidSelectChallenge(challenge);
+}
+
+void ReceiveChallenge(const Challenge* challenge)
+{
+    if (ChallengeEventDelegate* delegate = GetChallengeEventDelegate())
+    {
+        if (delegate->shouldShowBannerForLocallyReceivedChallenge(challenge))
+            Note("banner received");
+        delegate->localPlayerDidReceiveChallenge(challenge);
+    }
+}
+
+void CompleteChallengeLocally(const Challenge* challenge)
+{
+    if (ChallengeEventDelegate* delegate = GetChallengeEventDelegate())
+    {
+        if (delegate->shouldShowBannerForLocallyCompletedChallenge(challenge))
+            Note("banner completed");
+        delegate->localPlayerDidCompleteChallenge(challenge);
+    }
+}
+
+void CompleteChallengeRemotely(const Challenge* challenge)
+{
+    if (ChallengeEventDelegate* delegate = GetChallengeEventDelegate())
+    {
+        if (delegate->shouldShowBannerForRemotelyCompletedChallenge(challenge))
+            Note("banner remotelyCompleted");
+        delegate->remotePlayerDidCompleteChallenge(challenge);
+    }
+}
+
 void Reset()
 {
     WaitIdle();
@@ -576,7 +862,14 @@ void Reset()
         queue.clear();
     service.held.clear();
     service.available = true;
+    service.challengesSupported = true;
     service.authenticated = false;
+    service.authenticateHandler = nullptr;
+    service.authenticateArmed = false;
+    service.screenState = -1;
+    service.screenDidFinish = nullptr;
+    service.composeDone = nullptr;
+    service.challengeDelegate = nullptr;
     service.local = Player();
     service.friendIDs.clear();
     service.journal.clear();

@@ -22,6 +22,7 @@ struct Player
     std::string alias;
     bool isFriend = false;
     bool underage = false;
+    std::string displayName;
 };
 
 // Pixels as RGBA, 8 bits each, rows bottom to top.
@@ -40,6 +41,7 @@ struct Score
     std::string formattedValue;
     std::string playerID;
     int rank = 0;
+    uint64_t context = 0;
 };
 
 struct Achievement
@@ -61,6 +63,38 @@ struct AchievementDescription
     int points = 0;
 };
 
+// One of the game's leaderboards. Before system 7.0 the category names it,
+// from 7.0 on the identifier; here both are the same text.
+struct Leaderboard
+{
+    std::string identifier;
+    std::string category;
+    std::string title;
+};
+
+enum ChallengeState
+{
+    kChallengeStateInvalid = 0,
+    kChallengeStatePending = 1,
+    kChallengeStateCompleted = 2,
+    kChallengeStateDeclined = 3,
+};
+
+// A challenge the local player received: a score to beat or an achievement
+// to earn.
+struct Challenge
+{
+    bool isScore = true;
+    double issueDate = 0.0; // seconds since 1970-01-01 UTC
+    std::string issuingPlayerID;
+    std::string receivingPlayerID;
+    std::optional<std::string> message;
+    int state = kChallengeStatePending;
+    double completionDate = 0.0; // 0 while not completed
+    Score score;
+    Achievement achievement;
+};
+
 // The kinds of request the remote side answers; one answer queue each.
 enum class Request
 {
@@ -76,6 +110,8 @@ enum class Request
     kReportScore,
     kLoadScores,
     kLoadLeaderboard,
+    kLoadLeaderboards,
+    kLoadChallenges,
     kCount,
 };
 
@@ -91,6 +127,12 @@ struct Answer
     std::vector<AchievementDescription> descriptions;
     Image image;
     std::string title;
+    std::vector<Leaderboard> leaderboards;
+    std::vector<Challenge> challenges;
+    // Neither data nor error, as the real service sometimes answers.
+    bool none = false;
+    // Authentication: the service offers its sign-in view instead.
+    bool signInView = false;
 };
 
 enum TimeScope
@@ -111,6 +153,7 @@ struct LeaderboardResult
     std::optional<Score> localPlayerScore;
     uint32_t maxRange = 0; // entries on the whole board
     std::string title;
+    bool none = false; // the service answered neither scores nor an error
 };
 
 // One leaderboard query. Set its fields, then Load; cancelling drops the
@@ -159,11 +202,77 @@ void LoadAchievements(std::function<void(const std::vector<Achievement>&, const 
 // The progress is kept under the data root once the remote side took it.
 void ReportAchievement(const std::string& identifier, double percent, ErrorDone done);
 void ResetAchievements(ErrorDone done);
-void ReportScore(int64_t value, const std::string& category, ErrorDone done);
+// A context other than 0 is journalled after the value.
+void ReportScore(int64_t value, const std::string& category, ErrorDone done, uint64_t context = 0);
 void LoadScores(const std::string& category, std::function<void(const std::vector<Score>&, const std::string&)> done);
 void ShowAchievementsUI();
 void ShowLeaderboardUI(const std::string& category, int timeScope);
 void SetShowsCompletionBanner(bool show);
+
+// Requests whose answer may hold no list at all (null) as well as an error.
+template <class T> using ListDone = std::function<void(const std::vector<T>* list, const std::string& error)>;
+// The identifiers of the local player's friends (kLoadFriends).
+void LoadFriendIdentifiers(ListDone<std::string> done);
+void LoadPlayersForIdentifiers(const std::vector<std::string>& playerIDs, ListDone<Player> done);
+// kPhotoSizeSmall or kPhotoSizeNormal; a null image when none came.
+enum PhotoSize
+{
+    kPhotoSizeSmall = 0,
+    kPhotoSizeNormal = 1,
+};
+void LoadPhotoForSize(const std::string& playerID, int size,
+                      std::function<void(const Image* photo, const std::string& error)> done);
+void LoadLeaderboards(ListDone<Leaderboard> done);
+void LoadAchievementList(ListDone<Achievement> done);
+void LoadAchievementDescriptionList(ListDone<AchievementDescription> done);
+void LoadReceivedChallenges(ListDone<Challenge> done);
+// Several scores in one report (system 7.0 and later): one kReportScore answer.
+void ReportScores(const std::vector<Score>& scores, ErrorDone done);
+// Whether the platform offers score challenges at all.
+bool AreChallengesSupported();
+
+// Sign-in with a handler the service may run again whenever the player's
+// state changes: every kAuthenticate answer runs the handler installed last
+// (with the sign-in view offered, or the error; a success signs the player
+// in, an error signs them out). Installing again replaces the handler.
+using AuthenticateHandler = std::function<void(bool signInViewOffered, const std::string& error)>;
+void SetAuthenticateHandler(AuthenticateHandler handler);
+
+// The platform's own screens: leaderboards, achievements and challenges,
+// and the challenge compose sheet. One shows at a time over the game; each
+// stays until the player closes it (control::FinishScreen, FinishCompose).
+enum ScreenState
+{
+    kScreenLeaderboards = 0,
+    kScreenAchievements = 1,
+    kScreenChallenges = 2,
+};
+// didFinish runs when the player closes the screen.
+void PresentScreen(int state, const std::string& leaderboard, int timeScope, std::function<void()> didFinish);
+// Takes the screen down; the completion runs once it is gone.
+void DismissScreen(std::function<void()> completion);
+bool IsScreenPresented();
+// The sheet that sends a score challenge to friends; done gets whether the
+// player sent it.
+void PresentChallengeCompose(int64_t value, const std::string& leaderboard, const std::optional<std::string>& message,
+                             std::function<void(bool issued)> done);
+
+// Hears the challenge events; set by the game's plug-in. The banner queries
+// answer whether the platform shows its banner for the event.
+class ChallengeEventDelegate
+{
+public:
+    virtual ~ChallengeEventDelegate() = default;
+    virtual void localPlayerDidSelectChallenge(const Challenge*) {}
+    virtual void localPlayerDidReceiveChallenge(const Challenge*) {}
+    virtual void localPlayerDidCompleteChallenge(const Challenge*) {}
+    virtual void remotePlayerDidCompleteChallenge(const Challenge*) {}
+    virtual bool shouldShowBannerForLocallyReceivedChallenge(const Challenge*) { return true; }
+    virtual bool shouldShowBannerForLocallyCompletedChallenge(const Challenge*) { return true; }
+    virtual bool shouldShowBannerForRemotelyCompletedChallenge(const Challenge*) { return true; }
+};
+void SetChallengeEventDelegate(ChallengeEventDelegate* delegate);
+ChallengeEventDelegate* GetChallengeEventDelegate();
 
 // What the device kept: the best reported score of a category, the progress
 // of an achievement.
@@ -188,6 +297,21 @@ void WaitIdle();
 // Requests of the kind still waiting for an answer.
 int Waiting(Request kind);
 void SetAvailable(bool available);
+void SetChallengesSupported(bool supported);
+// The player closes the screen up (false: none is up): its didFinish runs
+// on the caller's thread.
+bool FinishScreen();
+// The player sends (or cancels) the compose sheet: done runs on the
+// caller's thread; false when no sheet is up.
+bool FinishCompose(bool issued);
+// The challenge events as the service raises them, on the caller's thread,
+// to the delegate set (a null challenge passes as null). Received and
+// completed events journal "banner <event>" when the delegate lets the
+// banner show.
+void SelectChallenge(const Challenge* challenge);
+void ReceiveChallenge(const Challenge* challenge);
+void CompleteChallengeLocally(const Challenge* challenge);
+void CompleteChallengeRemotely(const Challenge* challenge);
 // Signed out, no answers, no waiting requests, journal empty; the stored
 // state is read again from the data root.
 void Reset();

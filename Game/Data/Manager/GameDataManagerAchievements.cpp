@@ -6,11 +6,15 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreBinding;
+using Dravik::SocialScoreService;
 
 using Dravik::DravikLog;
 using System::String;
@@ -40,7 +44,7 @@ void GameDataManager::HandOffScoreServiceAuthentication()
         OnScoreServiceReady();
     else
         SocialScoreBinding::AddAuthenticationHandler(
-            SocialScoreService::AuthHandler::Bind<&GameDataManager::OnScoreServicePlayerChanged>(this));
+            SocialScoreService::Callback::Bind<&GameDataManager::OnScoreServicePlayerChanged>(this));
 }
 
 void GameDataManager::OnScoreServiceReady()
@@ -59,7 +63,7 @@ void GameDataManager::OnScoreServiceReady()
 void GameDataManager::OnScoreServicePlayerChanged()
 {
     // Asked for its side effect on the service; the answer is not needed here.
-    SocialScoreService::AreChallengesAvailable(true);
+    SocialScoreChallenges::AreChallengesAvailable(true);
     OnScoreServiceReady();
 }
 

@@ -9,14 +9,16 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using System::String;
 

@@ -13,7 +13,7 @@
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -22,6 +22,7 @@
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Game/Store/StoreController.h"
@@ -88,6 +89,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameRegistry, "", "GameRegistry", "Game")
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using Dravik::DravikLog;
 using System::String;
@@ -278,7 +281,7 @@ void GameRegistry::OnApplicationPause(bool paused)
         return;
     }
     if (SocialScoreService::IsAuthenticated() && SocialScoreService::IsEnabled())
-        SocialScoreService::AreChallengesAvailable(true);
+        SocialScoreChallenges::AreChallengesAvailable(true);
     if (GameDataManager* manager = GameDataManager::GetInstance())
         manager->RefreshTimedValues();
     RunNotificationOperations();

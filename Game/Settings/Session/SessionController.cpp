@@ -10,13 +10,13 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/GenericJson.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/ResourceUtil.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -95,6 +95,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SessionController, "", "SessionController", "Gam
 
 namespace Quenmoor
 {
+
+using Dravik::SocialScoreService;
 
 using Dravik::DravikLog;
 using Dravik::JsonDict;
@@ -236,11 +238,11 @@ void SessionController::Start()
     if (!GameDataManager::dataList || GameDataManager::dataList->Count() == 0)
         GameDataManager::LoadDataList();
     // After an authentication the profile may have changed: save it.
-    SocialScoreService::SetCallback(SocialScoreService::AuthHandler::Bind<&SessionController::MarkDirty>(this));
+    SocialScoreService::StartupCallback = SocialScoreService::Callback::Bind<&SessionController::MarkDirty>(this);
 
     GameDataManager* manager = zelkor::NotNull(GameDataManager::GetInstance());
     if (Dravik::ReachabilityMonitor::IsInternetReachable() && SocialScoreService::IsSupported())
-        SocialScoreService::Authenticate();
+        SocialScoreService::Authenticate(true);
     LoadSessionConfig();
     EnableNotificationKinds();
     manager->PostLoadStep();

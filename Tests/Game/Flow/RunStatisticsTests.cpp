@@ -6,12 +6,12 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Flow/FlowWorld.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 
@@ -128,14 +128,14 @@ TEST_F(RunStatisticsTest, ACoinlessRunsResultsTakeTheWholeDistanceAndReportEvery
 {
     Stats()->distance = 321.9f;
     Stats()->score = 1500;
+    scoreworld::SignIn();
+    gamekit::control::ClearJournal();
     game->RecordRunResults();
     EXPECT_EQ(Stats()->distanceBeforeFirstCoin, 321.9f);
     EXPECT_EQ(game->GetLastRunStats()->score, 1500);
-    EXPECT_EQ(
-        Quenmoor::ScoreServiceJournal().With("SocialScoreService.ReportScore"),
-        (Lines{"SocialScoreService.ReportScore board.highscore.noresurrection 1500",
-               "SocialScoreService.ReportScore board.highscore 1500",
-               "SocialScoreService.ReportScore board.distance 321", "SocialScoreService.ReportScore board.coins 0"}));
+    EXPECT_EQ(gamekit::control::Journal(),
+              (Lines{"reportScores board.highscore.noresurrection=1500/0", "reportScores board.highscore=1500/0",
+                     "reportScores board.distance=321/0", "reportScores board.coins=0/0"}));
     // The run reaches the profile's statistics: one run, its score as the
     // best and its distance truncated.
     Quenmoor::StatTotals* totals = profile->GetStatTotals();

@@ -12,7 +12,6 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -26,6 +25,7 @@
 #include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
 
 #include <string>
@@ -47,7 +47,6 @@ namespace
 using Quenmoor::ContentProgressController;
 using Quenmoor::FlowHelpers;
 using Quenmoor::ProgressPopup;
-using Quenmoor::SocialScoreService;
 using Quenmoor::SocialStatus;
 using System::String;
 
@@ -83,15 +82,16 @@ TEST_F(SmallBehavioursTest, TheSocialStatusIsOfflineFirstThenUnsupportedThenSign
     for (const Case& c : cases)
     {
         fakescene::Get().reachability = c.reachable ? 1 : 0;
-        SocialScoreService::supported = c.supported;
-        SocialScoreService::authenticated = c.authenticated;
+        gamekit::control::Reset();
+        gamekit::control::SetAvailable(c.supported);
+        if (c.authenticated)
+            scoreworld::SignIn();
         EXPECT_EQ(SocialStatus::GetStatus(), c.status) << c.reachable << c.supported << c.authenticated;
     }
-    SocialScoreService::authenticated = true;
-    SocialScoreService::enabled = false;
-    EXPECT_EQ(SocialStatus::GetStatusWithEnabled(), 2);
-    SocialScoreService::enabled = true;
+    // The platform's service is enabled and capable whenever it is there.
+    scoreworld::SignIn();
     EXPECT_EQ(SocialStatus::GetStatusWithEnabled(), 3);
+    EXPECT_EQ(SocialStatus::GetStatusWithCapability(), 3);
 }
 
 TEST_F(SmallBehavioursTest, SigningInOfflineOrUnsupportedShowsItsPopupElseAuthenticationStarts)
@@ -101,14 +101,21 @@ TEST_F(SmallBehavioursTest, SigningInOfflineOrUnsupportedShowsItsPopupElseAuthen
     fakescene::Get().reachability = 0;
     EXPECT_EQ(SocialStatus::SignIn(none, none), 0);
     fakescene::Get().reachability = 1;
-    SocialScoreService::supported = false;
+    gamekit::control::SetAvailable(false);
     EXPECT_EQ(SocialStatus::SignIn(none, none), 1);
     EXPECT_EQ(gameworld::ShownErrors(), (std::vector<std::string>{"popup 5001", "popup 3001"}));
-    SocialScoreService::supported = true;
-    EXPECT_EQ(SocialStatus::SignIn(none, none), 2);
-    EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.Authenticate"));
-    SocialScoreService::authenticated = true;
+    gamekit::control::SetAvailable(true);
+    int signedIn = 0;
+    auto* heard = SocialStatus::AuthHandler::Create([&signedIn] { ++signedIn; });
+    EXPECT_EQ(SocialStatus::SignIn(heard, none), 2);
+    EXPECT_EQ(gamekit::control::Journal(), std::vector<std::string>{"setAuthenticateHandler"});
+    gamekit::Answer answer;
+    answer.player.playerID = "G:7";
+    gamekit::control::QueueAnswer(gamekit::Request::kAuthenticate, answer);
+    scoreworld::Pump();
+    EXPECT_EQ(signedIn, 1) << "the success listener hears the platform's answer";
     EXPECT_EQ(SocialStatus::SignIn(none, none), 3);
+    SocialStatus::RemoveSignInListeners(heard, none);
 }
 
 TEST_F(SmallBehavioursTest, ARemoteLineNeedsFivePartsAndLoadsOnlyWhenItsRequirementsAreMet)

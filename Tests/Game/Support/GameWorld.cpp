@@ -1,4 +1,5 @@
 #include "Tests/Game/Support/GameWorld.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 
 #include "Tests/Game/Settings/Quality/QualityEngineFake.h"
 
@@ -309,6 +310,7 @@ void GameTest::SetUp()
 {
     Reset();
     Quenmoor::ResetGameStatics();
+    scoreworld::Reset();
     DravikPlugins::SetSystemLogCapture(true);
     DravikPlugins::SetSystemLogEcho(false);
     DravikPlugins::TakeSystemLogEntries();
@@ -316,6 +318,7 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
+    scoreworld::Finish();
     Quenmoor::ResetGameStatics();
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(true);

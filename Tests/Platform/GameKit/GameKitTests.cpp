@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,6 +205,138 @@ TEST_F(GameKitTest, AStateFileOfGarbageIsSkippedLineByLine)
     EXPECT_EQ(gamekit::StoredScore("good"), 12);
     EXPECT_FALSE(gamekit::StoredScore("bad").has_value());
     EXPECT_FALSE(gamekit::StoredProgress("a").has_value());
+}
+
+TEST_F(GameKitTest, TheSignInHandlerRunsAtEveryAnswerAndTheLastInstalledOneHearsIt)
+{
+    std::vector<std::string> heard;
+    std::mutex mutex;
+    auto handler = [&](const char* name)
+    {
+        return [&heard, &mutex, name](bool view, const std::string& error)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            heard.push_back(std::string(name) + (view ? " view" : "") + (error.empty() ? "" : " " + error));
+        };
+    };
+    gamekit::SetAuthenticateHandler(handler("first"));
+    Answer view;
+    view.signInView = true;
+    control::QueueAnswer(Request::kAuthenticate, view);
+    control::WaitIdle();
+    EXPECT_FALSE(gamekit::IsAuthenticated()) << "the offered view changes nothing";
+    gamekit::SetAuthenticateHandler(handler("second"));
+    Answer player;
+    player.player.playerID = "G:4";
+    control::QueueAnswer(Request::kAuthenticate, player);
+    control::WaitIdle();
+    EXPECT_TRUE(gamekit::IsAuthenticated());
+    EXPECT_EQ(gamekit::LocalPlayer().playerID, "G:4");
+    Answer out;
+    out.error = "signed out";
+    control::QueueAnswer(Request::kAuthenticate, out);
+    control::WaitIdle();
+    EXPECT_FALSE(gamekit::IsAuthenticated());
+    EXPECT_EQ(heard, (std::vector<std::string>{"first view", "second", "second signed out"}));
+    EXPECT_EQ(control::Waiting(Request::kAuthenticate), 1) << "one request waits for the next change";
+}
+
+TEST_F(GameKitTest, ScreensAndTheComposeSheetStayUntilTheControlClosesThem)
+{
+    EXPECT_FALSE(control::FinishScreen());
+    EXPECT_FALSE(control::FinishCompose(true));
+    int finished = 0;
+    gamekit::PresentScreen(gamekit::kScreenLeaderboards, "board", 1, [&] { ++finished; });
+    EXPECT_TRUE(gamekit::IsScreenPresented());
+    EXPECT_TRUE(control::FinishScreen());
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(gamekit::IsScreenPresented()) << "the delegate dismisses it";
+    bool completed = false;
+    gamekit::DismissScreen([&] { completed = true; });
+    EXPECT_TRUE(completed);
+    EXPECT_FALSE(gamekit::IsScreenPresented());
+    gamekit::PresentScreen(gamekit::kScreenChallenges, "", 2, nullptr);
+    std::optional<bool> issued;
+    gamekit::PresentChallengeCompose(9, "board", std::string("go"), [&](bool sent) { issued = sent; });
+    EXPECT_TRUE(control::FinishCompose(true));
+    EXPECT_EQ(issued, true);
+    EXPECT_EQ(control::Journal(),
+              (std::vector<std::string>{"present leaderboards category=board time=1", "finishScreen", "dismissScreen",
+                                        "present challenges", "presentChallengeCompose board 9 message=go",
+                                        "finishCompose sent"}));
+}
+
+TEST_F(GameKitTest, ChallengeEventsReachTheDelegateWhichDecidesTheBanners)
+{
+    struct Listener : gamekit::ChallengeEventDelegate
+    {
+        std::vector<std::string> events;
+        void localPlayerDidSelectChallenge(const gamekit::Challenge* c) override { Note("select", c); }
+        void localPlayerDidReceiveChallenge(const gamekit::Challenge* c) override { Note("receive", c); }
+        void localPlayerDidCompleteChallenge(const gamekit::Challenge* c) override { Note("complete", c); }
+        void remotePlayerDidCompleteChallenge(const gamekit::Challenge* c) override { Note("remote", c); }
+        bool shouldShowBannerForLocallyReceivedChallenge(const gamekit::Challenge*) override { return false; }
+        void Note(const char* name, const gamekit::Challenge* c)
+        {
+            events.push_back(std::string(name) + " " + (c ? c->issuingPlayerID : "none"));
+        }
+    } listener;
+    gamekit::Challenge challenge;
+    challenge.issuingPlayerID = "G:8";
+    control::ReceiveChallenge(&challenge); // no delegate: nothing happens
+    gamekit::SetChallengeEventDelegate(&listener);
+    control::ReceiveChallenge(&challenge);
+    control::CompleteChallengeLocally(&challenge);
+    control::CompleteChallengeRemotely(nullptr);
+    control::SelectChallenge(&challenge);
+    EXPECT_EQ(listener.events, (std::vector<std::string>{"receive G:8", "complete G:8", "remote none", "select G:8"}));
+    EXPECT_EQ(control::Journal(), (std::vector<std::string>{"banner completed", "banner remotelyCompleted"}));
+    control::Reset();
+    EXPECT_EQ(gamekit::GetChallengeEventDelegate(), nullptr);
+}
+
+TEST_F(GameKitTest, ListsMayComeBackAbsentAndSeveralScoresGoInOneReport)
+{
+    SignIn();
+    std::vector<std::string> seen;
+    std::mutex mutex;
+    auto note = [&](const char* name)
+    {
+        return [&seen, &mutex, name](const auto* list, const std::string& error)
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            seen.push_back(std::string(name) + (list ? " " + std::to_string(list->size()) : " none") +
+                           (error.empty() ? "" : " " + error));
+        };
+    };
+    Answer none;
+    none.none = true;
+    Answer board;
+    board.leaderboards = {{"id", "cat", "Title"}};
+    Answer failed;
+    failed.error = "offline";
+    control::QueueAnswer(Request::kLoadChallenges, none);
+    control::QueueAnswer(Request::kLoadLeaderboards, board);
+    control::QueueAnswer(Request::kLoadFriends, failed);
+    gamekit::LoadReceivedChallenges(note("challenges"));
+    gamekit::LoadLeaderboards(note("boards"));
+    gamekit::LoadFriendIdentifiers(note("friends"));
+    control::WaitIdle();
+    EXPECT_EQ(seen, (std::vector<std::string>{"challenges none", "boards 1", "friends none offline"}));
+
+    gamekit::Score first;
+    first.category = "a";
+    first.value = 5;
+    first.context = 2;
+    gamekit::Score second = first;
+    second.category = "b";
+    second.value = 7;
+    gamekit::ReportScores({first, second}, [](const std::string&) {});
+    control::QueueAnswer(Request::kReportScore, Answer());
+    control::WaitIdle();
+    EXPECT_EQ(gamekit::StoredScore("a"), 5);
+    EXPECT_EQ(gamekit::StoredScore("b"), 7);
+    EXPECT_EQ(control::Journal().back(), "reportScores a=5/2 b=7/2");
 }
 
 } // namespace

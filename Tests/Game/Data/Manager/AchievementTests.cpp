@@ -6,22 +6,23 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace
 {
 
+using Dravik::SocialScoreService;
 using Quenmoor::GameDataManager;
 using Quenmoor::MissionDefinitions;
 using Quenmoor::MissionRecord;
 using Quenmoor::PlayerProfile;
-using Quenmoor::ScoreServiceJournal;
-using Quenmoor::SocialScoreService;
 using Ids = std::vector<int32_t>;
 using Lines = std::vector<std::string>;
 
@@ -57,7 +58,8 @@ protected:
         profile->completedMissionIds->Add(2);
         Definition(3)->progress = 3;
         profile->activeMissions->Add(Definition(3));
-        ScoreServiceJournal().Clear();
+        scoreworld::SignIn();
+        gamekit::control::ClearJournal();
     }
     void TearDown() override
     {
@@ -66,14 +68,27 @@ protected:
         GameTest::TearDown();
     }
     static MissionRecord* Definition(int32_t id) { return MissionDefinitions::definitions->get_Item(id - 1); }
-    static SocialScoreService::IdList* Listed(std::initializer_list<const char*> ids)
+    static SocialScoreService::TextList* Listed(std::initializer_list<const char*> ids)
     {
-        auto* list = SocialScoreService::IdList::New();
+        auto* list = SocialScoreService::TextList::New();
         for (const char* id : ids)
             list->Add(System::String::New(id));
         return list;
     }
-    static Lines Reports() { return ScoreServiceJournal().With("SocialScoreService.ReportAchievementProgress"); }
+    // The progress reports that reached the platform's service.
+    static Lines Reports()
+    {
+        Lines reports;
+        for (const std::string& line : gamekit::control::Journal())
+            if (line.rfind("reportAchievement ", 0) == 0)
+                reports.push_back(line);
+        return reports;
+    }
+    static bool Asked(const char* call)
+    {
+        const Lines calls = gamekit::control::Journal();
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
     Ids Active()
     {
         Ids ids;
@@ -91,12 +106,20 @@ protected:
 TEST_F(AchievementTest, BothSidesReconcileOnceAndAnAchievementHeldElsewhereClosesItsMissionUnpaid)
 {
     manager->OnScoreServiceReady();
-    EXPECT_TRUE(ScoreServiceJournal().Contains("SocialScoreService.LoadAchievements"));
+    EXPECT_TRUE(Asked("loadAchievements"));
     ErrorLines();
-    SocialScoreService::RaiseAchievementsLoaded(Listed({"ach.1", "ach.3", "ach.unknown"}));
+    gamekit::Answer answer;
+    for (const char* id : {"ach.1", "ach.3", "ach.unknown"})
+    {
+        gamekit::Achievement achievement;
+        achievement.identifier = id;
+        answer.achievements.push_back(achievement);
+    }
+    gamekit::control::QueueAnswer(gamekit::Request::kLoadAchievements, answer);
+    scoreworld::Pump();
 
     // 1 is listed already; 2 is missing there and is reported at 100.
-    EXPECT_EQ(Reports(), Lines{"SocialScoreService.ReportAchievementProgress ach.2 100"});
+    EXPECT_EQ(Reports(), Lines{"reportAchievement ach.2 100"});
     // 3 closes at its progress and leaves the slots; the refill picks 4, then 5.
     EXPECT_EQ(Definition(3)->target, 3);
     EXPECT_EQ(Definition(3)->progress, 3);
@@ -110,9 +133,9 @@ TEST_F(AchievementTest, BothSidesReconcileOnceAndAnAchievementHeldElsewhereClose
     // Unsubscribed: a later notification does nothing until the service is
     // ready again.
     manager->saveData->gameCenterFlag = false;
-    ScoreServiceJournal().Clear();
+    gamekit::control::ClearJournal();
     SocialScoreService::RaiseAchievementsLoaded(Listed({}));
-    SocialScoreService::RaiseAchievementsFailed(ZSTR("late"));
+    SocialScoreService::RaiseAchievementsLoadFailed(ZSTR("late"));
     EXPECT_TRUE(Reports().empty());
     EXPECT_FALSE(manager->saveData->gameCenterFlag);
     manager->OnScoreServiceReady();
@@ -124,9 +147,11 @@ TEST_F(AchievementTest, BothSidesReconcileOnceAndAnAchievementHeldElsewhereClose
 TEST_F(AchievementTest, AFailedLoadReportsEveryLocalCompletionAgainAndCompletesNothing)
 {
     manager->OnScoreServiceReady();
-    SocialScoreService::RaiseAchievementsFailed(ZSTR("offline"));
-    EXPECT_EQ(Reports(), (Lines{"SocialScoreService.ReportAchievementProgress ach.1 100",
-                                "SocialScoreService.ReportAchievementProgress ach.2 100"}));
+    gamekit::Answer failed;
+    failed.error = "offline";
+    gamekit::control::QueueAnswer(gamekit::Request::kLoadAchievements, failed);
+    scoreworld::Pump();
+    EXPECT_EQ(Reports(), (Lines{"reportAchievement ach.1 100", "reportAchievement ach.2 100"}));
     EXPECT_EQ(profile->completedMissionIds->get_Count(), 2);
     EXPECT_EQ(Definition(3)->target, 10);
 }
@@ -144,18 +169,20 @@ TEST_F(AchievementTest, WithoutALocalProfileTheReconciliationIsLoggedAndWaits)
 
 TEST_F(AchievementTest, StartUpAsksForTheAchievementsNowOrOnceThePlayerIsAuthenticated)
 {
-    SocialScoreService::authenticated = true;
     manager->HandOffScoreServiceAuthentication();
-    EXPECT_EQ(ScoreServiceJournal().With("SocialScoreService.LoadAchievements").size(), 1u);
+    EXPECT_EQ(gamekit::control::Journal(), Lines{"loadAchievements"});
 
-    SocialScoreService::authenticated = false;
-    ScoreServiceJournal().Clear();
+    gamekit::control::Reset(); // signed out
     manager->HandOffScoreServiceAuthentication();
-    EXPECT_TRUE(ScoreServiceJournal().With("SocialScoreService.LoadAchievements").empty());
-    Quenmoor::SocialScoreBinding::RaisePlayerAuthenticated();
-    EXPECT_EQ(ScoreServiceJournal().Entries(),
-              (Lines{"SocialScoreBinding.AddAuthenticationHandler", "SocialScoreService.AreChallengesAvailable true",
-                     "SocialScoreService.LoadAchievements"}));
+    EXPECT_TRUE(gamekit::control::Journal().empty());
+    // The platform signs the player in: the binding's success reply.
+    Dravik::SocialScoreBinding::Authenticate();
+    gamekit::Answer answer;
+    answer.player.playerID = "G:2";
+    gamekit::control::QueueAnswer(gamekit::Request::kAuthenticate, answer);
+    scoreworld::Pump();
+    EXPECT_TRUE(Quenmoor::ScoreChallengesJournal().Contains("SocialScoreChallenges.AreChallengesAvailable true"));
+    EXPECT_EQ(gamekit::control::Journal(), (Lines{"setAuthenticateHandler", "loadAchievements"}));
 }
 
 } // namespace

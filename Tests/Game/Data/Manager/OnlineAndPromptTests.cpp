@@ -12,7 +12,6 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
@@ -23,6 +22,7 @@
 #include "Tests/Game/Screens/RevealClock.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -100,7 +100,7 @@ TEST_F(OnlineAndPromptTest, OfflineTheCheckFailsAndShowsTheOfflineMessageOnlyWhe
     {
         Quenmoor::ScreensOneJournal().Clear();
         fakescene::Get().reachability = c.reachability;
-        Quenmoor::SocialScoreService::supported = c.supported;
+        gamekit::control::SetAvailable(c.supported);
         EXPECT_EQ(GameDataManager::CheckOnlineServices(c.showError), c.result) << c.reachability << c.showError;
         const std::vector<std::string> shown = Quenmoor::ScreensOneJournal().With("GameUIManager.ShowError");
         ASSERT_EQ(shown.size(), c.popups) << c.reachability << c.showError;

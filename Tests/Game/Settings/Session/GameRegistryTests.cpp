@@ -17,7 +17,7 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/ScoreService.h"
+#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -29,6 +29,7 @@
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Data/RoutineStepper.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/OS/LocalNotifications.h"
@@ -533,8 +534,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     Quenmoor::GameDataManager::instance->loaded = true;
     Quenmoor::GameDataManager::instance->adSwitch = true;
-    Quenmoor::SocialScoreService::authenticated = true;
-    Quenmoor::SocialScoreService::enabled = true;
+    scoreworld::SignIn();
     Quenmoor::QMGameRunner* controller = MakeGameController();
     const int32_t refreshes = Dravik::DeviceState::GetRefreshCount();
 
@@ -573,7 +573,7 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(g_ScheduleAsked, 1);
     OSResetLocalNotifications();
     EXPECT_EQ(registrytest::PauseAdapter::told, (std::vector<std::string>{"pause", "resume"}));
-    EXPECT_TRUE(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.AreChallengesAvailable true"));
+    EXPECT_TRUE(Quenmoor::ScoreChallengesJournal().Contains("SocialScoreChallenges.AreChallengesAvailable true"));
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.

@@ -9,7 +9,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreService.h"
 #include "Game/Services/Cloud/CloudKeyValueStore.h"
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -20,11 +19,13 @@
 #include "Game/Track/TrackPiece.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
+#include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
 #include "Platform/Cloud/CloudStore.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -263,10 +264,11 @@ TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnli
     for (int32_t reachability : {0, 1})
     {
         fakescene::Get().reachability = reachability;
-        Quenmoor::ScoreServiceJournal().Clear();
+        gamekit::control::ClearJournal();
         session->Start();
-        EXPECT_NE(Quenmoor::SocialScoreService::callback, nullptr);
-        EXPECT_EQ(Quenmoor::ScoreServiceJournal().Contains("SocialScoreService.Authenticate"), reachability != 0);
+        EXPECT_NE(Dravik::SocialScoreService::StartupCallback, nullptr);
+        const std::vector<std::string> calls = gamekit::control::Journal();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "setAuthenticateHandler"), reachability) << reachability;
     }
 }
 
