@@ -38,6 +38,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterStoreSeam, "", "CharacterStoreSeam", "G
     b.Sealed();
     ZELKOR_STATIC_FIELD(purchaseRunning, Public);
     ZELKOR_STATIC_FIELD(subtitles, Public);
+    ZELKOR_STATIC_FIELD(storeIntroSeen, Public);
+    ZELKOR_STATIC_FIELD(powersScreenVisited, Public);
+    ZELKOR_STATIC_FIELD(abilitiesScreenVisited, Public);
 }
 
 namespace Quenmoor
@@ -184,11 +187,17 @@ void PowerTable::UnlockPower(PlayerProfile* profile, int32_t index)
 }
 
 bool CharacterStoreSeam::purchaseRunning = false;
+bool CharacterStoreSeam::storeIntroSeen = false;
+bool CharacterStoreSeam::powersScreenVisited = false;
+bool CharacterStoreSeam::abilitiesScreenVisited = false;
 System::Collections::Generic::Dictionary<int32_t, System::String*>* CharacterStoreSeam::subtitles = nullptr;
 
 void CharacterStoreSeam::ResetForTests()
 {
     purchaseRunning = false;
+    storeIntroSeen = false;
+    powersScreenVisited = false;
+    abilitiesScreenVisited = false;
     subtitles = nullptr;
     PowerTable::ResetForTests();
 }

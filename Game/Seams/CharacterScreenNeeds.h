@@ -117,6 +117,11 @@ class CharacterStoreSeam final : public System::Object
     static System::String* GetSubtitle(int32_t id);
 
     static bool purchaseRunning;
+    // The save data's flags for the store intro and the two upgrade modes
+    // (not saved by the stand-in).
+    static bool storeIntroSeen;
+    static bool powersScreenVisited;
+    static bool abilitiesScreenVisited;
     static System::Collections::Generic::Dictionary<int32_t, System::String*>* subtitles;
     static void ResetForTests();
 };

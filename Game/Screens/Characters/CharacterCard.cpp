@@ -75,6 +75,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterCard, "", "CharacterCard", "Game")
     ZELKOR_FIELD(previews, Public).NotSerialized();
     ZELKOR_FIELD(pendingWearableId, Public).NotSerialized();
     ZELKOR_FIELD(pendingSlot, Public).NotSerialized();
+    ZELKOR_FIELD(listKey, Public).NotSerialized();
+    ZELKOR_FIELD(partId, Public).NotSerialized();
+    ZELKOR_FIELD(highlightEffect, Public);
     ZELKOR_METHOD(Setup);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(IsCountdownShown);
@@ -179,6 +182,8 @@ void CharacterCard::Ctor()
     characterId = -1;
     pendingWearableId = -1;
     pendingSlot = 0;
+    listKey = -1;
+    partId = -1;
     slotAttachments = ObjectMap::New();
     previews = ObjectMap::New();
 }
@@ -796,6 +801,16 @@ void CharacterCard::RefreshIndicators(CatalogueObject* character, bool available
     SetShown(unlockIndicator.Get(), hasAssets && available && unlocked);
     SetShown(lockIndicator.Get(), unlocked && canBuy && (!hasAssets || !available));
     SetShown(customizeButton.Get(), available);
+}
+
+void CharacterCard::PlayHighlight()
+{
+    if (!highlightEffect)
+        return;
+    highlightEffect->SetActive(true);
+    if (auto* tweens = highlightEffect->GetComponentsInChildren<UITweenBase>(false))
+        for (UITweenBase* tween : *tweens)
+            tween->PlayForward();
 }
 
 bool CharacterCard::IsCountdownShown()

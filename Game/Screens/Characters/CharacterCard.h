@@ -98,6 +98,8 @@ class CharacterCard : public OrvexEngine::ZelkorBehaviour
     void SetOfferCount(bool show, int32_t count);
     void SetWearableCount(bool show, int32_t count);
     static void SetMessageTarget(Component* button, GameObject* target);
+    // The store list's highlight: the effect object shown and its tweens played.
+    void PlayHighlight();
 
     // The shorter of the running windows' time left (zero when none runs).
     static System::TimeSpan RemainingWindow(CatalogueObject* character);
@@ -148,6 +150,11 @@ class CharacterCard : public OrvexEngine::ZelkorBehaviour
     ObjectMap* previews;
     int32_t pendingWearableId;
     int32_t pendingSlot;
+    // The store list's view of the card: its list key, the set entry it
+    // shows and the highlight effect.
+    int32_t listKey;
+    int32_t partId;
+    zelkor::EngineRef<GameObject> highlightEffect;
 
 private:
     void RefreshBuyButton(CatalogueObject* character, bool owned, bool hasAssets, bool canBuy, bool sale,
