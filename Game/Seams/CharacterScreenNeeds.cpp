@@ -252,6 +252,16 @@ bool CharacterStoreSeam::HasWearables(PlayerProfile* profile, CatalogueObject* o
     return false;
 }
 
+void CharacterStoreSeam::RefreshOfferSchedule()
+{
+    CharacterNeedsJournal().Record("OfferSchedule.Refresh");
+}
+
+void CharacterStoreSeam::SwitchView(System::String* text)
+{
+    CharacterNeedsJournal().Record("GameUIManager.SwitchView " + (text ? text->ToUtf8() : std::string("null")));
+}
+
 void CharacterStoreSeam::RequestSetEntry(int32_t id)
 {
     CharacterNeedsJournal().Record("PrefabSetManager.RequestEntry " + Num(id));

@@ -113,8 +113,11 @@ class CharacterStoreSeam final : public System::Object
     // "GameDataManager.PreviewSelection id" and "PrefabSetManager.ApplyPreview id".
     static System::Object* GetPreviewSelection(int32_t characterId);
     static void ApplyPreviewSelection(System::Object* selection);
-    // The entry a set download belongs to is looked up by the screen itself.
     static System::String* GetSubtitle(int32_t id);
+    // "OfferSchedule.Refresh".
+    static void RefreshOfferSchedule();
+    // "GameUIManager.SwitchView <text>".
+    static void SwitchView(System::String* text);
 
     static bool purchaseRunning;
     // The save data's flags for the store intro and the two upgrade modes
