@@ -330,15 +330,16 @@ void CharacterCard::AttachWearable(int32_t slot, SetEntry* entry, Transform* anc
     t->set_localPosition(Vector3());
     t->set_localRotation(OrvexEngine::Quaternion::get_identity());
     instance->SetActive(true);
+    const float scale = placement ? placement->scale : 0.0f;
     if (placement)
     {
-        t->set_localScale(Vector3(placement->scale, placement->scale, placement->scale));
+        t->set_localScale(Vector3(scale, scale, scale));
         t->set_localPosition(placement->position);
-        t->set_localEulerAngles(placement->rotation);
+        t->set_localRotation(OrvexEngine::Quaternion::Euler(placement->rotation));
     }
     // No placement for this character: it stays hidden under the anchor and
     // goes with the model that holds it.
-    if (t->get_localScale().x == 0.0f)
+    if (scale == 0.0f)
         return;
     slotAttachments->set_Item(slot, instance);
 }
@@ -654,19 +655,22 @@ void CharacterCard::Refresh(bool reloadPreview)
     bool owned = profile->OwnsItem(characterId);
     const bool limited = character->IsInAvailabilityWindow();
     const bool sale = character->IsOnSale();
-    const bool hasPrice = UsablePrice(character) != nullptr;
+    // A price record that cannot be paid (a negative amount) still makes the
+    // character one that is sold: never free by accident.
+    const bool hasPrice = FirstPriceRecord(character) != nullptr;
+    PriceInfo* price = UsablePrice(character);
     const bool hasAssets = HasAssets(character);
     const bool available = hasAssets && (owned || !hasPrice);
     RefreshPower(available, characterId);
     owned = owned || (hasAssets && !hasPrice);
     const bool canBuy = !owned || !hasAssets;
-    RefreshBuyButton(character, owned, hasAssets, canBuy, sale, reloadPreview);
+    RefreshBuyButton(character, price, owned, hasAssets, canBuy, sale, reloadPreview);
     RefreshSaleWidgets(character, owned, hasAssets, sale, limited);
     RefreshIndicators(character, available, hasAssets, canBuy);
 }
 
-void CharacterCard::RefreshBuyButton(CatalogueObject* character, bool owned, bool hasAssets, bool canBuy, bool sale,
-                                     bool reloadPreview)
+void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usablePrice, bool owned, bool hasAssets,
+                                     bool canBuy, bool sale, bool reloadPreview)
 {
     if (!buyButton)
         return;
@@ -684,7 +688,7 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, bool owned, boo
     SetShown(buyButton.Get(), canBuy);
     if ((owned && hasAssets) || !priceLabel)
         return;
-    PriceInfo* price = hasAssets ? UsablePrice(character) : nullptr;
+    PriceInfo* price = hasAssets ? usablePrice : nullptr;
     const int32_t kind = price ? static_cast<int32_t>(price->currency) : -1;
     const bool notForSale = price && kind == kStoreKind;
     ShowPriceParts(!notForSale);
@@ -771,8 +775,12 @@ void CharacterCard::RefreshSaleWidgets(CatalogueObject* character, bool owned, b
     SetShown(oldPriceLabel.Get(), sale && !storeKind);
     if (sale && !storeKind && price && oldPriceLabel)
         oldPriceLabel->set_text(Decimal(price->price));
+    // No window runs: the countdown goes too, so the screen's timers stop.
     if (!anyWindow)
+    {
+        SetShown(countdownLabel.Get(), false);
         return;
+    }
     const System::TimeSpan remaining = RemainingWindow(character);
     SetShown(countdownLabel.Get(), remaining.get_Ticks() != 0);
     if (remaining.get_Ticks() != 0 && countdownLabel)

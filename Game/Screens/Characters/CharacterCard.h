@@ -157,8 +157,8 @@ class CharacterCard : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<GameObject> highlightEffect;
 
 private:
-    void RefreshBuyButton(CatalogueObject* character, bool owned, bool hasAssets, bool canBuy, bool sale,
-                          bool reloadPreview);
+    void RefreshBuyButton(CatalogueObject* character, PriceInfo* usablePrice, bool owned, bool hasAssets, bool canBuy,
+                          bool sale, bool reloadPreview);
     void RefreshSaleWidgets(CatalogueObject* character, bool owned, bool hasAssets, bool sale, bool limited);
     void RefreshIndicators(CatalogueObject* character, bool available, bool hasAssets, bool canBuy);
     void ShowPriceParts(bool shown);

@@ -294,7 +294,7 @@ void CharacterStoreScreen::SetPendingWidget(CharacterCard* widget)
     if (!Live(widget) || !widget->buyButton)
         return;
     if (UIPressButton* button = widget->buyButton->GetComponent<UIPressButton>())
-        button->set_interactive(false);
+        button->set_enabled(false);
 }
 
 void CharacterStoreScreen::ClearPendingWidget()
@@ -304,7 +304,7 @@ void CharacterStoreScreen::ClearPendingWidget()
     if (!Live(widget) || !widget->buyButton)
         return;
     if (UIPressButton* button = widget->buyButton->GetComponent<UIPressButton>())
-        button->set_interactive(true);
+        button->set_enabled(true);
 }
 
 void CharacterStoreScreen::SubscribeStore()

@@ -54,6 +54,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterStoreScreen, "", "CharacterStoreScreen"
     ZELKOR_FIELD(previewSelection, Public).NotSerialized();
     ZELKOR_FIELD(isOpen, Public).NotSerialized();
     ZELKOR_FIELD(subscribed, Public).NotSerialized();
+    ZELKOR_FIELD(timerPending, Public).NotSerialized();
     ZELKOR_STATIC_FIELD(pendingProducts, Public);
     ZELKOR_STATIC_FIELD(grantedTransactions, Public);
     ZELKOR_METHOD(OnPlay);
@@ -66,6 +67,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterStoreScreen, "", "CharacterStoreScreen"
     ZELKOR_METHOD(OnWidgetEntryPressed);
     ZELKOR_METHOD(Recenter);
     ZELKOR_METHOD(UpdateTimers);
+    ZELKOR_METHOD(OnTimerTick);
     ZELKOR_METHOD(OnBuyPressed);
     ZELKOR_METHOD(BuyCenteredWithCurrency);
     ZELKOR_METHOD(OpenFirstTab);
@@ -382,9 +384,14 @@ void CharacterStoreScreen::ScrollTo(int32_t character)
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (character == -1)
         character = profile ? profile->selectedItemId : -1;
-    CharacterCard* widget = FindWidget(character);
-    if (widget && childCenterer)
-        childCenterer->SnapTo(widget->get_transform());
+    if (CharacterCard* widget = FindWidget(character))
+        CenterOn(widget->get_transform());
+}
+
+void CharacterStoreScreen::CenterOn(OrvexEngine::Transform* target)
+{
+    if (childCenterer)
+        childCenterer->SnapTo(target);
 }
 
 void CharacterStoreScreen::RefreshAllItems()
@@ -521,8 +528,17 @@ void CharacterStoreScreen::UpdateTimers()
         widget->UpdateCountdown();
         running = true;
     }
-    if (running && !IsInvoking(TimerMethod()))
+    if (running && !timerPending)
+    {
+        timerPending = true;
         Invoke(TimerMethod(), kTimerSeconds);
+    }
+}
+
+void CharacterStoreScreen::OnTimerTick()
+{
+    timerPending = false;
+    UpdateTimers();
 }
 
 void CharacterStoreScreen::RequestProducts()

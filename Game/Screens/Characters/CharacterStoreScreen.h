@@ -71,7 +71,7 @@ class CharacterStoreScreen : public MenuScreenBase
     static System::String* BackMethod() { return ZSTR("Leave"); }
     static System::String* UpgradesLabel() { return ZSTR("Powers"); }
     static System::String* UpgradesMethod() { return ZSTR("OpenFirstTab"); }
-    static System::String* TimerMethod() { return ZSTR("UpdateTimers"); }
+    static System::String* TimerMethod() { return ZSTR("OnTimerTick"); }
     static System::String* NavigationEvent() { return ZSTR("StoreToMain"); }
     static System::String* IdleState() { return ZSTR("idle"); }
     static System::String* IdleStateAlt() { return ZSTR("run"); }
@@ -132,6 +132,8 @@ class CharacterStoreScreen : public MenuScreenBase
     static CatalogueObject* CatalogObjectOf(CharacterCard* widget);
     CatalogueObject* GetCenteredCatalogObject();
     void ScrollTo(int32_t character);
+    // The centring of the list on one card.
+    virtual void CenterOn(OrvexEngine::Transform* target);
     static System::Collections::IEnumerator* ScrollToRoutine(CharacterStoreScreen* screen, int32_t character);
     void RefreshAllItems();
     void RefreshItem(int32_t id);
@@ -141,6 +143,8 @@ class CharacterStoreScreen : public MenuScreenBase
     void OnInfoPanelDismissed();
     void DismissIntro();
     void UpdateTimers();
+    // The invoked tick: the pending invocation ends, the timers run again.
+    void OnTimerTick();
     static void RequestProducts();
 
     // Notifications.
@@ -205,6 +209,8 @@ class CharacterStoreScreen : public MenuScreenBase
     // whether its handlers are attached (between Enter and Leave).
     bool isOpen;
     bool subscribed;
+    // A tick is invoked and not yet run.
+    bool timerPending;
 
     // The store products started here and not yet answered, and the
     // transactions already granted.
