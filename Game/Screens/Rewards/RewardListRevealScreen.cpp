@@ -9,7 +9,6 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardDownloads.h"
-#include "Game/Seams/ItemIcon.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -619,20 +618,20 @@ void RewardListRevealScreen::PreloadItemImages()
 
 void RewardListRevealScreen::ShowByKind(RewardDefinition* definition, RewardDisplayItem* item)
 {
-    ItemIcon* view = rewardView.Get();
     int32_t itemId = definition->amount;
-    auto show = [&](int32_t id, int32_t size, String* text, UILabel* nameLabel)
-    {
-        if (view)
-            view->Setup(static_cast<int32_t>(definition->kind), id, size, text, -1, kViewLayer, 1.0f, nullptr,
-                        nameLabel);
-    };
+    auto show = [&](int32_t id, int32_t size, String* sprite, UILabel* nameLabel)
+    { ShowInView(static_cast<int32_t>(definition->kind), id, size, sprite, nameLabel); };
     switch (static_cast<int32_t>(definition->kind))
     {
     case 0:
     case 1:
-        show(itemId, kViewSize, String::IsNullOrEmpty(definition->labelOverride) ? nullptr : definition->labelOverride,
-             nullptr);
+        show(itemId, kViewSize, nullptr, nullptr);
+        if (ItemIcon* view = rewardView.Get(); view && view->nameLabel &&
+                                               !String::IsNullOrEmpty(definition->labelOverride))
+        {
+            view->nameLabel->get_gameObject()->SetActive(true);
+            view->nameLabel->set_text(definition->labelOverride);
+        }
         return;
     case 2:
     case 4:
@@ -680,6 +679,15 @@ void RewardListRevealScreen::ShowByKind(RewardDefinition* definition, RewardDisp
     }
 }
 
+void RewardListRevealScreen::ShowInView(int32_t kind, int32_t id, int32_t size, String* spriteName, UILabel* nameLabel)
+{
+    // The view's text is the record's own sprite; a name label given means
+    // the view writes the model's name there.
+    if (ItemIcon* view = rewardView.Get())
+        view->Setup(zelkor::New<IconItemRecord>(kind, id, spriteName, nullptr, 0), id, size, ItemIcon::kKeepDepth,
+                    kViewLayer, 1.0f, nameLabel != nullptr, nullptr, nameLabel);
+}
+
 void RewardListRevealScreen::ShowNextReward()
 {
     if (rewardView)
@@ -709,9 +717,7 @@ void RewardListRevealScreen::ShowNextReward()
     if (item->plainDisplay)
     {
         definition->kind = RewardKind::Coins;
-        if (rewardView)
-            rewardView->Setup(0, definition->amount, kViewSize, item->spriteName, -1, kViewLayer, 1.0f, nullptr,
-                              nullptr);
+        ShowInView(0, definition->amount, kViewSize, item->spriteName, nullptr);
         if (slideTween)
             slideTween->from.x = kAmountSlideX;
     }

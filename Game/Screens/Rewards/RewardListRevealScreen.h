@@ -5,6 +5,7 @@
 // only mark rewards ready or not. The same eleven states, queued-state slot
 // and timing formulas as RewardRevealScreen.
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 
 namespace OrvexEngine
 {
@@ -13,8 +14,6 @@ class Renderer;
 
 namespace Quenmoor
 {
-
-class ItemIcon;
 
 class RewardListRevealScreen : public ScreenBase
 {
@@ -159,6 +158,7 @@ private:
     void CloseAction();
     void StraightenBox();
     void ShowByKind(RewardDefinition* definition, RewardDisplayItem* item);
+    void ShowInView(int32_t kind, int32_t id, int32_t size, System::String* spriteName, UILabel* nameLabel);
     void Subscribe();
     void Unsubscribe();
     void MarkReady(int32_t kind, int32_t index, bool ready);

@@ -4,7 +4,7 @@
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
-#include "Game/Seams/ItemIcon.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -331,7 +331,6 @@ protected:
         revealclock::Reset();
         RewardTables::ResetForTests();
         RewardTablesJournal().Clear();
-        Quenmoor::ItemIconJournal().Clear();
         root = fakehierarchy::Make("ListReveal");
         screen = root->AddComponent<Screen>();
         screen->openButton = popuptests::MakeButton("Open", root);
@@ -371,13 +370,34 @@ protected:
     void OpenBox()
     {
         RunUntilIdle();
+        screen->rewardView->record = nullptr;
         screen->OnScreenTap();
         RunUntilIdle();
+        NoteShown();
+    }
+    void Continue()
+    {
+        screen->rewardView->record = nullptr;
+        screen->OnContinue();
+        RunUntilIdle();
+        NoteShown();
+    }
+    // What the view was set up with in the last step: "<kind> <id> <size>
+    // <sprite or ->", nothing when it was not set up.
+    void NoteShown()
+    {
+        Quenmoor::ItemIcon* view = screen->rewardView.Get();
+        if (!view->record)
+            return;
+        System::String* sprite = view->record->spriteName;
+        shown.push_back(std::to_string(view->record->kind) + " " + std::to_string(view->itemId) + " " +
+                        std::to_string(view->size) + " " + (sprite ? sprite->ToUtf8() : std::string("-")));
     }
 
     GameObject* root = nullptr;
     Screen* screen = nullptr;
     Calls entered;
+    Calls shown;
 };
 
 TEST_F(RewardListRevealScreenTest, OneRewardClosesAfterItsAdvanceWithTheCallbackOnceAfterHiding)
@@ -409,12 +429,8 @@ TEST_F(RewardListRevealScreenTest, EachRewardIsDrawnByTheIconAsItsKindSays)
     ASSERT_EQ(items->get_Count(), 4); // the roll table without a table gives nothing
     OpenBox();
     for (int i = 0; i < 3; ++i)
-    {
-        screen->OnContinue();
-        RunUntilIdle();
-    }
-    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"),
-              (Calls{"ItemIcon.Setup 0 10 200 -", "ItemIcon.Setup -2 20 200 -", "ItemIcon.Setup -2 40 200 -"}));
+        Continue();
+    EXPECT_EQ(shown, (Calls{"0 10 200 -", "-2 20 200 -", "-2 40 200 -"}));
     EXPECT_EQ(static_cast<int32_t>(items->get_Item(1)->definition->kind), -2);
     EXPECT_EQ(entered.back(), "ShowReward");
     // The kind-8 reward still had its card, amount and continue button.
@@ -430,13 +446,12 @@ TEST_F(RewardListRevealScreenTest, APlainRewardIsAKindZeroIconAndNeverOffersToEq
     plain->spriteName = ZSTR("badge");
     screen->rewards->get_Item(1)->caption = ZSTR("Nothing here");
     OpenBox();
-    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup"), Calls{"ItemIcon.Setup 0 10 200 badge"});
+    EXPECT_EQ(shown, Calls{"0 10 200 badge"});
     EXPECT_FALSE(screen->equipPanelTween->get_gameObject()->get_activeSelf());
     EXPECT_EQ(screen->equipItemIndex, -1);
 
-    screen->OnContinue();
-    RunUntilIdle();
-    EXPECT_EQ(Quenmoor::ItemIconJournal().With("ItemIcon.Setup").size(), 1u);
+    Continue();
+    EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(popuptests::Shown(screen->amountLabel.Get()));
     EXPECT_TRUE(screen->rewardPanel->get_activeSelf());
     EXPECT_TRUE(popuptests::Shown(screen->continueButton.Get()));
