@@ -8,6 +8,7 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -25,6 +26,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <algorithm>
@@ -329,6 +331,8 @@ void CharacterCard::AttachWearable(int32_t slot, SetEntry* entry, Transform* anc
     t->set_localScale(Vector3());
     t->set_localPosition(Vector3());
     t->set_localRotation(OrvexEngine::Quaternion::get_identity());
+    if (auto* material = zelkor::As<OrvexEngine::Material>(entry->entryArt.Get()))
+        ModelViewUtil::ApplyMaterials(instance, material, false, nullptr, nullptr, nullptr);
     instance->SetActive(true);
     const float scale = placement ? placement->scale : 0.0f;
     if (placement)
