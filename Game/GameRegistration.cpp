@@ -27,6 +27,7 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/CatalogueStoreSeams.h"
 #include "Game/Seams/ChallengeSupport.h"
+#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
@@ -118,6 +119,8 @@ void ResetGameStatics()
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
     StoreQuerySeam::ResetForTests();
+    CharacterStoreSeam::ResetForTests();
+    CharacterNeedsJournal().Clear();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     GameBalance::ResetForTests();
