@@ -126,6 +126,13 @@ protected:
         screen->Enter(context);
     }
     CharacterCard* WidgetOf(int32_t id) { return screen->FindWidget(id); }
+    // A tap on the card's buy control, the card centred (other fixtures of
+    // this program answer the transform's parent for their own worlds).
+    void PressBuy(int32_t id)
+    {
+        Centre(id);
+        screen->OnBuyPressed(WidgetOf(id)->buyButton->get_gameObject());
+    }
     void Centre(int32_t id) { screen->childCenterer->focusedObject = WidgetOf(id)->get_gameObject(); }
     static Lines Popups()
     {
@@ -319,7 +326,7 @@ TEST_F(CharacterStoreTest, ABuyPressTakesThePathItsCharacterAndBalanceCall)
         profile->currency1 = c.gems;
         OpenStore();
         Quenmoor::ScreensOneJournal().Clear();
-        screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+        PressBuy(1);
         EXPECT_EQ(profile->OwnsItem(1), c.owned || c.boughtNow);
         EXPECT_EQ(Popups(), c.popup ? Lines{c.popup} : Lines{});
         if (!c.boughtNow)
@@ -349,7 +356,7 @@ TEST_F(CharacterStoreTest, OfflineTheRealMoneyPurchaseShowsFiveThousandOneAndAsk
     PaidCharacter(1, "char.one");
     fakescene::Get().reachability = 0;
     OpenStore();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     EXPECT_TRUE(gameworld::ShowedError("popup 5001"));
     EXPECT_TRUE(store->requests.empty());
     EXPECT_FALSE(profile->OwnsItem(1));
@@ -361,7 +368,7 @@ TEST_F(CharacterStoreTest, ARealMoneyPurchaseWaitsDisabledUnderTheOverlayAndEnds
 {
     PaidCharacter(1, "char.one");
     OpenStore();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     EXPECT_EQ(store->requests, Lines{"char.one x1"});
     EXPECT_TRUE(ui->overlayShown);
     EXPECT_FALSE(BuyControlEnabled(1));
@@ -388,7 +395,7 @@ TEST_F(CharacterStoreTest, AFailedOrCancelledPurchaseLogsOnceAndChangesNoProfile
     {
         SCOPED_TRACE(outcome);
         Quenmoor::DataManagerJournal().Clear();
-        screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+        PressBuy(1);
         ASSERT_TRUE(ui->overlayShown);
         if (std::string(outcome) == "failed")
             Dravik::StoreManager::onPurchaseFailed->Invoke(ZSTR("declined"), 2);
@@ -407,7 +414,7 @@ TEST_F(CharacterStoreTest, APurchaseThatSucceedsAfterTheStoreWasLeftStillGrantsO
 {
     PaidCharacter(1, "char.one");
     OpenStore();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     screen->Leave(true);
     screen->Close();
     Succeed("char.one", "t7");
@@ -427,7 +434,7 @@ TEST_F(CharacterStoreTest, AProductTheGameDataDoesNotOfferGivesTheControlBackAtO
     manager->storeProductIds = Quenmoor::GameDataManager::TextList::New();
     OpenStore();
     LogLines();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     EXPECT_TRUE(BuyControlEnabled(1));
     EXPECT_TRUE(store->requests.empty());
     EXPECT_EQ(ErrorLines().size(), 1u);
@@ -438,7 +445,7 @@ TEST_F(CharacterStoreTest, TheLocalGrantIsKeptForPlatformsWithoutAStore)
     PaidCharacter(1, "char.one");
     fakescene::Get().platform = 7;
     OpenStore();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     EXPECT_TRUE(store->requests.empty());
     EXPECT_TRUE(profile->OwnsItem(1));
     EXPECT_FALSE(ui->overlayShown);
@@ -453,7 +460,7 @@ TEST_F(CharacterStoreTest, AnEmptyPriceListIsNeverFree)
     profile->currency0 = 100;
     OpenStore();
     LogLines();
-    screen->OnBuyPressed(WidgetOf(1)->buyButton->get_gameObject());
+    PressBuy(1);
     screen->BuyItem(1);
     EXPECT_FALSE(profile->OwnsItem(1));
     EXPECT_FALSE(ErrorLines().empty());
