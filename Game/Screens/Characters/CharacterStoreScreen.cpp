@@ -55,6 +55,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CharacterStoreScreen, "", "CharacterStoreScreen"
     ZELKOR_FIELD(isOpen, Public).NotSerialized();
     ZELKOR_FIELD(subscribed, Public).NotSerialized();
     ZELKOR_FIELD(timerPending, Public).NotSerialized();
+    ZELKOR_FIELD(loadedHandler, Public).NotSerialized();
+    ZELKOR_FIELD(resetHandler, Public).NotSerialized();
+    ZELKOR_FIELD(createdHandler, Public).NotSerialized();
+    ZELKOR_FIELD(setReadyHandler, Public).NotSerialized();
+    ZELKOR_FIELD(setFailedHandler, Public).NotSerialized();
+    ZELKOR_FIELD(setProgressHandler, Public).NotSerialized();
+    ZELKOR_FIELD(successHandler, Public).NotSerialized();
+    ZELKOR_FIELD(failedHandler, Public).NotSerialized();
+    ZELKOR_FIELD(cancelledHandler, Public).NotSerialized();
+    ZELKOR_FIELD(dismissHandler, Public).NotSerialized();
     ZELKOR_STATIC_FIELD(pendingProducts, Public);
     ZELKOR_STATIC_FIELD(grantedTransactions, Public);
     ZELKOR_METHOD(OnPlay);

@@ -219,7 +219,7 @@ class CharacterStoreScreen : public MenuScreenBase
     static bool ledgerAttached;
     static void ResetForTests();
 
-private:
+    // The handlers, made once so that removing them finds them.
     System::Delegate<void(int32_t)>* loadedHandler;
     System::Delegate<void(int32_t)>* resetHandler;
     System::Delegate<void(int32_t, int32_t, int32_t)>* createdHandler;
@@ -230,6 +230,8 @@ private:
     Dravik::StoreManager::ResultHandler* failedHandler;
     Dravik::StoreManager::TransactionHandler* cancelledHandler;
     Callback* dismissHandler;
+
+private:
     void EndStorePurchase(System::String* eventName);
 };
 

@@ -55,6 +55,10 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemScreen, "", "SelectedItemScreen", "G
     ZELKOR_FIELD(previewProgressBar, Public);
     ZELKOR_FIELD(previewProgressFade, Public).NotSerialized();
     ZELKOR_FIELD(subscribed, Public).NotSerialized();
+    ZELKOR_FIELD(loadedHandler, Public).NotSerialized();
+    ZELKOR_FIELD(failedHandler, Public).NotSerialized();
+    ZELKOR_FIELD(progressHandler, Public).NotSerialized();
+    ZELKOR_FIELD(shortcutHandler, Public).NotSerialized();
     ZELKOR_METHOD(OnShortcutPressed);
     ZELKOR_METHOD(OnHeaderActionA);
     ZELKOR_METHOD(OnHeaderActionB);

@@ -91,8 +91,7 @@ class SelectedItemScreen : public MenuScreenBase
     zelkor::EngineRef<UIFillBar> previewProgressBar;
     zelkor::EngineRef<TweenAlpha> previewProgressFade;
     bool subscribed;
-
-private:
+    // The handlers, made once so that removing them finds them.
     System::Delegate<void(int32_t)>* loadedHandler;
     System::Delegate<void(int32_t, System::String*)>* failedHandler;
     System::Delegate<void(int32_t, float)>* progressHandler;

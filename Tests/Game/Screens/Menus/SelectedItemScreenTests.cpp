@@ -19,17 +19,24 @@ class CountingTile : public Quenmoor::SelectedItemTile
 {
     ZELKOR_CLASS(CountingTile, Quenmoor::SelectedItemTile)
 
+    void Ctor() { available = true; }
     void Refresh() override { ++refreshes; }
     bool IsAvailable() override { return available; }
     void OnScreenClosed() override { ++closes; }
 
-    bool available = true;
-    int32_t refreshes = 0;
-    int32_t closes = 0;
+    bool available;
+    int32_t refreshes;
+    int32_t closes;
 };
 } // namespace selectedtests
 
-ZELKOR_REGISTER_CLASS(selectedtests::CountingTile, "SelectedTests", "CountingTile", "Game") {}
+ZELKOR_REGISTER_CLASS(selectedtests::CountingTile, "SelectedTests", "CountingTile", "Game")
+{
+    using selectedtests::CountingTile;
+    ZELKOR_FIELD(available, Public);
+    ZELKOR_FIELD(refreshes, Public);
+    ZELKOR_FIELD(closes, Public);
+}
 
 namespace
 {

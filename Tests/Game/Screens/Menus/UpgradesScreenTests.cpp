@@ -10,6 +10,7 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Tests/Game/Screens/Characters/CharacterWorld.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,15 @@ class CountingUi : public Quenmoor::GameUIManager
 
     void CloseTopScreen(Dravik::JsonObject*) override { ++closes; }
 
-    int32_t closes = 0;
+    int32_t closes;
 };
 } // namespace upgradetests
 
-ZELKOR_REGISTER_CLASS(upgradetests::CountingUi, "UpgradeTests", "CountingUi", "Game") {}
+ZELKOR_REGISTER_CLASS(upgradetests::CountingUi, "UpgradeTests", "CountingUi", "Game")
+{
+    using upgradetests::CountingUi;
+    ZELKOR_FIELD(closes, Public);
+}
 
 namespace
 {
