@@ -22,7 +22,7 @@ struct GameResourcePath
 // and perk tables; the line table loads the characters' lines; analytics
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser.
-inline constexpr std::array<GameResourcePath, 16> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 17> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -39,6 +39,7 @@ inline constexpr std::array<GameResourcePath, 16> kGameResourcePaths = {{
     {"error_messages", "TextAsset"},
     {"UI/MenuHeader", "GameObject"},
     {"UI/ModeChooser", "GameObject"},
+    {"UI/CharacterCard", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -26,8 +26,8 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Material.h"
 
 #include <algorithm>
 #include <limits>
@@ -207,7 +207,7 @@ void CharacterCard::Setup(int32_t id, Component* owner)
     characterId = id;
     ShowPreview(id, true);
     GameObject* target = zelkor::NotNull(owner)->get_gameObject();
-    Component* buttons[] = {actionButtonA.Get(), actionButtonB.Get(), buyButton.Get(), actionButtonC.Get(),
+    Component* buttons[] = {actionButtonA.Get(), actionButtonB.Get(), buyButton.Get(),      actionButtonC.Get(),
                             actionButtonD.Get(), actionButtonE.Get(), customizeButton.Get()};
     for (Component* button : buttons)
         SetMessageTarget(button, target);
@@ -350,8 +350,7 @@ void CharacterCard::AttachWearable(int32_t slot, SetEntry* entry, Transform* anc
 
 void CharacterCard::ShowWearable(SetEntry* entry, int32_t slot)
 {
-    if (!entry || static_cast<int32_t>(entry->attachPoint) != slot || !entry->Matches(characterId) ||
-        !currentPreview)
+    if (!entry || static_cast<int32_t>(entry->attachPoint) != slot || !entry->Matches(characterId) || !currentPreview)
         return;
     String* bone = SetEntry::GetAttachPointNameOrEmpty(static_cast<AttachPoint>(slot));
     if (String::IsNullOrEmpty(bone))
@@ -462,8 +461,8 @@ void CharacterCard::CycleWearable(int32_t slot)
     const int32_t current = owned->GetSlotEntryIndex(static_cast<AttachPoint>(slot));
     bool own = false;
     pendingWearableId = profile->GetNextSetEntryIndex(current, slot, characterId, own);
-    SetEntry* next = pendingWearableId == -1 ? nullptr
-                                             : PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
+    SetEntry* next =
+        pendingWearableId == -1 ? nullptr : PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
     if (pendingWearableId != -1 && !own && next && !EntryLoaded(next))
     {
         pendingSlot = slot;
@@ -481,10 +480,9 @@ void CharacterCard::OnWearableLoaded(int32_t wearableId)
     if (!profile)
         return;
     bool own = false;
-    pendingWearableId =
-        profile->GetNextSetEntryIndex(wearableId, pendingSlot, characterId, own);
-    SetEntry* next = pendingWearableId == -1 ? nullptr
-                                             : PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
+    pendingWearableId = profile->GetNextSetEntryIndex(wearableId, pendingSlot, characterId, own);
+    SetEntry* next =
+        pendingWearableId == -1 ? nullptr : PrefabSetManager::GetForProfileSelection(pendingWearableId, characterId);
     if (pendingWearableId != -1 && !own && next && !EntryLoaded(next))
         CharacterStoreSeam::RequestSetEntry(pendingWearableId);
     else
@@ -721,8 +719,8 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usab
     const bool lacksRequired = character->requiredItemId != -1 && !profile->OwnsItem(character->requiredItemId);
     if (UIPressButton* press = buyButton->GetComponent<UIPressButton>())
     {
-        const OrvexEngine::Color tint = lacksRequired ? OrvexEngine::Color(0.6f, 0.6f, 0.6f, 1.0f)
-                                                      : OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        const OrvexEngine::Color tint =
+            lacksRequired ? OrvexEngine::Color(0.6f, 0.6f, 0.6f, 1.0f) : OrvexEngine::Color(1.0f, 1.0f, 1.0f, 1.0f);
         press->set_restColor(tint);
         press->hoverTint = tint;
         press->heldTint = tint;
@@ -757,11 +755,10 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usab
             pulse->PlayForward();
 }
 
-void CharacterCard::RefreshSaleWidgets(CatalogueObject* character, bool owned, bool hasAssets, bool sale,
-                                       bool limited)
+void CharacterCard::RefreshSaleWidgets(CatalogueObject* character, bool owned, bool hasAssets, bool sale, bool limited)
 {
-    Component* windowParts[] = {saleRibbon.Get(), oldPriceStrike.Get(),  oldPriceLabel.Get(), timerGroupC.Get(),
-                                countdownLabel.Get(), timerGroupA.Get(), timerGroupB.Get()};
+    Component* windowParts[] = {saleRibbon.Get(),     oldPriceStrike.Get(), oldPriceLabel.Get(), timerGroupC.Get(),
+                                countdownLabel.Get(), timerGroupA.Get(),    timerGroupB.Get()};
     if (!hasAssets || owned)
     {
         for (Component* part : windowParts)
@@ -788,7 +785,8 @@ void CharacterCard::RefreshSaleWidgets(CatalogueObject* character, bool owned, b
     const System::TimeSpan remaining = RemainingWindow(character);
     SetShown(countdownLabel.Get(), remaining.get_Ticks() != 0);
     if (remaining.get_Ticks() != 0 && countdownLabel)
-        countdownLabel->set_text(String::Format(CountdownFormat(), Dravik::DateTimeUtil::FormatDuration(remaining, DayText())));
+        countdownLabel->set_text(
+            String::Format(CountdownFormat(), Dravik::DateTimeUtil::FormatDuration(remaining, DayText())));
 }
 
 void CharacterCard::RefreshIndicators(CatalogueObject* character, bool available, bool hasAssets, bool canBuy)

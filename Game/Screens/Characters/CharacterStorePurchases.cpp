@@ -51,7 +51,6 @@ GameAnalytics::Parameters* IdParameters(int32_t id)
     return parameters;
 }
 
-
 void ShowChoice(String* title, String* message, String* first, ScreenBase::Callback* firstCallback, String* second,
                 ScreenBase::Callback* secondCallback)
 {
@@ -144,9 +143,9 @@ void CharacterStoreScreen::OnBuyPressed(GameObject* pressed)
     }
     skipScrollOnShow = true;
     const bool premium = kind == 1;
-    ShowChoice(premium ? ShortTitle1() : ShortTitle0(), premium ? ShortMessage1() : ShortMessage0(),
-               ShortAcceptLabel(), Callback::Bind<&CharacterStoreScreen::OnShortageAccepted>(this),
-               ShortDeclineLabel(), Callback::Bind<&CharacterStoreScreen::OnShortageDeclined>(this));
+    ShowChoice(premium ? ShortTitle1() : ShortTitle0(), premium ? ShortMessage1() : ShortMessage0(), ShortAcceptLabel(),
+               Callback::Bind<&CharacterStoreScreen::OnShortageAccepted>(this), ShortDeclineLabel(),
+               Callback::Bind<&CharacterStoreScreen::OnShortageDeclined>(this));
 }
 
 void CharacterStoreScreen::BuyItem(int32_t id)
@@ -312,7 +311,8 @@ void CharacterStoreScreen::SubscribeStore()
     UnsubscribeStore();
     StoreManager::onPurchaseSucceeded =
         StoreManager::TransactionHandler::Combine(StoreManager::onPurchaseSucceeded, successHandler);
-    StoreManager::onPurchaseFailed = StoreManager::ResultHandler::Combine(StoreManager::onPurchaseFailed, failedHandler);
+    StoreManager::onPurchaseFailed =
+        StoreManager::ResultHandler::Combine(StoreManager::onPurchaseFailed, failedHandler);
     StoreManager::onPurchaseCancelled =
         StoreManager::TransactionHandler::Combine(StoreManager::onPurchaseCancelled, cancelledHandler);
 }

@@ -308,7 +308,7 @@ void CharacterStoreScreen::BuildItemList()
             OrvexEngine::Object::DestroyNow(child);
         }
     }
-    GameObject* prefab = zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(itemPrefabPath));
+    GameObject* prefab = LoadItemPrefab();
     GameDataManager* data = GameDataManager::GetInstance();
     if (!Live(prefab) || !data || !itemGrid)
         return;
@@ -330,6 +330,11 @@ void CharacterStoreScreen::BuildItemList()
         itemWidgets->Add(widget);
     }
     itemGrid->set_layoutNow(true);
+}
+
+GameObject* CharacterStoreScreen::LoadItemPrefab()
+{
+    return zelkor::As<GameObject>(OrvexEngine::Resources::Load<GameObject>(itemPrefabPath));
 }
 
 CharacterCard* CharacterStoreScreen::FindWidget(int32_t id)

@@ -126,6 +126,8 @@ class CharacterStoreScreen : public MenuScreenBase
 
     // The list.
     void BuildItemList();
+    // The card prefab from itemPrefabPath (null when missing).
+    virtual OrvexEngine::GameObject* LoadItemPrefab();
     CharacterCard* FindWidget(int32_t id);
     Widgets* FindWidgetsUsing(int32_t value);
     CharacterCard* GetCenteredWidget();

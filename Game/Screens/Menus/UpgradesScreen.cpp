@@ -367,8 +367,7 @@ void UpgradesScreen::RefreshDetails(String* text)
         else
         {
             button->set_interactive(true);
-            detailCostLabel->set_text(
-                System::Int32::ToString(PowerTable::GetUpgradeCost(selectedPowerIndex, power)));
+            detailCostLabel->set_text(System::Int32::ToString(PowerTable::GetUpgradeCost(selectedPowerIndex, power)));
             if (icon)
                 icon->set_enabled(true);
         }
@@ -543,7 +542,8 @@ void UpgradesScreen::PaintPowerRow(UpgradeRowTag* tag, PlayerProfile* profile)
             paint.text = String::Concat(paint.text, LockedSuffix());
             paint.affordable = false;
             break;
-        case 1: {
+        case 1:
+        {
             const int32_t character = power->unlockParameter;
             CatalogueObject* object = character >= 0 ? GameDataManager::FindCatalogObject(character) : nullptr;
             const bool ownedWithAssets = object && profile && profile->OwnsItem(character) && object->variants &&
@@ -707,7 +707,8 @@ void UpgradesScreen::OnPowerRowPressed(GameObject* row)
     case 0:
         Message(LockedTitle(), LockedMessage(), nothing);
         return;
-    case 1: {
+    case 1:
+    {
         CatalogueObject* object = GameDataManager::FindCatalogObject(power->unlockParameter);
         if (object && !profile->OwnsItem(power->unlockParameter))
         {

@@ -44,8 +44,11 @@ TEST_F(CharacterCardTest, CountBadgesShowUpToNinetyNineAndHideWithoutACount)
         bool visible;
         const char* text;
     };
-    const Case cases[] = {{true, 150, true, "99"}, {true, 99, true, "99"}, {true, 3, true, "3"},
-                          {true, 0, false, nullptr}, {false, 5, false, nullptr}};
+    const Case cases[] = {{true, 150, true, "99"},
+                          {true, 99, true, "99"},
+                          {true, 3, true, "3"},
+                          {true, 0, false, nullptr},
+                          {false, 5, false, nullptr}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.count);
@@ -225,8 +228,8 @@ TEST_F(CharacterCardTest, SetupPointsEveryMessageButtonAtTheOwner)
     CharacterCard* card = Card();
     GameObject* owner = fakehierarchy::Make("Owner");
     card->Setup(1, owner->get_transform());
-    for (OrvexEngine::Component* button : {card->buyButton.Get(), card->actionButtonA.Get(), card->actionButtonE.Get(),
-                                           card->customizeButton.Get()})
+    for (OrvexEngine::Component* button :
+         {card->buyButton.Get(), card->actionButtonA.Get(), card->actionButtonE.Get(), card->customizeButton.Get()})
         EXPECT_EQ(button->GetComponent<Quenmoor::ButtonMessage>()->receiver.Get(), owner);
 }
 

@@ -98,7 +98,8 @@ protected:
         screen = object->AddComponent<TestStoreScreen>();
         screen->Ctor();
         screen->itemGrid = fakehierarchy::Make("Grid", object)->AddComponent<Quenmoor::UIGridLayout>();
-        screen->childCenterer = fakehierarchy::Make("Centerer", object)->AddComponent<Quenmoor::CenterScrollViewOnChild>();
+        screen->childCenterer =
+            fakehierarchy::Make("Centerer", object)->AddComponent<Quenmoor::CenterScrollViewOnChild>();
         screen->playButton = popuptests::MakeButton("Play", object);
         Quenmoor::CharacterInfoPanel* panel =
             fakehierarchy::Make("Info", object)->AddComponent<Quenmoor::CharacterInfoPanel>();

@@ -38,7 +38,8 @@ void WireClones(GameObject* original, GameObject* clone)
     if (auto* store = clone->GetComponent<CharacterStoreScreen>())
     {
         store->itemGrid = fakehierarchy::Make("Grid", clone)->AddComponent<Quenmoor::UIGridLayout>();
-        store->childCenterer = fakehierarchy::Make("Centerer", clone)->AddComponent<Quenmoor::CenterScrollViewOnChild>();
+        store->childCenterer =
+            fakehierarchy::Make("Centerer", clone)->AddComponent<Quenmoor::CenterScrollViewOnChild>();
         store->playButton = popuptests::MakeButton("Play", clone);
     }
     if (auto* upgrades = clone->GetComponent<Quenmoor::UpgradesScreen>())
@@ -99,7 +100,10 @@ protected:
         object->SetActive(false);
         return popup;
     }
-    CharacterStoreScreen* Store() { return zelkor::As<CharacterStoreScreen>(ui->FindOpenScreen(ZSTR("CharacterStore"))); }
+    CharacterStoreScreen* Store()
+    {
+        return zelkor::As<CharacterStoreScreen>(ui->FindOpenScreen(ZSTR("CharacterStore")));
+    }
     void ScrollOnto(int32_t id)
     {
         Store()->childCenterer->focusedObject = Store()->FindWidget(id)->get_gameObject();

@@ -6,10 +6,10 @@
 // collector does not scan.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
-#include "Game/Data/Save/SaveData.h"
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Characters/CharacterCard.h"
 #include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Settings/Session/GameRegistry.h"

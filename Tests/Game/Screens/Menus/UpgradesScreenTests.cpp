@@ -51,7 +51,8 @@ protected:
         CharacterTest::SetUp();
         ui = fakehierarchy::Make("UI")->AddComponent<upgradetests::CountingUi>();
         Quenmoor::GameRegistry::uiManager = ui;
-        Quenmoor::GameSoundManager::instance = fakehierarchy::Make("Sounds")->AddComponent<Quenmoor::GameSoundManager>();
+        Quenmoor::GameSoundManager::instance =
+            fakehierarchy::Make("Sounds")->AddComponent<Quenmoor::GameSoundManager>();
         Quenmoor::UpgradeTable::upgrades = Quenmoor::UpgradeTable::DefinitionList::New();
         Quenmoor::UpgradeTable::groups = Quenmoor::UpgradeTable::GroupMap::New();
         GameObject* object = fakehierarchy::Make("Upgrades");
@@ -61,8 +62,7 @@ protected:
         screen->detailCostLabel = popuptests::MakeLabel("DetailCost", object);
         screen->detailEffectLabel = popuptests::MakeLabel("DetailEffect", object);
         screen->upgradeButton = popuptests::MakeButton("Upgrade", object);
-        screen->abilityList =
-            fakehierarchy::Make("Abilities", object)->AddComponent<Quenmoor::UITableLayout>();
+        screen->abilityList = fakehierarchy::Make("Abilities", object)->AddComponent<Quenmoor::UITableLayout>();
         Quenmoor::SoundJournal().Clear();
         Quenmoor::ScreensOneJournal().Clear();
     }
@@ -146,8 +146,8 @@ TEST_F(UpgradesScreenTest, PipsShowTheProgressInFifthsRoundingHalvesToEven)
         bool shown;
         int32_t lit;
     };
-    for (const Case& c : {Case{0.5f, true, 2}, Case{0.7f, true, 4}, Case{0.3f, true, 2}, Case{1.0f, true, 5},
-                          Case{-1.0f, false, -1}})
+    for (const Case& c :
+         {Case{0.5f, true, 2}, Case{0.7f, true, 4}, Case{0.3f, true, 2}, Case{1.0f, true, 5}, Case{-1.0f, false, -1}})
     {
         SCOPED_TRACE(c.progress);
         Quenmoor::UpgradeRowPaint paint{};
