@@ -136,6 +136,8 @@ class ItemIcon : public OrvexEngine::ZelkorBehaviour
     void OnPrefabSetFailed(int32_t id);
     void OnPrefabSetProgress(int32_t id, float fraction);
     void ShowFixedModel();
+    // The fixed model's instance under the icon, scaled to its edge.
+    void PlaceFixedModel(OrvexEngine::GameObject* prefab);
     void ScaleParticles(float factor);
     void RescaleParticles();
     void StopModelEffects();
