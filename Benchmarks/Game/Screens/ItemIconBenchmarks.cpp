@@ -131,7 +131,9 @@ void Serve(int commands, int answers)
     char command = 0;
     while (::read(commands, &command, 1) == 1)
     {
-        const int64_t nanoseconds = Timed(command == 'i' ? &SetUpIcons : command == 'l' ? &LookUpAtlases : &SetBareSprites);
+        const int64_t nanoseconds = Timed(command == 'i'   ? &SetUpIcons
+                                          : command == 'l' ? &LookUpAtlases
+                                                           : &SetBareSprites);
         if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
             return;
     }

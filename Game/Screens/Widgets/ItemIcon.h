@@ -123,8 +123,7 @@ class ItemIcon : public OrvexEngine::ZelkorBehaviour
     void EnsureParts();
     void ShowSprite(System::String* spriteName);
     UIAtlas* FindAtlasFor(System::String* spriteName);
-    void ShowAmount(System::String* spriteName, System::String* fallback, System::String* text,
-                    System::String* badge);
+    void ShowAmount(System::String* spriteName, System::String* fallback, System::String* text, System::String* badge);
 
     // Downloaded textures and models (ItemIconModels.cpp).
     void ShowCatalogTexture(int32_t id);

@@ -59,7 +59,8 @@ TEST_F(ItemIconModelTest, TheFixedModelIsScaledAndLoweredByTheIconsEdge)
         float expectedScale;
         float expectedHeight;
     };
-    for (const Case& c : {Case{128, 1.0f, 125.0f, -34.0f}, Case{64, 1.0f, 62.5f, -17.0f}, Case{64, 2.0f, 125.0f, -17.0f}})
+    for (const Case& c :
+         {Case{128, 1.0f, 125.0f, -34.0f}, Case{64, 1.0f, 62.5f, -17.0f}, Case{64, 2.0f, 125.0f, -17.0f}})
     {
         Place(6, c.size, c.scale, Make("Model"));
         ASSERT_TRUE(icon->modelInstance);
