@@ -61,7 +61,7 @@ class SelectedItemScreen : public MenuScreenBase
     void Leave(bool hide) override;
     void Open(Dravik::JsonObject* context) override;
     void Close() override;
-    // The close of the Part: with clear, the preview goes too.
+    // The close with its flag: with clear, the preview goes too.
     void CloseWithFlag(bool clear);
     void RefreshAll();
     void UpdatePreview();
