@@ -27,6 +27,7 @@
 #include "Game/Seams/AssetSelection.h"
 #include "Game/Seams/ChallengeLadderNeeds.h"
 #include "Game/Seams/ChallengeSupport.h"
+#include "Game/Seams/CharacterScreenNeeds.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ConfigScriptSeams.h"
@@ -121,6 +122,8 @@ void ResetGameStatics()
     SocialScoreChallenges::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
+    CharacterStoreSeam::ResetForTests();
+    CharacterNeedsJournal().Clear();
     Dravik::RestoreReport::ResetForTests();
     ClearSeamJournals();
     GameBalance::ResetForTests();

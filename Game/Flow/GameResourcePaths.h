@@ -22,8 +22,8 @@ struct GameResourcePath
 // and perk tables; the line table loads the characters' lines; analytics
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser; the unlock popup its
-// preview.
-inline constexpr std::array<GameResourcePath, 17> kGameResourcePaths = {{
+// preview; the character store its card.
+inline constexpr std::array<GameResourcePath, 18> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -41,6 +41,7 @@ inline constexpr std::array<GameResourcePath, 17> kGameResourcePaths = {{
     {"UI/MenuHeader", "GameObject"},
     {"UI/ModeChooser", "GameObject"},
     {"UI/UnlockPreview", "GameObject"},
+    {"UI/CharacterCard", "GameObject"},
 }};
 
 } // namespace Quenmoor

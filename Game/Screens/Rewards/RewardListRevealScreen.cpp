@@ -626,8 +626,8 @@ void RewardListRevealScreen::ShowByKind(RewardDefinition* definition, RewardDisp
     case 0:
     case 1:
         show(itemId, kViewSize, nullptr, nullptr);
-        if (ItemIcon* view = rewardView.Get(); view && view->nameLabel &&
-                                               !String::IsNullOrEmpty(definition->labelOverride))
+        if (ItemIcon* view = rewardView.Get();
+            view && view->nameLabel && !String::IsNullOrEmpty(definition->labelOverride))
         {
             view->nameLabel->get_gameObject()->SetActive(true);
             view->nameLabel->set_text(definition->labelOverride);

@@ -123,8 +123,7 @@ class ItemIcon : public OrvexEngine::ZelkorBehaviour
     void EnsureParts();
     void ShowSprite(System::String* spriteName);
     UIAtlas* FindAtlasFor(System::String* spriteName);
-    void ShowAmount(System::String* spriteName, System::String* fallback, System::String* text,
-                    System::String* badge);
+    void ShowAmount(System::String* spriteName, System::String* fallback, System::String* text, System::String* badge);
 
     // Downloaded textures and models (ItemIconModels.cpp).
     void ShowCatalogTexture(int32_t id);
@@ -136,6 +135,8 @@ class ItemIcon : public OrvexEngine::ZelkorBehaviour
     void OnPrefabSetFailed(int32_t id);
     void OnPrefabSetProgress(int32_t id, float fraction);
     void ShowFixedModel();
+    // The fixed model's instance under the icon, scaled to its edge.
+    void PlaceFixedModel(OrvexEngine::GameObject* prefab);
     void ScaleParticles(float factor);
     void RescaleParticles();
     void StopModelEffects();

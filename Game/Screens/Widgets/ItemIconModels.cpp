@@ -285,6 +285,11 @@ void ItemIcon::ShowFixedModel()
         DravikLog::LogError(LogTag(), ZSTR("No icon model at {0}"), FixedModelPath());
         return;
     }
+    PlaceFixedModel(prefab);
+}
+
+void ItemIcon::PlaceFixedModel(GameObject* prefab)
+{
     GameObject* instance = UITools::AddChild(get_gameObject(), prefab);
     if (!Live(instance))
         return;

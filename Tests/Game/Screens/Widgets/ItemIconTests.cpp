@@ -38,12 +38,12 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        first = fakeatlas::Atlas(512, 512,
-                                 {fakeatlas::Record("icon_coins_1", 0, 0, 64, 64),
-                                  fakeatlas::Record("icon_premium_4", 64, 0, 64, 64),
-                                  fakeatlas::Record("wide", 0, 64, 200, 100), fakeatlas::Record("tall", 200, 64, 100, 200),
-                                  fakeatlas::Record(ItemIcon::DefaultSprite()->ToUtf8().c_str(), 300, 0, 32, 32),
-                                  fakeatlas::Record(ItemIcon::PlaceholderSprite()->ToUtf8().c_str(), 340, 0, 32, 32)});
+        first = fakeatlas::Atlas(
+            512, 512,
+            {fakeatlas::Record("icon_coins_1", 0, 0, 64, 64), fakeatlas::Record("icon_premium_4", 64, 0, 64, 64),
+             fakeatlas::Record("wide", 0, 64, 200, 100), fakeatlas::Record("tall", 200, 64, 100, 200),
+             fakeatlas::Record(ItemIcon::DefaultSprite()->ToUtf8().c_str(), 300, 0, 32, 32),
+             fakeatlas::Record(ItemIcon::PlaceholderSprite()->ToUtf8().c_str(), 340, 0, 32, 32)});
         second = fakeatlas::Atlas(256, 256, {fakeatlas::Record("extra", 0, 0, 40, 40)});
         fakehierarchy::AddResource(ItemIcon::FirstAtlasPath()->ToUtf8().c_str(), first->get_gameObject());
         fakehierarchy::AddResource(ItemIcon::SecondAtlasPath()->ToUtf8().c_str(), second->get_gameObject());

@@ -1,0 +1,156 @@
+// The item icon's models over the real engine's transforms: the fixed model
+// scaled into the icon's edge, its particles following the icon's world
+// scale, the pulse's ends, and a model fitted to a size on its bounds.
+#include "Game/Screens/Widgets/ItemIcon.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Mesh.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
+#include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using api::Vector3;
+using Quenmoor::IconItemRecord;
+using Quenmoor::ItemIcon;
+
+class ItemIconModelTest : public uikitengine::Suite
+{
+protected:
+    void SetUp() override
+    {
+        Suite::SetUp();
+        holder = Make("Holder");
+        icon = Make("Icon", holder)->AddComponent<ItemIcon>();
+        icon->nameLabel = Make("Name", icon->get_gameObject())->AddComponent<Quenmoor::UILabel>();
+    }
+    // A model with one particle system of start size 2 and speed 3.
+    api::GameObject* ModelWithParticles()
+    {
+        api::GameObject* model = Make("Model");
+        auto* system = Make("Sparks", model)->AddComponent<api::ParticleSystem>();
+        system->set_startSize(2.0f);
+        system->set_startSpeed(3.0f);
+        return model;
+    }
+    void Place(int32_t kind, int32_t size, float scale, api::GameObject* prefab)
+    {
+        icon->Setup(zelkor::New<IconItemRecord>(kind, 0, nullptr, nullptr, 0), 0, size, -1, 22, scale, true, nullptr,
+                    nullptr);
+        icon->PlaceFixedModel(prefab);
+    }
+
+    api::GameObject* holder = nullptr;
+    ItemIcon* icon = nullptr;
+};
+
+TEST_F(ItemIconModelTest, TheFixedModelIsScaledAndLoweredByTheIconsEdge)
+{
+    struct Case
+    {
+        int32_t size;
+        float scale;
+        float expectedScale;
+        float expectedHeight;
+    };
+    for (const Case& c :
+         {Case{128, 1.0f, 125.0f, -34.0f}, Case{64, 1.0f, 62.5f, -17.0f}, Case{64, 2.0f, 125.0f, -17.0f}})
+    {
+        Place(6, c.size, c.scale, Make("Model"));
+        ASSERT_TRUE(icon->modelInstance);
+        api::Transform* model = icon->modelInstance->get_transform();
+        EXPECT_EQ(model->get_parent(), icon->get_transform());
+        EXPECT_FLOAT_EQ(model->get_localScale().x, c.expectedScale) << c.size;
+        EXPECT_FLOAT_EQ(model->get_localScale().z, c.expectedScale) << c.size;
+        EXPECT_FLOAT_EQ(model->get_localPosition().y, c.expectedHeight) << c.size;
+        EXPECT_EQ(icon->modelInstance->get_layer(), 22);
+    }
+}
+
+TEST_F(ItemIconModelTest, ParticlesFollowTheIconsWorldScaleWhenRescaled)
+{
+    Place(6, 64, 1.0f, ModelWithParticles());
+    ASSERT_EQ(icon->modelParticles->get_Count(), 1);
+    api::ParticleSystem* system = icon->modelParticles->get_Item(0).Get();
+    // At world scale 1 the start values are the model's times size / 128.
+    EXPECT_FLOAT_EQ(system->get_startSize(), 1.0f);
+    EXPECT_FLOAT_EQ(system->get_startSpeed(), 1.5f);
+
+    holder->get_transform()->set_localScale(Vector3(3, 3, 3));
+    icon->RescaleParticles();
+    EXPECT_FLOAT_EQ(system->get_startSize(), 3.0f);
+    EXPECT_FLOAT_EQ(system->get_startSpeed(), 4.5f);
+
+    // Only kinds 6 and 7 rescale; a clear empties the cache.
+    icon->kind = 10;
+    holder->get_transform()->set_localScale(Vector3(1, 1, 1));
+    icon->RescaleParticles();
+    EXPECT_FLOAT_EQ(system->get_startSize(), 3.0f);
+    icon->Clear();
+    EXPECT_EQ(icon->modelParticles->get_Count(), 0);
+}
+
+TEST_F(ItemIconModelTest, EffectsStopAndPlayEveryParticleSystemOfTheModel)
+{
+    Place(7, 128, 1.0f, ModelWithParticles());
+    api::ParticleSystem* system = icon->modelParticles->get_Item(0).Get();
+    icon->StopModelEffects();
+    EXPECT_FALSE(system->get_gameObject()->get_activeSelf());
+    icon->PlayModelEffects();
+    EXPECT_TRUE(system->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(ItemIconModelTest, APulseSwingsBetweenItsTwoEndsAndLeavesTheLabelBehind)
+{
+    icon->get_transform()->set_localScale(Vector3(2, 2, 2));
+    icon->Pulse(false, 0.2f, 0.5f);
+    auto* tween = icon->GetComponent<Quenmoor::TweenScale>();
+    ASSERT_NE(tween, nullptr);
+    EXPECT_FLOAT_EQ(tween->from.x, 1.8f);
+    EXPECT_FLOAT_EQ(tween->to.x, 2.2f);
+    EXPECT_EQ(tween->loopStyle, Quenmoor::TweenLoopStyle::PingPong);
+    EXPECT_FLOAT_EQ(tween->duration, 0.5f);
+    EXPECT_EQ(icon->nameLabel->get_transform()->get_parent(), holder->get_transform());
+
+    // Kept attached, the label stays under the icon.
+    icon->nameLabel->get_transform()->SetParent(icon->get_transform(), false);
+    icon->Pulse(true, 0.2f, 0.5f);
+    EXPECT_EQ(icon->nameLabel->get_transform()->get_parent(), icon->get_transform());
+}
+
+TEST_F(ItemIconModelTest, AFittedModelHasItsBoundsDiagonalAtTheSizeAndItsCentreOnThePivot)
+{
+    api::GameObject* pivot = Make("Pivot");
+    api::GameObject* model = Make("Model", pivot);
+    api::GameObject* part = Make("Part", model);
+    part->get_transform()->set_localPosition(Vector3(10, 0, 0));
+    auto* filter = part->AddComponent<api::MeshFilter>();
+    part->AddComponent<api::MeshRenderer>();
+    auto* mesh = zelkor::New<api::Mesh>();
+    // A 3 x 4 x 0 triangle's box: its diagonal is 5, its centre (11.5, 2, 0).
+    mesh->set_vertices(System::Array<Vector3>::New({Vector3(0, 0, 0), Vector3(0, 4, 0), Vector3(3, 4, 0)}));
+    mesh->set_triangles(System::Array<int32_t>::New({0, 1, 2}));
+    filter->set_mesh(mesh);
+    model->get_transform()->set_localScale(Vector3(7, 7, 7));
+
+    Quenmoor::ModelViewUtil::FitToSize(100, model, true);
+    api::Transform* transform = model->get_transform();
+    EXPECT_EQ(transform->get_parent(), pivot->get_transform());
+    EXPECT_FLOAT_EQ(transform->get_localScale().x, 20.0f);
+    EXPECT_NEAR(transform->get_localPosition().x, -230.0f, 1e-3f);
+    EXPECT_NEAR(transform->get_localPosition().y, -40.0f, 1e-3f);
+
+    // Nothing to fit: a unit scale, not an infinite one.
+    api::GameObject* empty = Make("Empty", pivot);
+    Quenmoor::ModelViewUtil::FitToSize(100, empty, true);
+    EXPECT_FLOAT_EQ(empty->get_transform()->get_localScale().x, 1.0f);
+    api::Object::DestroyNow(mesh);
+}
+
+} // namespace
