@@ -1,5 +1,6 @@
 #include "Game/GameRegistration.h"
 
+#include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Diagnostics/DiagnosticComponents.h"
 #include "Game/Content/Downloads/RequiredContent.h"
 #include "Game/Content/Lines/LineTable.h"
@@ -122,6 +123,7 @@ void ResetGameStatics()
     SocialScoreChallenges::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
+    CatalogueObject::ResetForTests();
     CharacterStoreSeam::ResetForTests();
     CharacterNeedsJournal().Clear();
     Dravik::RestoreReport::ResetForTests();

@@ -48,10 +48,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(),
-                                 &ScoreChallengesJournal(), &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(),
-                                 &EventNeighboursJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &ScoreChallengesJournal(), &FlowJournal(),
+          &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -59,6 +59,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SelectedItemScreen, "", "SelectedItemScreen", "G
     ZELKOR_FIELD(failedHandler, Public).NotSerialized();
     ZELKOR_FIELD(progressHandler, Public).NotSerialized();
     ZELKOR_FIELD(shortcutHandler, Public).NotSerialized();
+    ZELKOR_METHOD(OnDestroy);
     ZELKOR_METHOD(OnShortcutPressed);
     ZELKOR_METHOD(OnHeaderActionA);
     ZELKOR_METHOD(OnHeaderActionB);
@@ -178,16 +179,26 @@ void SelectedItemScreen::Enter(Dravik::JsonObject* context)
     CatalogueObject::imageProgress += progressHandler;
 }
 
+void SelectedItemScreen::DropImageHandlers()
+{
+    if (!subscribed)
+        return;
+    subscribed = false;
+    CatalogueObject::imageLoaded -= loadedHandler;
+    CatalogueObject::imageFailed -= failedHandler;
+    CatalogueObject::imageProgress -= progressHandler;
+}
+
+// A screen destroyed while shown never leaves: its handlers go with it.
+void SelectedItemScreen::OnDestroy()
+{
+    DropImageHandlers();
+}
+
 void SelectedItemScreen::Leave(bool hide)
 {
     MenuScreenBase::Leave(hide);
-    if (subscribed)
-    {
-        subscribed = false;
-        CatalogueObject::imageLoaded -= loadedHandler;
-        CatalogueObject::imageFailed -= failedHandler;
-        CatalogueObject::imageProgress -= progressHandler;
-    }
+    DropImageHandlers();
     if (previewTexture)
         previewTexture->set_mainTexture(nullptr);
 }

@@ -59,6 +59,8 @@ class SelectedItemScreen : public MenuScreenBase
     void ClearGrid();
     void Enter(Dravik::JsonObject* context) override;
     void Leave(bool hide) override;
+    void OnDestroy();
+    void DropImageHandlers();
     void Open(Dravik::JsonObject* context) override;
     void Close() override;
     // The close with its flag: with clear, the preview goes too.

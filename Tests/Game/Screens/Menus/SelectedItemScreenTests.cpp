@@ -4,6 +4,7 @@
 // and the close keeps or clears the preview by its flag.
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -158,4 +159,19 @@ TEST_F(SelectedItemScreenTest, ATilePrefabWithoutATileIsLoggedAndDropped)
     EXPECT_EQ(ErrorLines().size(), 1u);
 }
 
+} // namespace
+
+namespace
+{
+TEST_F(SelectedItemScreenTest, AScreenDestroyedWhileShownTakesItsPictureHandlersWithIt)
+{
+    auto count = [](auto& event) { return event.Get() ? event.Get()->GetInvocationCount() : 0; };
+    screen->Enter(nullptr);
+    ASSERT_EQ(count(CatalogueObject::imageLoaded), 1);
+    // The engine's destroy message, by name.
+    zelkor::New<Quenmoor::EventDelegate>(screen, ZSTR("OnDestroy"))->Execute();
+    EXPECT_EQ(count(CatalogueObject::imageLoaded), 0);
+    EXPECT_EQ(count(CatalogueObject::imageFailed), 0);
+    EXPECT_EQ(count(CatalogueObject::imageProgress), 0);
+}
 } // namespace
