@@ -2,6 +2,7 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -599,13 +600,13 @@ void RewardRevealScreen::AdvanceAction()
         SetStateAfter(advanceDelay, static_cast<int32_t>(RevealState::Reopen));
         Schedule(ZSTR("ShowDetails"), advanceDetailsDelay);
         if (specialCaption)
-            RewardTables::PlayKindSound(0);
+            RewardManager::PlayRewardSound(RewardKind::Coins);
         else
-            RewardTables::PlayItemSound(shown);
+            RewardDownloads::PlayItemSound(shown);
         FadeOutDetails();
         return;
     }
-    RewardTables::PlayItemSound(shown);
+    RewardDownloads::PlayItemSound(shown);
     SetStateAfter(kFrame, static_cast<int32_t>(RevealState::Finish));
     SetShown(continueButton.Get(), false);
     FadeOutDetails();
