@@ -7,6 +7,7 @@
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
@@ -31,7 +32,10 @@ protected:
     void SetUp() override
     {
         Suite::SetUp();
+        // Widgets live under a panel of the test's own: none is created at
+        // the scene's root to outlive the test.
         holder = Make("Holder");
+        holder->AddComponent<Quenmoor::UIPanel>();
         icon = Make("Icon", holder)->AddComponent<ItemIcon>();
         icon->nameLabel = Make("Name", icon->get_gameObject())->AddComponent<Quenmoor::UILabel>();
     }
@@ -49,6 +53,12 @@ protected:
         icon->Setup(zelkor::New<IconItemRecord>(kind, 0, nullptr, nullptr, 0), 0, size, -1, 22, scale, true, nullptr,
                     nullptr);
         icon->PlaceFixedModel(prefab);
+    }
+
+    void TearDown() override
+    {
+        Suite::TearDown();
+        Quenmoor::UILabel::ResetForTests();
     }
 
     api::GameObject* holder = nullptr;
@@ -202,7 +212,7 @@ protected:
 
 TEST_F(ItemIconPrefabSetTest, AReadyEntryTurnsOnThePivotWithItsNameInTheSecondLabel)
 {
-    auto* second = Make("Second")->AddComponent<Quenmoor::UILabel>();
+    auto* second = Make("Second", holder)->AddComponent<Quenmoor::UILabel>();
     ShowSet(1, second);
     ASSERT_TRUE(icon->modelInstance);
     EXPECT_EQ(icon->modelInstance->get_transform()->get_parent(), icon->modelPivot.Get());
