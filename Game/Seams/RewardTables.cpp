@@ -44,7 +44,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RewardTables, "", "RewardTables", "Game")
     ZELKOR_METHOD(PickBundle);
     ZELKOR_METHOD(BuildDisplayItems);
     ZELKOR_METHOD(ResetItem);
-    ZELKOR_METHOD(EquipItem);
     ZELKOR_METHOD(ReleaseRevealDownloads);
 }
 
@@ -100,12 +99,6 @@ void RewardTables::ResetItem(RewardDisplayItem* item)
 {
     if (item)
         item->Ctor();
-}
-
-void RewardTables::EquipItem(int32_t itemIndex)
-{
-    if (itemIndex >= 0)
-        RewardTablesJournal().Record("RewardTables.EquipItem " + std::to_string(itemIndex));
 }
 
 void RewardTables::ReleaseRevealDownloads()

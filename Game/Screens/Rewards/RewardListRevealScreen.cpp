@@ -511,7 +511,7 @@ void RewardListRevealScreen::EnterAdvance(int32_t)
 
 void RewardListRevealScreen::EnterEquipAndAdvance(int32_t)
 {
-    RewardTables::EquipItem(equipItemIndex);
+    RewardManager::EquipRewardItem(equipItemIndex);
     AdvanceAction();
 }
 

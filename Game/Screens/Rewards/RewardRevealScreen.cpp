@@ -546,7 +546,7 @@ void RewardRevealScreen::EnterAdvance(int32_t)
 
 void RewardRevealScreen::EnterEquipAndAdvance(int32_t)
 {
-    RewardTables::EquipItem(equipItemIndex);
+    RewardManager::EquipRewardItem(equipItemIndex);
     AdvanceAction();
 }
 

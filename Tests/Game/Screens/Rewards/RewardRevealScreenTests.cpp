@@ -2,11 +2,14 @@
 // queued with their due time and fired in order by the test, each followed
 // by one screen update, so the states a sequence enters can be read.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -158,6 +161,8 @@ TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
 
 TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
 {
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::DataManagerJournal().Clear();
     GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
     screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
     screen->rewards->get_Item(0)->equipIndex = 7;
@@ -173,7 +178,9 @@ TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
     EXPECT_EQ(screen->currentIndex, 1);
     screen->OnEquip();
     RunUntilIdle();
-    EXPECT_EQ(RewardTablesJournal().With("RewardTables.EquipItem"), Calls{"RewardTables.EquipItem 7"});
+    // The reward manager equips item 7 (its new mark goes first), never 9.
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark"), Calls{"PlayerProfile.ClearNewMark 7"});
+    Quenmoor::GameDataManager::localProfile = nullptr;
     EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
 }
 
