@@ -4,6 +4,7 @@
 // are tested in Tests/Game/Engine/Screens/.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
@@ -249,6 +250,65 @@ TEST_F(ItemIconCatalogueTest, AMissingCatalogueObjectIsLoggedAndNothingIsRequest
     EXPECT_FALSE(icon->textureHandlersAdded);
     EXPECT_FALSE(ProgressShown());
     EXPECT_EQ(SpriteName(), ItemIcon::PlaceholderSprite()->ToUtf8());
+}
+
+class ItemIconPackTest : public ItemIconTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemIconTest::SetUp();
+        catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+        catalog->Awake();
+        auto* part = zelkor::New<Quenmoor::PartDefinition>();
+        part->partId = 12;
+        part->packId = 0;
+        part->icon = ZSTR("extra");
+        part->name = ZSTR("Lantern");
+        catalog->parts = Quenmoor::ContentPackCatalog::PartList::New();
+        catalog->parts->Add(part);
+        catalog->packAtlases->Add(zelkor::EngineRef<Quenmoor::UIAtlas>(second));
+    }
+    void TearDown() override
+    {
+        Quenmoor::ContentPackCatalog::ResetForTests();
+        ItemIconTest::TearDown();
+    }
+    Quenmoor::ContentPackCatalog* catalog = nullptr;
+};
+
+TEST_F(ItemIconPackTest, APackPartShowsItsSpriteWhileItsPackLoadsAndOnlyItsPackAnswers)
+{
+    Show(2, 12);
+    EXPECT_EQ(SpriteName(), "extra");
+    EXPECT_EQ(icon->iconSprite->get_atlas(), second);
+    EXPECT_EQ(icon->pendingPackId, 0);
+    EXPECT_EQ(Text(icon->nameLabel->get_text()), "Lantern");
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_TRUE(icon->packHandlersAdded);
+
+    catalog->PackLoaded.Raise(3);
+    catalog->PackFailed.Raise(3);
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_TRUE(icon->packHandlersAdded);
+
+    catalog->PackLoaded.Raise(0);
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_FALSE(icon->packHandlersAdded);
+    EXPECT_EQ(SpriteName(), "extra");
+}
+
+TEST_F(ItemIconPackTest, AFailedPackShowsTheDefaultSpriteAndAnUnknownPartNothing)
+{
+    Show(2, 12);
+    catalog->PackFailed.Raise(0);
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_EQ(SpriteName(), ItemIcon::DefaultSprite()->ToUtf8());
+    EXPECT_FALSE(icon->packHandlersAdded);
+
+    Show(2, 99);
+    EXPECT_EQ(icon->pendingPackId, -1);
+    EXPECT_FALSE(icon->packHandlersAdded);
 }
 
 TEST_F(ItemIconTest, ReleasingDropsTheSpritesAtlasAndTheKind)
