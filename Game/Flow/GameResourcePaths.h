@@ -21,8 +21,9 @@ struct GameResourcePath
 // the session controller loads the challenge definitions and the upgrade
 // and perk tables; the line table loads the characters' lines; analytics
 // the event table; the start-up reads the numbered error messages; the menu
-// screens load their header and its mode chooser.
-inline constexpr std::array<GameResourcePath, 16> kGameResourcePaths = {{
+// screens load their header and its mode chooser; the item icon its two
+// atlases and its fixed model.
+inline constexpr std::array<GameResourcePath, 19> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -39,6 +40,9 @@ inline constexpr std::array<GameResourcePath, 16> kGameResourcePaths = {{
     {"error_messages", "TextAsset"},
     {"UI/MenuHeader", "GameObject"},
     {"UI/ModeChooser", "GameObject"},
+    {"UI/Atlases/IconAtlas", "GameObject"},
+    {"UI/Atlases/IconAtlasExtra", "GameObject"},
+    {"UI/Models/IconModel", "GameObject"},
 }};
 
 } // namespace Quenmoor
