@@ -22,8 +22,9 @@ struct GameResourcePath
 // and perk tables; the line table loads the characters' lines; analytics
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser; the unlock popup its
-// preview; the character store its card.
-inline constexpr std::array<GameResourcePath, 18> kGameResourcePaths = {{
+// preview; the character store its card; the item icon its two atlases and
+// its fixed model.
+inline constexpr std::array<GameResourcePath, 21> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -42,6 +43,9 @@ inline constexpr std::array<GameResourcePath, 18> kGameResourcePaths = {{
     {"UI/ModeChooser", "GameObject"},
     {"UI/UnlockPreview", "GameObject"},
     {"UI/CharacterCard", "GameObject"},
+    {"UI/Atlases/IconAtlas", "GameObject"},
+    {"UI/Atlases/IconAtlasExtra", "GameObject"},
+    {"UI/Models/IconModel", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -44,9 +44,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RewardTables, "", "RewardTables", "Game")
     ZELKOR_METHOD(PickBundle);
     ZELKOR_METHOD(BuildDisplayItems);
     ZELKOR_METHOD(ResetItem);
-    ZELKOR_METHOD(EquipItem);
-    ZELKOR_METHOD(PlayKindSound);
-    ZELKOR_METHOD(PlayItemSound);
     ZELKOR_METHOD(ReleaseRevealDownloads);
 }
 
@@ -102,23 +99,6 @@ void RewardTables::ResetItem(RewardDisplayItem* item)
 {
     if (item)
         item->Ctor();
-}
-
-void RewardTables::EquipItem(int32_t itemIndex)
-{
-    if (itemIndex >= 0)
-        RewardTablesJournal().Record("RewardTables.EquipItem " + std::to_string(itemIndex));
-}
-
-void RewardTables::PlayKindSound(int32_t kind)
-{
-    RewardTablesJournal().Record("RewardTables.PlayKindSound " + std::to_string(kind));
-}
-
-void RewardTables::PlayItemSound(RewardDisplayItem* item)
-{
-    int32_t kind = item && item->definition ? static_cast<int32_t>(item->definition->kind) : -2;
-    RewardTablesJournal().Record("RewardTables.PlayItemSound " + std::to_string(kind));
 }
 
 void RewardTables::ReleaseRevealDownloads()

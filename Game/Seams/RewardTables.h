@@ -1,9 +1,8 @@
 #pragma once
 // Stands in for what the reveal screens need of the reward tables until they
 // are built: the display record of one reward, the bundle pick for a reward
-// set, the display items made from definitions, the equip and sound
-// requests, and the download events of the packs and prefab sets a reveal
-// waits for. Journaled (RewardTablesJournal()); tests raise the events.
+// set, the display items made from definitions, and the download events of the packs and prefab sets a reveal waits
+// for. Journaled (RewardTablesJournal()); tests raise the events.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -64,11 +63,6 @@ class RewardTables final : public System::Object
     // image as sprite; "RewardTables.BuildDisplayItems <count>".
     static void BuildDisplayItems(DefinitionList* definitions, ItemList* into);
     static void ResetItem(RewardDisplayItem* item);
-    // "RewardTables.EquipItem <index>"; a negative index is not asked for.
-    static void EquipItem(int32_t itemIndex);
-    // "RewardTables.PlayKindSound <kind>", "RewardTables.PlayItemSound <kind>".
-    static void PlayKindSound(int32_t kind);
-    static void PlayItemSound(RewardDisplayItem* item);
     // "RewardTables.ReleaseRevealDownloads".
     static void ReleaseRevealDownloads();
 

@@ -1,6 +1,9 @@
 #pragma once
 // The reward tables' six download events, joined and left by the two reveal
 // screens alike: the handlers are kept so that leaving removes the same ones.
+// And the sound of a shown reward, by its definition's kind.
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/RewardTables.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -36,6 +39,13 @@ template <class Screen> void Unsubscribe(Screen* screen)
                                          (*handlers)[5]);
     screen->downloadHandlers = nullptr;
     screen->subscribed = false;
+}
+
+// Nothing for an item without a definition.
+inline void PlayItemSound(RewardDisplayItem* item)
+{
+    if (item && item->definition)
+        RewardManager::PlayRewardSound(item->definition->kind);
 }
 
 } // namespace Quenmoor::RewardDownloads

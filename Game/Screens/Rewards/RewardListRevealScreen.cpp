@@ -511,7 +511,7 @@ void RewardListRevealScreen::EnterAdvance(int32_t)
 
 void RewardListRevealScreen::EnterEquipAndAdvance(int32_t)
 {
-    RewardTables::EquipItem(equipItemIndex);
+    RewardManager::EquipRewardItem(equipItemIndex);
     AdvanceAction();
 }
 
@@ -772,13 +772,13 @@ void RewardListRevealScreen::AdvanceAction()
         SetStateAfter(advanceDelay, static_cast<int32_t>(RevealState::Reopen));
         Invoke(ZSTR("ShowDetails"), advanceDetailsDelay);
         if (specialCaption)
-            RewardTables::PlayKindSound(0);
+            RewardManager::PlayRewardSound(RewardKind::Coins);
         else
-            RewardTables::PlayItemSound(shown);
+            RewardDownloads::PlayItemSound(shown);
         FadeOutDetails();
         return;
     }
-    RewardTables::PlayItemSound(shown);
+    RewardDownloads::PlayItemSound(shown);
     SetStateAfter(kFrame, static_cast<int32_t>(RevealState::Finish));
     SetShown(continueButton.Get(), false);
     FadeOutDetails();

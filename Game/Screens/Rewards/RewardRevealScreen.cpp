@@ -2,6 +2,7 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -545,7 +546,7 @@ void RewardRevealScreen::EnterAdvance(int32_t)
 
 void RewardRevealScreen::EnterEquipAndAdvance(int32_t)
 {
-    RewardTables::EquipItem(equipItemIndex);
+    RewardManager::EquipRewardItem(equipItemIndex);
     AdvanceAction();
 }
 
@@ -599,13 +600,13 @@ void RewardRevealScreen::AdvanceAction()
         SetStateAfter(advanceDelay, static_cast<int32_t>(RevealState::Reopen));
         Schedule(ZSTR("ShowDetails"), advanceDetailsDelay);
         if (specialCaption)
-            RewardTables::PlayKindSound(0);
+            RewardManager::PlayRewardSound(RewardKind::Coins);
         else
-            RewardTables::PlayItemSound(shown);
+            RewardDownloads::PlayItemSound(shown);
         FadeOutDetails();
         return;
     }
-    RewardTables::PlayItemSound(shown);
+    RewardDownloads::PlayItemSound(shown);
     SetStateAfter(kFrame, static_cast<int32_t>(RevealState::Finish));
     SetShown(continueButton.Get(), false);
     FadeOutDetails();

@@ -1,9 +1,13 @@
 // The item icon's models over the real engine's transforms: the fixed model
 // scaled into the icon's edge, its particles following the icon's world
 // scale, the pulse's ends, and a model fitted to a size on its bounds.
+#include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
@@ -11,6 +15,8 @@
 #include "Tests/Game/Engine/UIKit/UIKitEngineSuite.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -26,7 +32,10 @@ protected:
     void SetUp() override
     {
         Suite::SetUp();
+        // Widgets live under a panel of the test's own: none is created at
+        // the scene's root to outlive the test.
         holder = Make("Holder");
+        holder->AddComponent<Quenmoor::UIPanel>();
         icon = Make("Icon", holder)->AddComponent<ItemIcon>();
         icon->nameLabel = Make("Name", icon->get_gameObject())->AddComponent<Quenmoor::UILabel>();
     }
@@ -44,6 +53,12 @@ protected:
         icon->Setup(zelkor::New<IconItemRecord>(kind, 0, nullptr, nullptr, 0), 0, size, -1, 22, scale, true, nullptr,
                     nullptr);
         icon->PlaceFixedModel(prefab);
+    }
+
+    void TearDown() override
+    {
+        Suite::TearDown();
+        Quenmoor::UILabel::ResetForTests();
     }
 
     api::GameObject* holder = nullptr;
@@ -151,6 +166,77 @@ TEST_F(ItemIconModelTest, AFittedModelHasItsBoundsDiagonalAtTheSizeAndItsCentreO
     Quenmoor::ModelViewUtil::FitToSize(100, empty, true);
     EXPECT_FLOAT_EQ(empty->get_transform()->get_localScale().x, 1.0f);
     api::Object::DestroyNow(mesh);
+}
+
+// A prefab-set model: a ready entry is built at once on the turntable, one
+// still hidden is requested and, when its load fails, gives the default
+// sprite.
+class ItemIconPrefabSetTest : public ItemIconModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemIconModelTest::SetUp();
+        manager = Make("Sets")->AddComponent<Quenmoor::PrefabSetManager>();
+        manager->Awake();
+        turn = Make("Turn", icon->get_gameObject());
+        icon->modelPivot = Make("Pivot", turn)->get_transform();
+        icon->iconSprite = icon->get_gameObject()->AddComponent<Quenmoor::UIAtlasSprite>();
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            auto* entry = Make("Entry")->AddComponent<Quenmoor::SetEntry>();
+            entry->entryName = System::String::New(("Entry " + std::to_string(i)).c_str());
+            entry->hidden = i == 2;
+            if (i == 1)
+            {
+                api::GameObject* model = Make("EntryModel");
+                entry->model = model->get_transform();
+            }
+            manager->entries->Add(entry);
+        }
+    }
+    void TearDown() override
+    {
+        Quenmoor::PrefabSetManager::ResetForTests();
+        ItemIconModelTest::TearDown();
+    }
+    void ShowSet(int32_t id, Quenmoor::UILabel* second)
+    {
+        icon->Setup(zelkor::New<IconItemRecord>(5, id, nullptr, nullptr, 0), id, 128, -1, 22, 1.0f, true, nullptr,
+                    second);
+    }
+
+    Quenmoor::PrefabSetManager* manager = nullptr;
+    api::GameObject* turn = nullptr;
+};
+
+TEST_F(ItemIconPrefabSetTest, AReadyEntryTurnsOnThePivotWithItsNameInTheSecondLabel)
+{
+    auto* second = Make("Second", holder)->AddComponent<Quenmoor::UILabel>();
+    ShowSet(1, second);
+    ASSERT_TRUE(icon->modelInstance);
+    EXPECT_EQ(icon->modelInstance->get_transform()->get_parent(), icon->modelPivot.Get());
+    EXPECT_EQ(icon->modelInstance->get_layer(), 22);
+    EXPECT_FALSE(icon->iconSprite->get_enabled());
+    auto* tween = icon->modelPivot->GetComponent<Quenmoor::TweenRotation>();
+    ASSERT_NE(tween, nullptr);
+    EXPECT_EQ(tween->to, Vector3(0, 360, 0));
+    EXPECT_EQ(tween->loopStyle, Quenmoor::TweenLoopStyle::Loop);
+    EXPECT_FLOAT_EQ(tween->duration, 3.5f);
+    EXPECT_NEAR(turn->get_transform()->get_rotation().get_eulerAngles().y, 345.0f, 1e-3f);
+    EXPECT_EQ(second->get_text()->ToUtf8(), "Entry 1");
+    EXPECT_EQ(icon->nameLabel->get_text()->ToUtf8(), "");
+    EXPECT_FALSE(icon->setHandlersAdded);
+}
+
+TEST_F(ItemIconPrefabSetTest, AHiddenEntryIsRequestedAndItsFailureShowsTheDefaultSprite)
+{
+    ShowSet(2, nullptr);
+    // The set has no bundle to load from: the request fails at once.
+    EXPECT_FALSE(icon->modelInstance);
+    EXPECT_EQ(icon->iconSprite->get_spriteName()->ToUtf8(), ItemIcon::DefaultSprite()->ToUtf8());
+    EXPECT_TRUE(icon->iconSprite->get_enabled());
+    EXPECT_FALSE(icon->setHandlersAdded);
 }
 
 } // namespace

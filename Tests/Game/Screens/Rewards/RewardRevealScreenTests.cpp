@@ -1,10 +1,15 @@
 // The reward reveal screen over the stand-in scene: delayed named calls are
 // queued with their due time and fired in order by the test, each followed
 // by one screen update, so the states a sequence enters can be read.
+#include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
+#include "Game/Seams/ContentAndSound.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RewardTables.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -43,6 +48,8 @@ protected:
         revealclock::Reset();
         RewardTables::ResetForTests();
         RewardTablesJournal().Clear();
+        Quenmoor::SoundJournal().Clear();
+        Quenmoor::GameSoundManager::instance = fakehierarchy::Make("Sound")->AddComponent<Quenmoor::GameSoundManager>();
         root = fakehierarchy::Make("Reveal");
         screen = root->AddComponent<RewardRevealScreen>();
         screen->openButton = popuptests::MakeButton("Open", root);
@@ -60,6 +67,7 @@ protected:
     {
         revealclock::Reset();
         RewardTables::ResetForTests();
+        Quenmoor::GameSoundManager::instance = nullptr;
         PopupTest::TearDown();
     }
 
@@ -108,7 +116,9 @@ TEST_F(RewardRevealScreenTest, OneRewardFinishesAFrameAfterAdvanceAndNeverReopen
     EXPECT_EQ(entered, (Calls{"Advance", "Finish", "Close"}));
     EXPECT_EQ(calls, Calls{"closed"});
     EXPECT_FALSE(root->get_activeSelf());
-    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"), Calls{"RewardTables.PlayItemSound 0"});
+    // The currency reward's sound (6), beside the box's own.
+    EXPECT_EQ(Quenmoor::SoundJournal().With("GameSoundManager.PlaySound 6 "),
+              Calls{"GameSoundManager.PlaySound 6 1 1"});
 }
 
 TEST_F(RewardRevealScreenTest, ThreeRewardsReopenTwiceBeforeTheLastAdvanceFinishes)
@@ -126,8 +136,9 @@ TEST_F(RewardRevealScreenTest, ThreeRewardsReopenTwiceBeforeTheLastAdvanceFinish
     }
     EXPECT_EQ(entered, (Calls{"Advance", "Reopen", "ShowReward", "Advance", "Reopen", "ShowReward", "Advance", "Finish",
                               "Close"}));
-    EXPECT_EQ(RewardTablesJournal().With("RewardTables.PlayItemSound"),
-              (Calls{"RewardTables.PlayItemSound 0", "RewardTables.PlayItemSound 1", "RewardTables.PlayItemSound 0"}));
+    // One reward sound per advance, the currencies' both times.
+    EXPECT_EQ(Quenmoor::SoundJournal().With("GameSoundManager.PlaySound 6 "),
+              Calls(3, "GameSoundManager.PlaySound 6 1 1"));
 }
 
 TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
@@ -150,6 +161,8 @@ TEST_F(RewardRevealScreenTest, TheScreenTapFollowsTheVisibleButton)
 
 TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
 {
+    Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::DataManagerJournal().Clear();
     GiveBundle({RewardKind::ItemUnlock, RewardKind::ItemUnlock});
     screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
     screen->rewards->get_Item(0)->equipIndex = 7;
@@ -165,7 +178,9 @@ TEST_F(RewardRevealScreenTest, EquipEquipsTheOfferedItemOnlyAndAlwaysAdvances)
     EXPECT_EQ(screen->currentIndex, 1);
     screen->OnEquip();
     RunUntilIdle();
-    EXPECT_EQ(RewardTablesJournal().With("RewardTables.EquipItem"), Calls{"RewardTables.EquipItem 7"});
+    // The reward manager equips item 7 (its new mark goes first), never 9.
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("PlayerProfile.ClearNewMark"), Calls{"PlayerProfile.ClearNewMark 7"});
+    Quenmoor::GameDataManager::localProfile = nullptr;
     EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
 }
 

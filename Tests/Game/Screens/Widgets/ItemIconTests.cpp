@@ -4,7 +4,9 @@
 // are tested in Tests/Game/Engine/Screens/.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
+#include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/UIKit/UI/UIAtlas.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -251,6 +256,65 @@ TEST_F(ItemIconCatalogueTest, AMissingCatalogueObjectIsLoggedAndNothingIsRequest
     EXPECT_EQ(SpriteName(), ItemIcon::PlaceholderSprite()->ToUtf8());
 }
 
+class ItemIconPackTest : public ItemIconTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemIconTest::SetUp();
+        catalog = fakehierarchy::Make("Packs")->AddComponent<Quenmoor::ContentPackCatalog>();
+        catalog->Awake();
+        auto* part = zelkor::New<Quenmoor::PartDefinition>();
+        part->partId = 12;
+        part->packId = 0;
+        part->icon = ZSTR("extra");
+        part->name = ZSTR("Lantern");
+        catalog->parts = Quenmoor::ContentPackCatalog::PartList::New();
+        catalog->parts->Add(part);
+        catalog->packAtlases->Add(zelkor::EngineRef<Quenmoor::UIAtlas>(second));
+    }
+    void TearDown() override
+    {
+        Quenmoor::ContentPackCatalog::ResetForTests();
+        ItemIconTest::TearDown();
+    }
+    Quenmoor::ContentPackCatalog* catalog = nullptr;
+};
+
+TEST_F(ItemIconPackTest, APackPartShowsItsSpriteWhileItsPackLoadsAndOnlyItsPackAnswers)
+{
+    Show(2, 12);
+    EXPECT_EQ(SpriteName(), "extra");
+    EXPECT_EQ(icon->iconSprite->get_atlas(), second);
+    EXPECT_EQ(icon->pendingPackId, 0);
+    EXPECT_EQ(Text(icon->nameLabel->get_text()), "Lantern");
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_TRUE(icon->packHandlersAdded);
+
+    catalog->PackLoaded.Raise(3);
+    catalog->PackFailed.Raise(3);
+    EXPECT_TRUE(ProgressShown());
+    EXPECT_TRUE(icon->packHandlersAdded);
+
+    catalog->PackLoaded.Raise(0);
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_FALSE(icon->packHandlersAdded);
+    EXPECT_EQ(SpriteName(), "extra");
+}
+
+TEST_F(ItemIconPackTest, AFailedPackShowsTheDefaultSpriteAndAnUnknownPartNothing)
+{
+    Show(2, 12);
+    catalog->PackFailed.Raise(0);
+    EXPECT_FALSE(ProgressShown());
+    EXPECT_EQ(SpriteName(), ItemIcon::DefaultSprite()->ToUtf8());
+    EXPECT_FALSE(icon->packHandlersAdded);
+
+    Show(2, 99);
+    EXPECT_EQ(icon->pendingPackId, -1);
+    EXPECT_FALSE(icon->packHandlersAdded);
+}
+
 TEST_F(ItemIconTest, ReleasingDropsTheSpritesAtlasAndTheKind)
 {
     Show(0, 250);
@@ -258,6 +322,32 @@ TEST_F(ItemIconTest, ReleasingDropsTheSpritesAtlasAndTheKind)
     EXPECT_EQ(icon->kind, -1);
     EXPECT_EQ(icon->pendingPackId, -1);
     EXPECT_FALSE(icon->iconSprite);
+}
+
+// The shipped atlases hold every sprite the icon names: a renamed constant
+// fails here, not as an empty icon in the game.
+TEST(ItemIconContentTest, TheShippedAtlasesHoldTheIconsFixedSprites)
+{
+    auto read = [](const char* name)
+    {
+        std::ifstream file(std::string(ORVEX_GAME_CONTENT) + "/resources/UI/Atlases/" + name + ".json");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    };
+    const std::string first = read("IconAtlas");
+    const std::string resourcePath = "UI/Atlases/";
+    EXPECT_EQ(ItemIcon::FirstAtlasPath()->ToUtf8(), resourcePath + "IconAtlas");
+    EXPECT_EQ(ItemIcon::SecondAtlasPath()->ToUtf8(), resourcePath + "IconAtlasExtra");
+    std::vector<System::String*> names = {ItemIcon::DefaultSprite(), ItemIcon::PlaceholderSprite(),
+                                          ItemIcon::CoinBadge(), ItemIcon::PremiumBadge()};
+    for (int32_t amount : {0, 1000, 40000, 100000, 200000})
+        names.push_back(Quenmoor::RewardDefinition::GetCoinIcon(amount));
+    for (int32_t amount : {0, 20, 100, 200, 300})
+        names.push_back(Quenmoor::RewardDefinition::GetPremiumIcon(amount));
+    for (System::String* name : names)
+        EXPECT_NE(first.find("\"name\": \"" + name->ToUtf8() + "\""), std::string::npos) << name->ToUtf8();
+    EXPECT_NE(read("IconAtlasExtra").find("\"name\": \"content_0\""), std::string::npos);
 }
 
 } // namespace
