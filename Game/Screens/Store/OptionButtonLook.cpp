@@ -1,10 +1,16 @@
 #include "Game/Screens/Store/OptionButtonLook.h"
 
 #include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Store/StoreItemEvent.h"
+#include "Game/Data/Store/StoreItemInfo.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Seams/ActiveEventRow.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Store/StoreController.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -35,6 +41,16 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CollectionLinkButton, "", "CollectionLinkButton"
     ZELKOR_METHOD(WireButton);
     ZELKOR_METHOD(OpenTarget);
     ZELKOR_METHOD(HideCaption);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ActiveEventList, "", "ActiveEventList", "Game")
+{
+    using Quenmoor::ActiveEventList;
+    ZELKOR_FIELD(rowPrefab, Public);
+    ZELKOR_FIELD(rowContainer, Public);
+    ZELKOR_FIELD(rows, Private).NotSerialized();
+    ZELKOR_METHOD(Clear);
+    ZELKOR_METHOD(Refresh);
 }
 
 namespace Quenmoor
@@ -126,6 +142,69 @@ void CollectionLinkButton::HideCaption()
     if (extraBehaviour)
         extraBehaviour->set_enabled(false);
     get_transform()->set_localScale(OrvexEngine::Vector3{1.0f, 1.0f, 1.0f});
+}
+
+void ActiveEventList::Ctor()
+{
+    ZelkorBehaviour::Ctor();
+    rows = RowList::New();
+}
+
+void ActiveEventList::Clear()
+{
+    for (OrvexEngine::GameObject* row : *rows)
+    {
+        if (!OrvexEngine::Object::op_Implicit(row))
+            continue;
+        if (auto* component = row->GetComponent<ActiveEventRow>(); OrvexEngine::Object::op_Implicit(component))
+            component->Clear();
+        row->SetActive(false);
+    }
+    if (StoreController* store = GameRegistry::storeComponent.Get(); OrvexEngine::Object::op_Implicit(store))
+        store->DisableRewardedVideo();
+}
+
+void ActiveEventList::Refresh()
+{
+    Clear();
+    StoreController* store = GameRegistry::storeComponent.Get();
+    if (rowPrefab && OrvexEngine::Object::op_Implicit(store))
+    {
+        // The pool's own count: rows appended while walking are new rows,
+        // so the next index past the pool is never taken from them.
+        const int32_t pooled = rows->get_Count();
+        int32_t index = 0;
+        for (StoreItemInfo* item : *store->StoreItemsWithTag(kListedTag, false, false))
+        {
+            StoreItemEvent* running = item ? item->GetCurrentEvent() : nullptr;
+            if (!running)
+                continue;
+            OrvexEngine::GameObject* row = nullptr;
+            if (index < pooled)
+            {
+                row = (*rows)[index];
+                if (OrvexEngine::Object::op_Implicit(row))
+                    row->SetActive(true);
+            }
+            else
+            {
+                row = UITools::AddChild(rowContainer ? rowContainer->get_gameObject() : get_gameObject(),
+                                        rowPrefab.Get());
+                if (OrvexEngine::Object::op_Implicit(row))
+                    rows->Add(row);
+            }
+            ++index;
+            auto* component = OrvexEngine::Object::op_Implicit(row) ? row->GetComponent<ActiveEventRow>() : nullptr;
+            if (!OrvexEngine::Object::op_Implicit(component))
+                continue;
+            component->shown = true;
+            component->Setup(running);
+            if (String::Equals(running->announceTitle, VideoKind()))
+                store->EnableRewardedVideo();
+        }
+    }
+    if (rowContainer)
+        rowContainer->set_layoutNow(true);
 }
 
 } // namespace Quenmoor

@@ -1,14 +1,16 @@
 #pragma once
 // Small behaviours of the store and menu prefabs: the look of one option
-// button (selectable, selected, disabled) and the button that opens the
-// collection list.
+// button (selectable, selected, disabled), the button that opens the
+// collection list and the pooled list of running store events.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
 
 class UIElement;
+class UIGridLayout;
 class UILabel;
 class UIPressButton;
 
@@ -51,6 +53,30 @@ class CollectionLinkButton : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<UILabel> captionLabel;
     zelkor::EngineRef<OrvexEngine::Behaviour> extraBehaviour;
     bool wired;
+};
+
+// One row per running store event that the event list shows (tag bit 1).
+// Rows are kept for the list's lifetime: refreshed, reused by index and
+// deactivated when not needed.
+class ActiveEventList : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ActiveEventList, OrvexEngine::ZelkorBehaviour)
+
+    using RowList = System::Collections::Generic::List<OrvexEngine::GameObject*>;
+
+    static constexpr int32_t kListedTag = 1;
+
+    void Ctor();
+
+    virtual void Clear();
+    void Refresh();
+
+    // Events of this kind need the store listening to the ad events.
+    static System::String* VideoKind() { return ZSTR("video"); }
+
+    zelkor::EngineRef<OrvexEngine::GameObject> rowPrefab;
+    zelkor::EngineRef<UIGridLayout> rowContainer;
+    RowList* rows;
 };
 
 } // namespace Quenmoor

@@ -256,7 +256,7 @@ TEST_F(StoreListViewTest, AnEmptyStoreWithAFeaturedItemShowsTheEmptyTextInTheSto
     auto* storeView = MakeView<StoreItemListView>();
     storeView->Refresh();
     EXPECT_TRUE(Shown(storeView->featuredCell.Get()));
-    EXPECT_EQ(storeView->featuredCell->get_transform()->get_parent(), storeView->listRoot->get_transform());
+    EXPECT_EQ(ChildCount(storeView->listRoot.Get()), 2); // the featured row and the separator
     EXPECT_TRUE(Shown(storeView->statusLabel.Get()));
     auto* offerView = MakeView<OfferItemListView>();
     offerView->Refresh();

@@ -1,7 +1,9 @@
 // The store panels and the small option and link behaviours.
 #include "Game/Screens/Store/OptionButtonLook.h"
 #include "Game/Screens/Store/StorePanelBase.h"
+#include "Game/Seams/ActiveEventRow.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
@@ -99,6 +101,49 @@ TEST_F(StorePanelTest, TheCollectionLinkOpensTheListOnceWiredAndHidesItsCaption)
     EXPECT_FALSE(Shown(link->captionLabel.Get()));
     EXPECT_FALSE(link->extraBehaviour->get_enabled());
     EXPECT_EQ(object->get_transform()->get_localScale(), (OrvexEngine::Vector3{1.0f, 1.0f, 1.0f}));
+}
+
+// Five running events and then two keep the five rows, three of them idle;
+// only events tagged for the list count.
+TEST_F(StorePanelTest, TheEventListReusesItsRowsByIndexAndKeepsTheSurplusIdle)
+{
+    GameObject* object = fakehierarchy::Make("Events");
+    auto* list = object->AddComponent<Quenmoor::ActiveEventList>();
+    GameObject* prefab = fakehierarchy::Make("EventRow");
+    prefab->AddComponent<Quenmoor::ActiveEventRow>();
+    list->rowPrefab = prefab;
+    list->rowContainer = fakehierarchy::Make("Grid", object)->AddComponent<Quenmoor::UIGridLayout>();
+    std::vector<StoreItemEvent*> events;
+    auto add = [&](const char* id, int32_t tags)
+    {
+        StoreItemInfo* item = Item(id, PaymentKind::CurrencyKind0, 5);
+        StoreItemEvent* event = Offer(item, static_cast<int32_t>(events.size()) + 1);
+        event->tagMask = tags;
+        store->items->Set(item->id, item);
+        store->productIds->Add(item->id);
+        events.push_back(event);
+    };
+    for (const char* id : {"e1", "e2", "e3", "e4", "e5"})
+        add(id, 1);
+    add("untagged", 2);
+    list->Refresh();
+    ASSERT_EQ(list->rows->get_Count(), 5);
+    auto rowAt = [&](int32_t i) { return (*list->rows)[i]->GetComponent<Quenmoor::ActiveEventRow>(); };
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(rowAt(i)->event, events[static_cast<size_t>(i)]);
+        EXPECT_TRUE(rowAt(i)->shown);
+    }
+    for (int32_t i = 2; i < 5; ++i)
+        events[static_cast<size_t>(i)]->tagMask = 0;
+    list->Refresh();
+    ASSERT_EQ(list->rows->get_Count(), 5);
+    int32_t active = 0;
+    for (int32_t i = 0; i < 5; ++i)
+        active += (*list->rows)[i]->get_activeSelf() ? 1 : 0;
+    EXPECT_EQ(active, 2);
+    EXPECT_EQ(rowAt(1)->event, events[1]);
+    EXPECT_EQ(rowAt(2)->event, nullptr);
 }
 
 } // namespace
