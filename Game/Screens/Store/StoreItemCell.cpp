@@ -45,6 +45,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemCell, "", "StoreItemCell", "Game")
     ZELKOR_FIELD(fillOffer, Private).NotSerialized();
     ZELKOR_FIELD(filling, Private).NotSerialized();
     ZELKOR_FIELD(joinedList, Private).NotSerialized();
+    ZELKOR_FIELD(actionTarget, Private).NotSerialized();
+    ZELKOR_FIELD(actionEntry, Private).NotSerialized();
     ZELKOR_FIELD(shownPrice, Private).NotSerialized();
     ZELKOR_FIELD(shownPriceText, Private).NotSerialized();
     ZELKOR_METHOD(Clear);
@@ -55,6 +57,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemCell, "", "StoreItemCell", "Game")
     ZELKOR_METHOD(IsListed);
     ZELKOR_METHOD(WireOwnHandler);
     ZELKOR_METHOD(WireTargetAction);
+    ZELKOR_METHOD(RunTargetAction);
     ZELKOR_METHOD(OnBuyPressed);
     ZELKOR_METHOD(OnPurchaseDeclined);
     ZELKOR_METHOD(OnPurchaseConfirmed);
@@ -108,6 +111,7 @@ void StoreItemCell::Ctor()
     fillOffer = nullptr;
     filling = false;
     joinedList = nullptr;
+    actionEntry = nullptr;
     shownPrice = kNoPrice;
     shownPriceText = nullptr;
 }
@@ -160,6 +164,8 @@ void StoreItemCell::Clear()
 {
     ResetPicture(true);
     item = nullptr;
+    actionTarget = nullptr;
+    actionEntry = nullptr;
     if (pressButton)
     {
         pressButton->onClick->Clear();
@@ -255,6 +261,8 @@ void StoreItemCell::WireOwnHandler(UIPressButton* button, String* methodName)
 {
     if (!Live(button))
         return;
+    actionTarget = nullptr;
+    actionEntry = nullptr;
     // A row filled again keeps the entry it already has.
     if (button->onClick->Count() == 1)
         if (EventDelegate* wired = (*button->onClick)[0]; wired && !wired->isRawDelegate &&
@@ -293,8 +301,25 @@ void StoreItemCell::WireTargetAction(UIPressButton* button, OrvexEngine::ZelkorB
         if (parameters->Length() == 2)
             (*parameters)[1]->set_value(zelkor::Box(compactStyle));
     }
-    button->onClick->Add(entry);
+    // The press goes through the row, which checks that the hosting screen
+    // still lives: a screen gone since the fill must not be called.
+    actionTarget = target;
+    actionEntry = entry;
+    button->onClick->Add(zelkor::New<EventDelegate>(this, TargetActionMethodName()));
     button->set_enabled(true);
+}
+
+void StoreItemCell::RunTargetAction()
+{
+    if (!actionEntry)
+        return;
+    if (!actionTarget)
+    {
+        DravikLog::LogError(LogTag(), ZSTR("The action target of the store item {0} is gone"),
+                            item ? Either(item->id, String::Empty()) : String::Empty());
+        return;
+    }
+    actionEntry->Execute();
 }
 
 void StoreItemCell::ShowPurchased(UIPressButton* button, UILabel* label, String* text, bool hideButtonSprite)

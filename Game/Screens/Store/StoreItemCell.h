@@ -31,6 +31,7 @@ class DravikStoreTransaction;
 namespace Quenmoor
 {
 
+class EventDelegate;
 class StoreController;
 class TweenAlpha;
 class UIAtlasSprite;
@@ -73,6 +74,9 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     void WireOwnHandler(UIPressButton* button, System::String* methodName);
     void WireTargetAction(UIPressButton* button, OrvexEngine::ZelkorBehaviour* target, System::String* methodName,
                           OfferAction action);
+    // The redirected press: the target's action, or nothing (logged) when
+    // the target is gone.
+    void RunTargetAction();
     virtual void OnBuyPressed();
     void OnPurchaseDeclined();
     void OnPurchaseConfirmed();
@@ -126,6 +130,7 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
 
     static System::String* LogTag() { return ZSTR("StoreItemCell"); }
     static System::String* BuyMethodName() { return ZSTR("OnBuyPressed"); }
+    static System::String* TargetActionMethodName() { return ZSTR("RunTargetAction"); }
     static System::String* LogActionMethodName() { return ZSTR("LogOfferAction"); }
     static System::String* DefaultConfirmTitle() { return ZSTR("Confirm purchase"); }
     static System::String* DefaultConfirmFormat() { return ZSTR("Buy {0}?"); }
@@ -162,6 +167,9 @@ class StoreItemCell : public OrvexEngine::ZelkorBehaviour
     bool filling;
     // The row list this row is in, none when it follows no purchase.
     CellList* joinedList;
+    // The redirected action wired at the last fill.
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> actionTarget;
+    EventDelegate* actionEntry;
     // The last price written as text, so a row filled again at the same
     // price reuses it.
     int32_t shownPrice;
