@@ -15,6 +15,11 @@ extern "C"
 
 namespace DravikPlugins
 {
+// How the plug-in resumes the player after an ad closes and after a reward
+// (the shell installs its pause switch; null does nothing).
+using PlayerPauseSwitch = void (*)(bool paused);
+void SetVideoZonesPauseSwitch(PlayerPauseSwitch pauseSwitch);
+void PauseVideoZonesPlayer(bool paused);
 // Forgets every zone record, the queued fetches and the configured state.
 void ResetVideoZonesForTests();
 } // namespace DravikPlugins
