@@ -54,6 +54,12 @@ std::string Location(const char* location)
     return location && *location ? std::string(location) : std::string(kDefaultLocation);
 }
 
+// A notification without a location still posts a text: the default one.
+std::string Location(const std::string& location)
+{
+    return location.empty() ? std::string(kDefaultLocation) : location;
+}
+
 void Post(const char* method, const std::string& payload)
 {
     DravikPlugins::PostReply(kManagerObject, method, payload);
@@ -154,24 +160,24 @@ public:
         return true;
     }
     bool ShouldRequestInterstitialsInFirstSession() override { return requestInterstitialsInFirstSession; }
-    void DidCache(Kind kind, const std::string& location) override { Relay(CacheNames(kind), location); }
+    void DidCache(Kind kind, const std::string& location) override { Relay(CacheNames(kind), Location(location)); }
     void DidFailToLoad(Kind kind, const std::string& location, int code) override
     {
-        Relay(FailNames(kind), Failure(location, DravikPlugins::CrossPromoLoadErrorText(code)));
+        Relay(FailNames(kind), Failure(Location(location), DravikPlugins::CrossPromoLoadErrorText(code)));
     }
-    void DidDisplay(Kind kind, const std::string& location) override { Relay(PageNames(kind, "display"), location); }
-    void DidDismiss(Kind kind, const std::string& location) override { Relay(PageNames(kind, "dismiss"), location); }
-    void DidClose(Kind kind, const std::string& location) override { Relay(PageNames(kind, "close"), location); }
-    void DidClick(Kind kind, const std::string& location) override { Relay(PageNames(kind, "click"), location); }
+    void DidDisplay(Kind kind, const std::string& location) override { Relay(PageNames(kind, "display"), Location(location)); }
+    void DidDismiss(Kind kind, const std::string& location) override { Relay(PageNames(kind, "dismiss"), Location(location)); }
+    void DidClose(Kind kind, const std::string& location) override { Relay(PageNames(kind, "close"), Location(location)); }
+    void DidClick(Kind kind, const std::string& location) override { Relay(PageNames(kind, "click"), Location(location)); }
     void DidFailToRecordClick(const std::string& location, int code) override
     {
         Relay({"didFailToRecordClick: ", "DidFailToRecordClick"},
-              Failure(location, DravikPlugins::CrossPromoClickErrorText(code)));
+              Failure(Location(location), DravikPlugins::CrossPromoClickErrorText(code)));
     }
     void DidCompleteRewardedVideo(const std::string& location, int reward) override
     {
         Relay({"didCompleteRewardedVideo: ", "DidCompleteRewardedVideo"},
-              location + DravikPlugins::kPluginListSeparator + std::to_string(reward));
+              Location(location) + DravikPlugins::kPluginListSeparator + std::to_string(reward));
     }
     void DidCompleteAppStoreSheetFlow() override
     {

@@ -153,11 +153,14 @@ TEST_F(AdPluginTest, CrossPromoRewardsKeepZeroAndSignAndArgumentlessNotification
     cp::control::Complete("Revive", -5);
     cp::control::CompleteAppStoreSheet();
     cp::control::PauseClick();
+    cp::control::Close(cp::Kind::MoreApps, ""); // the client gave no location
     const std::vector<std::string> expected = {
         "DravikCrossPromoManager DidCompleteRewardedVideo Start<!--!>0",
         "DravikCrossPromoManager DidCompleteRewardedVideo Revive<!--!>-5",
         "DravikCrossPromoManager DidCompleteAppStoreSheetFlow ****",
-        "DravikCrossPromoManager DidPauseClickForConfirmation ****"};
+        "DravikCrossPromoManager DidPauseClickForConfirmation ****",
+        "DravikCrossPromoManager DidDismissMoreApps DefaultLocation",
+        "DravikCrossPromoManager DidCloseMoreApps DefaultLocation"};
     EXPECT_EQ(Posts(), expected);
 }
 
