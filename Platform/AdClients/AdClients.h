@@ -75,7 +75,7 @@ namespace control
 struct Answer
 {
     int loadError = -1; // -1: the ad is cached
-    bool held = false; // kept back until ReleaseHeld
+    bool held = false;  // kept back until ReleaseHeld
 };
 void QueueAnswer(Kind kind, Answer answer);
 void ReleaseHeld();

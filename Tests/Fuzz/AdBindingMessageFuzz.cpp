@@ -27,17 +27,32 @@ VideoZoneBinding* s_Zones = nullptr;
 VideoAdvertBinding* s_Adverts = nullptr;
 int s_Raised = 0;
 
-void Count(String*) { ++s_Raised; }
+void Count(String*)
+{
+    ++s_Raised;
+}
 void CountPair(String* first, String* second)
 {
     if (!first || !second)
         std::abort(); // a failure event always has both texts
     ++s_Raised;
 }
-void CountReward(String* location, int32_t) { s_Raised += location ? 1 : 0; }
-void CountFlag(String* zone, bool) { s_Raised += zone ? 1 : 0; }
-void CountZoneReward(String* zone, bool, String* currency, int32_t) { s_Raised += zone && currency ? 1 : 0; }
-void CountView(float, float) { ++s_Raised; }
+void CountReward(String* location, int32_t)
+{
+    s_Raised += location ? 1 : 0;
+}
+void CountFlag(String* zone, bool)
+{
+    s_Raised += zone ? 1 : 0;
+}
+void CountZoneReward(String* zone, bool, String* currency, int32_t)
+{
+    s_Raised += zone && currency ? 1 : 0;
+}
+void CountView(float, float)
+{
+    ++s_Raised;
+}
 
 void Setup()
 {
@@ -57,11 +72,13 @@ void Setup()
     using Failure = CrossPromoBinding::FailureEvent::DelegateType;
     for (auto* event : {&CrossPromoBinding::DidCacheInterstitialEvent, &CrossPromoBinding::DidCloseRewardedVideoEvent})
         *event += Location::Bind(&Count);
-    for (auto* event : {&CrossPromoBinding::DidFailToLoadInPlayEvent, &CrossPromoBinding::DidFailToLoadInterstitialEvent,
-                        &CrossPromoBinding::DidFailToLoadMoreAppsEvent,
-                        &CrossPromoBinding::DidFailToLoadRewardedVideoEvent, &CrossPromoBinding::DidFailToRecordClickEvent})
+    for (auto* event :
+         {&CrossPromoBinding::DidFailToLoadInPlayEvent, &CrossPromoBinding::DidFailToLoadInterstitialEvent,
+          &CrossPromoBinding::DidFailToLoadMoreAppsEvent, &CrossPromoBinding::DidFailToLoadRewardedVideoEvent,
+          &CrossPromoBinding::DidFailToRecordClickEvent})
         *event += Failure::Bind(&CountPair);
-    CrossPromoBinding::DidCompleteRewardedVideoEvent += CrossPromoBinding::RewardEvent::DelegateType::Bind(&CountReward);
+    CrossPromoBinding::DidCompleteRewardedVideoEvent +=
+        CrossPromoBinding::RewardEvent::DelegateType::Bind(&CountReward);
     VideoZoneBinding::AdAvailabilityChangeEvent += System::Delegate<void(String*, bool)>::Bind(&CountFlag);
     VideoZoneBinding::AdAttemptFinishedEvent += System::Delegate<void(String*, bool)>::Bind(&CountFlag);
     VideoZoneBinding::AdStartedInZoneEvent += System::Delegate<void(String*)>::Bind(&Count);

@@ -1,10 +1,10 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
 #include "Game/Services/Ads/AdMediationManager.h"
-#include "Game/Services/Ads/Seams/AdapterEntries.h"
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
+#include "Game/Services/Ads/Seams/AdapterEntries.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"

@@ -165,10 +165,22 @@ public:
     {
         Relay(FailNames(kind), Failure(Location(location), DravikPlugins::CrossPromoLoadErrorText(code)));
     }
-    void DidDisplay(Kind kind, const std::string& location) override { Relay(PageNames(kind, "display"), Location(location)); }
-    void DidDismiss(Kind kind, const std::string& location) override { Relay(PageNames(kind, "dismiss"), Location(location)); }
-    void DidClose(Kind kind, const std::string& location) override { Relay(PageNames(kind, "close"), Location(location)); }
-    void DidClick(Kind kind, const std::string& location) override { Relay(PageNames(kind, "click"), Location(location)); }
+    void DidDisplay(Kind kind, const std::string& location) override
+    {
+        Relay(PageNames(kind, "display"), Location(location));
+    }
+    void DidDismiss(Kind kind, const std::string& location) override
+    {
+        Relay(PageNames(kind, "dismiss"), Location(location));
+    }
+    void DidClose(Kind kind, const std::string& location) override
+    {
+        Relay(PageNames(kind, "close"), Location(location));
+    }
+    void DidClick(Kind kind, const std::string& location) override
+    {
+        Relay(PageNames(kind, "click"), Location(location));
+    }
     void DidFailToRecordClick(const std::string& location, int code) override
     {
         Relay({"didFailToRecordClick: ", "DidFailToRecordClick"},
@@ -234,7 +246,8 @@ extern "C"
     void DravikCrossPromo_Init(const char* appId, const char* appSignature, bool requestInterstitialsInFirstSession)
     {
         // The identifiers never reach the log.
-        Log(std::string("DravikCrossPromo_Init: ***") + " -- *****" + " -- " + Flag(requestInterstitialsInFirstSession));
+        Log(std::string("DravikCrossPromo_Init: ***") + " -- *****" + " -- " +
+            Flag(requestInterstitialsInFirstSession));
         if (s_Delegate)
             return;
         s_Delegate = std::make_unique<DravikCrossPromo>();

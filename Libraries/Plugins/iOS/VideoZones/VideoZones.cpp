@@ -116,7 +116,8 @@ void OnReward(const std::string& zoneId, bool success, const std::string& curren
         record->RewardGiven = success;
     DravikPlugins::PauseVideoZonesPlayer(false);
     const char* separator = DravikPlugins::kPluginListSeparator;
-    Post("OnZoneReward", zoneId + separator + Flag(success) + separator + currency + separator + std::to_string(amount));
+    Post("OnZoneReward",
+         zoneId + separator + Flag(success) + separator + currency + separator + std::to_string(amount));
 }
 
 void StartVideoFetch(const std::string& zoneId);
@@ -271,7 +272,8 @@ extern "C"
             return;
         }
         record->PlayingVideo = true;
-        if (!adclients::videozones::Show(ad, GetWindowRootViewController() ? "root view controller" : "no view controller"))
+        if (!adclients::videozones::Show(ad,
+                                         GetWindowRootViewController() ? "root view controller" : "no view controller"))
         {
             record->PlayingVideo = false;
             Post("OnAdAttemptFinished", Pair(zone, false));

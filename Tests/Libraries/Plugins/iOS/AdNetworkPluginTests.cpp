@@ -88,9 +88,8 @@ TEST_F(AdPluginTest, CrossPromoEmptyLocationIsTheDefaultLocationInRequestAndLog)
     const std::vector<std::string> log = Log();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front(), "DravikCrossPromo_ShowRewardedVideo: DefaultLocation");
-    const std::vector<std::string> expected = {
-        "DravikCrossPromoManager DidCacheRewardedVideo DefaultLocation",
-        "DravikCrossPromoManager DidDisplayRewardedVideo DefaultLocation"};
+    const std::vector<std::string> expected = {"DravikCrossPromoManager DidCacheRewardedVideo DefaultLocation",
+                                               "DravikCrossPromoManager DidDisplayRewardedVideo DefaultLocation"};
     EXPECT_EQ(Posts(), expected);
     EXPECT_TRUE(DravikCrossPromo_HasRewardedVideo(nullptr) == false) << "shown: no longer cached";
 }
@@ -121,9 +120,12 @@ TEST_F(AdPluginTest, CrossPromoFailuresCarryTheirErrorTexts)
         bool click;
         const char* text;
     };
-    const Case cases[] = {{6, false, "No ad received."}, {8, false, "*** Unknown error ***"},
-                          {12, false, "*** Unknown error ***"}, {-1, false, "*** Unknown error ***"},
-                          {3, true, "Unknown internal error"}, {4, true, "*** Unknown error ***"},
+    const Case cases[] = {{6, false, "No ad received."},
+                          {8, false, "*** Unknown error ***"},
+                          {12, false, "*** Unknown error ***"},
+                          {-1, false, "*** Unknown error ***"},
+                          {3, true, "Unknown internal error"},
+                          {4, true, "*** Unknown error ***"},
                           {2, true, "User failed to pass the age gate."}};
     for (const Case& c : cases)
         EXPECT_STREQ(c.click ? DravikPlugins::CrossPromoClickErrorText(c.code)
@@ -154,13 +156,12 @@ TEST_F(AdPluginTest, CrossPromoRewardsKeepZeroAndSignAndArgumentlessNotification
     cp::control::CompleteAppStoreSheet();
     cp::control::PauseClick();
     cp::control::Close(cp::Kind::MoreApps, ""); // the client gave no location
-    const std::vector<std::string> expected = {
-        "DravikCrossPromoManager DidCompleteRewardedVideo Start<!--!>0",
-        "DravikCrossPromoManager DidCompleteRewardedVideo Revive<!--!>-5",
-        "DravikCrossPromoManager DidCompleteAppStoreSheetFlow ****",
-        "DravikCrossPromoManager DidPauseClickForConfirmation ****",
-        "DravikCrossPromoManager DidDismissMoreApps DefaultLocation",
-        "DravikCrossPromoManager DidCloseMoreApps DefaultLocation"};
+    const std::vector<std::string> expected = {"DravikCrossPromoManager DidCompleteRewardedVideo Start<!--!>0",
+                                               "DravikCrossPromoManager DidCompleteRewardedVideo Revive<!--!>-5",
+                                               "DravikCrossPromoManager DidCompleteAppStoreSheetFlow ****",
+                                               "DravikCrossPromoManager DidPauseClickForConfirmation ****",
+                                               "DravikCrossPromoManager DidDismissMoreApps DefaultLocation",
+                                               "DravikCrossPromoManager DidCloseMoreApps DefaultLocation"};
     EXPECT_EQ(Posts(), expected);
 }
 
@@ -228,8 +229,7 @@ TEST_F(AdPluginTest, VideoZoneSecondFetchOfAnUnshownAdIsRefusedWithTheAlwaysWrit
     Log();
     VideoZones_FetchVideoAdForZone("z1");
     EXPECT_EQ(vz::control::RequestsFor("z1"), 1);
-    EXPECT_EQ(Log(), std::vector<std::string>{
-                         "VideoZones::FetchVideoAdForZone: Fetch already in progress for 'z1'"});
+    EXPECT_EQ(Log(), std::vector<std::string>{"VideoZones::FetchVideoAdForZone: Fetch already in progress for 'z1'"});
 }
 
 TEST_F(AdPluginTest, VideoZonePlayOpensClosesAndResumesThePlayer)
@@ -277,8 +277,7 @@ TEST_F(AdPluginTest, VideoZoneRewardsArePostedWithoutARecordAndWhenFailed)
     DravikPlugins::SetVideoZonesPauseSwitch(&RecordPause);
     Posts();
     vz::control::GrantReward("z9", false, "gems", 3);
-    EXPECT_EQ(Posts(), std::vector<std::string>{
-                           "DravikVideoZonesManager OnZoneReward z9<!--!>false<!--!>gems<!--!>3"});
+    EXPECT_EQ(Posts(), std::vector<std::string>{"DravikVideoZonesManager OnZoneReward z9<!--!>false<!--!>gems<!--!>3"});
 }
 
 // ------------------------------------------------------------ video adverts
@@ -314,8 +313,8 @@ TEST_F(AdPluginTest, VideoAdvertReportsOnceAtCloseOrAfterTheProductSheet)
             EXPECT_TRUE(Posts().empty()) << "the report waits for the sheet";
             va::control::CloseProductSheet();
         }
-        EXPECT_EQ(Posts(), std::vector<std::string>{std::string("DravikVideoAdvertsManager OnVideoAdvertView ") +
-                                                    c.report});
+        EXPECT_EQ(Posts(),
+                  std::vector<std::string>{std::string("DravikVideoAdvertsManager OnVideoAdvertView ") + c.report});
     }
     DravikVideoAdverts_DisplayAdvert();
     va::control::FinishWithInformation(std::nullopt, false);

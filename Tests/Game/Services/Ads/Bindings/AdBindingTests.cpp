@@ -82,9 +82,9 @@ protected:
         CrossPromoBinding::ResetForTests();
         VideoZoneBinding::ResetForTests();
         VideoAdvertBinding::ResetForTests();
-        DravikPlugins::SetReplySink([](const std::string& object, const std::string& method,
-                                       const std::string& argument)
-                                    { posted.push_back(object + " " + method + " " + argument); });
+        DravikPlugins::SetReplySink(
+            [](const std::string& object, const std::string& method, const std::string& argument)
+            { posted.push_back(object + " " + method + " " + argument); });
         DravikPlugins::SetSystemLogEcho(false);
         DravikPlugins::SetSystemLogCapture(true);
         DravikPlugins::TakeSystemLogEntries();
@@ -117,7 +117,8 @@ TEST_F(AdBindingTest, CrossPromoShowInterstitialAsksForTheDefaultLocation)
 
 TEST_F(AdBindingTest, CrossPromoPayloadsSplitIntoTheirEvents)
 {
-    CrossPromoBinding::DidFailToLoadRewardedVideoEvent += CrossPromoBinding::FailureEvent::DelegateType::Bind(&OnFailure);
+    CrossPromoBinding::DidFailToLoadRewardedVideoEvent +=
+        CrossPromoBinding::FailureEvent::DelegateType::Bind(&OnFailure);
     CrossPromoBinding::DidCompleteRewardedVideoEvent += CrossPromoBinding::RewardEvent::DelegateType::Bind(&OnReward);
     CrossPromoBinding* binding = CrossPromoBinding::get_Instance();
     struct Case
@@ -203,8 +204,7 @@ TEST_F(AdBindingTest, VideoZoneMessagesRaiseTheirEventsOrAreDropped)
 {
     VideoZoneBinding* binding = VideoZoneBinding::get_Instance();
     binding->OnZoneReward(S("z1<!--!>true<!--!>coins<!--!>5")); // nobody listens
-    VideoZoneBinding::ZoneRewardEvent +=
-        System::Delegate<void(String*, bool, String*, int32_t)>::Bind(&OnZoneReward);
+    VideoZoneBinding::ZoneRewardEvent += System::Delegate<void(String*, bool, String*, int32_t)>::Bind(&OnZoneReward);
     VideoZoneBinding::AdAttemptFinishedEvent += System::Delegate<void(String*, bool)>::Bind(&OnAttempt);
     VideoZoneBinding::AdAvailabilityChangeEvent += System::Delegate<void(String*, bool)>::Bind(&OnAvailability);
     VideoZoneBinding::AdInitializationCompleteEvent += System::Delegate<void(bool)>::Bind(&OnInitialized);
