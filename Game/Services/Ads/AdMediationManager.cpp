@@ -1,6 +1,9 @@
 #include "Game/Services/Ads/AdMediationManager.h"
 
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
+#include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
+#include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
+#include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -151,11 +154,11 @@ void AdMediationManager::set_LoggingEnabled(bool value)
     if (self->IsNetworkEnabled(kRewardedVideo, 3))
         CrossPromoBinding::LoggingEnabled = value;
     if (self->IsNetworkEnabled(kRewardedVideo, 2))
-        VideoZonesBinding::SetLoggingEnabled(value);
+        VideoZoneBinding::SetLoggingEnabled(value);
     if (self->IsNetworkEnabled(kRewardedVideo, 0))
         AnalyticsAgent::LoggingDefault = value;
     if (self->IsNetworkEnabled(kRewardedVideo, 1))
-        VideoAdvertsBinding::LoggingEnabled = value;
+        VideoAdvertBinding::LoggingEnabled = value;
     if (self->IsNetworkEnabled(kRewardedVideo, 4))
         AdService::DebugMode = value;
 }
@@ -293,9 +296,9 @@ bool AdMediationManager::IsNetworkSupported(int32_t network, int32_t kind)
     case 0:
         return AnalyticsAgent::IsSupported();
     case 1:
-        return VideoAdvertsBinding::IsSupported();
+        return VideoAdvertBinding::IsSupported();
     case 2:
-        return VideoZonesBinding::IsSupported();
+        return VideoZoneBinding::IsSupported();
     case 3:
         if (!CrossPromoBinding::IsSupported())
             return false;

@@ -1,6 +1,9 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
+#include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
+#include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Game/Services/Ads/Seams/AdapterEntries.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
@@ -185,10 +188,10 @@ AdNetworkAdapter* AdNetworkAdapter::CreateAdapterForNetwork(int32_t network)
         supported = AnalyticsAgent::IsSupported();
         break;
     case 1:
-        supported = VideoAdvertsBinding::IsSupported();
+        supported = VideoAdvertBinding::IsSupported();
         break;
     case 2:
-        supported = VideoZonesBinding::IsSupported();
+        supported = VideoZoneBinding::IsSupported();
         break;
     case 3:
         supported = CrossPromoBinding::IsSupported();

@@ -1,4 +1,5 @@
-#include "Game/Services/Ads/Seams/NetworkBindings.h"
+#include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
+#include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Platform/OS/Device.h"
 #include "Tests/Game/Services/Ads/Manager/AdTestSupport.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
@@ -151,7 +152,6 @@ TEST_F(AdSetUpTest, NetworkWithoutAdapterLeavesTheChoiceForBothKinds)
     Give(0, 1, -1, 1);
     Give(3, 1, -1, 1);
     TheScript().refuseInitialize[0] = true;
-    Dravik::CrossPromoBinding::supported = true;
     InitializeAndSetUp();
     EXPECT_EQ(manager->AdapterOf(0), nullptr);
     EXPECT_EQ(manager->FindSettings(0)->rewardedAvailability, -1);
@@ -182,13 +182,13 @@ TEST_F(AdSetUpTest, SdkSettingsAreMaskedInTheLog)
 TEST_F(AdSetUpTest, LoggingFlagReachesOnlyNetworksEnabledForRewardedVideos)
 {
     AdMediationManager::set_LoggingEnabled(true);
-    EXPECT_FALSE(Dravik::VideoAdvertsBinding::LoggingEnabled) << "no settings yet";
+    EXPECT_FALSE(Dravik::VideoAdvertBinding::LoggingEnabled) << "no settings yet";
     Give(1, 1);
     Give(2, -1);
     manager->FindSettings(1)->rewardedAvailability = 1;
     AdMediationManager::set_LoggingEnabled(true);
-    EXPECT_TRUE(Dravik::VideoAdvertsBinding::LoggingEnabled);
-    EXPECT_FALSE(Dravik::VideoZonesBinding::loggingEnabled);
+    EXPECT_TRUE(Dravik::VideoAdvertBinding::LoggingEnabled);
+    EXPECT_FALSE(Dravik::VideoZoneBinding::loggingEnabled);
 }
 
 TEST_F(AdSetUpTest, RepeatedPlacementInTheSettingsIsSkippedWithOneError)

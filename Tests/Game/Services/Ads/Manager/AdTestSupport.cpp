@@ -1,5 +1,8 @@
 #include "Tests/Game/Services/Ads/Manager/AdTestSupport.h"
 
+#include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
+#include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
+#include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Core/Json.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -200,6 +203,9 @@ void AdFixture::SetUp()
     OSDeviceSetPhysicalMemoryMB(1024);
     OrvexEngine::Random::set_seed(12345);
     Dravik::ResetNetworkBindingsForTests();
+    Dravik::CrossPromoBinding::ResetForTests();
+    Dravik::VideoZoneBinding::ResetForTests();
+    Dravik::VideoAdvertBinding::ResetForTests();
     dataRoot = std::make_unique<TemporaryDataRoot>();
     marketing::control::Reset();
     Dravik::AdNetworkAdapter::testMaker = &MakeTestAdapter;
