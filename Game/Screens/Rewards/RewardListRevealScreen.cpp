@@ -413,7 +413,7 @@ void RewardListRevealScreen::RestartSlide()
     if (!slideTween)
         return;
     slideTween->set_enabled(true);
-    slideTween->Reset();
+    slideTween->Rewind();
     slideTween->PlayForward();
 }
 
@@ -439,12 +439,12 @@ void RewardListRevealScreen::EnterIntro(int32_t)
     if (introTweenA)
     {
         introTweenA->set_enabled(false);
-        introTweenA->Reset();
+        introTweenA->Rewind();
     }
     if (introTweenB)
     {
         introTweenB->PlayForward();
-        introTweenB->Reset();
+        introTweenB->Rewind();
         introTweenB->PlayForward();
     }
     SetStateAfter(introDelay, static_cast<int32_t>(RevealState::Settle));
@@ -455,7 +455,7 @@ void RewardListRevealScreen::EnterSettle(int32_t)
     if (introTweenA)
     {
         introTweenA->set_enabled(true);
-        introTweenA->Reset();
+        introTweenA->Rewind();
         introTweenA->PlayForward();
     }
     PlaySoundEffect(RewardRevealScreen::kSettleSound);
@@ -484,7 +484,7 @@ void RewardListRevealScreen::EnterOpen(int32_t)
     SetShown(boxRoot.Get(), false);
     SetLooping(false);
     if (slideTween)
-        slideTween->Reset();
+        slideTween->Rewind();
     if (primaryBox)
         StraightenBox();
     if (boxAnimation)
@@ -529,11 +529,11 @@ void RewardListRevealScreen::EnterFinish(int32_t)
 void RewardListRevealScreen::EnterReopen(int32_t)
 {
     if (rewardAppearTweenA)
-        rewardAppearTweenA->Reset();
+        rewardAppearTweenA->Rewind();
     if (slideTween)
-        slideTween->Reset();
+        slideTween->Rewind();
     if (rewardAppearTweenB)
-        rewardAppearTweenB->Reset();
+        rewardAppearTweenB->Rewind();
     if (primaryBox)
         StraightenBox();
     if (boxAnimation)
@@ -738,7 +738,7 @@ void RewardListRevealScreen::ShowNextReward()
     {
         slideTween->set_enabled(true);
         slideTween->PlayForward();
-        slideTween->Reset();
+        slideTween->Rewind();
         slideTween->set_enabled(false);
     }
     RewardRevealScreen::RestartTween(rewardAppearTweenA.Get());
@@ -791,7 +791,7 @@ void RewardListRevealScreen::CloseAction()
     if (introTweenA)
     {
         introTweenA->PlayForward();
-        introTweenA->Reset();
+        introTweenA->Rewind();
     }
     SetShown(openButton.Get(), false);
     SetShown(continueButton.Get(), false);

@@ -388,7 +388,7 @@ void RewardRevealScreen::RestartTween(UITweenBase* tween)
 {
     if (!tween)
         return;
-    tween->Reset();
+    tween->Rewind();
     tween->PlayForward();
 }
 
@@ -396,7 +396,7 @@ void RewardRevealScreen::FadeOut(TweenAlpha* tween)
 {
     if (!tween)
         return;
-    tween->Reset();
+    tween->Rewind();
     tween->set_enabled(true);
     tween->from = 1.0f;
     tween->to = 0.0f;
@@ -407,7 +407,7 @@ void RewardRevealScreen::FadeIn(TweenAlpha* tween)
 {
     if (!tween)
         return;
-    tween->Reset();
+    tween->Rewind();
     tween->set_enabled(true);
     tween->from = 0.0f;
     tween->to = 1.0f;
@@ -422,7 +422,7 @@ void RewardRevealScreen::PlaySlides()
         if (slide)
         {
             slide->set_enabled(true);
-            slide->Reset();
+            slide->Rewind();
             slide->PlayForward();
         }
 }
@@ -431,7 +431,7 @@ void RewardRevealScreen::ResetSlides()
 {
     for (TweenPosition* slide : {slideTweenA.Get(), slideTweenB.Get(), slideTweenC.Get()})
         if (slide)
-            slide->Reset();
+            slide->Rewind();
 }
 
 void RewardRevealScreen::EnableSlides(bool enabled)
@@ -455,7 +455,7 @@ void RewardRevealScreen::ApplySlideStartPose()
         {
             slide->set_enabled(true);
             slide->PlayForward();
-            slide->Reset();
+            slide->Rewind();
             slide->set_enabled(false);
         }
 }
@@ -476,12 +476,12 @@ void RewardRevealScreen::EnterIntro(int32_t)
     if (introTweenA)
     {
         introTweenA->set_enabled(false);
-        introTweenA->Reset();
+        introTweenA->Rewind();
     }
     if (introTweenB)
     {
         introTweenB->PlayForward();
-        introTweenB->Reset();
+        introTweenB->Rewind();
         introTweenB->PlayForward();
     }
     SetStateAfter(introDelay, static_cast<int32_t>(RevealState::Settle));
@@ -492,7 +492,7 @@ void RewardRevealScreen::EnterSettle(int32_t)
     if (introTweenA)
     {
         introTweenA->set_enabled(true);
-        introTweenA->Reset();
+        introTweenA->Rewind();
         introTweenA->PlayForward();
     }
     PlaySoundEffect(kSettleSound);
@@ -564,10 +564,10 @@ void RewardRevealScreen::EnterFinish(int32_t)
 void RewardRevealScreen::EnterReopen(int32_t)
 {
     if (rewardAppearTweenA)
-        rewardAppearTweenA->Reset();
+        rewardAppearTweenA->Rewind();
     ResetSlides();
     if (rewardAppearTweenB)
-        rewardAppearTweenB->Reset();
+        rewardAppearTweenB->Rewind();
     if (boxAnimation)
         boxAnimation->Blend(ReopenClip(), 2.0f, kFrame);
     EnableSlides(false);
@@ -622,7 +622,7 @@ void RewardRevealScreen::CloseAction()
     if (introTweenA)
     {
         introTweenA->PlayForward();
-        introTweenA->Reset();
+        introTweenA->Rewind();
     }
     SetShown(openButton.Get(), false);
     SetShown(continueButton.Get(), false);
