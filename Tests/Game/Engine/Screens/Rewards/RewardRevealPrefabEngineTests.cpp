@@ -1,6 +1,6 @@
 // Both reward reveal screens from their shipped prefabs on the OpenGL ES 3
 // device, headless: the timings the screens read come out of the box's clips
-// and the tweens, a revealed coin reward is pinned as
+// and the tweens, the fallback atlas loads by path, a revealed coin reward is pinned as
 // Tests/Golden/Game/Screens/reward_reveal.png (ORVEX_UPDATE_GOLDEN=1 rewrites
 // it), and both screens tap through to their close.
 #include "Classes/EngineRegistration.h"
@@ -95,6 +95,7 @@ const char* const kGameSources[] = {
     "resources/Clips/RewardBox/chest_opened_idle.json",
     "resources/UI/RewardRevealScreen.json",
     "resources/UI/RewardListRevealScreen.json",
+    "resources/UI/RewardAtlas.json",
 };
 
 bool Alive(api::Object* object)
@@ -316,6 +317,12 @@ TEST_F(RewardRevealPrefabTest, TheRevealScreensTimingsComeFromTheBoxClipsAndTwee
     ASSERT_TRUE(Alive(atlas));
     EXPECT_TRUE(atlas->GetSprite(Quenmoor::RewardRevealScreen::FallbackSprite()) != nullptr);
     EXPECT_EQ(screen->FindAtlasForSprite(ZSTR("reward_coins")), atlas);
+    // Without the probe the atlas loaded by path answers.
+    screen->atlasProbe = nullptr;
+    Quenmoor::UIAtlas* loaded = screen->FindAtlasForSprite(Quenmoor::RewardRevealScreen::FallbackSprite());
+    EXPECT_TRUE(Alive(loaded));
+    EXPECT_NE(loaded, atlas);
+    EXPECT_EQ(screen->FindAtlasForSprite(ZSTR("no_such_sprite")), nullptr);
 }
 
 TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContinueCloses)
