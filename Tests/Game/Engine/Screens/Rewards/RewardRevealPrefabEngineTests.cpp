@@ -188,8 +188,7 @@ protected:
         InitializeEngine();
         ContentFiles sources;
         std::string error;
-        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error))
-            << error;
+        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error)) << error;
         for (const char* path : kGameSources)
         {
             sources[path] = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
@@ -277,15 +276,15 @@ TEST_F(RewardRevealPrefabTest, TheRevealScreensTimingsComeFromTheBoxClipsAndTwee
     auto* screen = MakeScreen<Quenmoor::RewardRevealScreen>("UI/RewardRevealScreen");
     ASSERT_TRUE(Alive(screen));
     const std::vector<api::Object*> parts = {
-        screen->boxAnimation.Get(),       screen->burstParticles.Get(),     screen->boxRoot.Get(),
-        screen->tapHint.Get(),            screen->titleLabel.Get(),         screen->amountLabel.Get(),
-        screen->detailLabelA.Get(),       screen->detailLabelB.Get(),       screen->rewardPanel.Get(),
-        screen->rewardIcon.Get(),         screen->continueButton.Get(),     screen->openButton.Get(),
-        screen->equipButton.Get(),        screen->rewardAppearTweenA.Get(), screen->rewardAppearTweenB.Get(),
-        screen->slideTweenA.Get(),        screen->slideTweenB.Get(),        screen->slideTweenC.Get(),
-        screen->rewardTexture.Get(),      screen->rewardTouch.Get(),        screen->introTweenA.Get(),
-        screen->introTweenB.Get(),        screen->detailFadeA.Get(),        screen->detailFadeB.Get(),
-        screen->modelParent.Get(),        screen->equipPanelTween.Get(),    screen->atlasProbe.Get()};
+        screen->boxAnimation.Get(),  screen->burstParticles.Get(),     screen->boxRoot.Get(),
+        screen->tapHint.Get(),       screen->titleLabel.Get(),         screen->amountLabel.Get(),
+        screen->detailLabelA.Get(),  screen->detailLabelB.Get(),       screen->rewardPanel.Get(),
+        screen->rewardIcon.Get(),    screen->continueButton.Get(),     screen->openButton.Get(),
+        screen->equipButton.Get(),   screen->rewardAppearTweenA.Get(), screen->rewardAppearTweenB.Get(),
+        screen->slideTweenA.Get(),   screen->slideTweenB.Get(),        screen->slideTweenC.Get(),
+        screen->rewardTexture.Get(), screen->rewardTouch.Get(),        screen->introTweenA.Get(),
+        screen->introTweenB.Get(),   screen->detailFadeA.Get(),        screen->detailFadeB.Get(),
+        screen->modelParent.Get(),   screen->equipPanelTween.Get(),    screen->atlasProbe.Get()};
     for (size_t i = 0; i < parts.size(); ++i)
         EXPECT_TRUE(Alive(parts[i])) << i;
     // The open clip runs 1.5 s, the reopen clip 1 s, the arrival 0.6 s.
@@ -347,7 +346,8 @@ TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContin
     EXPECT_TRUE(Shown(screen->continueButton.Get()));
     EXPECT_EQ(screen->amountLabel->get_text()->ToUtf8(), "x250");
     // With an amount the reward starts 100 to the left.
-    for (Quenmoor::TweenPosition* slide : {screen->slideTweenA.Get(), screen->slideTweenB.Get(), screen->slideTweenC.Get()})
+    for (Quenmoor::TweenPosition* slide :
+         {screen->slideTweenA.Get(), screen->slideTweenB.Get(), screen->slideTweenC.Get()})
         EXPECT_FLOAT_EQ(slide->from.x, -100.0f);
 
     const std::string frame = CapturedFrame();
@@ -372,15 +372,30 @@ TEST_F(RewardRevealPrefabTest, TheListScreenShowsTheBoxItWasAskedForAndTapsThrou
 {
     auto* screen = MakeScreen<Quenmoor::RewardListRevealScreen>("UI/RewardListRevealScreen");
     ASSERT_TRUE(Alive(screen));
-    const std::vector<api::Object*> parts = {
-        screen->primaryBoxAnimation.Get(), screen->secondaryBoxAnimation.Get(), screen->boxRoot.Get(),
-        screen->tapHint.Get(),             screen->titleLabel.Get(),            screen->amountLabel.Get(),
-        screen->detailLabelA.Get(),        screen->detailLabelB.Get(),          screen->rewardPanel.Get(),
-        screen->continueButton.Get(),      screen->openButton.Get(),            screen->equipButton.Get(),
-        screen->rewardAppearTweenA.Get(),  screen->rewardAppearTweenB.Get(),    screen->slideTween.Get(),
-        screen->rewardTouch.Get(),         screen->introTweenA.Get(),           screen->introTweenB.Get(),
-        screen->detailFadeA.Get(),         screen->detailFadeB.Get(),           screen->equipPanelTween.Get(),
-        screen->secondaryBoxRenderer.Get(), screen->primaryBoxRenderer.Get(),   screen->rewardView.Get()};
+    const std::vector<api::Object*> parts = {screen->primaryBoxAnimation.Get(),
+                                             screen->secondaryBoxAnimation.Get(),
+                                             screen->boxRoot.Get(),
+                                             screen->tapHint.Get(),
+                                             screen->titleLabel.Get(),
+                                             screen->amountLabel.Get(),
+                                             screen->detailLabelA.Get(),
+                                             screen->detailLabelB.Get(),
+                                             screen->rewardPanel.Get(),
+                                             screen->continueButton.Get(),
+                                             screen->openButton.Get(),
+                                             screen->equipButton.Get(),
+                                             screen->rewardAppearTweenA.Get(),
+                                             screen->rewardAppearTweenB.Get(),
+                                             screen->slideTween.Get(),
+                                             screen->rewardTouch.Get(),
+                                             screen->introTweenA.Get(),
+                                             screen->introTweenB.Get(),
+                                             screen->detailFadeA.Get(),
+                                             screen->detailFadeB.Get(),
+                                             screen->equipPanelTween.Get(),
+                                             screen->secondaryBoxRenderer.Get(),
+                                             screen->primaryBoxRenderer.Get(),
+                                             screen->rewardView.Get()};
     for (size_t i = 0; i < parts.size(); ++i)
         EXPECT_TRUE(Alive(parts[i])) << i;
 
