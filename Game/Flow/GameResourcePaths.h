@@ -23,8 +23,8 @@ struct GameResourcePath
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
-// its fixed model.
-inline constexpr std::array<GameResourcePath, 21> kGameResourcePaths = {{
+// its fixed model; the reward reveal screen its fallback atlas.
+inline constexpr std::array<GameResourcePath, 22> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -46,6 +46,7 @@ inline constexpr std::array<GameResourcePath, 21> kGameResourcePaths = {{
     {"UI/Atlases/IconAtlas", "GameObject"},
     {"UI/Atlases/IconAtlasExtra", "GameObject"},
     {"UI/Models/IconModel", "GameObject"},
+    {"UI/RewardAtlas", "GameObject"},
 }};
 
 } // namespace Quenmoor
