@@ -345,10 +345,14 @@ TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContin
     EXPECT_TRUE(Shown(screen->amountLabel.Get()));
     EXPECT_TRUE(Shown(screen->continueButton.Get()));
     EXPECT_EQ(screen->amountLabel->get_text()->ToUtf8(), "x250");
-    // With an amount the reward starts 100 to the left.
+    // With an amount the reward starts 100 to the left, and the open's
+    // rewind keeps the prefab's way out.
     for (Quenmoor::TweenPosition* slide :
          {screen->slideTweenA.Get(), screen->slideTweenB.Get(), screen->slideTweenC.Get()})
+    {
         EXPECT_FLOAT_EQ(slide->from.x, -100.0f);
+        EXPECT_FLOAT_EQ(slide->to.x, -600.0f);
+    }
 
     const std::string frame = CapturedFrame();
     const std::string golden = std::string(ORVEX_GAME_GOLDEN) + "/Screens/reward_reveal.png";
