@@ -13,7 +13,7 @@
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreChallenges.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -281,7 +281,7 @@ void GameRegistry::OnApplicationPause(bool paused)
         return;
     }
     if (SocialScoreService::IsAuthenticated() && SocialScoreService::IsEnabled())
-        SocialScoreChallenges::AreChallengesAvailable(true);
+        Dravik::SocialScoreChallenges::AreChallengesAvailable(true);
     if (GameDataManager* manager = GameDataManager::GetInstance())
         manager->RefreshTimedValues();
     RunNotificationOperations();

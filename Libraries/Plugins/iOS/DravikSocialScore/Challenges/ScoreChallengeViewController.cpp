@@ -165,10 +165,25 @@ ScoreChallengeViewController& ScoreChallengeViewController::sharedViewController
 
 void ScoreChallengeViewController::ResetForTests()
 {
-    if (s_Shared && gamekit::GetChallengeEventDelegate() == s_Shared)
+    if (!s_Shared)
+        return;
+    if (gamekit::GetChallengeEventDelegate() == s_Shared)
         gamekit::SetChallengeEventDelegate(nullptr);
-    delete s_Shared;
-    s_Shared = nullptr;
+    // Kept, not deleted: a request still waiting holds it; its answer is
+    // dropped by the generation.
+    std::lock_guard<std::mutex> lock(s_Shared->m_Mutex);
+    const uint64_t generation = s_Shared->m_Generation + 1;
+    s_Shared->m_Received.clear();
+    s_Shared->m_PlayerIDs.clear();
+    s_Shared->m_Players.clear();
+    s_Shared->m_Photos.clear();
+    s_Shared->m_ListShown = false;
+    s_Shared->m_X = 0.0f;
+    s_Shared->m_TableFrame = ChallengeRect();
+    s_Shared->m_DetailText.clear();
+    s_Shared->m_Strip = PhotoStrip();
+    s_Shared->m_Send = SendView();
+    s_Shared->m_Generation = generation;
 }
 
 void ScoreChallengeViewController::AddGCMethods()
@@ -233,11 +248,11 @@ bool ScoreChallengeViewController::areChallengesAvailable(bool refresh)
     if (!gamekit::AreChallengesSupported())
         return false;
     if (refresh)
-        LoadReceivedChallenges(false);
+        LoadReceivedChallenges();
     return true;
 }
 
-void ScoreChallengeViewController::LoadReceivedChallenges(bool fromList)
+void ScoreChallengeViewController::LoadReceivedChallenges()
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -245,9 +260,8 @@ void ScoreChallengeViewController::LoadReceivedChallenges(bool fromList)
         m_Players.clear();
         m_PlayerIDs.clear();
     }
-    (void)fromList;
     gamekit::LoadReceivedChallenges(
-        [this](const std::vector<gamekit::Challenge>* list, const std::string& error)
+        [this, generation = Generation()](const std::vector<gamekit::Challenge>* list, const std::string& error)
         {
             if (!error.empty())
                 return;
@@ -255,6 +269,8 @@ void ScoreChallengeViewController::LoadReceivedChallenges(bool fromList)
             bool any = false;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
+                if (generation != m_Generation)
+                    return;
                 if (list)
                     for (const gamekit::Challenge& c : *list)
                         if (IsSupportedChallengeCategory(c))
@@ -272,13 +288,15 @@ void ScoreChallengeViewController::LoadPlayers(const std::vector<std::string>& i
 {
     gamekit::LoadPlayersForIdentifiers(
         ids,
-        [this](const std::vector<gamekit::Player>* players, const std::string&)
+        [this, generation = Generation()](const std::vector<gamekit::Player>* players, const std::string&)
         {
             if (!players)
                 return;
             std::vector<std::string> missing;
             {
                 std::lock_guard<std::mutex> lock(m_Mutex);
+                if (generation != m_Generation)
+                    return;
                 for (const gamekit::Player& p : *players)
                 {
                     m_Players.push_back(p);
@@ -294,12 +312,14 @@ void ScoreChallengeViewController::LoadPlayers(const std::vector<std::string>& i
 void ScoreChallengeViewController::StorePhoto(const std::string& playerID)
 {
     gamekit::LoadPhotoForSize(playerID, gamekit::kPhotoSizeSmall,
-                              [this, playerID](const gamekit::Image* photo, const std::string&)
+                              [this, playerID, generation = Generation()](const gamekit::Image* photo,
+                                                                          const std::string&)
                               {
                                   if (!photo)
                                       return;
                                   std::lock_guard<std::mutex> lock(m_Mutex);
-                                  m_Photos[playerID] = true;
+                                  if (generation == m_Generation)
+                                      m_Photos[playerID] = true;
                               });
 }
 
@@ -346,6 +366,12 @@ std::string ScoreChallengeViewController::ChallengerName(const gamekit::Challeng
     return "Unknown";
 }
 
+uint64_t ScoreChallengeViewController::Generation() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Generation;
+}
+
 float ScoreChallengeViewController::Width() const
 {
     const Screen* screen = Screen::MainScreen();
@@ -364,7 +390,7 @@ void ScoreChallengeViewController::showInWrapper(float top, float bottom)
     m_TableFrame = ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, Width(),
                                            Height(), top, bottom);
     m_ListShown = true;
-    LoadReceivedChallenges(true);
+    LoadReceivedChallenges();
 }
 
 void ScoreChallengeViewController::viewWillDisappear()

@@ -122,9 +122,10 @@ public:
 
 private:
     void KeepChallenge(const gamekit::Challenge& challenge);
-    void LoadReceivedChallenges(bool fromList);
+    void LoadReceivedChallenges();
     void LoadPlayers(const std::vector<std::string>& ids);
     void StorePhoto(const std::string& playerID);
+    uint64_t Generation() const;
     float Width() const;
     float Height() const;
 
@@ -139,6 +140,7 @@ private:
     std::string m_DetailText;
     PhotoStrip m_Strip;
     SendView m_Send;
+    uint64_t m_Generation = 0;
 };
 
 } // namespace DravikPlugins
