@@ -119,9 +119,19 @@ JsonObject* Nested(JsonObject* dictionary, String* key)
     return zelkor::As<JsonObject>(value);
 }
 
+// A text that does not parse (empty, cut off) reads as no object, as null does.
 JsonObject* Parsed(String* text)
 {
-    return text ? zelkor::As<JsonObject>(Json::Deserialize(text)) : nullptr;
+    if (!text)
+        return nullptr;
+    try
+    {
+        return zelkor::As<JsonObject>(Json::Deserialize(text));
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        return nullptr;
+    }
 }
 
 String* NullWarning()

@@ -64,6 +64,8 @@ protected:
             [](String* name, bool opened, SavedGame* game)
             { Heard().push_back("17 " + U(name) + " " + (opened ? "t " : "f ") + (game ? U(game->Name) : "null")); }));
         M::add_Reply01Event(M::TextEvent::Create([](String* name) { Heard().push_back("1 " + U(name)); }));
+        M::add_Reply12Event(M::MetadataEvent::Create(
+            [](SavedGameMetadata* metadata) { Heard().push_back(metadata ? "12" : "12 null"); }));
     }
     void TearDown() override
     {
@@ -106,7 +108,7 @@ TEST_F(GameServicesTest, RecordReadersFillTheirDefaults)
     EXPECT_EQ(game->Metadata->Player->Name, nullptr);
     ASSERT_NE(game->Contents, nullptr);
 
-    for (const char* text : {"[1]", "7", "not json"})
+    for (const char* text : {"[1]", "7", "not json", "", "{\"name\": \"cut"})
     {
         GameServicesPlayer* player = GameServicesPlayer::FromJson(String::New(text));
         EXPECT_FALSE(player->IsValid()) << text;
@@ -158,13 +160,14 @@ TEST_F(GameServicesTest, RepliesRaiseTheirEvents)
     Manager()->OnReply06(ZSTR(R"({"achievements": []})"));
     Manager()->OnReply10(ZSTR(R"({"leaderboardId": "b"})"));
     Manager()->OnReply01(ZSTR(R"({"name": null})"));
+    Manager()->OnReply12(ZSTR("{\"cut"));
     for (const char* any : {"", "not json", "{}"})
     {
         Manager()->OnReply03(String::New(any));
         Manager()->OnReply13(String::New(any));
         Manager()->OnReply14(String::New(any));
     }
-    EXPECT_EQ(Heard(), (Lines{"17 s1 f null", "17 s2 t s2", "6 0", "10 b | 0//f/0/ 1//f/0/ 2//f/0/", "1 <null>", "3",
+    EXPECT_EQ(Heard(), (Lines{"17 s1 f null", "17 s2 t s2", "6 0", "10 b | 0//f/0/ 1//f/0/ 2//f/0/", "1 <null>", "12", "3",
                               "13", "14", "3", "13", "14", "3", "13", "14"}));
     EXPECT_EQ(ErrorLines(), 0u);
 }
