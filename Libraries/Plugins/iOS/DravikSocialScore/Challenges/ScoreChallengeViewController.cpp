@@ -30,6 +30,16 @@ void Mix(uint32_t& h, const std::string& text)
     h *= 16777619u;
 }
 
+void MixBytes(uint32_t& h, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        h ^= bytes[i];
+        h *= 16777619u;
+    }
+}
+
 std::string Fixed2(float value)
 {
     char buffer[64];
@@ -44,8 +54,8 @@ uint32_t ChallengeHash(const gamekit::Challenge& c)
     Mix(h, c.issuingPlayerID);
     Mix(h, c.receivingPlayerID);
     Mix(h, c.score.category);
-    Mix(h, std::to_string(c.score.value));
-    Mix(h, std::to_string(c.issueDate));
+    MixBytes(h, &c.score.value, sizeof c.score.value);
+    MixBytes(h, &c.issueDate, sizeof c.issueDate);
     return h;
 }
 
@@ -54,21 +64,37 @@ bool IsSupportedChallengeCategory(const gamekit::Challenge& c)
     return c.isScore && c.score.category != "Quenmoor2DistanceRun" && c.score.category != "Quenmoor2CoinsCollected";
 }
 
+bool ReceivedChallengeList::Add(const gamekit::Challenge& challenge)
+{
+    const uint32_t hash = ChallengeHash(challenge);
+    if (!hashes.insert(hash).second)
+        return false;
+    entries.push_back({hash, challenge});
+    return true;
+}
+
+void ReceivedChallengeList::Clear()
+{
+    entries.clear();
+    hashes.clear();
+}
+
 std::string ChallengeListMessage(const std::vector<ReceivedChallenge>& challenges, bool forcePrompt)
 {
     std::string out = "{\"challenges\":[";
+    out.reserve(64 + challenges.size() * 96);
     bool first = true;
     for (const ReceivedChallenge& entry : challenges)
     {
         if (!entry.challenge.isScore)
             continue;
-        JsonRecord record;
-        record.AddText("score", std::to_string(entry.challenge.score.value));
-        record.AddText("category", entry.challenge.score.category);
-        record.AddText("hash", std::to_string(entry.hash));
-        if (!first)
-            out += ',';
-        out += record.ToText();
+        out += first ? "{\"score\":\"" : ",{\"score\":\"";
+        out += std::to_string(entry.challenge.score.value);
+        out += "\",\"category\":";
+        AppendJsonText(out, entry.challenge.score.category);
+        out += ",\"hash\":\"";
+        out += std::to_string(entry.hash);
+        out += "\"}";
         first = false;
     }
     out += ']';
@@ -173,7 +199,7 @@ void ScoreChallengeViewController::ResetForTests()
     // dropped by the generation.
     std::lock_guard<std::mutex> lock(s_Shared->m_Mutex);
     const uint64_t generation = s_Shared->m_Generation + 1;
-    s_Shared->m_Received.clear();
+    s_Shared->m_Received.Clear();
     s_Shared->m_PlayerIDs.clear();
     s_Shared->m_Players.clear();
     s_Shared->m_Photos.clear();
@@ -215,9 +241,7 @@ void ScoreChallengeViewController::localPlayerDidSelectChallenge(const gamekit::
 
 void ScoreChallengeViewController::KeepChallenge(const gamekit::Challenge& challenge)
 {
-    const uint32_t hash = ChallengeHash(challenge);
-    if (std::none_of(m_Received.begin(), m_Received.end(), [&](const ReceivedChallenge& r) { return r.hash == hash; }))
-        m_Received.push_back({hash, challenge});
+    m_Received.Add(challenge);
     if (std::find(m_PlayerIDs.begin(), m_PlayerIDs.end(), challenge.issuingPlayerID) == m_PlayerIDs.end())
         m_PlayerIDs.push_back(challenge.issuingPlayerID);
 }
@@ -256,7 +280,7 @@ void ScoreChallengeViewController::LoadReceivedChallenges()
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Received.clear();
+        m_Received.Clear();
         m_Players.clear();
         m_PlayerIDs.clear();
     }
@@ -275,7 +299,7 @@ void ScoreChallengeViewController::LoadReceivedChallenges()
                     for (const gamekit::Challenge& c : *list)
                         if (IsSupportedChallengeCategory(c))
                             KeepChallenge(c);
-                any = !m_Received.empty();
+                any = !m_Received.entries.empty();
                 ids = m_PlayerIDs;
             }
             sendChallengeListToOrvex(false);
@@ -328,7 +352,7 @@ void ScoreChallengeViewController::sendChallengeListToOrvex(bool forcePrompt)
     std::string message;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        message = ChallengeListMessage(m_Received, forcePrompt);
+        message = ChallengeListMessage(m_Received.entries, forcePrompt);
     }
     PostReply(kDesignDataObject, "didReceiveGCChallenge", message);
 }
@@ -336,7 +360,7 @@ void ScoreChallengeViewController::sendChallengeListToOrvex(bool forcePrompt)
 std::vector<ReceivedChallenge> ScoreChallengeViewController::ReceivedChallenges() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Received;
+    return m_Received.entries;
 }
 
 std::vector<std::string> ScoreChallengeViewController::ChallengingPlayerIDs() const
@@ -416,7 +440,7 @@ bool ScoreChallengeViewController::showChallengeDetail(uint32_t hash)
     std::optional<gamekit::Challenge> found;
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const ReceivedChallenge& r : m_Received)
+        for (const ReceivedChallenge& r : m_Received.entries)
             if (r.challenge.isScore && r.hash == hash)
             {
                 found = r.challenge;
@@ -446,7 +470,7 @@ std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show
     if (show && hash <= UINT32_MAX)
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        for (const ReceivedChallenge& r : m_Received)
+        for (const ReceivedChallenge& r : m_Received.entries)
             if (r.challenge.isScore && r.hash == hash)
             {
                 found = r.challenge;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace DravikPlugins
@@ -36,6 +37,15 @@ struct ReceivedChallenge
 // what tells two challenges apart (issuer, receiver, board, value, date).
 uint32_t ChallengeHash(const gamekit::Challenge& challenge);
 bool IsSupportedChallengeCategory(const gamekit::Challenge& challenge);
+// The received list with its hashes: a challenge joins unless its hash is
+// already listed.
+struct ReceivedChallengeList
+{
+    std::vector<ReceivedChallenge> entries;
+    std::unordered_set<uint32_t> hashes;
+    bool Add(const gamekit::Challenge& challenge);
+    void Clear();
+};
 // {"challenges":[{"score","category","hash"}...]} with "forcePrompt":true
 // when asked; the score is the full 64-bit value.
 std::string ChallengeListMessage(const std::vector<ReceivedChallenge>& challenges, bool forcePrompt);
@@ -130,7 +140,7 @@ private:
     float Height() const;
 
     mutable std::mutex m_Mutex; // lists and photos: completions run off the main thread
-    std::vector<ReceivedChallenge> m_Received;
+    ReceivedChallengeList m_Received;
     std::vector<std::string> m_PlayerIDs;
     std::vector<gamekit::Player> m_Players;
     std::map<std::string, bool> m_Photos;
