@@ -47,10 +47,9 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal :
-         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &FlowJournal(),
-          &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(),
+                                 &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

@@ -92,10 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Setup();
     String* text = String::New(std::string_view(reinterpret_cast<const char*>(data), size));
     // A handler that let the runtime's error out would end the program here.
-    void (M::*const handlers[])(String*) = {
-        &M::OnReply01, &M::OnReply02, &M::OnReply03, &M::OnReply04, &M::OnReply05, &M::OnReply06, &M::OnReply07,
-        &M::OnReply08, &M::OnReply09, &M::OnReply10, &M::OnReply11, &M::OnReply12, &M::OnReply13, &M::OnReply14,
-        &M::OnReply15, &M::OnReply16, &M::OnReply17, &M::OnReply18, &M::OnReply19, &M::OnReply20};
+    void (M::*const handlers[])(String*) = {&M::OnReply01, &M::OnReply02, &M::OnReply03, &M::OnReply04, &M::OnReply05,
+                                            &M::OnReply06, &M::OnReply07, &M::OnReply08, &M::OnReply09, &M::OnReply10,
+                                            &M::OnReply11, &M::OnReply12, &M::OnReply13, &M::OnReply14, &M::OnReply15,
+                                            &M::OnReply16, &M::OnReply17, &M::OnReply18, &M::OnReply19, &M::OnReply20};
     const int before = s_Plain;
     for (auto handler : handlers)
         (s_Manager->*handler)(text);

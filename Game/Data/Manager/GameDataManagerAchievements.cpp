@@ -6,8 +6,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 
 namespace Quenmoor

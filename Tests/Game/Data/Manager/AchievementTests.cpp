@@ -181,7 +181,8 @@ TEST_F(AchievementTest, StartUpAsksForTheAchievementsNowOrOnceThePlayerIsAuthent
     gamekit::control::QueueAnswer(gamekit::Request::kAuthenticate, answer);
     scoreworld::Pump();
     // The new player's received challenges are reloaded before the achievements.
-    EXPECT_EQ(gamekit::control::Journal(), (Lines{"setAuthenticateHandler", "loadReceivedChallenges", "loadAchievements"}));
+    EXPECT_EQ(gamekit::control::Journal(),
+              (Lines{"setAuthenticateHandler", "loadReceivedChallenges", "loadAchievements"}));
 }
 
 } // namespace

@@ -50,9 +50,9 @@ protected:
         M::add_Reply03Event(M::SimpleEvent::Create([] { Heard().push_back("3"); }));
         M::add_Reply13Event(M::SimpleEvent::Create([] { Heard().push_back("13"); }));
         M::add_Reply14Event(M::SimpleEvent::Create([] { Heard().push_back("14"); }));
-        M::add_Reply06Event(M::AchievementsEvent::Create(
-            [](GameServicesAchievement::AchievementList* list)
-            { Heard().push_back("6 " + std::to_string(list->get_Count())); }));
+        M::add_Reply06Event(
+            M::AchievementsEvent::Create([](GameServicesAchievement::AchievementList* list)
+                                         { Heard().push_back("6 " + std::to_string(list->get_Count())); }));
         M::add_Reply10Event(M::LeaderboardEvent::Create(
             [](String* id, GameServicesLeaderboard* board)
             {
@@ -64,8 +64,8 @@ protected:
             [](String* name, bool opened, SavedGame* game)
             { Heard().push_back("17 " + U(name) + " " + (opened ? "t " : "f ") + (game ? U(game->Name) : "null")); }));
         M::add_Reply01Event(M::TextEvent::Create([](String* name) { Heard().push_back("1 " + U(name)); }));
-        M::add_Reply12Event(M::MetadataEvent::Create(
-            [](SavedGameMetadata* metadata) { Heard().push_back(metadata ? "12" : "12 null"); }));
+        M::add_Reply12Event(M::MetadataEvent::Create([](SavedGameMetadata* metadata)
+                                                     { Heard().push_back(metadata ? "12" : "12 null"); }));
     }
     void TearDown() override
     {
@@ -167,8 +167,8 @@ TEST_F(GameServicesTest, RepliesRaiseTheirEvents)
         Manager()->OnReply13(String::New(any));
         Manager()->OnReply14(String::New(any));
     }
-    EXPECT_EQ(Heard(), (Lines{"17 s1 f null", "17 s2 t s2", "6 0", "10 b | 0//f/0/ 1//f/0/ 2//f/0/", "1 <null>", "12", "3",
-                              "13", "14", "3", "13", "14", "3", "13", "14"}));
+    EXPECT_EQ(Heard(), (Lines{"17 s1 f null", "17 s2 t s2", "6 0", "10 b | 0//f/0/ 1//f/0/ 2//f/0/", "1 <null>", "12",
+                              "3", "13", "14", "3", "13", "14", "3", "13", "14"}));
     EXPECT_EQ(ErrorLines(), 0u);
 }
 

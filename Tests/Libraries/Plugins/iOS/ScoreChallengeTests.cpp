@@ -302,8 +302,8 @@ TEST_F(ScoreChallengeTest, TheSendViewFallsBackToTheHighScoreBoard)
     {
         const char* board;
         const char* used;
-    } cases[] = {{nullptr, "Quenmoor2HighScores"}, {"", "Quenmoor2HighScores"}, {"ab", "Quenmoor2HighScores"},
-                 {"abc", "abc"}};
+    } cases[] = {
+        {nullptr, "Quenmoor2HighScores"}, {"", "Quenmoor2HighScores"}, {"ab", "Quenmoor2HighScores"}, {"abc", "abc"}};
     for (const auto& c : cases)
     {
         _socialScoreShowEndRunChallengeList(true, 10, 0.0f, 100.0f, c.board);

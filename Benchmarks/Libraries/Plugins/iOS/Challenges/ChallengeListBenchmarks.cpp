@@ -86,4 +86,3 @@ void Challenges_JsonSerialize(benchmark::State& state)
 BENCHMARK(Challenges_JsonSerialize)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

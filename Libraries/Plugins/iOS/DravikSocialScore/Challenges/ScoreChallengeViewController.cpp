@@ -335,16 +335,16 @@ void ScoreChallengeViewController::LoadPlayers(const std::vector<std::string>& i
 
 void ScoreChallengeViewController::StorePhoto(const std::string& playerID)
 {
-    gamekit::LoadPhotoForSize(playerID, gamekit::kPhotoSizeSmall,
-                              [this, playerID, generation = Generation()](const gamekit::Image* photo,
-                                                                          const std::string&)
-                              {
-                                  if (!photo)
-                                      return;
-                                  std::lock_guard<std::mutex> lock(m_Mutex);
-                                  if (generation == m_Generation)
-                                      m_Photos[playerID] = true;
-                              });
+    gamekit::LoadPhotoForSize(
+        playerID, gamekit::kPhotoSizeSmall,
+        [this, playerID, generation = Generation()](const gamekit::Image* photo, const std::string&)
+        {
+            if (!photo)
+                return;
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (generation == m_Generation)
+                m_Photos[playerID] = true;
+        });
 }
 
 void ScoreChallengeViewController::sendChallengeListToOrvex(bool forcePrompt)
