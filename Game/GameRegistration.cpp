@@ -44,7 +44,6 @@
 #include "Game/Seams/QualityNeighbours.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Seams/RunRecordSeams.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/ServerChallengeSeams.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -55,6 +54,7 @@
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Reports/RestoreReport.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Behaviours/AssetSetLoader.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
@@ -120,7 +120,7 @@ void ResetGameStatics()
     RemoteTuning::instance = nullptr;
     Dravik::SocialScoreService::ResetForTests();
     Dravik::SocialScoreBinding::ResetForTests();
-    SocialScoreChallenges::ResetForTests();
+    Dravik::SocialScoreChallenges::ResetForTests();
     LocalNotifications::ResetForTests();
     StoreController::ResetForTests();
     CatalogueObject::ResetForTests();

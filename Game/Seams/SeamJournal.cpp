@@ -6,7 +6,6 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -48,10 +47,9 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal :
-         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &ScoreChallengesJournal(), &FlowJournal(),
-          &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(),
+                                 &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
         journal->Clear();
 }
 

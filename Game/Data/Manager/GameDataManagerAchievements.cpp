@@ -6,8 +6,8 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 
 namespace Quenmoor
@@ -63,7 +63,7 @@ void GameDataManager::OnScoreServiceReady()
 void GameDataManager::OnScoreServicePlayerChanged()
 {
     // Asked for its side effect on the service; the answer is not needed here.
-    SocialScoreChallenges::AreChallengesAvailable(true);
+    Dravik::SocialScoreChallenges::AreChallengesAvailable(true);
     OnScoreServiceReady();
 }
 

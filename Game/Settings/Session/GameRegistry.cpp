@@ -13,7 +13,6 @@
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -22,6 +21,7 @@
 #include "Game/Services/Notifications/LocalNotifications.h"
 #include "Game/Services/Platform/DeviceState.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
+#include "Game/Services/SocialScore/SocialScoreChallenges.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Settings/Support/EventReportLog.h"
@@ -281,7 +281,7 @@ void GameRegistry::OnApplicationPause(bool paused)
         return;
     }
     if (SocialScoreService::IsAuthenticated() && SocialScoreService::IsEnabled())
-        SocialScoreChallenges::AreChallengesAvailable(true);
+        Dravik::SocialScoreChallenges::AreChallengesAvailable(true);
     if (GameDataManager* manager = GameDataManager::GetInstance())
         manager->RefreshTimedValues();
     RunNotificationOperations();

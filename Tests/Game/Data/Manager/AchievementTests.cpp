@@ -6,7 +6,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -181,8 +180,9 @@ TEST_F(AchievementTest, StartUpAsksForTheAchievementsNowOrOnceThePlayerIsAuthent
     answer.player.playerID = "G:2";
     gamekit::control::QueueAnswer(gamekit::Request::kAuthenticate, answer);
     scoreworld::Pump();
-    EXPECT_TRUE(Quenmoor::ScoreChallengesJournal().Contains("SocialScoreChallenges.AreChallengesAvailable true"));
-    EXPECT_EQ(gamekit::control::Journal(), (Lines{"setAuthenticateHandler", "loadAchievements"}));
+    // The new player's received challenges are reloaded before the achievements.
+    EXPECT_EQ(gamekit::control::Journal(),
+              (Lines{"setAuthenticateHandler", "loadReceivedChallenges", "loadAchievements"}));
 }
 
 } // namespace

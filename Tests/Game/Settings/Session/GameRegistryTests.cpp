@@ -17,7 +17,6 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/EventNeighbours.h"
-#include "Game/Seams/ScoreChallenges.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Services/Ads/AdMediationManager.h"
@@ -32,11 +31,13 @@
 #include "Tests/Game/Services/SocialScore/SocialScoreWorld.h"
 #include "Tests/Game/Settings/Session/SessionWorld.h"
 
+#include "Platform/GameKit/GameKit.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -573,7 +574,9 @@ TEST_F(GameRegistryTest, PauseAndResumeOutsideARunTellTheServicesAndInARunNothin
     EXPECT_EQ(g_ScheduleAsked, 1);
     OSResetLocalNotifications();
     EXPECT_EQ(registrytest::PauseAdapter::told, (std::vector<std::string>{"pause", "resume"}));
-    EXPECT_TRUE(Quenmoor::ScoreChallengesJournal().Contains("SocialScoreChallenges.AreChallengesAvailable true"));
+    const std::vector<std::string> asked = gamekit::control::Journal();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "loadReceivedChallenges"), asked.end())
+        << "the resume refreshes the received challenges";
     EXPECT_TRUE(Quenmoor::DataManagerJournal().Contains("GameDataManager.RefreshTimedValues"));
     EXPECT_EQ(Dravik::DeviceState::GetRefreshCount(), refreshes + 2);
     // The save file was loaded: a resume starts no save.

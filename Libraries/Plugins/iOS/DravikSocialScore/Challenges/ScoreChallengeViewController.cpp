@@ -1,0 +1,569 @@
+#include "Libraries/Plugins/iOS/DravikSocialScore/Challenges/ScoreChallengeViewController.h"
+
+#include "Libraries/Plugins/iOS/DravikSocialScore/DravikSocialScoreRecords.h"
+#include "Libraries/Plugins/iOS/DravikSocialScore/SocialScoreJson.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/OS/Screen.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+namespace DravikPlugins
+{
+
+namespace
+{
+constexpr const char* kDesignDataObject = "_DesignData(Clone)";
+constexpr const char* kChallengesScreenObject = "UIChallengesViewController";
+constexpr const char* kDefaultSendBoard = "Quenmoor2HighScores";
+
+void Mix(uint32_t& h, const std::string& text)
+{
+    for (unsigned char c : text)
+    {
+        h ^= c;
+        h *= 16777619u;
+    }
+    h ^= 0xffu; // field end
+    h *= 16777619u;
+}
+
+void MixBytes(uint32_t& h, const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+    {
+        h ^= bytes[i];
+        h *= 16777619u;
+    }
+}
+
+std::string Fixed2(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+} // namespace
+
+uint32_t ChallengeHash(const gamekit::Challenge& c)
+{
+    uint32_t h = 2166136261u;
+    Mix(h, c.issuingPlayerID);
+    Mix(h, c.receivingPlayerID);
+    Mix(h, c.score.category);
+    MixBytes(h, &c.score.value, sizeof c.score.value);
+    MixBytes(h, &c.issueDate, sizeof c.issueDate);
+    return h;
+}
+
+bool IsSupportedChallengeCategory(const gamekit::Challenge& c)
+{
+    return c.isScore && c.score.category != "Quenmoor2DistanceRun" && c.score.category != "Quenmoor2CoinsCollected";
+}
+
+bool ReceivedChallengeList::Add(const gamekit::Challenge& challenge)
+{
+    const uint32_t hash = ChallengeHash(challenge);
+    if (!hashes.insert(hash).second)
+        return false;
+    entries.push_back({hash, challenge});
+    return true;
+}
+
+void ReceivedChallengeList::Clear()
+{
+    entries.clear();
+    hashes.clear();
+}
+
+std::string ChallengeListMessage(const std::vector<ReceivedChallenge>& challenges, bool forcePrompt)
+{
+    std::string out = "{\"challenges\":[";
+    out.reserve(64 + challenges.size() * 96);
+    bool first = true;
+    for (const ReceivedChallenge& entry : challenges)
+    {
+        if (!entry.challenge.isScore)
+            continue;
+        out += first ? "{\"score\":\"" : ",{\"score\":\"";
+        out += std::to_string(entry.challenge.score.value);
+        out += "\",\"category\":";
+        AppendJsonText(out, entry.challenge.score.category);
+        out += ",\"hash\":\"";
+        out += std::to_string(entry.hash);
+        out += "\"}";
+        first = false;
+    }
+    out += ']';
+    if (forcePrompt)
+        out += ",\"forcePrompt\":true";
+    out += '}';
+    return out;
+}
+
+ChallengeRect ChallengeListTableFrame(bool pad, float scale, float width, float height, float top, float bottom)
+{
+    float t = top, b = bottom;
+    if (!pad)
+    {
+        const float k = scale == 1.0f ? 2.0f : scale;
+        t = top / k;
+        b = bottom / k;
+    }
+    return {0.0f, -t, width, height - b + t};
+}
+
+float ChallengeDetailPortraitY(bool pad, float scale, float height, float y)
+{
+    if (!pad)
+        return scale == 1.0f ? y * 0.158f : (y + height / 2.0f) * (960.0f / (height * scale)) * 0.77f;
+    return scale > 1.0f ? y + height / 2.0f : y;
+}
+
+EndRunTableGeometry EndRunChallengeTableGeometry(bool pad, float scale, float screenHeight, float c, float h)
+{
+    if (scale > 1.0f)
+    {
+        c /= scale;
+        if (!pad)
+            h /= scale;
+    }
+    else if (!pad)
+    {
+        h = screenHeight - (screenHeight - h) * 0.5f;
+    }
+    return {screenHeight * 0.5f - c, h};
+}
+
+void EndPhotoCentre(bool pad, float width, float height, float x, float y, float& cx, float& cy)
+{
+    const float f = pad ? 1.0f : 0.5f * 0.842f;
+    cx = width / 2.0f + f * x;
+    cy = height / 2.0f - f * y;
+}
+
+std::string GroupedDecimal(int64_t value)
+{
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    std::string digits = std::to_string(magnitude);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i)
+    {
+        if (i && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return negative ? "-" + out : out;
+}
+
+std::string ChallengeRowScoreText(const gamekit::Score& score)
+{
+    const std::string value = score.formattedValue.empty() ? GroupedDecimal(score.value) : score.formattedValue;
+    return score.category == kNoResurrectionBoard ? value + " (No Save Me)" : value;
+}
+
+std::string ChallengeDetailText(const std::string& name, const gamekit::Score& score,
+                                const std::optional<std::string>& message)
+{
+    std::string text = name + "'s Challenge:\nScore " + score.formattedValue + "\n";
+    text += score.category == kNoResurrectionBoard ? "(No Save Me)\n" : "\n";
+    if (message)
+        text += "\"" + *message + "\"\n";
+    return text;
+}
+
+namespace
+{
+ScoreChallengeViewController* s_Shared = nullptr;
+} // namespace
+
+ScoreChallengeViewController& ScoreChallengeViewController::sharedViewController()
+{
+    if (!s_Shared)
+        s_Shared = new ScoreChallengeViewController(); // lives until the process ends
+    s_Shared->AddGCMethods();
+    return *s_Shared;
+}
+
+void ScoreChallengeViewController::ResetForTests()
+{
+    if (!s_Shared)
+        return;
+    if (gamekit::GetChallengeEventDelegate() == s_Shared)
+        gamekit::SetChallengeEventDelegate(nullptr);
+    // Kept, not deleted: a request still waiting holds it; its answer is
+    // dropped by the generation.
+    std::lock_guard<std::mutex> lock(s_Shared->m_Mutex);
+    const uint64_t generation = s_Shared->m_Generation + 1;
+    s_Shared->m_Received.Clear();
+    s_Shared->m_PlayerIDs.clear();
+    s_Shared->m_Players.clear();
+    s_Shared->m_Photos.clear();
+    s_Shared->m_ListShown = false;
+    s_Shared->m_X = 0.0f;
+    s_Shared->m_TableFrame = ChallengeRect();
+    s_Shared->m_DetailText.clear();
+    s_Shared->m_Strip = PhotoStrip();
+    s_Shared->m_Send = SendView();
+    s_Shared->m_Generation = generation;
+}
+
+void ScoreChallengeViewController::AddGCMethods()
+{
+    SocialScoreVerboseLog("AddGCMethods entry");
+    if (!gamekit::AreChallengesSupported())
+    {
+        SocialScoreVerboseLog("AddGCMethods early out, no GKChallengeClass found");
+        return;
+    }
+    if (!gamekit::GetChallengeEventDelegate())
+    {
+        SocialScoreVerboseLog("AddGCMethods, delegate is NULL, setting it to self");
+        gamekit::SetChallengeEventDelegate(this);
+    }
+    // A delegate set by someone else keeps every handler it has: the
+    // interface's own defaults stand for the ones it lacks.
+}
+
+void ScoreChallengeViewController::localPlayerDidReceiveChallenge(const gamekit::Challenge* challenge)
+{
+    sharedViewController().didReceiveChallenge(challenge);
+}
+
+void ScoreChallengeViewController::localPlayerDidSelectChallenge(const gamekit::Challenge* challenge)
+{
+    sharedViewController().didReceiveChallenge(challenge);
+}
+
+void ScoreChallengeViewController::KeepChallenge(const gamekit::Challenge& challenge)
+{
+    m_Received.Add(challenge);
+    if (std::find(m_PlayerIDs.begin(), m_PlayerIDs.end(), challenge.issuingPlayerID) == m_PlayerIDs.end())
+        m_PlayerIDs.push_back(challenge.issuingPlayerID);
+}
+
+void ScoreChallengeViewController::didReceiveChallenge(const gamekit::Challenge* challenge)
+{
+    if (!challenge || !challenge->isScore)
+    {
+        SocialScoreLog("+++++ CHALLENGE didReceiveChallenge BAD type is not a score challenge, breaking out");
+        return;
+    }
+    if (!IsSupportedChallengeCategory(*challenge))
+    {
+        SocialScoreLog(
+            "+++++ CHALLENGE didReceiveChallenge BAD the score challenge isn't a supported category, breaking out");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        KeepChallenge(*challenge);
+    }
+    LoadPlayers({challenge->issuingPlayerID});
+    sendChallengeListToOrvex(true);
+}
+
+bool ScoreChallengeViewController::areChallengesAvailable(bool refresh)
+{
+    if (!gamekit::AreChallengesSupported())
+        return false;
+    if (refresh)
+        LoadReceivedChallenges();
+    return true;
+}
+
+void ScoreChallengeViewController::LoadReceivedChallenges()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Received.Clear();
+        m_Players.clear();
+        m_PlayerIDs.clear();
+    }
+    gamekit::LoadReceivedChallenges(
+        [this, generation = Generation()](const std::vector<gamekit::Challenge>* list, const std::string& error)
+        {
+            if (!error.empty())
+                return;
+            std::vector<std::string> ids;
+            bool any = false;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                if (generation != m_Generation)
+                    return;
+                if (list)
+                    for (const gamekit::Challenge& c : *list)
+                        if (IsSupportedChallengeCategory(c))
+                            KeepChallenge(c);
+                any = !m_Received.entries.empty();
+                ids = m_PlayerIDs;
+            }
+            sendChallengeListToOrvex(false);
+            if (any)
+                LoadPlayers(ids);
+        });
+}
+
+void ScoreChallengeViewController::LoadPlayers(const std::vector<std::string>& ids)
+{
+    gamekit::LoadPlayersForIdentifiers(
+        ids,
+        [this, generation = Generation()](const std::vector<gamekit::Player>* players, const std::string&)
+        {
+            if (!players)
+                return;
+            std::vector<std::string> missing;
+            {
+                std::lock_guard<std::mutex> lock(m_Mutex);
+                if (generation != m_Generation)
+                    return;
+                for (const gamekit::Player& p : *players)
+                {
+                    m_Players.push_back(p);
+                    if (!m_Photos.count(p.playerID))
+                        missing.push_back(p.playerID);
+                }
+            }
+            for (const std::string& id : missing)
+                StorePhoto(id);
+        });
+}
+
+void ScoreChallengeViewController::StorePhoto(const std::string& playerID)
+{
+    gamekit::LoadPhotoForSize(
+        playerID, gamekit::kPhotoSizeSmall,
+        [this, playerID, generation = Generation()](const gamekit::Image* photo, const std::string&)
+        {
+            if (!photo)
+                return;
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (generation == m_Generation)
+                m_Photos[playerID] = true;
+        });
+}
+
+void ScoreChallengeViewController::sendChallengeListToOrvex(bool forcePrompt)
+{
+    std::string message;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        message = ChallengeListMessage(m_Received.entries, forcePrompt);
+    }
+    PostReply(kDesignDataObject, "didReceiveGCChallenge", message);
+}
+
+std::vector<ReceivedChallenge> ScoreChallengeViewController::ReceivedChallenges() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Received.entries;
+}
+
+std::vector<std::string> ScoreChallengeViewController::ChallengingPlayerIDs() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_PlayerIDs;
+}
+
+std::vector<gamekit::Player> ScoreChallengeViewController::ChallengingPlayers() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Players;
+}
+
+bool ScoreChallengeViewController::HasPhoto(const std::string& playerID) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Photos.count(playerID) != 0;
+}
+
+std::string ScoreChallengeViewController::ChallengerName(const gamekit::Challenge& challenge) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (const gamekit::Player& p : m_Players)
+        if (p.playerID == challenge.issuingPlayerID)
+            return p.displayName;
+    return "Unknown";
+}
+
+uint64_t ScoreChallengeViewController::Generation() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Generation;
+}
+
+float ScoreChallengeViewController::Width() const
+{
+    const Screen* screen = Screen::MainScreen();
+    return screen ? screen->GetBounds().width : 0.0f;
+}
+
+float ScoreChallengeViewController::Height() const
+{
+    const Screen* screen = Screen::MainScreen();
+    return screen ? screen->GetBounds().height : 0.0f;
+}
+
+void ScoreChallengeViewController::showInWrapper(float top, float bottom)
+{
+    const Screen* screen = Screen::MainScreen();
+    m_TableFrame = ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, Width(),
+                                           Height(), top, bottom);
+    m_ListShown = true;
+    LoadReceivedChallenges();
+}
+
+void ScoreChallengeViewController::viewWillDisappear()
+{
+    if (m_X < 0.0f)
+        m_X = 0.0f;
+}
+
+void ScoreChallengeViewController::closeList()
+{
+    viewWillDisappear();
+    m_ListShown = false;
+}
+
+void ScoreChallengeViewController::showChallengesListFromDetail()
+{
+    if (m_X < 0.0f)
+        m_X = 0.0f;
+}
+
+bool ScoreChallengeViewController::showChallengeDetail(uint32_t hash)
+{
+    std::optional<gamekit::Challenge> found;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const ReceivedChallenge& r : m_Received.entries)
+            if (r.challenge.isScore && r.hash == hash)
+            {
+                found = r.challenge;
+                break;
+            }
+    }
+    if (!found)
+        return false;
+    m_DetailText = ChallengeDetailText(ChallengerName(*found), found->score, found->message);
+    m_X -= Width();
+    const Screen* screen = Screen::MainScreen();
+    const float scale = screen ? screen->GetScale() : 1.0f;
+    // The left portrait sits its own height below the table's top.
+    const float portraitY = m_TableFrame.y;
+    JsonRecord record;
+    record.SetText("challengeJson", "");
+    record.SetText("yPortrait", Fixed2(ChallengeDetailPortraitY(DravikUtilities_IsPad(), scale, Height(), portraitY)));
+    record.SetText("hash", std::to_string(hash));
+    PostReply(kChallengesScreenObject, "showingChallengeDetail", record.ToText());
+    return true;
+}
+
+std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show, float x, float y, float,
+                                                                       uint64_t hash)
+{
+    std::optional<gamekit::Challenge> found;
+    if (show && hash <= UINT32_MAX)
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        for (const ReceivedChallenge& r : m_Received.entries)
+            if (r.challenge.isScore && r.hash == hash)
+            {
+                found = r.challenge;
+                break;
+            }
+    }
+    if (!found)
+    {
+        m_Strip.shown = false;
+        return std::nullopt;
+    }
+    if (!m_Strip.shown && m_Strip.rightName.empty())
+    {
+        float cx = 0.0f, cy = 0.0f;
+        EndPhotoCentre(DravikUtilities_IsPad(), Width(), Height(), x, y, cx, cy);
+        m_Strip.leftX = cx;
+        m_Strip.leftY = cy;
+        m_Strip.rightX = Width() - cx;
+    }
+    m_Strip.leftPhoto = HasPhoto(found->receivingPlayerID);
+    m_Strip.rightPhoto = HasPhoto(found->issuingPlayerID);
+    m_Strip.rightName = ChallengerName(*found);
+    if (m_Strip.rightName == "Unknown" || m_Strip.rightName.empty())
+    {
+        SocialScoreLog("showEndPhotos challenger name not found.");
+        m_Strip.rightName = "Unknown";
+    }
+    m_Strip.shown = true;
+    return found->score.formattedValue;
+}
+
+void ScoreChallengeViewController::showEndRunChallengeList(int32_t score, float tableCentre, float tableHeight,
+                                                           const std::string& leaderboard)
+{
+    const Screen* screen = Screen::MainScreen();
+    m_Send.shown = true;
+    m_Send.score = score;
+    m_Send.leaderboard = leaderboard.size() <= 2 ? kDefaultSendBoard : leaderboard;
+    m_Send.table = EndRunChallengeTableGeometry(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, Height(),
+                                                tableCentre, tableHeight);
+}
+
+void ScoreChallengeViewController::hideEndRunChallengeList()
+{
+    m_Send = SendView();
+}
+
+} // namespace DravikPlugins
+
+using DravikPlugins::ScoreChallengeViewController;
+
+extern "C"
+{
+    bool _socialScoreAreChallengesAvailable(bool refresh)
+    {
+        return ScoreChallengeViewController::sharedViewController().areChallengesAvailable(refresh);
+    }
+
+    void _socialScoreShowChallenges(int32_t show, float top, float bottom)
+    {
+        ScoreChallengeViewController& controller = ScoreChallengeViewController::sharedViewController();
+        DravikPlugins::SocialScoreLog("_socialScoreShowChallenges: %d", show);
+        if (show == 1)
+            controller.showInWrapper(top, bottom);
+        else
+            controller.closeList();
+    }
+
+    void _socialScoreShowChallengesListFromDetail()
+    {
+        ScoreChallengeViewController::sharedViewController().showChallengesListFromDetail();
+    }
+
+    char* _socialScoreShowEndPhotos(bool show, float x, float y, float duration, uint64_t hash)
+    {
+        const std::optional<std::string> text =
+            ScoreChallengeViewController::sharedViewController().showEndPhotos(show, x, y, duration, hash);
+        return DravikPlugins::CopyToCString(text);
+    }
+
+    void _socialScoreShowEndRunChallengeList(bool show, int32_t score, float tableCenter, float tableHeight,
+                                             const char* leaderboard)
+    {
+        ScoreChallengeViewController& controller = ScoreChallengeViewController::sharedViewController();
+        if (show)
+            controller.showEndRunChallengeList(score, tableCenter, tableHeight, leaderboard ? leaderboard : "");
+        else
+            controller.hideEndRunChallengeList();
+    }
+
+    void _socialScoreChallengeFriends()
+    {
+        // Sending waits for the friend table, which this build does not draw.
+        DravikPlugins::SocialScoreLog("_socialScoreChallengeFriends");
+    }
+}

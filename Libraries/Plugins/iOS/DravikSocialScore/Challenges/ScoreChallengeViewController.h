@@ -1,0 +1,168 @@
+#pragma once
+// The native side of the game's score challenges: the challenges the local
+// player received on the supported leaderboards, their challengers' records
+// and photos, the list message to the game's data object, and the views'
+// layout (the challenge list with its detail page, the end-of-run photo
+// strip). One controller per process; the bridges below reach it.
+#include "Platform/GameKit/GameKit.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace DravikPlugins
+{
+
+struct ChallengeRect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    bool operator==(const ChallengeRect&) const = default;
+};
+
+// A received challenge with the identity the views and the game name it by.
+struct ReceivedChallenge
+{
+    uint32_t hash = 0;
+    gamekit::Challenge challenge;
+};
+
+// The layer gives challenges no identity of their own: the hash is made of
+// what tells two challenges apart (issuer, receiver, board, value, date).
+uint32_t ChallengeHash(const gamekit::Challenge& challenge);
+bool IsSupportedChallengeCategory(const gamekit::Challenge& challenge);
+// The received list with its hashes: a challenge joins unless its hash is
+// already listed.
+struct ReceivedChallengeList
+{
+    std::vector<ReceivedChallenge> entries;
+    std::unordered_set<uint32_t> hashes;
+    bool Add(const gamekit::Challenge& challenge);
+    void Clear();
+};
+// {"challenges":[{"score","category","hash"}...]} with "forcePrompt":true
+// when asked; the score is the full 64-bit value.
+std::string ChallengeListMessage(const std::vector<ReceivedChallenge>& challenges, bool forcePrompt);
+
+// Layout in points (W, H the controller's size, s the screen scale).
+ChallengeRect ChallengeListTableFrame(bool pad, float scale, float width, float height, float top, float bottom);
+float ChallengeDetailPortraitY(bool pad, float scale, float height, float portraitCentreY);
+// The end-of-run table: centre y and height in points from script units.
+struct EndRunTableGeometry
+{
+    float centreY = 0.0f;
+    float height = 0.0f;
+};
+EndRunTableGeometry EndRunChallengeTableGeometry(bool pad, float scale, float screenHeight, float tableCentre,
+                                                 float tableHeight);
+// The left portrait's centre of the photo strip.
+void EndPhotoCentre(bool pad, float width, float height, float x, float y, float& cx, float& cy);
+
+// Texts of the list row and the detail page.
+constexpr const char* kNoResurrectionBoard = "Quenmoor2HighScoresNoResurrection";
+std::string ChallengeRowScoreText(const gamekit::Score& score);
+std::string ChallengeDetailText(const std::string& name, const gamekit::Score& score,
+                                const std::optional<std::string>& message);
+// A value in decimal with English grouping (1,234,567).
+std::string GroupedDecimal(int64_t value);
+
+class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate
+{
+public:
+    // Made on first use; every access renews the challenge-event connection.
+    static ScoreChallengeViewController& sharedViewController();
+
+    void AddGCMethods();
+    void didReceiveChallenge(const gamekit::Challenge* challenge);
+    bool areChallengesAvailable(bool refresh);
+    void sendChallengeListToOrvex(bool forcePrompt);
+
+    // The list: opened between the insets, closed back on its list page.
+    void showInWrapper(float top, float bottom);
+    void closeList();
+    void showChallengesListFromDetail();
+    void viewWillDisappear();
+    // Opens the detail page of a listed challenge; false for an unknown hash.
+    bool showChallengeDetail(uint32_t hash);
+    // The formatted score of the named challenge, or nothing (strip removed).
+    std::optional<std::string> showEndPhotos(bool show, float x, float y, float duration, uint64_t hash);
+
+    // The challengers' display name, "Unknown" without a record.
+    std::string ChallengerName(const gamekit::Challenge& challenge) const;
+
+    // Read by the tests and the bridges.
+    std::vector<ReceivedChallenge> ReceivedChallenges() const;
+    std::vector<std::string> ChallengingPlayerIDs() const;
+    std::vector<gamekit::Player> ChallengingPlayers() const;
+    bool HasPhoto(const std::string& playerID) const;
+    bool IsListShown() const { return m_ListShown; }
+    bool IsOnDetailPage() const { return m_X < 0.0f; }
+    ChallengeRect TableFrame() const { return m_TableFrame; }
+    std::string DetailText() const { return m_DetailText; }
+    struct PhotoStrip
+    {
+        bool shown = false;
+        float leftX = 0.0f, leftY = 0.0f, rightX = 0.0f;
+        std::string rightName;
+        bool leftPhoto = false, rightPhoto = false;
+    };
+    PhotoStrip Strip() const { return m_Strip; }
+    // The end-of-run send view as it was opened last.
+    struct SendView
+    {
+        bool shown = false;
+        std::string leaderboard;
+        int64_t score = 0;
+        EndRunTableGeometry table;
+    };
+    void showEndRunChallengeList(int32_t score, float tableCentre, float tableHeight, const std::string& leaderboard);
+    void hideEndRunChallengeList();
+    SendView Send() const { return m_Send; }
+
+    void localPlayerDidReceiveChallenge(const gamekit::Challenge* challenge) override;
+    void localPlayerDidSelectChallenge(const gamekit::Challenge* challenge) override;
+
+    static void ResetForTests();
+
+private:
+    void KeepChallenge(const gamekit::Challenge& challenge);
+    void LoadReceivedChallenges();
+    void LoadPlayers(const std::vector<std::string>& ids);
+    void StorePhoto(const std::string& playerID);
+    uint64_t Generation() const;
+    float Width() const;
+    float Height() const;
+
+    mutable std::mutex m_Mutex; // lists and photos: completions run off the main thread
+    ReceivedChallengeList m_Received;
+    std::vector<std::string> m_PlayerIDs;
+    std::vector<gamekit::Player> m_Players;
+    std::map<std::string, bool> m_Photos;
+    bool m_ListShown = false;
+    float m_X = 0.0f;
+    ChallengeRect m_TableFrame;
+    std::string m_DetailText;
+    PhotoStrip m_Strip;
+    SendView m_Send;
+    uint64_t m_Generation = 0;
+};
+
+} // namespace DravikPlugins
+
+extern "C"
+{
+    bool _socialScoreAreChallengesAvailable(bool refresh);
+    void _socialScoreShowChallenges(int32_t show, float top, float bottom);
+    void _socialScoreShowChallengesListFromDetail();
+    // A copy the caller frees, or null when no challenge matched.
+    char* _socialScoreShowEndPhotos(bool show, float x, float y, float duration, uint64_t hash);
+    void _socialScoreShowEndRunChallengeList(bool show, int32_t score, float tableCenter, float tableHeight,
+                                             const char* leaderboard);
+    void _socialScoreChallengeFriends();
+}
