@@ -1,6 +1,7 @@
 #include "Game/Screens/Hud/RunHud.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -57,6 +58,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunHud, "", "RunHud", "Game")
     ZELKOR_FIELD(controller, Private).NotSerialized();
     ZELKOR_FIELD(regionChallengePrefab, Public);
     ZELKOR_FIELD(regionChallengeObject, Private).NotSerialized();
+    ZELKOR_FIELD(regionChallengeWidget, Private).NotSerialized();
     ZELKOR_FIELD(debugLabel1, Public);
     ZELKOR_FIELD(debugLabel2, Public);
     ZELKOR_FIELD(debugLabel3, Public);
@@ -128,7 +130,13 @@ void RunHud::Start()
     if (milestoneDisplay)
         milestoneDisplay->Hide();
     if (regionChallengePrefab)
+    {
         regionChallengeObject = UITools::AddChild(get_gameObject(), regionChallengePrefab.Get());
+        if (regionChallengeObject)
+            regionChallengeWidget = regionChallengeObject->GetComponent<ChallengeProgressWidget>();
+        if (regionChallengeWidget)
+            regionChallengeWidget->SetAnchorTargets(get_gameObject(), pauseButtonRoot.Get());
+    }
     noticeEndTween = nullptr;
     if (noticeLabel)
     {
@@ -196,6 +204,8 @@ void RunHud::Show()
     OverlayPanel::Show();
     if (pauseHighlight)
         pauseHighlight->get_gameObject()->SetActive(false);
+    if (regionChallengeWidget)
+        regionChallengeWidget->SetExtraPanelVisible();
 }
 
 void RunHud::Hide()
@@ -228,6 +238,8 @@ void RunHud::ResetForRun()
     PreparePrompts();
     HideHeadStartOffer();
     HideTutorialSkip();
+    if (regionChallengeWidget)
+        regionChallengeWidget->Setup();
     HideWidget(debugLabel1.Get());
     HideWidget(debugLabel2.Get());
     HideWidget(debugLabel3.Get());
@@ -364,6 +376,8 @@ void RunHud::SetPauseButtonVisible(bool visible)
         return;
     if (pauseButtonRoot)
         pauseButtonRoot->SetActive(visible);
+    if (regionChallengeWidget)
+        regionChallengeWidget->SetBarVisible(visible);
 }
 
 void RunHud::ShowCountdown(int32_t digit)
@@ -383,6 +397,8 @@ void RunHud::ShowCountdown(int32_t digit)
 
 void RunHud::ShowMilestone(int32_t distance)
 {
+    if (regionChallengeWidget && regionChallengeWidget->IsBannerVisible())
+        return;
     zelkor::NotNull(milestoneDisplay.Get())->Show(distance);
 }
 
@@ -415,11 +431,17 @@ void RunHud::HideNoticeObject()
         noticeLabel->get_gameObject()->SetActive(false);
 }
 
-void RunHud::RefreshRegionChallenge() {}
+void RunHud::RefreshRegionChallenge()
+{
+    if (regionChallengeWidget)
+        regionChallengeWidget->UpdateProgress();
+}
 
 void RunHud::HideRunWidgets()
 {
     HideNoticeObject();
+    if (regionChallengeWidget)
+        regionChallengeWidget->HideBanner();
     if (milestoneDisplay)
         milestoneDisplay->HideNow();
 }

@@ -30,6 +30,7 @@ class MeshFillBar;
 class MilestoneDisplay;
 class PlayTween;
 class QMGameRunner;
+class ChallengeProgressWidget;
 class EventTrigger;
 class TutorialPromptSet;
 class TweenAlpha;
@@ -144,6 +145,7 @@ class RunHud : public OverlayPanel
     zelkor::EngineRef<QMGameRunner> controller;
     zelkor::EngineRef<OrvexEngine::GameObject> regionChallengePrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> regionChallengeObject;
+    zelkor::EngineRef<ChallengeProgressWidget> regionChallengeWidget;
     zelkor::EngineRef<UILabel> debugLabel1;
     zelkor::EngineRef<UILabel> debugLabel2;
     zelkor::EngineRef<UILabel> debugLabel3;

@@ -4,6 +4,8 @@
 // game's frame time; a paused game steps none).
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Challenges/ChallengeProgressWidget.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
@@ -201,17 +203,53 @@ TEST_F(RunHudTest, ANoticeDuringANoticeChangesNothingUntilTheLongestTweenEnds)
     Quenmoor::GameSoundManager::instance = nullptr;
 }
 
+// The challenge widget with a bar and a goal banner, as the HUD would hold it.
+Quenmoor::ChallengeProgressWidget* GiveWidget(RunHud* hud)
+{
+    GameObject* object = fakehierarchy::Make("Challenge", hud->get_gameObject());
+    auto* widget = object->AddComponent<Quenmoor::ChallengeProgressWidget>();
+    widget->Ctor();
+    widget->challengeActive = true;
+    widget->progressBar = fakehierarchy::Make("Bar", object)->AddComponent<Quenmoor::UIFillBar>();
+    widget->banner = fakehierarchy::Make("Banner", object)->AddComponent<Quenmoor::ChallengeGoalBanner>();
+    hud->regionChallengeWidget = widget;
+    return widget;
+}
+
 TEST_F(RunHudTest, ThePauseButtonsVisibilityNeedsThePauseButton)
 {
+    auto* widget = GiveWidget(hud);
     GameObject* root = hud->pauseButtonRoot.Get();
+    GameObject* bar = widget->progressBar->get_gameObject();
     hud->SetPauseButtonVisible(false);
     EXPECT_FALSE(root->get_activeSelf());
+    EXPECT_FALSE(bar->get_activeSelf());
     hud->SetPauseButtonVisible(true);
     EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_TRUE(bar->get_activeSelf());
 
     OrvexEngine::Object::DestroyNow(hud->pauseButton.Get());
     hud->SetPauseButtonVisible(false);
     EXPECT_TRUE(root->get_activeSelf());
+    EXPECT_TRUE(bar->get_activeSelf());
+}
+
+TEST_F(RunHudTest, AMilestoneIsNotShownOverTheChallengesGoalBanner)
+{
+    GameObject* shown = fakehierarchy::Make("Milestone", hud->get_gameObject());
+    hud->milestoneDisplay = shown->AddComponent<Quenmoor::MilestoneDisplay>();
+    hud->milestoneDisplay->distanceLabel = MakeLabel("Distance", shown);
+    shown->SetActive(false);
+    auto* widget = GiveWidget(hud);
+
+    hud->ShowMilestone(250);
+    EXPECT_FALSE(shown->get_activeSelf()); // the banner is up
+    widget->banner->get_gameObject()->SetActive(false);
+    hud->ShowMilestone(500);
+    EXPECT_TRUE(shown->get_activeSelf());
+    EXPECT_EQ(Text(hud->milestoneDisplay->distanceLabel.Get()), "500 m");
+    hud->HideRunWidgets();
+    EXPECT_FALSE(shown->get_activeSelf());
 }
 
 TEST_F(RunHudTest, AHeadStartOptionShowsFromExactlyItsPrice)
