@@ -2,9 +2,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GameTuningData, "", "GameTuningData", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::GameTuningData, "", "GameTuningData", "Game") {}
 
 namespace Quenmoor
 {

@@ -1,8 +1,8 @@
 #include "Game/Screens/Hud/RunHud.h"
 
 #include "Game/Content/Sound/GameSoundManager.h"
-#include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -87,9 +87,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunHud, "", "RunHud", "Game")
 namespace Quenmoor
 {
 
+using Dravik::DravikLog;
 using OrvexEngine::GameObject;
 using System::String;
-using Dravik::DravikLog;
 
 namespace
 {
@@ -270,8 +270,8 @@ void RunHud::PreparePrompts()
                 tutorialPrompts->Init();
         }
         else
-            DravikLog::LogError(LogTag(), String::Format(ZSTR("The tutorial prompts at {0} did not load"), PromptSetPath()),
-                                nullptr);
+            DravikLog::LogError(
+                LogTag(), String::Format(ZSTR("The tutorial prompts at {0} did not load"), PromptSetPath()), nullptr);
     }
     if (tutorialPrompts)
         tutorialPrompts->HidePrompt();

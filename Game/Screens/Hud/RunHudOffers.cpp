@@ -11,10 +11,10 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
-#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UITools.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -75,12 +75,12 @@ void RunHud::CreateHeadStartButtons()
     using Callback = EventDelegate::Callback;
     headStartButton1 = MakeOption(headStartGroup.Get(), prefab, false);
     if (headStartButton1 && canSetUp)
-        headStartButton1->Setup(Callback::Bind<&RunHud::OnHeadStartOption1Chosen>(this),
-                                GameBalance::GetBoostedStat8(), HeadStartIcon1());
+        headStartButton1->Setup(Callback::Bind<&RunHud::OnHeadStartOption1Chosen>(this), GameBalance::GetBoostedStat8(),
+                                HeadStartIcon1());
     headStartButton2 = MakeOption(headStartGroup.Get(), prefab, true);
     if (headStartButton2 && canSetUp)
-        headStartButton2->Setup(Callback::Bind<&RunHud::OnHeadStartOption2Chosen>(this),
-                                GameBalance::GetBoostedStat9(), HeadStartIcon2());
+        headStartButton2->Setup(Callback::Bind<&RunHud::OnHeadStartOption2Chosen>(this), GameBalance::GetBoostedStat9(),
+                                HeadStartIcon2());
 }
 
 void RunHud::ShowHeadStartOffer(int32_t balance)

@@ -80,7 +80,8 @@ protected:
     {
         auto lines = Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent resurrection_video");
         return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.find("result=" + result) != std::string::npos; });
+                             [&](const std::string& line)
+                             { return line.find("result=" + result) != std::string::npos; });
     }
     bool VideoShown() { return offer->videoButton->get_gameObject()->get_activeSelf(); }
 
