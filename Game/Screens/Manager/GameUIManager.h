@@ -176,6 +176,8 @@ class GameUIManager : public ScreenManagerBase
     void RefreshHud();
     void ResetForLevel();
     void OpenPauseScreen(bool show);
+    // The text command the run HUD sends after the tutorial skip.
+    void RunTextCommand(System::String* text);
     GameHud* GetHud() { return hud.Get(); }
     // The HUD power indicator's animation runs at 0.167 s a frame divided by
     // the speed; nothing without a HUD.

@@ -204,6 +204,11 @@ void GameUIManager::OpenPauseScreen(bool show)
     Note(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
 }
 
+void GameUIManager::RunTextCommand(String* text)
+{
+    Note("GameUIManager.RunTextCommand " + Text(text));
+}
+
 void GameUIManager::SetUpWithScene(System::Object*)
 {
     Note("GameUIManager.SetUpWithScene");
