@@ -58,6 +58,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeProgressWidget, "", "ChallengeProgressW
     ZELKOR_FIELD(shownValue, Public).NotSerialized();
     ZELKOR_FIELD(banner, Public);
     ZELKOR_FIELD(challengeActive, Public).NotSerialized();
+    ZELKOR_FIELD(goalHandler, Public).NotSerialized();
+    ZELKOR_FIELD(listeningTo, Public).NotSerialized();
     ZELKOR_METHOD(Setup);
     ZELKOR_METHOD(UpdateProgress);
     ZELKOR_METHOD(OnDestroy);
@@ -336,7 +338,7 @@ void ChallengeProgressWidget::BuildForChallenge(EventDefinition* challenge)
             UIAtlasSprite* marker = i < goalMarkers->get_Count() ? (*goalMarkers)[i] : nullptr;
             if (marker)
             {
-                if (i != 0 && !marker->get_isActiveAndEnabled())
+                if (i != 0 && !(marker->get_gameObject()->get_activeSelf() && marker->get_enabled()))
                     marker->get_gameObject()->SetActive(true);
             }
             else
