@@ -1,0 +1,77 @@
+#pragma once
+// Stands in for what the ladder's popup and slide-in hosts build on that
+// does not exist yet: the second half of the screens' prefab-panel popup
+// base and sliding-panel base, and of the challenge rules a challenge's
+// progress state (the last revealed progress, the progress to reveal and
+// whether the reveal is blocked), kept per challenge id. Tests steer it.
+#include "Game/Settings/Screens/ScreenBase.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Quenmoor
+{
+
+class EventDefinition;
+
+struct ChallengeProgressState
+{
+    int32_t lastRevealedProgress = 0;
+    int32_t progressToReveal = 0;
+    bool revealBlocked = false;
+};
+
+class ChallengeHostNeeds final
+{
+public:
+    static ChallengeProgressState StateOf(EventDefinition* challenge);
+    static std::map<int64_t, ChallengeProgressState>& States();
+    static void ResetForTests() { States().clear(); }
+};
+
+// A popup that loads a panel prefab by path under itself and shows it with
+// an upper-cased title and a subtitle.
+class PanelPopupBase : public ManagedScreen
+{
+    ZELKOR_CLASS(PanelPopupBase, ManagedScreen)
+
+    void Ctor();
+    void Ctor(System::String* path, System::String* titleText, System::String* subtitleText);
+    void OpenPanel();
+    // The step run when this popup is the current instance.
+    void ReleaseIfCurrent();
+
+    System::String* prefabPath;
+    System::String* title;
+    System::String* subtitle;
+    zelkor::EngineRef<OrvexEngine::GameObject> panel;
+    static zelkor::EngineRef<PanelPopupBase> current;
+};
+
+// A panel that slides in and out from a side over 0.333 s; the finished
+// slide runs the stored callback.
+class SlidingPanelBase : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SlidingPanelBase, OrvexEngine::ZelkorBehaviour)
+
+    using Callback = System::Delegate<void()>;
+    static constexpr float kSlideSeconds = 0.333f;
+
+    void Ctor();
+    virtual void SetClosedCallback(Callback* callback);
+    virtual void Show(int32_t direction);
+    virtual void Hide(int32_t direction, bool destroyAfter);
+    virtual void OnSlideFinished();
+    // The delayed end of a slide.
+    void FinishSlide();
+
+    Callback* closedCallback;
+    bool sliding;
+    bool destroyPending;
+};
+
+} // namespace Quenmoor
