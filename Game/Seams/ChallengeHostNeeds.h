@@ -1,7 +1,6 @@
 #pragma once
-// Stands in for what the ladder's popup and slide-in hosts build on that
-// does not exist yet: the second half of the screens' prefab-panel popup
-// base and sliding-panel base, and of the challenge rules a challenge's
+// Stand-ins for the ladder's popup and slide-in hosts: the second half of
+// the screens' prefab-panel popup base and sliding-panel base, and of the challenge rules a challenge's
 // progress state (the last revealed progress, the progress to reveal and
 // whether the reveal is blocked), kept per challenge id. Tests steer it.
 #include "Game/Settings/Screens/ScreenBase.h"
