@@ -31,6 +31,29 @@ using System::String;
 
 zelkor::EngineRef<PanelPopupBase> PanelPopupBase::current;
 
+EventDefinition* ChallengeHostNeeds::pendingReveal = nullptr;
+bool ChallengeHostNeeds::catalogueReady = true;
+int32_t ChallengeHostNeeds::playStatus = 0;
+bool ChallengeHostNeeds::requiresUpdate = false;
+int32_t ChallengeHostNeeds::statThreeTotal = 1;
+
+std::vector<int32_t>& ChallengeHostNeeds::ErrorCodes()
+{
+    static std::vector<int32_t> s_Codes;
+    return s_Codes;
+}
+
+void ChallengeHostNeeds::ResetForTests()
+{
+    States().clear();
+    ErrorCodes().clear();
+    pendingReveal = nullptr;
+    catalogueReady = true;
+    playStatus = 0;
+    requiresUpdate = false;
+    statThreeTotal = 1;
+}
+
 std::map<int64_t, ChallengeProgressState>& ChallengeHostNeeds::States()
 {
     static std::map<int64_t, ChallengeProgressState> s_States;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Quenmoor
 {
@@ -29,7 +30,19 @@ class ChallengeHostNeeds final
 public:
     static ChallengeProgressState StateOf(EventDefinition* challenge);
     static std::map<int64_t, ChallengeProgressState>& States();
-    static void ResetForTests() { States().clear(); }
+    static void ResetForTests();
+
+    // Of the challenge rules and the catalogue service, for the challenge
+    // page: the challenge awaiting its reveal, the catalogue's readiness,
+    // the play status (0-4), a challenge's needs-newer-version flag, the
+    // profile's stat-3 total, and the error popups asked for (their codes).
+    static EventDefinition* pendingReveal;
+    static bool catalogueReady;
+    static int32_t playStatus;
+    static bool requiresUpdate;
+    static int32_t statThreeTotal;
+    static std::vector<int32_t>& ErrorCodes();
+    static void ShowErrorPopup(int32_t code) { ErrorCodes().push_back(code); }
 };
 
 // A popup that loads a panel prefab by path under itself and shows it with
