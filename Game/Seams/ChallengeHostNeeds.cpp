@@ -87,7 +87,8 @@ void PanelPopupBase::OpenPanel()
     current = this;
     if (!panel && !String::IsNullOrEmpty(prefabPath))
     {
-        auto* prefab = zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Resources::Load<OrvexEngine::GameObject>(prefabPath));
+        auto* prefab =
+            zelkor::As<OrvexEngine::GameObject>(OrvexEngine::Resources::Load<OrvexEngine::GameObject>(prefabPath));
         if (prefab)
         {
             panel = OrvexEngine::Object::Instantiate(prefab);

@@ -47,8 +47,8 @@ EventDefinition* CurrentChallengeOfService()
 int32_t StoredChallengeProgress(EventDefinition* challenge)
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    ItemRecord* record = profile && profile->itemRecords && challenge ? profile->itemRecords->Find(challenge->id)
-                                                                      : nullptr;
+    ItemRecord* record =
+        profile && profile->itemRecords && challenge ? profile->itemRecords->Find(challenge->id) : nullptr;
     return record ? record->value : 0;
 }
 

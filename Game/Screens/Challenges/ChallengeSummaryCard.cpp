@@ -94,8 +94,8 @@ void ChallengeSummaryCard::Show(EventDefinition* challenge)
     case 0:
     case 1:
         TierRewardBadge::ShowOnIcon(icon, kind, reward->amount, kIconSize,
-                                    String::IsNullOrEmpty(reward->imageName) ? nullptr : reward->imageName, depth,
-                                    true, nullptr);
+                                    String::IsNullOrEmpty(reward->imageName) ? nullptr : reward->imageName, depth, true,
+                                    nullptr);
         break;
     case 2:
     case 3:

@@ -246,8 +246,10 @@ TEST_F(ChallengeWidgetTest, EveryRunKeepsOneGoalHandlerAndTheDestroyedWidgetNone
 
 TEST_F(ChallengeWidgetTest, CategoriesMapToTheirIconsAndAnUnknownOneToTheDefault)
 {
-    EXPECT_NE(ChallengeProgressWidget::CategorySprite(0)->ToUtf8(), ChallengeProgressWidget::CategorySprite(1)->ToUtf8());
-    EXPECT_NE(ChallengeProgressWidget::CategorySprite(3)->ToUtf8(), ChallengeProgressWidget::CategorySprite(5)->ToUtf8());
+    EXPECT_NE(ChallengeProgressWidget::CategorySprite(0)->ToUtf8(),
+              ChallengeProgressWidget::CategorySprite(1)->ToUtf8());
+    EXPECT_NE(ChallengeProgressWidget::CategorySprite(3)->ToUtf8(),
+              ChallengeProgressWidget::CategorySprite(5)->ToUtf8());
     EXPECT_EQ(ChallengeProgressWidget::CategorySprite(2)->ToUtf8(),
               ChallengeProgressWidget::DefaultCategorySprite()->ToUtf8());
 }

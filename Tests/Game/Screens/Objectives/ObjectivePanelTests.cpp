@@ -273,8 +273,8 @@ protected:
     void Streak(int32_t n, bool claimedToday)
     {
         profile->dailyStreak = n;
-        profile->lastStreakDate = claimedToday ? System::DateTime::get_Today().AddHours(1)
-                                               : System::DateTime::get_Today().AddHours(-12);
+        profile->lastStreakDate =
+            claimedToday ? System::DateTime::get_Today().AddHours(1) : System::DateTime::get_Today().AddHours(-12);
     }
     Quenmoor::DailyDaySlot* Slot(int32_t i) { return (*panel->daySlots)[i]; }
     std::string Checks()
@@ -303,8 +303,8 @@ TEST_F(DailyPanelTest, TheDayRowFollowsTheStreakAndTodaysClaim)
     const std::string later = Quenmoor::DailyObjectivePanel::FooterPrefix()->ToUtf8() + "6" +
                               Quenmoor::DailyObjectivePanel::FooterSuffix()->ToUtf8();
     const std::string plain = Quenmoor::DailyObjectivePanel::FooterDefaultText()->ToUtf8();
-    for (const Case& c : {Case{0, false, "....", 0, nullptr}, Case{2, true, "xx..", 1, nullptr},
-                          Case{5, false, "xxxx", -1, "later"}})
+    for (const Case& c :
+         {Case{0, false, "....", 0, nullptr}, Case{2, true, "xx..", 1, nullptr}, Case{5, false, "xxxx", -1, "later"}})
     {
         Streak(c.streak, c.claimed);
         page->Refresh();
@@ -322,8 +322,7 @@ TEST_F(DailyPanelTest, TheDayRowFollowsTheStreakAndTodaysClaim)
             EXPECT_EQ(panel->bonusPanel->rewardIcon->get_spriteName()->ToUtf8(), "later");
         }
         else
-            EXPECT_EQ(panel->bonusPanel->rewardIcon->get_spriteName()->ToUtf8(),
-                      "day" + std::to_string(c.today + 2));
+            EXPECT_EQ(panel->bonusPanel->rewardIcon->get_spriteName()->ToUtf8(), "day" + std::to_string(c.today + 2));
     }
 }
 
