@@ -1,8 +1,10 @@
 #pragma once
-// Stand-ins for the ladder's popup and slide-in hosts: the second half of
-// the screens' prefab-panel popup base and sliding-panel base, and of the challenge rules a challenge's
-// progress state (the last revealed progress, the progress to reveal and
-// whether the reveal is blocked), kept per challenge id. Tests steer it.
+// Stand-ins for the ladder's popup and slide-in hosts and the challenge
+// page: the second half of the screens' prefab-panel popup base and
+// sliding-panel base, and of the challenge rules a challenge's progress
+// state (the last revealed progress, the progress to reveal and whether the
+// reveal is blocked, kept per challenge id), the challenge awaiting its
+// reveal, the play status and the catalogue's readiness. Tests steer it.
 #include "Game/Settings/Screens/ScreenBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
