@@ -8,7 +8,10 @@
 #include "Game/Screens/Challenges/ChallengeScreen.h"
 #include "Game/Screens/Challenges/ChallengeSummaryCard.h"
 #include "Game/Screens/Challenges/ChallengeTierPanel.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ChallengeHostNeeds.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -115,6 +118,32 @@ TEST_F(ChallengeScreenTest, AComingChallengeShowsTheCardAndNothingComingThePlace
     page->Refresh();
     EXPECT_FALSE(page->card->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(placeholder->get_activeSelf());
+}
+
+TEST_F(ChallengeScreenTest, ANewPlayerGetsTheChoicePopupAndOthersTheStatusReport)
+{
+    Challenge(1, DateTime::get_Now().AddDays(-1), DateTime::get_Now().AddDays(1));
+    auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::GameRegistry::uiManager = ui;
+    ChallengeHostNeeds::playStatus = 3;
+    struct Case
+    {
+        int32_t statThree;
+        bool choice;
+        size_t errors;
+    };
+    for (const Case& c : {Case{0, true, 0}, Case{1, false, 1}})
+    {
+        Quenmoor::ScreensOneJournal().Clear();
+        ChallengeHostNeeds::ErrorCodes().clear();
+        ChallengeHostNeeds::statThreeTotal = c.statThree;
+        page->OnChallengeButton();
+        EXPECT_EQ(!Quenmoor::ScreensOneJournal().With("GameUIManager.ShowChoicePopup").empty(), c.choice)
+            << c.statThree;
+        EXPECT_EQ(ChallengeHostNeeds::ErrorCodes().size(), c.errors) << c.statThree;
+    }
+    EXPECT_EQ(ChallengeHostNeeds::ErrorCodes()[0], 4002);
+    Quenmoor::GameRegistry::uiManager = nullptr;
 }
 
 } // namespace
