@@ -58,6 +58,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeProgressWidget, "", "ChallengeProgressW
     ZELKOR_FIELD(shownValue, Public).NotSerialized();
     ZELKOR_FIELD(banner, Public);
     ZELKOR_FIELD(challengeActive, Public).NotSerialized();
+    ZELKOR_FIELD(goalHandler, Public).NotSerialized();
+    ZELKOR_FIELD(listeningTo, Public).NotSerialized();
     ZELKOR_METHOD(Setup);
     ZELKOR_METHOD(UpdateProgress);
     ZELKOR_METHOD(OnDestroy);
@@ -90,6 +92,25 @@ ItemRecord* RecordFor(EventDefinition* challenge)
 int32_t CurrentValue(EventDefinition* challenge)
 {
     return challenge && challenge->goal ? challenge->goal->shownProgress : 0;
+}
+
+// The highest usable threshold (the last of the drawn goals) and how many
+// goals are usable, without the copy GoalThresholds makes: UpdateProgress
+// runs every frame of a run.
+int32_t LastThreshold(EventDefinition* challenge, int32_t& usable)
+{
+    usable = 0;
+    int32_t last = 0;
+    auto* tiers = challenge->ActiveTiers();
+    if (!tiers)
+        return 0;
+    for (EventRewardTier* tier : *tiers)
+        if (tier && tier->threshold >= 1)
+        {
+            ++usable;
+            last = std::max(last, tier->threshold);
+        }
+    return last;
 }
 
 int32_t ReachedIndex(EventDefinition* challenge)
@@ -336,7 +357,7 @@ void ChallengeProgressWidget::BuildForChallenge(EventDefinition* challenge)
             UIAtlasSprite* marker = i < goalMarkers->get_Count() ? (*goalMarkers)[i] : nullptr;
             if (marker)
             {
-                if (i != 0 && !marker->get_isActiveAndEnabled())
+                if (i != 0 && !(marker->get_gameObject()->get_activeSelf() && marker->get_enabled()))
                     marker->get_gameObject()->SetActive(true);
             }
             else
@@ -391,14 +412,14 @@ void ChallengeProgressWidget::UpdateProgress()
     EventDefinition* challenge = service ? service->GetCurrentEvent() : nullptr;
     if (!challenge)
         return;
-    IntList* goals = GoalThresholds(challenge);
-    if (goals->get_Count() == 0)
+    int32_t usable = 0;
+    const int32_t threshold = LastThreshold(challenge, usable);
+    if (usable == 0)
     {
         DravikLog::LogError(LogTag(), ZSTR("Challenge {0} has no goals"), challenge->id);
         return;
     }
     const int32_t value = CurrentValue(challenge);
-    const int32_t threshold = (*goals)[goals->get_Count() - 1];
     float m = 0.0f;
     if (value > threshold)
         m = 1.0f;

@@ -122,6 +122,8 @@ private:
     void ColourReached(int32_t reachedIndex);
     void RestartFade();
 
+public:
+    // The one handler this widget registers, and the service holding it.
     GoalHandler* goalHandler;
     EventManager* listeningTo;
 };

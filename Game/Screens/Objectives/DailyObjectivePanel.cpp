@@ -289,8 +289,7 @@ void DailyObjectivePanel::RefreshDays()
                 bonusPanel->rewardIcon->set_spriteName(laterDaysSprite);
         }
         if (footer)
-            SetText(footer->textLabel.Get(),
-                    String::Concat(FooterPrefix(), String::Concat(n + 1), FooterSuffix()));
+            SetText(footer->textLabel.Get(), String::Concat(FooterPrefix(), String::Concat(n + 1), FooterSuffix()));
     }
     else if (footer)
         SetText(footer->textLabel.Get(), FooterDefaultText());

@@ -1,0 +1,251 @@
+#include "Game/Screens/Challenges/ChallengeScreen.h"
+
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Events/EventManager.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Challenges/ChallengeLadderHosts.h"
+#include "Game/Screens/Challenges/ChallengeSummaryCard.h"
+#include "Game/Screens/Challenges/ChallengeTierPanel.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Seams/ChallengeHostNeeds.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeScreen, "", "ChallengeScreen", "Game")
+{
+    using Quenmoor::ChallengeScreen;
+    ZELKOR_FIELD(tierPanel, Public);
+    ZELKOR_FIELD(cardPrefab, Public);
+    ZELKOR_FIELD(card, Public).NotSerialized();
+    ZELKOR_FIELD(showingChallenge, Public).NotSerialized();
+    ZELKOR_FIELD(tickTimer, Public).NotSerialized();
+    ZELKOR_FIELD(endTime, Public).NotSerialized();
+    ZELKOR_METHOD(Update);
+    ZELKOR_METHOD(OnChallengeButton);
+}
+
+namespace Quenmoor
+{
+
+using System::DateTime;
+using System::String;
+
+namespace
+{
+
+bool HasTiers(EventDefinition* challenge)
+{
+    return challenge->ActiveTiers() && challenge->ActiveTiers()->get_Count() > 0;
+}
+
+String* StatusName(int32_t status)
+{
+    switch (status)
+    {
+    case 0:
+        return ZSTR("playable");
+    case 1:
+        return ZSTR("needsContent");
+    case 2:
+        return ZSTR("notReady");
+    case 3:
+        return ZSTR("ended");
+    case 4:
+        return ZSTR("unavailable");
+    default:
+        return ZSTR("unknown");
+    }
+}
+
+} // namespace
+
+void ChallengeScreen::Ctor()
+{
+    MenuPage::Ctor();
+    tierPanel = zelkor::New<ChallengeTierPanel>();
+    showingChallenge = false;
+    tickTimer = 0.0f;
+    endTime = DateTime::MinValue();
+}
+
+void ChallengeScreen::OnPageEnabled()
+{
+    MenuPage::OnPageEnabled();
+    tierPanel->Prepare();
+}
+
+void ChallengeScreen::OnPageHidden()
+{
+    MenuPage::OnPageHidden();
+    if (tierPanel)
+        ChallengeTierPanel::ReleaseAssets();
+}
+
+void ChallengeScreen::ResumeView()
+{
+    if (tierPanel->revealBlocker)
+        tierPanel->revealBlocker->SetActive(false);
+    if (showingChallenge)
+        tierPanel->StartFollowing();
+}
+
+bool ChallengeScreen::CanShowEntry()
+{
+    if (ChallengeHostNeeds::pendingReveal)
+        return false;
+    EventDefinition* current = CurrentChallengeOfService();
+    if (!current || !current->IsActiveAt(DateTime::get_Now()))
+        return false;
+    return MenuPage::CanShowEntry();
+}
+
+void ChallengeScreen::Refresh()
+{
+    showingChallenge = false;
+    endTime = DateTime::MinValue();
+    EventManager* service = GameRegistry::eventService;
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    EventDefinition* pending = ChallengeHostNeeds::pendingReveal;
+    if (service && profile)
+    {
+        if (card)
+            card->get_gameObject()->SetActive(false);
+        if (pending)
+        {
+            if (!HasTiers(pending))
+                return;
+            tierPanel->Bind(pending, pending->ActiveTiers(), StoredChallengeProgress(pending), 0, nullptr);
+            tierPanel->RevealProgress(pending);
+            return;
+        }
+        EventDefinition* current = service->GetFirstActive();
+        const DateTime now = DateTime::get_Now();
+        if (current && ChallengeHostNeeds::catalogueReady && current->IsActiveAt(now))
+        {
+            showingChallenge = true;
+            endTime = current->endTime;
+            tickTimer = 0.0f;
+            if (HasTiers(current))
+            {
+                tierPanel->Bind(current, current->ActiveTiers(), StoredChallengeProgress(current), 0, nullptr);
+                tierPanel->ShowIntroductionOnce();
+            }
+            return;
+        }
+        if (current)
+        {
+            if (ChallengeHostNeeds::requiresUpdate)
+            {
+                if (GameUIManager* ui = GameRegistry::uiManager.Get())
+                    ui->ShowUpdateAvailablePopup(ZSTR("Update needed"),
+                                                 ZSTR("This challenge needs a newer version of the game."));
+            }
+            else
+                ChallengeHostNeeds::ShowErrorPopup(4001);
+        }
+        else if (EventDefinition* upcoming = service->GetNextUpcoming())
+        {
+            if (!card && cardPrefab && background)
+            {
+                OrvexEngine::GameObject* made = UITools::AddChild(background.Get(), cardPrefab.Get());
+                card = made ? made->GetComponent<ChallengeSummaryCard>() : nullptr;
+            }
+            if (card)
+            {
+                tierPanel->HideTierList(true);
+                card->get_gameObject()->SetActive(true);
+                card->Show(upcoming);
+                return;
+            }
+        }
+    }
+    tierPanel->HideTierList(false);
+}
+
+void ChallengeScreen::Update()
+{
+    Tick(OrvexEngine::Time::get_unscaledDeltaTime());
+}
+
+void ChallengeScreen::Tick(float seconds)
+{
+    if (endTime == DateTime::MinValue() || !showingChallenge)
+        return;
+    tickTimer += seconds;
+    if (tickTimer <= 1.0f)
+        return;
+    tickTimer = 0.0f;
+    if (DateTime::get_Now() > endTime)
+    {
+        tierPanel->ClearAll();
+        Refresh();
+    }
+}
+
+void ChallengeScreen::OnChallengeButton()
+{
+    if (!GameDataManager::GetLocalProfile())
+        return;
+    if (ChallengeHostNeeds::statThreeTotal > 0)
+    {
+        ReportChallengeStatus();
+        return;
+    }
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (!ui)
+        return;
+    ui->ShowChoicePopup(ZSTR("New here?"), ZSTR("Try a run first to learn the moves."), ZSTR("No thanks"),
+                        GameUIManager::Callback::Create([] { ReportChallengeStatus(); }), ZSTR("Play"),
+                        GameUIManager::Callback::Create([] { StartRun(); }), true);
+}
+
+void ChallengeScreen::ReportChallengeStatus()
+{
+    EventManager* service = GameRegistry::eventService;
+    EventDefinition* challenge = service ? service->GetFirstActive() : nullptr;
+    if (!challenge)
+        return;
+    const int32_t status = ChallengeHostNeeds::playStatus;
+    switch (status)
+    {
+    case 1:
+        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+            ui->ShowMessagePopup(ZSTR("Download needed"),
+                                 String::Format(ZSTR("Get {0} to play this challenge."), challenge->entryName),
+                                 ZSTR("OK"), nullptr, true);
+        break;
+    case 2:
+        ChallengeHostNeeds::ShowErrorPopup(5001);
+        break;
+    case 3:
+        ChallengeHostNeeds::ShowErrorPopup(4002);
+        break;
+    case 4:
+        ChallengeHostNeeds::ShowErrorPopup(4003);
+        break;
+    default:
+        break;
+    }
+    auto* parameters = zelkor::New<GameAnalytics::Parameters>();
+    parameters->set_Item(ZSTR("source"), ZSTR("challengePage"));
+    parameters->set_Item(ZSTR("title"), challenge->displayName);
+    parameters->set_Item(ZSTR("id"), String::Concat(challenge->id));
+    parameters->set_Item(ZSTR("entry"), challenge->entryName);
+    parameters->set_Item(ZSTR("status"), StatusName(status));
+    GameAnalytics::LogEvent(ZSTR("ChallengeButton"), parameters);
+}
+
+void ChallengeScreen::StartRun()
+{
+    if (QMGameRunner* runner = GameRegistry::gameController.Get())
+        runner->StartRun();
+}
+
+} // namespace Quenmoor

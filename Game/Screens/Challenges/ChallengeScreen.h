@@ -1,0 +1,43 @@
+#pragma once
+// ChallengeScreen: the timed challenge's menu page. It shows the progress
+// reveal of a challenge awaiting it, else the running challenge's ladder
+// with its countdown, else the coming challenge's summary card, else the
+// placeholder; it refreshes once the shown challenge has ended and answers
+// the page's challenge button with the reason a challenge cannot be played.
+#include "Game/Seams/MenuPages.h"
+
+#include "Platform/ScriptRuntime/System/DateTime.h"
+
+namespace Quenmoor
+{
+
+class ChallengeSummaryCard;
+class ChallengeTierPanel;
+
+class ChallengeScreen : public MenuPage
+{
+    ZELKOR_CLASS(ChallengeScreen, MenuPage)
+
+    void Ctor();
+    void OnPageEnabled() override;
+    void OnPageHidden() override;
+    void Refresh() override;
+    bool CanShowEntry() override;
+    void ResumeView();
+    void Update();
+    // Update's step with the frame's unscaled seconds.
+    void Tick(float seconds);
+    void OnChallengeButton();
+    static void ReportChallengeStatus();
+    static void StartRun();
+    static System::String* PageName() { return ZSTR("ChallengePage"); }
+
+    ChallengeTierPanel* tierPanel;
+    zelkor::EngineRef<OrvexEngine::GameObject> cardPrefab;
+    zelkor::EngineRef<ChallengeSummaryCard> card;
+    bool showingChallenge;
+    float tickTimer;
+    System::DateTime endTime;
+};
+
+} // namespace Quenmoor

@@ -1,0 +1,99 @@
+// The upcoming challenge's summary card over the stand-in scene: its texts
+// always, the caption and the icon only when the top tier has a reward list.
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Challenges/ChallengeSummaryCard.h"
+#include "Game/Screens/Widgets/ItemIcon.h"
+#include "Game/Seams/ChallengeLadderNeeds.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace popuptests;
+using Quenmoor::ChallengeSummaryCard;
+using Quenmoor::EventDefinition;
+
+class SummaryCardTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>(1);
+        OrvexEngine::GameObject* root = fakehierarchy::Make("Card");
+        card = root->AddComponent<ChallengeSummaryCard>();
+        card->titleLabel = MakeLabel("Title", root);
+        card->descriptionLabel = MakeLabel("Description", root);
+        card->caption = fakehierarchy::Make("Caption", root)->AddComponent<Quenmoor::CaptionWidget>();
+        card->captionObject = fakehierarchy::Make("CaptionObject", root);
+        card->captionObject->SetActive(false);
+        card->rewardIcon = fakehierarchy::Make("Icon", root)->AddComponent<Quenmoor::ItemIcon>();
+    }
+    void TearDown() override
+    {
+        Quenmoor::GameDataManager::localProfile = nullptr;
+        Quenmoor::GameDataManager::instance = nullptr;
+        PopupTest::TearDown();
+    }
+    EventDefinition* Coming(int32_t tiers, int32_t bundles, const char* secondary)
+    {
+        auto* challenge = zelkor::New<EventDefinition>();
+        challenge->displayName = ZSTR("Sprint");
+        challenge->caption = ZSTR("Run far");
+        challenge->theme->colour3 = OrvexEngine::Color(1, 0, 0, 1);
+        for (int32_t i = 0; i < tiers; ++i)
+        {
+            auto* tier = zelkor::New<Quenmoor::EventRewardTier>();
+            tier->threshold = 10 * (i + 1);
+            challenge->activeTiers->Add(tier);
+        }
+        for (int32_t i = 0; i < bundles; ++i)
+        {
+            auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
+            auto* reward = zelkor::New<Quenmoor::RewardDefinition>(Quenmoor::RewardKind(0), 100 * (i + 1));
+            reward->text1 = ZSTR("Coins");
+            reward->text2 = System::String::New(secondary);
+            bundle->rewards->Add(reward);
+            challenge->rewardBundles->Add(bundle);
+        }
+        return challenge;
+    }
+
+    ChallengeSummaryCard* card = nullptr;
+};
+
+TEST_F(SummaryCardTest, WithoutARewardListPerTierOnlyTheTextsChange)
+{
+    for (auto [tiers, bundles] : {std::pair{0, 0}, std::pair{3, 2}})
+    {
+        card->Show(Coming(tiers, bundles, "for the top"));
+        EXPECT_EQ(card->titleLabel->get_text()->ToUtf8(), "Sprint");
+        EXPECT_EQ(card->titleLabel->get_color().g, 0.0f);
+        EXPECT_EQ(card->descriptionLabel->get_text()->ToUtf8(), "Run far");
+        EXPECT_FALSE(card->caption->shown);
+        EXPECT_FALSE(card->captionObject->get_activeSelf());
+        EXPECT_EQ(card->shownKind, -1) << tiers << "/" << bundles;
+    }
+}
+
+TEST_F(SummaryCardTest, TheTopRewardFillsTheCaptionAndAnEmptySecondTextLeavesItsObject)
+{
+    card->Show(Coming(2, 2, "for the top"));
+    EXPECT_TRUE(card->caption->shown);
+    EXPECT_EQ(card->caption->secondary->ToUtf8(), "for the top");
+    EXPECT_TRUE(card->captionObject->get_activeSelf());
+    EXPECT_EQ(card->shownKind, 0);
+
+    card->captionObject->SetActive(false);
+    card->Show(Coming(2, 2, ""));
+    EXPECT_FALSE(card->caption->shown);
+    EXPECT_FALSE(card->captionObject->get_activeSelf());
+}
+
+} // namespace
