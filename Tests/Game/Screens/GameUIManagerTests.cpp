@@ -24,6 +24,7 @@
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Platform/OS/PreferencesStore.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
@@ -434,13 +435,14 @@ TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing
 TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)
 {
     Start();
-    ui->ShowRatingPrompt(false);
+    GetStandardUserDefaults().DeleteAll();
+    ui->ShowRatingPrompt(false); // the first counted event: no prompt yet
+    EXPECT_FALSE(systemui::IsAlertOpen());
+    EXPECT_EQ(GetStandardUserDefaults().GetInt("DravikRateAppEventCount"), 1);
     ui->ShowRatingPrompt(true);
-    const Calls journal = systemui::TakeJournal();
-    ASSERT_EQ(journal.size(), 2u);
-    EXPECT_NE(journal[0].find("RateApp.Ask "), std::string::npos);
-    EXPECT_NE(journal[0].find("events=10 hours=48"), std::string::npos);
-    EXPECT_NE(journal[1].find("RateApp.AskNow "), std::string::npos);
+    EXPECT_TRUE(systemui::IsAlertOpen());
+    systemui::Reset();
+    GetStandardUserDefaults().DeleteAll();
 }
 
 TEST_F(GameUIManagerTest, TheUpdateAlertHandlerIsAddedOnceAndTheFirstPressRemovesIt)
