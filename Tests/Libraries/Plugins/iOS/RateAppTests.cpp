@@ -4,6 +4,7 @@
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "Runtime/Platform/Platform.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
         DravikRateApp_AskForReview("Rate", "Enjoying it?", "123456", 10, 24);
         return systemui::IsAlertOpen();
     }
+    TemporaryDataRoot root;
     static int32_t Count() { return GetStandardUserDefaults().GetInt(DravikRateApp::kEventCountKey); }
 };
 
