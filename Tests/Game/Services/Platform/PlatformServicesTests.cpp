@@ -186,10 +186,9 @@ TEST_F(PlatformServicesTest, OverlayRateAppAndBadgeReachThePlugIns)
                   "ActivityOverlay.Show title=Wait message=Loading alpha=" + std::to_string(0.35f) + " animated=1",
                   "ActivityOverlay.Show title=Wait message=Saving alpha=" + std::to_string(0.5f) + " animated=0",
                   "ActivityOverlay.Hide animated=1",
+                  // The direct ask shows the prompt; the threshold ask only counts.
+                  "Alert.Show title=Rate message=Please buttons=Don't Ask Again|Yes, rate it!|Remind Me Later",
               }));
-    // The direct ask shows the prompt; the threshold ask only counts.
-    EXPECT_EQ(systemui::OpenAlertButtons(),
-              (std::vector<std::string>{"Don't Ask Again", "Yes, rate it!", "Remind Me Later"}));
     systemui::Reset();
     systemui::SetBadgeNumber(4);
     EXPECT_EQ(NotificationSettingsService::GetBadgeNumber(), 4);
