@@ -128,11 +128,15 @@ TEST_F(SupportToolsTest, TheMailCodeAttachesTheFilesThatExist)
 {
     SupportTools::GetInstance()->FromDictionary(Table());
     Write(savePath, "{}");
+    fakescene::Get().reachability = 1;
     EXPECT_TRUE(SupportTools::TryCode(ZSTR("mail-1")));
-    ASSERT_NE(ConfigNeighbours::lastAttachments, nullptr);
-    ASSERT_GE(ConfigNeighbours::lastAttachments->get_Count(), 1);
-    EXPECT_TRUE(String::Equals(ConfigNeighbours::lastAttachments->get_Item(0), savePath));
-    EXPECT_FALSE(ConfigNeighbours::lastAttachments->Contains(SupportTools::BackupPath(savePath)));
+    const std::optional<social::MailDraft> draft = social::OpenMailComposer();
+    ASSERT_TRUE(draft);
+    ASSERT_GE(draft->attachments.size(), 1u);
+    EXPECT_EQ(draft->attachments[0].fileName, savePath->ToUtf8());
+    for (const social::MailAttachment& attachment : draft->attachments)
+        EXPECT_NE(attachment.fileName, SupportTools::BackupPath(savePath)->ToUtf8());
+    social::Reset();
 }
 
 TEST_F(SupportToolsTest, TheSupportLineFillsTheTableOnlyWhenItsConditionsRead)
