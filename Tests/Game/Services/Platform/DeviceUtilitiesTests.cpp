@@ -1,3 +1,4 @@
+#include "Game/Services/Platform/DeviceInfoBinding.h"
 #include "Game/Services/Platform/DeviceUtilities.h"
 #include "Platform/Marketing/MarketingClient.h"
 #include "Platform/OS/Device.h"
@@ -74,6 +75,36 @@ TEST_F(DeviceUtilitiesTest, StartingTwiceStartsTheClientTwiceAndMakesOneReceiver
     EXPECT_EQ(starts, 2u);
     MarketingSdkBinding::MarketingSdkStop();
     EXPECT_FALSE(MarketingSdkBinding::MarketingSdkIsEnabled());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(DeviceUtilitiesTest, TheOsVersionPartsComeFromTheLastWordOfTheOsText)
+{
+    const struct
+    {
+        const char* os;
+        int32_t major, minor, patch;
+        bool ok;
+    } cases[] = {
+        {"iPhone OS 8.1.3", 8, 1, 3, true},  {"iPhone OS 9", 9, 0, 0, true},    {"iPhone OS 9.x", 9, 0, 0, false},
+        {"iOS9.3", 0, 0, 0, false},          {"iPhone OS 10.2.1.7", 10, 2, 1, true}, {"iPhone OS x.2", 0, 2, 0, false},
+        {"iPhone OS ", 0, 0, 0, false},
+    };
+    Dravik::DeviceInfoBinding* device = zelkor::New<Dravik::DeviceInfoBinding>();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.os);
+        fakescene::Get().operatingSystem = c.os;
+        int32_t major = -1, minor = -1, patch = -1;
+        EXPECT_EQ(device->TryGetOsVersionParts(major, minor, patch), c.ok);
+        EXPECT_EQ(major, c.major);
+        EXPECT_EQ(minor, c.minor);
+        EXPECT_EQ(patch, c.patch);
+    }
 }
 
 } // namespace
