@@ -114,9 +114,8 @@ int32_t PresentMailComposer(MailDraft draft, MailFinished finished)
     std::vector<std::string> names;
     for (const MailAttachment& attachment : draft.attachments)
         names.push_back(attachment.fileName);
-    state.journal.push_back("Mail.Present to=" + Joined(draft.recipients) + " subject=" + draft.subject +
-                            " body=" + draft.body + " html=" + (draft.bodyIsHtml ? "1" : "0") +
-                            " attachments=" + Joined(names));
+    state.journal.push_back("Mail.Present to=" + Joined(draft.recipients) + " subject=" + draft.subject + " body=" +
+                            draft.body + " html=" + (draft.bodyIsHtml ? "1" : "0") + " attachments=" + Joined(names));
     state.composerId = state.nextComposer++;
     state.composerAnswered = false;
     state.draft = std::move(draft);

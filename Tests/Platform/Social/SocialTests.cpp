@@ -38,12 +38,10 @@ TEST_F(SocialLayerTest, TheShareSheetAnswersItsCompletionOnceWithThePickOrNone)
     EXPECT_TRUE(social::PickShareService("message", false));
     EXPECT_EQ(answers, (std::vector<std::string>{"mail done", " not done", "message not done"}));
     EXPECT_EQ(social::TakeJournal(),
-              (std::vector<std::string>{"Share.Present items=text,image excluded=3 popover=0",
-                                        "Share.Closed type=mail completed=1",
-                                        "Share.Present items=text excluded=3 popover=0",
-                                        "Share.Closed type= completed=0",
-                                        "Share.Present items=text excluded=3 popover=0",
-                                        "Share.Closed type=message completed=0"}));
+              (std::vector<std::string>{
+                  "Share.Present items=text,image excluded=3 popover=0", "Share.Closed type=mail completed=1",
+                  "Share.Present items=text excluded=3 popover=0", "Share.Closed type= completed=0",
+                  "Share.Present items=text excluded=3 popover=0", "Share.Closed type=message completed=0"}));
 }
 
 TEST_F(SocialLayerTest, TheComposerIsAnsweredOnceAndStaysUntilTheCallerDismissesIt)

@@ -317,9 +317,9 @@ extern "C" void DravikSocial_ShareStatusWithImage(const char* text, const char* 
     sheet.excludedActivityTypes = {"UIActivityTypePrint", "UIActivityTypeAssignToContact",
                                    "UIActivityTypeSaveToCameraRoll"};
     if (std::atof(OSDeviceSystemVersion().c_str()) >= 7.0)
-        sheet.excludedActivityTypes.insert(sheet.excludedActivityTypes.end(),
-                                           {"UIActivityTypeAddToReadingList", "UIActivityTypePostToVimeo",
-                                            "UIActivityTypeAirDrop"});
+        sheet.excludedActivityTypes.insert(
+            sheet.excludedActivityTypes.end(),
+            {"UIActivityTypeAddToReadingList", "UIActivityTypePostToVimeo", "UIActivityTypeAirDrop"});
     // A tablet shows the sheet as a popover at the centre of the root view.
     sheet.popover = DravikUtilities_IsPad();
     social::PresentShareSheet(std::move(sheet),

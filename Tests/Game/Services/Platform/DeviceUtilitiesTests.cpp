@@ -90,8 +90,8 @@ TEST_F(DeviceUtilitiesTest, TheOsVersionPartsComeFromTheLastWordOfTheOsText)
         int32_t major, minor, patch;
         bool ok;
     } cases[] = {
-        {"iPhone OS 8.1.3", 8, 1, 3, true},  {"iPhone OS 9", 9, 0, 0, true},    {"iPhone OS 9.x", 9, 0, 0, false},
-        {"iOS9.3", 0, 0, 0, false},          {"iPhone OS 10.2.1.7", 10, 2, 1, true}, {"iPhone OS x.2", 0, 2, 0, false},
+        {"iPhone OS 8.1.3", 8, 1, 3, true}, {"iPhone OS 9", 9, 0, 0, true},         {"iPhone OS 9.x", 9, 0, 0, false},
+        {"iOS9.3", 0, 0, 0, false},         {"iPhone OS 10.2.1.7", 10, 2, 1, true}, {"iPhone OS x.2", 0, 2, 0, false},
         {"iPhone OS ", 0, 0, 0, false},
     };
     Dravik::DeviceInfoBinding* device = zelkor::New<Dravik::DeviceInfoBinding>();

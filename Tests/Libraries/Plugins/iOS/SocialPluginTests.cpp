@@ -29,9 +29,9 @@ protected:
         DravikSocial::ResetForTests();
         DravikPlugins::SetSystemLogCapture(true);
         DravikPlugins::SetSystemLogEcho(false);
-        DravikPlugins::SetReplySink([this](const std::string& object, const std::string& method,
-                                           const std::string& argument)
-                                    { replies.push_back(object + " " + method + " " + argument); });
+        DravikPlugins::SetReplySink(
+            [this](const std::string& object, const std::string& method, const std::string& argument)
+            { replies.push_back(object + " " + method + " " + argument); });
         std::filesystem::create_directories(root.Root() + "/Documents");
     }
     void TearDown() override
