@@ -22,6 +22,7 @@
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -439,8 +440,15 @@ TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)
     ui->ShowRatingPrompt(false); // the first counted event: no prompt yet
     EXPECT_FALSE(systemui::IsAlertOpen());
     EXPECT_EQ(GetStandardUserDefaults().GetInt("DravikRateAppEventCount"), 1);
+    // The direct ask reaches the plug-in, which shows the prompt for a
+    // numeric app ID and refuses the test table's placeholder.
+    DravikPlugins::TakeSystemLogEntries();
     ui->ShowRatingPrompt(true);
-    EXPECT_TRUE(systemui::IsAlertOpen());
+    const std::vector<std::string> lines = DravikPlugins::TakeSystemLogEntries();
+    size_t asks = 0;
+    for (const std::string& line : lines)
+        asks += line.rfind("DravikRateApp_AskForReviewNow: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(asks, 1u);
     systemui::Reset();
     GetStandardUserDefaults().DeleteAll();
 }

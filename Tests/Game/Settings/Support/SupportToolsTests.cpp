@@ -12,8 +12,10 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/OS/DataRoot.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "Platform/Social/Social.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
 #include <chrono>
@@ -129,7 +131,11 @@ TEST_F(SupportToolsTest, TheMailCodeAttachesTheFilesThatExist)
     SupportTools::GetInstance()->FromDictionary(Table());
     Write(savePath, "{}");
     fakescene::Get().reachability = 1;
+    // The plug-in attaches only files under the data root: the test's save is in its own folder.
+    const std::string dataRoot = PlatformGetDataRoot();
+    PlatformSetDataRoot(std::filesystem::path(savePath->ToUtf8()).parent_path().string());
     EXPECT_TRUE(SupportTools::TryCode(ZSTR("mail-1")));
+    PlatformSetDataRoot(dataRoot);
     const std::optional<social::MailDraft> draft = social::OpenMailComposer();
     ASSERT_TRUE(draft);
     ASSERT_GE(draft->attachments.size(), 1u);
