@@ -101,7 +101,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ConfigNeighbours, "", "ConfigNeighbours", "Game"
     ZELKOR_STATIC_FIELD(pendingEventStart, Public);
     ZELKOR_STATIC_FIELD(pendingEventEnd, Public);
     ZELKOR_STATIC_FIELD(pendingEventExtra, Public);
-    ZELKOR_STATIC_FIELD(lastAttachments, Public);
 }
 
 namespace Quenmoor
@@ -218,7 +217,6 @@ String* ConfigNeighbours::pendingEventName = nullptr;
 int64_t ConfigNeighbours::pendingEventStart = 0;
 int64_t ConfigNeighbours::pendingEventEnd = 0;
 String* ConfigNeighbours::pendingEventExtra = nullptr;
-List<String*>* ConfigNeighbours::lastAttachments = nullptr;
 
 namespace
 {
@@ -301,16 +299,8 @@ void ConfigNeighbours::ShowMessagePopup(String* title, String* body, bool flag)
                            (body ? body->ToUtf8() : std::string()) + (flag ? " true" : " false"));
 }
 
-void ConfigNeighbours::ComposeMail(String* address, String* subject, String*, List<String*>* attachments)
-{
-    ConfigJournal().Record("SocialSharing.ComposeMail " + (address ? address->ToUtf8() : std::string()) + " " +
-                           (subject ? subject->ToUtf8() : std::string()));
-    lastAttachments = attachments;
-}
-
 void ConfigNeighbours::ResetForTests()
 {
-    lastAttachments = nullptr;
     handlerResult = true;
     systemMemoryMB = 2048;
     pendingEventName = nullptr;

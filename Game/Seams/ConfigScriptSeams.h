@@ -155,10 +155,6 @@ class ConfigNeighbours final : public System::Object
 
     static bool Handle(const char* name, Fields* fields);
     static void ShowMessagePopup(System::String* title, System::String* body, bool flag);
-    // The sharing service's e-mail: journaled, the attachments kept.
-    static void ComposeMail(System::String* address, System::String* subject, System::String* body,
-                            System::Collections::Generic::List<System::String*>* attachments);
-    static System::Collections::Generic::List<System::String*>* lastAttachments;
     static void ResetForTests();
 
     static bool handlerResult;

@@ -29,19 +29,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ScheduledEventManager, "", "ScheduledEventManage
     ZELKOR_STATIC_FIELD(instance, Public);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DeviceUtilities, "", "DeviceUtilities", "Game")
-{
-    using Quenmoor::DeviceUtilities;
-    b.Sealed();
-    ZELKOR_STATIC_FIELD(isPad, Public);
-}
-
 namespace Quenmoor
 {
 
 CommandRowRegistry* CommandRowRegistry::instance = nullptr;
 ScheduledEventManager* ScheduledEventManager::instance = nullptr;
-bool DeviceUtilities::isPad = false;
 
 SeamJournal& RemoteConfigJournal()
 {
@@ -106,7 +98,6 @@ void ResetRemoteConfigSeams()
     CommandRowRegistry::instance = nullptr;
     CommandRowRegistry::refreshResult = true;
     ScheduledEventManager::instance = nullptr;
-    DeviceUtilities::isPad = false;
 }
 
 } // namespace Quenmoor

@@ -2,8 +2,8 @@
 // Stand-ins for what the remote configuration asks of neighbours the tree
 // lacks: the configuration downloader component (reset, begin with
 // its three callbacks, busy and ready, the loaded text; tests script its
-// state and call the callbacks), the inventory's and the scheduled events'
-// configuration rows and the device's tablet check. Journal: RemoteConfigJournal().
+// state and call the callbacks) and the inventory's and the scheduled
+// events' configuration rows. Journal: RemoteConfigJournal().
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -61,15 +61,6 @@ class ScheduledEventManager final : public System::Object
 
     void ApplyConfigRow(System::Array<System::String*>* row);
     static ScheduledEventManager* instance;
-};
-
-class DeviceUtilities final : public System::Object
-{
-    ZELKOR_CLASS(DeviceUtilities, System::Object)
-
-    // Whether the device is a tablet; tests set isPad.
-    static bool DravikUtilities_IsPad() { return isPad; }
-    static bool isPad;
 };
 
 void ResetRemoteConfigSeams();

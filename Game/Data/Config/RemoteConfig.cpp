@@ -4,6 +4,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/RemoteConfigSeams.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Platform/DeviceUtilities.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -137,7 +138,7 @@ void RemoteConfig::ResetForTests()
 void RemoteConfig::Awake()
 {
     instance = this;
-    if (DeviceUtilities::DravikUtilities_IsPad())
+    if (Dravik::DeviceUtilities::IsPad())
         assetKey = tabletAssetKey;
 }
 

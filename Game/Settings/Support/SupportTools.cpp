@@ -10,6 +10,7 @@
 #include "Game/Services/Core/FileUtil.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Social/SocialSharing.h"
 #include "Game/Settings/Support/EventReportLog.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -299,7 +300,7 @@ void SupportTools::SendSupportMail()
     for (String* path : {ConfigScriptRunner::ScriptFilePath(), ConfigScriptRunner::ResponseFilePath()})
         if (FileUtil::FileExists(path))
             attachments->Add(path);
-    ConfigNeighbours::ComposeMail(SupportAddress(), ZSTR("Quenmoor support"), body, attachments);
+    Dravik::SocialSharing::SendEmail(SupportAddress(), ZSTR("Quenmoor support"), body, attachments);
 }
 
 String* SupportTools::DeviceInfoText()

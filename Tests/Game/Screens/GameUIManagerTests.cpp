@@ -22,6 +22,8 @@
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/OS/PreferencesStore.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/SystemUI/SystemUI.h"
@@ -434,13 +436,21 @@ TEST_F(GameUIManagerTest, APromptScreenWithoutRewardsLogsOneErrorAndOpensNothing
 TEST_F(GameUIManagerTest, TheRatingPromptAsksAtOnceOrUnderTheUsageRule)
 {
     Start();
-    ui->ShowRatingPrompt(false);
+    GetStandardUserDefaults().DeleteAll();
+    ui->ShowRatingPrompt(false); // the first counted event: no prompt yet
+    EXPECT_FALSE(systemui::IsAlertOpen());
+    EXPECT_EQ(GetStandardUserDefaults().GetInt("DravikRateAppEventCount"), 1);
+    // The direct ask reaches the plug-in, which shows the prompt for a
+    // numeric app ID and refuses the test table's placeholder.
+    DravikPlugins::TakeSystemLogEntries();
     ui->ShowRatingPrompt(true);
-    const Calls journal = systemui::TakeJournal();
-    ASSERT_EQ(journal.size(), 2u);
-    EXPECT_NE(journal[0].find("RateApp.Ask "), std::string::npos);
-    EXPECT_NE(journal[0].find("events=10 hours=48"), std::string::npos);
-    EXPECT_NE(journal[1].find("RateApp.AskNow "), std::string::npos);
+    const std::vector<std::string> lines = DravikPlugins::TakeSystemLogEntries();
+    size_t asks = 0;
+    for (const std::string& line : lines)
+        asks += line.rfind("DravikRateApp_AskForReviewNow: ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(asks, 1u);
+    systemui::Reset();
+    GetStandardUserDefaults().DeleteAll();
 }
 
 TEST_F(GameUIManagerTest, TheUpdateAlertHandlerIsAddedOnceAndTheFirstPressRemovesIt)

@@ -90,17 +90,6 @@ extern "C" void DravikOSWebView_Show(const char* url, bool showControls)
     systemui::ShowWebView(Text(url), showControls);
 }
 
-extern "C" void DravikRateApp_AskForReviewNow(const char* title, const char* message, const char* appId)
-{
-    systemui::AskForReviewNow(Text(title), Text(message), Text(appId));
-}
-
-extern "C" void DravikRateApp_AskForReview(const char* title, const char* message, const char* appId,
-                                           int32_t eventCount, int32_t hoursBetween)
-{
-    systemui::AskForReview(Text(title), Text(message), Text(appId), eventCount, hoursBetween);
-}
-
 extern "C" char* DravikLocale_GetAlpha3CountryCode()
 {
     const std::string identifier = Clean(systemui::GetLocaleIdentifier());

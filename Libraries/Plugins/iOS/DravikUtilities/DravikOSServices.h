@@ -1,12 +1,12 @@
 #pragma once
-// The system services' bridge functions: web view, rate-the-app prompt,
-// locale, storage and the vendor identifier, over the project's
+// The system services' bridge functions: web view, locale, storage and the vendor identifier, over the project's
 // presentation layer (Platform/SystemUI). Strings cross as zero-terminated
 // UTF-8; string results are the caller's to free. The alert, the
 // activity overlay and the badge are DravikOSAlert.h, DravikOSActivityView.h
 // and DravikUtilities.h, included here for the services that call them.
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSActivityView.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSAlert.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikRateApp.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
 #include <cstdint>
@@ -17,10 +17,6 @@ extern "C"
 
     // Pauses the player and shows the in-app web view (a journal entry here).
     void DravikOSWebView_Show(const char* url, bool showControls);
-
-    void DravikRateApp_AskForReviewNow(const char* title, const char* message, const char* appId);
-    void DravikRateApp_AskForReview(const char* title, const char* message, const char* appId, int32_t eventCount,
-                                    int32_t hoursBetween);
 
     // A JSON object: "Cc" (when the locale has a region), "Cc3" (when the
     // country table knows it), "Id" and "La".

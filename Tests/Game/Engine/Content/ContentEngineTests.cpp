@@ -25,6 +25,8 @@
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
 
+#include "Platform/OS/Device.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -337,9 +339,10 @@ TEST_F(ContentEngineTest, AnUnreadableStampIsDueOnceIsRewrittenAndLogged)
 TEST_F(ContentEngineTest, OnATabletTheTabletKeyIsFetchedEvenWhenEmpty)
 {
     ConfigStage stage;
-    Quenmoor::DeviceUtilities::isPad = true;
+    OSDeviceSetModelIdentifier("iPad4,4");
     auto* config = Make("Config")->AddComponent<Quenmoor::RemoteConfig>();
     config->Refresh(true);
+    OSDeviceSetModelIdentifier("");
     EXPECT_EQ(Begins(), std::vector<std::string>{"RemoteConfigDownloader.Begin  0 notdue"});
 }
 

@@ -186,9 +186,10 @@ TEST_F(PlatformServicesTest, OverlayRateAppAndBadgeReachThePlugIns)
                   "ActivityOverlay.Show title=Wait message=Loading alpha=" + std::to_string(0.35f) + " animated=1",
                   "ActivityOverlay.Show title=Wait message=Saving alpha=" + std::to_string(0.5f) + " animated=0",
                   "ActivityOverlay.Hide animated=1",
-                  "RateApp.AskNow title=Rate message=Please app=123",
-                  "RateApp.Ask title=Rate message=Please app=123 events=10 hours=48",
+                  // The direct ask shows the prompt; the threshold ask only counts.
+                  "Alert.Show title=Rate message=Please buttons=Don't Ask Again|Yes, rate it!|Remind Me Later",
               }));
+    systemui::Reset();
     systemui::SetBadgeNumber(4);
     EXPECT_EQ(NotificationSettingsService::GetBadgeNumber(), 4);
     NotificationSettingsService::CheckBadgeSetting(0);
@@ -198,6 +199,7 @@ TEST_F(PlatformServicesTest, OverlayRateAppAndBadgeReachThePlugIns)
     // Another platform: the rate-app and badge bindings do nothing.
     fakescene::Get().platform = 11;
     RateAppService::AskForReviewNow(S("Rate"), S("Please"), S("123"));
+    EXPECT_FALSE(systemui::IsAlertOpen());
     EXPECT_EQ(NotificationSettingsService::GetBadgeNumber(), 0);
     NotificationSettingsService::CheckBadgeSetting(0);
     EXPECT_TRUE(systemui::TakeJournal().empty());

@@ -12,8 +12,10 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include "Platform/OS/DataRoot.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "Platform/Social/Social.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
 #include <chrono>
@@ -128,11 +130,19 @@ TEST_F(SupportToolsTest, TheMailCodeAttachesTheFilesThatExist)
 {
     SupportTools::GetInstance()->FromDictionary(Table());
     Write(savePath, "{}");
+    fakescene::Get().reachability = 1;
+    // The plug-in attaches only files under the data root: the test's save is in its own folder.
+    const std::string dataRoot = PlatformGetDataRoot();
+    PlatformSetDataRoot(std::filesystem::path(savePath->ToUtf8()).parent_path().string());
     EXPECT_TRUE(SupportTools::TryCode(ZSTR("mail-1")));
-    ASSERT_NE(ConfigNeighbours::lastAttachments, nullptr);
-    ASSERT_GE(ConfigNeighbours::lastAttachments->get_Count(), 1);
-    EXPECT_TRUE(String::Equals(ConfigNeighbours::lastAttachments->get_Item(0), savePath));
-    EXPECT_FALSE(ConfigNeighbours::lastAttachments->Contains(SupportTools::BackupPath(savePath)));
+    PlatformSetDataRoot(dataRoot);
+    const std::optional<social::MailDraft> draft = social::OpenMailComposer();
+    ASSERT_TRUE(draft);
+    ASSERT_GE(draft->attachments.size(), 1u);
+    EXPECT_EQ(draft->attachments[0].fileName, savePath->ToUtf8());
+    for (const social::MailAttachment& attachment : draft->attachments)
+        EXPECT_NE(attachment.fileName, SupportTools::BackupPath(savePath)->ToUtf8());
+    social::Reset();
 }
 
 TEST_F(SupportToolsTest, TheSupportLineFillsTheTableOnlyWhenItsConditionsRead)
