@@ -30,6 +30,11 @@ ZELKOR_REGISTER_CLASS(Quenmoor::WheelController, "", "WheelController", "Game")
     b.Sealed();
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::WheelSounds, "", "WheelSounds", "Game")
+{
+    b.Sealed();
+}
+
 namespace Quenmoor
 {
 
@@ -92,6 +97,26 @@ void WheelController::SpendCurrencyKind1(int32_t amount, String*)
 void WheelController::RestoreStoredState()
 {
     WheelSupportJournal().Record("WheelController.RestoreStoredState");
+}
+
+void WheelSounds::SetWheelSpinLoop(bool on)
+{
+    WheelSupportJournal().Record(on ? "WheelSounds.SpinLoop on" : "WheelSounds.SpinLoop off");
+}
+
+void WheelSounds::SetWheelApproachLoop(bool on)
+{
+    WheelSupportJournal().Record(on ? "WheelSounds.ApproachLoop on" : "WheelSounds.ApproachLoop off");
+}
+
+void WheelSounds::PlayWheelStop(float, float)
+{
+    WheelSupportJournal().Record("WheelSounds.Stop");
+}
+
+void WheelSounds::PlayWheelTick(float, float)
+{
+    WheelSupportJournal().Record("WheelSounds.Tick");
 }
 
 } // namespace Quenmoor

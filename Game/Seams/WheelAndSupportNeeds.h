@@ -78,4 +78,16 @@ class WheelController final : public System::Object
     static void ResetForTests() { balance = 0; }
 };
 
+// The sound manager's wheel sounds: the spin and approach loops, the stop
+// and the tick.
+class WheelSounds final : public System::Object
+{
+    ZELKOR_CLASS(WheelSounds, System::Object)
+
+    static void SetWheelSpinLoop(bool on);
+    static void SetWheelApproachLoop(bool on);
+    static void PlayWheelStop(float volume, float pitch);
+    static void PlayWheelTick(float volume, float pitch);
+};
+
 } // namespace Quenmoor

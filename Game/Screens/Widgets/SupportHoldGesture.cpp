@@ -66,8 +66,9 @@ void SupportHoldGesture::OnReleased()
         }
         GameRegistry::uiManager->ShowTextInputPopup(
             ZSTR("Support"), ZSTR("Enter your support code"), String::Empty(),
-            String::New(InfoPopupButton::kDefaultButtonLabel), TextCallback::Bind<&SupportHoldGesture::OnCodeEntered>(this),
-            ZSTR("Cancel"), TextCallback::Bind<&SupportHoldGesture::OnCodeCancelled>(this), 1, 0);
+            String::New(InfoPopupButton::kDefaultButtonLabel),
+            TextCallback::Bind<&SupportHoldGesture::OnCodeEntered>(this), ZSTR("Cancel"),
+            TextCallback::Bind<&SupportHoldGesture::OnCodeCancelled>(this), 1, 0);
         return;
     }
     PlayerProfile* profile = GameDataManager::GetLocalProfile();

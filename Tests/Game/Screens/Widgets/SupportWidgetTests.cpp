@@ -108,8 +108,8 @@ TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedAndNeverLogged)
         bool asked;
         bool error;
     } cases[] = {
-        {"  SECRET1  ", true, true, false}, {"SECRET2", false, true, true},     {"", true, false, true},
-        {"   ", true, false, true},         {longCode, true, false, true},      {std::string(64, 'b'), true, true, false},
+        {"  SECRET1  ", true, true, false}, {"SECRET2", false, true, true}, {"", true, false, true},
+        {"   ", true, false, true},         {longCode, true, false, true},  {std::string(64, 'b'), true, true, false},
     };
     for (const auto& each : cases)
     {
