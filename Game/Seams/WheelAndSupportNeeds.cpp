@@ -1,0 +1,122 @@
+#include "Game/Seams/WheelAndSupportNeeds.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::SupportCodes, "", "SupportCodes", "Game")
+{
+    b.Sealed();
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::WheelPrize, "", "WheelPrize", "Game")
+{
+    using Quenmoor::WheelPrize;
+    b.Sealed();
+    ZELKOR_FIELD(kind, Public);
+    ZELKOR_FIELD(displayName, Public);
+    ZELKOR_FIELD(amount, Public);
+    ZELKOR_FIELD(weight, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::WheelTuning, "", "WheelTuning", "Game")
+{
+    using Quenmoor::WheelTuning;
+    b.Sealed();
+    ZELKOR_STATIC_FIELD(prizes, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::WheelController, "", "WheelController", "Game")
+{
+    b.Sealed();
+}
+
+ZELKOR_REGISTER_CLASS(Quenmoor::WheelSounds, "", "WheelSounds", "Game")
+{
+    b.Sealed();
+}
+
+namespace Quenmoor
+{
+
+using System::String;
+template <class T> using List = System::Collections::Generic::List<T>;
+
+SeamJournal& WheelSupportJournal()
+{
+    static SeamJournal s_Journal;
+    return s_Journal;
+}
+
+bool SupportCodes::accepted = false;
+List<WheelPrize*>* WheelTuning::prizes = nullptr;
+int32_t WheelTuning::spinAgainCost = 1;
+int32_t WheelController::balance = 0;
+
+bool SupportCodes::TryApply(String*)
+{
+    WheelSupportJournal().Record("SupportCodes.TryApply");
+    return accepted;
+}
+
+WheelPrize* WheelPrize::Make(int32_t kind, String* displayName, float amount, int32_t weight)
+{
+    WheelPrize* prize = zelkor::New<WheelPrize>();
+    prize->kind = kind;
+    prize->displayName = displayName;
+    prize->amount = amount;
+    prize->weight = weight;
+    return prize;
+}
+
+List<WheelPrize*>* WheelTuning::GetPrizes()
+{
+    if (!prizes)
+        prizes = List<WheelPrize*>::New();
+    return prizes;
+}
+
+int32_t WheelTuning::GetSpinAgainCost()
+{
+    return spinAgainCost < 0 ? 1 : spinAgainCost;
+}
+
+void WheelController::SetPendingReward(int32_t slot, int32_t kind, float amount)
+{
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record("WheelController.SetPendingReward " + std::to_string(slot) + " " +
+                                     std::to_string(kind) + " " + JournalNumber(amount));
+}
+
+void WheelController::SpendCurrencyKind1(int32_t amount, String*)
+{
+    balance -= amount;
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record("WheelController.SpendCurrencyKind1 " + std::to_string(amount));
+}
+
+void WheelController::RestoreStoredState()
+{
+    WheelSupportJournal().Record("WheelController.RestoreStoredState");
+}
+
+void WheelSounds::SetWheelSpinLoop(bool on)
+{
+    WheelSupportJournal().Record(on ? "WheelSounds.SpinLoop on" : "WheelSounds.SpinLoop off");
+}
+
+void WheelSounds::SetWheelApproachLoop(bool on)
+{
+    WheelSupportJournal().Record(on ? "WheelSounds.ApproachLoop on" : "WheelSounds.ApproachLoop off");
+}
+
+void WheelSounds::PlayWheelStop(float, float)
+{
+    WheelSupportJournal().Record("WheelSounds.Stop");
+}
+
+void WheelSounds::PlayWheelTick(float, float)
+{
+    WheelSupportJournal().Record("WheelSounds.Tick");
+}
+
+} // namespace Quenmoor

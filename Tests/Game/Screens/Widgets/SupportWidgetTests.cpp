@@ -1,0 +1,143 @@
+// The info button and the support hold gesture: the hold's two thresholds
+// on the real-time clock, the code entry's checks before the service is
+// asked, and the code kept out of the log and the journals.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Widgets/InfoPopupButton.h"
+#include "Game/Screens/Widgets/SupportHoldGesture.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Seams/WheelAndSupportNeeds.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/EventTrigger.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace popuptests;
+using Quenmoor::ScreensOneJournal;
+
+class SupportWidgetTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        gameworld::InstallErrorUi();
+        Quenmoor::SupportCodes::ResetForTests();
+        Quenmoor::WheelSupportJournal().Clear();
+        fakescene::Get().reachability = 1;
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        profile = zelkor::Handle<Quenmoor::PlayerProfile>(zelkor::New<Quenmoor::PlayerProfile>(1));
+        profile->userId = ZSTR("user-42");
+        Quenmoor::GameDataManager::localProfile = profile.Get();
+        object = fakehierarchy::Make("Support");
+        trigger = object->AddComponent<Quenmoor::EventTrigger>();
+        gesture = object->AddComponent<Quenmoor::SupportHoldGesture>();
+        gesture->Start();
+        ScreensOneJournal().Clear();
+    }
+    void TearDown() override
+    {
+        Quenmoor::GameDataManager::localProfile = nullptr;
+        Quenmoor::GameDataManager::instance = nullptr;
+        profile.Reset();
+        PopupTest::TearDown();
+    }
+    void Hold(float seconds)
+    {
+        gameworld::SetRealtime(100.0f);
+        Quenmoor::EventDelegate::Execute(trigger->onPressBegin);
+        gameworld::SetRealtime(100.0f + seconds);
+        Quenmoor::EventDelegate::Execute(trigger->onPressEnd);
+    }
+    std::vector<std::string> Popups() { return ScreensOneJournal().With("GameUIManager.Show"); }
+
+    zelkor::Handle<Quenmoor::PlayerProfile> profile;
+    OrvexEngine::GameObject* object = nullptr;
+    Quenmoor::EventTrigger* trigger = nullptr;
+    Quenmoor::SupportHoldGesture* gesture = nullptr;
+};
+
+TEST_F(SupportWidgetTest, TheHoldLengthChoosesBetweenNothingTheUserIdAndTheCodeEntry)
+{
+    const std::string userId = "GameUIManager.ShowMessagePopup Your user id: user-42";
+    const std::string entry = "GameUIManager.ShowTextInputPopup Support: Enter your support code";
+    const struct
+    {
+        float held;
+        std::string shown;
+    } cases[] = {{2.99f, ""}, {3.0f, userId}, {6.99f, userId}, {7.0f, entry}, {30.0f, entry}};
+    for (const auto& each : cases)
+    {
+        ScreensOneJournal().Clear();
+        Hold(each.held);
+        std::vector<std::string> expected;
+        if (!each.shown.empty())
+            expected.push_back(each.shown);
+        EXPECT_EQ(Popups(), expected) << each.held;
+    }
+}
+
+TEST_F(SupportWidgetTest, TheHoldRunsOnTheRealTimeClockWhileTheGameIsPaused)
+{
+    gameworld::SetTime(5.0f); // game time stands still
+    Hold(3.0f);
+    EXPECT_EQ(Popups().size(), 1u);
+}
+
+TEST_F(SupportWidgetTest, WithoutInternetTheCodeEntryShowsError5001)
+{
+    fakescene::Get().reachability = 0;
+    Hold(7.0f);
+    EXPECT_TRUE(gameworld::ShowedError("popup 5001"));
+    EXPECT_TRUE(ScreensOneJournal().With("GameUIManager.ShowTextInputPopup").empty());
+}
+
+TEST_F(SupportWidgetTest, ACodeIsTrimmedBoundedAndNeverLogged)
+{
+    const std::string longCode(65, 'a');
+    const struct
+    {
+        std::string text;
+        bool accepted;
+        bool asked;
+        bool error;
+    } cases[] = {
+        {"  SECRET1  ", true, true, false}, {"SECRET2", false, true, true}, {"", true, false, true},
+        {"   ", true, false, true},         {longCode, true, false, true},  {std::string(64, 'b'), true, true, false},
+    };
+    for (const auto& each : cases)
+    {
+        ScreensOneJournal().Clear();
+        Quenmoor::WheelSupportJournal().Clear();
+        LogLines();
+        Quenmoor::SupportCodes::accepted = each.accepted;
+        gesture->OnCodeEntered(System::String::New(each.text));
+        EXPECT_EQ(Quenmoor::WheelSupportJournal().Contains("SupportCodes.TryApply"), each.asked) << each.text;
+        EXPECT_EQ(gameworld::ShowedError("popup 8001"), each.error) << each.text;
+        for (const std::string& line : LogLines())
+            EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+    }
+}
+
+TEST_F(SupportWidgetTest, AnInfoButtonOpensTheMessagePopupWithItsTextsOnlyWhenEnabled)
+{
+    OrvexEngine::GameObject* buttonObject = fakehierarchy::Make("Info");
+    auto* button = buttonObject->AddComponent<Quenmoor::UIPressButton>();
+    auto* info = buttonObject->AddComponent<Quenmoor::InfoPopupButton>();
+    info->SetTexts(ZSTR("Title"), ZSTR("Message"), ZSTR("Got it"));
+    info->Start();
+    Tap(button);
+    EXPECT_EQ(Popups(), std::vector<std::string>{"GameUIManager.ShowMessagePopup Title: Message"});
+    ScreensOneJournal().Clear();
+    info->enabled = false;
+    Tap(button);
+    EXPECT_TRUE(Popups().empty());
+}
+
+} // namespace
