@@ -196,7 +196,8 @@ void RegionCard::Refresh()
     ContentAvailability* schedule = entry->availability;
     switch (state)
     {
-    case RegionCardState::Locked: {
+    case RegionCardState::Locked:
+    {
         const bool onSale = entry->IsOnSale();
         const bool listing = entry->IsInWindowBNow();
         if (priceLabel)
@@ -227,7 +228,8 @@ void RegionCard::Refresh()
     }
     case RegionCardState::NoActions:
         break;
-    case RegionCardState::Unavailable: {
+    case RegionCardState::Unavailable:
+    {
         String* text = schedule ? schedule->text : nullptr;
         if (titleLabel)
             titleLabel->set_text(String::IsNullOrEmpty(text) ? ComingSoonFallback() : text);

@@ -147,38 +147,56 @@ struct CardCase
 TEST_F(RegionListTest, TheCardShowsEachStateWithItsGroupsButtonsAndTitlePlace)
 {
     const CardCase cases[] = {
-        {"owned in its free window", [](ContentCatalogEntry* e) {
+        {"owned in its free window",
+         [](ContentCatalogEntry* e)
+         {
              e->owned = true;
              e->availability->windowAStart = Minutes(-10);
              e->availability->windowALate = Minutes(-5);
              e->availability->windowAEnd = Minutes(60);
-         }, RegionCardState::Unlocked, false, false, false, true, 92.0f, nullptr, "OWNED IN ITS FREE WINDOW"},
-        {"free for a while", [](ContentCatalogEntry* e) {
+         },
+         RegionCardState::Unlocked, false, false, false, true, 92.0f, nullptr, "OWNED IN ITS FREE WINDOW"},
+        {"free for a while",
+         [](ContentCatalogEntry* e)
+         {
              e->availability->windowAStart = Minutes(-10);
              e->availability->windowALate = Minutes(-5);
              e->availability->windowAEnd = Minutes(60);
-         }, RegionCardState::Unlocked, true, false, false, true, 62.0f, "Free for ", "FREE FOR A WHILE"},
-        {"locked on sale", [](ContentCatalogEntry* e) {
+         },
+         RegionCardState::Unlocked, true, false, false, true, 62.0f, "Free for ", "FREE FOR A WHILE"},
+        {"locked on sale",
+         [](ContentCatalogEntry* e)
+         {
              e->saleStart = Minutes(-10);
              e->saleEnd = Minutes(60);
              e->salePrice = 100;
-         }, RegionCardState::Locked, true, true, true, false, 62.0f, "Sale ends in ", "LOCKED ON SALE"},
-        {"locked while listed", [](ContentCatalogEntry* e) {
+         },
+         RegionCardState::Locked, true, true, true, false, 62.0f, "Sale ends in ", "LOCKED ON SALE"},
+        {"locked while listed",
+         [](ContentCatalogEntry* e)
+         {
              e->availability->windowBStart = Minutes(-10);
              e->availability->windowBLate = Minutes(-5);
              e->availability->windowBEnd = Minutes(60);
-         }, RegionCardState::Locked, true, false, true, false, 62.0f, "Available for ", "LOCKED WHILE LISTED"},
+         },
+         RegionCardState::Locked, true, false, true, false, 62.0f, "Available for ", "LOCKED WHILE LISTED"},
         // Downloaded windows that end before they start are closed.
-        {"reversed windows", [](ContentCatalogEntry* e) {
+        {"reversed windows",
+         [](ContentCatalogEntry* e)
+         {
              e->saleStart = Minutes(60);
              e->saleEnd = Minutes(-10);
              e->availability->windowBStart = Minutes(60);
              e->availability->windowBEnd = Minutes(-10);
-         }, RegionCardState::Locked, false, false, true, false, 92.0f, nullptr, "REVERSED WINDOWS"},
-        {"coming soon", [](ContentCatalogEntry* e) {
+         },
+         RegionCardState::Locked, false, false, true, false, 92.0f, nullptr, "REVERSED WINDOWS"},
+        {"coming soon",
+         [](ContentCatalogEntry* e)
+         {
              e->availability->limited = true;
              e->availability->text = ZSTR("Next spring");
-         }, RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Next spring"},
+         },
+         RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Next spring"},
         {"coming soon without text", [](ContentCatalogEntry* e) { e->availability->limited = true; },
          RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Coming soon"},
         {"home", [](ContentCatalogEntry*) {}, RegionCardState::Current, false, false, false, true, 92.0f, nullptr,
@@ -206,7 +224,8 @@ TEST_F(RegionListTest, TheCardShowsEachStateWithItsGroupsButtonsAndTitlePlace)
         EXPECT_EQ(Text(card->titleLabel.Get()), c.title);
         if (c.countdownStart)
         {
-            EXPECT_EQ(Text(card->countdownLabel.Get()).rfind(c.countdownStart, 0), 0u) << Text(card->countdownLabel.Get());
+            EXPECT_EQ(Text(card->countdownLabel.Get()).rfind(c.countdownStart, 0), 0u)
+                << Text(card->countdownLabel.Get());
         }
     }
 }
