@@ -1,0 +1,336 @@
+// The region cards' states and countdowns, the region list's cards across
+// rebuilds and the panel that hosts the list.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Screens/Regions/RegionCard.h"
+#include "Game/Screens/Regions/RegionListScreen.h"
+#include "Game/Seams/CatalogDataItem.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Tests/Game/Screens/Store/StoreCellFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace storecelltests
+{
+namespace
+{
+
+using Quenmoor::ContentAvailability;
+using Quenmoor::ContentCatalog;
+using Quenmoor::ContentCatalogEntry;
+using Quenmoor::RegionCard;
+using Quenmoor::RegionCardState;
+using Quenmoor::RegionListHostPanel;
+using Quenmoor::RegionListScreen;
+using System::DateTime;
+
+void WireCard(RegionCard* card, GameObject* object)
+{
+    card->cardPanel = object->AddComponent<Quenmoor::UIPanel>();
+    card->titleLabel = MakeLabel("Title", object);
+    card->playButton = MakeButton("Play", object);
+    card->currentMarker = fakehierarchy::Make("Current", object);
+    card->standardMarker = fakehierarchy::Make("Standard", object);
+    card->lockedMarker = fakehierarchy::Make("Locked", object);
+    card->buyButtonA = MakeButton("BuyA", object);
+    card->buyButtonB = MakeButton("BuyB", object);
+    card->priceGroup = fakehierarchy::Make("PriceGroup", object);
+    card->priceLabel = MakeLabel("Price", card->priceGroup.Get());
+    card->priceCurrencyIcon = Part<Quenmoor::UIAtlasSprite>("PriceIcon", card->priceGroup.Get());
+    card->saleGroup = fakehierarchy::Make("SaleGroup", object);
+    card->salePriceLabel = MakeLabel("SalePrice", card->saleGroup.Get());
+    card->regularPriceLabel = MakeLabel("RegularPrice", card->saleGroup.Get());
+    card->saleCurrencyIcon = Part<Quenmoor::UIAtlasSprite>("SaleIcon", card->saleGroup.Get());
+    card->countdownGroup = fakehierarchy::Make("CountdownGroup", object);
+    card->countdownLabel = MakeLabel("Countdown", card->countdownGroup.Get());
+    card->downloadBar = Part<Quenmoor::UIFillBar>("Bar", object);
+    card->downloadBar->get_gameObject()->AddComponent<Quenmoor::UIAtlasSprite>();
+    card->downloadBarFade = card->downloadBar->get_gameObject()->AddComponent<Quenmoor::TweenAlpha>();
+}
+
+void WireList(RegionListScreen* list, GameObject* object)
+{
+    list->grid = fakehierarchy::Make("Grid", object)->AddComponent<Quenmoor::UIGridLayout>();
+    list->scrollView = fakehierarchy::Make("Scroll", object)->AddComponent<Quenmoor::UIScroller>();
+    list->loadingOverlay = fakehierarchy::Make("Overlay", object);
+}
+
+// The stand-in scene clones no components: a clone gets the prefab's
+// behaviour with parts of its own.
+void DressClone(GameObject* original, GameObject* clone)
+{
+    if (original->GetComponent<RegionCard>())
+        WireCard(clone->AddComponent<RegionCard>(), clone);
+    if (auto* source = original->GetComponent<RegionListScreen>())
+    {
+        clone->AddComponent<Quenmoor::UIPanel>();
+        auto* list = clone->AddComponent<RegionListScreen>();
+        list->cardPrefab = source->cardPrefab;
+        WireList(list, clone);
+    }
+}
+
+class RegionListTest : public StoreCellTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreCellTest::SetUp();
+        savedCatalog = Quenmoor::GameRegistry::contentCatalog;
+        catalog = zelkor::New<ContentCatalog>();
+        catalog->entries = ContentCatalog::EntryList::New();
+        Quenmoor::GameRegistry::contentCatalog = catalog;
+        profile->selectedRegionName = ZSTR("home");
+        fakehierarchy::SetCloneHook(&DressClone);
+    }
+    void TearDown() override
+    {
+        Quenmoor::GameRegistry::contentCatalog = savedCatalog;
+        fakehierarchy::SetCloneHook(nullptr);
+        StoreCellTest::TearDown();
+    }
+    static DateTime Minutes(double minutes) { return DateTime::get_Now().AddMinutes(minutes); }
+    ContentCatalogEntry* Entry(const char* key, int32_t price = 250)
+    {
+        auto* item = zelkor::New<Quenmoor::CatalogDataItem>();
+        item->displayName = String::New(key)->ToUpper();
+        item->price = price;
+        item->priceCurrency = static_cast<Quenmoor::CurrencyKind>(1);
+        auto* entry = zelkor::New<ContentCatalogEntry>(item, 0);
+        entry->name = String::New(key);
+        entry->availability = zelkor::New<ContentAvailability>();
+        entry->availability->available = true;
+        catalog->entries->Add(entry);
+        return entry;
+    }
+    RegionCard* Card(ContentCatalogEntry* entry)
+    {
+        GameObject* object = fakehierarchy::Make("Card");
+        auto* card = object->AddComponent<RegionCard>();
+        WireCard(card, object);
+        card->SetEntry(entry, nullptr);
+        return card;
+    }
+    GameObject* CardPrefab()
+    {
+        GameObject* prefab = fakehierarchy::Make("CardPrefab");
+        prefab->AddComponent<RegionCard>();
+        prefab->SetActive(false);
+        return prefab;
+    }
+    RegionListScreen* MakeList(GameObject* object)
+    {
+        auto* list = object->AddComponent<RegionListScreen>();
+        list->cardPrefab = CardPrefab();
+        WireList(list, object);
+        return list;
+    }
+    static std::string Text(Quenmoor::UILabel* label) { return label->get_text()->ToUtf8(); }
+    static bool Shown(GameObject* object) { return object->get_activeSelf(); }
+
+    ContentCatalog* catalog = nullptr;
+    ContentCatalog* savedCatalog = nullptr;
+};
+
+struct CardCase
+{
+    const char* name;
+    void (*arrange)(ContentCatalogEntry*);
+    RegionCardState state;
+    bool countdown, sale, buy, play;
+    float titleY;
+    const char* countdownStart;
+    const char* title;
+};
+
+TEST_F(RegionListTest, TheCardShowsEachStateWithItsGroupsButtonsAndTitlePlace)
+{
+    const CardCase cases[] = {
+        {"owned in its free window",
+         [](ContentCatalogEntry* e)
+         {
+             e->owned = true;
+             e->availability->windowAStart = Minutes(-10);
+             e->availability->windowALate = Minutes(-5);
+             e->availability->windowAEnd = Minutes(60);
+         },
+         RegionCardState::Unlocked, false, false, false, true, 92.0f, nullptr, "OWNED IN ITS FREE WINDOW"},
+        {"free for a while",
+         [](ContentCatalogEntry* e)
+         {
+             e->availability->windowAStart = Minutes(-10);
+             e->availability->windowALate = Minutes(-5);
+             e->availability->windowAEnd = Minutes(60);
+         },
+         RegionCardState::Unlocked, true, false, false, true, 62.0f, "Free for ", "FREE FOR A WHILE"},
+        {"locked on sale",
+         [](ContentCatalogEntry* e)
+         {
+             e->saleStart = Minutes(-10);
+             e->saleEnd = Minutes(60);
+             e->salePrice = 100;
+         },
+         RegionCardState::Locked, true, true, true, false, 62.0f, "Sale ends in ", "LOCKED ON SALE"},
+        {"locked while listed",
+         [](ContentCatalogEntry* e)
+         {
+             e->availability->windowBStart = Minutes(-10);
+             e->availability->windowBLate = Minutes(-5);
+             e->availability->windowBEnd = Minutes(60);
+         },
+         RegionCardState::Locked, true, false, true, false, 62.0f, "Available for ", "LOCKED WHILE LISTED"},
+        // Downloaded windows that end before they start are closed.
+        {"reversed windows",
+         [](ContentCatalogEntry* e)
+         {
+             e->saleStart = Minutes(60);
+             e->saleEnd = Minutes(-10);
+             e->availability->windowBStart = Minutes(60);
+             e->availability->windowBEnd = Minutes(-10);
+         },
+         RegionCardState::Locked, false, false, true, false, 92.0f, nullptr, "REVERSED WINDOWS"},
+        {"coming soon",
+         [](ContentCatalogEntry* e)
+         {
+             e->availability->limited = true;
+             e->availability->text = ZSTR("Next spring");
+         },
+         RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Next spring"},
+        {"coming soon without text", [](ContentCatalogEntry* e) { e->availability->limited = true; },
+         RegionCardState::Unavailable, false, false, false, false, 92.0f, nullptr, "Coming soon"},
+        {"home", [](ContentCatalogEntry*) {}, RegionCardState::Current, false, false, false, true, 92.0f, nullptr,
+         "HOME"},
+    };
+    for (const CardCase& c : cases)
+    {
+        ContentCatalogEntry* entry = Entry(c.name);
+        c.arrange(entry);
+        RegionCard* card = Card(entry);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(card->state, c.state);
+        EXPECT_EQ(Shown(card->countdownGroup.Get()), c.countdown);
+        if (c.state == RegionCardState::Locked)
+        {
+            EXPECT_EQ(Shown(card->saleGroup.Get()), c.sale);
+            EXPECT_EQ(Shown(card->priceGroup.Get()), !c.sale);
+        }
+        EXPECT_EQ(Shown(card->buyButtonA->get_gameObject()), c.buy);
+        EXPECT_EQ(Shown(card->buyButtonB->get_gameObject()), c.buy);
+        EXPECT_EQ(Shown(card->lockedMarker.Get()), c.buy);
+        EXPECT_EQ(Shown(card->playButton->get_gameObject()), c.play);
+        EXPECT_EQ(Shown(card->currentMarker.Get()), c.state == RegionCardState::Current);
+        EXPECT_FLOAT_EQ(card->titleLabel->get_transform()->get_localPosition().y, c.titleY);
+        EXPECT_EQ(Text(card->titleLabel.Get()), c.title);
+        if (c.countdownStart)
+        {
+            EXPECT_EQ(Text(card->countdownLabel.Get()).rfind(c.countdownStart, 0), 0u)
+                << Text(card->countdownLabel.Get());
+        }
+    }
+}
+
+TEST_F(RegionListTest, AfterTheSaleEndsTheFrameShowsTheListingCountdownAndRefreshTheRegularPrice)
+{
+    ContentCatalogEntry* entry = Entry("shore");
+    entry->saleStart = Minutes(-10);
+    entry->saleEnd = Minutes(60);
+    entry->salePrice = 100;
+    entry->saleCurrency = static_cast<Quenmoor::CurrencyKind>(1);
+    entry->availability->windowBStart = Minutes(-10);
+    entry->availability->windowBLate = Minutes(-5);
+    entry->availability->windowBEnd = Minutes(120);
+    RegionCard* card = Card(entry);
+    EXPECT_EQ(Text(card->salePriceLabel.Get()), "100");
+    EXPECT_EQ(Text(card->regularPriceLabel.Get()), "250");
+    EXPECT_EQ(card->saleCurrencyIcon->get_spriteName()->ToUtf8(), "icon_gem");
+    entry->saleEnd = Minutes(-1);
+    card->Update();
+    EXPECT_EQ(Text(card->countdownLabel.Get()).rfind("Available for ", 0), 0u);
+    EXPECT_TRUE(Shown(card->saleGroup.Get()));
+    card->Refresh();
+    EXPECT_FALSE(Shown(card->saleGroup.Get()));
+    EXPECT_TRUE(Shown(card->priceGroup.Get()));
+    EXPECT_EQ(Text(card->priceLabel.Get()), "250");
+    // An entry that leaves the listing hides its card at the next frame.
+    entry->availability->windowBEnd = Minutes(-1);
+    card->Update();
+    EXPECT_FALSE(card->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(RegionListTest, ProgressAtOrBelowTheLeastShowsTheLeastAndAHiddenBarIsLeftAlone)
+{
+    RegionCard* card = Card(Entry("home"));
+    for (float progress : {0.0f, 0.005f, 0.01f})
+    {
+        card->OnRegionProgress(progress);
+        EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f) << progress;
+    }
+    card->OnRegionProgress(0.5f);
+    EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.5f);
+    card->downloadBar->get_gameObject()->SetActive(false);
+    card->OnRegionProgress(0.8f);
+    EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.5f);
+}
+
+TEST_F(RegionListTest, RebuildKeepsOneCardPerListedEntryAndAddsNewlyListedOnes)
+{
+    Entry("home");
+    ContentCatalogEntry* hidden = Entry("hidden");
+    hidden->availability->available = false;
+    GameObject* object = fakehierarchy::Make("Regions");
+    RegionListScreen* list = MakeList(object);
+    list->Rebuild(ZSTR("Store"));
+    list->Rebuild(ZSTR("Store"));
+    ASSERT_EQ(list->cards->get_Count(), 1);
+    EXPECT_EQ(list->grid->get_transform()->get_childCount(), 1);
+    EXPECT_EQ(list->FindCard(ZSTR("home"))->hostScreenName->ToUtf8(), "Store");
+    EXPECT_EQ(list->FindCard(ZSTR("hidden")), nullptr);
+    hidden->availability->available = true;
+    list->Rebuild(nullptr);
+    EXPECT_EQ(list->cards->get_Count(), 2);
+    ASSERT_NE(list->FindCard(ZSTR("hidden")), nullptr);
+    EXPECT_EQ(Text(list->FindCard(ZSTR("hidden"))->titleLabel.Get()), "HIDDEN");
+}
+
+TEST_F(RegionListTest, RefreshCardsSkipsACardWhoseEntryLeftTheCatalogue)
+{
+    ContentCatalogEntry* home = Entry("home");
+    ContentCatalogEntry* gone = Entry("gone");
+    RegionListScreen* list = MakeList(fakehierarchy::Make("Regions"));
+    list->Rebuild(nullptr);
+    ASSERT_EQ(list->cards->get_Count(), 2);
+    catalog->entries->Remove(gone);
+    home->item->displayName = ZSTR("Home again");
+    gone->item->displayName = ZSTR("Gone again");
+    list->RefreshCards();
+    EXPECT_EQ(Text(list->FindCard(ZSTR("home"))->titleLabel.Get()), "Home again");
+    EXPECT_EQ(Text(list->FindCard(ZSTR("gone"))->titleLabel.Get()), "GONE");
+}
+
+TEST_F(RegionListTest, TheHostPanelMakesItsListOnceAndRebuildsItAtEveryShow)
+{
+    Entry("home");
+    GameObject* listPrefab = fakehierarchy::Make("RegionList");
+    listPrefab->AddComponent<Quenmoor::UIPanel>();
+    MakeList(listPrefab);
+    listPrefab->SetActive(false);
+    GameObject* object = fakehierarchy::Make("Host");
+    auto* panel = object->AddComponent<RegionListHostPanel>();
+    panel->regionListPrefab = listPrefab;
+    panel->ShowRegionList();
+    ASSERT_NE(panel->regionList.Get(), nullptr);
+    RegionListScreen* first = panel->regionList.Get();
+    first->ShowLoadingOverlay();
+    panel->OnShown();
+    EXPECT_EQ(panel->regionList.Get(), first);
+    EXPECT_EQ(object->get_transform()->get_childCount(), 1);
+    EXPECT_FALSE(first->loadingOverlay->get_activeSelf());
+    EXPECT_EQ(first->cards->get_Count(), 1);
+    auto* rect = first->GetComponent<Quenmoor::UIPanel>();
+    ASSERT_TRUE(rect->get_hasAnchors());
+    EXPECT_EQ(rect->Edge(0)->targetTransform.Get(), object->get_transform());
+}
+
+} // namespace
+} // namespace storecelltests
