@@ -156,4 +156,45 @@ void RunPassesInChild(benchmark::State& state, const EngineChild& child, char co
         benchmark::Counter(double(bytes) / double(state.iterations() ? state.iterations() : 1));
 }
 
+void ServeTimedCommands(int commands, int answers, bool (*start)(), int64_t (*timed)(char command))
+{
+    const char ready = start() ? '1' : '0';
+    if (::write(answers, &ready, 1) != 1 || ready != '1')
+        return;
+    char command = 0;
+    while (::read(commands, &command, 1) == 1)
+    {
+        const int64_t nanoseconds = timed(command);
+        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
+            return;
+    }
+}
+
+bool RunTimedCommands(benchmark::State& state, const EngineChild& child, char command, const char* rig,
+                      const char* refused)
+{
+    if (!child.ready)
+    {
+        state.SkipWithError((std::string("the ") + rig + " rig did not start").c_str());
+        return false;
+    }
+    for (auto _ : state)
+    {
+        int64_t nanoseconds = 0;
+        if (::write(child.commands, &command, 1) != 1 ||
+            ::read(child.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
+        {
+            state.SkipWithError((std::string("the ") + rig + " process stopped").c_str());
+            return false;
+        }
+        if (nanoseconds < 0 && refused != nullptr)
+        {
+            state.SkipWithError(refused);
+            return false;
+        }
+        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
+    }
+    return true;
+}
+
 } // namespace gamebench

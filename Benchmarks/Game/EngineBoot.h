@@ -55,4 +55,15 @@ void ServePasses(int commands, int answers, bool (*start)(), void (*(*pick)(char
 // the skip messages.
 void RunPassesInChild(benchmark::State& state, const EngineChild& child, char command, const char* rig);
 
+// In the child: runs start, reports '1' or '0' for it, then answers each
+// command byte with the nanoseconds timed(command) gives, until the pipe
+// closes or an answer cannot be written.
+void ServeTimedCommands(int commands, int answers, bool (*start)(), int64_t (*timed)(char command));
+
+// The benchmark's iterations as commands answered in the child with their
+// nanoseconds, as manual times; rig names the rig in the skip messages, and
+// with refused set a negative answer skips with it. False when skipped.
+bool RunTimedCommands(benchmark::State& state, const EngineChild& child, char command, const char* rig,
+                      const char* refused = nullptr);
+
 } // namespace gamebench

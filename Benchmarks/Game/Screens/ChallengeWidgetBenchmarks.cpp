@@ -126,18 +126,14 @@ int64_t Timed(void (*pass)())
     return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
 }
 
+int64_t TimedCommand(char command)
+{
+    return Timed(command == 'u' ? &Updated : &Written);
+}
+
 void Serve(int commands, int answers)
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        const int64_t nanoseconds = Timed(command == 'u' ? &Updated : &Written);
-        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-            return;
-    }
+    gamebench::ServeTimedCommands(commands, answers, &StartRig, &TimedCommand);
 }
 
 gamebench::EngineChild& EnsureChild()
@@ -148,24 +144,8 @@ gamebench::EngineChild& EnsureChild()
 
 void Run(benchmark::State& state, char command)
 {
-    gamebench::EngineChild& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the challenge widget rig did not start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        int64_t nanoseconds = 0;
-        if (::write(child.commands, &command, 1) != 1 ||
-            ::read(child.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-        {
-            state.SkipWithError("the challenge widget process stopped");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
-    }
-    state.SetItemsProcessed(state.iterations() * kCalls);
+    if (gamebench::RunTimedCommands(state, EnsureChild(), command, "challenge widget"))
+        state.SetItemsProcessed(state.iterations() * kCalls);
 }
 
 void ChallengeWidget_UpdateProgress10k(benchmark::State& state)

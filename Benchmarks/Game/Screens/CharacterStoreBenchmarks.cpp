@@ -230,18 +230,14 @@ int64_t Timed(void (*pass)())
     return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
 }
 
+int64_t TimedCommand(char command)
+{
+    return Timed(command == 'b' ? &Built : &Instantiated);
+}
+
 void Serve(int commands, int answers)
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        const int64_t nanoseconds = Timed(command == 'b' ? &Built : &Instantiated);
-        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-            return;
-    }
+    gamebench::ServeTimedCommands(commands, answers, &StartRig, &TimedCommand);
 }
 
 gamebench::EngineChild& EnsureChild()
@@ -252,29 +248,9 @@ gamebench::EngineChild& EnsureChild()
 
 void Run(benchmark::State& state, char command)
 {
-    gamebench::EngineChild& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the character store rig did not start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        int64_t nanoseconds = 0;
-        if (::write(child.commands, &command, 1) != 1 ||
-            ::read(child.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-        {
-            state.SkipWithError("the character store process stopped");
-            return;
-        }
-        if (nanoseconds < 0)
-        {
-            state.SkipWithError("a pass made fewer cards or previews than asked");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
-    }
-    state.SetItemsProcessed(state.iterations() * kCards);
+    if (gamebench::RunTimedCommands(state, EnsureChild(), command, "character store",
+                                    "a pass made fewer cards or previews than asked"))
+        state.SetItemsProcessed(state.iterations() * kCards);
 }
 
 void CharacterStore_BuildList30(benchmark::State& state)

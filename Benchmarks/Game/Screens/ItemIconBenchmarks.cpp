@@ -123,20 +123,14 @@ int64_t Timed(void (*pass)())
     return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
 }
 
+int64_t TimedCommand(char command)
+{
+    return Timed(command == 'i' ? &SetUpIcons : command == 'l' ? &LookUpAtlases : &SetBareSprites);
+}
+
 void Serve(int commands, int answers)
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        const int64_t nanoseconds = Timed(command == 'i'   ? &SetUpIcons
-                                          : command == 'l' ? &LookUpAtlases
-                                                           : &SetBareSprites);
-        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-            return;
-    }
+    gamebench::ServeTimedCommands(commands, answers, &StartRig, &TimedCommand);
 }
 
 gamebench::EngineChild& EnsureChild()
@@ -147,24 +141,8 @@ gamebench::EngineChild& EnsureChild()
 
 void Run(benchmark::State& state, char command)
 {
-    gamebench::EngineChild& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the item icon rig did not start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        int64_t nanoseconds = 0;
-        if (::write(child.commands, &command, 1) != 1 ||
-            ::read(child.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-        {
-            state.SkipWithError("the item icon process stopped");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
-    }
-    state.SetItemsProcessed(state.iterations() * kItems);
+    if (gamebench::RunTimedCommands(state, EnsureChild(), command, "item icon"))
+        state.SetItemsProcessed(state.iterations() * kItems);
 }
 
 void ItemIcon_Setup500(benchmark::State& state)

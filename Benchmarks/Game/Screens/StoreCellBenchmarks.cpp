@@ -172,18 +172,14 @@ int64_t Timed(void (*pass)())
     return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
 }
 
+int64_t TimedCommand(char command)
+{
+    return Timed(command == 'f' ? &Filled : &Written);
+}
+
 void Serve(int commands, int answers)
 {
-    const char ready = StartRig() ? '1' : '0';
-    if (::write(answers, &ready, 1) != 1 || ready != '1')
-        return;
-    char command = 0;
-    while (::read(commands, &command, 1) == 1)
-    {
-        const int64_t nanoseconds = Timed(command == 'f' ? &Filled : &Written);
-        if (::write(answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-            return;
-    }
+    gamebench::ServeTimedCommands(commands, answers, &StartRig, &TimedCommand);
 }
 
 gamebench::EngineChild& EnsureChild()
@@ -194,24 +190,8 @@ gamebench::EngineChild& EnsureChild()
 
 void Run(benchmark::State& state, char command)
 {
-    gamebench::EngineChild& child = EnsureChild();
-    if (!child.ready)
-    {
-        state.SkipWithError("the store row rig did not start");
-        return;
-    }
-    for (auto _ : state)
-    {
-        int64_t nanoseconds = 0;
-        if (::write(child.commands, &command, 1) != 1 ||
-            ::read(child.answers, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds)
-        {
-            state.SkipWithError("the store row process stopped");
-            return;
-        }
-        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    if (gamebench::RunTimedCommands(state, EnsureChild(), command, "store row"))
+        state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void StoreRows_SetItem200(benchmark::State& state)
