@@ -1,6 +1,7 @@
 // The application delegate's start-up and life cycle.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/Ads/AdPluginHooks.h"
 #include "Classes/FrameOutput.h"
 #include "Classes/FullScreenMovie.h"
 #include "Classes/LaunchNotifications.h"
@@ -110,6 +111,7 @@ bool OrvexAppController::DidFinishLaunching()
     const Screen* screen = Screen::MainScreen();
     m_Window = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
     InstallShellTurnHooks();
+    InstallAdPluginHooks();
     SetInterfaceJournalSink(&PrintInterfaceEntry);
     createUI();
     preStartOrvex();

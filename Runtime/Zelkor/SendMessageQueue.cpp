@@ -93,14 +93,25 @@ void SendMessageQueue::ProcessSendMessageQueue()
 {
     Queue& queue = TheQueue();
     std::lock_guard lock(queue.mutex);
-    // By index, each message copied out first: a handler may post and so
-    // grow (and move) the list while its message is being delivered.
-    for (size_t i = 0; i < queue.messages.size(); ++i)
+    // The batch is taken out whole, so a handler posting (main thread, the
+    // lock is recursive) grows the queue, not the batch being walked; what
+    // it posted is the next batch of the same pass. Messages are delivered
+    // in place, not copied. The lock stays held, as other threads' posts
+    // wait for the next frame.
+    while (!queue.messages.empty())
     {
-        const ScriptMessage message = queue.messages[i];
-        Deliver(message);
+        std::vector<ScriptMessage> batch;
+        batch.swap(queue.messages);
+        for (const ScriptMessage& message : batch)
+            Deliver(message);
+        if (queue.messages.empty())
+        {
+            // Keep the storage for the next frame's posts.
+            batch.clear();
+            queue.messages.swap(batch);
+            break;
+        }
     }
-    queue.messages.clear();
 }
 
 size_t SendMessageQueue::PendingCount()

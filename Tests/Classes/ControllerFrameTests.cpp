@@ -6,6 +6,9 @@
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
 #include "Classes/ShellStandIns.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
+#include "Libraries/Plugins/iOS/VideoZones/VideoZones.h"
+#include "Platform/AdClients/AdClients.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
@@ -460,6 +463,31 @@ TEST_F(ControllerFrameTest, ApplicationEventsArePostedThenKept)
     EXPECT_EQ(GetRemoteNotificationError(), "offline");
     ResetPlatformEventsForTests();
     OSClearReceivedLocalNotifications();
+}
+
+TEST_F(ControllerFrameTest, TheLaunchHandsTheVideoZonePlugInThePlayersPauseSwitch)
+{
+    // Paused while a video plays; its reward and its close resume the player.
+    ASSERT_TRUE(m_Controller->IsEngineStarted());
+    namespace vz = adclients::videozones;
+    adclients::Reset();
+    DravikPlugins::ResetVideoZonesForTests();
+    DravikPlugins::SetReplySink([](const std::string&, const std::string&, const std::string&) {});
+    VideoZones_ConfigureWithAppID("app", "z1", 0);
+    vz::control::QueueAnswer("z1", {});
+    VideoZones_FetchVideoAdForZone("z1");
+    VideoZones_PlayVideoForZone("z1");
+    vz::control::Open("z1");
+    SetPlayerPaused(true);
+    ASSERT_NE(GetPlayerPauseState(), kPlayerRunning);
+    vz::control::GrantReward("z1", true, "coins", 25);
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    SetPlayerPaused(true);
+    vz::control::Close("z1");
+    EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+    DravikPlugins::SetReplySink(nullptr);
+    DravikPlugins::ResetVideoZonesForTests();
+    adclients::Reset();
 }
 
 TEST_F(ControllerFrameTest, AScriptQuitCleansUpAndExitsZeroWithNoFurtherTick)
