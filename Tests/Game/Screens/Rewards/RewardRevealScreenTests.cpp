@@ -1,6 +1,8 @@
 // The reward reveal screen over the stand-in scene: delayed named calls are
 // queued with their due time and fired in order by the test, each followed
 // by one screen update, so the states a sequence enters can be read.
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
@@ -299,6 +301,36 @@ TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCl
     scene.catalog->PackLoaded.Raise(2);
     scene.catalog->PackFailed.Raise(2);
     EXPECT_EQ(screen->rewards->get_Count(), 0);
+}
+
+// The bundle is the rolled entry of the set's table; a pack part waits on
+// its part's pack, which is recorded and requested, and the catalogue's own
+// event answers it. A part the catalogue does not know waits on nothing.
+TEST_F(RewardRevealScreenTest, APackPartWaitsOnItsPartsPackAndTheCatalogueAnswersIt)
+{
+    auto* part = zelkor::New<Quenmoor::PartDefinition>();
+    part->partId = 10;
+    part->packId = 3;
+    scene.catalog->parts = Quenmoor::ContentPackCatalog::PartList::New();
+    scene.catalog->parts->Add(part);
+    auto* pack = zelkor::New<Quenmoor::ContentPack>();
+    pack->packId = 3;
+    scene.catalog->packs->Add(pack);
+    GiveBundle({RewardKind::PackPart, RewardKind::PackPart}); // parts 10 and 20
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    ASSERT_EQ(screen->rewards->get_Count(), 2);
+    RewardDisplayItem* known = screen->rewards->get_Item(0);
+    RewardDisplayItem* unknown = screen->rewards->get_Item(1);
+    EXPECT_EQ(known->packIndex, 3);
+    EXPECT_EQ(known->amountText->ToUtf8(), "x10");
+    EXPECT_EQ(unknown->packIndex, -1);
+    ASSERT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Count(), 1);
+    EXPECT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Item(0), 3);
+    EXPECT_NE(scene.catalog->FindRequest(scene.catalog->GetBundleName(pack, true)), nullptr);
+
+    scene.catalog->PackLoaded.Raise(3);
+    EXPECT_TRUE(known->assetReady);
+    EXPECT_FALSE(unknown->assetReady);
 }
 
 TEST_F(RewardRevealScreenTest, ACatalogueRewardWithoutItsObjectIsLoggedAndTheRevealGoesOn)
