@@ -71,8 +71,7 @@ void BuildDisplayItems(DefinitionList* definitions, ItemList* into)
     for (int32_t packId : *packs)
         if (ContentPack* pack = catalog ? catalog->FindPackInfo(packId) : nullptr)
             catalog->RequestPack(pack, nullptr);
-    if (PrefabSetManager* prefabs = PrefabSetManager::Instance();
-        prefabs && sets->get_Count() > 0)
+    if (PrefabSetManager* prefabs = PrefabSetManager::Instance(); prefabs && sets->get_Count() > 0)
         prefabs->SelectIndexes(sets);
 }
 

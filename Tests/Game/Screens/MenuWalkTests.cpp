@@ -4,6 +4,7 @@
 // calls, the stack, what shows and the callbacks run) is pinned. Later
 // screen issues extend the walk.
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
@@ -13,7 +14,6 @@
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/MenuScreenNeeds.h"
-#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
