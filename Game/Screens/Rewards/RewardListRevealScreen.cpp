@@ -9,7 +9,6 @@
 #include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardDownloads.h"
-#include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
@@ -578,7 +577,7 @@ void RewardListRevealScreen::BuildRewards()
     currentIndex = -1;
     rewards->Clear();
     Subscribe();
-    RewardTables::BuildDisplayItems(grants, rewards);
+    RewardDownloads::BuildDisplayItems(grants, rewards);
 }
 
 void RewardListRevealScreen::PreloadItemImages()
@@ -812,9 +811,10 @@ void RewardListRevealScreen::CloseAction()
     if (rewardView)
         rewardView->Clear();
     for (int32_t i = 0; i < rewards->get_Count(); ++i)
-        RewardTables::ResetItem(rewards->get_Item(i));
+        if (RewardDisplayItem* item = rewards->get_Item(i))
+            item->Reset();
     rewards->Clear();
-    RewardTables::ReleaseRevealDownloads();
+    RewardDownloads::ReleaseRevealDownloads();
 }
 
 } // namespace Quenmoor

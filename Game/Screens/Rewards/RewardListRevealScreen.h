@@ -73,10 +73,10 @@ class RewardListRevealScreen : public ScreenBase
 
     void OnPackLoaded(int32_t index) { MarkReady(kKindPack, index, true); }
     void OnPackFailed(int32_t index) { MarkReady(kKindPack, index, false); }
-    void OnPackProgress(int32_t) {}
+    void OnPackProgress(int32_t, float) {}
     void OnPrefabSetLoaded(int32_t index) { MarkReady(kKindSet, index, true); }
     void OnPrefabSetFailed(int32_t index) { MarkReady(kKindSet, index, false); }
-    void OnPrefabSetProgress(int32_t) {}
+    void OnPrefabSetProgress(int32_t, float) {}
 
     // Scene references.
     zelkor::EngineRef<OrvexEngine::Animation> primaryBoxAnimation;
@@ -136,7 +136,7 @@ class RewardListRevealScreen : public ScreenBase
     int32_t currentState;
     int32_t queuedState;
     ItemList* rewards;
-    System::Array<System::Delegate<void(int32_t)>*>* downloadHandlers;
+    System::Array<System::Object*>* downloadHandlers;
     bool subscribed;
 
 private:

@@ -6,7 +6,6 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Rewards/RewardDownloads.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
-#include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -71,11 +70,11 @@ void RewardRevealScreen::Unsubscribe()
 
 void RewardRevealScreen::BuildRewards()
 {
-    rewardBundle = RewardTables::PickBundle(rewardSetKey);
+    rewardBundle = RewardDownloads::PickBundle(rewardSetKey);
     currentIndex = -1;
     Subscribe();
     rewards->Clear();
-    RewardTables::BuildDisplayItems(rewardBundle, rewards);
+    RewardDownloads::BuildDisplayItems(rewardBundle, rewards);
     GameRegistry::MarkSessionDirty();
 }
 

@@ -3,7 +3,6 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Rewards/RewardDownloads.h"
-#include "Game/Seams/RewardTables.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -616,7 +615,8 @@ void RewardRevealScreen::CloseAction()
 {
     Unsubscribe();
     for (int32_t i = 0; i < rewards->get_Count(); ++i)
-        RewardTables::ResetItem(rewards->get_Item(i));
+        if (RewardDisplayItem* item = rewards->get_Item(i))
+            item->Reset();
     rewards->Clear();
     DestroyModel();
     if (introTweenA)
@@ -638,7 +638,7 @@ void RewardRevealScreen::CloseAction()
     if (closed)
         closed->Invoke();
     SetLooping(false);
-    RewardTables::ReleaseRevealDownloads();
+    RewardDownloads::ReleaseRevealDownloads();
 }
 
 } // namespace Quenmoor

@@ -129,10 +129,10 @@ class RewardRevealScreen : public ScreenBase
     // Downloads; an index of a pack or prefab set.
     void OnPrefabSetLoaded(int32_t index);
     void OnPrefabSetFailed(int32_t index);
-    void OnPrefabSetProgress(int32_t) {}
+    void OnPrefabSetProgress(int32_t, float) {}
     void OnPackLoaded(int32_t index);
     void OnPackFailed(int32_t index);
-    void OnPackProgress(int32_t) {}
+    void OnPackProgress(int32_t, float) {}
 
     // Scene references.
     zelkor::EngineRef<OrvexEngine::Animation> boxAnimation;
@@ -195,7 +195,7 @@ class RewardRevealScreen : public ScreenBase
     int32_t currentState;
     int32_t queuedState;
     // The download handlers while subscribed (one set per opening).
-    System::Array<System::Delegate<void(int32_t)>*>* downloadHandlers;
+    System::Array<System::Object*>* downloadHandlers;
     bool subscribed;
 
 private:

@@ -4,6 +4,7 @@
 // calls, the stack, what shows and the callbacks run) is pinned. Later
 // screen issues extend the walk.
 #include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
@@ -13,7 +14,6 @@
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Seams/MenuScreenNeeds.h"
-#include "Game/Seams/RewardTables.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
@@ -25,6 +25,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Screens/RevealClock.h"
+#include "Tests/Game/Screens/Rewards/RewardSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -315,8 +316,8 @@ TEST_F(MenuWalkTest, ThePlayButtonOfAMenuScreenDropsTheModeChooserAndItClosesAga
 TEST_F(MenuWalkTest, BothRevealScreensOpenThroughTheManagerAndTapThroughToTheirClose)
 {
     revealclock::Reset();
-    Quenmoor::RewardTables::ResetForTests();
-    auto* box = Quenmoor::RewardTables::DefinitionList::New();
+    rewardsetup::Make([](const char* name) { return fakehierarchy::Make(name); });
+    auto* box = Quenmoor::RewardManager::DefinitionList::New();
     auto* list = GameUIManager::Rewards::New();
     for (Quenmoor::RewardKind kind :
          {Quenmoor::RewardKind::Coins, Quenmoor::RewardKind::Premium, Quenmoor::RewardKind::Coins})
@@ -327,7 +328,7 @@ TEST_F(MenuWalkTest, BothRevealScreensOpenThroughTheManagerAndTapThroughToTheirC
         box->Add(definition);
         list->Add(definition);
     }
-    Quenmoor::RewardTables::bundle = box;
+    rewardsetup::GiveTable(ZSTR("rewards.default"), box);
     auto wire = [](auto* screen, GameObject* object)
     {
         screen->openButton = MakeButton("Open", object);
@@ -369,7 +370,7 @@ TEST_F(MenuWalkTest, BothRevealScreensOpenThroughTheManagerAndTapThroughToTheirC
     EXPECT_EQ(tapThrough(ui->rewardListRevealScreen.Get()), sequence);
     EXPECT_FALSE(listObject->get_activeSelf());
     EXPECT_EQ(calls, (Calls{"reveal closed", "list closed"}));
-    Quenmoor::RewardTables::ResetForTests();
+    rewardsetup::Clear();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The reward reveal screen over the stand-in scene: delayed named calls are
 // queued with their due time and fired in order by the test, each followed
 // by one screen update, so the states a sequence enters can be read.
+#include "Game/Content/Catalogue/ContentPack.h"
+#include "Game/Content/Packs/PackDefinitions.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
@@ -10,7 +12,7 @@
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/RewardTables.h"
+#include "Game/Seams/RewardDisplayItem.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -20,6 +22,7 @@
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 #include "Tests/Game/Screens/RevealClock.h"
+#include "Tests/Game/Screens/Rewards/RewardSetup.h"
 
 #include <algorithm>
 #include <map>
@@ -36,8 +39,13 @@ using Quenmoor::RewardDefinition;
 using Quenmoor::RewardDisplayItem;
 using Quenmoor::RewardKind;
 using Quenmoor::RewardRevealScreen;
-using Quenmoor::RewardTables;
-using Quenmoor::RewardTablesJournal;
+
+// The listeners of the pack catalogue's loaded event.
+int32_t PackListeners(const rewardsetup::Scene& scene)
+{
+    auto* handlers = scene.catalog->PackLoaded.Get();
+    return handlers ? handlers->GetInvocationCount() : 0;
+}
 
 class RewardRevealScreenTest : public popuptests::PopupTest
 {
@@ -46,8 +54,7 @@ protected:
     {
         PopupTest::SetUp();
         revealclock::Reset();
-        RewardTables::ResetForTests();
-        RewardTablesJournal().Clear();
+        scene = rewardsetup::Make([](const char* name) { return fakehierarchy::Make(name); });
         Quenmoor::SoundJournal().Clear();
         Quenmoor::GameSoundManager::instance = fakehierarchy::Make("Sound")->AddComponent<Quenmoor::GameSoundManager>();
         root = fakehierarchy::Make("Reveal");
@@ -66,7 +73,7 @@ protected:
     void TearDown() override
     {
         revealclock::Reset();
-        RewardTables::ResetForTests();
+        rewardsetup::Clear();
         Quenmoor::GameSoundManager::instance = nullptr;
         PopupTest::TearDown();
     }
@@ -74,7 +81,7 @@ protected:
     // A bundle of rewards of these kinds, amounts 10, 20, ...
     void GiveBundle(std::initializer_list<RewardKind> kinds)
     {
-        auto* bundle = RewardTables::DefinitionList::New();
+        auto* bundle = Quenmoor::RewardManager::DefinitionList::New();
         int32_t amount = 10;
         for (RewardKind kind : kinds)
         {
@@ -84,7 +91,8 @@ protected:
             amount += 10;
             bundle->Add(definition);
         }
-        RewardTables::bundle = bundle;
+        rewardsetup::GiveTable(ZSTR("rewards.default"), bundle);
+        rewardsetup::GiveTable(ZSTR("k"), bundle);
     }
 
     void Update() { revealclock::Update(screen, entered); }
@@ -92,6 +100,7 @@ protected:
 
     GameObject* root = nullptr;
     RewardRevealScreen* screen = nullptr;
+    rewardsetup::Scene scene;
     Calls entered;
 };
 
@@ -200,7 +209,6 @@ TEST_F(RewardRevealScreenTest, OnlyTheLatestShowsCallbackRunsAndOnlyOnce)
     // A stray update after the close runs nothing again.
     screen->Update();
     EXPECT_EQ(calls, Calls{"second"});
-    EXPECT_EQ(RewardTablesJournal().With("RewardTables.ReleaseRevealDownloads").size(), 1u);
 }
 
 TEST_F(RewardRevealScreenTest, ATextureWinsOverASpriteAndTheAmountMovesTheSlideStart)
@@ -254,9 +262,9 @@ TEST_F(RewardRevealScreenTest, AModelRewardWaitsOnItsSpriteThenTakesTheModelOrTh
     EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), "silhouette");
     EXPECT_EQ(screen->modelInstance, nullptr);
 
-    RewardTables::RaiseSetLoaded(4); // another set: nothing changes
+    scene.prefabs->EntryLoaded.Raise(4); // another set: nothing changes
     EXPECT_EQ(screen->modelInstance, nullptr);
-    RewardTables::RaiseSetLoaded(3);
+    scene.prefabs->EntryLoaded.Raise(3);
     ASSERT_NE(screen->modelInstance, nullptr);
     EXPECT_FALSE(popuptests::Shown(screen->rewardIcon.Get()));
     EXPECT_EQ(fakehierarchy::NodeOf(screen->modelParent->get_gameObject()).children.size(), 1u);
@@ -265,7 +273,7 @@ TEST_F(RewardRevealScreenTest, AModelRewardWaitsOnItsSpriteThenTakesTheModelOrTh
     screen->OnContinue();
     RunUntilIdle();
     EXPECT_EQ(screen->modelInstance, nullptr);
-    RewardTables::RaiseSetFailed(4);
+    scene.prefabs->EntryFailed.Raise(4);
     EXPECT_TRUE(popuptests::Shown(screen->rewardIcon.Get()));
     EXPECT_EQ(screen->rewardIcon->get_spriteName()->ToUtf8(), RewardRevealScreen::FallbackSprite()->ToUtf8());
     EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
@@ -276,9 +284,9 @@ TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCl
     GiveBundle({RewardKind::PackPart});
     screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
     screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
-    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    EXPECT_EQ(PackListeners(scene), 1);
     screen->ResetView();
-    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+    EXPECT_EQ(PackListeners(scene), 0);
 
     screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
     screen->rewards->get_Item(0)->packIndex = 2;
@@ -288,11 +296,41 @@ TEST_F(RewardRevealScreenTest, DownloadHandlersAreHeldOncePerOpeningAndLetGoAtCl
     screen->OnContinue();
     RunUntilIdle();
     EXPECT_EQ(screen->currentState, static_cast<int32_t>(RevealState::Close));
-    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+    EXPECT_EQ(PackListeners(scene), 0);
     // A late answer finds no listener and no item.
-    RewardTables::RaisePackLoaded(2);
-    RewardTables::RaisePackFailed(2);
+    scene.catalog->PackLoaded.Raise(2);
+    scene.catalog->PackFailed.Raise(2);
     EXPECT_EQ(screen->rewards->get_Count(), 0);
+}
+
+// The bundle is the rolled entry of the set's table; a pack part waits on
+// its part's pack, which is recorded and requested, and the catalogue's own
+// event answers it. A part the catalogue does not know waits on nothing.
+TEST_F(RewardRevealScreenTest, APackPartWaitsOnItsPartsPackAndTheCatalogueAnswersIt)
+{
+    auto* part = zelkor::New<Quenmoor::PartDefinition>();
+    part->partId = 10;
+    part->packId = 3;
+    scene.catalog->parts = Quenmoor::ContentPackCatalog::PartList::New();
+    scene.catalog->parts->Add(part);
+    auto* pack = zelkor::New<Quenmoor::ContentPack>();
+    pack->packId = 3;
+    scene.catalog->packs->Add(pack);
+    GiveBundle({RewardKind::PackPart, RewardKind::PackPart}); // parts 10 and 20
+    screen->Show(ZSTR("Box"), ZSTR("k"), nullptr);
+    ASSERT_EQ(screen->rewards->get_Count(), 2);
+    RewardDisplayItem* known = screen->rewards->get_Item(0);
+    RewardDisplayItem* unknown = screen->rewards->get_Item(1);
+    EXPECT_EQ(known->packIndex, 3);
+    EXPECT_EQ(known->amountText->ToUtf8(), "x10");
+    EXPECT_EQ(unknown->packIndex, -1);
+    ASSERT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Count(), 1);
+    EXPECT_EQ(Quenmoor::RewardManager::pendingPackIds->get_Item(0), 3);
+    EXPECT_NE(scene.catalog->FindRequest(scene.catalog->GetBundleName(pack, true)), nullptr);
+
+    scene.catalog->PackLoaded.Raise(3);
+    EXPECT_TRUE(known->assetReady);
+    EXPECT_FALSE(unknown->assetReady);
 }
 
 TEST_F(RewardRevealScreenTest, ACatalogueRewardWithoutItsObjectIsLoggedAndTheRevealGoesOn)
@@ -344,8 +382,7 @@ protected:
     {
         PopupTest::SetUp();
         revealclock::Reset();
-        RewardTables::ResetForTests();
-        RewardTablesJournal().Clear();
+        scene = rewardsetup::Make([](const char* name) { return fakehierarchy::Make(name); });
         root = fakehierarchy::Make("ListReveal");
         screen = root->AddComponent<Screen>();
         screen->openButton = popuptests::MakeButton("Open", root);
@@ -363,7 +400,7 @@ protected:
     void TearDown() override
     {
         revealclock::Reset();
-        RewardTables::ResetForTests();
+        rewardsetup::Clear();
         PopupTest::TearDown();
     }
     Screen::Rewards* List(std::initializer_list<RewardKind> kinds)
@@ -411,6 +448,7 @@ protected:
 
     GameObject* root = nullptr;
     Screen* screen = nullptr;
+    rewardsetup::Scene scene;
     Calls entered;
     Calls shown;
 };
@@ -478,16 +516,16 @@ TEST_F(RewardListRevealScreenTest, DownloadAnswersOnlyMarkTheirRewardsAndStopAtC
     screen->Show(ZSTR("T"), List({RewardKind::PackPart, RewardKind::ItemUnlock}), nullptr, true);
     screen->rewards->get_Item(0)->packIndex = 1;
     screen->rewards->get_Item(1)->packIndex = 1;
-    RewardTables::RaisePackLoaded(1);
+    scene.catalog->PackLoaded.Raise(1);
     EXPECT_TRUE(screen->rewards->get_Item(0)->assetReady);
     EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
-    RewardTables::RaiseSetLoaded(1);
+    scene.prefabs->EntryLoaded.Raise(1);
     EXPECT_TRUE(screen->rewards->get_Item(1)->assetReady);
-    RewardTables::RaiseSetFailed(1);
+    scene.prefabs->EntryFailed.Raise(1);
     EXPECT_FALSE(screen->rewards->get_Item(1)->assetReady);
-    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 1);
+    EXPECT_EQ(PackListeners(scene), 1);
     screen->ResetView();
-    EXPECT_EQ(RewardTables::PackLoadedHandlerCount(), 0);
+    EXPECT_EQ(PackListeners(scene), 0);
 }
 
 } // namespace

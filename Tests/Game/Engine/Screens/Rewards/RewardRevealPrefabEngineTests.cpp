@@ -9,7 +9,6 @@
 #include "Game/Screens/Rewards/RewardListRevealScreen.h"
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
-#include "Game/Seams/RewardTables.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
 #include "Game/UIKit/Internal/UITools.h"
@@ -34,6 +33,7 @@
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tests/Game/Screens/Rewards/RewardSetup.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <gtest/gtest.h>
@@ -208,7 +208,13 @@ protected:
     {
         ASSERT_TRUE(s_Started);
         Quenmoor::ResetGameStatics();
-        Quenmoor::RewardTables::ResetForTests();
+        rewardsetup::Make(
+            [this](const char* name)
+            {
+                auto* made = zelkor::New<api::GameObject>(System::String::New(name));
+                m_Made.push_back(made);
+                return made;
+            });
         closedCount = 0;
     }
     void TearDown() override
@@ -217,7 +223,7 @@ protected:
             if (made && made->IsAlive())
                 api::Object::DestroyNow(made);
         m_Made.clear();
-        Quenmoor::RewardTables::ResetForTests();
+        rewardsetup::Clear();
         Frame();
         Quenmoor::UIDrawCall::ReleaseEverything();
     }
@@ -328,9 +334,9 @@ TEST_F(RewardRevealPrefabTest, ARevealedCoinRewardLooksAsItsGoldenFrameAndContin
 {
     auto* screen = MakeScreen<Quenmoor::RewardRevealScreen>("UI/RewardRevealScreen");
     ASSERT_TRUE(Alive(screen));
-    auto* bundle = Quenmoor::RewardTables::DefinitionList::New();
+    auto* bundle = Quenmoor::RewardManager::DefinitionList::New();
     bundle->Add(Reward(RewardKind::Coins, 250, "reward_coins"));
-    Quenmoor::RewardTables::bundle = bundle;
+    rewardsetup::GiveTable(ZSTR("rewards.daily"), bundle);
     screen->Show(ZSTR("Daily box"), ZSTR("rewards.daily"), CountClose());
     // Intro, settle and arrival: 1.1 s, then the box waits for the tap.
     Seconds(1.5);
