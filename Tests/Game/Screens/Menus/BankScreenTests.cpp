@@ -37,7 +37,24 @@ class CountingContent : public Quenmoor::StorePanelBase
     int32_t closing;
     System::String* lastMessage;
 };
+
+// A manager that counts its closes of the top screen.
+class CountingUi : public Quenmoor::GameUIManager
+{
+    ZELKOR_CLASS(CountingUi, Quenmoor::GameUIManager)
+
+    void Ctor() { GameUIManager::Ctor(); }
+    void CloseTopScreen(Dravik::JsonObject*) override { ++closes; }
+
+    int32_t closes;
+};
 } // namespace banktests
+
+ZELKOR_REGISTER_CLASS(banktests::CountingUi, "BankTests", "CountingUi", "Game")
+{
+    using banktests::CountingUi;
+    ZELKOR_FIELD(closes, Public);
+}
 
 ZELKOR_REGISTER_CLASS(banktests::CountingContent, "BankTests", "CountingContent", "Game")
 {
@@ -152,13 +169,14 @@ TEST_F(BankScreenTest, TheOffersTabHidesTheContainerAndItsBackLeavesTwoScreens)
     screen->Open(Context(3, false));
     EXPECT_EQ(screen->selectedTab, 3);
     EXPECT_FALSE(screen->contentContainer->get_activeSelf());
-    Quenmoor::ScreensOneJournal().Clear();
+    auto* counting = fakehierarchy::Make("CountingUi")->AddComponent<banktests::CountingUi>();
+    Quenmoor::GameRegistry::uiManager = counting;
     screen->OnBack();
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.CloseTopScreen").size(), 2u);
-    screen->selectedTab = 1;
-    Quenmoor::ScreensOneJournal().Clear();
+    EXPECT_EQ(counting->closes, 2);
+    screen->SelectTab(1);
+    EXPECT_TRUE(screen->contentContainer->get_activeSelf());
     screen->OnBack();
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.CloseTopScreen").size(), 1u);
+    EXPECT_EQ(counting->closes, 3);
 }
 
 TEST_F(BankScreenTest, TheStoreNotificationsAsATable)
