@@ -20,7 +20,11 @@ class BankTabButton : public OrvexEngine::ZelkorBehaviour
     static constexpr int32_t kSelected = 1;
     static constexpr int32_t kDisabled = 2;
 
-    void Ctor() { tab = 0; look = kUnselected; }
+    void Ctor()
+    {
+        tab = 0;
+        look = kUnselected;
+    }
     void ShowSelected() { look = kSelected; }
     void ShowUnselected() { look = kUnselected; }
     void ShowDisabled() { look = kDisabled; }

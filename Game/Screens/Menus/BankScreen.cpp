@@ -54,8 +54,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BankScreen, "", "BankScreen", "Game")
 namespace Quenmoor
 {
 
-using System::String;
 using Dravik::StoreManager;
+using System::String;
 
 namespace
 {
@@ -84,11 +84,16 @@ String* BankScreen::TabName(int32_t tab)
 {
     switch (static_cast<BankTab>(tab))
     {
-    case BankTab::Coins: return ZSTR("Coins");
-    case BankTab::Gems: return ZSTR("Gems");
-    case BankTab::Offers: return ZSTR("Offers");
-    case BankTab::GemDeals: return ZSTR("GemDeals");
-    case BankTab::Specials: return ZSTR("Specials");
+    case BankTab::Coins:
+        return ZSTR("Coins");
+    case BankTab::Gems:
+        return ZSTR("Gems");
+    case BankTab::Offers:
+        return ZSTR("Offers");
+    case BankTab::GemDeals:
+        return ZSTR("GemDeals");
+    case BankTab::Specials:
+        return ZSTR("Specials");
     }
     return nullptr;
 }

@@ -133,7 +133,10 @@ protected:
         return context;
     }
 
-    std::vector<std::string> ErrorPopups() { return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowErrorPopup"); }
+    std::vector<std::string> ErrorPopups()
+    {
+        return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowErrorPopup");
+    }
 
     BankScreen* screen = nullptr;
 };
