@@ -1,0 +1,275 @@
+// The bank over the stand-in scene: tabs from the context (forced gems-only
+// lock, default tab), the offers tab without the content container and its
+// two-screen back, the nine store notifications as a table, and a product
+// request still running when the bank closes.
+#include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Store/StorePanelBase.h"
+#include "Game/Seams/BankTabButton.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Store/StoreManager.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Tests/Game/Screens/Store/StoreCellFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace banktests
+{
+// A tab content that counts what the bank tells it.
+class CountingContent : public Quenmoor::StorePanelBase
+{
+    ZELKOR_CLASS(CountingContent, Quenmoor::StorePanelBase)
+
+    void Ctor() { StorePanelBase::Ctor(); }
+    void OnShown() override { ++shown; }
+    void OnHidden() override { ++hidden; }
+    void OnStoreChanged() override { ++ready; }
+    void ShowStatus(System::String* text) override
+    {
+        ++messages;
+        lastMessage = text;
+    }
+    void OnBack() override { ++closing; }
+
+    int32_t shown;
+    int32_t hidden;
+    int32_t ready;
+    int32_t messages;
+    int32_t closing;
+    System::String* lastMessage;
+};
+
+// A manager that counts its closes of the top screen.
+class CountingUi : public Quenmoor::GameUIManager
+{
+    ZELKOR_CLASS(CountingUi, Quenmoor::GameUIManager)
+
+    void Ctor() { GameUIManager::Ctor(); }
+    void CloseTopScreen(Dravik::JsonObject*) override { ++closes; }
+
+    int32_t closes;
+};
+} // namespace banktests
+
+ZELKOR_REGISTER_CLASS(banktests::CountingUi, "BankTests", "CountingUi", "Game")
+{
+    using banktests::CountingUi;
+    ZELKOR_FIELD(closes, Public);
+}
+
+ZELKOR_REGISTER_CLASS(banktests::CountingContent, "BankTests", "CountingContent", "Game")
+{
+    using banktests::CountingContent;
+    ZELKOR_FIELD(shown, Public);
+    ZELKOR_FIELD(hidden, Public);
+    ZELKOR_FIELD(ready, Public);
+    ZELKOR_FIELD(messages, Public);
+    ZELKOR_FIELD(closing, Public);
+    ZELKOR_FIELD(lastMessage, Public);
+}
+
+namespace storecelltests
+{
+namespace
+{
+
+using banktests::CountingContent;
+using Dravik::StoreManager;
+using Quenmoor::BankScreen;
+using Quenmoor::BankTabButton;
+using Quenmoor::BankTabDefinition;
+using Quenmoor::BusyIndicator;
+
+std::string StrText(System::String* text)
+{
+    return text ? text->ToUtf8() : std::string("<null>");
+}
+
+class BankScreenTest : public StoreCellTest
+{
+protected:
+    void SetUp() override
+    {
+        StoreCellTest::SetUp();
+        BusyIndicator::ResetForTests();
+        fakescene::Get().reachability = 2;
+        GameObject* object = fakehierarchy::Make("Bank");
+        screen = object->AddComponent<BankScreen>();
+        screen->name = BankScreen::ScreenName();
+        screen->tabBar = fakehierarchy::Make("TabBar", object);
+        screen->contentContainer = fakehierarchy::Make("Contents", object);
+        screen->loadingIndicator = fakehierarchy::Make("Loading", object);
+        const int32_t tabs[] = {1, 2, 3, 5};
+        screen->tabs = System::Array<BankTabDefinition*>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            auto* definition = zelkor::New<BankTabDefinition>();
+            definition->tab = tabs[i];
+            definition->buttonPrefab = fakehierarchy::Make("ButtonPrefab");
+            definition->buttonPrefab->AddComponent<BankTabButton>();
+            definition->contentPrefab = fakehierarchy::Make("ContentPrefab");
+            definition->contentPrefab->AddComponent<CountingContent>();
+            (*screen->tabs)[i] = definition;
+        }
+        screen->BuildTabButtons();
+        screen->BuildTabContents();
+    }
+    void TearDown() override
+    {
+        if (screen)
+            screen->Unsubscribe();
+        BusyIndicator::ResetForTests();
+        StoreCellTest::TearDown();
+    }
+
+    CountingContent* Content(int32_t index) { return static_cast<CountingContent*>((*screen->tabContents)[index]); }
+    BankTabButton* Button(int32_t index) { return (*screen->tabButtons)[index]; }
+
+    Dravik::JsonObject* Context(int32_t tab, bool gemsOnly)
+    {
+        Dravik::JsonObject* context = Dravik::JsonObject::New();
+        if (tab > 0)
+            context->Add(ZSTR("tab"), zelkor::Box(tab));
+        context->Add(ZSTR("gemsOnly"), zelkor::Box(gemsOnly));
+        return context;
+    }
+
+    std::vector<std::string> ErrorPopups()
+    {
+        return Quenmoor::ScreensOneJournal().With("GameUIManager.ShowErrorPopup");
+    }
+
+    BankScreen* screen = nullptr;
+};
+
+TEST_F(BankScreenTest, TheContextChoosesTheTabAndGemsOnlyForcesTabTwoAndGreysTheOthers)
+{
+    EXPECT_EQ(screen->tabButtons->Count(), 4);
+    EXPECT_EQ(Button(0)->look, BankTabButton::kSelected);
+    EXPECT_TRUE(Content(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(Content(1)->get_gameObject()->get_activeSelf());
+
+    // Already on tab 2: the gems-only lock still applies the selection.
+    screen->selectedTab = 2;
+    screen->Open(Context(0, true));
+    EXPECT_EQ(screen->selectedTab, 2);
+    EXPECT_EQ(Content(1)->shown, 1);
+    const int32_t looks[] = {BankTabButton::kDisabled, BankTabButton::kSelected, BankTabButton::kDisabled,
+                             BankTabButton::kDisabled};
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(Button(i)->look, looks[i]) << i;
+    EXPECT_EQ(StrText(screen->screenTitle), "GEMS");
+    screen->Close();
+    EXPECT_FALSE(screen->gemsOnly);
+
+    // A context without the tab key selects tab 1.
+    screen->Open(Context(0, false));
+    EXPECT_EQ(screen->selectedTab, 1);
+    EXPECT_EQ(StrText(screen->screenTitle), "COINS");
+}
+
+TEST_F(BankScreenTest, TheOffersTabHidesTheContainerAndItsBackLeavesTwoScreens)
+{
+    screen->Open(Context(3, false));
+    EXPECT_EQ(screen->selectedTab, 3);
+    EXPECT_FALSE(screen->contentContainer->get_activeSelf());
+    auto* counting = fakehierarchy::Make("CountingUi")->AddComponent<banktests::CountingUi>();
+    Quenmoor::GameRegistry::uiManager = counting;
+    screen->OnBack();
+    EXPECT_EQ(counting->closes, 2);
+    screen->SelectTab(1);
+    EXPECT_TRUE(screen->contentContainer->get_activeSelf());
+    screen->OnBack();
+    EXPECT_EQ(counting->closes, 3);
+}
+
+TEST_F(BankScreenTest, TheStoreNotificationsAsATable)
+{
+    screen->Open(nullptr);
+    ASSERT_TRUE(BusyIndicator::shown);
+    EXPECT_FALSE(screen->contentContainer->get_activeSelf());
+    const int32_t id = 41;
+
+    // 3 for the screen's own request shows the contents once; another id is ignored.
+    screen->requestId = id;
+    StoreManager::onProductDataReceived->Invoke(id + 1, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Content(0)->ready, 0);
+    EXPECT_TRUE(BusyIndicator::shown);
+    StoreManager::onProductDataReceived->Invoke(id, nullptr, nullptr, nullptr);
+    StoreManager::onProductDataReceived->Invoke(id, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Content(0)->ready, 1);
+    EXPECT_FALSE(BusyIndicator::shown);
+    EXPECT_TRUE(screen->contentContainer->get_activeSelf());
+    EXPECT_EQ(screen->requestId, -1);
+
+    // 4 for the screen's request: the failure text, overlay and indicator off.
+    screen->requestId = id;
+    BusyIndicator::shown = true;
+    StoreManager::onProductDataFailed->Invoke(id + 1, ZSTR("x"), 1);
+    EXPECT_EQ(Content(0)->messages, 0);
+    StoreManager::onProductDataFailed->Invoke(id, ZSTR("x"), 1);
+    EXPECT_EQ(Content(2)->messages, 1);
+    EXPECT_EQ(StrText(Content(2)->lastMessage), "The store is not available. Please try again later.");
+    EXPECT_FALSE(BusyIndicator::shown);
+
+    // 7: -1011 gives 6001, any other code 6002; 9 answers only -1011.
+    Quenmoor::ScreensOneJournal().Clear();
+    StoreManager::onPurchaseFailed->Invoke(ZSTR("cancelled"), -1011);
+    StoreManager::onPurchaseFailed->Invoke(ZSTR("failed"), 5);
+    StoreManager::onRestoreFailed->Invoke(ZSTR("failed"), 5);
+    StoreManager::onRestoreFailed->Invoke(ZSTR("cancelled"), -1011);
+    std::vector<std::string> popups = ErrorPopups();
+    ASSERT_EQ(popups.size(), 3u);
+    EXPECT_NE(popups[0].find("6001"), std::string::npos) << popups[0];
+    EXPECT_NE(popups[1].find("6002"), std::string::npos) << popups[1];
+    EXPECT_NE(popups[2].find("6001"), std::string::npos) << popups[2];
+
+    // 8: the restore message unless a purchase runs.
+    Quenmoor::ScreensOneJournal().Clear();
+    store->purchasePending = true;
+    StoreManager::onRestoreFinished->Invoke();
+    EXPECT_TRUE(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup").empty());
+    store->purchasePending = false;
+    StoreManager::onRestoreFinished->Invoke();
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.ShowMessagePopup").size(), 1u);
+
+    // 2 shows the contents; the store-item notice moves to tab 2 only from another tab.
+    StoreManager::onStoreUnavailable->Invoke(ZSTR("down"), 0);
+    EXPECT_EQ(Content(0)->ready, 2);
+    Quenmoor::StoreController::ItemUsedCallback->Invoke(nullptr);
+    EXPECT_EQ(screen->selectedTab, 2);
+    const int32_t shownBefore = Content(1)->shown;
+    Quenmoor::StoreController::ItemUsedCallback->Invoke(nullptr);
+    EXPECT_EQ(Content(1)->shown, shownBefore);
+
+    // 1 while open starts the screen's own request.
+    screen->requestId = -1;
+    StoreManager::onStoreReady->Invoke();
+    EXPECT_NE(screen->requestId, -1);
+}
+
+TEST_F(BankScreenTest, ClosingWithARequestRunningForgetsItAndDropsTheOverlay)
+{
+    screen->Open(nullptr);
+    screen->requestId = 7;
+    ASSERT_TRUE(BusyIndicator::shown);
+    screen->Close();
+    EXPECT_FALSE(BusyIndicator::shown);
+    EXPECT_EQ(screen->requestId, -1);
+    EXPECT_EQ(Content(0)->closing, 1);
+    // The late answer finds nobody listening and changes nothing.
+    if (StoreManager::onProductDataReceived)
+        StoreManager::onProductDataReceived->Invoke(7, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Content(0)->ready, 0);
+}
+
+TEST_F(BankScreenTest, OfflineShowsTheNoConnectionTextAndAsksNothing)
+{
+    fakescene::Get().reachability = 0;
+    screen->Open(nullptr);
+    EXPECT_EQ(StrText(Content(0)->lastMessage), "No internet connection.");
+    EXPECT_FALSE(BusyIndicator::shown);
+    EXPECT_FALSE(screen->refreshPending);
+}
+
+} // namespace
+} // namespace storecelltests
