@@ -3,9 +3,9 @@
 #include "Platform/OS/Device.h"
 
 #include "Platform/OS/LifecycleReplay.h"
-#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/NotificationCenter.h"
+#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
 
 #include <cstdio>
@@ -26,7 +26,6 @@ const char* const kApplicationWillChangeStatusBarFrameNotification =
     "UIApplicationWillChangeStatusBarFrameNotification";
 const char* const kApplicationWillChangeStatusBarOrientationNotification =
     "UIApplicationWillChangeStatusBarOrientationNotification";
-
 
 namespace
 {
@@ -109,8 +108,7 @@ bool DidFinishLaunching(ApplicationDelegate& delegate)
 }
 
 // The first hook with a handler in that member, or null.
-template <typename Handler>
-Handler FirstHandler(Handler ApplicationLaunchHook::*member)
+template <typename Handler> Handler FirstHandler(Handler ApplicationLaunchHook::*member)
 {
     for (const ApplicationLaunchHook& hook : GetState().launchHooks)
         if (hook.*member)

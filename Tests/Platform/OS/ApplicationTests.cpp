@@ -362,8 +362,8 @@ TEST_F(LaunchHookTest, NotificationHandlersOfAHookTakeThePlaceOfTheDelegates)
     { s_Launch.push_back("hook error " + error); };
     handlers.didRegisterUserNotificationSettings = [](unsigned types)
     { s_Launch.push_back("hook types " + std::to_string(types)); };
-    handlers.handleActionWithIdentifier = [](const std::string& identifier, const OSNotificationValue&,
-                                             void (*completion)())
+    handlers.handleActionWithIdentifier =
+        [](const std::string& identifier, const OSNotificationValue&, void (*completion)())
     {
         s_Launch.push_back("hook action " + identifier);
         completion();

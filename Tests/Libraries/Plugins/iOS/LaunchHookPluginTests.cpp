@@ -97,7 +97,8 @@ TEST_F(LaunchHookPluginTest, MarketingStopsAndRegistrationPrecedesTheShellWhoseA
         {"8.0",
          {"RegisterUserNotificationSettings types=7", "RegisterForRemoteNotifications"},
          "Custom OrvexAppController registerUserNotificationSettings..."},
-        {"7.1", {"RegisterForRemoteNotificationTypes types=7"},
+        {"7.1",
+         {"RegisterForRemoteNotificationTypes types=7"},
          "Custom OrvexAppController registerForRemoteNotificationTypes..."},
     };
     for (const Case& c : cases)
@@ -109,9 +110,9 @@ TEST_F(LaunchHookPluginTest, MarketingStopsAndRegistrationPrecedesTheShellWhoseA
         // The shell said no and ended with 5: the platform gets exactly that.
         EXPECT_EQ(ApplicationMain(0, nullptr, "ShellDelegate"), 5) << c.version;
         EXPECT_EQ(ShellDelegate::m_Asked, c.asked) << c.version;
-        EXPECT_EQ(s_Shell, (std::vector<std::string>{"shell will, marketing off",
-                                                     "shell did after " + std::to_string(c.asked.size()) +
-                                                         " requests"}))
+        EXPECT_EQ(s_Shell,
+                  (std::vector<std::string>{"shell will, marketing off",
+                                            "shell did after " + std::to_string(c.asked.size()) + " requests"}))
             << c.version;
         EXPECT_FALSE(marketing::IsEnabled());
         // The token reaches only the log, and never in the clear.

@@ -177,13 +177,14 @@ TEST_F(WebViewPluginTest, LinksForAnotherApplicationCloseTheBrowserAndScriptOrFo
     const std::string own = m_Root.Root() + "/Documents/help.html";
     DravikOSWebViewController& browser = Open("https://127.0.0.1/a", true);
     DravikPlugins::TakeSystemLogEntries();
-    for (const std::string link : {"javascript:document.cookie", "data:text/html,hi", "file:///etc/passwd",
-                                   "unknown-app://x"})
+    for (const std::string link :
+         {"javascript:document.cookie", "data:text/html,hi", "file:///etc/passwd", "unknown-app://x"})
     {
         s_Device.clear();
         EXPECT_FALSE(browser.ShouldStartLoadWithRequest(link)) << link;
         EXPECT_TRUE(s_Device.empty()) << link;
-        EXPECT_EQ(DravikPlugins::TakeSystemLogEntries(), (std::vector<std::string>{"DravikOSWebView: refused " + link}));
+        EXPECT_EQ(DravikPlugins::TakeSystemLogEntries(),
+                  (std::vector<std::string>{"DravikOSWebView: refused " + link}));
     }
     EXPECT_TRUE(browser.ShouldStartLoadWithRequest("http://127.0.0.1/b"));
     EXPECT_TRUE(browser.ShouldStartLoadWithRequest("file://" + own));
