@@ -1,12 +1,15 @@
 #include "Platform/OS/Application.h"
 
+#include "Platform/OS/Device.h"
+
 #include "Platform/OS/LifecycleReplay.h"
-#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/NotificationCenter.h"
+#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -24,7 +27,6 @@ const char* const kApplicationWillChangeStatusBarFrameNotification =
 const char* const kApplicationWillChangeStatusBarOrientationNotification =
     "UIApplicationWillChangeStatusBarOrientationNotification";
 
-
 namespace
 {
 struct State
@@ -38,6 +40,8 @@ struct State
     std::vector<ReplayInputEvent> replayInput;
     size_t nextReplay = 0;
     bool terminated = false;
+    std::vector<ApplicationLaunchHook> launchHooks;
+    std::vector<std::string> registrations;
 };
 
 State& GetState()
@@ -85,6 +89,31 @@ void Deliver(ApplicationDelegate& delegate, LifecycleEvent event)
 void DeliverLocalNotificationsHook(uint64_t, void*)
 {
     OSDeliverDueLocalNotifications();
+}
+
+bool WillFinishLaunching(ApplicationDelegate& delegate)
+{
+    for (const ApplicationLaunchHook& hook : std::vector<ApplicationLaunchHook>(GetState().launchHooks))
+        if (hook.willFinishLaunching)
+            hook.willFinishLaunching();
+    return delegate.WillFinishLaunching();
+}
+
+bool DidFinishLaunching(ApplicationDelegate& delegate)
+{
+    for (const ApplicationLaunchHook& hook : std::vector<ApplicationLaunchHook>(GetState().launchHooks))
+        if (hook.didFinishLaunching)
+            hook.didFinishLaunching();
+    return delegate.DidFinishLaunching();
+}
+
+// The first hook with a handler in that member, or null.
+template <typename Handler> Handler FirstHandler(Handler ApplicationLaunchHook::*member)
+{
+    for (const ApplicationLaunchHook& hook : GetState().launchHooks)
+        if (hook.*member)
+            return hook.*member;
+    return nullptr;
 }
 
 void ReplayHook(uint64_t refresh, void*)
@@ -150,7 +179,7 @@ int ApplicationMain(int, char**, const char* delegateClassName)
     RunLoop::AddTurnHook(&ReplayHook, nullptr);
     RunLoop::AddTurnHook(&DeliverLocalNotificationsHook, nullptr);
     OSSetLocalNotificationArrivalHandler(&ApplicationReceiveLocalNotification);
-    if (delegate->WillFinishLaunching() && delegate->DidFinishLaunching())
+    if (WillFinishLaunching(*delegate) && DidFinishLaunching(*delegate))
     {
         PostFromApplication(kApplicationDidFinishLaunchingNotification);
         // The system activates a launched application on the loop's first turn.
@@ -214,13 +243,17 @@ void ApplicationReceiveRemoteNotification(const OSNotificationValue& payload)
 
 void ApplicationRegisteredForRemoteNotifications(const std::string& deviceToken)
 {
-    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+    if (auto handler = FirstHandler(&ApplicationLaunchHook::didRegisterForRemoteNotificationsWithDeviceToken))
+        handler(deviceToken);
+    else if (ApplicationDelegate* delegate = GetApplicationDelegate())
         delegate->DidRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
 }
 
 void ApplicationFailedToRegisterForRemoteNotifications(const std::string& localizedDescription)
 {
-    if (ApplicationDelegate* delegate = GetApplicationDelegate())
+    if (auto handler = FirstHandler(&ApplicationLaunchHook::didFailToRegisterForRemoteNotificationsWithError))
+        handler(localizedDescription);
+    else if (ApplicationDelegate* delegate = GetApplicationDelegate())
         delegate->DidFailToRegisterForRemoteNotificationsWithError(localizedDescription);
 }
 
@@ -228,4 +261,56 @@ bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplica
 {
     ApplicationDelegate* delegate = GetApplicationDelegate();
     return delegate != nullptr && delegate->OpenURL(url, sourceApplication, annotation);
+}
+
+void AddApplicationLaunchHook(const ApplicationLaunchHook& hook)
+{
+    GetState().launchHooks.push_back(hook);
+}
+
+void ClearApplicationLaunchHooks()
+{
+    GetState().launchHooks.clear();
+}
+
+bool ApplicationRespondsToRegisterUserNotificationSettings()
+{
+    return std::strtod(OSDeviceSystemVersion().c_str(), nullptr) >= 8.0;
+}
+
+void ApplicationRegisterUserNotificationSettings(unsigned types)
+{
+    GetState().registrations.push_back("RegisterUserNotificationSettings types=" + std::to_string(types));
+}
+
+void ApplicationRegisterForRemoteNotifications()
+{
+    GetState().registrations.push_back("RegisterForRemoteNotifications");
+}
+
+void ApplicationRegisterForRemoteNotificationTypes(unsigned types)
+{
+    GetState().registrations.push_back("RegisterForRemoteNotificationTypes types=" + std::to_string(types));
+}
+
+std::vector<std::string> TakeApplicationRegistrationJournal()
+{
+    std::vector<std::string> taken;
+    taken.swap(GetState().registrations);
+    return taken;
+}
+
+void ApplicationRegisteredUserNotificationSettings(unsigned types)
+{
+    if (auto handler = FirstHandler(&ApplicationLaunchHook::didRegisterUserNotificationSettings))
+        handler(types);
+}
+
+void ApplicationHandleActionForRemoteNotification(const std::string& identifier, const OSNotificationValue& payload,
+                                                  void (*completion)())
+{
+    if (auto handler = FirstHandler(&ApplicationLaunchHook::handleActionWithIdentifier))
+        handler(identifier, payload, completion);
+    else if (completion)
+        completion();
 }

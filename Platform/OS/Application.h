@@ -85,3 +85,46 @@ void ApplicationRegisteredForRemoteNotifications(const std::string& deviceToken)
 void ApplicationFailedToRegisterForRemoteNotifications(const std::string& localizedDescription);
 bool ApplicationOpenURL(const std::string& url, const std::string& sourceApplication = std::string(),
                         const std::any& annotation = std::any());
+
+// Launch hooks: plug-ins that add launch work without changing the
+// delegate. At each launch step every hook runs, in the order added, before
+// the delegate's own handler, whose answer is what the platform receives.
+// A notification handler set on a hook takes the place of the delegate's
+// (the first hook that sets one wins).
+struct ApplicationLaunchHook
+{
+    void (*willFinishLaunching)() = nullptr;
+    void (*didFinishLaunching)() = nullptr;
+    void (*didRegisterUserNotificationSettings)(unsigned types) = nullptr;
+    // Must call completion once.
+    void (*handleActionWithIdentifier)(const std::string& identifier, const OSNotificationValue& payload,
+                                       void (*completion)()) = nullptr;
+    void (*didRegisterForRemoteNotificationsWithDeviceToken)(const std::string& deviceToken) = nullptr;
+    void (*didFailToRegisterForRemoteNotificationsWithError)(const std::string& localizedDescription) = nullptr;
+};
+void AddApplicationLaunchHook(const ApplicationLaunchHook& hook);
+// Tests.
+void ClearApplicationLaunchHooks();
+
+// Notification registration. Types: badge 1, sound 2, alert 4.
+constexpr unsigned kUserNotificationTypeBadge = 1;
+constexpr unsigned kUserNotificationTypeSound = 2;
+constexpr unsigned kUserNotificationTypeAlert = 4;
+// Whether the system asks the user for notification types (OS 8.0 and
+// later, read from the device's system version at each call).
+bool ApplicationRespondsToRegisterUserNotificationSettings();
+// The requests go to a journal ("RegisterUserNotificationSettings types=7",
+// "RegisterForRemoteNotifications", "RegisterForRemoteNotificationTypes
+// types=7"); a control answers them through the calls below and
+// ApplicationRegisteredForRemoteNotifications /
+// ApplicationFailedToRegisterForRemoteNotifications.
+void ApplicationRegisterUserNotificationSettings(unsigned types);
+void ApplicationRegisterForRemoteNotifications();
+void ApplicationRegisterForRemoteNotificationTypes(unsigned types);
+std::vector<std::string> TakeApplicationRegistrationJournal();
+// The control's side: the types the user granted; an action the user
+// picked on a remote notification (completion is called once, also when
+// nothing handles it).
+void ApplicationRegisteredUserNotificationSettings(unsigned types);
+void ApplicationHandleActionForRemoteNotification(const std::string& identifier, const OSNotificationValue& payload,
+                                                  void (*completion)());

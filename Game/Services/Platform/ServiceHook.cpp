@@ -2,6 +2,7 @@
 
 #include "Game/Services/Platform/ServiceSingleton.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikOSServices.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSWebView.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::ServiceHook, "Dravik", "ServiceHook", "Game")

@@ -1,5 +1,6 @@
 #include "Platform/OS/Application.h"
 #include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/Device.h"
 #include "Platform/OS/LifecycleReplay.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/NotificationCenter.h"
@@ -255,5 +256,152 @@ TEST(AssertionHandlerTest, TheDefaultHandlerThrowsWhatAReplacementOnlyRecords)
     SetCurrentAssertionHandler(nullptr);
     EXPECT_EQ(recorded, (std::vector<std::string>{"recorded"}));
     EXPECT_THROW(HandleAssertionFailure("m", nullptr, "f", 1, "again"), AssertionFailure);
+}
+} // namespace
+
+namespace
+{
+std::vector<std::string> s_Launch;
+bool s_DidFinishAnswer = true;
+
+class LaunchDelegate : public ApplicationDelegate
+{
+public:
+    bool WillFinishLaunching() override
+    {
+        s_Launch.push_back("delegate will");
+        return true;
+    }
+    bool DidFinishLaunching() override
+    {
+        s_Launch.push_back("delegate did");
+        if (s_DidFinishAnswer)
+            TerminateApplication(3);
+        return s_DidFinishAnswer;
+    }
+    void WillTerminate() override { s_Launch.push_back("delegate terminate"); }
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const std::string& token) override
+    {
+        s_Launch.push_back("delegate token " + token);
+    }
+    void DidFailToRegisterForRemoteNotificationsWithError(const std::string& error) override
+    {
+        s_Launch.push_back("delegate error " + error);
+    }
+};
+
+ApplicationDelegate* MakeLaunchDelegate()
+{
+    return new LaunchDelegate();
+}
+
+class LaunchHookTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Launch.clear();
+        s_DidFinishAnswer = true;
+        // Plug-ins linked into this program may have added theirs.
+        ClearApplicationLaunchHooks();
+        TakeApplicationRegistrationJournal();
+        RegisterApplicationDelegateClass("LaunchDelegate", &MakeLaunchDelegate);
+    }
+    void TearDown() override
+    {
+        ClearApplicationLaunchHooks();
+        OSDeviceSetSystemVersion("");
+    }
+    TemporaryDataRoot root;
+};
+
+TEST_F(LaunchHookTest, HooksRunInOrderBeforeEachLaunchStepAndTheDelegateAnswers)
+{
+    ApplicationLaunchHook first;
+    first.willFinishLaunching = [] { s_Launch.push_back("first will"); };
+    first.didFinishLaunching = [] { s_Launch.push_back("first did"); };
+    ApplicationLaunchHook second;
+    second.didFinishLaunching = [] { s_Launch.push_back("second did"); };
+    AddApplicationLaunchHook(first);
+    AddApplicationLaunchHook(second);
+
+    EXPECT_EQ(ApplicationMain(0, nullptr, "LaunchDelegate"), 3);
+    EXPECT_EQ(s_Launch, (std::vector<std::string>{"first will", "delegate will", "first did", "second did",
+                                                  "delegate did", "delegate terminate"}));
+
+    // A refused launch is the delegate's answer, hooks or not: no run loop.
+    s_Launch.clear();
+    s_DidFinishAnswer = false;
+    int posted = 0;
+    NotificationCenter::Default().AddObserver(&posted, kApplicationDidFinishLaunchingNotification, nullptr,
+                                              [&posted](const Notification&) { ++posted; });
+    EXPECT_EQ(ApplicationMain(0, nullptr, "LaunchDelegate"), 0);
+    NotificationCenter::Default().RemoveObserver(&posted);
+    EXPECT_EQ(posted, 0);
+    EXPECT_EQ(s_Launch, (std::vector<std::string>{"first will", "delegate will", "first did", "second did",
+                                                  "delegate did", "delegate terminate"}));
+}
+
+TEST_F(LaunchHookTest, NotificationHandlersOfAHookTakeThePlaceOfTheDelegates)
+{
+    s_DidFinishAnswer = false;
+    ApplicationLaunchHook hook;
+    hook.didFinishLaunching = []
+    {
+        // Inside the launch the delegate is running: answers reach it.
+        ApplicationRegisteredForRemoteNotifications("before");
+    };
+    AddApplicationLaunchHook(hook);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "LaunchDelegate"), 0);
+    EXPECT_EQ(s_Launch[1], "delegate token before");
+
+    ApplicationLaunchHook handlers;
+    handlers.didRegisterForRemoteNotificationsWithDeviceToken = [](const std::string& token)
+    { s_Launch.push_back("hook token " + token); };
+    handlers.didFailToRegisterForRemoteNotificationsWithError = [](const std::string& error)
+    { s_Launch.push_back("hook error " + error); };
+    handlers.didRegisterUserNotificationSettings = [](unsigned types)
+    { s_Launch.push_back("hook types " + std::to_string(types)); };
+    handlers.handleActionWithIdentifier =
+        [](const std::string& identifier, const OSNotificationValue&, void (*completion)())
+    {
+        s_Launch.push_back("hook action " + identifier);
+        completion();
+    };
+    AddApplicationLaunchHook(handlers);
+    s_Launch.clear();
+    ApplicationRegisteredForRemoteNotifications("ab12");
+    ApplicationFailedToRegisterForRemoteNotifications("no network");
+    ApplicationRegisteredUserNotificationSettings(7);
+    static int completions = 0;
+    completions = 0;
+    ApplicationHandleActionForRemoteNotification("reply", OSNotificationValue(), [] { ++completions; });
+    EXPECT_EQ(s_Launch, (std::vector<std::string>{"hook token ab12", "hook error no network", "hook types 7",
+                                                  "hook action reply"}));
+    EXPECT_EQ(completions, 1);
+
+    // Nothing handles the action: the system still hears it is done.
+    ClearApplicationLaunchHooks();
+    ApplicationHandleActionForRemoteNotification("reply", OSNotificationValue(), [] { ++completions; });
+    EXPECT_EQ(completions, 2);
+}
+
+TEST_F(LaunchHookTest, UserNotificationSettingsAreAskedForFromSystemVersionEight)
+{
+    const std::vector<std::pair<std::string, bool>> versions = {
+        {"7.1.2", false}, {"8.0", true}, {"8.4.1", true}, {"9.3", true}, {"10", true}, {"6", false}, {"x", false}};
+    for (const auto& [version, responds] : versions)
+    {
+        OSDeviceSetSystemVersion(version);
+        EXPECT_EQ(ApplicationRespondsToRegisterUserNotificationSettings(), responds) << version;
+    }
+    ApplicationRegisterUserNotificationSettings(kUserNotificationTypeBadge | kUserNotificationTypeSound |
+                                                kUserNotificationTypeAlert);
+    ApplicationRegisterForRemoteNotifications();
+    ApplicationRegisterForRemoteNotificationTypes(7);
+    EXPECT_EQ(TakeApplicationRegistrationJournal(),
+              (std::vector<std::string>{"RegisterUserNotificationSettings types=7", "RegisterForRemoteNotifications",
+                                        "RegisterForRemoteNotificationTypes types=7"}));
+    EXPECT_TRUE(TakeApplicationRegistrationJournal().empty());
 }
 } // namespace

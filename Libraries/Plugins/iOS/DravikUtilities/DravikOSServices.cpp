@@ -13,11 +13,6 @@
 namespace
 {
 
-std::string Text(const char* text)
-{
-    return text ? text : "";
-}
-
 // Locale texts come from a setting: keep only what a JSON string may hold
 // without escaping, so the reply always parses.
 std::string Clean(const std::string& text)
@@ -84,11 +79,6 @@ int64_t StorageBytes(const char* what, bool wantTotal)
 }
 
 } // namespace
-
-extern "C" void DravikOSWebView_Show(const char* url, bool showControls)
-{
-    systemui::ShowWebView(Text(url), showControls);
-}
 
 extern "C" char* DravikLocale_GetAlpha3CountryCode()
 {

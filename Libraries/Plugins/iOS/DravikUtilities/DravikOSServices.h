@@ -15,9 +15,6 @@
 extern "C"
 {
 
-    // Pauses the player and shows the in-app web view (a journal entry here).
-    void DravikOSWebView_Show(const char* url, bool showControls);
-
     // A JSON object: "Cc" (when the locale has a region), "Cc3" (when the
     // country table knows it), "Id" and "La".
     char* DravikLocale_GetAlpha3CountryCode();

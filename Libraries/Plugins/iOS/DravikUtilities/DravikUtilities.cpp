@@ -1,5 +1,6 @@
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikAppController.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/Device.h"
@@ -29,6 +30,11 @@ std::vector<std::string>& Captured()
 }
 
 } // namespace
+
+// Every plug-in logs through this file: the reference links the launch
+// hooks' class load into any program that holds a plug-in.
+extern const bool* const g_DravikAppControllerLink;
+const bool* const g_DravikAppControllerLink = &g_DravikAppControllerLoaded;
 
 extern "C" void DravikUtilities_Log(const char* message)
 {
