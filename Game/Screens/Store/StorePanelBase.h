@@ -70,7 +70,8 @@ class LinkedScreenEntryPanel : public StorePanelBase
     static void OpenLinkedScreen();
 
     static System::String* panelName;
-    static System::String* LinkedScreenName() { return ZSTR("Bank"); }
+    // The bank, by the name the wheel and the screen itself use.
+    static System::String* LinkedScreenName() { return ZSTR("BankScreen"); }
 };
 
 } // namespace Quenmoor

@@ -55,7 +55,7 @@ TEST_F(StorePanelTest, TheStoreContextHoldsTheThreeFixedValuesThenTheHighlightFl
     StoreEntryPanel::OpenStoreScreen(true);
     Quenmoor::LinkedScreenEntryPanel::OpenLinkedScreen();
     EXPECT_EQ(Quenmoor::ScreensOneJournal().With("GameUIManager.OpenScreen"),
-              (std::vector<std::string>{"GameUIManager.OpenScreen Store", "GameUIManager.OpenScreen Bank"}));
+              (std::vector<std::string>{"GameUIManager.OpenScreen Store", "GameUIManager.OpenScreen BankScreen"}));
 }
 
 TEST_F(StorePanelTest, ASelectedOptionIgnoresPressesAndSelectableTurnsItBack)
