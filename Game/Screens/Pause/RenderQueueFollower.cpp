@@ -32,8 +32,9 @@ void RenderQueueFollower::Ctor()
 void RenderQueueFollower::Start()
 {
     if (followedWidget)
-        followedWidget->set_renderHook(UIElement::RenderHook::Combine(
-            followedWidget->get_renderHook(), UIElement::RenderHook::Bind<&RenderQueueFollower::OnWidgetRendered>(this)));
+        followedWidget->set_renderHook(
+            UIElement::RenderHook::Combine(followedWidget->get_renderHook(),
+                                           UIElement::RenderHook::Bind<&RenderQueueFollower::OnWidgetRendered>(this)));
     if (OrvexEngine::Renderer* renderer = GetComponent<OrvexEngine::Renderer>())
         ownMaterial = renderer->get_sharedMaterial();
 }
