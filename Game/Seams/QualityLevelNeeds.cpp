@@ -2,17 +2,11 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DeviceQualitySettings, "", "DeviceQualitySettings", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::DeviceQualitySettings, "", "DeviceQualitySettings", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::BusyIndicator, "", "BusyIndicator", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::BusyIndicator, "", "BusyIndicator", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Quenmoor::RegionReload, "", "RegionReload", "Game")
-{
-}
+ZELKOR_REGISTER_CLASS(Quenmoor::RegionReload, "", "RegionReload", "Game") {}
 
 namespace Quenmoor
 {

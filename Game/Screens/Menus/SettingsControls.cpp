@@ -133,7 +133,8 @@ void GameCenterToggle::OnToggled()
     else
     {
         ShowOff();
-        Dravik::SocialScoreService::SignedOutEvent += System::Delegate<void()>::Bind<&GameCenterToggle::OnSignedOut>(this);
+        Dravik::SocialScoreService::SignedOutEvent +=
+            System::Delegate<void()>::Bind<&GameCenterToggle::OnSignedOut>(this);
         Dravik::SocialScoreService::SignOut();
     }
 }

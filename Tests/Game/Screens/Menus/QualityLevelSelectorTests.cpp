@@ -67,10 +67,7 @@ protected:
             lit += Quenmoor::UITools::GetActive((*selector->items)[i]->onObject.Get()) ? '1' : '0';
         return lit;
     }
-    void Tap(int32_t index)
-    {
-        Quenmoor::EventDelegate::Execute((*selector->items)[index]->button->onClick);
-    }
+    void Tap(int32_t index) { Quenmoor::EventDelegate::Execute((*selector->items)[index]->button->onClick); }
 
     QualityLevelSelector* selector = nullptr;
 };
