@@ -1,0 +1,147 @@
+// The quality level selector over a row of four ready items: the device
+// default shown (and asked about) when no level is saved, saved levels out
+// of range clamped, the region reload only when level 0 is chosen or left,
+// and the saved level tapped asking nothing.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Menus/QualityLevelSelector.h"
+#include "Game/Seams/QualityLevelNeeds.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using namespace popuptests;
+using Quenmoor::GameDataManager;
+using Quenmoor::QualityLevelItem;
+using Quenmoor::QualityLevelJournal;
+using Quenmoor::QualityLevelSelector;
+using Quenmoor::ScreensOneJournal;
+
+class QualityLevelSelectorTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        gameworld::InstallErrorUi();
+        Quenmoor::DeviceQualitySettings::ResetForTests();
+        Quenmoor::RegionReload::ResetForTests();
+        GameDataManager::instance = zelkor::New<GameDataManager>();
+        if (!GameDataManager::GetSaveData())
+            GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+        selector = fakehierarchy::Make("Selector")->AddComponent<QualityLevelSelector>();
+        for (int32_t i = 0; i < selector->items->get_Length(); ++i)
+        {
+            OrvexEngine::GameObject* object = fakehierarchy::Make("Item");
+            QualityLevelItem* item = object->AddComponent<QualityLevelItem>();
+            item->button = object->AddComponent<Quenmoor::UIPressButton>();
+            item->label = fakehierarchy::Make("Label")->AddComponent<Quenmoor::UILabel>();
+            item->onObject = fakehierarchy::Make("On");
+            item->Setup(selector);
+            (*selector->items)[i] = item;
+        }
+        QualityLevelJournal().Clear();
+        ScreensOneJournal().Clear();
+    }
+    void TearDown() override
+    {
+        Quenmoor::RegionReload::ResetForTests();
+        GameDataManager::instance = nullptr;
+        PopupTest::TearDown();
+    }
+    Quenmoor::SaveData* Save() { return GameDataManager::GetSaveData(); }
+    size_t Asks() { return ScreensOneJournal().With("GameUIManager.ShowChoicePopup").size(); }
+    std::string Lit()
+    {
+        std::string lit;
+        for (int32_t i = 0; i < selector->items->get_Length(); ++i)
+            lit += Quenmoor::UITools::GetActive((*selector->items)[i]->onObject.Get()) ? '1' : '0';
+        return lit;
+    }
+    void Tap(int32_t index) { Quenmoor::EventDelegate::Execute((*selector->items)[index]->button->onClick); }
+
+    QualityLevelSelector* selector = nullptr;
+};
+
+TEST_F(QualityLevelSelectorTest, SavedLevelIsClampedAndNoneShowsTheDeviceDefaultAndAsks)
+{
+    const struct
+    {
+        int32_t saved;
+        std::string lit;
+        size_t asks;
+    } cases[] = {{-1, "1110", 1}, {-40, "1110", 1}, {0, "1000", 0}, {3, "1111", 0}, {9, "1111", 0}};
+    for (const auto& each : cases)
+    {
+        ScreensOneJournal().Clear();
+        Save()->qualityLevel = each.saved;
+        selector->Refresh();
+        EXPECT_EQ(Lit(), each.lit) << each.saved;
+        EXPECT_EQ(Asks(), each.asks) << each.saved;
+    }
+    Save()->qualityLevel = 9;
+    selector->Refresh();
+    ScreensOneJournal().Clear();
+    Tap(3);
+    EXPECT_EQ(Asks(), 0u) << "the saved level, once clamped, asks nothing";
+}
+
+TEST_F(QualityLevelSelectorTest, OnlyChangesToOrFromLevelZeroReloadTheRegion)
+{
+    const struct
+    {
+        int32_t from;
+        int32_t to;
+        bool reloads;
+    } cases[] = {{1, 2, false}, {3, 1, false}, {2, 3, false}, {0, 2, true}, {3, 0, true}};
+    for (const auto& each : cases)
+    {
+        Quenmoor::RegionReload::ResetForTests();
+        Save()->qualityLevel = each.from;
+        selector->Refresh();
+        QualityLevelJournal().Clear();
+        ScreensOneJournal().Clear();
+        Tap(each.to);
+        ASSERT_EQ(Asks(), 1u);
+        selector->Apply();
+        EXPECT_EQ(Save()->qualityLevel, each.to);
+        std::vector<std::string> expected{"BusyIndicator.Show"};
+        if (each.reloads)
+            expected.push_back("RegionReload.UnloadAndReload");
+        else
+            expected.push_back("BusyIndicator.Hide");
+        EXPECT_EQ(QualityLevelJournal().Entries(), expected) << each.from << " to " << each.to;
+        if (each.reloads)
+        {
+            Quenmoor::RegionReload::RaiseLoaded(1, 3);
+            Quenmoor::RegionReload::RaiseLoaded(1, 3);
+            EXPECT_EQ(QualityLevelJournal().With("BusyIndicator.Hide").size(), 1u) << "heard once";
+        }
+        ScreensOneJournal().Clear();
+        Tap(each.to);
+        EXPECT_EQ(Asks(), 0u);
+    }
+}
+
+TEST_F(QualityLevelSelectorTest, RevertRestoresTheSavedLevelInTheRow)
+{
+    Save()->qualityLevel = 2;
+    selector->Refresh();
+    Tap(0);
+    EXPECT_EQ(Lit(), "1000");
+    selector->Revert();
+    EXPECT_EQ(Lit(), "1110");
+    EXPECT_EQ(Save()->qualityLevel, 2);
+    EXPECT_TRUE(QualityLevelJournal().Entries().empty());
+}
+
+} // namespace
