@@ -27,9 +27,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::EffectsVolumeSlider, "", "EffectsVolumeSlider", 
     ZELKOR_METHOD(OnChanged);
 }
 
-ZELKOR_REGISTER_CLASS(Quenmoor::GameCenterToggle, "", "GameCenterToggle", "Game")
+ZELKOR_REGISTER_CLASS(Quenmoor::SocialScoreToggle, "", "SocialScoreToggle", "Game")
 {
-    using Quenmoor::GameCenterToggle;
+    using Quenmoor::SocialScoreToggle;
     ZELKOR_FIELD(bar, Public);
     ZELKOR_FIELD(stateSprite, Public);
     ZELKOR_FIELD(state, Private);
@@ -103,68 +103,68 @@ void EffectsVolumeSlider::OnChanged()
         session->SetEffectsVolume(zelkor::NotNull(bar.Get())->get_value());
 }
 
-void GameCenterToggle::Ctor()
+void SocialScoreToggle::Ctor()
 {
     ZelkorBehaviour::Ctor();
     state = false;
 }
 
-void GameCenterToggle::Start()
+void SocialScoreToggle::Start()
 {
-    zelkor::NotNull(bar.Get())->onReleased = UIFillBar::ReleasedCallback::Bind<&GameCenterToggle::OnToggled>(this);
+    zelkor::NotNull(bar.Get())->onReleased = UIFillBar::ReleasedCallback::Bind<&SocialScoreToggle::OnToggled>(this);
     Dravik::SocialScoreService::AuthenticatedEvent +=
-        System::Delegate<void(String*)>::Bind<&GameCenterToggle::OnAuthenticated>(this);
+        System::Delegate<void(String*)>::Bind<&SocialScoreToggle::OnAuthenticated>(this);
     if (Dravik::SocialScoreService::IsAuthenticated())
         ShowOn();
     else
         ShowOff();
 }
 
-void GameCenterToggle::OnToggled()
+void SocialScoreToggle::OnToggled()
 {
     // Exactly half way counts as off.
     if (zelkor::NotNull(bar.Get())->get_value() > 0.5f)
     {
         ShowOn();
         Dravik::SocialScoreService::AuthenticatedEvent +=
-            System::Delegate<void(String*)>::Bind<&GameCenterToggle::OnAuthenticated>(this);
+            System::Delegate<void(String*)>::Bind<&SocialScoreToggle::OnAuthenticated>(this);
         Dravik::SocialScoreService::Authenticate(false);
     }
     else
     {
         ShowOff();
         Dravik::SocialScoreService::SignedOutEvent +=
-            System::Delegate<void()>::Bind<&GameCenterToggle::OnSignedOut>(this);
+            System::Delegate<void()>::Bind<&SocialScoreToggle::OnSignedOut>(this);
         Dravik::SocialScoreService::SignOut();
     }
 }
 
-void GameCenterToggle::DetachCallback()
+void SocialScoreToggle::DetachCallback()
 {
     zelkor::NotNull(bar.Get())->onReleased = nullptr;
 }
 
-void GameCenterToggle::OnAuthenticated(String*)
+void SocialScoreToggle::OnAuthenticated(String*)
 {
     ShowOn();
     Dravik::SocialScoreService::AuthenticatedEvent -=
-        System::Delegate<void(String*)>::Bind<&GameCenterToggle::OnAuthenticated>(this);
+        System::Delegate<void(String*)>::Bind<&SocialScoreToggle::OnAuthenticated>(this);
 }
 
-void GameCenterToggle::OnSignedOut()
+void SocialScoreToggle::OnSignedOut()
 {
     ShowOff();
-    Dravik::SocialScoreService::SignedOutEvent -= System::Delegate<void()>::Bind<&GameCenterToggle::OnSignedOut>(this);
+    Dravik::SocialScoreService::SignedOutEvent -= System::Delegate<void()>::Bind<&SocialScoreToggle::OnSignedOut>(this);
 }
 
-void GameCenterToggle::ShowOn()
+void SocialScoreToggle::ShowOn()
 {
     zelkor::NotNull(bar.Get())->set_value(1.0f);
     state = true;
     zelkor::NotNull(stateSprite.Get())->set_spriteName(SettingsSwitchSprites::On());
 }
 
-void GameCenterToggle::ShowOff()
+void SocialScoreToggle::ShowOff()
 {
     zelkor::NotNull(bar.Get())->set_value(0.0f);
     state = false;

@@ -47,9 +47,9 @@ struct SettingsSwitchSprites
     static System::String* Off() { return ZSTR("switch_off"); }
 };
 
-class GameCenterToggle : public OrvexEngine::ZelkorBehaviour
+class SocialScoreToggle : public OrvexEngine::ZelkorBehaviour
 {
-    ZELKOR_CLASS(GameCenterToggle, OrvexEngine::ZelkorBehaviour)
+    ZELKOR_CLASS(SocialScoreToggle, OrvexEngine::ZelkorBehaviour)
 
     void Ctor();
     void Start();

@@ -120,7 +120,7 @@ TEST_F(SettingsControlsTest, SlidersShowTheSavedVolumesClampedAndWriteChangesBac
 TEST_F(SettingsControlsTest, ServiceSwitchIsOffAtHalfAndAuthenticatesOnEveryTurnOn)
 {
     OrvexEngine::GameObject* object = fakehierarchy::Make("Switch");
-    auto* toggle = object->AddComponent<Quenmoor::GameCenterToggle>();
+    auto* toggle = object->AddComponent<Quenmoor::SocialScoreToggle>();
     toggle->bar = MakeBar(object);
     toggle->stateSprite = fakehierarchy::Make("Sprite")->AddComponent<Quenmoor::UIAtlasSprite>();
     service->signedIn = true;
