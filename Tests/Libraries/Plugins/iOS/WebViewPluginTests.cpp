@@ -101,7 +101,7 @@ TEST_F(WebViewPluginTest, OpensWebAddressesAndOwnFilesAndRefusesEverythingElse)
         {m_Root.Folder() + "/outside.html", ""},
         {"/etc/passwd", ""},
         {"javascript:alert(1)", ""},
-        {"itms-apps://itunes.apple.example/app/id1", ""},
+        {"itms-apps://store.example.invalid/app/id1", ""},
         {"news page", ""},
         {"", ""},
     };
@@ -191,9 +191,9 @@ TEST_F(WebViewPluginTest, LinksForAnotherApplicationCloseTheBrowserAndScriptOrFo
     EXPECT_EQ(GetPresentedDravikOSWebView(), &browser);
 
     s_Device.clear();
-    browser.FollowLink("itms-apps://itunes.apple.example/app/id42");
+    browser.FollowLink("itms-apps://store.example.invalid/app/id42");
     EXPECT_EQ(GetPresentedDravikOSWebView(), nullptr);
-    EXPECT_EQ(s_Device, (std::vector<std::string>{"open itms-apps://itunes.apple.example/app/id42", "pause 0"}));
+    EXPECT_EQ(s_Device, (std::vector<std::string>{"open itms-apps://store.example.invalid/app/id42", "pause 0"}));
 }
 
 } // namespace
