@@ -47,7 +47,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BankScreen, "", "BankScreen", "Game")
     ZELKOR_METHOD(SelectGemDealsTab);
     ZELKOR_METHOD(SelectOffersTab);
     ZELKOR_METHOD(SelectSpecialsTab);
-    ZELKOR_METHOD(Leave);
+    ZELKOR_METHOD_OVERLOAD(Leave, void());
     ZELKOR_METHOD(DoNothing);
 }
 

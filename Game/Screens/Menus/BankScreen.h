@@ -112,6 +112,8 @@ class BankScreen : public MenuScreenBase
     void SelectGemDealsTab();
     void SelectOffersTab();
     void SelectSpecialsTab();
+    // The bank's own leave beside the screen's Leave(hide).
+    using MenuScreenBase::Leave;
     void Leave();
     void DoNothing() {}
 
