@@ -21,7 +21,7 @@ namespace
 
 namespace api = OrvexEngine;
 using api::Vector3;
-using ladderengine::TierSpec;
+using ladderengine::TierShape;
 using Quenmoor::ChallengeTierPanel;
 using Quenmoor::ChallengeTierRow;
 using Quenmoor::EventDefinition;
@@ -52,12 +52,12 @@ protected:
     {
         panel->Bind(challenge, challenge->activeTiers, progress, pending, nullptr);
     }
-    std::vector<TierSpec> Tiers(int count, int dots = 0)
+    std::vector<TierShape> Tiers(int count, int dots = 0)
     {
-        std::vector<TierSpec> specs;
+        std::vector<TierShape> shapes;
         for (int i = 0; i < count; ++i)
-            specs.push_back({10 * (i + 1), i == 0 ? 0 : dots});
-        return specs;
+            shapes.push_back({10 * (i + 1), i == 0 ? 0 : dots});
+        return shapes;
     }
     // The records the rows' icons were last set up with.
     std::vector<Quenmoor::IconItemRecord*> IconRecords()

@@ -32,7 +32,7 @@
 namespace ladderengine
 {
 
-struct TierSpec
+struct TierShape
 {
     int32_t threshold;
     int32_t dots = 0;
@@ -72,7 +72,7 @@ protected:
                " " + (sprite && sprite->get_Length() > 0 ? sprite->ToUtf8() : std::string("-"));
     }
 
-    Quenmoor::EventDefinition* MakeChallenge(const std::vector<TierSpec>& specs, int64_t id = 77)
+    Quenmoor::EventDefinition* MakeChallenge(const std::vector<TierShape>& shapes, int64_t id = 77)
     {
         auto* challenge = zelkor::New<Quenmoor::EventDefinition>();
         challenge->id = id;
@@ -80,17 +80,17 @@ protected:
         challenge->caption = ZSTR("Run far");
         challenge->theme->colour7 = OrvexEngine::Color(0, 1, 0, 1);
         challenge->theme->colour8 = OrvexEngine::Color(1, 1, 0, 1);
-        for (const TierSpec& spec : specs)
+        for (const TierShape& shape : shapes)
         {
             auto* tier = zelkor::New<Quenmoor::EventRewardTier>();
-            tier->threshold = spec.threshold;
-            tier->thresholdText = System::String::Concat(spec.threshold);
-            tier->extra = spec.dots;
+            tier->threshold = shape.threshold;
+            tier->thresholdText = System::String::Concat(shape.threshold);
+            tier->extra = shape.dots;
             challenge->activeTiers->Add(tier);
             auto* bundle = zelkor::New<Quenmoor::RewardBundle>();
             auto* reward =
-                zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(spec.kind), spec.amount);
-            reward->text2 = System::String::New(spec.secondary);
+                zelkor::New<Quenmoor::RewardDefinition>(static_cast<Quenmoor::RewardKind>(shape.kind), shape.amount);
+            reward->text2 = System::String::New(shape.secondary);
             bundle->rewards->Add(reward);
             challenge->rewardBundles->Add(bundle);
         }
