@@ -176,6 +176,8 @@ int32_t RewardKindOf(String* text)
 bool ApplyMediationRule(int32_t adType, Fields* fields)
 {
     Dravik::AdMediationManager* manager = Dravik::AdMediationManager::get_Instance();
+    if (!manager)
+        return ConfigScriptCommand::LogLineError("Ad mediation line without an ad mediation manager", fields), false;
     // A line whose record does not read changes no limit; the defaults below
     // still go in.
     if (JsonObject* read = ReadObject((*fields)[2]))
