@@ -1064,6 +1064,9 @@ void CommandQueue::Run()
             buffer->m_Status = CommandBufferStatus::Completed;
         }
         buffer->m_Done.notify_all();
+        // The queue lets go of the buffer (and what it holds) before it
+        // reports idle, so a waiter sees every finished resource released.
+        buffer.reset();
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Busy = false;
