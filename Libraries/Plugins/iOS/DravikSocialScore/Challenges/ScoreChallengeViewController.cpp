@@ -2,9 +2,13 @@
 
 #include "Libraries/Plugins/iOS/DravikSocialScore/DravikSocialScoreRecords.h"
 #include "Libraries/Plugins/iOS/DravikSocialScore/SocialScoreJson.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikOSActivityView.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikReplies.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
+#include "Platform/OS/ViewControllers.h"
+#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -179,7 +183,56 @@ std::string ChallengeDetailText(const std::string& name, const gamekit::Score& s
 namespace
 {
 ScoreChallengeViewController* s_Shared = nullptr;
+
+struct PhotoCache
+{
+    std::mutex mutex;
+    std::map<std::string, ImagePixels> photos;
+};
+
+PhotoCache& Photos()
+{
+    static PhotoCache cache;
+    return cache;
+}
+
+View* WrapperView()
+{
+    ViewController* root = GetWindowRootViewController();
+    return root ? root->view() : nullptr;
+}
 } // namespace
+
+void ScoreChallengeViewController::CachePhoto(const std::string& playerID, const gamekit::Image& photo)
+{
+    if (photo.width <= 0 || photo.height <= 0)
+        return;
+    ImagePixels pixels;
+    pixels.width = photo.width;
+    pixels.height = photo.height;
+    pixels.rgba = photo.rgba;
+    PhotoCache& cache = Photos();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.photos[playerID] = std::move(pixels);
+}
+
+std::optional<ImagePixels> ScoreChallengeViewController::CachedPhoto(const std::string& playerID)
+{
+    PhotoCache& cache = Photos();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto found = cache.photos.find(playerID);
+    if (found == cache.photos.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::shared_ptr<const ChallengeCellLayout> ScoreChallengeViewController::CellLayoutOrLog()
+{
+    std::shared_ptr<const ChallengeCellLayout> layout = ChallengeCell::nib();
+    if (!layout)
+        SocialScoreLog("Unable to load nib for class %s", ChallengeCell::nibName());
+    return layout;
+}
 
 ScoreChallengeViewController& ScoreChallengeViewController::sharedViewController()
 {
@@ -202,7 +255,10 @@ void ScoreChallengeViewController::ResetForTests()
     s_Shared->m_Received.Clear();
     s_Shared->m_PlayerIDs.clear();
     s_Shared->m_Players.clear();
-    s_Shared->m_Photos.clear();
+    {
+        std::lock_guard<std::mutex> photos(Photos().mutex);
+        Photos().photos.clear();
+    }
     s_Shared->m_ListShown = false;
     s_Shared->m_X = 0.0f;
     s_Shared->m_TableFrame = ChallengeRect();
@@ -210,6 +266,13 @@ void ScoreChallengeViewController::ResetForTests()
     s_Shared->m_Strip = PhotoStrip();
     s_Shared->m_Send = SendView();
     s_Shared->m_Generation = generation;
+    if (s_Shared->m_SendView)
+    {
+        s_Shared->m_SendView->clearTable();
+        s_Shared->m_SendView->RemoveFromSuperview();
+    }
+    if (s_Shared->m_View)
+        s_Shared->m_View->RemoveFromSuperview();
 }
 
 void ScoreChallengeViewController::AddGCMethods()
@@ -288,7 +351,10 @@ void ScoreChallengeViewController::LoadReceivedChallenges()
         [this, generation = Generation()](const std::vector<gamekit::Challenge>* list, const std::string& error)
         {
             if (!error.empty())
+            {
+                ListLoaded();
                 return;
+            }
             std::vector<std::string> ids;
             bool any = false;
             {
@@ -305,6 +371,8 @@ void ScoreChallengeViewController::LoadReceivedChallenges()
             sendChallengeListToOrvex(false);
             if (any)
                 LoadPlayers(ids);
+            else
+                ListLoaded();
         });
 }
 
@@ -324,27 +392,24 @@ void ScoreChallengeViewController::LoadPlayers(const std::vector<std::string>& i
                 for (const gamekit::Player& p : *players)
                 {
                     m_Players.push_back(p);
-                    if (!m_Photos.count(p.playerID))
+                    if (!CachedPhoto(p.playerID))
                         missing.push_back(p.playerID);
                 }
             }
             for (const std::string& id : missing)
                 StorePhoto(id);
+            ListLoaded();
         });
 }
 
 void ScoreChallengeViewController::StorePhoto(const std::string& playerID)
 {
-    gamekit::LoadPhotoForSize(
-        playerID, gamekit::kPhotoSizeSmall,
-        [this, playerID, generation = Generation()](const gamekit::Image* photo, const std::string&)
-        {
-            if (!photo)
-                return;
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            if (generation == m_Generation)
-                m_Photos[playerID] = true;
-        });
+    gamekit::LoadPhotoForSize(playerID, gamekit::kPhotoSizeSmall,
+                              [playerID](const gamekit::Image* photo, const std::string&)
+                              {
+                                  if (photo)
+                                      CachePhoto(playerID, *photo);
+                              });
 }
 
 void ScoreChallengeViewController::sendChallengeListToOrvex(bool forcePrompt)
@@ -377,8 +442,7 @@ std::vector<gamekit::Player> ScoreChallengeViewController::ChallengingPlayers() 
 
 bool ScoreChallengeViewController::HasPhoto(const std::string& playerID) const
 {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Photos.count(playerID) != 0;
+    return CachedPhoto(playerID).has_value();
 }
 
 std::string ScoreChallengeViewController::ChallengerName(const gamekit::Challenge& challenge) const
@@ -410,11 +474,131 @@ float ScoreChallengeViewController::Height() const
 
 void ScoreChallengeViewController::showInWrapper(float top, float bottom)
 {
+    const std::shared_ptr<const ChallengeCellLayout> layout = CellLayoutOrLog();
+    if (!layout)
+        return;
     const Screen* screen = Screen::MainScreen();
-    m_TableFrame = ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, Width(),
-                                           Height(), top, bottom);
+    const float w = Width(), h = Height();
+    if (!m_ListTable)
+    {
+        m_View = std::make_unique<View>(w, h, false);
+        m_ListTable = std::make_unique<TableView>(w, h);
+        m_ListTable->SetDataSource(this);
+        m_ListTable->SetDelegate(this);
+        m_ListTable->SetAllowsMultipleSelection(false);
+        m_ListTable->SetAllowsSelection(true);
+        ChallengeCell::RegisterWith(*m_ListTable, layout);
+        m_View->AddSubview(m_ListTable.get());
+    }
+    m_TableFrame = ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, w, h, top,
+                                           bottom);
+    m_ListTable->SetFrame(m_TableFrame.x, m_TableFrame.y, m_TableFrame.width, m_TableFrame.height);
+    if (View* wrapper = WrapperView())
+        wrapper->AddSubview(m_View.get());
     m_ListShown = true;
+    DravikOSActivityView_Show("", "Retrieving Challenges...", 0.35f, true);
     LoadReceivedChallenges();
+}
+
+void ScoreChallengeViewController::ListLoaded()
+{
+    RunLoop::DispatchAsyncMain(
+        [this]
+        {
+            if (!m_ListShown)
+                return;
+            if (m_ListTable)
+                m_ListTable->ReloadData();
+            DravikOSActivityView_Hide(false);
+        });
+}
+
+int ScoreChallengeViewController::NumberOfRows(TableView&, int section)
+{
+    if (section != 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Received.entries.empty() ? 1 : int(m_Received.entries.size());
+}
+
+float ScoreChallengeViewController::HeightForRow(TableView&, int)
+{
+    return float(ChallengeCell::cellHeight());
+}
+
+TableViewCell* ScoreChallengeViewController::CellForRow(TableView& table, int row)
+{
+    ChallengeCell* cell = ChallengeCell::cellForTableView(table, nullptr);
+    if (!cell)
+        return nullptr;
+    cell->setupDetail();
+    std::optional<ReceivedChallenge> entry;
+    bool none = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        none = m_Received.entries.empty();
+        if (!none && row >= 0 && size_t(row) < m_Received.entries.size())
+            entry = m_Received.entries[size_t(row)];
+    }
+    if (none)
+    {
+        cell->NameLabel.SetText("No Challenges found.");
+        cell->NameLabel.SetAlignment(TextAlignment::Centre);
+        cell->gcPortrait.SetHidden(true);
+        cell->detailbutton.SetHidden(true);
+        cell->ScoreLabel.SetHidden(true);
+        return cell;
+    }
+    if (!entry || !entry->challenge.isScore)
+        return cell;
+    const gamekit::Challenge& challenge = entry->challenge;
+    cell->NameLabel.SetAlignment(TextAlignment::Left);
+    cell->SetTag(int(entry->hash));
+    cell->detailbutton.SetTag(int(entry->hash));
+    cell->gcPortrait.SetImage("default_portrait.png", SendChallengeView::defaultPortrait());
+    cell->gcPortrait.SetHidden(false);
+    cell->ScoreLabel.SetHidden(false);
+    cell->NameLabel.SetText(ChallengerName(challenge));
+    cell->ScoreLabel.SetText(ChallengeRowScoreText(challenge.score));
+    cell->gcPlayerID = challenge.issuingPlayerID;
+    cell->detailbutton.SetAction([this](ButtonView& button) { onChallengeDetail(button); });
+    if (std::optional<ImagePixels> photo = CachedPhoto(challenge.issuingPlayerID))
+    {
+        cell->setGCImage(*photo);
+        cell->gcPortrait.SetHidden(false);
+    }
+    else
+    {
+        const std::string id = challenge.issuingPlayerID;
+        gamekit::LoadPhotoForSize(id, gamekit::kPhotoSizeSmall,
+                                  [this, id, row](const gamekit::Image* photo, const std::string&)
+                                  {
+                                      if (!photo)
+                                          return;
+                                      CachePhoto(id, *photo);
+                                      RunLoop::DispatchAsyncMain(
+                                          [this, id, row]
+                                          {
+                                              auto* visible = m_ListTable ? static_cast<ChallengeCell*>(
+                                                                                m_ListTable->CellForRow(row))
+                                                                          : nullptr;
+                                              if (visible && visible->gcPlayerID == id)
+                                                  visible->setGCImage(*CachedPhoto(id));
+                                          });
+                                  });
+    }
+    return cell;
+}
+
+void ScoreChallengeViewController::DidSelectRow(TableView& table, int row)
+{
+    if (auto* cell = static_cast<ChallengeCell*>(table.CellForRow(row)))
+        onChallengeDetail(cell->detailbutton);
+}
+
+void ScoreChallengeViewController::onChallengeDetail(const ButtonView& button)
+{
+    showChallengeDetail(uint32_t(button.GetTag()));
 }
 
 void ScoreChallengeViewController::viewWillDisappear()
@@ -427,6 +611,8 @@ void ScoreChallengeViewController::closeList()
 {
     viewWillDisappear();
     m_ListShown = false;
+    if (m_View)
+        m_View->RemoveFromSuperview();
 }
 
 void ScoreChallengeViewController::showChallengesListFromDetail()
@@ -503,19 +689,43 @@ std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show
 }
 
 void ScoreChallengeViewController::showEndRunChallengeList(int32_t score, float tableCentre, float tableHeight,
-                                                           const std::string& leaderboard)
+                                                           const std::optional<std::string>& leaderboard)
 {
+    if (!CellLayoutOrLog())
+        return;
     const Screen* screen = Screen::MainScreen();
     m_Send.shown = true;
     m_Send.score = score;
-    m_Send.leaderboard = leaderboard.size() <= 2 ? kDefaultSendBoard : leaderboard;
+    m_Send.leaderboard = !leaderboard || leaderboard->size() <= 2 ? kDefaultSendBoard : *leaderboard;
     m_Send.table = EndRunChallengeTableGeometry(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, Height(),
                                                 tableCentre, tableHeight);
+    if (!m_SendView)
+        m_SendView = std::make_unique<SendChallengeView>(0.0f, 0.0f, Width(), Height());
+    if (View* wrapper = WrapperView())
+        wrapper->AddSubview(m_SendView.get());
+    m_SendView->showChallengeTableWithScore(score, m_Send.table.centreY, m_Send.table.height, leaderboard);
+    DravikOSActivityView_Show("", "Retrieving Challengers...", 0.35f, true);
 }
 
 void ScoreChallengeViewController::hideEndRunChallengeList()
 {
     m_Send = SendView();
+    if (m_SendView)
+    {
+        m_SendView->clearTable();
+        m_SendView->RemoveFromSuperview();
+    }
+}
+
+void ScoreChallengeViewController::challengeFriends()
+{
+    if (m_SendView)
+        m_SendView->sendChallenge();
+}
+
+void ScoreChallengeViewController::unpauseOrvex()
+{
+    SetPlayerPaused(false);
 }
 
 } // namespace DravikPlugins
@@ -556,14 +766,14 @@ extern "C"
     {
         ScoreChallengeViewController& controller = ScoreChallengeViewController::sharedViewController();
         if (show)
-            controller.showEndRunChallengeList(score, tableCenter, tableHeight, leaderboard ? leaderboard : "");
+            controller.showEndRunChallengeList(score, tableCenter, tableHeight,
+                                               leaderboard ? std::optional<std::string>(leaderboard) : std::nullopt);
         else
             controller.hideEndRunChallengeList();
     }
 
     void _socialScoreChallengeFriends()
     {
-        // Sending waits for the friend table, which this build does not draw.
-        DravikPlugins::SocialScoreLog("_socialScoreChallengeFriends");
+        ScoreChallengeViewController::sharedViewController().challengeFriends();
     }
 }
