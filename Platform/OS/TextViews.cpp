@@ -7,8 +7,8 @@
 
 namespace
 {
-constexpr float kAdvance = 0.5f;     // of the font size, per character
-constexpr float kLineHeight = 1.2f;  // of the font size
+constexpr float kAdvance = 0.5f;    // of the font size, per character
+constexpr float kLineHeight = 1.2f; // of the font size
 
 // Characters, not bytes: a UTF-8 continuation byte adds no width.
 size_t CharacterCount(const std::string& text, size_t from, size_t to)

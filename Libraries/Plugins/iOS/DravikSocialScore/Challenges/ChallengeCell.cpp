@@ -139,8 +139,8 @@ ChallengeCell::ChallengeCell(const ChallengeCellLayout& layout)
     Place(line, layout, "line");
     line.SetImage("line.png", layout.Image("line.png"));
     Place(checkMarkButton, layout, "checkMarkButton");
-    for (View* outlet : std::initializer_list<View*>{&line, &gcPortrait, &NameLabel, &ScoreLabel, &detailbutton,
-                                                     &checkMarkButton})
+    for (View* outlet :
+         std::initializer_list<View*>{&line, &gcPortrait, &NameLabel, &ScoreLabel, &detailbutton, &checkMarkButton})
         AddSubview(outlet);
     gcPortrait.SetHidden(true);
 }

@@ -8,7 +8,6 @@
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
 #include "Platform/OS/ViewControllers.h"
-#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -22,6 +21,9 @@ namespace
 constexpr const char* kDesignDataObject = "_DesignData(Clone)";
 constexpr const char* kChallengesScreenObject = "UIChallengesViewController";
 constexpr const char* kDefaultSendBoard = "Quenmoor2HighScores";
+constexpr float kDetailFontSize = 16.0f;  // the names and the challenger's line
+constexpr float kMessageFontSize = 14.0f; // the challenge message
+constexpr ViewColour kBlackText{0.0f, 0.0f, 0.0f, 1.0f};
 
 void Mix(uint32_t& h, const std::string& text)
 {
@@ -273,6 +275,8 @@ void ScoreChallengeViewController::ResetForTests()
     }
     if (s_Shared->m_View)
         s_Shared->m_View->RemoveFromSuperview();
+    s_Shared->m_StripView.reset();
+    s_Shared->m_StripPortraits.reset();
 }
 
 void ScoreChallengeViewController::AddGCMethods()
@@ -472,6 +476,70 @@ float ScoreChallengeViewController::Height() const
     return screen ? screen->GetBounds().height : 0.0f;
 }
 
+ScoreChallengeViewController::Portraits::Portraits() : left(0, 0), right(0, 0), leftName(0, 0), rightName(0, 0)
+{
+    const ImagePixels background = ChallengeViewImage("portrait_background.png");
+    for (ImageView* portrait : {&left, &right})
+    {
+        portrait->SetImage("portrait_background.png", background);
+        portrait->SetFrame(0.0f, 0.0f, float(background.width), float(background.height));
+    }
+    leftName.SetFrame(0.0f, 0.0f, left.GetBoundsSize().width, 24.0f);
+    leftName.SetText("ME");
+    rightName.SetFrame(0.0f, 0.0f, 2.0f * right.GetBoundsSize().width, 24.0f);
+    rightName.SetText("YOU");
+    rightName.SetNumberOfLines(0);
+    for (LabelView* name : {&leftName, &rightName})
+    {
+        name->SetTextColour(kBlackText);
+        name->SetFontSize(kDetailFontSize);
+        name->SetAlignment(TextAlignment::Centre);
+    }
+}
+
+void ScoreChallengeViewController::Portraits::PlaceNames()
+{
+    const LayerSize leftSize = leftName.GetBoundsSize();
+    leftName.SetFrame(left.GetCenterX() - leftSize.width / 2.0f,
+                      left.GetOriginY() + left.GetBoundsSize().height + leftSize.height / 4.0f, leftSize.width,
+                      leftSize.height);
+    const float previous = rightName.GetBoundsSize().height;
+    const TextSize text = rightName.SizeThatFits(2.0f * right.GetBoundsSize().width);
+    rightName.SetFrame(right.GetCenterX(), right.GetOriginY() + right.GetBoundsSize().height + previous / 4.0f,
+                       text.width, text.height);
+    rightName.SetCenter(right.GetCenterX(), rightName.GetCenterY());
+}
+
+void ScoreChallengeViewController::BuildDetailPage(float w, float h)
+{
+    m_Detail = std::make_unique<Portraits>();
+    Portraits& d = *m_Detail;
+    const LayerSize bg = d.left.GetBoundsSize();
+    d.left.SetCenter(w + bg.width, 3.0f * bg.height);
+    d.right.SetCenter(2.0f * w - bg.width, 3.0f * bg.height);
+    m_ChallengeMessage = std::make_unique<LabelView>(w - bg.width, 300.0f);
+    LabelView& message = *m_ChallengeMessage;
+    message.SetFrame(0.0f, d.rightName.GetOriginY() + d.rightName.GetBoundsSize().height, w - bg.width, 300.0f);
+    message.SetText("\"Beat my score of 100,000,000! #1 among friends (for now)\"");
+    message.SetTextColour({1.0f, 1.0f, 1.0f, 1.0f});
+    message.SetBackgroundColour({0.0f, 0.0f, 0.0f, 0.5f});
+    message.SetFontSize(kMessageFontSize);
+    message.SetAlignment(TextAlignment::Centre);
+    message.SetNumberOfLines(0);
+    message.SetCenter(w / 2.0f + w, h / 2.0f);
+    for (View* view : std::initializer_list<View*>{&d.left, &d.right, &d.leftName, &d.rightName, &message})
+        m_View->AddSubview(view);
+}
+
+void ScoreChallengeViewController::PlaceChallengeMessage()
+{
+    LabelView& rightName = m_Detail->rightName;
+    LabelView& message = *m_ChallengeMessage;
+    const LayerSize size = message.GetBoundsSize();
+    message.SetFrame(message.GetOriginX(), rightName.GetCenterY() + rightName.GetBoundsSize().height, size.width,
+                     size.height);
+}
+
 void ScoreChallengeViewController::showInWrapper(float top, float bottom)
 {
     const std::shared_ptr<const ChallengeCellLayout> layout = CellLayoutOrLog();
@@ -489,10 +557,19 @@ void ScoreChallengeViewController::showInWrapper(float top, float bottom)
         m_ListTable->SetAllowsSelection(true);
         ChallengeCell::RegisterWith(*m_ListTable, layout);
         m_View->AddSubview(m_ListTable.get());
+        BuildDetailPage(w, h);
     }
-    m_TableFrame = ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, w, h, top,
-                                           bottom);
+    m_TableFrame =
+        ChallengeListTableFrame(DravikUtilities_IsPad(), screen ? screen->GetScale() : 1.0f, w, h, top, bottom);
     m_ListTable->SetFrame(m_TableFrame.x, m_TableFrame.y, m_TableFrame.width, m_TableFrame.height);
+    // The portraits sit their own height below the table's top.
+    for (ImageView* portrait : {&m_Detail->left, &m_Detail->right})
+    {
+        portrait->SetCenter(portrait->GetCenterX(), portrait->GetBoundsSize().height + m_TableFrame.y);
+        portrait->SetImage("default_portrait.png", SendChallengeView::defaultPortrait());
+    }
+    m_Detail->PlaceNames();
+    PlaceChallengeMessage();
     if (View* wrapper = WrapperView())
         wrapper->AddSubview(m_View.get());
     m_ListShown = true;
@@ -579,9 +656,10 @@ TableViewCell* ScoreChallengeViewController::CellForRow(TableView& table, int ro
                                       RunLoop::DispatchAsyncMain(
                                           [this, id, row]
                                           {
-                                              auto* visible = m_ListTable ? static_cast<ChallengeCell*>(
-                                                                                m_ListTable->CellForRow(row))
-                                                                          : nullptr;
+                                              auto* visible =
+                                                  m_ListTable
+                                                      ? static_cast<ChallengeCell*>(m_ListTable->CellForRow(row))
+                                                      : nullptr;
                                               if (visible && visible->gcPlayerID == id)
                                                   visible->setGCImage(*CachedPhoto(id));
                                           });
@@ -618,7 +696,10 @@ void ScoreChallengeViewController::closeList()
 void ScoreChallengeViewController::showChallengesListFromDetail()
 {
     if (m_X < 0.0f)
+    {
+        JournalInterface("animate ShowChallengeList 0.15 delay 0.03");
         m_X = 0.0f;
+    }
 }
 
 bool ScoreChallengeViewController::showChallengeDetail(uint32_t hash)
@@ -635,12 +716,31 @@ bool ScoreChallengeViewController::showChallengeDetail(uint32_t hash)
     }
     if (!found)
         return false;
-    m_DetailText = ChallengeDetailText(ChallengerName(*found), found->score, found->message);
+    const std::string name = ChallengerName(*found);
+    m_DetailText = ChallengeDetailText(name, found->score, found->message);
+    float portraitY = m_TableFrame.y;
+    if (m_Detail)
+    {
+        Portraits& d = *m_Detail;
+        d.rightName.SetText(name);
+        d.PlaceNames();
+        PlaceChallengeMessage();
+        const std::optional<ImagePixels> issuer = CachedPhoto(found->issuingPlayerID);
+        const std::optional<ImagePixels> receiver = CachedPhoto(found->receivingPlayerID);
+        d.right.SetImage("photo", issuer ? *issuer : SendChallengeView::defaultPortrait());
+        d.left.SetImage("photo", receiver ? *receiver : SendChallengeView::defaultPortrait());
+        LabelView& message = *m_ChallengeMessage;
+        message.SetText(m_DetailText);
+        const TextSize text = message.SizeThatFits(message.GetBoundsSize().width);
+        message.SetFrame(message.GetOriginX(), d.rightName.GetCenterY() + d.rightName.GetBoundsSize().height,
+                         message.GetBoundsSize().width, text.height + 30.0f);
+        message.SetCenter(Width() / 2.0f + Width(), message.GetCenterY());
+        portraitY = d.left.GetCenterY();
+    }
+    JournalInterface("animate ShowChallengeDetail 0.15 delay 0.03");
     m_X -= Width();
     const Screen* screen = Screen::MainScreen();
     const float scale = screen ? screen->GetScale() : 1.0f;
-    // The left portrait sits its own height below the table's top.
-    const float portraitY = m_TableFrame.y;
     JsonRecord record;
     record.SetText("challengeJson", "");
     record.SetText("yPortrait", Fixed2(ChallengeDetailPortraitY(DravikUtilities_IsPad(), scale, Height(), portraitY)));
@@ -649,7 +749,7 @@ bool ScoreChallengeViewController::showChallengeDetail(uint32_t hash)
     return true;
 }
 
-std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show, float x, float y, float,
+std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show, float x, float y, float duration,
                                                                        uint64_t hash)
 {
     std::optional<gamekit::Challenge> found;
@@ -666,15 +766,28 @@ std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show
     if (!found)
     {
         m_Strip.shown = false;
+        if (m_StripView)
+            m_StripView->RemoveFromSuperview();
         return std::nullopt;
     }
-    if (!m_Strip.shown && m_Strip.rightName.empty())
+    if (!m_StripView)
     {
         float cx = 0.0f, cy = 0.0f;
         EndPhotoCentre(DravikUtilities_IsPad(), Width(), Height(), x, y, cx, cy);
         m_Strip.leftX = cx;
         m_Strip.leftY = cy;
         m_Strip.rightX = Width() - cx;
+        m_StripView = std::make_unique<View>(Width(), Height(), false);
+        m_StripPortraits = std::make_unique<Portraits>();
+        Portraits& p = *m_StripPortraits;
+        p.left.SetTag(1);
+        p.right.SetTag(2);
+        p.leftName.SetTag(5);
+        p.rightName.SetTag(6);
+        p.left.SetCenter(cx, cy);
+        p.right.SetCenter(Width() - cx, cy);
+        for (View* view : std::initializer_list<View*>{&p.left, &p.right, &p.leftName, &p.rightName})
+            m_StripView->AddSubview(view);
     }
     m_Strip.leftPhoto = HasPhoto(found->receivingPlayerID);
     m_Strip.rightPhoto = HasPhoto(found->issuingPlayerID);
@@ -684,6 +797,18 @@ std::optional<std::string> ScoreChallengeViewController::showEndPhotos(bool show
         SocialScoreLog("showEndPhotos challenger name not found.");
         m_Strip.rightName = "Unknown";
     }
+    Portraits& p = *m_StripPortraits;
+    const std::optional<ImagePixels> receiver = CachedPhoto(found->receivingPlayerID);
+    const std::optional<ImagePixels> issuer = CachedPhoto(found->issuingPlayerID);
+    p.left.SetImage("photo", receiver ? *receiver : SendChallengeView::defaultPortrait());
+    p.right.SetImage("photo", issuer ? *issuer : SendChallengeView::defaultPortrait());
+    p.rightName.SetText(m_Strip.rightName);
+    p.PlaceNames();
+    if (View* wrapper = WrapperView())
+        wrapper->AddSubview(m_StripView.get());
+    // It slides in from one screen width to the right over the duration.
+    JournalInterface("animate ChallengePhotos " + Fixed2(duration));
+    m_StripView->SetFrame(0.0f, 0.0f, Width(), Height());
     m_Strip.shown = true;
     return found->score.formattedValue;
 }
@@ -725,7 +850,7 @@ void ScoreChallengeViewController::challengeFriends()
 
 void ScoreChallengeViewController::unpauseOrvex()
 {
-    SetPlayerPaused(false);
+    SendChallengeView::PausePlayer(false);
 }
 
 } // namespace DravikPlugins

@@ -75,7 +75,9 @@ std::string ChallengeDetailText(const std::string& name, const gamekit::Score& s
 // A value in decimal with English grouping (1,234,567).
 std::string GroupedDecimal(int64_t value);
 
-class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate, public TableDataSource, public TableDelegate
+class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate,
+                                     public TableDataSource,
+                                     public TableDelegate
 {
 public:
     // The players' photos, shared by the list and the send view; safe from
@@ -177,6 +179,30 @@ private:
     std::unique_ptr<View> m_View; // the screen-sized view the list lives in
     std::unique_ptr<TableView> m_ListTable;
     std::unique_ptr<SendChallengeView> m_SendView;
+    // The detail page beside the list (one screen width to the right) and
+    // the end-of-run photo strip: two portraits over their backgrounds,
+    // the names under them.
+    struct Portraits
+    {
+        Portraits();
+        ImageView left, right;
+        LabelView leftName, rightName;
+        // The names under their portraits; the right one sized to its text.
+        void PlaceNames();
+    };
+    void BuildDetailPage(float width, float height);
+    void PlaceChallengeMessage();
+    std::unique_ptr<Portraits> m_Detail;
+    std::unique_ptr<LabelView> m_ChallengeMessage;
+    std::unique_ptr<View> m_StripView;
+    std::unique_ptr<Portraits> m_StripPortraits;
+
+public:
+    // The views, for the tests.
+    const Portraits* DetailViews() const { return m_Detail.get(); }
+    const LabelView* ChallengeMessageLabel() const { return m_ChallengeMessage.get(); }
+    const Portraits* StripViews() const { return m_StripPortraits.get(); }
+    const View* StripView() const { return m_StripView.get(); }
 };
 
 } // namespace DravikPlugins

@@ -18,7 +18,21 @@ constexpr const char* kDefaultBoard = "Quenmoor2HighScores";
 constexpr const char* kPostGameObject = "UIPostGameViewController";
 constexpr ViewColour kBlack{0.0f, 0.0f, 0.0f, 1.0f};
 constexpr ViewColour kFriendColour{128.0f / 255.0f, 30.0f / 255.0f, 8.0f / 255.0f, 1.0f};
+SendChallengeView::PauseHook s_PauseHook = nullptr;
 } // namespace
+
+void SendChallengeView::SetPauseHook(PauseHook hook)
+{
+    s_PauseHook = hook;
+}
+
+void SendChallengeView::PausePlayer(bool paused)
+{
+    if (s_PauseHook)
+        s_PauseHook(paused);
+    else
+        SetPlayerPaused(paused);
+}
 
 // The service answers on its own thread with data it owns only during the
 // call: the arguments are copied (pointers become values first) and the
@@ -90,7 +104,8 @@ void SendChallengeView::showChallengeTableWithScore(int32_t score, float tableCe
     m_Query->category = board;
     m_Query->timeScope = gamekit::kTimeScopeAllTime;
     m_Query->playerScope = gamekit::kPlayerScopeFriendsOnly;
-    m_Query->Load(OnMain([this](const gamekit::LeaderboardResult& result, const std::string&) { FirstAnswer(result); }));
+    m_Query->Load(
+        OnMain([this](const gamekit::LeaderboardResult& result, const std::string&) { FirstAnswer(result); }));
     m_Table->ReloadData();
 }
 
@@ -138,8 +153,7 @@ void SendChallengeView::SecondAnswer(const gamekit::LeaderboardResult& result)
         m_Selected.push_back(false);
     }
     auto arrived = OnMain([this](const std::vector<gamekit::Player>& players) { PlayersArrived(players); });
-    gamekit::LoadPlayersForIdentifiers(ids,
-                                       [arrived](const std::vector<gamekit::Player>* players, const std::string&)
+    gamekit::LoadPlayersForIdentifiers(ids, [arrived](const std::vector<gamekit::Player>* players, const std::string&)
                                        { arrived(players ? *players : std::vector<gamekit::Player>()); });
 }
 
@@ -290,7 +304,7 @@ void SendChallengeView::sendChallenge()
         sendChallengeWithMessage(std::nullopt);
         return;
     }
-    SetPlayerPaused(true);
+    PausePlayer(true);
     systemui::ShowAlert("Oops!", "Please select one or more friends to challenge.", {"Ok"},
                         [this, opening = m_Opening](int32_t index, const std::string&)
                         {
@@ -302,7 +316,7 @@ void SendChallengeView::sendChallenge()
 
 void SendChallengeView::alertViewClickedButtonAtIndex(int)
 {
-    SetPlayerPaused(false);
+    PausePlayer(false);
 }
 
 void SendChallengeView::sendChallengeWithMessage(const std::optional<std::string>& message)

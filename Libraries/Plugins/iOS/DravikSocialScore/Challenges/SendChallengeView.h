@@ -37,6 +37,10 @@ public:
     void onSelectPlayer(const ButtonView& button) { onSelectCellWithTag(button.GetTag()); }
     void onSelectCellWithTag(int row);
     void alertViewClickedButtonAtIndex(int index);
+    // The player's pause (tests listen instead; null: the player's own).
+    using PauseHook = void (*)(bool paused);
+    static void SetPauseHook(PauseHook hook);
+    static void PausePlayer(bool paused);
 
     int NumberOfRows(TableView& table, int section) override;
     TableViewCell* CellForRow(TableView& table, int row) override;
