@@ -174,6 +174,7 @@ bool CardSequenceNeeds::sessionPendingItems = false;
 bool CardSequenceNeeds::challengeProgressToShow = false;
 bool CardSequenceNeeds::tierItemPending = false;
 int32_t CardSequenceNeeds::newItemCount = 0;
+int32_t CardSequenceNeeds::challengeState = 3;
 CardSequenceNeeds::Challenges* CardSequenceNeeds::challenges = nullptr;
 CardSequenceNeeds::Challenges* CardSequenceNeeds::replacements = nullptr;
 bool CardSequenceNeeds::promptABlocked = false;
@@ -229,6 +230,11 @@ void CardSequenceNeeds::TouchTimedEvents()
     Note("TimedEventSet.TouchCurrentEvents");
 }
 
+void CardSequenceNeeds::RemoveAuthenticationHandlers()
+{
+    Note("GameCenterGate.RemoveAuthenticationHandlers");
+}
+
 void CardSequenceNeeds::RefreshTuning(bool force)
 {
     Note(std::string("GameTuning.Refresh ") + (force ? "true" : "false"));
@@ -240,6 +246,7 @@ void CardSequenceNeeds::ResetForTests()
     challengeProgressToShow = false;
     tierItemPending = false;
     newItemCount = 0;
+    challengeState = 3;
     challenges = zelkor::New<Challenges>();
     replacements = zelkor::New<Challenges>();
     promptABlocked = promptAShown = false;

@@ -140,12 +140,17 @@ class CardSequenceNeeds final : public System::Object
     static void RefreshOfferUiState();
     static void TouchTimedEvents();
     static void RefreshTuning(bool force);
+    // The score service's challenge state (0 no connection, 1 not signed
+    // in, 2 unavailable or off, 3 ready) and its sign-in retry handlers.
+    static int32_t GetChallengeState() { return challengeState; }
+    static void RemoveAuthenticationHandlers();
     static void ResetForTests();
 
     static bool sessionPendingItems;
     static bool challengeProgressToShow;
     static bool tierItemPending;
     static int32_t newItemCount;
+    static int32_t challengeState;
     static Challenges* challenges;
     static Challenges* replacements;
     // Save data: the prompt flags and the share texts.
