@@ -425,7 +425,7 @@ void CardSequenceScreen::DismissCurrentCard()
     for (int32_t i = cards->get_Count() - 1; i >= 0; --i)
     {
         SlideCard* card = (*cards)[i];
-        if (card == nullptr)
+        if (zelkor::EngineRef<SlideCard>(card) == nullptr)
         {
             cards->RemoveAt(i);
             continue;
