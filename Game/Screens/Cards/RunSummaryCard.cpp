@@ -42,6 +42,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RunSummaryCard, "", "RunSummaryCard", "Game")
     ZELKOR_FIELD(challengePanel, Private).NotSerialized();
     ZELKOR_FIELD(backButtonCollider, Private).NotSerialized();
     ZELKOR_FIELD(challengeBackButtonCollider, Private).NotSerialized();
+    ZELKOR_FIELD(leaving, Private).NotSerialized();
     ZELKOR_METHOD(OnBackPressed);
     ZELKOR_METHOD(OnChallengeBackPressed);
     ZELKOR_METHOD(OnPlayPressed);
@@ -169,6 +170,7 @@ void RunSummaryCard::NotifyDone()
 void RunSummaryCard::SlideIn(int32_t direction)
 {
     SlideCard::SlideIn(direction);
+    leaving = false;
     if (cardCollider)
         cardCollider->set_enabled(!CardSequenceNeeds::newItemIntroPending);
     if (!backButtonCollider)
@@ -190,17 +192,19 @@ void RunSummaryCard::SlideOut(int32_t direction, bool)
 
 void RunSummaryCard::OnBackPressed()
 {
-    // The collider goes first, so a second press finds nothing to press.
-    if (backButtonCollider && !backButtonCollider->get_enabled())
+    // A press that arrives before the collider is off finds the card leaving.
+    if (leaving)
         return;
+    leaving = true;
     SetCollider(backButtonCollider.Get(), false);
     SlideOut(kFromEntry, true);
 }
 
 void RunSummaryCard::OnChallengeBackPressed()
 {
-    if (challengeBackButtonCollider && !challengeBackButtonCollider->get_enabled())
+    if (leaving)
         return;
+    leaving = true;
     SetCollider(challengeBackButtonCollider.Get(), false);
     SlideOut(kFromEntry, true);
 }

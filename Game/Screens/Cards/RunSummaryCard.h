@@ -72,6 +72,8 @@ class RunSummaryCard : public SlideCard
     zelkor::EngineRef<ChallengeFriendsPanel> challengePanel;
     zelkor::EngineRef<OrvexEngine::Collider> backButtonCollider;
     zelkor::EngineRef<OrvexEngine::Collider> challengeBackButtonCollider;
+    // A back press is sliding the card out.
+    bool leaving;
 
     static void ShowChallengeSentPopup();
 

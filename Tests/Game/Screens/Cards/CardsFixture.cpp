@@ -5,13 +5,19 @@
 #include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
 #include "Game/Services/Social/SocialSharing.h"
+#include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
 #include <algorithm>
 
-ZELKOR_REGISTER_CLASS(cardtests::ReadyAds, "Tests", "ReadyAds", "Game") {}
+ZELKOR_REGISTER_CLASS(cardtests::ReadyAds, "Tests", "ReadyAds", "Game")
+{
+    using cardtests::ReadyAds;
+    ZELKOR_FIELD(ready, Private).NotSerialized();
+    ZELKOR_FIELD(shown, Private).NotSerialized();
+}
 
 namespace cardtests
 {
@@ -47,6 +53,7 @@ void CardsTest::SetUp()
 
 void CardsTest::TearDown()
 {
+    Dravik::SocialScoreService::ResetForTests();
     Dravik::AdMediationManager::ResetForTests();
     Dravik::SocialSharing::ResetForTests();
     Quenmoor::GameTuningData::ResetForTests();
