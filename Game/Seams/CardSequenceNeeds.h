@@ -1,5 +1,5 @@
 #pragma once
-// What the card sequence between runs reads of parts not built yet: the
+// What the card sequence between runs reads of parts the tree has no home for: the
 // gift schedule with its due gifts and daily entries, the global challenge
 // service, the post-run prompt flags and share texts of the save data, the
 // data manager's intro and placement flags, the daily reward tuning, the
