@@ -26,9 +26,8 @@ namespace
 int32_t RunCount()
 {
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
-    return profile && profile->GetStatTotals()
-               ? profile->GetStatTotals()->GetTotal(CardSequenceScreen::kRunCountStat)
-               : 0;
+    return profile && profile->GetStatTotals() ? profile->GetStatTotals()->GetTotal(CardSequenceScreen::kRunCountStat)
+                                               : 0;
 }
 
 int32_t StatTotal(int32_t stat)

@@ -218,8 +218,8 @@ void CardSequenceScreen::BuildCards()
     cards->Clear();
     if (CardSequenceNeeds::HasPendingItems())
     {
-        if (SlideCard* card = AddCard(sessionCardPrefab.Get(),
-                                      SlideCard::Callback::Bind<&CardSequenceScreen::HideButtons>(this)))
+        if (SlideCard* card =
+                AddCard(sessionCardPrefab.Get(), SlideCard::Callback::Bind<&CardSequenceScreen::HideButtons>(this)))
         {
             cards->Add(card);
             card->get_gameObject()->SetActive(false);
@@ -382,8 +382,9 @@ void CardSequenceScreen::ShowEventCountdown()
     CountdownLabel* countdown = instance ? instance->GetComponentInChildren<CountdownLabel>() : nullptr;
     GlobalChallengeRecord* record = GlobalChallengeService::GetCurrentEvent();
     if (countdown && record)
-        countdown->StartCountdown(GlobalChallengeService::GetEventEndTime(), record->clockKind,
-                                  CountdownLabel::FinishedHandler::Bind<&CardSequenceScreen::OnCountdownFinished>(this));
+        countdown->StartCountdown(
+            GlobalChallengeService::GetEventEndTime(), record->clockKind,
+            CountdownLabel::FinishedHandler::Bind<&CardSequenceScreen::OnCountdownFinished>(this));
 }
 
 void CardSequenceScreen::OnCountdownFinished()

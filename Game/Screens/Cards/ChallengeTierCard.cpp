@@ -211,8 +211,8 @@ System::Collections::IEnumerator* ChallengeProgressRow::ProgressRoutine(Challeng
     co_yield zelkor::New<OrvexEngine::WaitForSeconds>(static_cast<float>(row->stagger) * kStaggerSeconds);
     if (!row->progressBar)
         co_return;
-    TweenProgressBar* tween = TweenProgressBar::Begin(row->progressBar->get_gameObject(), kProgressSeconds,
-                                                      row->targetFill);
+    TweenProgressBar* tween =
+        TweenProgressBar::Begin(row->progressBar->get_gameObject(), kProgressSeconds, row->targetFill);
     row->progressTween = tween;
     if (tween)
         tween->SetOnFinished(EventDelegate::Callback::Bind<&ChallengeProgressRow::OnProgressAnimated>(row));
@@ -255,9 +255,8 @@ void ChallengeProgressRow::SlideInReplacement()
     StopTweens();
     ReloadFromProfile();
     Vector3 at = get_transform()->get_localPosition();
-    TweenPosition* tween =
-        TweenPosition::Begin(get_gameObject(), kReplaceSlideSeconds,
-                             Vector3(CardSequenceScreen::get_cardRestPosition().x, at.y, at.z));
+    TweenPosition* tween = TweenPosition::Begin(get_gameObject(), kReplaceSlideSeconds,
+                                                Vector3(CardSequenceScreen::get_cardRestPosition().x, at.y, at.z));
     if (!tween)
         return;
     tween->from = Vector3(CardSequenceScreen::get_cardEntryPosition().x, at.y, at.z);

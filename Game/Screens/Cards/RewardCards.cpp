@@ -311,9 +311,8 @@ void DailyRewardCard::UpdateCountdown()
         countdownRunning = false;
         return;
     }
-    SetLabel(countdownLabel.Get(),
-             Dravik::DateTimeUtil::FormatDuration(DateTime::get_Today().AddHours(24.0) - DateTime::get_Now(),
-                                                  ZSTR("d")));
+    SetLabel(countdownLabel.Get(), Dravik::DateTimeUtil::FormatDuration(
+                                       DateTime::get_Today().AddHours(24.0) - DateTime::get_Now(), ZSTR("d")));
 }
 
 void DailyRewardCard::StartFlash()

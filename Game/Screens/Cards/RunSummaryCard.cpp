@@ -310,7 +310,7 @@ void RunSummaryCard::StartChallenge()
         SubscribeDialog(false);
         SubscribeDialog(true);
         SocialScoreBinding::ShowFriendsChallengeSendDialogForLeaderboardScore(static_cast<int64_t>(score), board,
-                                                                             nullptr);
+                                                                              nullptr);
         return;
     }
     if (challengePanel)

@@ -166,8 +166,8 @@ TEST_F(CardSequenceTest, InterstitialsFollowTheRunInterval)
         int32_t interval;
         std::vector<int32_t> shownAfter;
     };
-    for (const Case& c : {Case{3, {3, 6, 9}}, Case{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                          Case{-2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}})
+    for (const Case& c :
+         {Case{3, {3, 6, 9}}, Case{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, Case{-2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}})
     {
         Quenmoor::GameTuningData::interstitialRunInterval = c.interval;
         Quenmoor::ClearSeamJournals();
@@ -257,9 +257,11 @@ TEST_F(CardSequenceTest, TheFirstPromptThatHoldsIsShownAndAnEventShowsNone)
 TEST_F(CardSequenceTest, ThePlacementFollowsTheAltFlagAndTheInterval)
 {
     Quenmoor::GameTuningData::interstitialRunInterval = 0;
-    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(), CardSequenceScreen::PlacementDefault()->ToUtf8());
+    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(),
+              CardSequenceScreen::PlacementDefault()->ToUtf8());
     Quenmoor::GameTuningData::interstitialRunInterval = 2;
-    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(), CardSequenceScreen::PlacementWithInterval()->ToUtf8());
+    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(),
+              CardSequenceScreen::PlacementWithInterval()->ToUtf8());
     CardSequenceNeeds::useAltPlacement = true;
     EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(), CardSequenceScreen::PlacementAlt()->ToUtf8());
 }

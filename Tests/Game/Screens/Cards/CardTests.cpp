@@ -322,8 +322,7 @@ TEST_F(CardTest, TheSummaryShowsItsChallengeAndBackButtonsByServiceAndEvent)
     card->SlideIn(Quenmoor::SlideCard::kFromEntry);
     EXPECT_TRUE(popuptests::Shown(card->challengeButton.Get()));
     // The score service off: no challenge button; a press shows 3101.
-    Dravik::SocialScoreService::instance =
-        fakehierarchy::Make("Scores")->AddComponent<Dravik::SocialScoreService>();
+    Dravik::SocialScoreService::instance = fakehierarchy::Make("Scores")->AddComponent<Dravik::SocialScoreService>();
     card->SlideIn(Quenmoor::SlideCard::kFromEntry);
     EXPECT_FALSE(popuptests::Shown(card->challengeButton.Get()));
     EXPECT_TRUE(popuptests::Shown(card->backButton.Get()));
