@@ -67,6 +67,12 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ChallengeFriendsPanel, "", "ChallengeFriendsPane
     b.Method<&ZelkorSelf::OnSent>("postRunChallengeSent");
 }
 
+ZELKOR_REGISTER_CLASS(Quenmoor::ChallengePhotosCard, "", "ChallengePhotosCard", "Game")
+{
+    using Quenmoor::ChallengePhotosCard;
+    ZELKOR_FIELD(photosLabel, Public);
+}
+
 namespace Quenmoor
 {
 
@@ -397,6 +403,48 @@ void ChallengeFriendsPanel::OnSent(String*)
     RunSummaryCard::LogChallengeResult(IssuedResult());
     Hide();
     RunSummaryCard::ShowChallengeSentPopup();
+}
+
+// ---- Photos card ----
+
+namespace
+{
+GiftDefinition* PhotosRecord(System::Object* data)
+{
+    GiftItem* gift = zelkor::As<GiftItem>(data);
+    return gift ? gift->definition : nullptr;
+}
+} // namespace
+
+void ChallengePhotosCard::SetCallback(Callback* callback)
+{
+    onDone = callback;
+    GiftDefinition* record = PhotosRecord(cardData);
+    if (photosLabel && record && photosLabel->get_text())
+        photosLabel->set_text(String::Format(photosLabel->get_text(), record->value));
+}
+
+void ChallengePhotosCard::SlideIn(int32_t direction)
+{
+    SlideCard::SlideIn(direction);
+    GiftDefinition* record = PhotosRecord(cardData);
+    if (!SocialScoreBinding::IsAvailable() || !record)
+        return;
+    float y = photosLabel ? photosLabel->get_transform()->get_localPosition().y : 0.0f;
+    String* answer = Dravik::SocialScoreChallenges::ShowEndPhotos(true, kPhotosX, y, slideDuration,
+                                                                  static_cast<uint64_t>(record->score));
+    if (!photosLabel)
+        return;
+    bool distance = record->leaderboardId &&
+                    record->leaderboardId->Equals(static_cast<const String*>(QMGameRunner::DistanceBoard()));
+    photosLabel->set_text(String::Format(distance ? DistancePattern() : ScorePattern(), answer ? answer : ZSTR("")));
+}
+
+void ChallengePhotosCard::SlideOut(int32_t direction, bool destroy)
+{
+    SlideCard::SlideOut(direction, destroy);
+    if (SocialScoreBinding::IsAvailable())
+        Dravik::SocialScoreChallenges::ShowEndPhotos(false, 0.0f, 0.0f, 0.0f, 0);
 }
 
 } // namespace Quenmoor

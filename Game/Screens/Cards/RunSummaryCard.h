@@ -99,4 +99,21 @@ class ChallengeFriendsPanel : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<UIPressButton> friendsButton;
 };
 
+// A score challenge's gift while it is on screen: the service's strip of
+// friends' photos for the score, and a text from the service's answer.
+class ChallengePhotosCard : public DataSlideCard
+{
+    ZELKOR_CLASS(ChallengePhotosCard, DataSlideCard)
+
+    static constexpr float kPhotosX = -196.0f;
+    static System::String* DistancePattern() { return ZSTR("{0} ran further"); }
+    static System::String* ScorePattern() { return ZSTR("{0} scored more"); }
+
+    void SetCallback(Callback* callback) override;
+    void SlideIn(int32_t direction) override;
+    void SlideOut(int32_t direction, bool destroy) override;
+
+    zelkor::EngineRef<UILabel> photosLabel;
+};
+
 } // namespace Quenmoor

@@ -290,6 +290,20 @@ TEST_F(CardTest, TierRewardsGrantCurrencyKinds0And1AndOnlyNewItems)
     EXPECT_TRUE(profile->OwnsPerk(8));
 }
 
+TEST_F(CardTest, ReplacingCompletedRowsEndsWhenNoReplacementComes)
+{
+    // A completed challenge the profile keeps: the card must still slide out.
+    CardSequenceNeeds::challenges->Add(TierChallenge::Make(2, 3, 3, 3));
+    auto* card = fakehierarchy::Make("Tier")->AddComponent<ChallengeTierCard>();
+    card->rowPrefab = fakehierarchy::Make("RowPrefab");
+    card->rowPrefab->AddComponent<ChallengeProgressRow>();
+    card->rowPrefab->SetActive(false);
+    card->SetCallback(nullptr);
+    ASSERT_EQ(card->rows->get_Count(), 1);
+    card->ReplaceCompletedRows();
+    EXPECT_GE(Logged("PlayerProfile.RefreshChallenges true"), 1);
+}
+
 // ---- Run summary ----
 
 TEST_F(CardTest, TheChallengeGoesToTheLeaderboardOfTheRunAndTheSystemDialogWithoutAVersion)
@@ -350,6 +364,19 @@ TEST_F(CardTest, TwoBackPressesSlideTheSummaryOutOnce)
     EXPECT_EQ(card->outs, 1);
     EXPECT_EQ(card->slideDirection, Quenmoor::SlideCard::kFromEntry);
     EXPECT_FALSE(card->destroyOnHide);
+}
+
+TEST_F(CardTest, ThePhotosCardFillsItsTextFromTheChallengeValue)
+{
+    OrvexEngine::GameObject* root = fakehierarchy::Make("Photos");
+    auto* card = root->AddComponent<Quenmoor::ChallengePhotosCard>();
+    card->photosLabel = popuptests::MakeLabel("Photos", root);
+    card->photosLabel->set_text(ZSTR("Beat {0}!"));
+    GiftItem* gift = GiftItem::Make(0, 0, 0, 1);
+    gift->definition->value = 420;
+    card->SetData(gift);
+    card->SetCallback(nullptr);
+    EXPECT_EQ(Text(card->photosLabel->get_text()), "Beat 420!");
 }
 
 // ---- Sharing ----
