@@ -267,3 +267,62 @@ TEST_F(CardSequenceTest, ThePlacementFollowsTheAltFlagAndTheInterval)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(CardSequenceTest, AWalkThroughTheSequenceCollectsTheGiftsAndEndsOnTheFinalCard)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
+    GiftSchedule::dueGifts->Add(GiftItem::Make(0, 0, 10, 1));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(1, 1, 5, 2));
+    int32_t coins = profile->GetCurrencyKind0();
+    int32_t gems = profile->GetCurrencyKind1();
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Open(nullptr);
+    screen->Enter(nullptr);
+    ASSERT_EQ(screen->cards->get_Count(), 4);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* gift = zelkor::As<Quenmoor::GiftRewardCard>((*screen->cards)[i]);
+        ASSERT_NE(gift, nullptr);
+        ASSERT_TRUE(gift->get_gameObject()->get_activeSelf()) << i;
+        FinishSlide(gift);
+        gift->Collect();
+        screen->DismissCurrentCard();
+        FinishSlide(gift);
+    }
+    SlideCard* finalCard = (*screen->cards)[2];
+    EXPECT_TRUE(finalCard->get_gameObject()->get_activeSelf());
+    FinishSlide(finalCard);
+    EXPECT_TRUE(screen->started);
+    EXPECT_EQ(profile->GetCurrencyKind0(), coins + 10);
+    EXPECT_EQ(profile->GetCurrencyKind1(), gems + 5);
+    EXPECT_EQ(GiftSchedule::CollectDueGifts()->get_Count(), 0);
+    screen->Close();
+
+    const std::vector<std::string> trace = {
+        "GiftSchedule.Refresh",
+        "GiftSchedule.RemoveGift 1",
+        "GiftSchedule.RemoveGift 2",
+        "PlayerProfile.RefreshChallenges false",
+        "GameTuning.Refresh false",
+        "TimedEventSet.TouchCurrentEvents",
+        "GameAnalytics.LogEvent currencyAdded 2 type=Coins amount=10 source=gift",
+        "GameAnalytics.LogEvent gift_collected 2 id=1",
+        "GameAnalytics.LogEvent currencyAdded 2 type=Premium amount=5 source=gift",
+        "GameAnalytics.LogEvent gift_collected 2 id=2",
+        "GameAnalytics.LogEvent interstitial 0 placement=after_run result=not_ready",
+        "PlayerProfile.AddCurrency 0 10 gift",
+        "PlayerProfile.AddCurrency 1 5 gift",
+    };
+    std::vector<std::string> seen = Quenmoor::CardSequenceJournal().Entries();
+    for (const std::string& line : Seen("GameAnalytics.LogEvent"))
+        seen.push_back(line);
+    for (const std::string& line : Seen("PlayerProfile.AddCurrency"))
+        seen.push_back(line);
+    EXPECT_EQ(seen, trace);
+}
+
+} // namespace
