@@ -125,10 +125,18 @@ void CardSequenceScreen::Ctor()
     eventActive = false;
 }
 
+void CardSequenceScreen::OnLoaded()
+{
+    offerModeChoice = false;
+    MenuScreenBase::OnLoaded();
+}
+
 void CardSequenceScreen::Start()
 {
     offerModeChoice = false;
-    MenuScreenBase::Build();
+    // Built once: a screen the manager loaded has its header already.
+    if (!header)
+        MenuScreenBase::Build();
     if (entryMarker)
         cardEntryPosition = entryMarker->get_localPosition();
     if (exitMarker)

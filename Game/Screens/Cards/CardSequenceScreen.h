@@ -58,6 +58,7 @@ class CardSequenceScreen : public MenuScreenBase
     static System::String* EventCommand() { return ZSTR("open event"); }
 
     void Ctor();
+    void OnLoaded() override;
     void Start();
     void Enter(Dravik::JsonObject* context) override;
     void Open(Dravik::JsonObject* context) override;

@@ -265,7 +265,8 @@ void DailyRewardCard::SetCallback(Callback* callback)
     SetShown(todayRoot.Get(), true);
     if (day < kBigRewardDay)
     {
-        SetSprite(todayCurrencySprite.Get(), RewardCardIcons::CurrencyIcon(gift ? gift->currencyKind : 0));
+        SetSprite(todayCurrencySprite.Get(), gift && gift->currencyKind == 1 ? RewardCardIcons::CurrencyIconKind1()
+                                                                             : RewardCardIcons::CurrencyIconKind0());
         SetLabel(todayAmountLabel.Get(), String::Format(AmountPattern(), amount));
         bool bigNext = day == kBigRewardDay - 1;
         SetShown(tomorrowIcon.Get(), !bigNext);
