@@ -39,6 +39,12 @@ void RegionReload::UnloadAndReload(Loaded* loaded)
     RegionEvent += loaded;
 }
 
+void RegionReload::ResetControllerParts()
+{
+    if (SeamJournal::IsRecording())
+        QualityLevelJournal().Record("GameController.ResetWorldParts");
+}
+
 void RegionReload::RemoveListener(Loaded* loaded)
 {
     RegionEvent -= loaded;

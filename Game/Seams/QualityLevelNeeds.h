@@ -42,6 +42,9 @@ class RegionReload final : public System::Object
     // Unloads the current region and its unused assets, then loads the local
     // profile's region again (mode 3); loaded hears the region event.
     static void UnloadAndReload(Loaded* loaded);
+    // The game controller's reset of the runner's two world components,
+    // which the quality screen runs before the unload.
+    static void ResetControllerParts();
     static void RemoveListener(Loaded* loaded);
     static void RaiseLoaded(int32_t region, int32_t mode);
 
