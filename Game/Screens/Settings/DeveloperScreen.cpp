@@ -17,6 +17,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DeveloperScreen, "", "DeveloperScreen", "Game")
     ZELKOR_FIELD(runnerDetailLabel, Public);
     ZELKOR_FIELD(effectDetailLabel, Public);
     ZELKOR_FIELD(qualityButton, Public);
+    ZELKOR_FIELD(pageButtons, Public);
     ZELKOR_METHOD(ShowQualityValues);
     ZELKOR_METHOD(OpenCurrencyPage);
     ZELKOR_METHOD(OpenActionPage);
@@ -31,6 +32,7 @@ void DeveloperScreen::Ctor()
 {
     debugScale = 1.0f;
     debugStep = 1;
+    pageButtons = nullptr;
     LeavingPanelScreen::Ctor();
 }
 
@@ -38,6 +40,17 @@ void DeveloperScreen::Enter(Dravik::JsonObject* context)
 {
     LeavingPanelScreen::Enter(context);
     BindButtonMethod(zelkor::NotNull(qualityButton.Get()), QualityMethod(), nullptr);
+    for (int32_t i = 0; pageButtons && i < pageButtons->get_Length() && i < kPageCount; ++i)
+        if (UIPressButton* button = (*pageButtons)[i])
+            if (OrvexEngine::Object::op_Implicit(button))
+                BindButtonMethod(button, PageMethod(i), nullptr);
+}
+
+System::String* DeveloperScreen::PageMethod(int32_t page)
+{
+    static const char* const kNames[kPageCount] = {"OpenCurrencyPage", "OpenActionPage", "OpenChallengePage",
+                                                    "OpenLogLevelPage"};
+    return System::String::New(kNames[page]);
 }
 
 void DeveloperScreen::ShowQualityValues()

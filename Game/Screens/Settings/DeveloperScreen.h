@@ -5,6 +5,7 @@
 #include "Game/Screens/Menus/LeavingPanelScreen.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 
 namespace Quenmoor
 {
@@ -22,6 +23,9 @@ class DeveloperScreen : public LeavingPanelScreen
     static System::String* ActionPageName() { return ZSTR("ActionDebugPage"); }
     static System::String* ChallengePageName() { return ZSTR("ChallengeInspectorPage"); }
     static System::String* LogLevelPageName() { return ZSTR("LogLevelDebugPage"); }
+    static constexpr int32_t kPageCount = 4;
+    // The page buttons' method names, in pageButtons order.
+    static System::String* PageMethod(int32_t page);
 
     void Ctor();
     void Enter(Dravik::JsonObject* context) override;
@@ -38,6 +42,8 @@ class DeveloperScreen : public LeavingPanelScreen
     zelkor::EngineRef<UILabel> runnerDetailLabel;
     zelkor::EngineRef<UILabel> effectDetailLabel;
     zelkor::EngineRef<UIPressButton> qualityButton;
+    // One button per debug page, bound by name on each showing.
+    System::Array<UIPressButton*>* pageButtons;
 
 private:
     static void OpenPage(System::String* screenName);
