@@ -225,14 +225,23 @@ TEST_F(QualityScreensTest, TheDeveloperScreenNamesOptionsFiveAndSixOpensPagesAnd
     screen->runnerDetailLabel = MakeLabel("Runner", root);
     screen->effectDetailLabel = MakeLabel("Effects", root);
     screen->qualityButton = MakeButton("Show", root);
+    screen->pageButtons = System::Array<Quenmoor::UIPressButton*>::New(Quenmoor::DeveloperScreen::kPageCount);
+    const char* pages[] = {"Currency", "Actions", "Challenges", "LogLevels"};
+    for (int32_t i = 0; i < Quenmoor::DeveloperScreen::kPageCount; ++i)
+        (*screen->pageButtons)[i] = MakeButton(pages[i], root);
     screen->Enter(nullptr);
     Tap(screen->qualityButton.Get());
     EXPECT_EQ(Text(screen->runnerDetailLabel.Get()), "Simple");
     EXPECT_EQ(Text(screen->effectDetailLabel.Get()), "On");
 
-    screen->OpenLogLevelPage();
-    ASSERT_NE(ui->opened, nullptr);
-    EXPECT_EQ(ui->opened->ToUtf8(), "LogLevelDebugPage");
+    const char* opened[] = {"CurrencyDebugPage", "ActionDebugPage", "ChallengeInspectorPage", "LogLevelDebugPage"};
+    for (int32_t i = 0; i < Quenmoor::DeveloperScreen::kPageCount; ++i)
+    {
+        ui->opened = nullptr;
+        Tap((*screen->pageButtons)[i]);
+        ASSERT_NE(ui->opened, nullptr) << i;
+        EXPECT_EQ(ui->opened->ToUtf8(), opened[i]);
+    }
     Quenmoor::DeveloperScreen::CloseScreen();
     EXPECT_EQ(ui->closes, 1);
 }
