@@ -49,7 +49,7 @@ void DeveloperScreen::Enter(Dravik::JsonObject* context)
 System::String* DeveloperScreen::PageMethod(int32_t page)
 {
     static const char* const kNames[kPageCount] = {"OpenCurrencyPage", "OpenActionPage", "OpenChallengePage",
-                                                    "OpenLogLevelPage"};
+                                                   "OpenLogLevelPage"};
     return System::String::New(kNames[page]);
 }
 

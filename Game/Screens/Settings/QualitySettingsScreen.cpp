@@ -211,11 +211,10 @@ void QualitySettingsScreen::Refresh(QualityProfile* settings)
 {
     refreshing = true;
     QualityProfile* s = zelkor::NotNull(settings);
-    String* names[kOptionCount] = {NameOf(s->anisotropicFiltering), NameOf(s->masterTextureLimit),
-                                   NameOf(s->textureFilterMode),    NameOf(s->blendWeights),
-                                   NameOf(s->runnerDetailMode),     NameOf(s->effectDetail),
-                                   NameOf(s->trackDetail),          NameOf(s->worldDetailLevel),
-                                   NameOf(s->extraDetail)};
+    String* names[kOptionCount] = {
+        NameOf(s->anisotropicFiltering), NameOf(s->masterTextureLimit), NameOf(s->textureFilterMode),
+        NameOf(s->blendWeights),         NameOf(s->runnerDetailMode),   NameOf(s->effectDetail),
+        NameOf(s->trackDetail),          NameOf(s->worldDetailLevel),   NameOf(s->extraDetail)};
     for (int32_t option = 0; option < kOptionCount; ++option)
         SetOptionText(OptionButton(option), names[option]);
     if (pixelLightBar)
@@ -232,28 +231,73 @@ void QualitySettingsScreen::Cycle(int32_t option)
     QualityProfile* s = zelkor::NotNull(editedSettings);
     switch (option)
     {
-    case 0: s->anisotropicFiltering = Next(s->anisotropicFiltering, &QualityPresets::NextAnisotropicFiltering); break;
-    case 1: s->masterTextureLimit = Next(s->masterTextureLimit, &QualityPresets::NextMasterTextureLimit); break;
-    case 2: s->textureFilterMode = Next(s->textureFilterMode, &QualityPresets::NextTextureFilterMode); break;
-    case 3: s->blendWeights = Next(s->blendWeights, &QualityPresets::NextBlendWeights); break;
-    case 4: s->runnerDetailMode = Next(s->runnerDetailMode, &QualityPresets::NextRunnerDetailMode); break;
-    case 5: s->effectDetail = Next(s->effectDetail, &QualityPresets::NextSwitch); break;
-    case 6: s->trackDetail = Next(s->trackDetail, &QualityPresets::NextSwitch); break;
-    case 7: s->worldDetailLevel = Next(s->worldDetailLevel, &QualityPresets::NextWorldDetailLevel); break;
-    default: s->extraDetail = Next(s->extraDetail, &QualityPresets::NextSwitch); break;
+    case 0:
+        s->anisotropicFiltering = Next(s->anisotropicFiltering, &QualityPresets::NextAnisotropicFiltering);
+        break;
+    case 1:
+        s->masterTextureLimit = Next(s->masterTextureLimit, &QualityPresets::NextMasterTextureLimit);
+        break;
+    case 2:
+        s->textureFilterMode = Next(s->textureFilterMode, &QualityPresets::NextTextureFilterMode);
+        break;
+    case 3:
+        s->blendWeights = Next(s->blendWeights, &QualityPresets::NextBlendWeights);
+        break;
+    case 4:
+        s->runnerDetailMode = Next(s->runnerDetailMode, &QualityPresets::NextRunnerDetailMode);
+        break;
+    case 5:
+        s->effectDetail = Next(s->effectDetail, &QualityPresets::NextSwitch);
+        break;
+    case 6:
+        s->trackDetail = Next(s->trackDetail, &QualityPresets::NextSwitch);
+        break;
+    case 7:
+        s->worldDetailLevel = Next(s->worldDetailLevel, &QualityPresets::NextWorldDetailLevel);
+        break;
+    default:
+        s->extraDetail = Next(s->extraDetail, &QualityPresets::NextSwitch);
+        break;
     }
     Refresh(s);
 }
 
-void QualitySettingsScreen::CycleAnisotropicFiltering() { Cycle(0); }
-void QualitySettingsScreen::CycleTextureLimit() { Cycle(1); }
-void QualitySettingsScreen::CycleTextureFilter() { Cycle(2); }
-void QualitySettingsScreen::CycleBlendWeights() { Cycle(3); }
-void QualitySettingsScreen::CycleRunnerDetail() { Cycle(4); }
-void QualitySettingsScreen::CycleEffectDetail() { Cycle(5); }
-void QualitySettingsScreen::CycleTrackDetail() { Cycle(6); }
-void QualitySettingsScreen::CycleWorldDetail() { Cycle(7); }
-void QualitySettingsScreen::CycleExtraDetail() { Cycle(8); }
+void QualitySettingsScreen::CycleAnisotropicFiltering()
+{
+    Cycle(0);
+}
+void QualitySettingsScreen::CycleTextureLimit()
+{
+    Cycle(1);
+}
+void QualitySettingsScreen::CycleTextureFilter()
+{
+    Cycle(2);
+}
+void QualitySettingsScreen::CycleBlendWeights()
+{
+    Cycle(3);
+}
+void QualitySettingsScreen::CycleRunnerDetail()
+{
+    Cycle(4);
+}
+void QualitySettingsScreen::CycleEffectDetail()
+{
+    Cycle(5);
+}
+void QualitySettingsScreen::CycleTrackDetail()
+{
+    Cycle(6);
+}
+void QualitySettingsScreen::CycleWorldDetail()
+{
+    Cycle(7);
+}
+void QualitySettingsScreen::CycleExtraDetail()
+{
+    Cycle(8);
+}
 
 void QualitySettingsScreen::OnToggleBarChanged()
 {
@@ -308,13 +352,15 @@ void QualitySettingsScreen::DiscardAndClose()
 void QualitySettingsScreen::ApplyAndClose()
 {
     DeviceSettings::ApplyQuality(editedSettings);
-    applyCompleted = ApplyCompleted::Combine(applyCompleted, ApplyCompleted::Bind<&QualitySettingsScreen::CloseAfterApply>(this));
+    applyCompleted =
+        ApplyCompleted::Combine(applyCompleted, ApplyCompleted::Bind<&QualitySettingsScreen::CloseAfterApply>(this));
     ReloadWorld();
 }
 
 void QualitySettingsScreen::CloseAfterApply(bool)
 {
-    applyCompleted = ApplyCompleted::Remove(applyCompleted, ApplyCompleted::Bind<&QualitySettingsScreen::CloseAfterApply>(this));
+    applyCompleted =
+        ApplyCompleted::Remove(applyCompleted, ApplyCompleted::Bind<&QualitySettingsScreen::CloseAfterApply>(this));
     zelkor::NotNull(GameRegistry::uiManager.Get())->CloseTopScreen(nullptr);
 }
 

@@ -195,13 +195,14 @@ protected:
     void Note(const char* step)
     {
         calls.push_back(std::string("-- ") + step);
-        for (Quenmoor::SeamJournal* journal : {&Quenmoor::ScreensOneJournal(), &Quenmoor::QualityLevelJournal(),
-                                               &Quenmoor::SettingsScreenJournal(), &Quenmoor::WheelSupportJournal(),
-                                               &Quenmoor::DataManagerJournal()})
+        for (Quenmoor::SeamJournal* journal :
+             {&Quenmoor::ScreensOneJournal(), &Quenmoor::QualityLevelJournal(), &Quenmoor::SettingsScreenJournal(),
+              &Quenmoor::WheelSupportJournal(), &Quenmoor::DataManagerJournal()})
         {
             std::string last;
             int32_t repeats = 0;
-            auto flush = [&] {
+            auto flush = [&]
+            {
                 if (repeats > 1)
                     calls.back() += " x" + std::to_string(repeats);
             };
@@ -234,7 +235,8 @@ TEST_F(SettingsWalkTest, SettingsSwitchesAndQualityThenTheWheelSpunToItsRevealAn
     settings->scoreToggle->Start();
     settings->quality->Refresh();
     Note("settings open");
-    auto look = [&] {
+    auto look = [&]
+    {
         calls.push_back(std::string("tutorial ") + (settings->tutorialToggle->state ? "on" : "off") + ", score " +
                         (settings->scoreToggle->state ? "on" : "off") + ", quality " +
                         std::to_string(save->qualityLevel) + ", hints " + (save->pieceHintsEnabled ? "on" : "off"));
