@@ -151,7 +151,8 @@ void SettingsScreen::FitScrollViewNow()
     UIScroller* scroller = scrollView.Get();
     if (!scroller)
         return;
-    UIPanel* panel = zelkor::NotNull(scroller->get_gameObject())->GetComponent<UIPanel>();
+    UIPanel* panel = scroller->ownerPanel ? scroller->ownerPanel.Get()
+                                          : zelkor::NotNull(scroller->get_gameObject())->GetComponent<UIPanel>();
     const float viewHeight = zelkor::NotNull(panel)->ViewSize().y;
     const float contentHeight = 2.0f * scroller->get_contentBounds().get_extents().y;
     scroller->contentAnchor = viewHeight < contentHeight ? PivotPoint::Top : PivotPoint::Center;

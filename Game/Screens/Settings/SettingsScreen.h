@@ -55,7 +55,7 @@ class SettingsScreen : public MenuScreenBase
     static System::String* MainScreenName() { return ZSTR("MainMenu"); }
     static System::String* LogTag() { return ZSTR("Settings"); }
     static System::String* ServiceLogText() { return ZSTR("Opening the help page"); }
-    static System::String* ServicePage() { return ZSTR("https://help.invalid/quenmoor2"); }
+    static System::String* ServicePage() { return ZSTR("https://help.example.invalid/"); }
 
     void Ctor();
     void Build() override;

@@ -145,7 +145,6 @@ protected:
         Dravik::SocialScoreService::ResetForTests();
         Dravik::SocialScoreService::instance =
             fakehierarchy::Make("ScoreService")->AddComponent<settingswalktests::WalkScoreService>();
-        Quenmoor::DeviceQualitySettings::ResetForTests();
         Quenmoor::RegionReload::ResetForTests();
         Quenmoor::WheelTuning::ResetForTests();
         Quenmoor::WheelController::ResetForTests();
