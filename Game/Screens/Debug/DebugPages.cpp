@@ -205,8 +205,7 @@ void CurrencyDebugPage::ApplyContext(Dravik::JsonObject* context)
 
 bool CurrencyDebugPage::Refresh()
 {
-    zelkor::NotNull(get_gameObject())
-        ->set_name(String::Concat(NamePrefix(), System::Enum::GetName(kind)));
+    zelkor::NotNull(get_gameObject())->set_name(String::Concat(NamePrefix(), System::Enum::GetName(kind)));
     bool complete = ApplyTarget();
     if (kindNameLabel)
         kindNameLabel->set_text(KindName(kind));
@@ -266,9 +265,9 @@ void CurrencyDebugPage::OnAmountButton(GameObject* button)
         caption = 0;
     // In 64 bits and clamped, so a large caption cannot wrap into a wrong
     // amount or the opposite sign.
-    const int64_t product = std::clamp<int64_t>(static_cast<int64_t>(caption) * multiplier,
-                                                std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max());
+    const int64_t product =
+        std::clamp<int64_t>(static_cast<int64_t>(caption) * multiplier, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max());
     if (product <= 0)
         return;
     const int32_t amount = static_cast<int32_t>(addMode ? product : -product);

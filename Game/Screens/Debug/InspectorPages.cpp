@@ -82,8 +82,8 @@ namespace
 {
 
 constexpr const char* kKeys[ChallengeInspectorPage::kValueCount] = {
-    "Id",    "Version",  "Entry",     "Current",   "Offer",     "Announce", "Start",
-    "End",   "Complete", "Goal kind", "Goal mode", "Goal subject", "Record",
+    "Id",  "Version",  "Entry",     "Current",   "Offer",        "Announce", "Start",
+    "End", "Complete", "Goal kind", "Goal mode", "Goal subject", "Record",
 };
 // The value each fixed row shows: the scene's rows take the dates as start,
 // announcement, end.

@@ -9,9 +9,9 @@
 #include "Game/Screens/Debug/InspectorPages.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
-#include "Game/Services/Core/JsonDict.h"
 #include "Game/UIKit/Interaction/DragScrollView.h"
 #include "Game/UIKit/Interaction/UICheckToggle.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
@@ -250,7 +250,8 @@ TEST_F(ActionPageTest, AButtonReachesTheHandlerOfTheDigitEndingItsName)
     auto* into = &ran;
     for (int32_t i : {0, 2, 5})
         (*page->handlers)[i] = Quenmoor::GameObjectHandler::Create(
-            [into, i](GameObject* clicked) { into->push_back(std::to_string(i) + ":" + clicked->get_name()->ToUtf8()); });
+            [into, i](GameObject* clicked)
+            { into->push_back(std::to_string(i) + ":" + clicked->get_name()->ToUtf8()); });
 
     for (const char* name : {"Button0", "Button5", "Button2", "Button1", "Button6", "Button9", "ButtonX", "5A", ""})
         page->OnButton(fakehierarchy::Make(name, object));

@@ -301,8 +301,8 @@ TEST_F(LogLevelTest, RefreshMakesARowPerTagAtItsLevelAndRebuildsFromScratch)
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         page->Refresh();
-        EXPECT_EQ(Shown(), (std::vector<std::string>{"Store On On", "Ads OnWithStackTrace OnWithStackTrace",
-                                                     "UI Off Off"}));
+        EXPECT_EQ(Shown(),
+                  (std::vector<std::string>{"Store On On", "Ads OnWithStackTrace OnWithStackTrace", "UI Off Off"}));
         EXPECT_EQ(page->rowGrid->get_transform()->get_childCount(), 3) << pass;
     }
     LogLevelRow* row = RowOf("Ads");
