@@ -9,6 +9,7 @@
 #include "Game/Screens/Debug/InspectorPages.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -319,6 +320,7 @@ protected:
 TEST_F(DebugPageOpeningTest, ThePagesOpenByNameRefreshedWithTheirContextAndTheBackKeyLeavesThem)
 {
     EXPECT_EQ(ui->screenDefinitions->Length(), 4);
+    Quenmoor::ScreensOneJournal().Clear();
     AddPrefab<CurrencyDebugPage>(Quenmoor::DebugPage::CurrencyPrefabPath());
     AddPrefab<Quenmoor::LogLevelDebugPage>(Quenmoor::DebugPage::LogLevelPrefabPath());
 
@@ -340,6 +342,12 @@ TEST_F(DebugPageOpeningTest, ThePagesOpenByNameRefreshedWithTheirContextAndTheBa
     EXPECT_EQ(ui->GetCurrent(), page);
     EXPECT_TRUE(Shown(page));
     EXPECT_FALSE(Shown(levels));
+    std::vector<std::string> trace;
+    for (const std::string& line : Quenmoor::ScreensOneJournal().Entries())
+        trace.push_back(line);
+    trace.push_back("stack [" + ui->DescribeScreenStack()->ToUtf8() + "]");
+    EXPECT_EQ(trace, (std::vector<std::string>{"GameUIManager.OpenScreen DebugCurrency",
+                                               "GameUIManager.OpenScreen DebugLogLevels", "stack [DebugCurrency]"}));
 }
 
 } // namespace
