@@ -69,8 +69,12 @@ void DeveloperScreen::CloseScreen()
 
 void DeveloperScreen::OpenPage(System::String* screenName)
 {
-    if (GameRegistry::uiManager)
-        GameRegistry::uiManager->OpenScreen(screenName, nullptr);
+    if (!GameRegistry::uiManager)
+        return;
+    // The pages are no screens of the shipped list: the developer entry
+    // adds them (once) before it opens one.
+    DebugPage::AddScreenDefinitions(GameRegistry::uiManager.Get());
+    GameRegistry::uiManager->OpenScreen(screenName, nullptr);
 }
 
 } // namespace Quenmoor

@@ -2,6 +2,7 @@
 // DeveloperScreen: the testers' panel. It names the current runner detail
 // and effect detail options, opens the debug pages by their screen names,
 // and leaves through a static close.
+#include "Game/Screens/Debug/DebugPages.h"
 #include "Game/Screens/Menus/LeavingPanelScreen.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
@@ -19,10 +20,10 @@ class DeveloperScreen : public LeavingPanelScreen
 
     static System::String* QualityMethod() { return ZSTR("ShowQualityValues"); }
     // The debug pages, opened through the UI manager.
-    static System::String* CurrencyPageName() { return ZSTR("CurrencyDebugPage"); }
-    static System::String* ActionPageName() { return ZSTR("ActionDebugPage"); }
-    static System::String* ChallengePageName() { return ZSTR("ChallengeInspectorPage"); }
-    static System::String* LogLevelPageName() { return ZSTR("LogLevelDebugPage"); }
+    static System::String* CurrencyPageName() { return DebugPage::CurrencyScreenName(); }
+    static System::String* ActionPageName() { return DebugPage::ActionScreenName(); }
+    static System::String* ChallengePageName() { return DebugPage::ChallengeScreenName(); }
+    static System::String* LogLevelPageName() { return DebugPage::LogLevelScreenName(); }
     static constexpr int32_t kPageCount = 4;
     // The page buttons' method names, in pageButtons order.
     static System::String* PageMethod(int32_t page);

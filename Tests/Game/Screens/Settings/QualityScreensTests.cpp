@@ -234,7 +234,7 @@ TEST_F(QualityScreensTest, TheDeveloperScreenNamesOptionsFiveAndSixOpensPagesAnd
     EXPECT_EQ(Text(screen->runnerDetailLabel.Get()), "Simple");
     EXPECT_EQ(Text(screen->effectDetailLabel.Get()), "On");
 
-    const char* opened[] = {"CurrencyDebugPage", "ActionDebugPage", "ChallengeInspectorPage", "LogLevelDebugPage"};
+    const char* opened[] = {"DebugCurrency", "DebugActions", "DebugChallenge", "DebugLogLevels"};
     for (int32_t i = 0; i < Quenmoor::DeveloperScreen::kPageCount; ++i)
     {
         ui->opened = nullptr;
