@@ -1,10 +1,13 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Adapters/CrossPromoAdapter.h"
+#include "Game/Services/Ads/Adapters/InterstitialNetworkAdapter.h"
+#include "Game/Services/Ads/Adapters/MarketingContentAdapter.h"
+#include "Game/Services/Ads/Adapters/RewardedVideoAdapters.h"
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
-#include "Game/Services/Ads/Seams/AdapterEntries.h"
 #include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -214,14 +217,20 @@ AdNetworkAdapter* AdNetworkAdapter::CreateAdapterForNetwork(int32_t network)
         return testMaker(network);
     switch (network)
     {
+    case 0:
+        return zelkor::New<AnalyticsSpacesAdapter>();
+    case 1:
+        return zelkor::New<VideoAdvertAdapter>();
+    case 2:
+        return zelkor::New<VideoZoneAdapter>();
     case 3:
-        return NewCrossPromoAdapter();
+        return zelkor::New<CrossPromoAdapter>();
     case 5:
-        return NewInterstitialNetworkAdapter();
+        return zelkor::New<InterstitialNetworkAdapter>();
     case 6:
-        return NewMarketingContentAdapter();
+        return zelkor::New<MarketingContentAdapter>();
     default:
-        return NewRewardedVideoAdapter(network);
+        return nullptr;
     }
 }
 
