@@ -187,7 +187,7 @@ void InterstitialAdsListener::Register(InterstitialAd* ad)
     get_Instance();
     if (!ads)
         ads = zelkor::New<System::Collections::Generic::Dictionary<int32_t, InterstitialAd*>>();
-    (*ads)[ad->handle] = ad;
+    ads->Set(ad->handle, ad);
 }
 
 void InterstitialAdsListener::Unregister(InterstitialAd* ad)
