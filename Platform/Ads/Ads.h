@@ -131,8 +131,8 @@ namespace control
 {
 struct Answer
 {
-    std::string error; // empty: the ad loaded
-    bool held = false; // kept back until ReleaseHeld
+    std::string error;     // empty: the ad loaded
+    bool held = false;     // kept back until ReleaseHeld
     bool onWorker = false; // arrives from the worker thread
 };
 // The next load of a banner (an interstitial) takes the oldest answer;

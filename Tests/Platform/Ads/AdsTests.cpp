@@ -58,7 +58,7 @@ TEST_F(AdsTest, AnswersReachTheirAdsOnTheMainThreadInLoadOrder)
     EXPECT_EQ(ads::control::WaitingBanners(), 2);
     EXPECT_FALSE(interstitial.PresentFromController("root")) << "not loaded yet";
 
-    Queue(true, "", true, false);      // held: the first banner's
+    Queue(true, "", true, false);        // held: the first banner's
     Queue(true, "no fill", false, true); // through the worker: the second's
     ads::control::WaitIdle();
     Queue(false, "", false, false);

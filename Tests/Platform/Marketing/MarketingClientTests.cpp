@@ -28,7 +28,6 @@ TEST(MarketingClientTest, TheEnabledStateIsWrittenAtOnceAndReadBackAfterARestart
     marketing::control::Reset();
 }
 
-
 struct ContentRecorder : marketing::ContentListener
 {
     std::vector<std::string> heard;
@@ -65,11 +64,10 @@ TEST(MarketingClientTest, ContentIsReadyFromItsNthQueryWhileTheClientRunsAndDism
     EXPECT_TRUE(marketing::control::DismissContent("t", nullptr));
     marketing::DestroyContent("s");
     EXPECT_FALSE(marketing::IsContentReady("s")) << "destroyed";
-    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"appeared s", "reward coins 5 x", "dismissed s", "appeared t",
-                                                        "dismissed t"}));
+    EXPECT_EQ(recorder.heard,
+              (std::vector<std::string>{"appeared s", "reward coins 5 x", "dismissed s", "appeared t", "dismissed t"}));
     marketing::SetContentListener(nullptr);
     marketing::control::Reset();
 }
 
 } // namespace
-

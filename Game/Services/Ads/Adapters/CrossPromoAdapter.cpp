@@ -50,7 +50,8 @@ bool CrossPromoAdapter::Initialize(AdMediationManager* owner, AdNetworkConfig* c
     rewardedEnabled = manager && manager->IsNetworkEnabled(kRewardedVideo, kCrossPromoNetwork);
     if (!interstitialEnabled && !rewardedEnabled)
     {
-        DravikLog::LogInfo(AdMediationManager::LogTag, ZSTR("Cross-promotion network enabled for no kind; not started"));
+        DravikLog::LogInfo(AdMediationManager::LogTag,
+                           ZSTR("Cross-promotion network enabled for no kind; not started"));
         return true;
     }
     Subscribe();

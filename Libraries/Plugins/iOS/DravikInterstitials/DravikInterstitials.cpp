@@ -68,59 +68,59 @@ Unit* Find(int32_t handle)
 extern "C"
 {
 
-int32_t DravikInterstitials_Create(const char* adUnit)
-{
-    if (!adUnit || !*adUnit)
-        return 0;
-    State& state = Get();
-    const int32_t handle = state.nextHandle++;
-    state.units[handle] = std::make_unique<Unit>(handle, adUnit);
-    return handle;
-}
-
-bool DravikInterstitials_Load(int32_t handle, const char* keywords, const char* extras)
-{
-    Unit* unit = Find(handle);
-    if (!unit)
-        return false;
-    ads::Request request;
-    if (keywords && *keywords)
-        request.keywords = DravikPlugins::SplitPluginList(keywords);
-    if (extras && *extras)
+    int32_t DravikInterstitials_Create(const char* adUnit)
     {
-        std::optional<DravikPlugins::PluginDictionary> pairs = DravikPlugins::SplitPluginDictionary(extras);
-        if (!pairs)
-            return false;
-        for (const auto& [key, value] : *pairs)
-            request.extras.emplace_back(key, value);
+        if (!adUnit || !*adUnit)
+            return 0;
+        State& state = Get();
+        const int32_t handle = state.nextHandle++;
+        state.units[handle] = std::make_unique<Unit>(handle, adUnit);
+        return handle;
     }
-    return unit->Ad().Load(request);
-}
 
-bool DravikInterstitials_IsLoaded(int32_t handle)
-{
-    Unit* unit = Find(handle);
-    return unit && unit->Ad().IsLoaded();
-}
+    bool DravikInterstitials_Load(int32_t handle, const char* keywords, const char* extras)
+    {
+        Unit* unit = Find(handle);
+        if (!unit)
+            return false;
+        ads::Request request;
+        if (keywords && *keywords)
+            request.keywords = DravikPlugins::SplitPluginList(keywords);
+        if (extras && *extras)
+        {
+            std::optional<DravikPlugins::PluginDictionary> pairs = DravikPlugins::SplitPluginDictionary(extras);
+            if (!pairs)
+                return false;
+            for (const auto& [key, value] : *pairs)
+                request.extras.emplace_back(key, value);
+        }
+        return unit->Ad().Load(request);
+    }
 
-bool DravikInterstitials_Show(int32_t handle)
-{
-    Unit* unit = Find(handle);
-    if (!unit || !unit->Ad().PresentFromController(kPresenter))
-        return false;
-    unit->Post("OnInterstitialOpening");
-    return true;
-}
+    bool DravikInterstitials_IsLoaded(int32_t handle)
+    {
+        Unit* unit = Find(handle);
+        return unit && unit->Ad().IsLoaded();
+    }
 
-void DravikInterstitials_Destroy(int32_t handle)
-{
-    Get().units.erase(handle);
-}
+    bool DravikInterstitials_Show(int32_t handle)
+    {
+        Unit* unit = Find(handle);
+        if (!unit || !unit->Ad().PresentFromController(kPresenter))
+            return false;
+        unit->Post("OnInterstitialOpening");
+        return true;
+    }
 
-void DravikInterstitials_Update()
-{
-    ads::DeliverPending();
-}
+    void DravikInterstitials_Destroy(int32_t handle)
+    {
+        Get().units.erase(handle);
+    }
+
+    void DravikInterstitials_Update()
+    {
+        ads::DeliverPending();
+    }
 
 } // extern "C"
 

@@ -43,34 +43,34 @@ std::string Scope(const char* scope)
 extern "C"
 {
 
-void DravikMarketingContent_Start()
-{
-    if (s_Started)
-        return;
-    s_Started = true;
-    marketing::SetContentListener(&s_Listener);
-}
+    void DravikMarketingContent_Start()
+    {
+        if (s_Started)
+            return;
+        s_Started = true;
+        marketing::SetContentListener(&s_Listener);
+    }
 
-void DravikMarketingContent_RecordMilestone(const char* scope)
-{
-    marketing::RecordMilestone(Scope(scope));
-}
+    void DravikMarketingContent_RecordMilestone(const char* scope)
+    {
+        marketing::RecordMilestone(Scope(scope));
+    }
 
-bool DravikMarketingContent_IsContentReady(const char* scope)
-{
-    return s_Started && marketing::IsContentReady(Scope(scope));
-}
+    bool DravikMarketingContent_IsContentReady(const char* scope)
+    {
+        return s_Started && marketing::IsContentReady(Scope(scope));
+    }
 
-void DravikMarketingContent_Present(const char* scope)
-{
-    if (s_Started)
-        marketing::PresentContent(Scope(scope));
-}
+    void DravikMarketingContent_Present(const char* scope)
+    {
+        if (s_Started)
+            marketing::PresentContent(Scope(scope));
+    }
 
-void DravikMarketingContent_Destroy(const char* scope)
-{
-    marketing::DestroyContent(Scope(scope));
-}
+    void DravikMarketingContent_Destroy(const char* scope)
+    {
+        marketing::DestroyContent(Scope(scope));
+    }
 
 } // extern "C"
 

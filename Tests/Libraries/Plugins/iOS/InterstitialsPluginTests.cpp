@@ -27,8 +27,9 @@ protected:
         marketing::control::Reset();
         DravikPlugins::ResetInterstitialsForTests();
         DravikPlugins::ResetMarketingContentForTests();
-        DravikPlugins::SetReplySink([this](const std::string& object, const std::string& method,
-                                           const std::string& text) { posted.push_back(object + " " + method + " " + text); });
+        DravikPlugins::SetReplySink(
+            [this](const std::string& object, const std::string& method, const std::string& text)
+            { posted.push_back(object + " " + method + " " + text); });
     }
     void TearDown() override
     {

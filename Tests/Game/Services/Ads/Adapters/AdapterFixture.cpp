@@ -31,7 +31,8 @@ std::vector<Posted> s_Posted; // client notifications may come from a worker
 template <class T> using Handler = void (T::*)(String*);
 
 template <class T, size_t N>
-bool Route(const Posted& message, const char* object, T* component, const std::pair<const char*, Handler<T>> (&table)[N])
+bool Route(const Posted& message, const char* object, T* component,
+           const std::pair<const char*, Handler<T>> (&table)[N])
 {
     if (message.object != object)
         return false;

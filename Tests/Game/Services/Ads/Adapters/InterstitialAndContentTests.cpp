@@ -42,7 +42,8 @@ protected:
     static int LoadsOf(const std::string& unit)
     {
         const Lines journal = ads::control::Journal();
-        return static_cast<int>(std::count_if(journal.begin(), journal.end(), [&](const std::string& line)
+        return static_cast<int>(std::count_if(journal.begin(), journal.end(),
+                                              [&](const std::string& line)
                                               { return line.find(" load unit=" + unit) != std::string::npos; }));
     }
     static std::string LastLoad()
