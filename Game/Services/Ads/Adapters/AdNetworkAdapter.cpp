@@ -1,11 +1,12 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
+#include "Game/Services/Ads/Adapters/OrvexAdsAdapter.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
+#include "Game/Services/Ads/EngineService/AdService.h"
 #include "Game/Services/Ads/Seams/AdapterEntries.h"
-#include "Game/Services/Ads/Seams/NetworkBindings.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -154,7 +155,7 @@ bool AdNetworkAdapter::EngineServiceSupportTest()
         return false;
     }
     if (OrvexEngine::SystemInfo::get_systemMemorySize() > 256)
-        return AdService::IsSupported();
+        return OrvexEngine::Advertisements::AdService::get_IsSupported();
     DravikLog::LogInfo(AdMediationManager::LogTag, ZSTR("Engine ad service needs more than 256 MB"));
     return false;
 }
@@ -216,6 +217,8 @@ AdNetworkAdapter* AdNetworkAdapter::CreateAdapterForNetwork(int32_t network)
     {
     case 3:
         return NewCrossPromoAdapter();
+    case 4:
+        return zelkor::New<OrvexAdsAdapter>();
     case 5:
         return NewInterstitialNetworkAdapter();
     case 6:
