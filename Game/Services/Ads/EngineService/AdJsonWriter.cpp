@@ -179,8 +179,20 @@ void AdJsonWriter::WriteFloating(double value, bool isFloat)
         builder->Append(ZSTR("null"));
         return;
     }
-    builder->Append(isFloat ? System::Single::ToString(static_cast<float>(value), NumberFormat())
-                            : System::Double::ToString(value, NumberFormat()));
+    String* text = isFloat ? System::Single::ToString(static_cast<float>(value), NumberFormat())
+                           : System::Double::ToString(value, NumberFormat());
+    // The services' reader takes a number without a decimal point for an
+    // integer, so "5E-324" would read as 0: the exponent form gets one.
+    const std::u16string_view units = text->View();
+    const size_t exponent = units.find(u'E');
+    if (exponent == std::u16string_view::npos || units.find(u'.') != std::u16string_view::npos)
+    {
+        builder->Append(text);
+        return;
+    }
+    builder->Append(String::FromUtf16(units.substr(0, exponent)));
+    builder->Append(ZSTR(".0"));
+    builder->Append(String::FromUtf16(units.substr(exponent)));
 }
 
 bool AdJsonWriter::WriteList(Object* value)
