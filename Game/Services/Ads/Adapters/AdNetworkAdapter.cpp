@@ -1,7 +1,7 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
-#include "Game/Services/Ads/Adapters/OrvexAdsAdapter.h"
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Adapters/OrvexAdsAdapter.h"
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"

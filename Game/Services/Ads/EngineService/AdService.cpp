@@ -12,7 +12,9 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::Advertisements::AdShowOutcome, "OrvexEngine.Ad
                      "OrvexEngine.Advertisements.iOS")
 {
     using OrvexEngine::Advertisements::AdShowOutcome;
-    b.Value("Failed", AdShowOutcome::Failed).Value("Skipped", AdShowOutcome::Skipped).Value("Completed", AdShowOutcome::Completed);
+    b.Value("Failed", AdShowOutcome::Failed)
+        .Value("Skipped", AdShowOutcome::Skipped)
+        .Value("Completed", AdShowOutcome::Completed);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Advertisements::AdStartedArgs, "OrvexEngine.Advertisements", "AdStartedArgs",

@@ -94,7 +94,12 @@ void Notifications_ThroughTheServiceQueue(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kNotifications);
 }
-BENCHMARK(Notifications_ThroughTheServiceQueue)->ArgName("attached")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Notifications_ThroughTheServiceQueue)
+    ->ArgName("attached")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void Notifications_PostedToTheSendMessageQueue(benchmark::State& state)
 {

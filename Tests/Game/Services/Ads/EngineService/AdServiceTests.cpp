@@ -80,7 +80,8 @@ protected:
     {
         AdFixture::SetUp();
         TheHeard() = Heard();
-        zelkor_add_internal_call("OrvexEngine.Debug::Internal_LogException", reinterpret_cast<const void*>(&LogException));
+        zelkor_add_internal_call("OrvexEngine.Debug::Internal_LogException",
+                                 reinterpret_cast<const void*>(&LogException));
         s_LoggedExceptions = 0;
     }
     // The runner's frame step.
@@ -227,8 +228,8 @@ std::vector<std::string>& Ran()
 ads::AdCallbackRunner::Pending* Note(const char* name)
 {
     std::string text = name;
-    return ads::AdCallbackRunner::Pending::Create(
-        [label = String::New(text)](ads::AdCallbackRunner*) { Ran().push_back(label->ToUtf8()); });
+    return ads::AdCallbackRunner::Pending::Create([label = String::New(text)](ads::AdCallbackRunner*)
+                                                  { Ran().push_back(label->ToUtf8()); });
 }
 
 TEST_F(AdServiceTest, ARaisingActionEndsTheFrameAndTheRestRunNextFrame)
@@ -241,8 +242,8 @@ TEST_F(AdServiceTest, ARaisingActionEndsTheFrameAndTheRestRunNextFrame)
         [](ads::AdCallbackRunner*) { zelkor::Raise<System::InvalidOperationException>("listener failed"); }));
     runner->Post(Note("c"));
     // An action that posts again: the new one waits for the next frame.
-    runner->Post(ads::AdCallbackRunner::Pending::Create([](ads::AdCallbackRunner* self)
-                                                        { self->Post(Note("posted")); }));
+    runner->Post(
+        ads::AdCallbackRunner::Pending::Create([](ads::AdCallbackRunner* self) { self->Post(Note("posted")); }));
     EXPECT_THROW(runner->Update(), zelkor::Thrown<System::InvalidOperationException>);
     EXPECT_EQ(Ran(), (std::vector<std::string>{"a"}));
     runner->Post(Note("d"));

@@ -85,8 +85,8 @@ TEST_F(OrvexAdsAdapterTest, RequestsAskTheServiceByPlacementIdAndReportByLocatio
     adapter->RequestRewardedVideo(adapter->ToNetworkLocation(S("start")), 0);
     adapter->RequestRewardedVideo(adapter->ToNetworkLocation(S("revive")), 0);
     adapter->CacheRewardedVideo(S("rv-start"), 0);
-    EXPECT_EQ(NextFrame(), (std::vector<std::string>{"RewardedVideoReady 0 start", "AdUnavailable 0 revive",
-                                                     "AdCaching 0 start"}));
+    EXPECT_EQ(NextFrame(),
+              (std::vector<std::string>{"RewardedVideoReady 0 start", "AdUnavailable 0 revive", "AdCaching 0 start"}));
 }
 
 TEST_F(OrvexAdsAdapterTest, ShowResultsByOutcome)
