@@ -8,9 +8,11 @@
 namespace Dravik::AdapterSettings
 {
 
-// The network's application identifier (video zones, video adverts, the
-// cross-promotion network, the engine's service's game identifier).
+// The video networks' application identifier.
 constexpr const char* kAppId = "appId";
+// The cross-promotion network's application key, also the engine's
+// service's game identifier.
+constexpr const char* kAppKey = "appKey";
 constexpr const char* kAppSignature = "appSignature";
 constexpr const char* kFirstSession = "firstSession";
 constexpr const char* kTestAds = "testAds";

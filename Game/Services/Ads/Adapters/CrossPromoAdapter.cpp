@@ -35,12 +35,12 @@ bool CrossPromoAdapter::Initialize(AdMediationManager* owner, AdNetworkConfig* c
     manager = owner;
     // Without both identifiers the network stays unstarted but counts as
     // set up: its requests then answer unavailable through the binding.
-    if (!AdapterSettings::Has(config, AdapterSettings::kAppId) ||
+    if (!AdapterSettings::Has(config, AdapterSettings::kAppKey) ||
         !AdapterSettings::Has(config, AdapterSettings::kAppSignature))
         return true;
     String* appId = nullptr;
     String* appSignature = nullptr;
-    config->sdkSettings->TryGetValue(String::New(AdapterSettings::kAppId), appId);
+    config->sdkSettings->TryGetValue(String::New(AdapterSettings::kAppKey), appId);
     config->sdkSettings->TryGetValue(String::New(AdapterSettings::kAppSignature), appSignature);
     String* firstSession = nullptr;
     const bool firstSessionFlag =

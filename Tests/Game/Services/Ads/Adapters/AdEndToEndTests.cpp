@@ -62,7 +62,7 @@ TEST_F(AdEndToEndTest, IdentifiersNeverReachTheLogOrTheJournals)
                        "settingName1": "start", "settingValue1": "zone-7"},
         "VideoAdverts": {"network": "VideoAdverts", "settingCount": 1, "settingName0": "appId",
                          "settingValue0": "va-app"},
-        "CrossPromo": {"network": "CrossPromo", "settingCount": 2, "settingName0": "appId", "settingValue0": "cp-app",
+        "CrossPromo": {"network": "CrossPromo", "settingCount": 2, "settingName0": "appKey", "settingValue0": "cp-app",
                        "settingName1": "appSignature", "settingValue1": "cp-signature"}}})"),
                   {{1, 1, -1}, {2, 1, -1}, {3, 1, -1}});
     Deliver();

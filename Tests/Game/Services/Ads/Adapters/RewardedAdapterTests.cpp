@@ -138,7 +138,7 @@ std::string CrossPromoConfig(const char* settings)
 }
 
 const char* const kBothIds =
-    R"("settingCount": 2, "settingName0": "appId", "settingValue0": "cp-app", "settingName1": "appSignature",
+    R"("settingCount": 2, "settingName0": "appKey", "settingValue0": "cp-app", "settingName1": "appSignature",
        "settingValue1": "cp-signature")";
 
 TEST_F(RewardedAdapterTest, CrossPromoClosesRewardOnceALocationWasShown)
@@ -185,7 +185,7 @@ TEST_F(RewardedAdapterTest, CrossPromoWithOnlyInterstitialsLeavesRewardedVideosA
 
 TEST_F(RewardedAdapterTest, CrossPromoWithoutSignatureStaysUnstartedButSetUp)
 {
-    SetUpNetworks(CrossPromoConfig(R"("settingCount": 1, "settingName0": "appId", "settingValue0": "cp-app")"),
+    SetUpNetworks(CrossPromoConfig(R"("settingCount": 1, "settingName0": "appKey", "settingValue0": "cp-app")"),
                   {{3, 1, 1}});
     auto* adapter = dynamic_cast<Dravik::CrossPromoAdapter*>(manager->AdapterOf(3));
     ASSERT_NE(adapter, nullptr) << "counts as set up";
