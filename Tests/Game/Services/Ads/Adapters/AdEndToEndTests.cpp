@@ -2,12 +2,15 @@
 // plug-ins and clients; and client notifications that do not match what
 // was asked.
 #include "Game/Services/Ads/Adapters/InterstitialNetworkAdapter.h"
+#include "Game/Services/Ads/Adapters/OrvexAdsAdapter.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Game/Services/Ads/Clients/InterstitialAd.h"
 #include "Game/Services/Ads/Clients/MarketingContentClient.h"
+#include "Game/Services/Ads/EngineService/IosAdPlatform.h"
 #include "Libraries/Plugins/iOS/DravikInterstitials/DravikInterstitials.h"
 #include "Platform/AdClients/AdClients.h"
+#include "Platform/AdClients/EngineAdClient.h"
 #include "Platform/Ads/Ads.h"
 #include "Platform/Marketing/MarketingClient.h"
 #include "Tests/Game/Services/Ads/Adapters/AdapterFixture.h"
@@ -124,6 +127,38 @@ TEST_F(AdEndToEndTest, MutatedNotificationsAnswerAtMostOnceAndNeverRaise)
     EXPECT_FALSE(marketing::control::DismissContent("scope-s", nullptr));
     content->OnContentDismissed(S("scope-s"));
     EXPECT_TRUE(NextFrameEvents().empty());
+}
+
+TEST_F(AdEndToEndTest, MutatedEngineServiceFinishesCompleteAShowAtMostOnce)
+{
+    namespace engineads = adclients::engineads;
+    SetUpNetworks(R"({"placement0": "start", "Default": {"OrvexAds": {"network": "OrvexAds", "settingCount": 2,
+        "settingName0": "appKey", "settingValue0": "game-7", "settingName1": "start", "settingValue1": "rv-start"}}})",
+                  {{4, 1, -1}});
+    ASSERT_NE(dynamic_cast<Dravik::OrvexAdsAdapter*>(manager->AdapterOf(4)), nullptr);
+    engineads::control::SetReady("rv-start", true);
+    const auto drain = [] { OrvexEngine::Advertisements::IosAdPlatform::runner->Update(); };
+    // An unknown placement with an outcome out of range ends the show with
+    // no report; the finishes after it find nothing pending.
+    manager->RequestRewardedVideo(S("start"), 2);
+    EXPECT_EQ(NextFrameEvents(), Lines{"RewardedVideoReady 0 start"});
+    manager->ShowRewardedVideo(S("start"), 2);
+    engineads::control::NotifyFinished("nowhere", 99);
+    engineads::control::NotifyFinished("rv-start", engineads::kFinishCompleted);
+    drain();
+    engineads::control::NotifyFinished("rv-start", engineads::kFinishCompleted);
+    drain();
+    EXPECT_TRUE(NextFrameEvents().empty());
+    // A finish repeated before and after the frame's step rewards once.
+    manager->RequestRewardedVideo(S("start"), 2);
+    EXPECT_EQ(NextFrameEvents(), Lines{"RewardedVideoReady 0 start"});
+    manager->ShowRewardedVideo(S("start"), 2);
+    engineads::control::NotifyFinished("rv-start", engineads::kFinishCompleted);
+    engineads::control::NotifyFinished("rv-start", engineads::kFinishCompleted);
+    drain();
+    engineads::control::NotifyFinished("rv-start", engineads::kFinishSkipped);
+    drain();
+    EXPECT_EQ(NextFrameEvents(), (Lines{"AdRewarded 0 start", "AdClosed 0 start"}));
 }
 
 } // namespace
