@@ -140,6 +140,9 @@ TEST_F(OrvexAdsAdapterTest, TheFactoryMakesTheAdapterWhenTheServiceIsSupported)
     Dravik::AdNetworkAdapter::testMaker = nullptr;
     OSDeviceSetPhysicalMemoryMB(1024);
     EXPECT_NE(dynamic_cast<OrvexAdsAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4)), nullptr);
+    Give(4, 1);
+    Dravik::AdMediationManager::set_LoggingEnabled(true);
+    EXPECT_TRUE(engineads::DebugMode()) << "the manager mirrors its logging flag into the service";
     engineads::control::SetSupported(false);
     EXPECT_EQ(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4), nullptr);
 }
