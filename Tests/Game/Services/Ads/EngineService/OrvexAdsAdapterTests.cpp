@@ -141,6 +141,7 @@ TEST_F(OrvexAdsAdapterTest, TheFactoryMakesTheAdapterWhenTheServiceIsSupported)
     OSDeviceSetPhysicalMemoryMB(1024);
     EXPECT_NE(dynamic_cast<OrvexAdsAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4)), nullptr);
     Give(4, 1);
+    manager->FindSettings(4)->rewardedAvailability = 1;
     Dravik::AdMediationManager::set_LoggingEnabled(true);
     EXPECT_TRUE(engineads::DebugMode()) << "the manager mirrors its logging flag into the service";
     engineads::control::SetSupported(false);
