@@ -140,8 +140,33 @@ TEST_F(OrvexAdsAdapterTest, TheFactoryMakesTheAdapterWhenTheServiceIsSupported)
     Dravik::AdNetworkAdapter::testMaker = nullptr;
     OSDeviceSetPhysicalMemoryMB(1024);
     EXPECT_NE(dynamic_cast<OrvexAdsAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4)), nullptr);
+    Give(4, 1);
+    manager->FindSettings(4)->rewardedAvailability = 1;
+    Dravik::AdMediationManager::set_LoggingEnabled(true);
+    EXPECT_TRUE(engineads::DebugMode()) << "the manager mirrors its logging flag into the service";
     engineads::control::SetSupported(false);
     EXPECT_EQ(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4), nullptr);
+}
+
+TEST_F(OrvexAdsAdapterTest, TheManagerServesARewardedVideoThroughTheService)
+{
+    Dravik::AdNetworkAdapter::testMaker = nullptr;
+    Configure(R"({"placement0": "start", "placement1": "revive", "Default": {"OrvexAds": {"network": "OrvexAds",
+        "settingCount": 2, "settingName0": "appKey", "settingValue0": "game-secret-5",
+        "settingName1": "start", "settingValue1": "rv-start"}}})");
+    Give(4, 1);
+    InitializeAndSetUp();
+    ASSERT_NE(dynamic_cast<OrvexAdsAdapter*>(manager->AdapterOf(4)), nullptr);
+    ASSERT_TRUE(ads::AdService::get_IsInitialized());
+    engineads::control::SetReady("rv-start", true);
+    Events().clear();
+    manager->RequestRewardedVideo(S("start"), 0);
+    EXPECT_EQ(NextFrame(), (std::vector<std::string>{"RewardedVideoReady 0 start"}));
+    manager->ShowRewardedVideo(S("start"), 0);
+    EXPECT_EQ(engineads::control::Shows(), (std::vector<std::string>{"rv-start"}));
+    engineads::control::Play(engineads::kFinishCompleted);
+    Drain();
+    EXPECT_EQ(NextFrame(), (std::vector<std::string>{"AdRewarded 0 start", "AdClosed 0 start"}));
 }
 
 } // namespace
