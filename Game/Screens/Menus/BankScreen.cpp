@@ -22,6 +22,7 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::BankTabDefinition, "", "BankTabDefinition", "Game")
 {
     using Quenmoor::BankTabDefinition;
+    b.Serializable();
     ZELKOR_FIELD(buttonPrefab, Public);
     ZELKOR_FIELD(contentPrefab, Public);
     ZELKOR_FIELD(tab, Public);
