@@ -39,10 +39,10 @@ void SendChallengeView::PausePlayer(bool paused)
 // body runs on the main queue while this opening is the current one.
 template <class F> auto SendChallengeView::OnMain(F body)
 {
-    return [this, opening = m_Opening, current = *m_Opening, body](auto... args)
+    return [opening = m_Opening, current = *m_Opening, body](auto... args)
     {
         RunLoop::DispatchAsyncMain(
-            [this, opening, current, body, args...]
+            [opening, current, body, args...]
             {
                 if (*opening == current)
                     body(args...);
