@@ -528,7 +528,7 @@ void QMGameRunner::Pause()
     if (IsDown(zelkor::NotNull(GetRunnerController())))
         return;
     PauseRun();
-    zelkor::NotNull(GameRegistry::uiManager.Get())->OpenPauseScreen(true);
+    zelkor::NotNull(GameRegistry::uiManager.Get())->ShowPauseScreen(true);
 }
 
 void QMGameRunner::PauseRun()

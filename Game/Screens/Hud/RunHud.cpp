@@ -478,7 +478,7 @@ void RunHud::OnPauseButton()
     if (QMGameRunner* game = controller.Get())
         game->PauseRun();
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->OpenPauseScreen(false);
+        ui->ShowPauseScreen(false);
     if (pauseHighlight)
         pauseHighlight->get_gameObject()->SetActive(false);
     SetPauseButtonVisible(false);

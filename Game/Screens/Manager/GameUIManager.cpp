@@ -1,6 +1,7 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
 #include "Game/Screens/Menus/MenuScreenBase.h"
+#include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -30,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(auxScreenNameB, Public);
     ZELKOR_FIELD(mainScreenName, Public);
     ZELKOR_FIELD(openFlagContext, Private).NotSerialized();
+    ZELKOR_FIELD(suppressContext, Private).NotSerialized();
     ZELKOR_FIELD(modalOverlay, Private).NotSerialized();
     ZELKOR_FIELD(modalOverlayPrefab, Public);
     ZELKOR_FIELD(screenLayerParent, Public);
@@ -102,7 +104,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(SetUpForRun);
     ZELKOR_METHOD(RefreshHud);
     ZELKOR_METHOD(ResetForLevel);
-    ZELKOR_METHOD(OpenPauseScreen);
+    ZELKOR_METHOD(ShowPauseScreen);
     ZELKOR_METHOD(GetHud);
 }
 
@@ -287,6 +289,22 @@ void GameUIManager::OpenMainScreen(bool withFlag)
         openFlagContext->Set(String::New(kOpenFlagKey), zelkor::Box(true));
     }
     OpenScreen(mainScreenName, withFlag ? openFlagContext : nullptr);
+}
+
+void GameUIManager::ShowPauseScreen(bool suppressInterstitial)
+{
+    Note(std::string("GameUIManager.ShowPauseScreen ") + (suppressInterstitial ? "true" : "false"));
+    if (suppressInterstitial && !suppressContext)
+    {
+        suppressContext = JsonObject::New();
+        suppressContext->Set(SuppressInterstitialKey(), zelkor::Box(true));
+    }
+    OpenScreen(PauseScreen::ScreenName(), suppressInterstitial ? suppressContext : nullptr);
+}
+
+void GameUIManager::CloseScreen(bool)
+{
+    CloseTopScreen(nullptr);
 }
 
 ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context)

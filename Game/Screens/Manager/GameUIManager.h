@@ -69,6 +69,14 @@ class GameUIManager : public ScreenManagerBase
     OrvexEngine::GameObject* AttachMarker(OrvexEngine::GameObject* target);
     System::String* DescribeScreenStack();
 
+    // The pause screen; with true its context holds the suppress key, so the
+    // pause is neither counted nor offered an interstitial.
+    void ShowPauseScreen(bool suppressInterstitial);
+    static System::String* SuppressInterstitialKey() { return ZSTR("suppressInterstitial"); }
+    // Leaves the current screen.
+    using ScreenManagerBase::CloseScreen;
+    virtual void CloseScreen(bool flag);
+
     // The modal overlay: on or off, no count.
     void ShowModalOverlay();
     void HideModalOverlay();
@@ -134,6 +142,7 @@ class GameUIManager : public ScreenManagerBase
     System::String* auxScreenNameB;
     System::String* mainScreenName;
     JsonObject* openFlagContext;
+    JsonObject* suppressContext;
     zelkor::EngineRef<OrvexEngine::GameObject> modalOverlay;
     zelkor::EngineRef<OrvexEngine::GameObject> modalOverlayPrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> screenLayerParent;
@@ -175,7 +184,6 @@ class GameUIManager : public ScreenManagerBase
     void SetUpForRun();
     void RefreshHud();
     void ResetForLevel();
-    void OpenPauseScreen(bool show);
     // The text command the run HUD sends after the tutorial skip.
     void RunTextCommand(System::String* text);
     GameHud* GetHud() { return hud.Get(); }

@@ -199,11 +199,6 @@ void GameUIManager::ResetForLevel()
     Note("GameUIManager.ResetForLevel");
 }
 
-void GameUIManager::OpenPauseScreen(bool show)
-{
-    Note(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
-}
-
 void GameUIManager::RunTextCommand(String* text)
 {
     Note("GameUIManager.RunTextCommand " + Text(text));

@@ -144,7 +144,7 @@ TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)
         runner->state = each.runnerState;
         Quenmoor::ClearSeamJournals();
         game->Pause();
-        EXPECT_EQ(!Seen("GameUIManager.OpenPauseScreen").empty(), each.pauses) << each.what;
+        EXPECT_EQ(!Seen("GameUIManager.ShowPauseScreen").empty(), each.pauses) << each.what;
         if (each.pauses)
         {
             EXPECT_TRUE(game->IsPaused()) << each.what;
@@ -169,7 +169,7 @@ TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
     const Case cases[] = {
         {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
         {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
-        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.OpenPauseScreen true", false},
+        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.ShowPauseScreen true", false},
         {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
         {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
         {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
@@ -186,7 +186,7 @@ TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
         Quenmoor::ClearSeamJournals();
         LogLines();
         game->OnApplicationPause(each.osPaused);
-        const Lines seen = Seen(each.seen ? each.seen : "GameUIManager.OpenPauseScreen");
+        const Lines seen = Seen(each.seen ? each.seen : "GameUIManager.ShowPauseScreen");
         EXPECT_EQ(seen.empty(), each.seen == nullptr) << each.what;
         EXPECT_EQ(ErrorLines().size(), each.logs ? 1u : 0u) << each.what;
     }
