@@ -171,8 +171,8 @@ class GameUIManager : public ScreenManagerBase
     bool quitPending;
 
     // ---- stand-ins until the run HUD's issue: the in-run set-up, the
-    // headless main menu (a tap begins the run), the pause screen and the
-    // popups by name (GameUIManagerStandIns.cpp) ----
+    // headless main menu (a tap begins the run) and the popups by name
+    // (GameUIManagerPrompts.cpp) ----
     void Update();
     virtual void SetUpWithScene(System::Object* uiSetup);
     virtual void Refresh();
