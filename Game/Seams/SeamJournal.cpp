@@ -8,7 +8,6 @@
 #include "Game/Seams/PauseScreenNeeds.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
@@ -50,8 +49,8 @@ void ClearSeamJournals()
 {
     for (SeamJournal* journal :
          {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(), &FlowJournal(), &SupportJournal(),
-          &RunnerSeamJournal(), &EventNeighboursJournal(), &PauseNeedsJournal()})
+          &TutorialJournal(), &TargetingJournal(), &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(),
+          &EventNeighboursJournal(), &PauseNeedsJournal()})
         journal->Clear();
 }
 

@@ -1,5 +1,6 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
@@ -9,7 +10,6 @@
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -57,7 +57,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(overlayShown, Public).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_FIELD(hud, Public);
-    ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
     ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Update);
@@ -176,7 +175,7 @@ void GameUIManager::Awake()
     if (!GameRegistry::uiManager)
         GameRegistry::uiManager = this;
     if (!hud)
-        hud = GetComponent<GameHud>();
+        hud = GetComponent<RunHud>();
     Initialize();
     if (preloadGroupA)
         PreloadGroupA();

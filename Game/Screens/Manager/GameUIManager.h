@@ -28,10 +28,10 @@ namespace Quenmoor
 {
 
 class CoverableScreen;
-class GameHud;
 class ImageMessagePopup;
 class MessagePopup;
 class ProgressIndicator;
+class RunHud;
 class RewardListRevealScreen;
 class RewardRevealScreen;
 class TextInputPopup;
@@ -186,13 +186,10 @@ class GameUIManager : public ScreenManagerBase
     void ResetForLevel();
     // The text command the run HUD sends after the tutorial skip.
     void RunTextCommand(System::String* text);
-    GameHud* GetHud() { return hud.Get(); }
-    // The HUD power indicator's animation runs at 0.167 s a frame divided by
-    // the speed; nothing without a HUD.
-    void HudPowerIndicatorSpeed(float speed);
+    // The run's HUD, on the manager's own object.
+    RunHud* GetHud() { return hud.Get(); }
 
-    zelkor::EngineRef<GameHud> hud;
-    float powerIndicatorFrameTime;
+    zelkor::EngineRef<RunHud> hud;
     bool mainMenuShown;
 
     // The trace: journaled and logged with tag "UI" (popups, the overlay and

@@ -263,7 +263,7 @@ TEST_F(GameFlowTest, TheCountdownShowsThreeTwoOneZeroAndTicksOnceAtEachSecond)
     EXPECT_EQ(game->nextState, nullptr);
     FrameAt(3.15f);
     EXPECT_EQ(game->nextState, game->runningState);
-    EXPECT_EQ(Seen("GameHud.ShowCountdown").back(), "GameHud.ShowCountdown -1");
+    EXPECT_EQ(Seen("RunHud.ShowCountdown").back(), "RunHud.ShowCountdown -1");
 }
 
 TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOver)
@@ -284,7 +284,7 @@ TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOv
     game->OnApplicationPause(false);
     Quenmoor::ClearSeamJournals();
     FrameAt(2.7f);
-    EXPECT_EQ(Seen("GameHud.ShowCountdown"), Lines{"GameHud.ShowCountdown 3"});
+    EXPECT_EQ(Seen("RunHud.ShowCountdown"), Lines{"RunHud.ShowCountdown 3"});
     for (float t : {3.75f, 4.75f})
         FrameAt(t);
     EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(GameFlowTest, MilestonesStepBy250To1250ThenBy500AtMostOneStepAFrame)
     runner->speed = 0.0f;
     FrameAt(0.0f);
     FrameAt(0.1f);
-    EXPECT_EQ(Seen("GameHud.ShowMilestone"), (Lines{"GameHud.ShowMilestone 250", "GameHud.ShowMilestone 500"}));
+    EXPECT_EQ(Seen("RunHud.ShowMilestone"), (Lines{"RunHud.ShowMilestone 250", "RunHud.ShowMilestone 500"}));
 }
 
 } // namespace
