@@ -287,4 +287,32 @@ catch (const zelkor::ScriptException& thrown)
     ADD_FAILURE() << thrown.Exception()->ToString()->ToUtf8();
 }
 
+TEST_F(PauseScreenTest, TheManagersSuppressKeyLeavesThePauseUncountedAndTheCloseLeavesTheScreen)
+{
+    fakehierarchy::SetCloneHook(&popuptests::CopyComponentKinds);
+    GameObject* prefab = fakehierarchy::Make("PausePrefab");
+    prefab->AddComponent<PauseScreen>();
+    fakehierarchy::AddResource("Screens/Pause", prefab);
+    auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(1);
+    (*definitions)[0] = zelkor::New<Quenmoor::ScreenDefinition>();
+    (*definitions)[0]->name = PauseScreen::ScreenName();
+    (*definitions)[0]->prefabPath = ZSTR("Screens/Pause");
+    Quenmoor::GameUIManager* ui = Quenmoor::GameRegistry::uiManager.Get();
+    ui->screenDefinitions = definitions;
+
+    ui->ShowPauseScreen(true);
+    ASSERT_TRUE(ui->current);
+    EXPECT_EQ(game->GetPauseRequests(), 0) << "the controller's own pause";
+    ui->CloseScreen(false);
+    EXPECT_FALSE(ui->current);
+
+    ui->ShowPauseScreen(false);
+    EXPECT_EQ(game->GetPauseRequests(), 1) << "the HUD's pause button";
+    auto* shown = zelkor::As<PauseScreen>(ui->current.Get());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->adEventsHooked);
+    ui->CloseScreen(false);
+    EXPECT_FALSE(shown->adEventsHooked) << "closing leaves the screen, which lets the ad events go";
+}
+
 } // namespace
