@@ -158,9 +158,8 @@ void CollectionSetCell::RefreshProgress()
     if (!set || !progressBar)
         return;
     const int32_t total = set->PartCount();
-    progressBar->set_value(total == 0 ? 1.0f
-                                      : static_cast<float>(CollectionSetScreen::CountOwnedParts(set)) /
-                                            static_cast<float>(total));
+    progressBar->set_value(
+        total == 0 ? 1.0f : static_cast<float>(CollectionSetScreen::CountOwnedParts(set)) / static_cast<float>(total));
 }
 
 void CollectionSetCell::OnClicked()
@@ -263,8 +262,7 @@ void CollectionListScreen::BuildReferenceAtlasMap()
 {
     referenceAtlases = AtlasMap::New();
     referenceAtlases->Set(FirstAtlasKey(), zelkor::EngineRef<UIAtlas>(CollectionCatalogue::GetFirstReferenceAtlas()));
-    referenceAtlases->Set(SecondAtlasKey(),
-                          zelkor::EngineRef<UIAtlas>(CollectionCatalogue::GetSecondReferenceAtlas()));
+    referenceAtlases->Set(SecondAtlasKey(), zelkor::EngineRef<UIAtlas>(CollectionCatalogue::GetSecondReferenceAtlas()));
 }
 
 String* CollectionListScreen::AtlasResourcePath(String* key, UIAtlas*)
@@ -326,9 +324,10 @@ void CollectionListScreen::OnBack()
     LeaveCurrentScreen();
 }
 
-UITableLayout* CollectionListScreen::TableForCategory(CollectionSetRecord* record,
-                                                      System::Collections::Generic::Dictionary<String*, int32_t>* tableIndexes,
-                                                      List<GameObject*>* slots, List<GameObject*>* extraHeaders)
+UITableLayout*
+CollectionListScreen::TableForCategory(CollectionSetRecord* record,
+                                       System::Collections::Generic::Dictionary<String*, int32_t>* tableIndexes,
+                                       List<GameObject*>* slots, List<GameObject*>* extraHeaders)
 {
     String* name = record->special ? SpecialCategory() : record->categoryName;
     const int32_t slot = record->special ? slots->get_Count() - 1 : record->categoryIndex;

@@ -133,7 +133,8 @@ class CollectionListScreen : public MenuScreenBase
 
 private:
     // One cell's header: made the first time its category is met.
-    UITableLayout* TableForCategory(CollectionSetRecord* record, System::Collections::Generic::Dictionary<System::String*, int32_t>* tableIndexes,
+    UITableLayout* TableForCategory(CollectionSetRecord* record,
+                                    System::Collections::Generic::Dictionary<System::String*, int32_t>* tableIndexes,
                                     System::Collections::Generic::List<OrvexEngine::GameObject*>* slots,
                                     System::Collections::Generic::List<OrvexEngine::GameObject*>* extraHeaders);
 };

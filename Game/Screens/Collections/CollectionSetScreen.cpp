@@ -195,7 +195,7 @@ void CollectionPartItem::RefreshClaimBadge()
         claimCountLabel->set_text(String::Concat(ClaimPrefix(), Decimal(claimable)));
     if (rewardCurrencyIcon)
         rewardCurrencyIcon->set_spriteName(static_cast<int32_t>(part->itemKind) == 2 ? SecondCurrencySprite()
-                                                                                      : FirstCurrencySprite());
+                                                                                     : FirstCurrencySprite());
     if (rewardAmountLabel)
         rewardAmountLabel->set_text(Decimal(part->itemAmount));
 }

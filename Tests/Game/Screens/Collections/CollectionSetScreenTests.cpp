@@ -73,8 +73,7 @@ TEST_F(CollectionSetScreenTest, TheBadgeCountsDuplicatesLeftToClaimAndEachClaimG
         const char* sprite;
     };
     for (const Case& c : {Case{1, 10, 3, 1, "x2", "icon_coins"}, Case{2, 5, 2, 0, "x2", "icon_gems"},
-                          Case{1, 0, 3, 0, nullptr, ""}, Case{0, 10, 3, 0, nullptr, ""},
-                          Case{1, 10, 1, 1, nullptr, ""},
+                          Case{1, 0, 3, 0, nullptr, ""}, Case{0, 10, 3, 0, nullptr, ""}, Case{1, 10, 1, 1, nullptr, ""},
                           // Damaged records: a negative claimed count counts 0, a
                           // negative collected count is nothing collected.
                           Case{1, 10, 2, -4, "x2", "icon_coins"}, Case{1, 10, -3, 0, nullptr, ""}})
