@@ -290,6 +290,9 @@ void CollectionListScreen::Open(Dravik::JsonObject* context)
                 entry.Value->set_replacement(loaded);
         }
     BuildCells();
+    // The base's show ran before the cells existed: they get theirs now.
+    RefreshBadges();
+    RefreshProgress();
     if (referenceAtlases)
         for (auto entry : *referenceAtlases)
         {
