@@ -80,6 +80,7 @@ protected:
 
 TEST_F(CollectionWalkTest, TheListOpensASetWhoseRewardIsClaimedAndBackReturnsToTheList)
 {
+    PrizeEntries();
     Set(0, 2, 10);
     Set(1, 1, 20, 1)->stayVisible = false;
     Collect(10, 3, 1);
