@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <thread>
-#include <vector>
 
 namespace
 {
@@ -21,16 +19,7 @@ constexpr int kReplies = 100000;
 
 void OnFourThreads(const std::function<void()>& post)
 {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(
-            [&post]
-            {
-                for (int i = 0; i < kReplies / kThreads; ++i)
-                    post();
-            });
-    for (std::thread& thread : threads)
-        thread.join();
+    replyworld::PostFromThreads(kThreads, kReplies, post);
 }
 
 void Deliver(benchmark::State& state)
@@ -62,18 +51,7 @@ void Replies_PostedDirectly(benchmark::State& state)
     replyworld::ResetReceived();
     for (auto _ : state)
     {
-        OnFourThreads(
-            []
-            {
-                ScriptMessage message;
-                message.objectName = "DravikOSAlertManager";
-                message.methodName = "DismissAlert";
-                message.value.kind = 4;
-                message.value.integer = -1;
-                message.value.real = -1.0f;
-                message.value.text = "0<!--!>Yes";
-                SendMessageQueue::Post(std::move(message));
-            });
+        OnFourThreads([] { replyworld::PostAlertDismissal("0<!--!>Yes"); });
         Deliver(state);
     }
     state.SetItemsProcessed(state.iterations() * kReplies);

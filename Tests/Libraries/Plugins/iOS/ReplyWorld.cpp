@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/SendMessageQueue.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
@@ -16,6 +18,9 @@
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <gc/gc.h>
+
+#include <thread>
+#include <vector>
 
 namespace PluginReplies
 {
@@ -102,6 +107,35 @@ void ResetReceived()
 {
     s_Received = 0;
     s_LastArgument.clear();
+}
+
+void PostFromThreads(int threads, int total, const std::function<void()>& post, bool attached)
+{
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back(
+            [&post, attached, count = total / threads]
+            {
+                ZelkorThread* self = attached ? zelkor_thread_attach(zelkor_domain_get()) : nullptr;
+                for (int i = 0; i < count; ++i)
+                    post();
+                if (self)
+                    zelkor_thread_detach(self);
+            });
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+void PostAlertDismissal(const std::string& argument)
+{
+    ScriptMessage message;
+    message.objectName = "DravikOSAlertManager";
+    message.methodName = "DismissAlert";
+    message.value.kind = 4;
+    message.value.integer = -1;
+    message.value.real = -1.0f;
+    message.value.text = argument;
+    SendMessageQueue::Post(std::move(message));
 }
 
 } // namespace replyworld

@@ -5,6 +5,7 @@
 // Brought up once per program; no test framework in here, so benchmarks
 // share it.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace replyworld
@@ -15,5 +16,12 @@ void EnsureWorld();
 int64_t ReceivedCount();
 std::string LastArgument();
 void ResetReceived();
+
+// Runs post total / threads times on each of the threads, each attached to
+// the script runtime for its run when asked, and joins them.
+void PostFromThreads(int threads, int total, const std::function<void()>& post, bool attached = false);
+// The alert manager's "DismissAlert" message with that argument, handed to
+// the send-message queue as a plug-in's reply is.
+void PostAlertDismissal(const std::string& argument);
 
 } // namespace replyworld

@@ -5,7 +5,6 @@
 // to a script component by the frame's send-message step.
 #include "Game/Services/Ads/EngineService/AdService.h"
 #include "Game/Services/Ads/EngineService/IosAdPlatform.h"
-#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Tests/Libraries/Plugins/iOS/ReplyWorld.h"
@@ -13,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -33,19 +31,7 @@ void Hear(System::Object*, ads::AdFinishedArgs*)
 
 void OnFourThreads(const std::function<void()>& post, bool attached)
 {
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back(
-            [&post, attached]
-            {
-                ZelkorThread* self = attached ? zelkor_thread_attach(zelkor_domain_get()) : nullptr;
-                for (int i = 0; i < kNotifications / kThreads; ++i)
-                    post();
-                if (self)
-                    zelkor_thread_detach(self);
-            });
-    for (std::thread& thread : threads)
-        thread.join();
+    replyworld::PostFromThreads(kThreads, kNotifications, post, attached);
 }
 
 ads::IosAdPlatform* ServiceWithAListener(benchmark::State& state)
@@ -107,19 +93,7 @@ void Notifications_PostedToTheSendMessageQueue(benchmark::State& state)
     replyworld::ResetReceived();
     for (auto _ : state)
     {
-        OnFourThreads(
-            []
-            {
-                ScriptMessage message;
-                message.objectName = "DravikOSAlertManager";
-                message.methodName = "DismissAlert";
-                message.value.kind = 4;
-                message.value.integer = -1;
-                message.value.real = -1.0f;
-                message.value.text = "rewardedVideo";
-                SendMessageQueue::Post(std::move(message));
-            },
-            false);
+        OnFourThreads([] { replyworld::PostAlertDismissal("rewardedVideo"); }, false);
         SendMessageQueue::ProcessSendMessageQueue();
         if (replyworld::ReceivedCount() != kNotifications)
             state.SkipWithError("not every message reached the component");
