@@ -8,6 +8,7 @@
 #include "Game/Screens/Debug/DebugPages.h"
 #include "Game/Screens/Debug/InspectorPages.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Settings/DeveloperScreen.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -348,6 +349,41 @@ TEST_F(DebugPageOpeningTest, ThePagesOpenByNameRefreshedWithTheirContextAndTheBa
     trace.push_back("stack [" + ui->DescribeScreenStack()->ToUtf8() + "]");
     EXPECT_EQ(trace, (std::vector<std::string>{"GameUIManager.OpenScreen DebugCurrency",
                                                "GameUIManager.OpenScreen DebugLogLevels", "stack [DebugCurrency]"}));
+}
+
+// The developer entry reaches the pages through the real UI manager: the
+// screen adds their definitions (once) and opens them by name.
+TEST_F(DebugPageOpeningTest, TheDeveloperScreensButtonsOpenThePagesThroughTheManager)
+{
+    Quenmoor::GameRegistry::uiManager = ui;
+    AddPrefab<CurrencyDebugPage>(Quenmoor::DebugPage::CurrencyPrefabPath());
+    AddPrefab<Quenmoor::LogLevelDebugPage>(Quenmoor::DebugPage::LogLevelPrefabPath());
+    GameObject* root = fakehierarchy::Make("Developer");
+    auto* developer = root->AddComponent<Quenmoor::DeveloperScreen>();
+    developer->runnerDetailLabel = MakeLabel("Runner", root);
+    developer->effectDetailLabel = MakeLabel("Effects", root);
+    developer->qualityButton = MakeButton("Show", root);
+    developer->pageButtons = System::Array<UIPressButton*>::New(Quenmoor::DeveloperScreen::kPageCount);
+    const char* names[] = {"Currency", "Actions", "Challenges", "LogLevels"};
+    for (int32_t i = 0; i < Quenmoor::DeveloperScreen::kPageCount; ++i)
+        (*developer->pageButtons)[i] = MakeButton(names[i], root);
+    developer->Enter(nullptr);
+    Quenmoor::ScreensOneJournal().Clear();
+
+    Tap((*developer->pageButtons)[0]);
+    auto* currency = zelkor::As<CurrencyDebugPage>(ui->GetCurrent());
+    ASSERT_NE(currency, nullptr);
+    EXPECT_TRUE(Shown(currency));
+    Tap((*developer->pageButtons)[3]);
+    ASSERT_NE(zelkor::As<Quenmoor::LogLevelDebugPage>(ui->GetCurrent()), nullptr);
+    ui->HandleBack();
+    EXPECT_EQ(ui->GetCurrent(), currency);
+    EXPECT_EQ(ui->screenDefinitions->Length(), 4) << "the definitions are added once";
+    std::vector<std::string> trace;
+    for (const std::string& line : Quenmoor::ScreensOneJournal().Entries())
+        trace.push_back(line);
+    EXPECT_EQ(trace, (std::vector<std::string>{"GameUIManager.OpenScreen DebugCurrency",
+                                               "GameUIManager.OpenScreen DebugLogLevels"}));
 }
 
 } // namespace
