@@ -159,7 +159,7 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
     for (const std::string& line : Quenmoor::CardSequenceJournal().Entries())
         seen.push_back(line);
     for (const char* prefix : {"GameAnalytics.LogEvent interstitial", "GameAnalytics.LogEvent gift",
-                                      "GameAnalytics.LogEvent currencyAdded", "PlayerProfile.AddCurrency"})
+                               "GameAnalytics.LogEvent currencyAdded", "PlayerProfile.AddCurrency"})
         for (const std::string& line : Seen(prefix))
             seen.push_back(line);
     const Lines trace = {
