@@ -2,7 +2,8 @@
 // with its resurrections used up, the UI manager loads the sequence from its
 // screen list under the name the flow opens, a due gift is collected, and
 // every card is stepped through to the final card and back; the trace is
-// pinned. The screen's clone gets its prefabs and markers as its prefab
+// pinned. Left by play, the next run's end with nothing due shows the final
+// card and the final panel. The screen's clone gets its prefabs and markers as its prefab
 // holds them.
 #include "Game/Screens/Cards/RewardCards.h"
 #include "Game/Screens/Cards/RunSummaryCard.h"
@@ -96,6 +97,8 @@ protected:
         settings->maxResurrections = 1;
         game->currentSettings = settings;
         game->GetRunStats()->resurrections = 1;
+        game->ClearRunEnding();
+        game->nextState = nullptr;
         game->currentState = game->dyingState;
         game->stateEnteredTime = 0.0f;
         game->runActive = true;
@@ -177,6 +180,21 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
         "PlayerProfile.AddCurrency 0 25 gift",
     };
     EXPECT_EQ(seen, trace);
+
+    // Play leaves the screen; the next run ends with nothing due: the final
+    // card leads the tier card and the final panel rises from the source marker.
+    ui->CloseScreen(false);
+    EXPECT_EQ(ui->GetCurrent(), nullptr);
+    Quenmoor::ClearSeamJournals();
+    DieForGood();
+    ASSERT_EQ(ui->GetCurrent(), screen);
+    ASSERT_EQ(screen->cards->get_Count(), 2);
+    EXPECT_NE(zelkor::As<Quenmoor::RunSummaryCard>((*screen->cards)[0]), nullptr);
+    OrvexEngine::Component* panel = screen->finalPanel.Get();
+    EXPECT_TRUE(panel->get_gameObject()->get_activeSelf());
+    ASSERT_NE(SlideOf(panel), nullptr);
+    FinishSlide(panel);
+    EXPECT_EQ(Seen("GameUIManager.OpenScreen"), Lines{"GameUIManager.OpenScreen Results"});
 }
 
 } // namespace
