@@ -121,7 +121,7 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
                                "selectedItemValue=9"}));
 }
 
-TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReported)
+TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsLoadedAndItsAbsenceReported)
 {
     game->OfferAfterRunInterstitial(ZSTR("results")); // no manager: nothing
     EXPECT_TRUE(Events().empty());

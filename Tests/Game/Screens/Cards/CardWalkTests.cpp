@@ -121,6 +121,8 @@ TEST_F(CardWalkTest, TheRunEndsIntoTheSequenceWhichCollectsTheGiftAndStepsThroug
     int32_t coins = profile->GetCurrencyKind0();
 
     DieForGood();
+    // The run's end only loads the interstitial; the sequence decides on showing it.
+    EXPECT_EQ(ads->shown, 0);
     auto* screen = zelkor::As<CardSequenceScreen>(ui->GetCurrent());
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->cards->get_Count(), 3);
