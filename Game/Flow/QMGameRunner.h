@@ -270,8 +270,6 @@ class QMGameRunner : public ControllerBase
     void SendGoalEndEvent();
     void OfferAfterRunInterstitial(System::String* placement);
     static constexpr int32_t kInterstitialKind = 2;
-    // The placement the results screen shows its interstitial under.
-    static System::String* ResultsAdPlacement() { return ZSTR("results"); }
 
     zelkor::EngineRef<OrvexEngine::Object> uiSetup;
     zelkor::EngineRef<OrvexEngine::GameObject> menuScenePrefab;

@@ -158,7 +158,8 @@ void QMGameRunner::OfferAfterRunInterstitial(String* placement)
     parameters->Add(ZSTR("source"), InterstitialSource());
     if (!ads->RequestInterstitial(placement, kInterstitialKind))
         GameAnalytics::LogEvent(InterstitialMissingEvent(), parameters, false);
-    ads->ShowInterstitial(placement, kInterstitialKind);
+    // Loaded only: the card sequence decides whether the player sees it.
+    ads->CacheInterstitials(placement, kInterstitialKind);
 }
 
 } // namespace Quenmoor

@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -285,7 +286,7 @@ void QMGameRunner::RecordRunResults()
     SocialScoreService::ReportScore(stats->score, HighScoreBoard());
     SocialScoreService::ReportScore(Truncate(stats->distance), DistanceBoard());
     SocialScoreService::ReportScore(stats->coins, CoinsBoard());
-    OfferAfterRunInterstitial(ResultsAdPlacement());
+    OfferAfterRunInterstitial(CardSequenceScreen::GetInterstitialPlacement());
     SendRunEndEvent();
     CommitRunToProfile();
     SendGoalEndEvent();

@@ -129,6 +129,9 @@ void CardSequenceScreen::OnLoaded()
 {
     offerModeChoice = false;
     MenuScreenBase::OnLoaded();
+    // The manager opens a screen it loads at once, before the engine's Start:
+    // the first sequence after a run must already enter from the markers.
+    CaptureCardPositions();
 }
 
 void CardSequenceScreen::Start()
@@ -137,6 +140,11 @@ void CardSequenceScreen::Start()
     // Built once: a screen the manager loaded has its header already.
     if (!header)
         MenuScreenBase::Build();
+    CaptureCardPositions();
+}
+
+void CardSequenceScreen::CaptureCardPositions()
+{
     if (entryMarker)
         cardEntryPosition = entryMarker->get_localPosition();
     if (exitMarker)

@@ -142,6 +142,7 @@ class CardSequenceScreen : public MenuScreenBase
     bool eventActive;
 
 private:
+    void CaptureCardPositions();
     // A card of the prefab under the screen, inactive; null without a card component.
     SlideCard* AddCard(OrvexEngine::GameObject* prefab, SlideCard::Callback* callback);
     // Gift cards for the due gifts; a gift of an unknown kind is skipped.

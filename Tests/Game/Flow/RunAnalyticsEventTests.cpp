@@ -2,6 +2,7 @@
 // the begin of a run only when what it reports exists, the run end and the
 // goal end with their figures, and the interstitial after a run.
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/RunGoals.h"
@@ -120,7 +121,7 @@ TEST_F(RunAnalyticsEventTest, TheRunEndAndTheGoalEndCarryTheRunsFiguresAndTheGoa
                                "selectedItemValue=9"}));
 }
 
-TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReported)
+TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsLoadedAndItsAbsenceReported)
 {
     game->OfferAfterRunInterstitial(ZSTR("results")); // no manager: nothing
     EXPECT_TRUE(Events().empty());
@@ -138,7 +139,7 @@ TEST_F(RunAnalyticsEventTest, AfterARunTheInterstitialIsShownAndItsAbsenceReport
     EXPECT_EQ(ads->StateOf(Dravik::kRewardedVideo, ZSTR("results")), nullptr);
 }
 
-TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitialUnderTheResultsPlacement)
+TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitialUnderTheCardSequencesPlacement)
 {
     Dravik::AdMediationManager* ads = Dravik::AdMediationManager::get_Instance();
     ASSERT_NE(ads, nullptr);
@@ -146,9 +147,12 @@ TEST_F(RunAnalyticsEventTest, TheRunsResultsSendTheRunEndAndOfferTheInterstitial
     game->RecordRunResults();
     const Lines events = Events();
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0], "GameAnalytics.LogEvent interstitial_not_available 0 placement=results source=after_run");
+    // The placement the card sequence shows its interstitial under, loaded ahead.
+    System::String* placement = Quenmoor::CardSequenceScreen::GetInterstitialPlacement();
+    EXPECT_EQ(events[0], "GameAnalytics.LogEvent interstitial_not_available 0 placement=" + placement->ToUtf8() +
+                             " source=after_run");
     EXPECT_EQ(events[1].rfind("GameAnalytics.LogEvent run_end 0 ", 0), 0u) << events[1];
-    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, ZSTR("results")), nullptr);
+    EXPECT_NE(ads->StateOf(Dravik::kInterstitial, placement), nullptr);
 }
 
 } // namespace
