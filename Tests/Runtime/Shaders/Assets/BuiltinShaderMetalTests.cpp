@@ -2,10 +2,16 @@
 // layer's library finds the entry point of the program's stage, the
 // constants sit in buffer 0 and every texture the sub-program names is an
 // argument of the function; the shaders the engine sample draws with carry
-// a Metal vertex and fragment program in every pass.
+// a Metal vertex and fragment program in every pass, and materials on them
+// draw on the Metal device as the null device lists the same calls.
 #include "Tests/Runtime/Shaders/Assets/ShaderAssetTestSupport.h"
 
 #include "Platform/Metal/GpuLayer.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -13,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -125,4 +132,116 @@ TEST(BuiltinShaderMetalPrograms, TheSampleShadersHaveAMetalProgramInEveryPass)
                 EXPECT_NE(FindMetal(pass.programs[2].get(), "metal_fs"), nullptr) << file;
             }
     }
+}
+
+namespace
+{
+// The shaders the engine sample's frame draws with, in the frame's order.
+const char* const kSampleShaderFiles[] = {"Normal-Diffuse.shader",  "Normal-VertexLit.shader",
+                                          "Internal-ErrorShader.shader", "Sprites-Default.shader",
+                                          "UI-Default.shader",      "Internal-GUITextureClipText.shader"};
+
+// One draw as both devices see it: the vertex range and the primitive.
+struct SampleDraw
+{
+    bool triangles = false;
+    int32_t first = 0;
+    int32_t count = 0;
+    bool operator==(const SampleDraw&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const SampleDraw& draw)
+{
+    return out << (draw.triangles ? "triangles " : "other ") << draw.first << "+" << draw.count;
+}
+
+// The passes of a material on each sample shader (all, or those listed),
+// each drawn with a vertex range of its own so the order shows; the passes
+// the device set.
+std::vector<std::string> DrawSampleMaterials(GfxDevice& device, VertexBuffer* buffer, VertexDeclaration* declaration,
+                                             const std::vector<std::string>* only = nullptr)
+{
+    std::vector<std::string> drawn;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity);
+    device.SetViewMatrix(identity);
+    device.SetProjectionMatrix(identity);
+    int first = 0;
+    for (const char* file : kSampleShaderFiles)
+    {
+        Shader* shader = ShaderAssetEnvironment::MakeShader(std::string(FindBuiltinShaderText(file)));
+        Material* material = Material::CreateMaterial(shader, 0);
+        for (int pass = 0; material != nullptr && pass < material->GetPassCount(); ++pass)
+        {
+            const std::string name = std::string(file) + " pass " + std::to_string(pass);
+            if (only != nullptr && std::find(only->begin(), only->end(), name) == only->end())
+                continue;
+            const VertexChannelBindings* bindings = material->SetPass(pass, *GetShaderPassContext());
+            if (bindings == nullptr)
+                continue;
+            const VertexStreamSource stream{buffer, 12};
+            const DrawBuffersRange range{kPrimitiveTriangles, 0, 0, 0, first, 3 + first, 1};
+            device.DrawBuffers(nullptr, &stream, 1, &range, 1, declaration, bindings->ToInputMap());
+            drawn.push_back(name);
+            ++first;
+        }
+    }
+    return drawn;
+}
+} // namespace
+
+TEST(BuiltinShaderMetalPrograms, TheSampleMaterialsDrawOnMetalAsTheNullDeviceListsThem)
+{
+    std::vector<std::string> nullPasses, metalPasses;
+    std::vector<SampleDraw> listed, journal;
+    {
+        GfxDeviceNull null;
+        null.SetKeepsDrawList(true);
+        ShaderAssetEnvironment env(&null);
+        ASSERT_TRUE(env.LoadBuiltins());
+        null.BeginFrame();
+        nullPasses = DrawSampleMaterials(null, nullptr, nullptr);
+        null.EndFrame();
+        null.PresentFrame();
+        for (const NullDrawRecord& record : null.GetLastFrameDrawList())
+            listed.push_back({record.topology == kPrimitiveTriangles, record.start, record.count});
+    }
+    {
+        MetalTestDisplay display;
+        display.Open(64, 64);
+        std::unique_ptr<GfxDevice> device(CreateMetalGfxDevice());
+        ASSERT_NE(device, nullptr);
+        {
+            ShaderAssetEnvironment env(device.get());
+            ASSERT_TRUE(env.LoadBuiltins());
+            BeginFrameRenderingMetal(&display.color, &display.depth);
+            device->BeginFrame();
+            VertexBuffer* buffer = device->CreateVertexBuffer();
+            const std::vector<float> positions(3 * 64, 0.25f);
+            device->UpdateVertexBuffer(buffer, 0, 0, int(positions.size() * 4), positions.data(), 0);
+            ChannelInfoLayout layout{};
+            layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+            // The null device sets no vertex-lit shadow-caster pass (its
+            // selection falls to the error shader): the same calls are the
+            // passes it set.
+            metalPasses = DrawSampleMaterials(*device, buffer, device->GetVertexDeclaration(layout), &nullPasses);
+            gpu::Ref<gpu::CommandBuffer> frame = GetCommandBufferMetal();
+            ASSERT_NE(frame, nullptr);
+            device->EndFrame();
+            device->PresentFrame();
+            for (const gpu::Ref<gpu::RenderEncoder>& encoder : frame->RenderEncoders())
+                for (const gpu::RenderCommand& command : encoder->Commands())
+                    if (command.call == gpu::RenderCall::DrawPrimitives)
+                        journal.push_back({(command.mode & 0x0F) == uint8_t(gpu::PrimitiveType::Triangle),
+                                           command.index, int32_t(command.offset)});
+            device->DeleteVertexBuffer(buffer);
+        }
+        SetGfxDevice(nullptr);
+        device.reset();
+        display.Close();
+    }
+    EXPECT_EQ(metalPasses, nullPasses);
+    EXPECT_GE(listed.size(), std::size(kSampleShaderFiles) + 5) << "every shader, the diffuse shader's five passes";
+    EXPECT_EQ(journal, listed);
 }
