@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -244,4 +245,88 @@ TEST(BuiltinShaderMetalPrograms, TheSampleMaterialsDrawOnMetalAsTheNullDeviceLis
     EXPECT_EQ(metalPasses, nullPasses);
     EXPECT_GE(listed.size(), std::size(kSampleShaderFiles) + 5) << "every shader, the diffuse shader's five passes";
     EXPECT_EQ(journal, listed);
+}
+
+TEST(BuiltinShaderMetalPrograms, TheDeviceWritesTheMatrixAndColourWhereTheMetalTextsReadThem)
+{
+    MetalTestDisplay display;
+    display.Open(64, 64);
+    std::unique_ptr<GfxDevice> device(CreateMetalGfxDevice());
+    ASSERT_NE(device, nullptr);
+    {
+        ShaderAssetEnvironment env(device.get());
+        ASSERT_TRUE(env.LoadBuiltins());
+        BeginFrameRenderingMetal(&display.color, &display.depth);
+        device->BeginFrame();
+        Matrix4x4f world, identity;
+        identity.SetIdentity();
+        world.SetIdentity();
+        world.Get(0, 3) = 1.0f;
+        world.Get(1, 3) = 2.0f;
+        world.Get(2, 3) = 3.0f;
+        device->SetViewMatrix(identity);
+        device->SetProjectionMatrix(identity);
+        device->SetWorldMatrix(world);
+        Shader* shader =
+            ShaderAssetEnvironment::MakeShader(std::string(FindBuiltinShaderText("Internal-GUITextureClipText.shader")));
+        Material* material = Material::CreateMaterial(shader, 0);
+        ASSERT_NE(material, nullptr);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+        const VertexChannelBindings* bindings = material->SetPass(0, *GetShaderPassContext());
+        ASSERT_NE(bindings, nullptr);
+        VertexBuffer* buffer = device->CreateVertexBuffer();
+        const std::vector<float> positions(9, 0.5f);
+        device->UpdateVertexBuffer(buffer, 0, 0, int(positions.size() * 4), positions.data(), 0);
+        ChannelInfoLayout layout{};
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        const VertexStreamSource stream{buffer, 12};
+        const DrawBuffersRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
+                            bindings->ToInputMap());
+        Matrix4x4f expected = device->GetDeviceProjectionMatrix();
+        expected.MultiplyAssign(world);
+        gpu::Ref<gpu::CommandBuffer> frame = GetCommandBufferMetal();
+        ASSERT_NE(frame, nullptr);
+        device->EndFrame();
+        device->PresentFrame();
+
+        // The constants bound at index 0 of each stage before the draw.
+        const gpu::RenderCommand* vertexConstants = nullptr;
+        const gpu::RenderCommand* fragmentConstants = nullptr;
+        bool drew = false;
+        for (const gpu::Ref<gpu::RenderEncoder>& encoder : frame->RenderEncoders())
+            for (const gpu::RenderCommand& command : encoder->Commands())
+            {
+                if (command.call == gpu::RenderCall::SetVertexBuffer && command.index == 0)
+                    vertexConstants = &command;
+                else if (command.call == gpu::RenderCall::SetFragmentBuffer && command.index == 0)
+                    fragmentConstants = &command;
+                else if (command.call == gpu::RenderCall::DrawPrimitives)
+                {
+                    drew = true;
+                    break;
+                }
+            }
+        ASSERT_TRUE(drew);
+        ASSERT_TRUE(vertexConstants != nullptr && vertexConstants->object != nullptr);
+        ASSERT_TRUE(fragmentConstants != nullptr && fragmentConstants->object != nullptr);
+        auto bytesAt = [](const gpu::RenderCommand& command)
+        {
+            auto* constants = static_cast<gpu::Buffer*>(const_cast<void*>(command.object));
+            return static_cast<const uint8_t*>(constants->Contents()) + command.offset;
+        };
+        float matrix[16], colour[4];
+        std::memcpy(matrix, bytesAt(*vertexConstants), sizeof(matrix));
+        std::memcpy(colour, bytesAt(*fragmentConstants), sizeof(colour));
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(matrix[i], expected.GetPtr()[i]) << "MVP element " << i;
+        EXPECT_FLOAT_EQ(colour[0], 0.25f);
+        EXPECT_FLOAT_EQ(colour[1], 0.5f);
+        EXPECT_FLOAT_EQ(colour[2], 0.75f);
+        EXPECT_FLOAT_EQ(colour[3], 1.0f);
+        device->DeleteVertexBuffer(buffer);
+    }
+    SetGfxDevice(nullptr);
+    device.reset();
+    display.Close();
 }
