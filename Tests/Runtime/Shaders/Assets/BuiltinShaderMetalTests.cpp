@@ -9,13 +9,13 @@
 #include "Platform/Metal/GpuLayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
-#include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
+#include "Tests/Runtime/GraphicsDevices/Metal/MetalTestDisplay.h"
 
 #include <algorithm>
 #include <cstring>
@@ -138,9 +138,9 @@ TEST(BuiltinShaderMetalPrograms, TheSampleShadersHaveAMetalProgramInEveryPass)
 namespace
 {
 // The shaders the engine sample's frame draws with, in the frame's order.
-const char* const kSampleShaderFiles[] = {"Normal-Diffuse.shader",  "Normal-VertexLit.shader",
+const char* const kSampleShaderFiles[] = {"Normal-Diffuse.shader",       "Normal-VertexLit.shader",
                                           "Internal-ErrorShader.shader", "Sprites-Default.shader",
-                                          "UI-Default.shader",      "Internal-GUITextureClipText.shader"};
+                                          "UI-Default.shader",           "Internal-GUITextureClipText.shader"};
 
 // One draw as both devices see it: the vertex range and the primitive.
 struct SampleDraw
@@ -267,8 +267,8 @@ TEST(BuiltinShaderMetalPrograms, TheDeviceWritesTheMatrixAndColourWhereTheMetalT
         device->SetViewMatrix(identity);
         device->SetProjectionMatrix(identity);
         device->SetWorldMatrix(world);
-        Shader* shader =
-            ShaderAssetEnvironment::MakeShader(std::string(FindBuiltinShaderText("Internal-GUITextureClipText.shader")));
+        Shader* shader = ShaderAssetEnvironment::MakeShader(
+            std::string(FindBuiltinShaderText("Internal-GUITextureClipText.shader")));
         Material* material = Material::CreateMaterial(shader, 0);
         ASSERT_NE(material, nullptr);
         material->SetColor(FastPropertyName("_Color"), ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
