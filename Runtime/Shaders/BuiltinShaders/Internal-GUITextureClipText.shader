@@ -71,6 +71,38 @@ void main() { lowp vec4 t = c * _Color; color = vec4(t.rgb, t.a * texture(_MainT
 #endif
 "
   }
+  SubProgram "metal " {
+   Bind "vertex" ATTR0
+   Bind "color" ATTR1
+   Bind "texcoord" ATTR2
+   ConstBuffer "$Globals" 64
+   Matrix 0 [glstate_matrix_mvp]
+"metal_vs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  float4 _glesVertex [[attribute(0)]];
+  float4 _glesColor [[attribute(1)]];
+  float4 _glesMultiTexCoord0 [[attribute(2)]];
+};
+struct xlatMtlShaderOutput {
+  float4 gl_Position [[position]];
+  half4 xlv_COLOR;
+  float2 xlv_TEXCOORD0;
+};
+struct xlatMtlShaderUniform {
+  float4x4 glstate_matrix_mvp;
+};
+vertex xlatMtlShaderOutput xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]])
+{
+  xlatMtlShaderOutput _mtl_o;
+  _mtl_o.gl_Position = _mtl_u.glstate_matrix_mvp * _mtl_i._glesVertex;
+  _mtl_o.xlv_COLOR = half4(_mtl_i._glesColor);
+  _mtl_o.xlv_TEXCOORD0 = _mtl_i._glesMultiTexCoord0.xy;
+  return _mtl_o;
+}
+"
+  }
   }
   Program "fp" {
   SubProgram "gles " {
@@ -78,6 +110,26 @@ void main() { lowp vec4 t = c * _Color; color = vec4(t.rgb, t.a * texture(_MainT
   }
   SubProgram "gles3 " {
 "!!GLES3"
+  }
+  SubProgram "metal " {
+   ConstBuffer "$Globals" 16
+   Vector 0 [_Color]
+   SetTexture 0 [_MainTex] 2D 0
+"metal_fs
+#include <metal_stdlib>
+using namespace metal;
+struct xlatMtlShaderInput {
+  half4 xlv_COLOR;
+  float2 xlv_TEXCOORD0;
+};
+struct xlatMtlShaderUniform {
+  float4 _Color;
+};
+fragment half4 xlatMtlMain(xlatMtlShaderInput _mtl_i [[stage_in]], constant xlatMtlShaderUniform& _mtl_u [[buffer(0)]], texture2d<half> _MainTex [[texture(0)]], sampler _mtlsmp__MainTex [[sampler(0)]])
+{
+  return half4(half3(_mtl_i.xlv_COLOR.xyz * half3(_mtl_u._Color.xyz)), _mtl_i.xlv_COLOR.w * half(_mtl_u._Color.w) * _MainTex.sample(_mtlsmp__MainTex, _mtl_i.xlv_TEXCOORD0).w);
+}
+"
   }
   }
  }

@@ -12,6 +12,9 @@ ES 3 and 2) and with a build list of Metal, ES 3, ES 2 (16, 11, 8). Then:
     (offscreen driver);
   - 60 frames on Metal report the screen size the OpenGL ES 3 run reports
     (the canvas scale of the first second's line);
+  - the first frame on Metal draws what it draws on the null device: the
+    camera's render objects, the materials' passes and the colour the
+    sample reads back, with no shader found unsupported;
   - the Metal-first list alone picks renderer 16; with the Metal probe
     refused (ORVEX_REFUSE_METAL_DEVICE) it falls through to 11, and
     "--renderer gles3" replaces the list;
@@ -93,6 +96,21 @@ def canvas_scale(args, data, renderer):
     return None
 
 
+# The lines that say what the engine drew and with what, the same on every
+# device that runs the shaders.
+FRAME_LINES = ("After frame 1: Camera ", "Material ", "SampleCounter graphics: ")
+
+
+def frame_lines(args, data, renderer):
+    status, output = run([args.player, "--data", data, "--renderer", renderer, "--frames", "2", "--size",
+                          f"{WIDTH}x{HEIGHT}"])
+    check(status == 0, f"--renderer {renderer}: exit status {status}\n{output[-1500:]}")
+    check("Shader Unsupported" not in output,
+          f"--renderer {renderer}: a shader found unsupported\n" +
+          "\n".join(line for line in output.splitlines() if "Shader Unsupported" in line))
+    return [line for line in output.splitlines() if line.startswith(FRAME_LINES)]
+
+
 def check_choice(args, data, extra, env, expected, what):
     command = [args.player, "--data", data, "--frames", "2", *extra]
     status, output = run(command, env)
@@ -125,6 +143,11 @@ def main(argv):
 
     metal_scale, gles_scale = canvas_scale(args, data, "metal"), canvas_scale(args, data, "gles3")
     check(metal_scale == gles_scale, f"the screen on Metal: {metal_scale}, on OpenGL ES 3: {gles_scale}")
+
+    metal_lines, null_lines = frame_lines(args, data, "metal"), frame_lines(args, data, "null")
+    check(metal_lines and metal_lines == null_lines,
+          "the first frame on Metal:\n  " + "\n  ".join(metal_lines) + "\non the null device:\n  " +
+          "\n  ".join(null_lines))
 
     check_choice(args, data_metal, (), None, 16, "a build list of 16, 11, 8")
     check_choice(args, data_metal, (), {"ORVEX_REFUSE_METAL_DEVICE": "1"}, 11,

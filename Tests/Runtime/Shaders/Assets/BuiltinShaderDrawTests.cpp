@@ -69,6 +69,11 @@ std::vector<TaggedText> BuiltinProgramTexts()
     return texts;
 }
 
+bool IsMetalText(const std::string& text)
+{
+    return text.rfind("metal_vs", 0) == 0 || text.rfind("metal_fs", 0) == 0;
+}
+
 int RunValidator(const std::string& folder, const std::string& name, const std::string& source)
 {
     const std::string path = folder + "/" + name;
@@ -89,6 +94,8 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
     int checked = 0;
     for (const TaggedText& tagged : texts)
     {
+        if (IsMetalText(tagged.text))
+            continue;
         const bool level2 = tagged.text.rfind("!!GLES3", 0) == 0;
         const bool level1 = !level2 && tagged.text.rfind("!!GLES", 0) == 0;
         ASSERT_TRUE(level1 || level2) << tagged.text.substr(0, 20);
@@ -127,6 +134,8 @@ TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
             int linked = 0;
             for (const TaggedText& tagged : texts)
             {
+                if (IsMetalText(tagged.text))
+                    continue;
                 const bool level2Text = tagged.text.rfind("!!GLES3", 0) == 0;
                 if (level2Text != (device->GetApiLevel() >= 2))
                     continue;
