@@ -17,6 +17,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::HomeMenuNeeds, "", "HomeMenuNeeds", "Game")
     ZELKOR_STATIC_FIELD(unfinishedSets, Public);
     ZELKOR_STATIC_FIELD(activeOffersNow, Public);
     ZELKOR_STATIC_FIELD(modeEntryOpen, Public);
+    ZELKOR_STATIC_FIELD(modeEntryFlagged, Public);
     ZELKOR_STATIC_FIELD(goalManager, Public);
     ZELKOR_STATIC_FIELD(eventGoals, Public);
     ZELKOR_STATIC_FIELD(eventFeatured, Public);
@@ -33,6 +34,7 @@ System::Event<void()> HomeMenuNeeds::offersChanged;
 int32_t HomeMenuNeeds::unfinishedSets = 0;
 int32_t HomeMenuNeeds::activeOffersNow = 0;
 bool HomeMenuNeeds::modeEntryOpen = false;
+bool HomeMenuNeeds::modeEntryFlagged = false;
 bool HomeMenuNeeds::goalManager = true;
 HomeMenuNeeds::Names* HomeMenuNeeds::eventGoals = nullptr;
 bool HomeMenuNeeds::eventFeatured = false;
@@ -89,6 +91,7 @@ void HomeMenuNeeds::ResetForTests()
     unfinishedSets = 0;
     activeOffersNow = 0;
     modeEntryOpen = false;
+    modeEntryFlagged = false;
     goalManager = true;
     eventGoals = nullptr;
     eventFeatured = false;

@@ -51,6 +51,9 @@ class HomeMenuNeeds final : public System::Object
     // is flagged and its record not completed.
     static int32_t CountActiveOffersNow() { return activeOffersNow; }
     static bool IsModeEntryOpen() { return modeEntryOpen; }
+    // Whether the mode's current entry (or the one the schedule supplies
+    // without it) is flagged for the challenges screen's events tab.
+    static bool IsModeEntryFlagged() { return modeEntryFlagged; }
 
     // The goal manager: its lists for the events badge (flags false, false)
     // and the challenges badge (true, true) with their featured entries;
@@ -71,6 +74,7 @@ class HomeMenuNeeds final : public System::Object
     static int32_t unfinishedSets;
     static int32_t activeOffersNow;
     static bool modeEntryOpen;
+    static bool modeEntryFlagged;
     static bool goalManager;
     static Names* eventGoals;
     static bool eventFeatured;
