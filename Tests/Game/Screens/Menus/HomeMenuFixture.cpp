@@ -1,0 +1,143 @@
+#include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
+
+#include "Game/Seams/HomeMenuNeeds.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/Internal/UIElement.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIRootScaler.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(homemenutests::FakeScoreService, "HomeMenuTests", "FakeScoreService", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::FakeScoreBinding, "HomeMenuTests", "FakeScoreBinding", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::ActionPanel, "HomeMenuTests", "ActionPanel", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::QuietPanel, "HomeMenuTests", "QuietPanel", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::GonePanel, "HomeMenuTests", "GonePanel", "Game") {}
+
+namespace homemenutests
+{
+
+using OrvexEngine::GameObject;
+
+bool FakeScoreService::supported = false;
+bool FakeScoreService::authenticated = false;
+bool FakeScoreService::enabled = false;
+bool FakeScoreService::leaderboards = false;
+bool ActionPanel::refusePlay = false;
+
+Calls& Heard()
+{
+    static Calls s_Heard;
+    return s_Heard;
+}
+
+void FakeScoreService::ShowLeaderboardImpl(System::String* leaderboardId, SocialScoreLeaderboardTimeScope timeScope)
+{
+    Heard().push_back("ShowLeaderboard '" + leaderboardId->ToUtf8() + "' " +
+                      std::to_string(static_cast<int32_t>(timeScope)));
+}
+
+void FakeScoreService::ShowAchievementsImpl()
+{
+    Heard().push_back("ShowAchievements");
+}
+
+void FakeScoreBinding::ShowChallengesImpl()
+{
+    Heard().push_back("ShowChallenges");
+}
+
+void ActionPanel::Note(const char* what)
+{
+    Heard().push_back(fakehierarchy::NameOf(get_gameObject()) + " " + what);
+}
+
+namespace
+{
+// Clones carry the kinds of every object of their tree; a tab button's
+// clone is wired to its own parts and keeps its widget's width, as the
+// loaded prefab would.
+void CloneAsPrefab(GameObject* original, GameObject* clone)
+{
+    popuptests::CopyComponentKinds(original, clone);
+    OrvexEngine::Transform* from = original->get_transform();
+    OrvexEngine::Transform* to = clone->get_transform();
+    for (int32_t i = 0; i < from->get_childCount() && i < to->get_childCount(); ++i)
+        CloneAsPrefab(from->GetChild(i)->get_gameObject(), to->GetChild(i)->get_gameObject());
+    if (auto* tab = clone->GetComponent<Quenmoor::TabButton>())
+    {
+        tab->button = clone->GetComponent<Quenmoor::UIPressButton>();
+        tab->label = clone->GetComponentInChildren<Quenmoor::UILabel>();
+    }
+    auto* widget = original->GetComponent<Quenmoor::UIElement>();
+    if (auto* copy = clone->GetComponent<Quenmoor::UIElement>(); widget && copy)
+        copy->set_width(widget->get_width());
+}
+} // namespace
+
+void HomeMenuTest::SetUp()
+{
+    PopupTest::SetUp();
+    fakehierarchy::SetCloneHook(&CloneAsPrefab);
+    Heard().clear();
+    Quenmoor::HomeMenuNeeds::ResetForTests();
+    ActionPanel::refusePlay = false;
+    FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =
+        FakeScoreService::leaderboards = false;
+    Dravik::SocialScoreService::ResetForTests();
+    Dravik::SocialScoreBinding::ResetForTests();
+    score = fakehierarchy::Make("Score")->AddComponent<FakeScoreService>();
+    Dravik::SocialScoreService::instance = score;
+    Dravik::SocialScoreBinding::instance = fakehierarchy::Make("Binding")->AddComponent<FakeScoreBinding>();
+    fakescene::Get().reachability = 1;
+    gameworld::InstallErrorUi();
+    uiRoot = fakehierarchy::Make("UIRoot");
+    uiRoot->AddComponent<Quenmoor::UIRootScaler>();
+    tabPrefab = fakehierarchy::Make("TabButton");
+    tabPrefab->AddComponent<Quenmoor::UIPressButton>();
+    tabPrefab->AddComponent<Quenmoor::UIAtlasSprite>()->set_width(300);
+    tabPrefab->AddComponent<Quenmoor::TabButton>();
+    popuptests::MakeLabel("Label", tabPrefab);
+    fakehierarchy::AddResource("UI/Menus/TabButton", tabPrefab);
+}
+
+void HomeMenuTest::TearDown()
+{
+    Dravik::SocialScoreService::ResetForTests();
+    Dravik::SocialScoreBinding::ResetForTests();
+    Quenmoor::HomeMenuNeeds::ResetForTests();
+    PopupTest::TearDown();
+}
+
+void HomeMenuTest::FillTabs(Quenmoor::TabbedScreen* screen,
+                            const std::vector<std::pair<const char*, GameObject*>>& tabs)
+{
+    screen->tabBar = fakehierarchy::Make("TabBar", screen->get_gameObject());
+    screen->tabBar->AddComponent<Quenmoor::UIGridLayout>();
+    screen->tabDefinitions = Quenmoor::TabbedScreen::Definitions::New(static_cast<int32_t>(tabs.size()));
+    for (size_t i = 0; i < tabs.size(); ++i)
+    {
+        auto* definition = zelkor::New<Quenmoor::TabDefinition>();
+        definition->name = System::String::New(tabs[i].first);
+        definition->contentPrefab = tabs[i].second;
+        (*screen->tabDefinitions)[static_cast<int32_t>(i)] = definition;
+    }
+}
+
+// "name*" for the selected tab, "(name)" for a hidden one, then the width.
+std::string HomeMenuTest::TabState(Quenmoor::TabbedScreen* screen)
+{
+    std::string state;
+    for (const auto& tab : *screen->tabButtons)
+    {
+        std::string one = tab->tabName->ToUtf8();
+        if (!tab->get_gameObject()->get_activeSelf())
+            one = "(" + one + ")";
+        if (tab->selected)
+            one += "*";
+        one += " " + std::to_string(tab->GetComponent<Quenmoor::UIElement>()->get_width());
+        state += (state.empty() ? "" : ", ") + one;
+    }
+    return state;
+}
+
+} // namespace homemenutests
