@@ -1,6 +1,11 @@
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
 
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Seams/HomeMenuNeeds.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Internal/UIElement.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
@@ -12,6 +17,8 @@ ZELKOR_REGISTER_CLASS(homemenutests::FakeScoreBinding, "HomeMenuTests", "FakeSco
 ZELKOR_REGISTER_CLASS(homemenutests::ActionPanel, "HomeMenuTests", "ActionPanel", "Game") {}
 ZELKOR_REGISTER_CLASS(homemenutests::QuietPanel, "HomeMenuTests", "QuietPanel", "Game") {}
 ZELKOR_REGISTER_CLASS(homemenutests::GonePanel, "HomeMenuTests", "GonePanel", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::RecordingUi, "HomeMenuTests", "RecordingUi", "Game") {}
+ZELKOR_REGISTER_CLASS(homemenutests::FakeServiceHook, "HomeMenuTests", "FakeServiceHook", "Game") {}
 
 namespace homemenutests
 {
@@ -49,6 +56,22 @@ void FakeScoreBinding::ShowChallengesImpl()
 void ActionPanel::Note(const char* what)
 {
     Heard().push_back(fakehierarchy::NameOf(get_gameObject()) + " " + what);
+}
+
+Quenmoor::ManagedScreen* RecordingUi::OpenScreen(System::String* screenName, Dravik::JsonObject* context)
+{
+    std::string line = "open " + screenName->ToUtf8();
+    bool found = false;
+    const int32_t tab = context ? Dravik::JsonDict::TryGetInt(context, ZSTR("tab"), found, 0) : 0;
+    if (found)
+        line += " tab=" + std::to_string(tab);
+    Heard().push_back(line);
+    return GameUIManager::OpenScreen(screenName, context);
+}
+
+void FakeServiceHook::OnNotify(System::String* url, bool showControls)
+{
+    Heard().push_back("Notify " + url->ToUtf8() + (showControls ? " controls" : ""));
 }
 
 namespace
@@ -89,6 +112,8 @@ void HomeMenuTest::SetUp()
     Dravik::SocialScoreService::instance = score;
     Dravik::SocialScoreBinding::instance = fakehierarchy::Make("Binding")->AddComponent<FakeScoreBinding>();
     fakescene::Get().reachability = 1;
+    Dravik::ServiceHook::ResetForTests();
+    Dravik::ServiceHook::instance = fakehierarchy::Make("Hook")->AddComponent<FakeServiceHook>();
     gameworld::InstallErrorUi();
     uiRoot = fakehierarchy::Make("UIRoot");
     uiRoot->AddComponent<Quenmoor::UIRootScaler>();
@@ -100,8 +125,30 @@ void HomeMenuTest::SetUp()
     fakehierarchy::AddResource("UI/Menus/TabButton", tabPrefab);
 }
 
+RecordingUi* HomeMenuTest::RecordOpens()
+{
+    auto* ui = fakehierarchy::Make("RecordingUi")->AddComponent<RecordingUi>();
+    ui->uiRoot = fakehierarchy::Make("Screens");
+    Quenmoor::GameRegistry::uiManager = ui;
+    return ui;
+}
+
+Quenmoor::PlayerProfile* HomeMenuTest::GiveProfile(int32_t completedMissions)
+{
+    auto* data = fakehierarchy::Make("Data")->AddComponent<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = data;
+    Quenmoor::PlayerProfile* profile = data->GetOrCreateProfile(1);
+    profile->completedMissionIds = System::Collections::Generic::List<int32_t>::New();
+    for (int32_t i = 0; i < completedMissions; ++i)
+        profile->completedMissionIds->Add(i);
+    return profile;
+}
+
 void HomeMenuTest::TearDown()
 {
+    Quenmoor::GameDataManager::instance = nullptr;
+    Quenmoor::GameRegistry::uiManager = nullptr;
+    Dravik::ServiceHook::ResetForTests();
     Dravik::SocialScoreService::ResetForTests();
     Dravik::SocialScoreBinding::ResetForTests();
     Quenmoor::HomeMenuNeeds::ResetForTests();

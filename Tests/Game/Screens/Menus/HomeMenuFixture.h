@@ -4,13 +4,20 @@
 // that write what the screen tells them, the shared header and the tab
 // button as prefabs (their clones wired as a loaded prefab would be), and
 // a tabbed screen under a UI root.
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
+#include "Game/Services/Platform/ServiceHook.h"
 #include "Game/Services/SocialScore/SocialScoreBinding.h"
 #include "Game/Services/SocialScore/SocialScoreService.h"
 #include "Tests/Game/Screens/PopupFixture.h"
 
 #include <string>
 #include <vector>
+
+namespace Quenmoor
+{
+class PlayerProfile;
+}
 
 namespace homemenutests
 {
@@ -75,6 +82,23 @@ class GonePanel : public ActionPanel
     bool IsAvailable() override { return false; }
 };
 
+// A manager that writes the screens it is asked to open, with their
+// context's tab ("open Challenges tab=2").
+class RecordingUi final : public Quenmoor::GameUIManager
+{
+    ZELKOR_CLASS(RecordingUi, Quenmoor::GameUIManager)
+
+    using GameUIManager::OpenScreen;
+    Quenmoor::ManagedScreen* OpenScreen(System::String* screenName, Dravik::JsonObject* context) override;
+};
+
+class FakeServiceHook final : public Dravik::ServiceHook
+{
+    ZELKOR_CLASS(FakeServiceHook, Dravik::ServiceHook)
+
+    void OnNotify(System::String* url, bool showControls) override;
+};
+
 class HomeMenuTest : public popuptests::PopupTest
 {
 protected:
@@ -103,6 +127,10 @@ protected:
     void FillTabs(Quenmoor::TabbedScreen* screen,
                   const std::vector<std::pair<const char*, OrvexEngine::GameObject*>>& tabs);
     static std::string TabState(Quenmoor::TabbedScreen* screen);
+    // The registry's manager records the screens it opens.
+    RecordingUi* RecordOpens();
+    // A data manager with a local profile holding this many completed missions.
+    Quenmoor::PlayerProfile* GiveProfile(int32_t completedMissions);
 
     OrvexEngine::GameObject* uiRoot = nullptr;
     OrvexEngine::GameObject* tabPrefab = nullptr;
