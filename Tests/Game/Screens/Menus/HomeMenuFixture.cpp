@@ -2,6 +2,7 @@
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/HomeMenuNeeds.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -91,6 +92,8 @@ void CloneAsPrefab(GameObject* original, GameObject* clone)
         tab->button = clone->GetComponent<Quenmoor::UIPressButton>();
         tab->label = clone->GetComponentInChildren<Quenmoor::UILabel>();
     }
+    if (auto* offer = clone->GetComponent<Quenmoor::SpecialOfferButton>())
+        offer->button = clone->GetComponent<Quenmoor::UIPressButton>();
     auto* widget = original->GetComponent<Quenmoor::UIElement>();
     if (auto* copy = clone->GetComponent<Quenmoor::UIElement>(); widget && copy)
         copy->set_width(widget->get_width());
