@@ -25,8 +25,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ScreenLinkButton, "", "ScreenLinkButton", "Game"
 ZELKOR_REGISTER_CLASS(Quenmoor::ContentScreen, "", "ContentScreen", "Game")
 {
     using Quenmoor::ContentScreen;
-    b.StaticConstructor<&ContentScreen::Cctor>();
-    ZELKOR_STATIC_FIELD(screenKey, Public);
     ZELKOR_FIELD(contentViewPrefab, Public);
     ZELKOR_FIELD(contentParent, Public);
     ZELKOR_FIELD(contentView, Public).NotSerialized();
@@ -38,8 +36,6 @@ namespace Quenmoor
 {
 
 using System::String;
-
-String* ContentScreen::screenKey = nullptr;
 
 void ScreenLinkButton::Awake()
 {
@@ -54,11 +50,6 @@ void ScreenLinkButton::OnClick()
 {
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
         ui->OpenScreen(targetScreen, nullptr);
-}
-
-void ContentScreen::Cctor()
-{
-    screenKey = ZSTR("Content");
 }
 
 void ContentScreen::Ctor()

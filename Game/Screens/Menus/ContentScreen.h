@@ -30,9 +30,8 @@ class ContentScreen : public MenuScreenBase
 {
     ZELKOR_CLASS(ContentScreen, MenuScreenBase)
 
-    static void Cctor();
-
-    // Fixed texts.
+    // Fixed texts; other screens open this one by ScreenKey().
+    static System::String* ScreenKey() { return ZSTR("Content"); }
     static System::String* ContentKeyName() { return ZSTR("content"); }
     static System::String* BackLabel() { return ZSTR("Back"); }
     static System::String* Title() { return ZSTR("News"); }
@@ -43,8 +42,6 @@ class ContentScreen : public MenuScreenBase
     void Enter(Dravik::JsonObject* context) override;
     void Open(Dravik::JsonObject* context) override;
     void ShowContent();
-
-    static System::String* screenKey;
 
     zelkor::EngineRef<OrvexEngine::GameObject> contentViewPrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> contentParent;
