@@ -250,6 +250,13 @@ void TabbedScreen::Open(Dravik::JsonObject* context)
 
 void TabbedScreen::Hide()
 {
+    // The stack hides a closing screen twice (leave, then close): the
+    // contents hear it once, while the screen still shows.
+    if (!get_gameObject()->get_activeSelf())
+    {
+        MenuScreenBase::Hide();
+        return;
+    }
     for (const auto& tab : *tabButtons)
         if (tab)
             tab->NotifyHidden();
