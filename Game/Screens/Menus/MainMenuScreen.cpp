@@ -185,6 +185,12 @@ void MainMenuScreen::QuitApplication()
             return;
         }
     }
+    Quit();
+}
+
+void MainMenuScreen::Quit()
+{
+    Dravik::DravikLog::LogInfo(LogTag(), ZSTR("Quitting"));
     OrvexEngine::Application::Quit();
 }
 
@@ -196,7 +202,7 @@ System::Collections::IEnumerator* MainMenuScreen::QuitAfterSave()
             break;
         co_yield nullptr;
     }
-    OrvexEngine::Application::Quit();
+    Quit();
 }
 
 void MainMenuScreen::OnPromoButton()

@@ -60,6 +60,7 @@ class MainMenuScreen : public ManagedScreen
     // The entrance slide: one frame, then from the markers' heights.
     static System::Collections::IEnumerator* SlideIn(MainMenuScreen* screen);
     static System::Collections::IEnumerator* QuitAfterSave();
+    static void Quit();
 
     zelkor::EngineRef<UIPressButton> menuButtonA;
     zelkor::EngineRef<UIPressButton> menuButtonB;

@@ -92,18 +92,6 @@ bool SameName(String* a, String* b)
     return String::Equals(a, b);
 }
 
-// The UI root on the object or above it.
-UIRootScaler* FindUiRoot(GameObject* object)
-{
-    OrvexEngine::Transform* at = Live(object) ? object->get_transform() : nullptr;
-    while (Live(at))
-    {
-        if (UIRootScaler* root = at->GetComponent<UIRootScaler>(); Live(root))
-            return root;
-        at = at->get_parent();
-    }
-    return nullptr;
-}
 } // namespace
 
 // ---- TabButton ----
@@ -317,7 +305,7 @@ TabButton* TabbedScreen::FindTab(String* tabName)
 void TabbedScreen::LayoutTabs()
 {
     UIGridLayout* grid = tabBar ? tabBar->GetComponent<UIGridLayout>() : nullptr;
-    UIRootScaler* root = FindUiRoot(get_gameObject());
+    UIRootScaler* root = get_gameObject()->GetComponentInParent<UIRootScaler>();
     if (!Live(grid) || !Live(root))
         return;
     std::vector<UIElement*> visible;

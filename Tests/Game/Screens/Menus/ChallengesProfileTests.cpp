@@ -39,20 +39,12 @@ using OrvexEngine::GameObject;
 using Quenmoor::ChallengesScreen;
 using Quenmoor::PopupItemKind;
 
-// Moves the transform to the end of its parent's children.
-void ToLastSibling(OrvexEngine::Transform* self)
-{
-    self->set_parentInternal(self->get_parent());
-}
-
 class ChallengesProfileTest : public HomeMenuTest
 {
 protected:
     void SetUp() override
     {
         HomeMenuTest::SetUp();
-        zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling",
-                                 reinterpret_cast<const void*>(&ToLastSibling));
         GameObject* header = fakehierarchy::Make("Header");
         for (const char* name : {"HeaderButton1", "HeaderButton2", "PlayButton"})
             popuptests::MakeButton(name, header);

@@ -13,6 +13,8 @@
 #include "Game/UIKit/UI/UIRootScaler.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
+#include <algorithm>
+
 ZELKOR_REGISTER_CLASS(homemenutests::FakeScoreService, "HomeMenuTests", "FakeScoreService", "Game") {}
 ZELKOR_REGISTER_CLASS(homemenutests::FakeScoreBinding, "HomeMenuTests", "FakeScoreBinding", "Game") {}
 ZELKOR_REGISTER_CLASS(homemenutests::ActionPanel, "HomeMenuTests", "ActionPanel", "Game") {}
@@ -105,6 +107,7 @@ void HomeMenuTest::SetUp()
     PopupTest::SetUp();
     fakehierarchy::SetCloneHook(&CloneAsPrefab);
     Heard().clear();
+    zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling", reinterpret_cast<const void*>(&MoveToLastSibling));
     Quenmoor::HomeMenuNeeds::ResetForTests();
     ActionPanel::refusePlay = false;
     FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =
@@ -115,6 +118,7 @@ void HomeMenuTest::SetUp()
     Dravik::SocialScoreService::instance = score;
     Dravik::SocialScoreBinding::instance = fakehierarchy::Make("Binding")->AddComponent<FakeScoreBinding>();
     fakescene::Get().reachability = 1;
+    gameworld::TheDevice() = gameworld::Device{};
     Dravik::ServiceHook::ResetForTests();
     Dravik::ServiceHook::instance = fakehierarchy::Make("Hook")->AddComponent<FakeServiceHook>();
     gameworld::InstallErrorUi();
@@ -147,8 +151,29 @@ Quenmoor::PlayerProfile* HomeMenuTest::GiveProfile(int32_t completedMissions)
     return profile;
 }
 
+// The tab bars made here: the only parents whose children move.
+std::vector<GameObject*>& TabBars()
+{
+    static std::vector<GameObject*> s_Bars;
+    return s_Bars;
+}
+
+void HomeMenuTest::MoveToLastSibling(OrvexEngine::Transform* self)
+{
+    GameObject* child = self->get_gameObject();
+    const int32_t parent = fakehierarchy::NodeOf(child).parent;
+    auto bar = std::find_if(TabBars().begin(), TabBars().end(),
+                            [parent](GameObject* each) { return each->m_InstanceID == parent; });
+    if (bar == TabBars().end())
+        return;
+    auto& siblings = fakehierarchy::NodeOf(*bar).children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child->m_InstanceID), siblings.end());
+    siblings.push_back(child->m_InstanceID);
+}
+
 void HomeMenuTest::TearDown()
 {
+    TabBars().clear();
     Quenmoor::GameDataManager::instance = nullptr;
     Quenmoor::GameRegistry::uiManager = nullptr;
     Dravik::ServiceHook::ResetForTests();
@@ -161,7 +186,12 @@ void HomeMenuTest::TearDown()
 void HomeMenuTest::FillTabs(Quenmoor::TabbedScreen* screen,
                             const std::vector<std::pair<const char*, GameObject*>>& tabs)
 {
+    // The UI root the layout asks for (the stand-in scene finds components
+    // on the object and below it).
+    if (!screen->GetComponent<Quenmoor::UIRootScaler>())
+        screen->get_gameObject()->AddComponent<Quenmoor::UIRootScaler>();
     screen->tabBar = fakehierarchy::Make("TabBar", screen->get_gameObject());
+    TabBars().push_back(screen->tabBar.Get());
     screen->tabBar->AddComponent<Quenmoor::UIGridLayout>();
     screen->tabDefinitions = Quenmoor::TabbedScreen::Definitions::New(static_cast<int32_t>(tabs.size()));
     for (size_t i = 0; i < tabs.size(); ++i)

@@ -127,6 +127,8 @@ protected:
     void FillTabs(Quenmoor::TabbedScreen* screen,
                   const std::vector<std::pair<const char*, OrvexEngine::GameObject*>>& tabs);
     static std::string TabState(Quenmoor::TabbedScreen* screen);
+    // What Transform.SetAsLastSibling does in the stand-in scene.
+    static void MoveToLastSibling(OrvexEngine::Transform* self);
     // The registry's manager records the screens it opens.
     RecordingUi* RecordOpens();
     // A data manager with a local profile holding this many completed missions.

@@ -32,19 +32,12 @@ void Tap(Quenmoor::UIPressButton* button)
         popuptests::Tap(button);
 }
 
-void ToLastSibling(OrvexEngine::Transform* self)
-{
-    self->set_parentInternal(self->get_parent());
-}
-
 class HomeMenuWalkTest : public HomeMenuTest
 {
 protected:
     void SetUp() override
     {
         HomeMenuTest::SetUp();
-        zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling",
-                                 reinterpret_cast<const void*>(&ToLastSibling));
         gameworld::TheDevice().width = 1000;
         FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =
             FakeScoreService::leaderboards = true;

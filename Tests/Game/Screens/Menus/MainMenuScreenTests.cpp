@@ -29,25 +29,12 @@ using Quenmoor::HomeMenuJournal;
 using Quenmoor::HomeMenuNeeds;
 using Quenmoor::MainMenuScreen;
 
-int32_t& Quits()
-{
-    static int32_t s_Quits = 0;
-    return s_Quits;
-}
-
-void Quit()
-{
-    ++Quits();
-}
-
 class MainMenuScreenTest : public HomeMenuTest
 {
 protected:
     void SetUp() override
     {
         HomeMenuTest::SetUp();
-        zelkor_add_internal_call("OrvexEngine.Application::Quit", reinterpret_cast<const void*>(&Quit));
-        Quits() = 0;
         GameObject* object = fakehierarchy::Make("MainMenu");
         menu = object->AddComponent<MainMenuScreen>();
         menu->titleTween = fakehierarchy::Make("Title", object)->AddComponent<Quenmoor::TweenPosition>();
@@ -76,7 +63,17 @@ protected:
                (tween->get_enabled() ? " playing" : " idle");
     }
 
+    // The quits so far: each logs its line first.
+    int32_t Quits()
+    {
+        for (const std::string& line : LogLines())
+            if (line.find("Quitting") != std::string::npos)
+                ++quits;
+        return quits;
+    }
+
     MainMenuScreen* menu = nullptr;
+    int32_t quits = 0;
     GameObject* from = nullptr;
     GameObject* to = nullptr;
 };
