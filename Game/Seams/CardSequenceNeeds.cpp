@@ -232,7 +232,7 @@ void CardSequenceNeeds::TouchTimedEvents()
 
 void CardSequenceNeeds::RemoveAuthenticationHandlers()
 {
-    Note("GameCenterGate.RemoveAuthenticationHandlers");
+    Note("SocialScoreGate.RemoveAuthenticationHandlers");
 }
 
 void CardSequenceNeeds::RefreshTuning(bool force)
