@@ -208,8 +208,7 @@ int32_t LeaderboardMenuButton::GetLeaderboardState()
 
 void LeaderboardMenuButton::ShowDefaultLeaderboard()
 {
-    SocialScoreService::ShowLeaderboard(String::Empty(),
-                                        static_cast<SocialScoreLeaderboardTimeScope>(kTimeScope));
+    SocialScoreService::ShowLeaderboard(String::Empty(), static_cast<SocialScoreLeaderboardTimeScope>(kTimeScope));
 }
 
 void LeaderboardMenuButton::OnPressed()

@@ -320,7 +320,8 @@ void TabbedScreen::LayoutTabs()
     // No visible tab: nothing to share the width among.
     if (visible.empty())
         return;
-    const auto uiWidth = static_cast<int32_t>(static_cast<float>(OrvexEngine::Screen::get_width()) * root->get_pixelScale());
+    const auto uiWidth =
+        static_cast<int32_t>(static_cast<float>(OrvexEngine::Screen::get_width()) * root->get_pixelScale());
     int32_t width = uiWidth / static_cast<int32_t>(visible.size());
     if (width > maxTabWidth)
         width = maxTabWidth;

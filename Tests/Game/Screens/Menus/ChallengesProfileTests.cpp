@@ -233,7 +233,8 @@ TEST_F(ChallengesProfileTest, TheProfileShowsTheTierProgressAndTheAchievementsBu
     Quenmoor::PlayerProfile* player = GiveProfile(0);
     auto* profile = MakeTabbed<Quenmoor::ProfileScreen>({{"Stats", Panel<ActionPanel>("Stats")}}, "Profile");
     profile->tierLabel = popuptests::MakeLabel("Tier", profile->get_gameObject());
-    profile->tierProgressBar = fakehierarchy::Make("Bar", profile->get_gameObject())->AddComponent<Quenmoor::UIFillBar>();
+    profile->tierProgressBar =
+        fakehierarchy::Make("Bar", profile->get_gameObject())->AddComponent<Quenmoor::UIFillBar>();
     for (const Case& c : cases)
     {
         player->completedMissionIds->Clear();

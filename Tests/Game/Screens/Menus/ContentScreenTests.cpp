@@ -66,7 +66,8 @@ TEST_F(ContentScreenTest, TheViewIsMadeOnceShowsTheContextsKeyAndTheShowBlocksTh
     EXPECT_EQ(screen->contentView.Get(), view);
     EXPECT_EQ(fakehierarchy::NodeOf(screen->contentParent.Get()).children.size(), 1u);
     EXPECT_EQ(HomeMenuJournal().Entries(),
-              (std::vector<std::string>{"ContentListView.ShowFor ", "ContentListView.Refresh", "ContentListView.ShowFor news"}));
+              (std::vector<std::string>{"ContentListView.ShowFor ", "ContentListView.Refresh",
+                                        "ContentListView.ShowFor news"}));
 }
 
 } // namespace

@@ -107,7 +107,8 @@ void HomeMenuTest::SetUp()
     PopupTest::SetUp();
     fakehierarchy::SetCloneHook(&CloneAsPrefab);
     Heard().clear();
-    zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling", reinterpret_cast<const void*>(&MoveToLastSibling));
+    zelkor_add_internal_call("OrvexEngine.Transform::SetAsLastSibling",
+                             reinterpret_cast<const void*>(&MoveToLastSibling));
     Quenmoor::HomeMenuNeeds::ResetForTests();
     ActionPanel::refusePlay = false;
     FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =

@@ -56,7 +56,8 @@ protected:
         auto* store = fakehierarchy::Make("Store", uiRoot)->AddComponent<Quenmoor::ManagedScreen>();
         Preload(store, "Store");
         challenges = fakehierarchy::Make("Challenges", uiRoot)->AddComponent<Quenmoor::ChallengesScreen>();
-        FillTabs(challenges, {{"Events", Panel<ActionPanel>("EventsPanel")}, {"Friends", Panel<QuietPanel>("FriendsPanel")}});
+        FillTabs(challenges,
+                 {{"Events", Panel<ActionPanel>("EventsPanel")}, {"Friends", Panel<QuietPanel>("FriendsPanel")}});
         challenges->serviceButton = MakeButton("Service", challenges->tabBar.Get());
         Preload(challenges, "Challenges");
         profile = fakehierarchy::Make("Profile", uiRoot)->AddComponent<Quenmoor::ProfileScreen>();
@@ -257,15 +258,16 @@ TEST_F(HomeMenuWalkTest, FromTheMainMenuThroughEveryEntryAndTabAndBack)
                            "quit: [MainMenu] +question",
                            "stayed: [MainMenu]",
                        }));
-    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(), (std::vector<std::string>{
-                                                           "GameUIManager.OpenScreen MainMenu",
-                                                           "GameUIManager.OpenScreen Challenges",
-                                                           "GameUIManager.OpenScreen Challenges",
-                                                           "GameUIManager.OpenScreen Profile",
-                                                           "GameUIManager.OpenScreen Content",
-                                                           "GameUIManager.OpenScreen Store",
-                                                           "GameUIManager.ShowChoicePopup Quit: Do you really want to quit?",
-                                                       }));
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
+              (std::vector<std::string>{
+                  "GameUIManager.OpenScreen MainMenu",
+                  "GameUIManager.OpenScreen Challenges",
+                  "GameUIManager.OpenScreen Challenges",
+                  "GameUIManager.OpenScreen Profile",
+                  "GameUIManager.OpenScreen Content",
+                  "GameUIManager.OpenScreen Store",
+                  "GameUIManager.ShowChoicePopup Quit: Do you really want to quit?",
+              }));
     EXPECT_EQ(Quenmoor::HomeMenuJournal().Entries(),
               (std::vector<std::string>{"OfferSchedule.Refresh", "ContentListView.ShowFor "}));
     // The slide ran from the markers.

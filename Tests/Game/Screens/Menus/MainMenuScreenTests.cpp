@@ -113,9 +113,9 @@ TEST_F(MainMenuScreenTest, TheScheduleIsHeardOnceWhileOpenAndNeverAfterTheClose)
     menu->Open(nullptr);
     menu->Close();
     HomeMenuNeeds::RaiseOffersChanged();
-    EXPECT_EQ(HomeMenuJournal().Entries(), (std::vector<std::string>{"OfferSchedule.Refresh",
-                                                                     "OfferSchedule.RefreshIfDue",
-                                                                     "OfferSchedule.Refresh"}));
+    EXPECT_EQ(
+        HomeMenuJournal().Entries(),
+        (std::vector<std::string>{"OfferSchedule.Refresh", "OfferSchedule.RefreshIfDue", "OfferSchedule.Refresh"}));
     EXPECT_FALSE(HomeMenuNeeds::offersChanged);
 }
 

@@ -87,8 +87,8 @@ TEST_F(TabbedScreenTest, HidingTellsEveryContentOpeningOnlyTheSelectedOnes)
     popuptests::Tap((*screen->tabButtons)[1]->button.Get());
     screen->Open(nullptr);
     screen->Hide();
-    EXPECT_EQ(Heard(), (Calls{"PanelB(Clone) shown", "PanelB(Clone) opened", "PanelA(Clone) hidden",
-                              "PanelB(Clone) hidden"}));
+    EXPECT_EQ(Heard(),
+              (Calls{"PanelB(Clone) shown", "PanelB(Clone) opened", "PanelA(Clone) hidden", "PanelB(Clone) hidden"}));
     // Only the selected tab's content is active; the unavailable tab stays hidden.
     EXPECT_FALSE((*screen->tabButtons)[0]->contentInstance->get_activeSelf());
     EXPECT_TRUE((*screen->tabButtons)[1]->contentInstance->get_activeSelf());
