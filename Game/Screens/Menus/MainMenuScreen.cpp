@@ -1,0 +1,224 @@
+#include "Game/Screens/Menus/MainMenuScreen.h"
+
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Queue/CategorizedItemStore.h"
+#include "Game/Screens/Store/OptionButtonLook.h"
+#include "Game/Screens/Widgets/SpecialOfferButton.h"
+#include "Game/Seams/CardSequenceNeeds.h"
+#include "Game/Seams/HomeMenuNeeds.h"
+#include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/Tween/Tweens.h"
+#include "Game/UIKit/Tween/UITweenBase.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Core/Application.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::MainMenuScreen, "", "MainMenuScreen", "Game")
+{
+    using Quenmoor::MainMenuScreen;
+    ZELKOR_FIELD(menuButtonA, Public);
+    ZELKOR_FIELD(menuButtonB, Public);
+    ZELKOR_FIELD(menuPanel, Public);
+    ZELKOR_FIELD(menuBadge, Public);
+    ZELKOR_FIELD(slideTween, Public);
+    ZELKOR_FIELD(slideFromMarker, Public);
+    ZELKOR_FIELD(slideToMarker, Public);
+    ZELKOR_FIELD(titleTween, Public);
+    ZELKOR_FIELD(promoParent, Public);
+    ZELKOR_FIELD(promoPrefab, Public);
+    ZELKOR_FIELD(promoButton, Public).NotSerialized();
+    ZELKOR_FIELD(listeningToOffers, Private).NotSerialized();
+    ZELKOR_FIELD(quitPending, Private).NotSerialized();
+    ZELKOR_METHOD(Awake);
+    ZELKOR_METHOD(CreatePromoButton);
+    ZELKOR_METHOD(OnPlayButton);
+    ZELKOR_METHOD(OnStoreButton);
+    ZELKOR_METHOD(OnQuitButton);
+    ZELKOR_METHOD(QuitApplication);
+    ZELKOR_METHOD(OnPromoButton);
+    ZELKOR_METHOD(OnOffersChanged);
+}
+
+namespace Quenmoor
+{
+
+using OrvexEngine::GameObject;
+using System::String;
+
+namespace
+{
+bool Live(OrvexEngine::Object* object)
+{
+    return OrvexEngine::Object::op_Implicit(object);
+}
+
+float LocalHeight(OrvexEngine::Component* marker)
+{
+    return marker->get_transform()->get_localPosition().y;
+}
+} // namespace
+
+void MainMenuScreen::Ctor()
+{
+    ManagedScreen::Ctor();
+}
+
+void MainMenuScreen::Awake()
+{
+    BindButtonMethod(menuButtonA.Get(), PlayMethodName(), Values::New(0));
+    BindButtonMethod(menuButtonB.Get(), StoreMethodName(), Values::New(0));
+    CreatePromoButton();
+}
+
+void MainMenuScreen::CreatePromoButton()
+{
+    GameObject* instance = UITools::AddChild(promoParent.Get(), promoPrefab.Get());
+    if (!Live(instance))
+        return;
+    promoButton = instance->GetComponent<SpecialOfferButton>();
+    if (promoButton)
+        promoButton->SetPressedCallback(SpecialOfferButton::Callback::Bind<&MainMenuScreen::OnPromoButton>(this));
+}
+
+void MainMenuScreen::Open(Dravik::JsonObject* context)
+{
+    ManagedScreen::Open(context);
+    if (titleTween)
+    {
+        titleTween->Rewind();
+        titleTween->PlayForward();
+    }
+    StartCoroutine(SlideIn(this));
+    if (CardSequenceNeeds::rateAppPromptArmed)
+        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+            ui->ShowRatingPrompt(false);
+    if (menuPanel)
+        menuPanel->Open(nullptr);
+    if (menuBadge)
+        menuBadge->HideCaption();
+    if (CategorizedItemStore* store = GameRegistry::storeItemsComponent.Get(); store && store->GetItemCount() >= 1)
+        store->ShowNext(false);
+    if (promoButton)
+        promoButton->get_gameObject()->SetActive(false);
+    if (!listeningToOffers)
+    {
+        HomeMenuNeeds::AddOffersChanged(HomeMenuNeeds::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
+        listeningToOffers = true;
+    }
+    HomeMenuNeeds::RefreshOffers();
+}
+
+System::Collections::IEnumerator* MainMenuScreen::SlideIn(MainMenuScreen* screen)
+{
+    co_yield nullptr;
+    if (!Live(screen) || !screen->slideTween || !Live(screen->slideFromMarker.Get()) ||
+        !Live(screen->slideToMarker.Get()))
+        co_return;
+    TweenPosition* tween = screen->slideTween.Get();
+    tween->from = OrvexEngine::Vector3{0.0f, LocalHeight(screen->slideFromMarker.Get()), 0.0f};
+    tween->to = OrvexEngine::Vector3{0.0f, LocalHeight(screen->slideToMarker.Get()), 0.0f};
+    tween->Rewind();
+    tween->PlayForward();
+}
+
+void MainMenuScreen::Close()
+{
+    ManagedScreen::Close();
+    StopListening();
+    if (menuPanel)
+        menuPanel->Close();
+}
+
+void MainMenuScreen::Enter(Dravik::JsonObject* context)
+{
+    ManagedScreen::Enter(context);
+}
+
+void MainMenuScreen::StopListening()
+{
+    HomeMenuNeeds::RemoveOffersChanged(HomeMenuNeeds::Handler::Bind<&MainMenuScreen::OnOffersChanged>(this));
+    listeningToOffers = false;
+}
+
+void MainMenuScreen::OnPlayButton()
+{
+    if (GameRegistry::gameController)
+        GameRegistry::gameController->BeginRun();
+}
+
+void MainMenuScreen::OnStoreButton()
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->OpenScreen(StoreScreenName(), nullptr);
+}
+
+void MainMenuScreen::OnQuitButton()
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->ShowChoicePopup(QuitTitle(), QuitMessage(), StayLabel(), nullptr, QuitLabel(),
+                            Callback::Bind<&MainMenuScreen::QuitApplication>(this), true);
+}
+
+void MainMenuScreen::QuitApplication()
+{
+    if (quitPending)
+        return;
+    quitPending = true;
+    // Quitting with a save pending would lose the progress since the last
+    // save: write it first, and quit once its routine has ended.
+    if (GameDataManager* manager = GameDataManager::GetInstance(); Live(manager))
+    {
+        if (!manager->WriteSaveFile())
+            Dravik::DravikLog::LogError(LogTag(), ZSTR("The save before the quit failed; quitting all the same"));
+        if (manager->IsSaving())
+        {
+            StartCoroutine(QuitAfterSave());
+            return;
+        }
+    }
+    Quit();
+}
+
+void MainMenuScreen::Quit()
+{
+    Dravik::DravikLog::LogInfo(LogTag(), ZSTR("Quitting"));
+    OrvexEngine::Application::Quit();
+}
+
+System::Collections::IEnumerator* MainMenuScreen::QuitAfterSave()
+{
+    while (GameDataManager* data = GameDataManager::GetInstance())
+    {
+        if (!Live(data) || !data->IsSaving())
+            break;
+        co_yield nullptr;
+    }
+    Quit();
+}
+
+void MainMenuScreen::OnPromoButton()
+{
+    auto* parameters = GameAnalytics::Parameters::New();
+    parameters->Add(PromoParameterKey(), PromoParameterValue());
+    GameAnalytics::LogEvent(PromoEventName(), parameters);
+    HomeMenuNeeds::OpenCurrentOffer();
+}
+
+void MainMenuScreen::OnOffersChanged()
+{
+    StopListening();
+    if (promoButton)
+        promoButton->Configure(String::Empty());
+    HomeMenuNeeds::RefreshOffersIfDue();
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,80 @@
+#pragma once
+// MainMenuScreen: the home screen a run starts from. Its buttons play,
+// open the store and quit (after a question); a promoted-offer button is
+// made from a prefab when the screen wakes. Every opening restarts the
+// title tween and the entrance slide, refreshes the menu panel and badge,
+// lets the popup queue take up its next item and listens to the offer
+// schedule once, until its first change or the screen's close.
+#include "Game/Settings/Screens/ScreenBase.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+
+namespace System::Collections
+{
+class IEnumerator;
+}
+
+namespace Quenmoor
+{
+
+class CollectionLinkButton;
+class SpecialOfferButton;
+class TweenPosition;
+class UIPressButton;
+class UITweenBase;
+
+class MainMenuScreen : public ManagedScreen
+{
+    ZELKOR_CLASS(MainMenuScreen, ManagedScreen)
+
+    // Fixed texts.
+    static System::String* ScreenName() { return ZSTR("MainMenu"); }
+    static System::String* StoreScreenName() { return ZSTR("Store"); }
+    static System::String* PlayMethodName() { return ZSTR("OnPlayButton"); }
+    static System::String* StoreMethodName() { return ZSTR("OnStoreButton"); }
+    static System::String* QuitTitle() { return ZSTR("Quit"); }
+    static System::String* QuitMessage() { return ZSTR("Do you really want to quit?"); }
+    static System::String* StayLabel() { return ZSTR("No"); }
+    static System::String* QuitLabel() { return ZSTR("Quit"); }
+    static System::String* PromoEventName() { return ZSTR("MainMenuPromoPressed"); }
+    static System::String* PromoParameterKey() { return ZSTR("source"); }
+    static System::String* PromoParameterValue() { return ZSTR("mainMenu"); }
+    static System::String* LogTag() { return ZSTR("MainMenu"); }
+
+    void Ctor();
+    void Awake();
+    void CreatePromoButton();
+
+    void Open(Dravik::JsonObject* context) override;
+    void Close() override;
+    void Enter(Dravik::JsonObject* context) override;
+
+    void OnPlayButton();
+    void OnStoreButton();
+    void OnQuitButton();
+    void QuitApplication();
+    void OnPromoButton();
+    void OnOffersChanged();
+    void StopListening();
+
+    // The entrance slide: one frame, then from the markers' heights.
+    static System::Collections::IEnumerator* SlideIn(MainMenuScreen* screen);
+    static System::Collections::IEnumerator* QuitAfterSave();
+    static void Quit();
+
+    zelkor::EngineRef<UIPressButton> menuButtonA;
+    zelkor::EngineRef<UIPressButton> menuButtonB;
+    zelkor::EngineRef<ManagedScreen> menuPanel;
+    zelkor::EngineRef<CollectionLinkButton> menuBadge;
+    zelkor::EngineRef<TweenPosition> slideTween;
+    zelkor::EngineRef<OrvexEngine::Component> slideFromMarker;
+    zelkor::EngineRef<OrvexEngine::Component> slideToMarker;
+    zelkor::EngineRef<UITweenBase> titleTween;
+    zelkor::EngineRef<OrvexEngine::GameObject> promoParent;
+    zelkor::EngineRef<OrvexEngine::GameObject> promoPrefab;
+    zelkor::EngineRef<SpecialOfferButton> promoButton;
+    bool listeningToOffers;
+    bool quitPending;
+};
+
+} // namespace Quenmoor
