@@ -37,6 +37,8 @@
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Seams/SetPreviewNeeds.h"
+#include "Game/Seams/StatsScreenNeeds.h"
 #include "Game/Seams/MissionMultiplier.h"
 #include "Game/Seams/MissionNeeds.h"
 #include "Game/Seams/PickupSeams.h"
@@ -185,6 +187,8 @@ void ResetGameStatics()
     UITools::ResetSoundForTests();
     UIDebugOverlay::ResetForTests();
     UIInput::ResetForTests();
+    StatsScreenNeeds::ResetForTests();
+    SetPreviewNeeds::ResetForTests();
 }
 
 } // namespace Quenmoor
