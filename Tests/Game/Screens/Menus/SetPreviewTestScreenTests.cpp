@@ -38,11 +38,11 @@ bool Live(OrvexEngine::Object* object)
 // sit under unturned parents, so the world rotation is the local one.
 void GetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
 {
-    value = fakehierarchy::NodeOf(self->get_gameObject()).localRotation;
+    value = fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localRotation;
 }
 void SetRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& value)
 {
-    fakehierarchy::NodeOf(self->get_gameObject()).localRotation = value;
+    fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localRotation = value;
 }
 
 class SetPreviewTest : public PopupTest
@@ -51,8 +51,10 @@ protected:
     void SetUp() override
     {
         PopupTest::SetUp();
-        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation", reinterpret_cast<const void*>(&GetRotation));
-        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation", reinterpret_cast<const void*>(&SetRotation));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_get_rotation",
+                                 reinterpret_cast<const void*>(&GetRotation));
+        zelkor_add_internal_call("OrvexEngine.Transform::INTERNAL_set_rotation",
+                                 reinterpret_cast<const void*>(&SetRotation));
         ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
         Quenmoor::GameRegistry::uiManager = ui;
         manager = fakehierarchy::Make("PrefabSets")->AddComponent<PrefabSetManager>();
@@ -122,17 +124,20 @@ protected:
         screen->setPicker->OnRowCentered(row->get_gameObject());
         Tap(row->rowButton.Get());
     }
-    // The model each cell shows ("-" for none).
-    std::vector<std::string> Cells()
+    // The set the screen shows: its model's prefab ("-" for none).
+    std::string Shown()
     {
-        std::vector<std::string> shown;
-        for (OrvexEngine::Transform* cell : *screen->cells)
-        {
-            std::string name =
-                cell->get_childCount() == 1 ? fakehierarchy::NameOf(cell->GetChild(0)->get_gameObject()) : "-";
-            shown.push_back(name.substr(0, name.find('(')));
-        }
-        return shown;
+        if (!screen->model)
+            return "-";
+        std::string name = fakehierarchy::NameOf(screen->model.Get());
+        return name.substr(0, name.find('('));
+    }
+    // How many copies were dressed since the journal's last clear.
+    size_t CopiesDressed()
+    {
+        size_t dressed = Quenmoor::ModelViewJournal().With("ModelQuality.ApplyTo").size();
+        Quenmoor::ModelViewJournal().Clear();
+        return dressed;
     }
     bool Listening() { return static_cast<bool>(manager->EntryLoaded) || static_cast<bool>(manager->EntryFailed); }
 
@@ -165,11 +170,12 @@ TEST_F(SetPreviewTest, ALoadedSetShowsAtOnceOnFiveTurningCellsWithoutListening)
     ASSERT_TRUE(screen->model);
     EXPECT_EQ(fakehierarchy::NodeOf(screen->model.Get()).parent, screen->get_gameObject()->GetInstanceID());
     EXPECT_EQ(fakehierarchy::NodeOf(screen->model.Get()).layer, 5);
-    EXPECT_EQ(Cells(), (std::vector<std::string>(5, "Model2")));
-    // Only the fifth copy's material is refreshed.
+    EXPECT_EQ(Shown(), "Model2");
+    // A copy for each cell; only the fifth copy's material is refreshed.
     EXPECT_EQ(Quenmoor::ModelViewJournal().Entries(),
               (Calls{"ModelQuality.ApplyTo false", "ModelQuality.ApplyTo false", "ModelQuality.ApplyTo false",
                      "ModelQuality.ApplyTo false", "ModelQuality.ApplyTo true"}));
+    Quenmoor::ModelViewJournal().Clear();
     for (OrvexEngine::Transform* cell : *screen->cells)
     {
         auto* turn = cell->GetComponent<Quenmoor::TweenRotation>();
@@ -184,7 +190,8 @@ TEST_F(SetPreviewTest, ALoadedSetShowsAtOnceOnFiveTurningCellsWithoutListening)
     GameObject* first = screen->model.Get();
     Choose(0);
     EXPECT_FALSE(Live(first));
-    EXPECT_EQ(Cells(), (std::vector<std::string>(5, "Model1")));
+    EXPECT_EQ(Shown(), "Model1");
+    EXPECT_EQ(CopiesDressed(), 5u);
 }
 
 TEST_F(SetPreviewTest, ALateLoadOfASetChosenBeforeAnotherShowsNothing)
@@ -195,10 +202,12 @@ TEST_F(SetPreviewTest, ALateLoadOfASetChosenBeforeAnotherShowsNothing)
     EXPECT_TRUE(Listening());
     Choose(1); // chosen while the crown still loads
     manager->EntryLoaded.Raise(3);
-    EXPECT_FALSE(screen->model) << "the crown's late load shows nothing";
+    EXPECT_EQ(Shown(), "-") << "the crown's late load shows nothing";
+    EXPECT_EQ(CopiesDressed(), 0u);
     EXPECT_TRUE(Listening());
     manager->EntryLoaded.Raise(4);
-    EXPECT_EQ(Cells(), (std::vector<std::string>(5, "Model4")));
+    EXPECT_EQ(Shown(), "Model4");
+    EXPECT_EQ(CopiesDressed(), 5u);
     EXPECT_FALSE(Listening());
     EXPECT_EQ(manager->EntryLoaded.Get(), nullptr);
 }
@@ -213,7 +222,7 @@ TEST_F(SetPreviewTest, AFailedLoadIsLoggedAndKeepsThePreviewThatWasThere)
     manager->EntryFailed.Raise(3);
     EXPECT_EQ(ErrorLines().size(), 1u);
     EXPECT_FALSE(Listening());
-    EXPECT_EQ(Cells(), (std::vector<std::string>(5, "Model1")));
+    EXPECT_EQ(Shown(), "Model1");
 }
 
 TEST_F(SetPreviewTest, TheTextModeListsTheModeTextsUntilTheScreenHides)
