@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for what the set preview test screen reads that is not in the
-// tree yet: the texts the registry's game mode object lists, and a set
+// Stand-ins for what the set preview test screen reads that the game has
+// no home for so far: the texts the registry's game mode object lists, and a set
 // entry's five material fields, which the set entries do not carry. Tests
 // set them.
 #include "Platform/ScriptRuntime/Core/TypeOf.h"

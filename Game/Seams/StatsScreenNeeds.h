@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for what the statistics screen uses that is not in the tree
-// yet: the score share (its share of a message format and its share
+// Stand-ins for what the statistics screen uses that the game has no home
+// for so far: the score share (its share of a message format and its share
 // button), the save data's statistics share format, the data manager's text
 // for the screen and the profile's further counter. Tests set the values;
 // the share is journaled (StatsNeedsJournal()).
