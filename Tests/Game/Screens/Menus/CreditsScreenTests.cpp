@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace creditstests
 {
 // Counts the scroll positions it was given (a reset gives two).
@@ -144,6 +147,22 @@ TEST_F(CreditsScreenTest, EveryShowingKeepsTheRowsAndScrollsBackToTheStart)
     screen->Enter(nullptr);
     EXPECT_EQ(scroller->positions, 4);
     EXPECT_EQ(Rows(screen), (Calls{"Section ART", "Entry Ann"}));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CreditsScreenTest, TheShippedCreditsTextBuildsEveryRowWithoutAFault)
+{
+    std::ifstream file(std::string(ORVEX_GAME_CONTENT) + "/text/credits.json", std::ios::binary);
+    ASSERT_TRUE(file) << "the credits text ships with the game";
+    GiveText(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    Calls rows = Rows(Load());
+    EXPECT_EQ(rows.size(), 20u); // five sections, ten entries, two groups, three names
+    EXPECT_EQ(rows.front(), "Section GAME DESIGN");
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 } // namespace
