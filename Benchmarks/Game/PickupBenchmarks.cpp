@@ -7,8 +7,8 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RegionManager.h"
@@ -60,7 +60,7 @@ Economy* MakeEconomy()
     economy->game->trackManager = economy->manager;
     economy->game->runner = economy->runner;
     economy->runner->gameController = economy->game;
-    economy->game->hud = owner->AddComponent<Quenmoor::GameHud>();
+    economy->game->hud = owner->AddComponent<Quenmoor::RunHud>();
     if (!Quenmoor::GameDataManager::instance)
         Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     if (!Quenmoor::GameDataManager::localProfile)

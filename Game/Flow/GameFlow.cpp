@@ -74,14 +74,14 @@ System::Collections::IEnumerator* DelayedRunStart(QMGameRunner* self, int32_t ge
         if (RunnerInputController* input2 = self->runnerInput.Get())
             input2->StartInput(input, true);
     }
-    if (GameHud* hud = self->hud.Get())
+    if (RunHud* hud = self->hud.Get())
     {
         hud->SetPauseButtonVisible(true);
         const bool tutorial = self->IsTutorialSection();
         if (self->GetCurrentSettings()->showCoinBalance && !tutorial)
-            hud->ShowCoinBalance(zelkor::NotNull(GameDataManager::GetLocalProfile())->GetCurrencyKind0());
+            hud->ShowHeadStartOffer(zelkor::NotNull(GameDataManager::GetLocalProfile())->GetCurrencyKind0());
         if (tutorial)
-            hud->ShowTutorialPanel();
+            hud->ShowTutorialSkip();
     }
     if (CameraRig* rig = self->GetRig())
         rig->ClearFlyIn();
@@ -240,8 +240,8 @@ void QMGameRunner::BeginRun()
     SendRunStartEvent();
     nextState = runStartState;
     stats->previousBest = profile->GetStatTotals()->GetTotal(12);
-    if (GameHud* shown = hud.Get())
-        shown->ShowRunLayout();
+    if (RunHud* shown = hud.Get())
+        shown->ResetForRun();
 }
 
 void QMGameRunner::StartRun()
@@ -261,7 +261,7 @@ void QMGameRunner::StartRun()
         RefreshPowerupIcon();
         ui->SetUpForRun();
         ui->RefreshHud();
-        if (GameHud* shown = hud.Get())
+        if (RunHud* shown = hud.Get())
             shown->SetPauseButtonVisible(false);
     }
     runActive = true;
@@ -275,7 +275,7 @@ void QMGameRunner::RefreshPowerupIcon()
 {
     if (GameRegistry::uiManager && hud)
         if (RunnerController* body = GetRunnerController())
-            hud->SetPowerupIcon(body->savedPowerId);
+            hud->SetPowerIcon(PowerIconName(body->savedPowerId));
 }
 
 void QMGameRunner::OnRunStartMoveDone()
@@ -360,7 +360,7 @@ void QMGameRunner::RunFrame()
         {
             stats->newBestNotified = true;
             if (stats->previousBest >= 1 && milestonesEnabled)
-                hud->ShowNotification(NewBestText());
+                hud->ShowNotice(NewBestText());
         }
         if (PacingController* pacing = zelkor::NotNull(trackManager.Get())->GetCurrentPacing())
             pacing->OnRunUpdate(step, stats->distance);
@@ -386,11 +386,11 @@ void QMGameRunner::StartDying()
 {
     ResetInputState();
     runEnding = false;
-    if (GameHud* shown = hud.Get())
+    if (RunHud* shown = hud.Get())
     {
         shown->SetPauseButtonVisible(false);
         if (IsTutorialSection())
-            shown->ShowTutorialDeathPanel();
+            shown->HideTutorialSkip();
     }
 }
 
@@ -415,11 +415,11 @@ void QMGameRunner::DecideAfterDeath()
         stats->score = checkpoint->score;
         stats->coins = checkpoint->coins;
         stats->gems = checkpoint->gems;
-        if (GameHud* shown = hud.Get())
+        if (RunHud* shown = hud.Get())
         {
-            shown->ShowScore(stats->score);
-            shown->ShowCoins(stats->coins);
-            shown->ShowGems(stats->gems);
+            shown->SetScore(stats->score);
+            shown->SetCoins(stats->coins);
+            shown->SetSecondCurrency(stats->gems);
         }
         nextState = resurrectState;
         return;
@@ -478,7 +478,7 @@ void QMGameRunner::RestartCountdown()
     countdownSecondOnePlayed = false;
     countdownSecondTwoPlayed = false;
     System::GC::Collect();
-    if (GameHud* shown = hud.Get())
+    if (RunHud* shown = hud.Get())
         shown->SetPauseButtonVisible(false);
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
     {
@@ -491,7 +491,7 @@ void QMGameRunner::CountDown()
 {
     FollowCameraAnchor();
     const float e = OrvexEngine::Time::get_realtimeSinceStartup() - countdownStartRealtime;
-    GameHud* shown = hud.Get();
+    RunHud* shown = hud.Get();
     if (shown)
         shown->ShowCountdown(CountdownDigit(e));
     GameSoundManager* sounds = GameSoundManager::GetInstance();
@@ -528,7 +528,7 @@ void QMGameRunner::Pause()
     if (IsDown(zelkor::NotNull(GetRunnerController())))
         return;
     PauseRun();
-    zelkor::NotNull(GameRegistry::uiManager.Get())->OpenPauseScreen(true);
+    zelkor::NotNull(GameRegistry::uiManager.Get())->ShowPauseScreen(true);
 }
 
 void QMGameRunner::PauseRun()
@@ -540,7 +540,7 @@ void QMGameRunner::PauseRun()
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->PauseRunSounds();
     ResetInputState();
-    if (GameHud* shown = hud.Get())
+    if (RunHud* shown = hud.Get())
         shown->SetPauseButtonVisible(false);
     UpdateChallengeProgress();
     Paused.Raise();
@@ -571,7 +571,7 @@ void QMGameRunner::Resume()
         if (runActive && !runEnding && currentState != runStartState && runnerInput)
             runnerInput->StartInput(input, false);
     }
-    if (GameHud* shown = hud.Get())
+    if (RunHud* shown = hud.Get())
         shown->SetPauseButtonVisible(true);
 }
 

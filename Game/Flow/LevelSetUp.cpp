@@ -516,8 +516,8 @@ void QMGameRunner::TearDownLevel()
     {
         ui->ResetForLevel();
         ui->Refresh();
-        if (GameHud* shown = ui->GetHud())
-            shown->HideHud();
+        if (RunHud* shown = ui->GetHud())
+            shown->HideRunWidgets();
     }
     runActive = false;
     resurrectionUsed = false;
@@ -605,8 +605,6 @@ void QMGameRunner::RestoreCheckpointDistance()
     GameStats* checkpoint = zelkor::NotNull(checkpointStats);
     stats->distance = checkpoint->distance;
     stats->distanceBeforeFirstCoin = checkpoint->distanceBeforeFirstCoin;
-    if (GameHud* shown = hud.Get())
-        shown->ShowDistance(static_cast<int32_t>(stats->distance));
 }
 
 void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)

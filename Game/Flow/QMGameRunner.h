@@ -9,7 +9,7 @@
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Flow/RunSettings.h"
 #include "Game/Runner/RunnerInputController.h"
-#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Track/PropSpawners.h"
 
 #include "ScriptingAPI/Math/Vector2.h"
@@ -164,6 +164,11 @@ class QMGameRunner : public ControllerBase
     static System::String* ResurrectionOfferName() { return ZSTR("ResurrectionOffer"); }
     static System::String* RunStartRoutineName() { return ZSTR("DelayedRunStart"); }
     static System::String* NewBestText() { return ZSTR("New best score!"); }
+    // The HUD's sprite of the runner's saved power ("powerup_3").
+    static System::String* PowerIconName(int32_t powerId)
+    {
+        return System::String::Format(ZSTR("powerup_{0}"), powerId);
+    }
     static System::String* GoalReachedText() { return ZSTR("Goal reached!"); }
 
     // ---- The level and world (LevelSetUp.cpp) ----
@@ -281,7 +286,7 @@ class QMGameRunner : public ControllerBase
     zelkor::EngineRef<OrvexEngine::Component> runner;
     zelkor::EngineRef<OrvexEngine::Component> chaserFollow;
     zelkor::EngineRef<OrvexEngine::Component> chaser;
-    zelkor::EngineRef<GameHud> hud;
+    zelkor::EngineRef<RunHud> hud;
     zelkor::EngineRef<OrvexEngine::GameObject> menuSceneInstance;
     bool runActive;
     bool paused;

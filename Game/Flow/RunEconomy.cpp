@@ -227,37 +227,38 @@ void QMGameRunner::RestoreCheckpointCounts()
     stats->score = checkpoint->score;
     stats->coins = checkpoint->coins;
     stats->gems = checkpoint->gems;
-    if (GameHud* shown = hud.Get())
+    if (RunHud* shown = hud.Get())
     {
-        shown->ShowScore(stats->score);
-        shown->ShowCoins(stats->coins);
-        shown->ShowGems(stats->gems);
+        shown->SetScore(stats->score);
+        shown->SetCoins(stats->coins);
+        shown->SetSecondCurrency(stats->gems);
     }
 }
 
 void QMGameRunner::ShowTutorialMessage(int32_t id, System::String* text)
 {
     if (text)
-        if (GameHud* shown = hud.Get())
-            shown->ShowTutorialMessage(id, text);
+        if (RunHud* shown = hud.Get())
+            shown->ShowTutorialPrompt(id, text);
 }
 
 void QMGameRunner::ShowPowerReady()
 {
-    if (GameHud* shown = hud.Get())
-        shown->PlayPowerReady();
+    if (RunHud* shown = hud.Get())
+        shown->ShowGlow();
 }
 
-void QMGameRunner::NotifyPowerFinished(int32_t amount)
+// What the power gave is not shown: the HUD only fades its glow out.
+void QMGameRunner::NotifyPowerFinished(int32_t)
 {
-    if (GameHud* shown = hud.Get())
-        shown->ShowPowerFinished(amount);
+    if (RunHud* shown = hud.Get())
+        shown->FadeOutGlow();
 }
 
 void QMGameRunner::SetPowerMeter(float value)
 {
-    if (GameHud* shown = hud.Get())
-        shown->SetPowerMeter(value);
+    if (RunHud* shown = hud.Get())
+        shown->SetPowerFill(value);
 }
 
 void QMGameRunner::ChaserJumpWithRunner()

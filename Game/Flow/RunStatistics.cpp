@@ -89,7 +89,7 @@ void QMGameRunner::AddScore(int32_t points)
     const int32_t before = stats->score;
     stats->score += points * stats->scoreMultiplier;
     if (stats->score != before && hud)
-        hud->ShowScore(stats->score);
+        hud->SetScore(stats->score);
 }
 
 void QMGameRunner::AddCoins(int32_t amount, bool unmultiplied)
@@ -103,7 +103,7 @@ void QMGameRunner::AddCoins(int32_t amount, bool unmultiplied)
     if (!tutorial && stats->firstCoinDistance < 0)
         stats->firstCoinDistance = Truncate(stats->distance);
     if (hud)
-        hud->ShowCoins(stats->coins);
+        hud->SetCoins(stats->coins);
     // The no-coin challenge breaks with the first coin.
     if (before == 0 && stats->coins > 0 && !tutorial)
         ReportRunStats(1);
@@ -117,7 +117,7 @@ void QMGameRunner::AddGems(int32_t amount, System::String* sourceLabel)
     stats->gems += amount;
     Profile()->AddCurrency(1, amount, System::String::Concat(ZSTR("run gems: "), sourceLabel ? sourceLabel : ZSTR("")));
     if (hud)
-        hud->ShowGems(stats->gems);
+        hud->SetSecondCurrency(stats->gems);
 }
 
 void QMGameRunner::CountStumble()
@@ -132,7 +132,7 @@ void QMGameRunner::CountPowerUse()
 {
     ++zelkor::NotNull(runStats)->powerUses;
     if (hud)
-        hud->PlayPowerUsed();
+        hud->PulseGlow();
 }
 
 void QMGameRunner::CountPickup(int32_t kind)

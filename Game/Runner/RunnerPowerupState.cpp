@@ -5,6 +5,7 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/PowerUpItem.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
@@ -660,7 +661,8 @@ void RunnerPowerupState::TickSelectedPower()
                         (kind8Active && kind8Distance > tuning->boostBWindDown) ||
                         (kind7Active && kind7Time > kBlinkTime) || (kind3Active && kind3Time > kBlinkTime);
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->HudPowerIndicatorSpeed(lively ? 1.0f : 2.0f);
+        if (RunHud* hud = ui->GetHud())
+            hud->SetGlowPulseSpeed(lively ? 1.0f : 2.0f);
 }
 
 void RunnerPowerupState::TickProtection(float dt)

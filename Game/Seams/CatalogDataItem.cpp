@@ -16,6 +16,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CatalogDataItem, "", "CatalogDataItem", "Game")
     ZELKOR_FIELD(text, Public);
     ZELKOR_FIELD(priceCurrency, Public);
     ZELKOR_FIELD(price, Public);
+    ZELKOR_FIELD(pictureUrl, Public);
+    ZELKOR_FIELD(pictureFlag, Public);
+    ZELKOR_FIELD(minimumVersionText, Public);
 }
 
 namespace Quenmoor
@@ -33,6 +36,9 @@ void CatalogDataItem::Ctor()
     text = String::Empty();
     priceCurrency = CurrencyKind::Premium;
     price = 0;
+    pictureUrl = String::Empty();
+    pictureFlag = false;
+    minimumVersionText = String::Empty();
 }
 
 void CatalogDataItem::Ctor(JsonObject* dictionary)
@@ -44,6 +50,8 @@ void CatalogDataItem::Ctor(JsonObject* dictionary)
 
 Dravik::VersionNumber* CatalogDataItem::GetMinimumVersion()
 {
+    if (!String::IsNullOrEmpty(minimumVersionText))
+        return Dravik::VersionNumber::CreateLenient(minimumVersionText);
     return zelkor::New<Dravik::VersionNumber>();
 }
 
@@ -55,6 +63,9 @@ bool CatalogDataItem::FromDictionary(JsonObject* dictionary)
     text = JsonDict::GetString(dictionary, TextKey(), String::Empty());
     priceCurrency = Dravik::GenericJson::GetEnum(dictionary, CurrencyKey(), CurrencyKind::Premium);
     price = JsonDict::GetInt(dictionary, PriceKey(), 0);
+    pictureUrl = JsonDict::GetString(dictionary, PictureUrlKey(), String::Empty());
+    pictureFlag = JsonDict::GetBool(dictionary, PictureFlagKey(), false);
+    minimumVersionText = JsonDict::GetString(dictionary, MinimumVersionKey(), String::Empty());
     return true;
 }
 
@@ -66,6 +77,13 @@ JsonObject* CatalogDataItem::ToDictionary()
     dictionary->Set(TextKey(), text ? text : String::Empty());
     dictionary->Set(CurrencyKey(), zelkor::Box(priceCurrency));
     dictionary->Set(PriceKey(), zelkor::Box(price));
+    // Written only when set, so an entry without them saves as before.
+    if (!String::IsNullOrEmpty(pictureUrl))
+        dictionary->Set(PictureUrlKey(), pictureUrl);
+    if (pictureFlag)
+        dictionary->Set(PictureFlagKey(), zelkor::Box(pictureFlag));
+    if (!String::IsNullOrEmpty(minimumVersionText))
+        dictionary->Set(MinimumVersionKey(), minimumVersionText);
     return dictionary;
 }
 

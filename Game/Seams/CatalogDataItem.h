@@ -2,7 +2,8 @@
 // Stand-in for the track and world's data item of the downloadable content
 // tables (subsystem 11): a data-table record with an id, a key name (its
 // stored name with a fixed prefix removed), a display name, a text, a price
-// and its currency, read from and written to its dictionary, and whether
+// and its currency, a picture address with its request flag and a minimum
+// app version, read from and written to its dictionary, and whether
 // another item holds more data than it (more manifests). No later work
 // builds it as a class of its own; the content catalogue's entries wrap one.
 #include "Game/Seams/DataManagerAndProfiles.h"
@@ -42,12 +43,19 @@ class CatalogDataItem final : public Dravik::RemoteDataTable
     static System::String* TextKey() { return ZSTR("text"); }
     static System::String* PriceKey() { return ZSTR("price"); }
     static System::String* CurrencyKey() { return ZSTR("currency"); }
+    static System::String* PictureUrlKey() { return ZSTR("pictureUrl"); }
+    static System::String* PictureFlagKey() { return ZSTR("pictureFlag"); }
+    static System::String* MinimumVersionKey() { return ZSTR("minVersion"); }
 
     int32_t id;
     System::String* displayName;
     System::String* text;
     CurrencyKind priceCurrency;
     int32_t price;
+    System::String* pictureUrl;
+    bool pictureFlag;
+    // Empty: no minimum (an invalid version).
+    System::String* minimumVersionText;
 };
 
 } // namespace Quenmoor

@@ -2,8 +2,6 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Quenmoor::DeviceQualitySettings, "", "DeviceQualitySettings", "Game") {}
-
 ZELKOR_REGISTER_CLASS(Quenmoor::BusyIndicator, "", "BusyIndicator", "Game") {}
 
 ZELKOR_REGISTER_CLASS(Quenmoor::RegionReload, "", "RegionReload", "Game") {}
@@ -17,7 +15,6 @@ SeamJournal& QualityLevelJournal()
     return s_Journal;
 }
 
-int32_t DeviceQualitySettings::presetDefaultLevel = 2;
 System::Event<void(int32_t, int32_t)> RegionReload::RegionEvent;
 
 void BusyIndicator::Show(System::String*, System::String*, bool, bool)
@@ -37,6 +34,12 @@ void RegionReload::UnloadAndReload(Loaded* loaded)
     if (SeamJournal::IsRecording())
         QualityLevelJournal().Record("RegionReload.UnloadAndReload");
     RegionEvent += loaded;
+}
+
+void RegionReload::ResetControllerParts()
+{
+    if (SeamJournal::IsRecording())
+        QualityLevelJournal().Record("GameController.ResetWorldParts");
 }
 
 void RegionReload::RemoveListener(Loaded* loaded)

@@ -1,9 +1,9 @@
 #pragma once
-// Stands in for what the quality level selector asks of neighbours the tree
-// does not have: the device quality settings' level count and preset
-// default, the busy indicator, and the game controller's region unload and
-// reload with its loaded event. Journaled (QualityLevelJournal()); tests set
-// the default and raise the loaded event.
+// Stands in for what the quality level selector and the quality settings
+// screen ask of neighbours the tree does not have: the busy indicator, and
+// the game controller's world reset and region unload and reload with its
+// loaded event. Journaled (QualityLevelJournal()); tests raise the loaded
+// event.
 #include "Game/Seams/SeamJournal.h"
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -12,18 +12,6 @@ namespace Quenmoor
 {
 
 SeamJournal& QualityLevelJournal();
-
-class DeviceQualitySettings final : public System::Object
-{
-    ZELKOR_CLASS(DeviceQualitySettings, System::Object)
-
-    static int32_t GetLevelCount() { return 4; }
-    // The device preset's default level.
-    static int32_t GetDevicePresetDefaultLevel() { return presetDefaultLevel; }
-
-    static int32_t presetDefaultLevel;
-    static void ResetForTests() { presetDefaultLevel = 2; }
-};
 
 class BusyIndicator final : public System::Object
 {
@@ -42,6 +30,9 @@ class RegionReload final : public System::Object
     // Unloads the current region and its unused assets, then loads the local
     // profile's region again (mode 3); loaded hears the region event.
     static void UnloadAndReload(Loaded* loaded);
+    // The game controller's reset of the runner's two world components,
+    // which the quality screen runs before the unload.
+    static void ResetControllerParts();
     static void RemoveListener(Loaded* loaded);
     static void RaiseLoaded(int32_t region, int32_t mode);
 

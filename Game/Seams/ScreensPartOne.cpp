@@ -1,5 +1,14 @@
 #include "Game/Seams/ScreensPartOne.h"
 
+#include "Platform/ScriptRuntime/Core/Registration.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::CoverableScreen, "", "CoverableScreen", "Game")
+{
+    using Quenmoor::CoverableScreen;
+    ZELKOR_METHOD(OnCovered);
+    ZELKOR_METHOD(OnUncovered);
+}
+
 namespace Quenmoor
 {
 
@@ -7,6 +16,16 @@ SeamJournal& ScreensOneJournal()
 {
     static SeamJournal s_Journal;
     return s_Journal;
+}
+
+void CoverableScreen::OnCovered()
+{
+    ScreensOneJournal().Record("CoverableScreen.OnCovered");
+}
+
+void CoverableScreen::OnUncovered()
+{
+    ScreensOneJournal().Record("CoverableScreen.OnUncovered");
 }
 
 } // namespace Quenmoor

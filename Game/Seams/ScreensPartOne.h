@@ -1,9 +1,13 @@
 #pragma once
-// The journal of the UI manager's trace (every call it is asked, also
-// logged with tag "UI"), where its run-HUD stand-in operations are written
-// until the run HUD and the pause screen are built.
+// The journal of the UI trace: every call the UI manager is asked (also
+// logged with tag "UI") and what the controller pushes into the run HUD,
+// the headless run's view of its screens. Beside it, journaled there too,
+// the screen the UI manager tracks beside its stack (covered and uncovered
+// as screens open over it: "CoverableScreen.OnCovered",
+// "CoverableScreen.OnUncovered"), a class no Part names.
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -13,5 +17,13 @@ namespace Quenmoor
 {
 
 SeamJournal& ScreensOneJournal();
+
+class CoverableScreen : public OverlayPanel
+{
+    ZELKOR_CLASS(CoverableScreen, OverlayPanel)
+
+    virtual void OnCovered();
+    virtual void OnUncovered();
+};
 
 } // namespace Quenmoor

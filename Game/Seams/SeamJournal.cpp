@@ -5,9 +5,9 @@
 #include "Game/Seams/EventNeighbours.h"
 #include "Game/Seams/FlowAndRunner.h"
 #include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/PauseScreenNeeds.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
@@ -47,9 +47,10 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
-                                 &ScreensOneJournal(), &ScreensTwoJournal(), &TutorialJournal(), &TargetingJournal(),
-                                 &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(), &EventNeighboursJournal()})
+    for (SeamJournal* journal :
+         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
+          &TutorialJournal(), &TargetingJournal(), &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(),
+          &EventNeighboursJournal(), &PauseNeedsJournal()})
         journal->Clear();
 }
 

@@ -101,22 +101,27 @@ void WheelController::RestoreStoredState()
 
 void WheelSounds::SetWheelSpinLoop(bool on)
 {
-    WheelSupportJournal().Record(on ? "WheelSounds.SpinLoop on" : "WheelSounds.SpinLoop off");
+    // Every frame of a spin: nothing is built unless the journal records.
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record(on ? "WheelSounds.SpinLoop on" : "WheelSounds.SpinLoop off");
 }
 
 void WheelSounds::SetWheelApproachLoop(bool on)
 {
-    WheelSupportJournal().Record(on ? "WheelSounds.ApproachLoop on" : "WheelSounds.ApproachLoop off");
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record(on ? "WheelSounds.ApproachLoop on" : "WheelSounds.ApproachLoop off");
 }
 
 void WheelSounds::PlayWheelStop(float, float)
 {
-    WheelSupportJournal().Record("WheelSounds.Stop");
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record("WheelSounds.Stop");
 }
 
 void WheelSounds::PlayWheelTick(float, float)
 {
-    WheelSupportJournal().Record("WheelSounds.Tick");
+    if (SeamJournal::IsRecording())
+        WheelSupportJournal().Record("WheelSounds.Tick");
 }
 
 } // namespace Quenmoor

@@ -20,7 +20,11 @@ struct Live
 struct Access
 {
     static void BannerLoaded(Banner& banner, bool loaded) { banner.m_Loaded = loaded; }
-    static void InterstitialLoaded(Interstitial& ad, bool loaded) { ad.m_Loaded = loaded; }
+    static void InterstitialLoaded(Interstitial& ad, bool loaded)
+    {
+        ad.m_Loaded = loaded;
+        ad.m_Loading = false;
+    }
 };
 
 namespace
@@ -112,17 +116,37 @@ void Match(Service& service, int kind)
     }
 }
 
-int Register(const std::shared_ptr<Live>& live, const char* kind, const std::string& detail)
+// Under the lock.
+void StartLoad(Service& service, const std::shared_ptr<Live>& live, const std::string& line)
+{
+    service.journal.push_back(line);
+    const int queue = live->banner != nullptr ? 0 : 1;
+    service.waiting[queue].push_back({live});
+    Match(service, queue);
+}
+
+// A load starts at once unless the ad waits to be asked.
+int Register(const std::shared_ptr<Live>& live, const char* kind, const std::string& detail, bool load = true)
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
     const int id = service.nextId++;
     service.ads[id] = live;
-    service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " load" + detail);
-    const int queue = live->banner != nullptr ? 0 : 1;
-    service.waiting[queue].push_back({live});
-    Match(service, queue);
+    if (load)
+        StartLoad(service, live, std::string(kind) + " " + std::to_string(id) + " load" + detail);
+    else
+        service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " made" + detail);
     return id;
+}
+
+std::string Describe(const Request& request)
+{
+    std::string text;
+    for (const std::string& keyword : request.keywords)
+        text += " keyword=" + keyword;
+    for (const auto& [key, value] : request.extras)
+        text += " extra " + key + "=" + value;
+    return text;
 }
 
 void Unregister(int id, const char* kind)
@@ -173,10 +197,29 @@ Size Banner::SizeThatFits(Size space) const
     return Size{space.width, space.width > space.height ? 32.0f : 50.0f};
 }
 
-Interstitial::Interstitial() : m_Live(std::make_shared<Live>())
+Interstitial::Interstitial() : m_Loading(true), m_Live(std::make_shared<Live>())
 {
     m_Live->interstitial = this;
     m_Id = Register(m_Live, "interstitial", "");
+}
+
+Interstitial::Interstitial(std::string adUnit) : m_AdUnit(std::move(adUnit)), m_Live(std::make_shared<Live>())
+{
+    m_Live->interstitial = this;
+    m_Id = Register(m_Live, "interstitial", " unit=" + m_AdUnit, false);
+}
+
+bool Interstitial::Load(const Request& request)
+{
+    if (m_Loading)
+        return false;
+    m_Loading = true;
+    m_Loaded = false;
+    m_Request = request;
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    StartLoad(service, m_Live, "interstitial " + std::to_string(m_Id) + " load unit=" + m_AdUnit + Describe(request));
+    return true;
 }
 
 Interstitial::~Interstitial()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ads
@@ -79,12 +80,22 @@ private:
     std::shared_ptr<Live> m_Live;
 };
 
-// An interstitial starts loading when made; it can be presented once it
-// loaded.
+// What a load asks for: targeting keywords and extra key-value pairs, in
+// the order added.
+struct Request
+{
+    std::vector<std::string> keywords;
+    std::vector<std::pair<std::string, std::string>> extras;
+};
+
+// An interstitial made without an ad unit starts loading when made; one
+// made for an ad unit loads when asked, with a request. It can be presented
+// once it loaded.
 class Interstitial
 {
 public:
     Interstitial();
+    explicit Interstitial(std::string adUnit);
     ~Interstitial();
     Interstitial(const Interstitial&) = delete;
     Interstitial& operator=(const Interstitial&) = delete;
@@ -95,11 +106,20 @@ public:
     InterstitialDelegate* GetDelegate() const { return m_Delegate; }
     // False when not loaded; the controller's name goes to the journal.
     bool PresentFromController(const std::string& controller);
+    const std::string& AdUnit() const { return m_AdUnit; }
+    // Starts a load of the ad unit's next ad; false while one is under way.
+    bool Load(const Request& request);
+    bool IsLoading() const { return m_Loading; }
+    // The request of the last load (empty before the first).
+    const Request& LastRequest() const { return m_Request; }
 
 private:
     friend struct Access;
     int m_Id;
     bool m_Loaded = false;
+    bool m_Loading = false;
+    std::string m_AdUnit;
+    Request m_Request;
     InterstitialDelegate* m_Delegate = nullptr;
     std::shared_ptr<Live> m_Live;
 };
@@ -111,8 +131,8 @@ namespace control
 {
 struct Answer
 {
-    std::string error; // empty: the ad loaded
-    bool held = false; // kept back until ReleaseHeld
+    std::string error;     // empty: the ad loaded
+    bool held = false;     // kept back until ReleaseHeld
     bool onWorker = false; // arrives from the worker thread
 };
 // The next load of a banner (an interstitial) takes the oldest answer;

@@ -696,6 +696,15 @@ void PresentChallengeCompose(int64_t value, const std::string& leaderboard, cons
     service.composeDone = std::move(done);
 }
 
+void IssueScoreChallenge(const Score& score, const std::vector<std::string>& playerIDs,
+                         const std::optional<std::string>& message)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back("issueChallenge " + score.category + " " + std::to_string(score.value) +
+                              " to=" + Join(playerIDs) + (message ? " message=" + *message : std::string()));
+}
+
 void SetChallengeEventDelegate(ChallengeEventDelegate* delegate)
 {
     Service& service = GetService();

@@ -256,6 +256,10 @@ bool IsScreenPresented();
 // player sent it.
 void PresentChallengeCompose(int64_t value, const std::string& leaderboard, const std::optional<std::string>& message,
                              std::function<void(bool issued)> done);
+// Sends a score challenge for `score` to the players named, with no sheet
+// (the game's own friend table chose them). Nothing answers it.
+void IssueScoreChallenge(const Score& score, const std::vector<std::string>& playerIDs,
+                         const std::optional<std::string>& message);
 
 // Hears the challenge events; set by the game's plug-in. The banner queries
 // answer whether the platform shows its banner for the event.

@@ -24,12 +24,42 @@ bool IsRunning();
 // "Start", "Stop", "IsEnabled"; in call order.
 std::vector<std::string> TakeJournal();
 
+// Content placements: rewarded content the client prepares per scope. They
+// act only while the client runs; otherwise content is never ready.
+struct ContentReward
+{
+    std::string name;
+    int quantity = 0;
+    std::string data;
+};
+struct ContentListener
+{
+    virtual ~ContentListener() = default;
+    virtual void ContentAppeared(const std::string& /*scope*/) {}
+    virtual void ContentDismissed(const std::string& /*scope*/) {}
+    virtual void RewardReceived(const ContentReward& /*reward*/) {}
+};
+// Called on the thread of the call that causes each event; one at a time.
+void SetContentListener(ContentListener* listener);
+// A milestone reached for the scope (the client may prepare content).
+void RecordMilestone(const std::string& scope);
+bool IsContentReady(const std::string& scope);
+// False when no content is ready; the listener then hears nothing.
+bool PresentContent(const std::string& scope);
+void DestroyContent(const std::string& scope);
+
 namespace control
 {
+// The scope's content is ready from its Nth readiness query on (1: the
+// first); 0 or less: never. Each scope starts never ready.
+void ReadyAfterQueries(const std::string& scope, int queries);
+// The user dismisses the presented content of the scope, after the reward
+// record when one is given. False when the scope's content is not shown.
+bool DismissContent(const std::string& scope, const ContentReward* reward);
 // A new process: the client no longer runs and the user defaults are read
 // again from disk.
 void Restart();
-// Forgets the stored state and the journal.
+// Forgets the stored state, the content placements and the journal.
 void Reset();
 } // namespace control
 

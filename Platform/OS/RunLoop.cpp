@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -17,9 +18,19 @@ struct Hook
     void* userData;
 };
 
+struct Timed
+{
+    double due;
+    uint64_t order;
+    RunLoop::Block block;
+};
+
 struct State
 {
+    std::mutex queueMutex; // the dispatch queues only: any thread posts
     std::deque<RunLoop::Block> mainQueue;
+    std::vector<Timed> timed;
+    uint64_t timedOrder = 0;
     std::deque<RunLoop::Block> delayed;
     std::vector<Hook> hooks;
     std::vector<DisplayLink*> links;
@@ -49,6 +60,37 @@ void RunBlocks(std::deque<RunLoop::Block>& queue)
     }
 }
 
+void RunMainQueue(State& state)
+{
+    std::deque<RunLoop::Block> now;
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        now.swap(state.mainQueue);
+    }
+    while (!now.empty())
+    {
+        RunLoop::Block block = std::move(now.front());
+        now.pop_front();
+        block();
+    }
+}
+
+void RunDueTimedBlocks(State& state, double time)
+{
+    std::vector<Timed> due;
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        auto at = std::stable_partition(state.timed.begin(), state.timed.end(),
+                                        [time](const Timed& t) { return t.due > time + 1e-9; });
+        due.assign(std::make_move_iterator(at), std::make_move_iterator(state.timed.end()));
+        state.timed.erase(at, state.timed.end());
+    }
+    std::sort(due.begin(), due.end(),
+              [](const Timed& a, const Timed& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    for (Timed& t : due)
+        t.block();
+}
+
 void WaitForRefreshSlot(State& state)
 {
     const auto now = std::chrono::steady_clock::now();
@@ -66,7 +108,17 @@ namespace RunLoop
 {
 void DispatchAsyncMain(Block block)
 {
-    GetState().mainQueue.push_back(std::move(block));
+    State& state = GetState();
+    std::lock_guard<std::mutex> lock(state.queueMutex);
+    state.mainQueue.push_back(std::move(block));
+}
+
+void DispatchAfter(double seconds, Block block)
+{
+    State& state = GetState();
+    const double due = GetVirtualTime() + (seconds > 0.0 ? seconds : 0.0);
+    std::lock_guard<std::mutex> lock(state.queueMutex);
+    state.timed.push_back(Timed{due, state.timedOrder++, std::move(block)});
 }
 
 void PerformAfterDelay0(Block block)
@@ -103,7 +155,8 @@ bool RunOneTurn()
         }
         link->Refresh();
     }
-    RunBlocks(state.mainQueue);
+    RunMainQueue(state);
+    RunDueTimedBlocks(state, GetVirtualTime());
     return !state.stopped;
 }
 
@@ -151,7 +204,11 @@ void AdvanceVirtualRefreshes(int n)
 void Reset()
 {
     State& state = GetState();
-    state.mainQueue.clear();
+    {
+        std::lock_guard<std::mutex> lock(state.queueMutex);
+        state.mainQueue.clear();
+        state.timed.clear();
+    }
     state.delayed.clear();
     state.hooks.clear();
     state.links.clear();

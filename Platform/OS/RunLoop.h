@@ -1,12 +1,15 @@
 #pragma once
 // The main thread's run loop: the main dispatch queue, "perform after delay
-// 0", the display links and the refresh clock. Main thread only.
+// 0", the display links and the refresh clock. Main thread only, but for
+// DispatchAsyncMain, which any thread may call (completions of the
+// platform's services come back to the main thread through it).
 //
 // One turn of the loop, in order:
 //   1. the blocks performed "after delay 0" before the turn began;
 //   2. one display refresh: the turn hooks (replayed events, window events),
 //      then every unpaused display link whose frame interval has passed;
-//   3. the main dispatch queue, as it stood when the drain began.
+//   3. the main dispatch queue, as it stood when the drain began, then the
+//      timed blocks whose time has come.
 // Headless the refreshes are virtual: the clock moves 1/60 s for each
 // refresh that delivers a tick, so idle refreshes cost no time and an engine
 // frame is 1/60 s of virtual time whatever the frame interval. Windowed,
@@ -23,6 +26,9 @@ using Block = std::function<void()>;
 // The main dispatch queue: the block runs in the drain of this turn when
 // posted before it, else in the next.
 void DispatchAsyncMain(Block block);
+// Runs the block in the first drain at or after `seconds` of the loop's
+// clock from now (virtual headless, the refresh clock windowed).
+void DispatchAfter(double seconds, Block block);
 // Runs the block on a later turn of the run loop (never this one).
 void PerformAfterDelay0(Block block);
 

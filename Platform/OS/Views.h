@@ -113,6 +113,17 @@ public:
     LayerSize GetBoundsSize() const { return m_Layer.GetBounds(); }
     bool IsHidden() const { return m_Hidden; }
     void SetHidden(bool hidden) { m_Hidden = hidden; }
+    // The frame moved so its centre is (x, y); the size stays.
+    void SetCenter(float x, float y)
+    {
+        const LayerSize size = GetBoundsSize();
+        SetFrame(x - size.width / 2.0f, y - size.height / 2.0f, size.width, size.height);
+    }
+    float GetCenterX() const { return m_OriginX + GetBoundsSize().width / 2.0f; }
+    float GetCenterY() const { return m_OriginY + GetBoundsSize().height / 2.0f; }
+    // A number the owner gives the view to find it again.
+    int GetTag() const { return m_Tag; }
+    void SetTag(int tag) { m_Tag = tag; }
 
     // Off: the view takes only the first of several fingers. Exclusive: no
     // other view takes a touch while this one tracks one, and the reverse.
@@ -160,6 +171,7 @@ private:
     float m_OriginX = 0.0f;
     float m_OriginY = 0.0f;
     bool m_Hidden = false;
+    int m_Tag = 0;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_AccessibilityElement = false;

@@ -12,11 +12,11 @@
 #include "Game/GameRegistration.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/RecordJson.h"
@@ -98,7 +98,7 @@ QMGameRunner* MakeLevel()
     game->swipeInput = owner->AddComponent<Quenmoor::TouchInput>();
     OrvexEngine::GameObject* ui = fakehierarchy::Make("UI");
     Quenmoor::GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
-    Quenmoor::GameRegistry::uiManager->hud = ui->AddComponent<Quenmoor::GameHud>();
+    Quenmoor::GameRegistry::uiManager->hud = ui->AddComponent<Quenmoor::RunHud>();
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
     Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
     cataloguetest::SelectItemWithVariant(0);

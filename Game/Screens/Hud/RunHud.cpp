@@ -5,6 +5,7 @@
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Screens/MeshFillBar.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -107,6 +108,25 @@ bool Alive(OrvexEngine::Object* object)
     return OrvexEngine::Object::op_Implicit(object);
 }
 } // namespace
+
+// The UI trace of what the controller pushes ("RunHud.SetScore 10"), as the
+// UI manager writes its own calls; numbers only while it records.
+void RunHud::Trace(const char* what)
+{
+    ScreensOneJournal().Record(std::string("RunHud.") + what);
+}
+
+void RunHud::Trace(const char* what, int32_t value)
+{
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record(std::string("RunHud.") + what + " " + std::to_string(value));
+}
+
+void RunHud::Trace(const char* what, float value)
+{
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record(std::string("RunHud.") + what + " " + JournalNumber(value));
+}
 
 void RunHud::Ctor()
 {
@@ -219,6 +239,7 @@ void RunHud::Hide()
 
 void RunHud::ResetForRun()
 {
+    Trace("ResetForRun");
     if (scoreLabel && shownScore != 0)
     {
         shownScore = 0;
@@ -279,6 +300,7 @@ void RunHud::PreparePrompts()
 
 void RunHud::SetScore(int32_t score)
 {
+    Trace("SetScore", score);
     if (!scoreLabel || score == shownScore)
         return;
     shownScore = score;
@@ -287,6 +309,7 @@ void RunHud::SetScore(int32_t score)
 
 void RunHud::SetCoins(int32_t coins)
 {
+    Trace("SetCoins", coins);
     if (!coinLabel || coins == shownCoins)
         return;
     shownCoins = coins;
@@ -295,12 +318,14 @@ void RunHud::SetCoins(int32_t coins)
 
 void RunHud::SetSecondCurrency(int32_t count)
 {
+    Trace("SetSecondCurrency", count);
     if (secondCurrencyLabel)
         secondCurrencyLabel->set_text(System::Int32::ToString(count));
 }
 
 void RunHud::SetPowerFill(float fill)
 {
+    Trace("SetPowerFill", fill);
     if (powerBar)
         powerBar->SetFill(fill);
     if (fill == 0.0f && glowObject)
@@ -309,6 +334,8 @@ void RunHud::SetPowerFill(float fill)
 
 void RunHud::SetPowerIcon(String* spriteName)
 {
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record("RunHud.SetPowerIcon " + (spriteName ? spriteName->ToUtf8() : std::string()));
     if (!powerIcon)
     {
         DravikLog::LogError(LogTag(), ZSTR("The run HUD has no power icon"), nullptr);
@@ -319,6 +346,7 @@ void RunHud::SetPowerIcon(String* spriteName)
 
 void RunHud::ShowGlow()
 {
+    Trace("ShowGlow");
     if (!glowObject)
         return;
     glowObject->SetActive(true);
@@ -333,6 +361,7 @@ void RunHud::ShowGlow()
 
 void RunHud::PulseGlow()
 {
+    Trace("PulseGlow");
     if (!glowTween)
         return;
     glowTween->duration = kGlowSeconds;
@@ -343,6 +372,7 @@ void RunHud::PulseGlow()
 
 void RunHud::FadeOutGlow()
 {
+    Trace("FadeOutGlow");
     if (!glowObject)
         return;
     if (!glowObject->get_activeInHierarchy())
@@ -360,6 +390,7 @@ void RunHud::FadeOutGlow()
 
 void RunHud::SetGlowPulseSpeed(float factor)
 {
+    Trace("SetGlowPulseSpeed", factor);
     if (glowTween)
         glowTween->duration = kGlowSeconds / factor;
 }
@@ -372,6 +403,7 @@ void RunHud::HideGlow()
 
 void RunHud::SetPauseButtonVisible(bool visible)
 {
+    Trace(visible ? "SetPauseButtonVisible true" : "SetPauseButtonVisible false");
     if (!pauseButton)
         return;
     if (pauseButtonRoot)
@@ -382,6 +414,7 @@ void RunHud::SetPauseButtonVisible(bool visible)
 
 void RunHud::ShowCountdown(int32_t digit)
 {
+    Trace("ShowCountdown", digit);
     if (tutorialPrompts)
         tutorialPrompts->HidePrompt();
     UIAtlasSprite* sprite = zelkor::NotNull(countdownSprite.Get());
@@ -397,6 +430,7 @@ void RunHud::ShowCountdown(int32_t digit)
 
 void RunHud::ShowMilestone(int32_t distance)
 {
+    Trace("ShowMilestone", distance);
     if (regionChallengeWidget && regionChallengeWidget->IsBannerVisible())
         return;
     zelkor::NotNull(milestoneDisplay.Get())->Show(distance);
@@ -404,6 +438,8 @@ void RunHud::ShowMilestone(int32_t distance)
 
 void RunHud::ShowNotice(String* text)
 {
+    if (SeamJournal::IsRecording())
+        ScreensOneJournal().Record("RunHud.ShowNotice " + (text ? text->ToUtf8() : std::string()));
     if (noticeShowing || !noticeLabel)
         return;
     noticeLabel->get_gameObject()->SetActive(true);
@@ -439,6 +475,7 @@ void RunHud::RefreshRegionChallenge()
 
 void RunHud::HideRunWidgets()
 {
+    Trace("HideRunWidgets");
     HideNoticeObject();
     if (regionChallengeWidget)
         regionChallengeWidget->HideBanner();
@@ -448,6 +485,7 @@ void RunHud::HideRunWidgets()
 
 void RunHud::ShowTutorialPrompt(int32_t id, String* text)
 {
+    Trace("ShowTutorialPrompt", id);
     if (tutorialPrompts)
         tutorialPrompts->ShowPrompt(id, text);
 }
@@ -478,7 +516,7 @@ void RunHud::OnPauseButton()
     if (QMGameRunner* game = controller.Get())
         game->PauseRun();
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->OpenPauseScreen(false);
+        ui->ShowPauseScreen(false);
     if (pauseHighlight)
         pauseHighlight->get_gameObject()->SetActive(false);
     SetPauseButtonVisible(false);

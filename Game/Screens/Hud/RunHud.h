@@ -154,6 +154,10 @@ class RunHud : public OverlayPanel
     zelkor::EngineRef<OrvexEngine::Component> debugWidget6;
     System::Collections::IEnumerator* tutorialSkipTimer;
 
+    static void Trace(const char* what);
+    static void Trace(const char* what, int32_t value);
+    static void Trace(const char* what, float value);
+
 private:
     bool IsTutorialRun();
     void WriteDebug(UILabel* label, System::String* format, int32_t value);

@@ -85,6 +85,7 @@ void RunHud::CreateHeadStartButtons()
 
 void RunHud::ShowHeadStartOffer(int32_t balance)
 {
+    Trace("ShowHeadStartOffer", balance);
     if (IsTutorialRun())
         return;
     if (headStartGroup)
@@ -153,6 +154,7 @@ void RunHud::SetUpTutorialSkipButton()
 
 void RunHud::ShowTutorialSkip()
 {
+    Trace("ShowTutorialSkip");
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     if (!IsTutorialRun())
         return;
@@ -174,6 +176,7 @@ void RunHud::ShowTutorialSkipButton()
 
 void RunHud::HideTutorialSkip()
 {
+    Trace("HideTutorialSkip");
     if (tutorialSkipButton)
         tutorialSkipButton->get_gameObject()->SetActive(false);
 }

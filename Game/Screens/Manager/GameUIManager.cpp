@@ -1,6 +1,8 @@
 #include "Game/Screens/Manager/GameUIManager.h"
 
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
+#include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -8,7 +10,6 @@
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -30,6 +31,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(auxScreenNameB, Public);
     ZELKOR_FIELD(mainScreenName, Public);
     ZELKOR_FIELD(openFlagContext, Private).NotSerialized();
+    ZELKOR_FIELD(suppressContext, Private).NotSerialized();
     ZELKOR_FIELD(modalOverlay, Private).NotSerialized();
     ZELKOR_FIELD(modalOverlayPrefab, Public);
     ZELKOR_FIELD(screenLayerParent, Public);
@@ -55,7 +57,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(overlayShown, Public).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_FIELD(hud, Public);
-    ZELKOR_FIELD(powerIndicatorFrameTime, Public).NotSerialized();
     ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
     ZELKOR_METHOD(Awake);
     ZELKOR_METHOD(Update);
@@ -102,7 +103,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_METHOD(SetUpForRun);
     ZELKOR_METHOD(RefreshHud);
     ZELKOR_METHOD(ResetForLevel);
-    ZELKOR_METHOD(OpenPauseScreen);
+    ZELKOR_METHOD(ShowPauseScreen);
     ZELKOR_METHOD(GetHud);
 }
 
@@ -174,7 +175,7 @@ void GameUIManager::Awake()
     if (!GameRegistry::uiManager)
         GameRegistry::uiManager = this;
     if (!hud)
-        hud = GetComponent<GameHud>();
+        hud = GetComponent<RunHud>();
     Initialize();
     if (preloadGroupA)
         PreloadGroupA();
@@ -287,6 +288,22 @@ void GameUIManager::OpenMainScreen(bool withFlag)
         openFlagContext->Set(String::New(kOpenFlagKey), zelkor::Box(true));
     }
     OpenScreen(mainScreenName, withFlag ? openFlagContext : nullptr);
+}
+
+void GameUIManager::ShowPauseScreen(bool suppressInterstitial)
+{
+    Note(std::string("GameUIManager.ShowPauseScreen ") + (suppressInterstitial ? "true" : "false"));
+    if (suppressInterstitial && !suppressContext)
+    {
+        suppressContext = JsonObject::New();
+        suppressContext->Set(SuppressInterstitialKey(), zelkor::Box(true));
+    }
+    OpenScreen(PauseScreen::ScreenName(), suppressInterstitial ? suppressContext : nullptr);
+}
+
+void GameUIManager::CloseScreen(bool)
+{
+    CloseTopScreen(nullptr);
 }
 
 ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context)

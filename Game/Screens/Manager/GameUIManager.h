@@ -28,10 +28,10 @@ namespace Quenmoor
 {
 
 class CoverableScreen;
-class GameHud;
 class ImageMessagePopup;
 class MessagePopup;
 class ProgressIndicator;
+class RunHud;
 class RewardListRevealScreen;
 class RewardRevealScreen;
 class TextInputPopup;
@@ -68,6 +68,14 @@ class GameUIManager : public ScreenManagerBase
     void OpenPromptScreen(System::String* title, Rewards* rewards, Callback* onClosed, bool primaryBox);
     OrvexEngine::GameObject* AttachMarker(OrvexEngine::GameObject* target);
     System::String* DescribeScreenStack();
+
+    // The pause screen; with true its context holds the suppress key, so the
+    // pause is neither counted nor offered an interstitial.
+    void ShowPauseScreen(bool suppressInterstitial);
+    static System::String* SuppressInterstitialKey() { return ZSTR("suppressInterstitial"); }
+    // Leaves the current screen.
+    using ScreenManagerBase::CloseScreen;
+    virtual void CloseScreen(bool flag);
 
     // The modal overlay: on or off, no count.
     void ShowModalOverlay();
@@ -134,6 +142,7 @@ class GameUIManager : public ScreenManagerBase
     System::String* auxScreenNameB;
     System::String* mainScreenName;
     JsonObject* openFlagContext;
+    JsonObject* suppressContext;
     zelkor::EngineRef<OrvexEngine::GameObject> modalOverlay;
     zelkor::EngineRef<OrvexEngine::GameObject> modalOverlayPrefab;
     zelkor::EngineRef<OrvexEngine::GameObject> screenLayerParent;
@@ -162,8 +171,8 @@ class GameUIManager : public ScreenManagerBase
     bool quitPending;
 
     // ---- stand-ins until the run HUD's issue: the in-run set-up, the
-    // headless main menu (a tap begins the run), the pause screen and the
-    // popups by name (GameUIManagerStandIns.cpp) ----
+    // headless main menu (a tap begins the run) and the popups by name
+    // (GameUIManagerPrompts.cpp) ----
     void Update();
     virtual void SetUpWithScene(System::Object* uiSetup);
     virtual void Refresh();
@@ -175,16 +184,12 @@ class GameUIManager : public ScreenManagerBase
     void SetUpForRun();
     void RefreshHud();
     void ResetForLevel();
-    void OpenPauseScreen(bool show);
     // The text command the run HUD sends after the tutorial skip.
     void RunTextCommand(System::String* text);
-    GameHud* GetHud() { return hud.Get(); }
-    // The HUD power indicator's animation runs at 0.167 s a frame divided by
-    // the speed; nothing without a HUD.
-    void HudPowerIndicatorSpeed(float speed);
+    // The run's HUD, on the manager's own object.
+    RunHud* GetHud() { return hud.Get(); }
 
-    zelkor::EngineRef<GameHud> hud;
-    float powerIndicatorFrameTime;
+    zelkor::EngineRef<RunHud> hud;
     bool mainMenuShown;
 
     // The trace: journaled and logged with tag "UI" (popups, the overlay and

@@ -5,7 +5,6 @@
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -199,11 +198,6 @@ void GameUIManager::ResetForLevel()
     Note("GameUIManager.ResetForLevel");
 }
 
-void GameUIManager::OpenPauseScreen(bool show)
-{
-    Note(std::string("GameUIManager.OpenPauseScreen ") + (show ? "true" : "false"));
-}
-
 void GameUIManager::RunTextCommand(String* text)
 {
     Note("GameUIManager.RunTextCommand " + Text(text));
@@ -227,15 +221,6 @@ void GameUIManager::TearDown()
 void GameUIManager::ShowPopup(String* popupName, int32_t value)
 {
     Note("GameUIManager.ShowPopup " + Text(popupName) + " " + std::to_string(value));
-}
-
-void GameUIManager::HudPowerIndicatorSpeed(float speed)
-{
-    if (!hud || !(speed > 0.0f))
-        return;
-    powerIndicatorFrameTime = 0.167f / speed;
-    if (SeamJournal::IsRecording())
-        ScreensOneJournal().Record("GameUIManager.HudPowerIndicatorSpeed " + JournalNumber(speed));
 }
 
 } // namespace Quenmoor

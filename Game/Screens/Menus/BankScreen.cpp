@@ -1,9 +1,12 @@
 #include "Game/Screens/Menus/BankScreen.h"
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Seams/BankTabButton.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Services/Store/StoreManager.h"
@@ -19,6 +22,7 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::BankTabDefinition, "", "BankTabDefinition", "Game")
 {
     using Quenmoor::BankTabDefinition;
+    b.Serializable();
     ZELKOR_FIELD(buttonPrefab, Public);
     ZELKOR_FIELD(contentPrefab, Public);
     ZELKOR_FIELD(tab, Public);
@@ -39,6 +43,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::BankScreen, "", "BankScreen", "Game")
     ZELKOR_FIELD(requestId, Private).NotSerialized();
     ZELKOR_FIELD(showPlayButton, Private).NotSerialized();
     ZELKOR_FIELD(gemsOnly, Private).NotSerialized();
+    ZELKOR_FIELD(requestedIds, Private).NotSerialized();
     ZELKOR_FIELD(isOpen, Private).NotSerialized();
     ZELKOR_FIELD(subscribed, Private).NotSerialized();
     ZELKOR_METHOD(OnBack);
@@ -213,6 +218,7 @@ void BankScreen::Show()
         ShowMessageOnContents(NoConnectionText());
         return;
     }
+    RequestRewardedVideo();
     if (selectedTab != kDefaultTab && selectedTab != kGemsTab)
     {
         if (loadingIndicator)
@@ -355,8 +361,42 @@ void BankScreen::NotifyContentsClosing()
 int32_t BankScreen::RequestProducts()
 {
     if (StoreController* store = GameRegistry::storeComponent.Get(); Alive(store))
+    {
+        requestedIds = store->GetStorePurchaseIds();
         return store->RequestProductInfo(false, false);
-    return StoreManager::RequestProductData(zelkor::New<StoreList<String*>>());
+    }
+    requestedIds = zelkor::New<StoreList<String*>>();
+    return StoreManager::RequestProductData(requestedIds);
+}
+
+void BankScreen::RequestRewardedVideo()
+{
+    if (Dravik::AdMediationManager* ads = Dravik::AdMediationManager::instance.Get(); Alive(ads))
+        ads->RequestRewardedVideo(RewardedVideoOffer::GetPlacement(), kRewardedAdKind);
+}
+
+bool BankScreen::IsSoundAnswer(StoreList<Dravik::StoreProduct*>* products)
+{
+    if (!products)
+        return true;
+    for (Dravik::StoreProduct* product : *products)
+    {
+        // The answer comes from outside: a product nobody asked for, or a
+        // price below 0, makes the whole answer unusable.
+        if (!product || !requestedIds || !requestedIds->Contains(product->productIdentifier))
+        {
+            Dravik::DravikLog::LogError(ZSTR("BankScreen"), ZSTR("Product answer with an unknown product {0}"),
+                                        product ? product->productIdentifier : nullptr);
+            return false;
+        }
+        if (product->formattedPrice && product->formattedPrice->Contains(ZSTR("-")))
+        {
+            Dravik::DravikLog::LogError(ZSTR("BankScreen"), ZSTR("Product answer with a negative price for {0}"),
+                                        product->productIdentifier);
+            return false;
+        }
+    }
+    return true;
 }
 
 void BankScreen::Subscribe()
@@ -487,13 +527,18 @@ void BankScreen::OnStoreNotification2(String*, int32_t)
     ShowContents();
 }
 
-void BankScreen::OnStoreNotification3(int32_t request, StoreList<Dravik::StoreProduct*>*, StoreList<System::Object*>*,
-                                      StoreList<String*>*)
+void BankScreen::OnStoreNotification3(int32_t request, StoreList<Dravik::StoreProduct*>* products,
+                                      StoreList<System::Object*>*, StoreList<String*>*)
 {
     if (request == kNoRequest || request != requestId)
         return;
-    ShowContents();
     requestId = kNoRequest;
+    if (!IsSoundAnswer(products))
+    {
+        ShowMessageOnContents(String::Concat(FailureTextA(), FailureTextB()));
+        return;
+    }
+    ShowContents();
 }
 
 void BankScreen::OnStoreNotification4(int32_t request, String*, int32_t)

@@ -64,6 +64,8 @@ class BankScreen : public MenuScreenBase
     static constexpr int32_t kCancelledCode = -1011;
     static constexpr int32_t kCancelledPopup = 6001;
     static constexpr int32_t kStoreErrorPopup = 6002;
+    // The rewarded video's ad kind.
+    static constexpr int32_t kRewardedAdKind = 2;
 
     // Fixed texts.
     static System::String* ScreenName() { return ZSTR("BankScreen"); }
@@ -103,7 +105,12 @@ class BankScreen : public MenuScreenBase
     void Subscribe();
     void Unsubscribe();
     // The bank's product request; its id, -1 when the store cannot take it.
+    // The identifiers asked for are kept in requestedIds.
     virtual int32_t RequestProducts();
+    // Asks the ad mediation for a rewarded video at the store's placement.
+    void RequestRewardedVideo();
+    // An answer whose products were all asked for, none priced below 0.
+    bool IsSoundAnswer(StoreList<Dravik::StoreProduct*>* products);
 
     // Buttons, by method name.
     void OnBack() override;
@@ -141,6 +148,7 @@ class BankScreen : public MenuScreenBase
     int32_t requestId;
     bool showPlayButton;
     bool gemsOnly;
+    StoreList<System::String*>* requestedIds;
     // The screen base's open flag and the subscription guard.
     bool isOpen;
     bool subscribed;

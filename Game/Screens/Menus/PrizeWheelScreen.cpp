@@ -306,7 +306,7 @@ void PrizeWheelScreen::EnterFadeOutForRespin(int32_t)
 void PrizeWheelScreen::UpdateSpin()
 {
     float t = FrameTime();
-    ScrollReel(speed * t, false);
+    ScrollReelAt(speed * t, false, t);
     spinElapsed += t;
     if (spinElapsed >= spinDuration)
         currentState = 4;
@@ -324,7 +324,7 @@ void PrizeWheelScreen::UpdateBrake()
     speed -= deceleration * t;
     if (speed > 1.0f || speed < -1.0f)
     {
-        ScrollReel(speed * t, false);
+        ScrollReelAt(speed * t, false, t);
         return;
     }
     float y = GetReelPosition();
@@ -346,7 +346,8 @@ void PrizeWheelScreen::UpdateBrake()
 
 void PrizeWheelScreen::UpdateCrawl()
 {
-    ScrollReel(speed * FrameTime(), true);
+    float t = FrameTime();
+    ScrollReelAt(speed * t, true, t);
 }
 
 void PrizeWheelScreen::UpdateLand()
@@ -463,26 +464,33 @@ float PrizeWheelScreen::GetReelPosition()
 
 void PrizeWheelScreen::SetReelPosition(float y)
 {
+    UITextureWidget* texture = reelTexture.Get();
     if (!reelTexture)
         return;
-    OrvexEngine::Rect rect = reelTexture->get_uvRect();
+    OrvexEngine::Rect rect = texture->get_uvRect();
     rect.y = y;
-    reelTexture->set_uvRect(rect);
+    texture->set_uvRect(rect);
     if (reelPanel)
-        reelPanel->Refresh();
+        reelPanel.Get()->Refresh();
 }
 
 void PrizeWheelScreen::ScrollReel(float delta, bool seek)
 {
+    ScrollReelAt(delta, seek, FrameTime());
+}
+
+void PrizeWheelScreen::ScrollReelAt(float delta, bool seek, float frameTime)
+{
+    UITextureWidget* texture = reelTexture.Get();
     if (!reelTexture)
         return;
-    float y0 = reelTexture->get_uvRect().y;
+    float y0 = texture->get_uvRect().y;
     float y = y0 + delta;
     if (y > 1.0f)
         y -= 1.0f;
     else if (y < -1.0f)
         y += 1.0f;
-    TrackSliceTicks(delta);
+    TrackSliceTicks(delta, frameTime);
     if (seek)
     {
         bool down = speed < 0.0f;
@@ -510,7 +518,7 @@ void PrizeWheelScreen::ScrollReel(float delta, bool seek)
     SetReelPosition(y);
 }
 
-void PrizeWheelScreen::TrackSliceTicks(float delta)
+void PrizeWheelScreen::TrackSliceTicks(float delta, float frame)
 {
     float before = sliceTravel;
     sliceTravel += delta;
@@ -518,7 +526,6 @@ void PrizeWheelScreen::TrackSliceTicks(float delta)
                                 : (before < sliceStep && sliceTravel >= sliceStep);
     if (crossed)
         sliceTravel = 0.0f;
-    float frame = FrameTime();
     float rate = frame > 0.0f ? delta / frame : 0.0f;
     bool slow = delta < 0.0f ? rate > -2.0f : rate < 2.0f;
     if (slow)

@@ -153,7 +153,9 @@ private:
     void UpdateBrake();
     void UpdateCrawl();
     void UpdateLand();
-    void TrackSliceTicks(float delta);
+    void TrackSliceTicks(float delta, float frameTime);
+    // ScrollReel with the frame time its caller already read.
+    void ScrollReelAt(float delta, bool seek, float frameTime);
     void ClearSpinValues();
     void SetReelPosition(float y);
     void TweenLight(UIElement* light, float duration, float to);

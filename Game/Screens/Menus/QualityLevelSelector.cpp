@@ -4,6 +4,7 @@
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/QualityLevelNeeds.h"
+#include "Game/Settings/Quality/QualityProfile.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
@@ -96,13 +97,13 @@ void QualityLevelSelector::Ctor()
     savedLevel = -1;
     shownLevel = -1;
     saveData = nullptr;
-    items = System::Array<QualityLevelItem*>::New(DeviceQualitySettings::GetLevelCount());
+    items = System::Array<QualityLevelItem*>::New(QualityPresets::PresetCount());
 }
 
 void QualityLevelSelector::Refresh()
 {
     saveData = zelkor::NotNull(GameDataManager::GetSaveData());
-    const int32_t deviceDefault = DeviceQualitySettings::GetDevicePresetDefaultLevel();
+    const int32_t deviceDefault = zelkor::NotNull(QualityPresets::ClassifyDevice())->level;
     savedLevel = ClampSavedLevel(saveData->qualityLevel);
     const int32_t count = items->get_Length();
     for (int32_t i = 0; i < count; ++i)

@@ -1,18 +1,35 @@
 #include "Game/Screens/Regions/RegionCard.h"
 
+#include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Game/Data/Analytics/GameAnalytics.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
+#include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/CatalogDataItem.h"
+#include "Game/Seams/OfferRulesSupport.h"
+#include "Game/Seams/RegionSelection.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Images/RemoteImageCache.h"
+#include "Game/Services/Platform/ReachabilityMonitor.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionManager.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UITools.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -47,14 +64,19 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionCard, "", "RegionCard", "Game")
     ZELKOR_FIELD(countdownLabel, Public);
     ZELKOR_FIELD(downloadBar, Public);
     ZELKOR_FIELD(downloadBarFade, Public);
+    ZELKOR_FIELD(picture, Public);
+    ZELKOR_FIELD(offerButtonParent, Public);
+    ZELKOR_FIELD(offerButtonPrefab, Public);
     ZELKOR_FIELD(listingWindowText, Public);
     ZELKOR_FIELD(saleText, Public);
     ZELKOR_FIELD(freeWindowText, Public);
     ZELKOR_FIELD(releaseText, Public);
     ZELKOR_FIELD(regionKey, Private);
+    ZELKOR_FIELD(pictureUrl, Private);
     ZELKOR_FIELD(afterLoadAction, Private);
     ZELKOR_FIELD(owner, Private);
     ZELKOR_FIELD(state, Private);
+    ZELKOR_FIELD(offerButton, Private);
     ZELKOR_FIELD(hostScreenName, Private);
     ZELKOR_METHOD(SetEntry);
     ZELKOR_METHOD(SetState);
@@ -63,15 +85,32 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RegionCard, "", "RegionCard", "Game")
     ZELKOR_METHOD(ComputeState);
     ZELKOR_METHOD(Refresh);
     ZELKOR_METHOD(Update);
+    ZELKOR_METHOD(RefreshOfferButton);
+    ZELKOR_METHOD(OnPlay);
+    ZELKOR_METHOD(OnBuy);
+    ZELKOR_METHOD(OnOfferPressed);
+    ZELKOR_METHOD(ConfirmPurchase);
+    ZELKOR_METHOD(OpenCurrencyStore);
+    ZELKOR_METHOD(OnPictureLoaded);
+    ZELKOR_METHOD(OnPictureFailed);
+    ZELKOR_METHOD(OnPictureProgress);
+    ZELKOR_METHOD(StartRegionSwitch);
+    ZELKOR_METHOD(RegionSwitch);
+    ZELKOR_METHOD(OnRegionLoaded);
     ZELKOR_METHOD(OnRegionProgress);
+    ZELKOR_METHOD(ReleaseListeners);
+    ZELKOR_METHOD(ResetCard);
+    ZELKOR_METHOD(OnDestroy);
 }
 
 namespace Quenmoor
 {
 
+using Dravik::RemoteImageCache;
 using OrvexEngine::GameObject;
 using System::DateTime;
 using System::String;
+using Callback = ScreenBase::Callback;
 
 void RegionCard::Ctor()
 {
@@ -81,6 +120,7 @@ void RegionCard::Ctor()
     freeWindowText = ZSTR("Free for");
     releaseText = ZSTR("Arrives in");
     regionKey = String::Empty();
+    pictureUrl = String::Empty();
     afterLoadAction = 1;
     state = RegionCardState::Locked;
     hostScreenName = String::Empty();
@@ -110,11 +150,68 @@ void RegionCard::SetEntry(ContentCatalogEntry* entry, RegionListScreen* list)
     owner = list;
     regionKey = entry->name;
     if (cardPanel)
-        cardPanel->set_depth(3);
+        cardPanel->set_depth(kRestingDepth);
+    WireButtons(false);
+    WireButtons(true);
     state = static_cast<RegionCardState>(ComputeState());
+    String* url = entry->item->pictureUrl ? entry->item->pictureUrl : String::Empty();
+    if (!String::Equals(url, pictureUrl))
+    {
+        DropPictureCallbacks();
+        pictureUrl = url;
+        if (!String::IsNullOrEmpty(url))
+        {
+            if (downloadBar)
+            {
+                downloadBar->set_value(kLeastBar);
+                Show(downloadBar->get_gameObject(), true);
+            }
+            if (downloadBarFade)
+            {
+                downloadBarFade->Rewind();
+                downloadBarFade->PlayForward();
+            }
+            if (picture)
+                Show(picture->get_gameObject(), true);
+            GameDataManager* manager = GameDataManager::GetInstance();
+            RemoteImageCache::RequestImage(url, entry->item->pictureFlag, manager && manager->imageRequestFlag, false,
+                                           RemoteImageCache::ResultHandler::Bind<&RegionCard::OnPictureProgress>(this),
+                                           RemoteImageCache::LoadedHandler::Bind<&RegionCard::OnPictureLoaded>(this),
+                                           RemoteImageCache::ProgressHandler::Bind<&RegionCard::OnPictureFailed>(this));
+        }
+    }
     if (titleLabel)
         titleLabel->set_text(entry->GetName());
     Refresh();
+    if (!offerButton && offerButtonParent && offerButtonPrefab)
+    {
+        GameObject* made = UITools::AddChild(offerButtonParent.Get(), offerButtonPrefab.Get());
+        offerButton = made ? made->GetComponent<SpecialOfferButton>() : nullptr;
+        if (offerButton)
+            offerButton->SetPressedCallback(SpecialOfferButton::Callback::Bind<&RegionCard::OnOfferPressed>(this));
+    }
+    RefreshOfferButton();
+}
+
+void RegionCard::WireButtons(bool add)
+{
+    for (UIPressButton* button : {playButton.Get(), buyButtonA.Get(), buyButtonB.Get()})
+    {
+        if (button == nullptr)
+            continue;
+        auto* callback = button == playButton.Get() ? EventDelegate::Callback::Bind<&RegionCard::OnPlay>(this)
+                                                    : EventDelegate::Callback::Bind<&RegionCard::OnBuy>(this);
+        if (add)
+            EventDelegate::Add(button->onClick, callback);
+        else
+            EventDelegate::Remove(button->onClick, callback);
+    }
+}
+
+void RegionCard::RefreshOfferButton()
+{
+    if (offerButton)
+        offerButton->Configure(regionKey);
 }
 
 void RegionCard::SetState(int32_t value)
@@ -286,6 +383,158 @@ void RegionCard::Update()
         WriteCountdowns(entry);
 }
 
+// ---- Buying, playing and switching -----------------------------------------
+
+bool RegionCard::RefusedHere(ContentCatalogEntry* entry, String* updateMessage)
+{
+    Dravik::VersionNumber* minimum = entry->item->GetMinimumVersion();
+    Dravik::VersionNumber* installed = GameDataManager::GetDataContext();
+    if (minimum && minimum->IsValid() && installed && minimum->IsGreaterThan(installed))
+    {
+        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+            ui->ShowUpdateAvailablePopup(ZSTR("Update needed"), updateMessage);
+        return true;
+    }
+    if (!entry->MeetsMemory())
+    {
+        ErrorPopup::ShowForCodeWithArgument(kUnsupportedError, entry->GetName());
+        return true;
+    }
+    return false;
+}
+
+void RegionCard::OnBuy()
+{
+    ContentCatalogEntry* entry = FindEntry();
+    if (!entry || !entry->item)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("No catalogue entry to buy for region {0}"), regionKey);
+        return;
+    }
+    if (RefusedHere(entry, ZSTR("Update the game to unlock this region.")))
+        return;
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (!ui)
+        return;
+    if (ContentCatalog::CanAfford(entry))
+    {
+        ui->ShowChoicePopup(ZSTR("Unlock region"), String::Format(ZSTR("Unlock {0}?"), entry->GetName()),
+                            ZSTR("Cancel"), nullptr, ZSTR("Unlock"), Callback::Bind<&RegionCard::ConfirmPurchase>(this),
+                            true);
+        return;
+    }
+    const bool onSale = entry->IsOnSale() && entry->salePrice > 0;
+    const int32_t kind = static_cast<int32_t>(onSale ? entry->saleCurrency : entry->item->GetCurrencyKind());
+    String* title = kind == 1 ? ZSTR("Not enough gems") : ZSTR("Not enough coins");
+    if (ui->IsCurrentScreen(StoreScreenName()))
+    {
+        ui->ShowMessagePopup(title,
+                             kind == 1 ? ZSTR("Collect more gems to unlock this region.")
+                                       : ZSTR("Collect more coins to unlock this region."),
+                             ZSTR("OK"), nullptr, true);
+        return;
+    }
+    ui->ShowChoicePopup(title,
+                        kind == 1 ? ZSTR("Get more gems in the store to unlock this region.")
+                                  : ZSTR("Get more coins in the store to unlock this region."),
+                        ZSTR("Cancel"), nullptr, ZSTR("Store"), Callback::Bind(&RegionCard::OpenCurrencyStore), true);
+}
+
+void RegionCard::ConfirmPurchase()
+{
+    ContentCatalogEntry* entry = FindEntry();
+    ContentCatalog* catalog = GameRegistry::contentCatalog;
+    if (!entry || !catalog)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("No catalogue entry to confirm for region {0}"), regionKey);
+        return;
+    }
+    if (!catalog->Purchase(entry))
+        return;
+    state = RegionCardState::Unlocked;
+    Refresh();
+    StartRegionSwitch(entry);
+}
+
+void RegionCard::OpenCurrencyStore()
+{
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (!ui)
+        return;
+    Dravik::JsonObject* context = Dravik::JsonObject::New();
+    context->Set(StorePageKey(), zelkor::Box(kCurrencyStorePage));
+    ui->OpenScreen(StoreScreenName(), context);
+}
+
+void RegionCard::LogCardEvent(String* name)
+{
+    auto* parameters = GameAnalytics::Parameters::New();
+    parameters->Set(EventSourceKey(), EventSourceValue());
+    GameAnalytics::LogEvent(name, parameters);
+}
+
+void RegionCard::OnPlay()
+{
+    ContentCatalogEntry* entry = FindEntry();
+    if (!entry || !entry->item)
+    {
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("No catalogue entry to play for region {0}"), regionKey);
+        return;
+    }
+    if (RefusedHere(entry, ZSTR("Update the game to play this region.")))
+        return;
+    if (state != RegionCardState::Current && !String::Equals(ContentCatalog::GetSelectedEntryName(), regionKey))
+        StartRegionSwitch(entry);
+    else
+    {
+        RegionSelection::SelectRegion(zelkor::New<RegionRequest>(regionKey, 1));
+        RegionSelection::BeginRun();
+    }
+    LogCardEvent(PlayEventName());
+    RegionSelection::NotifyRegionPlayed(regionKey);
+}
+
+void RegionCard::OnOfferPressed()
+{
+    LogCardEvent(OfferEventName());
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (ui && String::Equals(hostScreenName, OfferScreenName()))
+        ui->CloseTopScreen(nullptr);
+    else
+        OfferRules::OpenOfferScreen(OfferSource());
+}
+
+void RegionCard::StartRegionSwitch(ContentCatalogEntry* entry)
+{
+    if (!entry)
+        return;
+    if (!RegionManager::IsRegionContentReady(entry->descriptor) && !Dravik::ReachabilityMonitor::IsInternetReachable())
+    {
+        ErrorPopup::ShowForCode(kOfflineError);
+        return;
+    }
+    StartCoroutine(RegionSwitch(entry->name));
+}
+
+System::Collections::IEnumerator* RegionCard::RegionSwitch(String* key)
+{
+    if (owner)
+        owner->ShowLoadingOverlay();
+    if (cardPanel)
+        cardPanel->set_depth(kSwitchingDepth);
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->ShowModalOverlay();
+    if (downloadBar)
+    {
+        downloadBar->set_value(kLeastBar);
+        Show(downloadBar->get_gameObject(), true);
+    }
+    co_yield nullptr;
+    RegionSelection::AddListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
+                                  RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
+    RegionSelection::SelectRegion(zelkor::New<RegionRequest>(key, afterLoadAction));
+}
+
 void RegionCard::OnRegionProgress(float progress)
 {
     if (!downloadBar || !downloadBar->get_gameObject()->get_activeInHierarchy())
@@ -293,6 +542,99 @@ void RegionCard::OnRegionProgress(float progress)
     if (progress > 0.0f && downloadBarFade)
         downloadBarFade->set_value(1.0f);
     downloadBar->set_value(progress > kLeastBar ? progress : kLeastBar);
+}
+
+void RegionCard::OnRegionLoaded(bool success)
+{
+    if (owner)
+        owner->HideLoadingOverlay();
+    if (cardPanel)
+        cardPanel->set_depth(kRestingDepth);
+    GameUIManager* ui = GameRegistry::uiManager.Get();
+    if (ui)
+        ui->HideModalOverlay();
+    if (downloadBar)
+    {
+        downloadBar->set_value(1.0f);
+        Show(downloadBar->get_gameObject(), false);
+    }
+    RegionSelection::RemoveListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
+                                     RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
+    if (!success || !ui)
+        return;
+    if (afterLoadAction == 1)
+    {
+        ui->CloseGroupA();
+        RegionSelection::ResetCameraFade();
+    }
+    else if (afterLoadAction == 2)
+        ui->CloseAllAndOpen(nullptr);
+}
+
+// ---- The picture ----------------------------------------------------------
+
+void RegionCard::OnPictureLoaded(String* url)
+{
+    if (!String::Equals(url, pictureUrl))
+        return;
+    if (downloadBar)
+    {
+        downloadBar->set_value(1.0f);
+        Show(downloadBar->get_gameObject(), false);
+    }
+    if (picture)
+        picture->set_mainTexture(RemoteImageCache::GetCached(url));
+}
+
+void RegionCard::OnPictureFailed(String* url, String*)
+{
+    if (!String::Equals(url, pictureUrl))
+        return;
+    if (downloadBar)
+        Show(downloadBar->get_gameObject(), false);
+    if (picture)
+        Show(picture->get_gameObject(), false);
+}
+
+void RegionCard::OnPictureProgress(String* url, float progress)
+{
+    if (String::Equals(url, pictureUrl))
+        OnRegionProgress(progress);
+}
+
+// ---- Teardown ---------------------------------------------------------------
+
+void RegionCard::ReleaseListeners()
+{
+    RegionSelection::RemoveListeners(RegionSelection::LoadedHandler::Bind<&RegionCard::OnRegionLoaded>(this),
+                                     RegionSelection::ProgressHandler::Bind<&RegionCard::OnRegionProgress>(this));
+    if (!String::IsNullOrEmpty(pictureUrl))
+        DropPictureCallbacks();
+}
+
+void RegionCard::DropPictureCallbacks()
+{
+    // The cache keeps a request's own callbacks until it ends; those carry
+    // the old address, which the callbacks ignore.
+    RemoteImageCache::remove_ImageProgress(RemoteImageCache::ResultHandler::Bind<&RegionCard::OnPictureProgress>(this));
+    RemoteImageCache::remove_ImageLoaded(RemoteImageCache::LoadedHandler::Bind<&RegionCard::OnPictureLoaded>(this));
+    RemoteImageCache::remove_ImageFailed(RemoteImageCache::ProgressHandler::Bind<&RegionCard::OnPictureFailed>(this));
+}
+
+void RegionCard::ResetCard()
+{
+    regionKey = String::Empty();
+    if (downloadBar)
+        Show(downloadBar->get_gameObject(), false);
+    if (picture)
+        Show(picture->get_gameObject(), false);
+    WireButtons(false);
+}
+
+void RegionCard::OnDestroy()
+{
+    ReleaseListeners();
+    ResetCard();
 }
 
 } // namespace Quenmoor

@@ -4,7 +4,7 @@
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
-#include "Game/Services/Ads/Seams/NetworkBindings.h"
+#include "Game/Services/Ads/EngineService/AdService.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Platform/ReachabilityMonitor.h"
@@ -160,7 +160,7 @@ void AdMediationManager::set_LoggingEnabled(bool value)
     if (self->IsNetworkEnabled(kRewardedVideo, 1))
         VideoAdvertBinding::LoggingEnabled = value;
     if (self->IsNetworkEnabled(kRewardedVideo, 4))
-        AdService::DebugMode = value;
+        OrvexEngine::Advertisements::AdService::set_DebugMode(value);
 }
 
 String* AdMediationManager::SetUpTickName()

@@ -2,10 +2,12 @@
 
 #include "Game/Flow/ControllerBase.h"
 #include "Game/Runner/Chaser.h"
-#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Screens/Hud/HudParts.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackManager.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -44,7 +46,10 @@ void FlowTest::SetUp()
     game->runnerInput = input;
     OrvexEngine::GameObject* ui = fakehierarchy::Make("UI");
     GameRegistry::uiManager = ui->AddComponent<Quenmoor::GameUIManager>();
-    hud = ui->AddComponent<Quenmoor::GameHud>();
+    hud = ui->AddComponent<Quenmoor::RunHud>();
+    // The parts the countdown and the milestones need; the rest stay unset.
+    hud->countdownSprite = fakehierarchy::Make("Countdown", ui)->AddComponent<Quenmoor::UIAtlasSprite>();
+    hud->milestoneDisplay = fakehierarchy::Make("Milestone", ui)->AddComponent<Quenmoor::MilestoneDisplay>();
     GameRegistry::uiManager->hud = hud;
     game->hud = hud;
     Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
@@ -64,8 +69,8 @@ void FlowTest::FrameAt(float t)
 std::vector<std::string> FlowTest::Seen(const std::string& prefix)
 {
     std::vector<std::string> lines;
-    for (Quenmoor::SeamJournal* journal : {&Quenmoor::ScreensOneJournal(), &Quenmoor::ScreensTwoJournal(),
-                                           &Quenmoor::SoundJournal(), &Quenmoor::DataManagerJournal()})
+    for (Quenmoor::SeamJournal* journal :
+         {&Quenmoor::ScreensOneJournal(), &Quenmoor::SoundJournal(), &Quenmoor::DataManagerJournal()})
         for (const std::string& line : journal->With(prefix))
             lines.push_back(line);
     return lines;

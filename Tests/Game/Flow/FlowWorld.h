@@ -47,7 +47,7 @@ protected:
     void ProvideCharacterPrefabs();
 
     Quenmoor::QMGameRunner* game = nullptr;
-    Quenmoor::GameHud* hud = nullptr;
+    Quenmoor::RunHud* hud = nullptr;
     Quenmoor::TouchInput* swipe = nullptr;
     Quenmoor::RunnerInputController* input = nullptr;
     Quenmoor::PlayerProfile* profile = nullptr;

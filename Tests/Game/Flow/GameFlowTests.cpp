@@ -144,7 +144,7 @@ TEST_F(GameFlowTest, PauseActsOnlyInAPlayableRunningStateWithTheRunnerUp)
         runner->state = each.runnerState;
         Quenmoor::ClearSeamJournals();
         game->Pause();
-        EXPECT_EQ(!Seen("GameUIManager.OpenPauseScreen").empty(), each.pauses) << each.what;
+        EXPECT_EQ(!Seen("GameUIManager.ShowPauseScreen").empty(), each.pauses) << each.what;
         if (each.pauses)
         {
             EXPECT_TRUE(game->IsPaused()) << each.what;
@@ -169,7 +169,7 @@ TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
     const Case cases[] = {
         {"title, no run", &QMGameRunner::titleState, false, false, false, true, nullptr, false},
         {"running, already paused", &QMGameRunner::runningState, true, true, false, true, nullptr, false},
-        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.OpenPauseScreen true", false},
+        {"running", &QMGameRunner::runningState, true, false, false, true, "GameUIManager.ShowPauseScreen true", false},
         {"running, run ending", &QMGameRunner::runningState, true, false, true, true, nullptr, false},
         {"dying, run active", &QMGameRunner::dyingState, true, false, false, true, nullptr, true},
         {"back in the countdown", &QMGameRunner::countdownState, true, true, false, false,
@@ -186,7 +186,7 @@ TEST_F(GameFlowTest, TheApplicationPauseActsOnlyOnAPlayableRunInTheRightState)
         Quenmoor::ClearSeamJournals();
         LogLines();
         game->OnApplicationPause(each.osPaused);
-        const Lines seen = Seen(each.seen ? each.seen : "GameUIManager.OpenPauseScreen");
+        const Lines seen = Seen(each.seen ? each.seen : "GameUIManager.ShowPauseScreen");
         EXPECT_EQ(seen.empty(), each.seen == nullptr) << each.what;
         EXPECT_EQ(ErrorLines().size(), each.logs ? 1u : 0u) << each.what;
     }
@@ -263,7 +263,7 @@ TEST_F(GameFlowTest, TheCountdownShowsThreeTwoOneZeroAndTicksOnceAtEachSecond)
     EXPECT_EQ(game->nextState, nullptr);
     FrameAt(3.15f);
     EXPECT_EQ(game->nextState, game->runningState);
-    EXPECT_EQ(Seen("GameHud.ShowCountdown").back(), "GameHud.ShowCountdown -1");
+    EXPECT_EQ(Seen("RunHud.ShowCountdown").back(), "RunHud.ShowCountdown -1");
 }
 
 TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOver)
@@ -284,7 +284,7 @@ TEST_F(GameFlowTest, AFrameAcrossBothMarksTicksOnlyTheFirstAndComingBackStartsOv
     game->OnApplicationPause(false);
     Quenmoor::ClearSeamJournals();
     FrameAt(2.7f);
-    EXPECT_EQ(Seen("GameHud.ShowCountdown"), Lines{"GameHud.ShowCountdown 3"});
+    EXPECT_EQ(Seen("RunHud.ShowCountdown"), Lines{"RunHud.ShowCountdown 3"});
     for (float t : {3.75f, 4.75f})
         FrameAt(t);
     EXPECT_EQ(Seen("GameSoundManager.PlayCountdownTick").size(), 2u);
@@ -304,7 +304,7 @@ TEST_F(GameFlowTest, MilestonesStepBy250To1250ThenBy500AtMostOneStepAFrame)
     runner->speed = 0.0f;
     FrameAt(0.0f);
     FrameAt(0.1f);
-    EXPECT_EQ(Seen("GameHud.ShowMilestone"), (Lines{"GameHud.ShowMilestone 250", "GameHud.ShowMilestone 500"}));
+    EXPECT_EQ(Seen("RunHud.ShowMilestone"), (Lines{"RunHud.ShowMilestone 250", "RunHud.ShowMilestone 500"}));
 }
 
 } // namespace

@@ -245,7 +245,7 @@ TEST_F(RunEconomyTest, TheCheckpointCountsAreSavedAndRestoredToTheHud)
     Quenmoor::ClearSeamJournals();
     game->RestoreCheckpointCounts();
     EXPECT_EQ(Stats()->score, 70);
-    EXPECT_EQ(Seen("GameHud.Show"), (Lines{"GameHud.ShowScore 70", "GameHud.ShowCoins 8", "GameHud.ShowGems 2"}));
+    EXPECT_EQ(Seen("RunHud."), (Lines{"RunHud.SetScore 70", "RunHud.SetCoins 8", "RunHud.SetSecondCurrency 2"}));
 }
 
 TEST_F(RunEconomyTest, TheHudForwardsReachTheHudWhenThereIsOne)
@@ -255,14 +255,14 @@ TEST_F(RunEconomyTest, TheHudForwardsReachTheHudWhenThereIsOne)
     game->NotifyPowerFinished(30);
     game->ShowTutorialMessage(4, ZSTR("Swipe up"));
     game->ShowTutorialMessage(5, nullptr);
-    EXPECT_EQ(Seen("GameHud."), (Lines{"GameHud.SetPowerMeter 0.5", "GameHud.PlayPowerReady",
-                                       "GameHud.ShowPowerFinished 30", "GameHud.ShowTutorialMessage 4"}));
+    EXPECT_EQ(Seen("RunHud."), (Lines{"RunHud.SetPowerFill 0.5", "RunHud.ShowGlow", "RunHud.FadeOutGlow",
+                                      "RunHud.ShowTutorialPrompt 4"}));
     game->hud = nullptr;
     Quenmoor::ClearSeamJournals();
     game->SetPowerMeter(1.0f);
     game->ShowPowerReady();
     game->NotifyPowerFinished(1);
-    EXPECT_TRUE(Seen("GameHud.").empty());
+    EXPECT_TRUE(Seen("RunHud.").empty());
 }
 
 } // namespace

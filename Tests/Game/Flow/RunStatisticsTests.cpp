@@ -6,7 +6,7 @@
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/MissionMultiplier.h"
-#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -61,8 +61,8 @@ TEST_F(RunStatisticsTest, ScoreIsMultipliedAndNothingOrLessChangesNothing)
     for (auto [points, score] : cases)
         game->AddScore(points);
     EXPECT_EQ(Stats()->score, 12);
-    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("GameHud.ShowScore"),
-              (Lines{"GameHud.ShowScore 10", "GameHud.ShowScore 12"}));
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("RunHud.SetScore"),
+              (Lines{"RunHud.SetScore 10", "RunHud.SetScore 12"}));
 }
 
 TEST_F(RunStatisticsTest, CoinsAreMultipliedUnlessAskedNotAndTheFirstMarksItsDistance)
@@ -77,7 +77,7 @@ TEST_F(RunStatisticsTest, CoinsAreMultipliedUnlessAskedNotAndTheFirstMarksItsDis
     game->AddCoins(0, false);
     game->AddCoins(-2, true);
     EXPECT_EQ(Stats()->coins, 9);
-    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("GameHud.ShowCoins").size(), 2u);
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("RunHud.SetCoins").size(), 2u);
 }
 
 TEST_F(RunStatisticsTest, OnlyTheFirstStumbleReportsTheNoStumbleChallenge)

@@ -9,8 +9,6 @@
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
-#include <map>
-
 namespace motionworld
 {
 namespace
@@ -20,9 +18,6 @@ using OrvexEngine::Quaternion;
 using OrvexEngine::Vector3;
 
 int32_t s_Breaks = 0;
-// Parents of the objects made with MakeChild, by the child's instance ID;
-// the objects themselves are the stand-in scene's to keep.
-std::map<int32_t, OrvexEngine::GameObject*> s_Parents;
 
 fakehierarchy::Node& NodeOf(OrvexEngine::Transform* self)
 {
@@ -54,13 +49,6 @@ void Break()
     ++s_Breaks;
 }
 
-OrvexEngine::Transform* GetParent(OrvexEngine::Transform* self)
-{
-    OrvexEngine::GameObject* child = fakescene::GameObjectOf(self);
-    auto found = child ? s_Parents.find(child->m_InstanceID) : s_Parents.end();
-    return found == s_Parents.end() ? nullptr : found->second->get_transform();
-}
-
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -71,25 +59,23 @@ template <class F> void Add(const char* name, F* function)
 void Install()
 {
     s_Breaks = 0;
-    s_Parents.clear();
     static bool s_Installed = false;
     if (s_Installed)
         return;
     s_Installed = true;
+    // Bindings outlive these tests: parents stay the stand-in hierarchy's,
+    // or every later test would see its transforms without a parent.
     Add("OrvexEngine.Transform::INTERNAL_get_rotation", &GetRotation);
     Add("OrvexEngine.Transform::INTERNAL_set_rotation", &SetRotation);
     Add("OrvexEngine.Transform::INTERNAL_get_localRotation", &GetRotation);
     Add("OrvexEngine.Transform::INTERNAL_get_localPosition", &GetLocalPosition);
     Add("OrvexEngine.Transform::INTERNAL_set_position", &SetPosition);
     Add("OrvexEngine.Debug::Break", &Break);
-    Add("OrvexEngine.Transform::get_parentInternal", &GetParent);
 }
 
 OrvexEngine::GameObject* MakeChild(const char* name, OrvexEngine::GameObject* parent)
 {
-    OrvexEngine::GameObject* child = fakehierarchy::Make(name, parent);
-    s_Parents[child->m_InstanceID] = parent;
-    return child;
+    return fakehierarchy::Make(name, parent);
 }
 
 int32_t Breaks()

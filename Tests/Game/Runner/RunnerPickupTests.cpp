@@ -7,7 +7,7 @@
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Seams/ScreensPartTwo.h"
+#include "Game/Seams/ScreensPartOne.h"
 #include "Tests/Game/Data/RoutineStepper.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 
@@ -76,11 +76,11 @@ TEST_F(RunnerPickupTest, EachStreakLevelGivesItsBonusAndTheBestLevelFollows)
 TEST_F(RunnerPickupTest, FillingTheMeterWithNoSelectedPowerResetsItAndStillGivesTheBonus)
 {
     runner->AddMeter(50, 0.0f);
-    EXPECT_FLOAT_EQ(hud->powerMeter, 0.25f);
+    EXPECT_EQ(Seen("RunHud.SetPowerFill").back(), "RunHud.SetPowerFill 0.25");
     runner->FillMeter();
     EXPECT_EQ(runner->meterValue, 0);
     EXPECT_EQ(Stats()->score, 500);
-    EXPECT_EQ(Seen("GameHud.PlayPowerReady").size(), 0u);
+    EXPECT_EQ(Seen("RunHud.ShowGlow").size(), 0u);
     runner->AddMeter(0, 0.0f);
     EXPECT_EQ(Stats()->score, 500);
 }
@@ -91,12 +91,12 @@ TEST_F(RunnerPickupTest, FillingTheMeterWithASelectedPowerMakesItReadyOnceAndThe
     runner->AddMeter(250, 0.0f);
     EXPECT_EQ(runner->meterValue, 250);
     EXPECT_EQ(powerups->selectedPower, power);
-    EXPECT_EQ(Seen("GameHud.PlayPowerReady").size(), 1u);
-    EXPECT_FLOAT_EQ(hud->powerMeter, 1.0f);
+    EXPECT_EQ(Seen("RunHud.ShowGlow").size(), 1u);
+    EXPECT_EQ(Seen("RunHud.SetPowerFill").back(), "RunHud.SetPowerFill 1");
     EXPECT_EQ(Stats()->score, 500);
     runner->AddMeter(10, 0.0f); // full already: nothing more
     EXPECT_EQ(Stats()->score, 500);
-    EXPECT_EQ(Seen("GameHud.PlayPowerReady").size(), 1u);
+    EXPECT_EQ(Seen("RunHud.ShowGlow").size(), 1u);
 
     runner->UsePowerIfFull();
     EXPECT_TRUE(power->active);
@@ -114,7 +114,7 @@ TEST_F(RunnerPickupTest, AStumbleWithoutARunningPowerEmptiesTheMeterAndTheStreak
     runner->ResetPowerMeterOnStumble();
     EXPECT_EQ(powerups->selectedPower, nullptr);
     EXPECT_EQ(runner->meterValue, 0);
-    EXPECT_FLOAT_EQ(hud->powerMeter, 0.0f);
+    EXPECT_EQ(Seen("RunHud.SetPowerFill").back(), "RunHud.SetPowerFill 0");
     EXPECT_EQ(runner->coinStreak, 0);
     EXPECT_EQ(runner->streakLevel, 1);
 }

@@ -337,14 +337,14 @@ TEST_F(RunnerPowerupStateTest, TheSelectedPowerComesFromTheCatalogueStartsOnceAn
     // While it runs the HUD's indicator goes fast; near its end slower.
     gameworld::SetDeltaTime(0.5f);
     powerups->Tick(0.0f);
-    EXPECT_FLOAT_EQ(Quenmoor::GameRegistry::uiManager->powerIndicatorFrameTime, 0.167f);
+    EXPECT_EQ(Seen("RunHud.SetGlowPulseSpeed").back(), "RunHud.SetGlowPulseSpeed 1");
     powerups->kind3Time = 1.0f;
     powerups->Tick(0.0f);
-    EXPECT_FLOAT_EQ(Quenmoor::GameRegistry::uiManager->powerIndicatorFrameTime, 0.0835f);
+    EXPECT_EQ(Seen("RunHud.SetGlowPulseSpeed").back(), "RunHud.SetGlowPulseSpeed 2");
     Ticks(2, 0.0f); // the timed power ends: so does the selected one
     EXPECT_EQ(powerups->selectedPower, nullptr);
-    EXPECT_FLOAT_EQ(hud->powerMeter, 0.0f);
-    EXPECT_EQ(Seen("GameHud.ShowPowerFinished").size(), 1u);
+    EXPECT_EQ(Seen("RunHud.SetPowerFill").back(), "RunHud.SetPowerFill 0");
+    EXPECT_EQ(Seen("RunHud.FadeOutGlow").size(), 1u);
 }
 
 } // namespace

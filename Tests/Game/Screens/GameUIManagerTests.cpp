@@ -15,7 +15,6 @@
 #include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Widgets/ProgressIndicator.h"
 #include "Game/Seams/ScreensPartOne.h"
-#include "Game/Seams/ScreensPartTwo.h"
 #include "Game/Services/Platform/PlatformServices.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -135,7 +134,6 @@ protected:
         ui->popupLayerParent = fakehierarchy::Make("Popups");
         ui->screenLayerParent = fakehierarchy::Make("Screens");
         ScreensOneJournal().Clear();
-        Quenmoor::ScreensTwoJournal().Clear();
     }
     void TearDown() override
     {
@@ -383,9 +381,9 @@ TEST_F(GameUIManagerTest, AnEmptyStackWithKeepCoveredUncoversThenCoversTheSecond
     ui->ShowOverlay(side);
     ui->keepSecondaryCovered = true;
     ui->OpenScreen(ZSTR("A"));
-    Quenmoor::ScreensTwoJournal().Clear();
+    Quenmoor::ScreensOneJournal().Clear();
     ui->CloseTopScreen(nullptr);
-    EXPECT_EQ(Quenmoor::ScreensTwoJournal().With("CoverableScreen"),
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().With("CoverableScreen"),
               (Calls{"CoverableScreen.OnUncovered", "CoverableScreen.OnCovered"}));
     ui->RemoveOverlay();
     EXPECT_FALSE(ui->trackedSecondaryScreen);

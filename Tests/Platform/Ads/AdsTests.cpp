@@ -58,7 +58,7 @@ TEST_F(AdsTest, AnswersReachTheirAdsOnTheMainThreadInLoadOrder)
     EXPECT_EQ(ads::control::WaitingBanners(), 2);
     EXPECT_FALSE(interstitial.PresentFromController("root")) << "not loaded yet";
 
-    Queue(true, "", true, false);      // held: the first banner's
+    Queue(true, "", true, false);        // held: the first banner's
     Queue(true, "no fill", false, true); // through the worker: the second's
     ads::control::WaitIdle();
     Queue(false, "", false, false);
@@ -97,5 +97,38 @@ TEST_F(AdsTest, AnAdGoneBeforeItsAnswerHearsNothing)
     ads::control::TapBanner(1, false);
     ads::control::UnloadInterstitial(7);
     EXPECT_EQ(ads::control::Journal().size(), 4u);
+}
+
+TEST_F(AdsTest, AnAdUnitLoadsOnlyWhenAskedWithItsRequestOneLoadAtATime)
+{
+    Recorder recorder;
+    ads::Interstitial unit("unit-7");
+    unit.SetDelegate(&recorder);
+    EXPECT_EQ(unit.AdUnit(), "unit-7");
+    EXPECT_EQ(ads::control::WaitingInterstitials(), 0) << "made, not loading";
+    ads::Request request;
+    request.keywords = {"game"};
+    request.extras = {{"audience", "general"}, {"lowMemory", "1"}};
+    EXPECT_TRUE(unit.Load(request));
+    EXPECT_TRUE(unit.IsLoading());
+    EXPECT_FALSE(unit.Load(ads::Request{})) << "one load at a time";
+    EXPECT_EQ(ads::control::WaitingInterstitials(), 1);
+    Queue(false, "no fill", false, false);
+    ads::DeliverPending();
+    EXPECT_FALSE(unit.IsLoading());
+    EXPECT_TRUE(unit.Load(ads::Request{}));
+    Queue(false, "", false, false);
+    ads::DeliverPending();
+    EXPECT_TRUE(unit.IsLoaded());
+    EXPECT_TRUE(unit.LastRequest().keywords.empty());
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"interstitial 1 loaded"}));
+    const std::vector<std::string> journal = ads::control::Journal();
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(journal[0], "interstitial 1 made unit=unit-7");
+    EXPECT_EQ(journal[1], "interstitial 1 load unit=unit-7 keyword=game extra audience=general extra lowMemory=1");
+    // An interstitial without a unit still loads when made.
+    ads::Interstitial plain;
+    EXPECT_TRUE(plain.IsLoading());
+    EXPECT_FALSE(plain.Load(ads::Request{}));
 }
 } // namespace

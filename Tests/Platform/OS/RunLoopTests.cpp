@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,6 +31,28 @@ TEST_F(RunLoopTest, DelayedBlocksWaitATurnAndTheQueueRunsAfterTheTicks)
     EXPECT_EQ(order, (std::vector<std::string>{"tick", "queue"}));
     RunLoop::RunOneTurn();
     EXPECT_EQ(order, (std::vector<std::string>{"tick", "queue", "delayed", "tick", "queued from queue"}));
+}
+
+TEST_F(RunLoopTest, TimedBlocksRunOnceTheirTimeHasComeInOrderAndOtherThreadsPost)
+{
+    std::vector<std::string> order;
+    DisplayLink link([] {});
+    link.AddToRunLoop();
+    RunLoop::DispatchAfter(0.5, [&] { order.push_back("half b"); });
+    RunLoop::DispatchAfter(0.1, [&] { order.push_back("tenth"); });
+    RunLoop::DispatchAfter(0.5, [&] { order.push_back("half c"); });
+    std::thread([&] { RunLoop::DispatchAsyncMain([&] { order.push_back("from a thread"); }); }).join();
+    RunLoop::RunOneTurn();
+    EXPECT_EQ(order, (std::vector<std::string>{"from a thread"}));
+    // 0.1 s is six refreshes of 1/60 s; half a second thirty.
+    for (int turn = 1; turn < 6; ++turn)
+        RunLoop::RunOneTurn();
+    EXPECT_EQ(order.size(), 2u);
+    for (int turn = 6; turn < 30; ++turn)
+        RunLoop::RunOneTurn();
+    EXPECT_EQ(order, (std::vector<std::string>{"from a thread", "tenth", "half b", "half c"}));
+    RunLoop::RunOneTurn();
+    EXPECT_EQ(order.size(), 4u);
 }
 
 TEST_F(RunLoopTest, FrameIntervalCountsRefreshesAndTheVirtualClockMovesPerTick)

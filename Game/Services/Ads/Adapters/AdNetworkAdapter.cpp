@@ -1,11 +1,15 @@
 #include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/Adapters/CrossPromoAdapter.h"
+#include "Game/Services/Ads/Adapters/InterstitialNetworkAdapter.h"
+#include "Game/Services/Ads/Adapters/MarketingContentAdapter.h"
+#include "Game/Services/Ads/Adapters/OrvexAdsAdapter.h"
+#include "Game/Services/Ads/Adapters/RewardedVideoAdapters.h"
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
-#include "Game/Services/Ads/Seams/AdapterEntries.h"
-#include "Game/Services/Ads/Seams/NetworkBindings.h"
+#include "Game/Services/Ads/EngineService/AdService.h"
 #include "Game/Services/Analytics/AnalyticsAgent.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/VersionNumber.h"
@@ -154,7 +158,7 @@ bool AdNetworkAdapter::EngineServiceSupportTest()
         return false;
     }
     if (OrvexEngine::SystemInfo::get_systemMemorySize() > 256)
-        return AdService::IsSupported();
+        return OrvexEngine::Advertisements::AdService::get_IsSupported();
     DravikLog::LogInfo(AdMediationManager::LogTag, ZSTR("Engine ad service needs more than 256 MB"));
     return false;
 }
@@ -214,14 +218,22 @@ AdNetworkAdapter* AdNetworkAdapter::CreateAdapterForNetwork(int32_t network)
         return testMaker(network);
     switch (network)
     {
+    case 0:
+        return zelkor::New<AnalyticsSpacesAdapter>();
+    case 1:
+        return zelkor::New<VideoAdvertAdapter>();
+    case 2:
+        return zelkor::New<VideoZoneAdapter>();
     case 3:
-        return NewCrossPromoAdapter();
+        return zelkor::New<CrossPromoAdapter>();
+    case 4:
+        return zelkor::New<OrvexAdsAdapter>();
     case 5:
-        return NewInterstitialNetworkAdapter();
+        return zelkor::New<InterstitialNetworkAdapter>();
     case 6:
-        return NewMarketingContentAdapter();
+        return zelkor::New<MarketingContentAdapter>();
     default:
-        return NewRewardedVideoAdapter(network);
+        return nullptr;
     }
 }
 

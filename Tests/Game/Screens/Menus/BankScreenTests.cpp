@@ -1,14 +1,17 @@
 // The bank over the stand-in scene: tabs from the context (forced gems-only
 // lock, default tab), the offers tab without the content container and its
-// two-screen back, the nine store notifications as a table, and a product
-// request still running when the bank closes.
+// two-screen back, the nine store notifications as a table, a product
+// request still running when the bank closes, and the bank's own product
+// request answered by the scripted platform store.
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Store/StorePanelBase.h"
 #include "Game/Seams/BankTabButton.h"
+#include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
+#include "Tests/Game/Services/Store/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +51,23 @@ class CountingUi : public Quenmoor::GameUIManager
 
     int32_t closes;
 };
+
+// An ad mediation that writes down the rewarded videos asked for.
+class RecordingAds : public Dravik::AdMediationManager
+{
+    ZELKOR_CLASS(RecordingAds, Dravik::AdMediationManager)
+
+    void Ctor() { AdMediationManager::Ctor(); }
+    void RequestRewardedVideo(System::String* placement, int32_t option) override
+    {
+        asked.push_back(placement->ToUtf8() + " " + std::to_string(option));
+    }
+
+    std::vector<std::string> asked;
+};
 } // namespace banktests
+
+ZELKOR_REGISTER_CLASS(banktests::RecordingAds, "BankTests", "RecordingAds", "Game") {}
 
 ZELKOR_REGISTER_CLASS(banktests::CountingUi, "BankTests", "CountingUi", "Game")
 {
@@ -269,6 +288,102 @@ TEST_F(BankScreenTest, OfflineShowsTheNoConnectionTextAndAsksNothing)
     EXPECT_EQ(StrText(Content(0)->lastMessage), "No internet connection.");
     EXPECT_FALSE(BusyIndicator::shown);
     EXPECT_FALSE(screen->refreshPending);
+}
+
+// The bank over the platform store layer: the store service, its plug-in and
+// the scripted remote side, the store controller asking for its products.
+class BankOverStoreTest : public BankScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        BankScreenTest::SetUp();
+        storetest::ResetStore();
+        storekit::control::SetCatalogue({storetest::MakeProduct("coins"), storetest::MakeProduct("gems")});
+        for (const char* id : {"coins", "gems"})
+        {
+            StoreItemInfo* item = Item(id, PaymentKind::StorePurchase, 0);
+            store->items->Set(item->id, item);
+        }
+        StoreManager::Init(System::String::Empty());
+        store->WireStoreEvents();
+        ads = fakehierarchy::Make("Ads")->AddComponent<banktests::RecordingAds>();
+        Dravik::AdMediationManager::instance = ads;
+    }
+    void TearDown() override
+    {
+        Dravik::AdMediationManager::instance = nullptr;
+        store->UnwireStoreEvents();
+        storekit::control::WaitIdle();
+        storetest::ResetStore();
+        BankScreenTest::TearDown();
+    }
+    // Frames and the store's answers until both are quiet.
+    void Settle()
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            NextFrame();
+            storekit::control::WaitIdle();
+            for (const storetest::Message& message : storetest::TakePosted())
+                storetest::Deliver(Dravik::StoreKitManager::GetInstance(), message);
+        }
+    }
+
+    banktests::RecordingAds* ads = nullptr;
+    TemporaryDataRoot root;
+};
+
+TEST_F(BankOverStoreTest, TheBanksOwnRequestShowsTheContentsAndAFailedOneTheFailureText)
+{
+    screen->Open(nullptr);
+    EXPECT_EQ(ads->asked, std::vector<std::string>{"video_default 2"});
+    ASSERT_NE(screen->requestId, -1);
+    EXPECT_TRUE(BusyIndicator::shown);
+    Settle();
+    EXPECT_EQ(Content(0)->ready, 1);
+    EXPECT_EQ(Content(0)->messages, 0);
+    EXPECT_FALSE(BusyIndicator::shown);
+    EXPECT_TRUE(screen->contentContainer->get_activeSelf());
+    EXPECT_EQ(screen->requestId, -1);
+    screen->Hide();
+
+    storekit::control::FailNextProductRequest("offline");
+    screen->Open(nullptr);
+    Settle();
+    EXPECT_EQ(Content(0)->ready, 1);
+    EXPECT_EQ(StrText(Content(0)->lastMessage), "The store is not available. Please try again later.");
+    EXPECT_FALSE(BusyIndicator::shown);
+}
+
+// Answers as a downloaded reply may carry them.
+TEST_F(BankOverStoreTest, AnAnswerWithAnUnknownProductOrANegativePriceSellsNothing)
+{
+    const std::vector<std::vector<storekit::Product>> catalogues = {
+        {storetest::MakeProduct("coins"), storetest::MakeProduct("gems"), storetest::MakeProduct("ghost")},
+        {storetest::MakeProduct("coins"), {"gems", "Gems", "About gems", "-0.99", "$", "USD", "-$0.99", "US"}},
+    };
+    for (const std::vector<storekit::Product>& catalogue : catalogues)
+    {
+        SCOPED_TRACE(catalogue.back().productIdentifier);
+        screen->requestId = 5;
+        BusyIndicator::shown = true;
+        auto* products = Dravik::StoreList<Dravik::StoreProduct*>::New();
+        for (const storekit::Product& p : catalogue)
+        {
+            auto* product = zelkor::New<Dravik::StoreProduct>();
+            product->productIdentifier = System::String::New(p.productIdentifier);
+            product->formattedPrice = System::String::New(p.formattedPrice);
+            products->Add(product);
+        }
+        screen->requestedIds = storetest::Ids({"coins", "gems"});
+        screen->Subscribe();
+        StoreManager::onProductDataReceived->Invoke(5, products, nullptr, nullptr);
+        EXPECT_EQ(Content(0)->ready, 0);
+        EXPECT_EQ(StrText(Content(0)->lastMessage), "The store is not available. Please try again later.");
+        EXPECT_FALSE(BusyIndicator::shown);
+        EXPECT_EQ(screen->requestId, -1);
+    }
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
     {
         PopupTest::SetUp();
         gameworld::InstallErrorUi();
-        Quenmoor::DeviceQualitySettings::ResetForTests();
+        fakescene::Get().generation = 16; // a device whose preset is level 2
         Quenmoor::RegionReload::ResetForTests();
         GameDataManager::instance = zelkor::New<GameDataManager>();
         if (!GameDataManager::GetSaveData())

@@ -20,7 +20,7 @@ using Quenmoor::AttachableScreenBase;
 using Quenmoor::UIAnchoredRect;
 using AttachableScreenBaseTest = popuptests::PopupTest;
 
-TEST_F(AttachableScreenBaseTest, DISABLED_AnchorsItsPanelToTheHostOnAllEdgesAndNothingAtTheRoot)
+TEST_F(AttachableScreenBaseTest, AnchorsItsPanelToTheHostOnAllEdgesAndNothingAtTheRoot)
 {
     OrvexEngine::GameObject* host = fakehierarchy::Make("Host");
     OrvexEngine::GameObject* hosted = fakehierarchy::Make("Hosted", host);

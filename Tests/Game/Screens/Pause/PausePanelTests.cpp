@@ -166,7 +166,7 @@ TEST_F(PausePanelTest, OnlyTheCurrentPanelAnswersRefresh)
     EXPECT_TRUE(other.collider->get_enabled());
 }
 
-TEST_F(PausePanelTest, DISABLED_FramesUnderOneScrollViewShareItAndAFrameOutsideFindsNone)
+TEST_F(PausePanelTest, FramesUnderOneScrollViewShareItAndAFrameOutsideFindsNone)
 {
     GameObject* row = fakehierarchy::Make("Row");
     auto* scroller = row->AddComponent<Quenmoor::UIScroller>();

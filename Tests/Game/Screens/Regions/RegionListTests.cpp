@@ -1,9 +1,13 @@
-// The region cards' states and countdowns, the region list's cards across
-// rebuilds and the panel that hosts the list.
+// The region cards' states, countdowns, picture, purchase, play and region
+// switch, the region list's cards across rebuilds and the panel that hosts
+// the list.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Screens/Regions/RegionCard.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
+#include "Game/Screens/Widgets/SpecialOfferButton.h"
 #include "Game/Seams/CatalogDataItem.h"
+#include "Game/Seams/OfferRulesSupport.h"
+#include "Game/Seams/RegionSelection.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/UI/UIPanel.h"
@@ -47,6 +51,8 @@ void WireCard(RegionCard* card, GameObject* object)
     card->downloadBar = Part<Quenmoor::UIFillBar>("Bar", object);
     card->downloadBar->get_gameObject()->AddComponent<Quenmoor::UIAtlasSprite>();
     card->downloadBarFade = card->downloadBar->get_gameObject()->AddComponent<Quenmoor::TweenAlpha>();
+    card->picture = Part<Quenmoor::UITextureWidget>("Picture", object);
+    card->offerButtonParent = fakehierarchy::Make("OfferSlot", object);
 }
 
 void WireList(RegionListScreen* list, GameObject* object)
@@ -62,6 +68,8 @@ void DressClone(GameObject* original, GameObject* clone)
 {
     if (original->GetComponent<RegionCard>())
         WireCard(clone->AddComponent<RegionCard>(), clone);
+    if (original->GetComponent<Quenmoor::SpecialOfferButton>())
+        clone->AddComponent<Quenmoor::SpecialOfferButton>()->button = clone->AddComponent<Quenmoor::UIPressButton>();
     if (auto* source = original->GetComponent<RegionListScreen>())
     {
         clone->AddComponent<Quenmoor::UIPanel>();
@@ -83,9 +91,13 @@ protected:
         Quenmoor::GameRegistry::contentCatalog = catalog;
         profile->selectedRegionName = ZSTR("home");
         fakehierarchy::SetCloneHook(&DressClone);
+        Quenmoor::RegionSelection::ResetForTests();
+        Quenmoor::OfferRulesJournal().Clear();
+        fakescene::Get().reachability = 1;
     }
     void TearDown() override
     {
+        Quenmoor::RegionSelection::ResetForTests();
         Quenmoor::GameRegistry::contentCatalog = savedCatalog;
         fakehierarchy::SetCloneHook(nullptr);
         StoreCellTest::TearDown();
@@ -128,6 +140,7 @@ protected:
     }
     static std::string Text(Quenmoor::UILabel* label) { return label->get_text()->ToUtf8(); }
     static bool Shown(GameObject* object) { return object->get_activeSelf(); }
+    static bool Shown(OrvexEngine::Component* part) { return part->get_gameObject()->get_activeSelf(); }
 
     ContentCatalog* catalog = nullptr;
     ContentCatalog* savedCatalog = nullptr;
@@ -330,6 +343,225 @@ TEST_F(RegionListTest, TheHostPanelMakesItsListOnceAndRebuildsItAtEveryShow)
     auto* rect = first->GetComponent<Quenmoor::UIPanel>();
     ASSERT_TRUE(rect->get_hasAnchors());
     EXPECT_EQ(rect->Edge(0)->targetTransform.Get(), object->get_transform());
+}
+
+using Quenmoor::RegionSelection;
+using Quenmoor::RegionSelectionJournal;
+
+std::vector<std::string> Lines(const Quenmoor::SeamJournal& journal, const char* prefix)
+{
+    return journal.With(prefix);
+}
+
+std::vector<std::string> Ui(const char* prefix)
+{
+    return Quenmoor::ScreensOneJournal().With(prefix);
+}
+
+TEST_F(RegionListTest, PlayRunsTheCurrentRegionAtOnceAndSwitchesToAnotherOwnedOneWithoutARun)
+{
+    RegionCard* home = Card(Entry("home"));
+    ContentCatalogEntry* shore = Entry("shore");
+    shore->owned = true;
+    RegionCard* other = Card(shore);
+    Tap(home->playButton.Get());
+    EXPECT_EQ(RegionSelectionJournal().Entries(),
+              (std::vector<std::string>{"GameController.SelectRegion home 1", "GameController.BeginRun",
+                                        "ActiveEventService.NotifyRegionPlayed home"}));
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent region_card_play").size(), 1u);
+    RegionSelectionJournal().Clear();
+    Tap(other->playButton.Get());
+    NextFrame();
+    EXPECT_EQ(RegionSelectionJournal().Entries(),
+              (std::vector<std::string>{"ActiveEventService.NotifyRegionPlayed shore",
+                                        "GameController.SelectRegion shore 1"}));
+}
+
+TEST_F(RegionListTest, ASwitchHoldsTheOverlaysUntilTheLoaderAnswersAndAFailedLoadOnlyRestoresTheCard)
+{
+    ui->loadedScreens = Quenmoor::ScreenManagerBase::ScreenList::New();
+    ui->openStack = Quenmoor::ScreenManagerBase::ScreenList::New();
+    for (bool success : {false, true})
+    {
+        SCOPED_TRACE(success);
+        Quenmoor::ScreensOneJournal().Clear();
+        RegionSelectionJournal().Clear();
+        ContentCatalogEntry* shore = Entry("shore");
+        shore->owned = true;
+        RegionListScreen* list = MakeList(fakehierarchy::Make("Regions"));
+        RegionCard* card = Card(shore);
+        card->SetEntry(shore, list);
+        Tap(card->playButton.Get());
+        EXPECT_TRUE(list->loadingOverlay->get_activeSelf());
+        EXPECT_EQ(card->cardPanel->get_depth(), 25);
+        EXPECT_EQ(Ui("GameUIManager.ShowModalOverlay").size(), 1u);
+        EXPECT_TRUE(Shown(card->downloadBar.Get()));
+        // The loader is asked a frame later; what it says before is not heard.
+        RegionSelection::RaiseProgress(0.5f);
+        EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
+        NextFrame();
+        RegionSelection::RaiseProgress(0.005f);
+        EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
+        RegionSelection::RaiseProgress(0.4f);
+        EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.4f);
+        RegionSelection::RaiseLoaded(success);
+        EXPECT_FALSE(list->loadingOverlay->get_activeSelf());
+        EXPECT_EQ(card->cardPanel->get_depth(), 3);
+        EXPECT_EQ(Ui("GameUIManager.HideModalOverlay").size(), 1u);
+        EXPECT_FALSE(Shown(card->downloadBar.Get()));
+        EXPECT_EQ(RegionSelectionJournal().Contains("CameraRig.ResetFade"), success);
+        // Heard once: a later answer belongs to another switch.
+        RegionSelection::RaiseLoaded(success);
+        EXPECT_EQ(Ui("GameUIManager.HideModalOverlay").size(), 1u);
+        catalog->entries->Clear();
+    }
+}
+
+struct RefusalCase
+{
+    const char* name;
+    void (*arrange)(ContentCatalogEntry*);
+    const char* popup;
+};
+
+TEST_F(RegionListTest, PlayAndBuyAreRefusedOfflineWithoutContentOnAnOldAppAndOnASmallDevice)
+{
+    const RefusalCase cases[] = {
+        {"old app", [](ContentCatalogEntry* e) { e->item->minimumVersionText = ZSTR("9.0"); },
+         "GameUIManager.ShowChoicePopup Update needed"},
+        {"small device", [](ContentCatalogEntry* e) { e->availability->minimumMemory = 1 << 30; },
+         "GameUIManager.ShowErrorPopup Error: Error 2108"},
+    };
+    for (const RefusalCase& c : cases)
+        for (bool buy : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (buy ? " buy" : " play"));
+            Quenmoor::ScreensOneJournal().Clear();
+            RegionSelectionJournal().Clear();
+            ContentCatalogEntry* entry = Entry("shore", 0);
+            entry->owned = !buy;
+            c.arrange(entry);
+            RegionCard* card = Card(entry);
+            Tap(buy ? card->buyButtonA.Get() : card->playButton.Get());
+            NextFrame();
+            ASSERT_EQ(Popups().size() + Ui("GameUIManager.ShowErrorPopup").size(), 1u);
+            const std::string shown = Quenmoor::ScreensOneJournal().Entries().front();
+            EXPECT_EQ(shown.rfind(c.popup, 0), 0u) << shown;
+            EXPECT_TRUE(RegionSelectionJournal().Entries().empty());
+            catalog->entries->Clear();
+        }
+    // Offline, a region whose content is not here is not switched to.
+    ContentCatalogEntry* entry = Entry("shore");
+    entry->owned = true;
+    RegionCard* card = Card(entry);
+    fakescene::Get().reachability = 0;
+    Quenmoor::ScreensOneJournal().Clear();
+    Tap(card->playButton.Get());
+    NextFrame();
+    ASSERT_EQ(Ui("GameUIManager.ShowErrorPopup").size(), 1u);
+    EXPECT_NE(Ui("GameUIManager.ShowErrorPopup")[0].find("2107"), std::string::npos);
+    EXPECT_TRUE(Lines(RegionSelectionJournal(), "GameController.").empty());
+    EXPECT_TRUE(Ui("GameUIManager.ShowModalOverlay").empty());
+}
+
+TEST_F(RegionListTest, BuyingConfirmsThenUnlocksAndSwitchesAndARefusedPurchaseLeavesTheCard)
+{
+    profile->currency1 = 300;
+    RegionCard* card = Card(Entry("shore", 250));
+    ASSERT_EQ(card->state, RegionCardState::Locked);
+    Tap(card->buyButtonB.Get());
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0], "GameUIManager.ShowChoicePopup Unlock region: Unlock SHORE?");
+    // The balance drops before the confirmation: nothing is bought.
+    profile->currency1 = 100;
+    TapChoice(true);
+    EXPECT_EQ(card->state, RegionCardState::Locked);
+    EXPECT_TRUE(Shown(card->buyButtonA.Get()));
+    EXPECT_TRUE(RegionSelectionJournal().Entries().empty());
+    profile->currency1 = 300;
+    Tap(card->buyButtonA.Get());
+    TapChoice(true);
+    NextFrame();
+    EXPECT_EQ(profile->currency1, 50);
+    EXPECT_EQ(card->state, RegionCardState::Unlocked);
+    EXPECT_TRUE(Shown(card->playButton.Get()));
+    EXPECT_FALSE(Shown(card->buyButtonA.Get()));
+    EXPECT_EQ(RegionSelectionJournal().Entries(), std::vector<std::string>{"GameController.SelectRegion shore 1"});
+}
+
+TEST_F(RegionListTest, ShortOfCurrencyTheCardOffersTheStoreOrOnlyTellsWhenTheStoreIsOpen)
+{
+    profile->currency0 = 10;
+    ContentCatalogEntry* entry = Entry("shore", 250);
+    entry->item->priceCurrency = static_cast<Quenmoor::CurrencyKind>(0);
+    RegionCard* card = Card(entry);
+    Tap(card->buyButtonA.Get());
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].rfind("GameUIManager.ShowChoicePopup Not enough coins", 0), 0u) << Popups()[0];
+    TapChoice(true);
+    ASSERT_FALSE(Ui("GameUIManager.OpenScreen").empty());
+    EXPECT_NE(Ui("GameUIManager.OpenScreen").back().find("Store"), std::string::npos);
+    // On sale for the other currency, with the store on top.
+    entry->saleStart = Minutes(-5);
+    entry->saleEnd = Minutes(5);
+    entry->salePrice = 100;
+    entry->saleCurrency = static_cast<Quenmoor::CurrencyKind>(1);
+    auto* store = fakehierarchy::Make("StoreScreen")->AddComponent<Quenmoor::ManagedScreen>();
+    store->name = ZSTR("Store");
+    ui->current = store;
+    Quenmoor::ScreensOneJournal().Clear();
+    Tap(card->buyButtonA.Get());
+    ASSERT_EQ(Popups().size(), 1u);
+    EXPECT_EQ(Popups()[0].rfind("GameUIManager.ShowMessagePopup Not enough gems", 0), 0u) << Popups()[0];
+}
+
+TEST_F(RegionListTest, ThePictureAnswersOnlyForItsOwnAddress)
+{
+    ContentCatalogEntry* entry = Entry("shore");
+    entry->item->pictureUrl = ZSTR("regions/shore.png");
+    RegionCard* card = Card(entry);
+    EXPECT_TRUE(Shown(card->downloadBar.Get()));
+    EXPECT_TRUE(Shown(card->picture.Get()));
+    EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
+    card->OnPictureProgress(ZSTR("regions/other.png"), 0.7f);
+    card->OnPictureFailed(ZSTR("regions/other.png"), ZSTR("gone"));
+    EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f);
+    EXPECT_TRUE(Shown(card->picture.Get()));
+    for (float progress : {0.0f, 0.005f})
+    {
+        card->OnPictureProgress(ZSTR("regions/shore.png"), progress);
+        EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.01f) << progress;
+    }
+    card->OnPictureProgress(ZSTR("regions/shore.png"), 0.6f);
+    EXPECT_FLOAT_EQ(card->downloadBar->get_value(), 0.6f);
+    card->OnPictureFailed(ZSTR("regions/shore.png"), ZSTR("gone"));
+    EXPECT_FALSE(Shown(card->downloadBar.Get()));
+    EXPECT_FALSE(Shown(card->picture.Get()));
+    // The card stays usable.
+    Tap(card->buyButtonA.Get());
+    EXPECT_EQ(Popups().size(), 1u);
+}
+
+TEST_F(RegionListTest, TheOfferButtonIsMadeOnceAndItsPressOpensTheOffersOrGoesBackToThem)
+{
+    GameObject* prefab = fakehierarchy::Make("OfferButton");
+    prefab->AddComponent<Quenmoor::SpecialOfferButton>();
+    prefab->SetActive(false);
+    ContentCatalogEntry* entry = Entry("shore");
+    GameObject* object = fakehierarchy::Make("Card");
+    auto* card = object->AddComponent<RegionCard>();
+    WireCard(card, object);
+    card->offerButtonPrefab = prefab;
+    card->SetEntry(entry, nullptr);
+    card->SetEntry(entry, nullptr);
+    ASSERT_NE(card->offerButton.Get(), nullptr);
+    EXPECT_EQ(card->offerButtonParent->get_transform()->get_childCount(), 1);
+    Tap(card->offerButton->button.Get());
+    EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen").size(), 1u);
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent region_card_offer").size(), 1u);
+    card->SetHostScreenName(ZSTR("Offers"));
+    Tap(card->offerButton->button.Get());
+    EXPECT_EQ(Quenmoor::OfferRulesJournal().With("OfferRules.OpenOfferScreen").size(), 1u);
 }
 
 } // namespace

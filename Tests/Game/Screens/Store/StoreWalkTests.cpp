@@ -2,12 +2,52 @@
 // manager, rows filled from a small test catalogue as a store list fills
 // them, and buy pressed into both popups (the confirmation, then the
 // not-enough popup with its get-more button); the whole trace is pinned.
+// Then the walk from the main screen to the store, its region list and the
+// bank, and back by the back buttons.
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Regions/RegionCard.h"
+#include "Game/Screens/Regions/RegionListScreen.h"
+#include "Game/Screens/Store/StorePanelBase.h"
+#include "Game/Seams/BankTabButton.h"
+#include "Game/Seams/CatalogDataItem.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/UI/UIPanel.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
 
 namespace
 {
 
 using namespace storecelltests;
+
+// Clones get their original's component kinds; the bank and the region
+// list get the parts their prefabs would give them.
+void DressClone(GameObject* original, GameObject* clone)
+{
+    if (auto* bank = original->GetComponent<Quenmoor::BankScreen>())
+    {
+        auto* copy = clone->AddComponent<Quenmoor::BankScreen>();
+        copy->tabs = bank->tabs;
+        copy->tabBar = fakehierarchy::Make("TabBar", clone);
+        copy->contentContainer = fakehierarchy::Make("Contents", clone);
+        copy->loadingIndicator = fakehierarchy::Make("Loading", clone);
+        return;
+    }
+    if (auto* list = original->GetComponent<Quenmoor::RegionListScreen>())
+    {
+        clone->AddComponent<Quenmoor::UIPanel>();
+        auto* copy = clone->AddComponent<Quenmoor::RegionListScreen>();
+        copy->cardPrefab = list->cardPrefab;
+        copy->grid = fakehierarchy::Make("Grid", clone)->AddComponent<Quenmoor::UIGridLayout>();
+        return;
+    }
+    if (original->GetComponent<Quenmoor::RegionCard>())
+    {
+        clone->AddComponent<Quenmoor::RegionCard>()->titleLabel = MakeLabel("Title", clone);
+        return;
+    }
+    CopyComponentKinds(original, clone);
+}
 
 class StoreWalkTest : public StoreCellTest
 {
@@ -16,12 +56,15 @@ protected:
     {
         StoreCellTest::SetUp();
         ui->uiRoot = fakehierarchy::Make("Root");
-        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(2);
-        const char* names[] = {"MainMenu", "Store"};
-        for (int32_t i = 0; i < 2; ++i)
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(3);
+        const char* names[] = {"MainMenu", "Store", "BankScreen"};
+        for (int32_t i = 0; i < 3; ++i)
         {
             GameObject* prefab = fakehierarchy::Make(names[i]);
-            prefab->AddComponent<Quenmoor::ManagedScreen>();
+            if (i == 2)
+                prefab->AddComponent<Quenmoor::BankScreen>()->tabs = BankTabs();
+            else
+                prefab->AddComponent<Quenmoor::ManagedScreen>();
             fakehierarchy::AddResource((std::string("Screens/") + names[i]).c_str(), prefab);
             (*definitions)[i] = zelkor::New<Quenmoor::ScreenDefinition>();
             (*definitions)[i]->name = System::String::New(names[i]);
@@ -33,6 +76,22 @@ protected:
         ui->messagePopup = popup;
         Quenmoor::ScreensOneJournal().Clear();
     }
+    static System::Array<Quenmoor::BankTabDefinition*>* BankTabs()
+    {
+        auto* tabs = System::Array<Quenmoor::BankTabDefinition*>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            auto* definition = zelkor::New<Quenmoor::BankTabDefinition>();
+            definition->tab = i + 1;
+            definition->buttonPrefab = fakehierarchy::Make("TabPrefab");
+            definition->buttonPrefab->AddComponent<Quenmoor::BankTabButton>();
+            definition->contentPrefab = fakehierarchy::Make("ContentPrefab");
+            definition->contentPrefab->AddComponent<Quenmoor::StorePanelBase>();
+            (*tabs)[i] = definition;
+        }
+        return tabs;
+    }
+    std::string Stack() { return "[" + ui->DescribeScreenStack()->ToUtf8() + "]"; }
     void Look(const char* step, const std::vector<Quenmoor::OfferItemCell*>& rows)
     {
         std::string line = std::string(step) + ":";
@@ -111,6 +170,66 @@ TEST_F(StoreWalkTest, TheStoresRowsFillFromTheCatalogueAndBuyPressesIntoBothPopu
                          "GameAnalytics.LogEvent store_offer_action 2 offerId=2 kind=store description= "
                          "action=NotEnoughGems",
                      }));
+}
+
+TEST_F(StoreWalkTest, TheStoreItsRegionListAndTheBankAreReachedFromTheMainScreenAndLeftByBack)
+{
+    fakehierarchy::SetCloneHook(&DressClone);
+    fakescene::Get().reachability = 1;
+    Quenmoor::ContentCatalog* savedCatalog = Quenmoor::GameRegistry::contentCatalog;
+    auto* catalog = zelkor::New<Quenmoor::ContentCatalog>();
+    catalog->entries = Quenmoor::ContentCatalog::EntryList::New();
+    for (const char* key : {"home", "shore"})
+    {
+        auto* item = zelkor::New<Quenmoor::CatalogDataItem>();
+        item->displayName = String::New(key)->ToUpper();
+        auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>(item, 0);
+        entry->name = String::New(key);
+        entry->availability = zelkor::New<Quenmoor::ContentAvailability>();
+        entry->availability->available = true;
+        catalog->entries->Add(entry);
+    }
+    Quenmoor::GameRegistry::contentCatalog = catalog;
+    profile->selectedRegionName = ZSTR("home");
+
+    ui->OpenMainScreen(true);
+    calls.push_back("main " + Stack());
+    Quenmoor::StoreEntryPanel::OpenStoreScreen(false);
+    calls.push_back("store " + Stack());
+
+    // The store embeds the region list through its host panel.
+    GameObject* cardPrefab = fakehierarchy::Make("CardPrefab");
+    cardPrefab->AddComponent<Quenmoor::RegionCard>();
+    GameObject* listPrefab = fakehierarchy::Make("RegionList");
+    listPrefab->AddComponent<Quenmoor::RegionListScreen>()->cardPrefab = cardPrefab;
+    auto* host = fakehierarchy::Make("RegionHost", ui->GetCurrent()->get_gameObject())
+                     ->AddComponent<Quenmoor::RegionListHostPanel>();
+    host->regionListPrefab = listPrefab;
+    host->OnShown();
+    std::string regions = "regions";
+    for (auto card : *host->regionList->cards)
+        regions += " " + Text(card->titleLabel.Get()) + "/" + std::to_string(static_cast<int>(card->state));
+    calls.push_back(regions);
+
+    Quenmoor::LinkedScreenEntryPanel::OpenLinkedScreen();
+    auto* bank = zelkor::As<Quenmoor::BankScreen>(ui->GetCurrent());
+    ASSERT_NE(bank, nullptr);
+    calls.push_back("bank " + Stack() + " tab " + std::to_string(bank->selectedTab) + " buttons " +
+                    std::to_string(bank->tabButtons->Count()));
+    bank->OnBack();
+    calls.push_back("bank back " + Stack());
+    ui->CloseTopScreen(nullptr);
+    calls.push_back("store back " + Stack());
+
+    EXPECT_EQ(calls, (Calls{
+                         "main [MainMenu]",
+                         "store [MainMenu > Store]",
+                         "regions HOME/3 SHORE/0",
+                         "bank [MainMenu > Store > BankScreen] tab 1 buttons 2",
+                         "bank back [MainMenu > Store]",
+                         "store back [MainMenu]",
+                     }));
+    Quenmoor::GameRegistry::contentCatalog = savedCatalog;
 }
 
 } // namespace

@@ -135,6 +135,16 @@ System::String* GetOperatingSystem()
     return System::String::New(Get().operatingSystem.c_str());
 }
 
+bool GetIsEditor()
+{
+    return Get().isEditor;
+}
+
+System::String* GetOrvexVersion()
+{
+    return System::String::New(Get().orvexVersion.c_str());
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -167,6 +177,8 @@ void Install()
     Add("OrvexEngine.Application::get_platform", &GetPlatform);
     Add("OrvexEngine.iOS.Device::get_generation", &GetGeneration);
     Add("OrvexEngine.SystemInfo::get_operatingSystem", &GetOperatingSystem);
+    Add("OrvexEngine.Application::get_isEditor", &GetIsEditor);
+    Add("OrvexEngine.Application::get_orvexVersion", &GetOrvexVersion);
 }
 
 void Reset()

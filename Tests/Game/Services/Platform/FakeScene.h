@@ -29,6 +29,8 @@ struct State
     int32_t platform = 8;
     int32_t generation = 18;
     std::string operatingSystem = "iPhone OS 9.3.1";
+    bool isEditor = false;
+    std::string orvexVersion = "5.0.4";
 };
 
 // Registers the calls once per process; Reset starts a test from nothing.

@@ -363,7 +363,7 @@ TEST_F(GameRegistryTest, AnInterruptionInARunPausesItAndItsEndRestoresTheRun)
     registry->BeginInterruption();
     EXPECT_TRUE(GameRegistry::uiManager->overlayShown);
     EXPECT_TRUE(controller->IsPaused());
-    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.OpenPauseScreen true"));
+    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.ShowPauseScreen true"));
     registry->EndInterruption();
 
     EXPECT_FALSE(GameRegistry::uiManager->overlayShown);

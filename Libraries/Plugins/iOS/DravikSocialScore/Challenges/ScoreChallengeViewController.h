@@ -4,10 +4,13 @@
 // and photos, the list message to the game's data object, and the views'
 // layout (the challenge list with its detail page, the end-of-run photo
 // strip). One controller per process; the bridges below reach it.
+#include "Libraries/Plugins/iOS/DravikSocialScore/Challenges/SendChallengeView.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/OS/TextViews.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -72,9 +75,16 @@ std::string ChallengeDetailText(const std::string& name, const gamekit::Score& s
 // A value in decimal with English grouping (1,234,567).
 std::string GroupedDecimal(int64_t value);
 
-class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate
+class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate,
+                                     public TableDataSource,
+                                     public TableDelegate
 {
 public:
+    // The players' photos, shared by the list and the send view; safe from
+    // any thread (photos arrive on the service's).
+    static void CachePhoto(const std::string& playerID, const gamekit::Image& photo);
+    static std::optional<ImagePixels> CachedPhoto(const std::string& playerID);
+
     // Made on first use; every access renews the challenge-event connection.
     static ScoreChallengeViewController& sharedViewController();
 
@@ -121,9 +131,21 @@ public:
         int64_t score = 0;
         EndRunTableGeometry table;
     };
-    void showEndRunChallengeList(int32_t score, float tableCentre, float tableHeight, const std::string& leaderboard);
+    void showEndRunChallengeList(int32_t score, float tableCentre, float tableHeight,
+                                 const std::optional<std::string>& leaderboard);
     void hideEndRunChallengeList();
+    void challengeFriends();
+    void unpauseOrvex();
     SendView Send() const { return m_Send; }
+    SendChallengeView* sendChallengeView() const { return m_SendView.get(); }
+    TableView* listTable() const { return m_ListTable.get(); }
+    // A row's detail button: the challenge of that hash.
+    void onChallengeDetail(const ButtonView& button);
+
+    int NumberOfRows(TableView& table, int section) override;
+    TableViewCell* CellForRow(TableView& table, int row) override;
+    float HeightForRow(TableView& table, int row) override;
+    void DidSelectRow(TableView& table, int row) override;
 
     void localPlayerDidReceiveChallenge(const gamekit::Challenge* challenge) override;
     void localPlayerDidSelectChallenge(const gamekit::Challenge* challenge) override;
@@ -135,6 +157,10 @@ private:
     void LoadReceivedChallenges();
     void LoadPlayers(const std::vector<std::string>& ids);
     void StorePhoto(const std::string& playerID);
+    // The list's table reloaded and the overlay hidden, on the main queue.
+    void ListLoaded();
+    // The cell layout, or one line and null: nothing opens without it.
+    static std::shared_ptr<const ChallengeCellLayout> CellLayoutOrLog();
     uint64_t Generation() const;
     float Width() const;
     float Height() const;
@@ -143,7 +169,6 @@ private:
     ReceivedChallengeList m_Received;
     std::vector<std::string> m_PlayerIDs;
     std::vector<gamekit::Player> m_Players;
-    std::map<std::string, bool> m_Photos;
     bool m_ListShown = false;
     float m_X = 0.0f;
     ChallengeRect m_TableFrame;
@@ -151,6 +176,33 @@ private:
     PhotoStrip m_Strip;
     SendView m_Send;
     uint64_t m_Generation = 0;
+    std::unique_ptr<View> m_View; // the screen-sized view the list lives in
+    std::unique_ptr<TableView> m_ListTable;
+    std::unique_ptr<SendChallengeView> m_SendView;
+    // The detail page beside the list (one screen width to the right) and
+    // the end-of-run photo strip: two portraits over their backgrounds,
+    // the names under them.
+    struct Portraits
+    {
+        Portraits();
+        ImageView left, right;
+        LabelView leftName, rightName;
+        // The names under their portraits; the right one sized to its text.
+        void PlaceNames();
+    };
+    void BuildDetailPage(float width, float height);
+    void PlaceChallengeMessage();
+    std::unique_ptr<Portraits> m_Detail;
+    std::unique_ptr<LabelView> m_ChallengeMessage;
+    std::unique_ptr<View> m_StripView;
+    std::unique_ptr<Portraits> m_StripPortraits;
+
+public:
+    // The views, for the tests.
+    const Portraits* DetailViews() const { return m_Detail.get(); }
+    const LabelView* ChallengeMessageLabel() const { return m_ChallengeMessage.get(); }
+    const Portraits* StripViews() const { return m_StripPortraits.get(); }
+    const View* StripView() const { return m_StripView.get(); }
 };
 
 } // namespace DravikPlugins

@@ -1,3 +1,7 @@
+#include "Game/Services/Ads/Adapters/CrossPromoAdapter.h"
+#include "Game/Services/Ads/Adapters/InterstitialNetworkAdapter.h"
+#include "Game/Services/Ads/Adapters/MarketingContentAdapter.h"
+#include "Game/Services/Ads/Adapters/RewardedVideoAdapters.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
 #include "Platform/OS/Device.h"
@@ -233,10 +237,18 @@ TEST_F(AdSetUpTest, AdapterSupportTestsAndFactoryBounds)
     OSDeviceSetPhysicalMemoryMB(256);
     EXPECT_FALSE(Dravik::AdNetworkAdapter::EngineServiceSupportTest());
     EXPECT_EQ(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(4), nullptr);
-    // Without the test's maker the networks have no adapter yet.
+    // Without the test's maker each network gets its own adapter.
     Dravik::AdNetworkAdapter::testMaker = nullptr;
     OSDeviceSetPhysicalMemoryMB(1024);
-    EXPECT_EQ(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(0), nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::AnalyticsSpacesAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(0)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::VideoAdvertAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(1)), nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::VideoZoneAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(2)), nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::CrossPromoAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(3)), nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::InterstitialNetworkAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(5)),
+              nullptr);
+    EXPECT_NE(dynamic_cast<Dravik::MarketingContentAdapter*>(Dravik::AdNetworkAdapter::CreateAdapterForNetwork(6)),
+              nullptr);
 }
 
 } // namespace

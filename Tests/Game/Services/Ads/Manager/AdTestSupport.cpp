@@ -3,9 +3,10 @@
 #include "Game/Services/Ads/Bindings/CrossPromoBinding.h"
 #include "Game/Services/Ads/Bindings/VideoAdvertBinding.h"
 #include "Game/Services/Ads/Bindings/VideoZoneBinding.h"
-#include "Game/Services/Ads/Seams/NetworkBindings.h"
+#include "Game/Services/Ads/EngineService/AdService.h"
 #include "Game/Services/Core/Json.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/AdClients/EngineAdClient.h"
 #include "Platform/Marketing/MarketingClient.h"
 #include "Platform/OS/Device.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -202,7 +203,8 @@ void AdFixture::SetUp()
     fakescene::Get().reachability = 2;
     OSDeviceSetPhysicalMemoryMB(1024);
     OrvexEngine::Random::set_seed(12345);
-    Dravik::ResetNetworkBindingsForTests();
+    OrvexEngine::Advertisements::AdService::ResetForTests();
+    adclients::engineads::Reset();
     Dravik::CrossPromoBinding::ResetForTests();
     Dravik::VideoZoneBinding::ResetForTests();
     Dravik::VideoAdvertBinding::ResetForTests();

@@ -1,0 +1,348 @@
+#include "Game/Screens/Pause/PauseScreen.h"
+
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Pause/PausePanel.h"
+#include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Seams/PauseScreenNeeds.h"
+#include "Game/Seams/RunScreenTuning.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/GameObject.h"
+
+ZELKOR_REGISTER_CLASS(Quenmoor::PauseScreen, "", "PauseScreen", "Game")
+{
+    using Quenmoor::PauseScreen;
+    ZELKOR_FIELD(panelPrefabs, Public);
+    ZELKOR_FIELD(panels, Private).NotSerialized();
+    ZELKOR_FIELD(spacerPrefab, Public);
+    ZELKOR_FIELD(quitButton, Public);
+    ZELKOR_FIELD(secondActionButton, Public);
+    ZELKOR_FIELD(firstActionButton, Public);
+    ZELKOR_FIELD(hiddenOnWake, Public);
+    ZELKOR_FIELD(panelContainer, Public);
+    ZELKOR_FIELD(panelLayout, Private).NotSerialized();
+    ZELKOR_FIELD(unusedSpacing, Public);
+    ZELKOR_FIELD(panelScroller, Private).NotSerialized();
+    ZELKOR_FIELD(panelCentering, Private).NotSerialized();
+    ZELKOR_FIELD(swipeSound, Public);
+    ZELKOR_FIELD(adEventsHooked, Private).NotSerialized();
+    ZELKOR_METHOD(ConfirmQuit);
+    ZELKOR_METHOD(QuitRun);
+    ZELKOR_METHOD(ConfirmRestart);
+    ZELKOR_METHOD(RestartRun);
+    ZELKOR_METHOD(ResumeRun);
+    ZELKOR_METHOD(ResumeIfActive);
+    ZELKOR_METHOD(OnPanelCentered);
+    ZELKOR_METHOD(OnPanelDragStarted);
+    ZELKOR_METHOD(OnAdEventA);
+    ZELKOR_METHOD(OnAdEventB);
+    ZELKOR_METHOD(OnAdEventC);
+}
+
+namespace Quenmoor
+{
+
+using Dravik::AdMediationManager;
+using OrvexEngine::GameObject;
+using System::String;
+
+namespace
+{
+
+// The mediation manager's ad type of an interstitial in its notifications.
+constexpr int32_t kInterstitialAdType = 1;
+
+using AdHandler = System::Delegate<void(int32_t, String*)>;
+
+GameUIManager* UI()
+{
+    return GameRegistry::uiManager.Get();
+}
+
+QMGameRunner* Game()
+{
+    return GameRegistry::gameController.Get();
+}
+
+bool IsTutorialRun(QMGameRunner* game)
+{
+    return game && game->trackManager && game->IsTutorialSection();
+}
+
+// The ninth, third and sixth notifications carry the handlers A, B and C.
+AdMediationManager::AdEvent& EventA(AdMediationManager* ads)
+{
+    return ads->OnAdClosed;
+}
+AdMediationManager::AdEvent& EventB(AdMediationManager* ads)
+{
+    return ads->OnAdClicked;
+}
+AdMediationManager::AdEvent& EventC(AdMediationManager* ads)
+{
+    return ads->OnAdNotCompleted;
+}
+
+} // namespace
+
+void PauseScreen::Ctor()
+{
+    LeavingPanelScreen::Ctor();
+    panelPrefabs = Prefabs::New();
+    panels = Panels::New();
+    unusedSpacing = 0.05f;
+}
+
+void PauseScreen::Start()
+{
+    if (panelContainer)
+    {
+        panelLayout = panelContainer->GetComponent<UIGridLayout>();
+        panelScroller = panelContainer->GetComponent<UIScroller>();
+        if (panelScroller)
+        {
+            panelCentering = panelScroller->GetComponent<CenterScrollViewOnChild>();
+            panelScroller->onDragBegan = UIScroller::Notification::Combine(
+                panelScroller->onDragBegan, UIScroller::Notification::Bind<&PauseScreen::OnPanelDragStarted>(this));
+            if (panelCentering)
+                panelCentering->onCentered = CenterScrollViewOnChild::CenteredCallback::Combine(
+                    panelCentering->onCentered,
+                    CenterScrollViewOnChild::CenteredCallback::Bind<&PauseScreen::OnPanelCentered>(this));
+        }
+    }
+    BuildPanels();
+    SetupButton(firstActionButton.Get(), ZSTR("Resume"), ZSTR("ResumeRun"), kContentText);
+    SetupButton(secondActionButton.Get(), ZSTR("Restart"), ZSTR("ConfirmRestart"), kContentText);
+    if (hiddenOnWake)
+        hiddenOnWake->SetActive(false);
+}
+
+void PauseScreen::BuildPanels()
+{
+    if (!panelContainer)
+        return;
+    UITools::AddChild(panelContainer.Get(), spacerPrefab.Get());
+    for (const auto& prefab : *panelPrefabs)
+    {
+        if (!prefab)
+            continue;
+        GameObject* made = UITools::AddChild(panelContainer.Get(), prefab.Get());
+        PausePanel* panel = made ? made->GetComponent<PausePanel>() : nullptr;
+        if (!panel)
+            continue;
+        panels->Add(panel);
+        panel->Initialize();
+    }
+    UITools::AddChild(panelContainer.Get(), spacerPrefab.Get());
+}
+
+void PauseScreen::Enter(Dravik::JsonObject* context)
+{
+    LeavingPanelScreen::Enter(context);
+    for (const auto& panel : *panels)
+        if (panel)
+            panel->Refresh();
+    if (panelLayout)
+        panelLayout->LayOut();
+    if (panelCentering)
+        panelCentering->SnapToNearest();
+    SetupButton(quitButton.Get(), PauseModes::IsSpecialMode() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
+                kContentText);
+    if (context && Dravik::JsonDict::GetBool(context, GameUIManager::SuppressInterstitialKey(), false))
+        return;
+    if (QMGameRunner* game = Game())
+        game->IncrementPauseRequests();
+    HookAdEvents();
+    TryShowInterstitial(false);
+}
+
+void PauseScreen::Leave(bool hide)
+{
+    UnhookAdEvents();
+    LeavingPanelScreen::Leave(hide);
+}
+
+void PauseScreen::DestroyPanels()
+{
+    for (const auto& panel : *panels)
+        if (panel)
+            OrvexEngine::Object::DestroyNow(panel->get_gameObject());
+    panels->Clear();
+}
+
+void PauseScreen::OnPanelCentered(GameObject* centred)
+{
+    for (const auto& panel : *panels)
+    {
+        if (!panel)
+            continue;
+        if (centred && panel->get_gameObject() == centred)
+        {
+            PausePanel::SetCurrent(panel.Get());
+            panel->ShowPanel(false);
+        }
+        else
+            panel->HidePanel(false);
+    }
+}
+
+void PauseScreen::OnPanelDragStarted()
+{
+    if (swipeSound)
+        UITools::PlaySound(swipeSound.Get(), 1.0f);
+    for (const auto& panel : *panels)
+        if (panel)
+            panel->ShowPanel(false);
+}
+
+void PauseScreen::ConfirmQuit()
+{
+    zelkor::NotNull(UI())->ShowChoicePopup(ZSTR("Quit run?"), ZSTR("This run will end here."), ZSTR("Cancel"), nullptr,
+                                           ZSTR("Quit"), Callback::Bind<&PauseScreen::QuitRun>(this), true);
+}
+
+void PauseScreen::QuitRun()
+{
+    zelkor::NotNull(Game())->EndRun(false);
+    if (PauseModes::IsSpecialMode())
+    {
+        auto* parameters = GameAnalytics::Parameters::New();
+        parameters->set_Item(SourceKey(), PauseSource());
+        GameAnalytics::LogEvent(ModeQuitEvent(), parameters, 0);
+        PauseModes::LeaveEntry(UI(), true);
+    }
+    else
+        zelkor::NotNull(UI())->RunTextCommand(QuitCommand());
+}
+
+void PauseScreen::ConfirmRestart()
+{
+    zelkor::NotNull(UI())->ShowChoicePopup(ZSTR("Restart run?"), ZSTR("This run will start again."), ZSTR("Cancel"),
+                                           nullptr, ZSTR("Restart"), Callback::Bind<&PauseScreen::RestartRun>(this),
+                                           true);
+}
+
+void PauseScreen::RestartRun()
+{
+    zelkor::NotNull(Game())->RestartRun();
+}
+
+void PauseScreen::ResumeRun()
+{
+    zelkor::NotNull(Game())->ResumeWithCountdown();
+    zelkor::NotNull(UI())->CloseScreen(false);
+}
+
+void PauseScreen::ResumeIfActive()
+{
+    if (get_gameObject()->get_activeInHierarchy())
+        ResumeRun();
+}
+
+String* PauseScreen::GetAdPlacement()
+{
+    if (GameDataManager::GetInstance() && PauseModes::UseAltPlacement())
+        return PlacementAlt();
+    return Placement();
+}
+
+void PauseScreen::HookAdEvents()
+{
+    AdMediationManager* ads = AdMediationManager::instance.Get();
+    if (adEventsHooked || !ads)
+        return;
+    EventA(ads) += AdHandler::Bind<&PauseScreen::OnAdEventA>(this);
+    EventB(ads) += AdHandler::Bind<&PauseScreen::OnAdEventB>(this);
+    EventC(ads) += AdHandler::Bind<&PauseScreen::OnAdEventC>(this);
+    adEventsHooked = true;
+}
+
+void PauseScreen::UnhookAdEvents()
+{
+    if (!adEventsHooked)
+        return;
+    if (AdMediationManager* ads = AdMediationManager::instance.Get())
+    {
+        EventA(ads) -= AdHandler::Bind<&PauseScreen::OnAdEventA>(this);
+        EventB(ads) -= AdHandler::Bind<&PauseScreen::OnAdEventB>(this);
+        EventC(ads) -= AdHandler::Bind<&PauseScreen::OnAdEventC>(this);
+    }
+    adEventsHooked = false;
+}
+
+void PauseScreen::TryShowInterstitial(bool ignoreInterval)
+{
+    QMGameRunner* game = Game();
+    if (IsTutorialRun(game))
+        return;
+    const int32_t interval = GameTuningData::pauseInterstitialInterval;
+    if (!ignoreInterval && interval < 0)
+        return;
+    // Without a mediation manager no ad is ever ready: only the steps are logged.
+    AdMediationManager* ads = AdMediationManager::instance.Get();
+    String* placement = GetAdPlacement();
+    if (!ads || !ads->RequestInterstitial(placement, kInterstitialOption))
+        LogAdEvent(StepNotReadyAtPause());
+    if (ads)
+        ads->CacheInterstitials(placement, kInterstitialOption);
+    if (!GameDataManager::GetLocalProfile())
+        return;
+    if (!ignoreInterval && interval > 0 && game && game->GetPauseRequests() % interval != 0)
+        return;
+    if (!ads || !ads->RequestInterstitial(placement, kInterstitialOption))
+    {
+        LogAdEvent(StepNotReady());
+        return;
+    }
+    LogAdEvent(StepShown());
+    ads->ShowInterstitial(placement, kInterstitialOption);
+    if (GameUIManager* ui = UI())
+        ui->ShowModalOverlay();
+}
+
+void PauseScreen::LogAdEvent(String* step)
+{
+    auto* parameters = GameAnalytics::Parameters::New();
+    parameters->set_Item(SourceKey(), PauseSource());
+    parameters->set_Item(StepKey(), step);
+    GameAnalytics::LogEvent(AdEventName(), parameters, 0);
+}
+
+void PauseScreen::OnInterstitialEvent(int32_t adType, String* step)
+{
+    if (adType != kInterstitialAdType)
+        return;
+    LogAdEvent(step);
+    if (GameUIManager* ui = UI())
+        ui->HideModalOverlay();
+}
+
+void PauseScreen::OnAdEventA(int32_t adType, String*)
+{
+    OnInterstitialEvent(adType, StepClosed());
+}
+
+void PauseScreen::OnAdEventB(int32_t adType, String*)
+{
+    OnInterstitialEvent(adType, StepClicked());
+}
+
+void PauseScreen::OnAdEventC(int32_t adType, String*)
+{
+    OnInterstitialEvent(adType, StepNotCompleted());
+}
+
+} // namespace Quenmoor

@@ -1,0 +1,103 @@
+#pragma once
+// PauseScreen: the screen over a paused run. A row of pause panels that the
+// player swipes through (snapping to the one in the centre, which alone
+// stays uncovered), and the buttons to leave, restart or resume the run.
+// An opening without the manager's suppress key counts the pause and may
+// show an interstitial every N pauses (N from the tuning data: below 0
+// never, 0 every pause); the modal overlay stays up until the ad reports.
+#include "Game/Screens/Menus/LeavingPanelScreen.h"
+
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+
+namespace OrvexEngine
+{
+class AudioClip;
+class GameObject;
+} // namespace OrvexEngine
+
+namespace Quenmoor
+{
+
+class CenterScrollViewOnChild;
+class PausePanel;
+class UIGridLayout;
+class UIPressButton;
+class UIScroller;
+
+class PauseScreen : public LeavingPanelScreen
+{
+    ZELKOR_CLASS(PauseScreen, LeavingPanelScreen)
+
+    using Prefabs = System::Collections::Generic::List<zelkor::EngineRef<OrvexEngine::GameObject>>;
+    using Panels = System::Collections::Generic::List<zelkor::EngineRef<PausePanel>>;
+
+    // The mediation manager's interstitial option for the pause's ads.
+    static constexpr int32_t kInterstitialOption = 2;
+
+    static System::String* ScreenName() { return ZSTR("Pause"); }
+    static System::String* Placement() { return ZSTR("pause"); }
+    static System::String* PlacementAlt() { return ZSTR("interstitial_alt"); }
+    static System::String* AdEventName() { return ZSTR("interstitial_flow"); }
+    static System::String* SourceKey() { return ZSTR("source"); }
+    static System::String* StepKey() { return ZSTR("step"); }
+    static System::String* PauseSource() { return ZSTR("pause"); }
+    static System::String* StepNotReadyAtPause() { return ZSTR("not_ready_at_pause"); }
+    static System::String* StepNotReady() { return ZSTR("not_ready"); }
+    static System::String* StepShown() { return ZSTR("shown"); }
+    static System::String* StepClosed() { return ZSTR("closed"); }
+    static System::String* StepClicked() { return ZSTR("clicked"); }
+    static System::String* StepNotCompleted() { return ZSTR("not_completed"); }
+    static System::String* ModeQuitEvent() { return ZSTR("mode_run_quit"); }
+    static System::String* QuitCommand() { return ZSTR("quit_run"); }
+
+    void Ctor();
+    void Start();
+    void BuildPanels();
+    void Enter(Dravik::JsonObject* context) override;
+    void Leave(bool hide) override;
+    void DestroyPanels();
+
+    // The row.
+    void OnPanelCentered(OrvexEngine::GameObject* centred);
+    void OnPanelDragStarted();
+
+    // The buttons' handlers, bound by name.
+    void ConfirmQuit();
+    void QuitRun();
+    void ConfirmRestart();
+    void RestartRun();
+    void ResumeRun();
+    void ResumeIfActive();
+
+    // The interstitial.
+    static System::String* GetAdPlacement();
+    void HookAdEvents();
+    void UnhookAdEvents();
+    void TryShowInterstitial(bool ignoreInterval);
+    static void LogAdEvent(System::String* step);
+    void OnAdEventA(int32_t adType, System::String* text);
+    void OnAdEventB(int32_t adType, System::String* text);
+    void OnAdEventC(int32_t adType, System::String* text);
+
+    Prefabs* panelPrefabs;
+    Panels* panels;
+    zelkor::EngineRef<OrvexEngine::GameObject> spacerPrefab;
+    zelkor::EngineRef<UIPressButton> quitButton;
+    zelkor::EngineRef<UIPressButton> secondActionButton;
+    zelkor::EngineRef<UIPressButton> firstActionButton;
+    zelkor::EngineRef<OrvexEngine::GameObject> hiddenOnWake;
+    zelkor::EngineRef<OrvexEngine::GameObject> panelContainer;
+    zelkor::EngineRef<UIGridLayout> panelLayout;
+    float unusedSpacing;
+    zelkor::EngineRef<UIScroller> panelScroller;
+    zelkor::EngineRef<CenterScrollViewOnChild> panelCentering;
+    zelkor::EngineRef<OrvexEngine::AudioClip> swipeSound;
+    bool adEventsHooked;
+
+private:
+    void OnInterstitialEvent(int32_t adType, System::String* step);
+};
+
+} // namespace Quenmoor

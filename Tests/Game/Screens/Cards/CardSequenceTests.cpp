@@ -1,0 +1,328 @@
+// The slide cards and the card sequence between runs: where a card enters
+// and leaves, the sequence's order and links for each mix of gifts, event
+// and challenge progress, a gift of an unknown kind skipped, dismissing,
+// closing, and the post-run prompts and interstitials.
+#include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Cards/ChallengeTierCard.h"
+#include "Game/Screens/Cards/RewardCards.h"
+#include "Game/Screens/Cards/RunSummaryCard.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Tests/Game/Screens/Cards/CardsFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using OrvexEngine::Vector3;
+using Quenmoor::CardSequenceNeeds;
+using Quenmoor::CardSequenceScreen;
+using Quenmoor::GiftItem;
+using Quenmoor::GiftSchedule;
+using Quenmoor::SlideCard;
+
+using CardSequenceTest = cardtests::CardsTest;
+
+bool Same(Vector3 a, Vector3 b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+TEST_F(CardSequenceTest, SlidesEnterFromTheirSideAndHandOverToTheNextCard)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    (void)screen;
+    auto* first = fakehierarchy::Make("First")->AddComponent<SlideCard>();
+    auto* second = fakehierarchy::Make("Second")->AddComponent<SlideCard>();
+    second->get_gameObject()->SetActive(false);
+    first->SetNext(second);
+
+    first->SlideIn(SlideCard::kFromEntry);
+    EXPECT_TRUE(Same(SlideOf(first)->from, CardSequenceScreen::cardEntryPosition));
+    EXPECT_TRUE(Same(SlideOf(first)->to, Vector3(0.0f, 0.0f, -5.0f)));
+
+    // Out forwards: to the exit side; the next comes in from the entry side.
+    first->SlideOut(SlideCard::kTowardsExit, false);
+    EXPECT_TRUE(Same(SlideOf(first)->to, CardSequenceScreen::cardExitPosition));
+    FinishSlide(first);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(second->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(second->slideDirection, SlideCard::kFromEntry);
+
+    // Out in another direction: to the origin, and the next enters from the exit side.
+    second->SetNext(first);
+    second->SlideOut(SlideCard::kInPlace, false);
+    EXPECT_TRUE(Same(SlideOf(second)->to, Vector3()));
+    FinishSlide(second);
+    EXPECT_TRUE(Same(SlideOf(first)->from, CardSequenceScreen::cardExitPosition));
+
+    // Direction 2 starts where the card is.
+    first->get_transform()->set_localPosition(Vector3(7.0f, 8.0f, 9.0f));
+    first->SlideIn(SlideCard::kInPlace);
+    EXPECT_TRUE(Same(SlideOf(first)->from, Vector3(7.0f, 8.0f, 9.0f)));
+}
+
+TEST_F(CardSequenceTest, ALastCardJustDeactivatesAndNotifyWithoutCallbackDoesNothing)
+{
+    MakeScreen();
+    auto* card = fakehierarchy::Make("Alone")->AddComponent<SlideCard>();
+    card->NotifyDone();
+    card->SlideOut(SlideCard::kTowardsExit, false);
+    FinishSlide(card);
+    EXPECT_FALSE(card->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(card->get_gameObject() != nullptr);
+}
+
+TEST_F(CardSequenceTest, WithNothingToShowTheFinalCardLeadsTheTierCardAndThePanelSlidesIn)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    ASSERT_EQ(screen->cards->get_Count(), 2);
+    auto* finalCard = zelkor::As<Quenmoor::RunSummaryCard>((*screen->cards)[0]);
+    auto* tier = zelkor::As<Quenmoor::ChallengeTierCard>((*screen->cards)[1]);
+    ASSERT_NE(finalCard, nullptr);
+    ASSERT_NE(tier, nullptr);
+    EXPECT_TRUE(finalCard->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(tier->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(tier->inSequence);
+    EXPECT_TRUE(screen->finalPanel->get_gameObject()->get_activeSelf());
+    // Both carry the final callback: the final card's arrival starts the screen once.
+    FinishSlide(finalCard);
+    EXPECT_TRUE(screen->started);
+    EXPECT_EQ(finalCard->nextCard.Get(), tier);
+    EXPECT_EQ(tier->nextCard.Get(), finalCard);
+}
+
+TEST_F(CardSequenceTest, WithAnEventAndProgressTheCardsRunInOrderAndTheLastLinksBack)
+{
+    Quenmoor::GlobalChallengeService::running = true;
+    CardSequenceNeeds::challengeProgressToShow = true;
+    CardSequenceNeeds::sessionPendingItems = true;
+    GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
+    GiftSchedule::dueGifts->Add(GiftItem::Make(0, 0, 10, 1));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(2, 1, 3, 2));
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+
+    const char* names[] = {"SessionCard", "GiftCard0", "GiftCard2", "TierCard", "EventCard", "FinalCard"};
+    ASSERT_EQ(screen->cards->get_Count(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ((*screen->cards)[i]->get_gameObject()->get_name()->ToUtf8().rfind(names[i], 0), 0u) << i;
+    EXPECT_TRUE(zelkor::As<Quenmoor::ChallengeTierCard>((*screen->cards)[3])->inSequence);
+    EXPECT_EQ((*screen->cards)[5]->nextCard.Get(), (*screen->cards)[4]);
+    EXPECT_FALSE(screen->finalPanel->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Logged("GiftSchedule.RemoveGift 1"), 1);
+    EXPECT_EQ(Logged("GiftSchedule.RemoveGiftEntry 2"), 1);
+}
+
+TEST_F(CardSequenceTest, AGiftOfAnUnknownKindIsSkippedAndTheRestIsBuilt)
+{
+    GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
+    GiftSchedule::dueGifts->Add(GiftItem::Make(7, 0, 10, 1));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(1, 1, 5, 2));
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    // The kind-1 gift card, the final card and the tier card; the first slides in.
+    ASSERT_EQ(screen->cards->get_Count(), 3);
+    EXPECT_NE(zelkor::As<Quenmoor::GiftRewardCard>((*screen->cards)[0]), nullptr);
+    EXPECT_TRUE((*screen->cards)[0]->get_gameObject()->get_activeSelf());
+    EXPECT_NE(zelkor::As<Quenmoor::RunSummaryCard>((*screen->cards)[1]), nullptr);
+}
+
+TEST_F(CardSequenceTest, DismissingWithNoActiveCardOnlyDropsTheDeadEntries)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    SlideCard* finalCard = (*screen->cards)[0];
+    finalCard->get_gameObject()->SetActive(false);
+    OrvexEngine::Object::DestroyImmediate((*screen->cards)[1]->get_gameObject(), false);
+    screen->DismissCurrentCard();
+    ASSERT_EQ(screen->cards->get_Count(), 1);
+    EXPECT_EQ((*screen->cards)[0], finalCard);
+    EXPECT_FALSE(finalCard->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(CardSequenceTest, ClosingTellsTheSessionOnlyWhenAReturnIsPending)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Open(nullptr);
+    EXPECT_TRUE(screen->adHandlersRegistered);
+    screen->Close();
+    EXPECT_EQ(Logged("SessionController.SetMode"), 0);
+    EXPECT_FALSE(screen->adHandlersRegistered);
+    screen->returnPending = true;
+    screen->Close();
+    EXPECT_EQ(Logged("SessionController.SetMode true"), 1);
+    EXPECT_FALSE(screen->returnPending);
+}
+
+// ---- Post-run prompts and interstitials ----
+
+TEST_F(CardSequenceTest, InterstitialsFollowTheRunInterval)
+{
+    struct Case
+    {
+        int32_t interval;
+        std::vector<int32_t> shownAfter;
+    };
+    for (const Case& c :
+         {Case{3, {3, 6, 9}}, Case{0, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, Case{-2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}})
+    {
+        Quenmoor::GameTuningData::interstitialRunInterval = c.interval;
+        Quenmoor::ClearSeamJournals();
+        AddRuns(-profile->GetStatTotals()->GetTotal(CardSequenceScreen::kRunCountStat));
+        std::vector<int32_t> asked;
+        for (int32_t run = 1; run <= 9; ++run)
+        {
+            AddRuns(1);
+            int64_t before = Logged("GameAnalytics.LogEvent interstitial");
+            CardSequenceScreen::ShowInterstitial(CardSequenceScreen::GetInterstitialPlacement(), false);
+            if (Logged("GameAnalytics.LogEvent interstitial") > before)
+                asked.push_back(run);
+        }
+        EXPECT_EQ(asked, c.shownAfter) << "interval " << c.interval;
+    }
+    // Forced, the interval does not count.
+    Quenmoor::GameTuningData::interstitialRunInterval = 3;
+    AddRuns(1);
+    int64_t before = Logged("GameAnalytics.LogEvent interstitial");
+    CardSequenceScreen::ShowInterstitial(CardSequenceScreen::PlacementDefault(), true);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial"), before + 1);
+}
+
+TEST_F(CardSequenceTest, NoReadyAdLogsNotReadyAndKeepsTheOverlayDown)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    CardSequenceScreen::ShowInterstitial(CardSequenceScreen::PlacementDefault(), false);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), 1);
+    EXPECT_EQ(Logged("GameUIManager.ShowModalOverlay"), 0);
+    EXPECT_EQ(ads->shown, 0);
+
+    ads->ready = true;
+    CardSequenceScreen::ShowInterstitial(CardSequenceScreen::PlacementDefault(), false);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=shown"), 1);
+    EXPECT_EQ(ads->shown, 1);
+    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+}
+
+TEST_F(CardSequenceTest, OnlyAnInterstitialNoticeTakesTheOverlayDown)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Open(nullptr);
+    Quenmoor::GameRegistry::uiManager->ShowModalOverlay();
+    ads->OnAdClosed.Raise(0, ZSTR("video"));
+    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    ads->OnAdClosed.Raise(1, ZSTR("after_run"));
+    EXPECT_FALSE(Quenmoor::GameRegistry::uiManager->overlayShown);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=closed"), 1);
+    // Unsubscribed on close: a later notice is not heard.
+    screen->Close();
+    Quenmoor::GameRegistry::uiManager->ShowModalOverlay();
+    ads->OnAdNotCompleted.Raise(1, ZSTR("after_run"));
+    EXPECT_TRUE(Quenmoor::GameRegistry::uiManager->overlayShown);
+}
+
+TEST_F(CardSequenceTest, TheFirstPromptThatHoldsIsShownAndAnEventShowsNone)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    AddRuns(5);
+    profile->GetStatTotals()->AddKeyed(0, 0, CardSequenceScreen::kPromptAStat, 5, false);
+    CardSequenceNeeds::newItemCount = 2;
+    CardSequenceNeeds::tierPromptPending = true;
+
+    CardSequenceScreen* screen = MakeScreen();
+    screen->RunPostRunPrompts();
+    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 1);
+    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup Special offer"), 1);
+    EXPECT_TRUE(CardSequenceNeeds::promptAShown);
+    EXPECT_FALSE(CardSequenceNeeds::storePromptShown);
+    EXPECT_FALSE(CardSequenceNeeds::tierPromptPending);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial"), 0);
+
+    // The next time B holds.
+    Quenmoor::ClearSeamJournals();
+    screen->RunPostRunPrompts();
+    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup New in the store"), 1);
+
+    // A running event: no prompt, the interstitial instead.
+    Quenmoor::ClearSeamJournals();
+    CardSequenceNeeds::promptAShown = CardSequenceNeeds::storePromptShown = false;
+    screen->eventActive = true;
+    screen->RunPostRunPrompts();
+    EXPECT_EQ(Logged("GameUIManager.ShowChoicePopup"), 0);
+    EXPECT_EQ(Logged("GameAnalytics.LogEvent interstitial", "result=not_ready"), 1);
+}
+
+TEST_F(CardSequenceTest, ThePlacementFollowsTheAltFlagAndTheInterval)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(),
+              CardSequenceScreen::PlacementDefault()->ToUtf8());
+    Quenmoor::GameTuningData::interstitialRunInterval = 2;
+    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(),
+              CardSequenceScreen::PlacementWithInterval()->ToUtf8());
+    CardSequenceNeeds::useAltPlacement = true;
+    EXPECT_EQ(CardSequenceScreen::GetInterstitialPlacement()->ToUtf8(), CardSequenceScreen::PlacementAlt()->ToUtf8());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(CardSequenceTest, AWalkThroughTheSequenceCollectsTheGiftsAndEndsOnTheFinalCard)
+{
+    Quenmoor::GameTuningData::interstitialRunInterval = 0;
+    GiftSchedule::dueGifts = zelkor::New<GiftSchedule::Gifts>();
+    GiftSchedule::dueGifts->Add(GiftItem::Make(0, 0, 10, 1));
+    GiftSchedule::dueGifts->Add(GiftItem::Make(1, 1, 5, 2));
+    int32_t coins = profile->GetCurrencyKind0();
+    int32_t gems = profile->GetCurrencyKind1();
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Open(nullptr);
+    screen->Enter(nullptr);
+    ASSERT_EQ(screen->cards->get_Count(), 4);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* gift = zelkor::As<Quenmoor::GiftRewardCard>((*screen->cards)[i]);
+        ASSERT_NE(gift, nullptr);
+        ASSERT_TRUE(gift->get_gameObject()->get_activeSelf()) << i;
+        FinishSlide(gift);
+        gift->Collect();
+        screen->DismissCurrentCard();
+        FinishSlide(gift);
+    }
+    SlideCard* finalCard = (*screen->cards)[2];
+    EXPECT_TRUE(finalCard->get_gameObject()->get_activeSelf());
+    FinishSlide(finalCard);
+    EXPECT_TRUE(screen->started);
+    EXPECT_EQ(profile->GetCurrencyKind0(), coins + 10);
+    EXPECT_EQ(profile->GetCurrencyKind1(), gems + 5);
+    EXPECT_EQ(GiftSchedule::CollectDueGifts()->get_Count(), 0);
+    screen->Close();
+
+    const std::vector<std::string> trace = {
+        "GiftSchedule.Refresh",
+        "GiftSchedule.RemoveGift 1",
+        "GiftSchedule.RemoveGift 2",
+        "PlayerProfile.RefreshChallenges false",
+        "GameTuning.Refresh false",
+        "TimedEventSet.TouchCurrentEvents",
+        "GameAnalytics.LogEvent currencyAdded 2 type=Coins amount=10 source=gift",
+        "GameAnalytics.LogEvent gift_collected 2 id=1",
+        "GameAnalytics.LogEvent currencyAdded 2 type=Premium amount=5 source=gift",
+        "GameAnalytics.LogEvent gift_collected 2 id=2",
+        "GameAnalytics.LogEvent interstitial 0 placement=after_run result=not_ready",
+        "PlayerProfile.AddCurrency 0 10 gift",
+        "PlayerProfile.AddCurrency 1 5 gift",
+    };
+    std::vector<std::string> seen = Quenmoor::CardSequenceJournal().Entries();
+    for (const std::string& line : Seen("GameAnalytics.LogEvent"))
+        seen.push_back(line);
+    for (const std::string& line : Seen("PlayerProfile.AddCurrency"))
+        seen.push_back(line);
+    EXPECT_EQ(seen, trace);
+}
+
+} // namespace
