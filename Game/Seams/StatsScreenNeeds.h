@@ -1,11 +1,7 @@
 #pragma once
-// Stand-ins for what the statistics screen uses that the game has no home
-// for so far: the score share (its share of a message format and its share
-// button), the save data's statistics share format, the data manager's text
-// for the screen and the profile's further counter. Tests set the values;
-// the share is journaled (StatsNeedsJournal()).
-#include "Game/Seams/SeamJournal.h"
-
+// Stand-ins for what the statistics screen reads that the game has no home
+// for so far: the save data's statistics share format, the data manager's
+// text for the screen and the profile's further counter. Tests set them.
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
@@ -14,16 +10,9 @@
 namespace Quenmoor
 {
 
-SeamJournal& StatsNeedsJournal();
-
 class StatsScreenNeeds final : public System::Object
 {
     ZELKOR_CLASS(StatsScreenNeeds, System::Object)
-
-    // "ScoreSharing.ShareScore <format> <mode>".
-    static void ShareScore(System::String* messageFormat, int32_t mode);
-    // Whether the share button shows: the platform can share.
-    static bool ShowShareButton();
 
     static System::String* statsShareFormat;
     static System::String* statsScreenText;

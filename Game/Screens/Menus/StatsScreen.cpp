@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Screens/Cards/ScoreSharing.h"
 #include "Game/Seams/StatsScreenNeeds.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Interaction/UIScroller.h"
@@ -60,7 +61,7 @@ void StatsScreen::Enter(Dravik::JsonObject* context)
     ShowPlayButton();
     FillStats();
     if (headerButton2)
-        headerButton2->get_gameObject()->SetActive(StatsScreenNeeds::ShowShareButton());
+        headerButton2->get_gameObject()->SetActive(ScoreSharing::ShowShareButton());
     if (scroller)
         scroller->ResetPosition();
 }
@@ -91,7 +92,7 @@ void StatsScreen::FillStats()
 
 void StatsScreen::ShareBest()
 {
-    StatsScreenNeeds::ShareScore(StatsScreenNeeds::statsShareFormat, kShareMode);
+    ScoreSharing::ShareScore(StatsScreenNeeds::statsShareFormat, kShareMode);
 }
 
 String* StatsScreen::FormatStat(int32_t value)

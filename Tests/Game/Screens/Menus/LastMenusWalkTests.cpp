@@ -10,6 +10,7 @@
 #include "Game/Screens/Menus/MinorMenuClasses.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SetPreviewNeeds.h"
 #include "Game/Seams/StatsScreenNeeds.h"
@@ -210,8 +211,9 @@ TEST_F(LastMenusWalkTest, TheCreditsStatisticsSetPreviewAndPlainScreensOpenByNam
     auto* stats = Open<Quenmoor::StatsScreen>("Statistics");
     Look("statistics");
     calls.push_back("first total " + Text(stats->statLabel1.Get()) + ", sixth " + Text(stats->statLabel6.Get()));
+    Quenmoor::DataManagerJournal().Clear();
     Tap(stats->headerButton2.Get());
-    for (const std::string& line : Quenmoor::StatsNeedsJournal().Entries())
+    for (const std::string& line : Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent share"))
         calls.push_back(line);
     Tap(stats->headerButton1.Get());
     Look("statistics backed");
@@ -240,7 +242,7 @@ TEST_F(LastMenusWalkTest, TheCreditsStatisticsSetPreviewAndPlainScreensOpenByNam
                          "credits backed: stack [MainMenu]",
                          "statistics: stack [MainMenu > Statistics]",
                          "first total 12, sixth 3",
-                         "ScoreSharing.ShareScore Best run: {0} 0",
+                         "GameAnalytics.LogEvent share 0 result=started",
                          "statistics backed: stack [MainMenu]",
                          "set preview: stack [MainMenu > SetPreviewTest]",
                          "text rows Daily run",

@@ -6,7 +6,9 @@
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StatsScreenNeeds.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
 #include "Game/Services/Social/SocialSharing.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -102,17 +104,22 @@ TEST_F(StatsScreenTest, TheLabelsShowTheTotalsInTheirFixedOrderAndTheRestOfTheFi
 TEST_F(StatsScreenTest, TheShareButtonShowsOnlyWhereThePlatformSharesAndSharesTheSavedFormat)
 {
     Quenmoor::StatsScreenNeeds::statsShareFormat = ZSTR("I ran {0}!");
+    Quenmoor::DeviceSettings::persistentDataPath = ZSTR("/data/root");
     StatsScreen* screen = Load();
     screen->Enter(nullptr);
     ASSERT_TRUE(Shown(screen->headerButton2.Get()));
     EXPECT_EQ(LabelOf(screen->headerButton2.Get()), "Share");
+    Quenmoor::DataManagerJournal().Clear();
     Tap(screen->headerButton2.Get());
-    EXPECT_EQ(Quenmoor::StatsNeedsJournal().Entries(), (Calls{"ScoreSharing.ShareScore I ran {0}! 0"}));
+    // The score share starts (its routine takes the picture a frame later).
+    EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent share"),
+              (Calls{"GameAnalytics.LogEvent share 0 result=started"}));
 
     fakescene::Get().reachability = 0;
     screen->Leave(true);
     screen->Enter(nullptr);
     EXPECT_FALSE(Shown(screen->headerButton2.Get()));
+    Quenmoor::DeviceSettings::persistentDataPath = nullptr;
 }
 
 TEST_F(StatsScreenTest, WithoutAProfileTheFillStopsAfterTheHeadline)
