@@ -1,8 +1,8 @@
 #include "Game/Seams/SetPreviewNeeds.h"
 
 #include "Game/Content/Sets/SetEntry.h"
-#include "ScriptingAPI/Graphics/Material.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Graphics/Material.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::SetPreviewNeeds, "", "SetPreviewNeeds", "Game")
 {

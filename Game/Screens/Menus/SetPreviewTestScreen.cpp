@@ -281,8 +281,7 @@ void SetPreviewTestScreen::FillCells(SetEntry* entry)
         copy->get_transform()->set_rotation(modelRotation);
         ModelViewUtil::FitToSize(kFitSize, copy, true);
         const int32_t field = kCellMaterialField[i];
-        OrvexEngine::Material* material =
-            materials && field < materials->Length() ? (*materials)[field] : nullptr;
+        OrvexEngine::Material* material = materials && field < materials->Length() ? (*materials)[field] : nullptr;
         // Only the last material is refreshed on its renderers.
         ModelViewUtil::ApplyMaterials(copy, material, i == kCellCount - 1, nullptr, nullptr,
                                       ModelViewUtil::Values::New(4));

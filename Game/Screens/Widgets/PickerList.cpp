@@ -55,8 +55,7 @@ void PickerListRow::Setup(System::String* text, int32_t index, bool selected, Ev
 {
     get_gameObject()->set_name(text);
     Transform* transform = get_transform();
-    transform->set_localPosition(transform->get_localPosition() +
-                                 Vector3(0.0f, -static_cast<float>(index), 0.0f));
+    transform->set_localPosition(transform->get_localPosition() + Vector3(0.0f, -static_cast<float>(index), 0.0f));
     SetSelected(selected);
     if (rowLabel)
         rowLabel->set_text(text);

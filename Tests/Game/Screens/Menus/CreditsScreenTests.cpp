@@ -76,7 +76,8 @@ protected:
             GameObject* row = table->GetChild(i)->get_gameObject();
             System::String* text = row->GetComponent<Quenmoor::UILabel>()->get_text();
             std::string name = fakehierarchy::NameOf(row);
-            rows.push_back(name.substr(0, name.find('(')) + " " + (System::String::IsNullOrEmpty(text) ? "<none>" : text->ToUtf8()));
+            rows.push_back(name.substr(0, name.find('(')) + " " +
+                           (System::String::IsNullOrEmpty(text) ? "<none>" : text->ToUtf8()));
         }
         return rows;
     }

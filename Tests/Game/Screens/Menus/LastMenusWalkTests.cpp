@@ -157,8 +157,8 @@ protected:
 
         GameObject* stats = fakehierarchy::Make("Statistics");
         stats->AddComponent<Quenmoor::StatsScreen>();
-        for (const char* name : {"Headline", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "Extra", "DataText",
-                                 "Spare"})
+        for (const char* name :
+             {"Headline", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9", "Extra", "DataText", "Spare"})
             MakeLabel(name, stats);
         fakehierarchy::AddResource("Screens/Statistics", stats);
 
@@ -174,7 +174,10 @@ protected:
         plain->AddComponent<Quenmoor::PlainMenuScreen>();
         fakehierarchy::AddResource("Screens/PlainMenu", plain);
     }
-    void Look(const std::string& step) { calls.push_back(step + ": stack [" + ui->DescribeScreenStack()->ToUtf8() + "]"); }
+    void Look(const std::string& step)
+    {
+        calls.push_back(step + ": stack [" + ui->DescribeScreenStack()->ToUtf8() + "]");
+    }
     template <class T> T* Open(const char* name, Dravik::JsonObject* context = nullptr)
     {
         auto* screen = zelkor::As<T>(ui->OpenScreen(System::String::New(name), context));

@@ -8,9 +8,9 @@
 #include "Game/Screens/Menus/StatsScreen.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/StatsScreenNeeds.h"
+#include "Game/Services/Social/SocialSharing.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
-#include "Game/Services/Social/SocialSharing.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Screens/Widgets/PickerFixture.h"
 
@@ -88,11 +88,10 @@ TEST_F(StatsScreenTest, TheLabelsShowTheTotalsInTheirFixedOrderAndTheRestOfTheFi
     std::vector<std::string> shown;
     for (int32_t i = 0; i < StatsScreen::kStatCount; ++i)
         shown.push_back(Text(screen->StatLabel(i)));
-    EXPECT_EQ(shown, (std::vector<std::string>{"1,200", "1,300", "1,600", "1,400", "1,500", "300", "500", "600",
-                                               "700"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"1,200", "1,300", "1,600", "1,400", "1,500", "300", "500", "600", "700"}));
     EXPECT_EQ(Text(screen->headlineLabel.Get()),
-              "Score multiplier x" +
-                  std::to_string(zelkor::FloatToInt(Quenmoor::GameDataManager::GetBoostedStat5())));
+              "Score multiplier x" + std::to_string(zelkor::FloatToInt(Quenmoor::GameDataManager::GetBoostedStat5())));
     EXPECT_EQ(Text(screen->extraStatLabel.Get()), "4,200");
     EXPECT_EQ(Text(screen->gameDataTextLabel.Get()), "Since your first run");
     EXPECT_EQ(Text(screen->spareLabel.Get()), "");

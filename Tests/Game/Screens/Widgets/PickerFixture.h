@@ -80,9 +80,9 @@ inline Quenmoor::PickerList* MakePicker(OrvexEngine::GameObject* parent, popupte
     picker->rowGrid = fakehierarchy::Make("Grid", object)->AddComponent<Quenmoor::UIGridLayout>();
     picker->rowCenterer = fakehierarchy::Make("Centre", object)->AddComponent<Quenmoor::CenterScrollViewOnChild>();
     OrvexEngine::GameObject* rowTemplate = MakeRowObject("Template", object);
-    Quenmoor::EventDelegate::Add(rowTemplate->GetComponent<Quenmoor::UIPressButton>()->onClick,
-                                 Quenmoor::EventDelegate::Callback::Create(
-                                     [calls] { calls->push_back("template click"); }));
+    Quenmoor::EventDelegate::Add(
+        rowTemplate->GetComponent<Quenmoor::UIPressButton>()->onClick,
+        Quenmoor::EventDelegate::Callback::Create([calls] { calls->push_back("template click"); }));
     rowTemplate->SetActive(false);
     picker->rowTemplate = rowTemplate;
     return picker;

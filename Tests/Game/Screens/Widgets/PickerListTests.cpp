@@ -41,10 +41,10 @@ protected:
         for (int32_t i = 0; i < picker->rows->Count(); ++i)
         {
             PickerListRow* row = Row(i);
-            out.push_back(fakehierarchy::NameOf(row->get_gameObject()) + ":" +
-                          row->rowLabel->get_text()->ToUtf8() + ":" +
-                          std::to_string(static_cast<int>(fakehierarchy::NodeOf(row->get_gameObject()).localPosition.y)) +
-                          (Highlighted(row) ? ":on" : ":off"));
+            out.push_back(
+                fakehierarchy::NameOf(row->get_gameObject()) + ":" + row->rowLabel->get_text()->ToUtf8() + ":" +
+                std::to_string(static_cast<int>(fakehierarchy::NodeOf(row->get_gameObject()).localPosition.y)) +
+                (Highlighted(row) ? ":on" : ":off"));
         }
         return out;
     }
