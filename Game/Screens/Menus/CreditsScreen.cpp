@@ -59,9 +59,10 @@ System::Object* ParseOrNull(String* text)
 
 void CreditsScreen::Ctor()
 {
+    // The base sets its own defaults: this screen's come after.
+    MenuScreenBase::Ctor();
     headerPrefabPath = HeaderPrefabPath();
     screenTitle = ScreenTitle();
-    MenuScreenBase::Ctor();
 }
 
 void CreditsScreen::Build()

@@ -29,9 +29,10 @@ namespace Quenmoor
 
 void PlainMenuScreen::Ctor()
 {
+    // The base sets its own defaults: this screen's come after.
+    MenuScreenBase::Ctor();
     headerPrefabPath = HeaderPrefabPath();
     screenTitle = DefaultTitle();
-    MenuScreenBase::Ctor();
 }
 
 } // namespace Quenmoor

@@ -42,9 +42,10 @@ using System::String;
 
 void StatsScreen::Ctor()
 {
+    // The base sets its own defaults: this screen's come after.
+    MenuScreenBase::Ctor();
     headerPrefabPath = HeaderPrefabPath();
     screenTitle = ScreenTitle();
-    MenuScreenBase::Ctor();
 }
 
 void StatsScreen::Build()
