@@ -46,8 +46,10 @@
 #include "Game/Seams/RunRecordSeams.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Seams/ServerChallengeSeams.h"
+#include "Game/Seams/SetPreviewNeeds.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
+#include "Game/Seams/StatsScreenNeeds.h"
 #include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -185,6 +187,8 @@ void ResetGameStatics()
     UITools::ResetSoundForTests();
     UIDebugOverlay::ResetForTests();
     UIInput::ResetForTests();
+    StatsScreenNeeds::ResetForTests();
+    SetPreviewNeeds::ResetForTests();
 }
 
 } // namespace Quenmoor

@@ -1,0 +1,278 @@
+// The credits, statistics, set preview, plain menu and empty panel screens
+// from their shipped prefabs on the OpenGL ES 3 device, headless: every
+// reference the prefabs set is found, the credits list is built from the
+// shipped credits text through the resources, and the set preview's picker
+// makes its rows from its own template.
+#include "Classes/EngineRegistration.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Menus/CreditsScreen.h"
+#include "Game/Screens/Menus/MinorMenuClasses.h"
+#include "Game/Screens/Menus/SetPreviewTestScreen.h"
+#include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Widgets/PickerList.h"
+#include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Interaction/UIScroller.h"
+#include "Game/UIKit/Interaction/UITableLayout.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/Internal/UITools.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// The game's UI content the screens stand on, the menu header, the credits
+// text and the screens with their rows.
+const char* const kGameSources[] = {
+    "assets/uikit.assets.json",
+    "shaders/UIKit-Tinted.shader",
+    "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",
+    "shaders/UIKit-Tinted-3.shader",
+    "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",
+    "shaders/UIKit-Text.shader",
+    "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json",
+    "resources/UI/Font.json",
+    "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",
+    "resources/UI/MenuHeader.json",
+    "text/credits.json",
+    "resources/UI/Menus/Credits.json",
+    "resources/UI/Menus/CreditsSectionHeader.json",
+    "resources/UI/Menus/CreditsEntryRow.json",
+    "resources/UI/Menus/CreditsGroupHeader.json",
+    "resources/UI/Menus/CreditsNameRow.json",
+    "resources/UI/Menus/Statistics.json",
+    "resources/UI/Menus/SetPreviewTest.json",
+    "resources/UI/Menus/PlainMenu.json",
+    "resources/UI/Menus/EmptyPanel.json",
+};
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Text(Quenmoor::UILabel* label)
+{
+    return label && label->get_text() ? label->get_text()->ToUtf8() : std::string("<none>");
+}
+
+class MenusPrefabTest : public gameengine::Suite
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ConsoleCapture quiet;
+        Compile();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        SetTimeSinceStartupSource([] { return s_Now; });
+        ASSERT_TRUE(gameengine::StartPlayerOnGles3(s_Engine, kWidth, kHeight)) << quiet.Text();
+        Quenmoor::ResetGameStatics();
+        LoadFirstScene();
+        Frame();
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        DestroyPlayerGraphicsDevice();
+        Suite::TearDownTestSuite();
+    }
+    static void Compile()
+    {
+        s_Engine.dataRoot = new TemporaryDataRoot;
+        std::string made = (fs::temp_directory_path() / "test_game_menus_screens_engine-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(made.data()), nullptr);
+        s_Engine.root = made;
+        static const char* argv[1] = {"test_game_menus_screens_engine"};
+        RuntimeInitialize();
+        RegisterEngineSubsystems(s_Engine.root.c_str(), 1, argv);
+        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+        CreatePersistentManager();
+        InitializeEngine();
+        ContentFiles sources;
+        std::string error;
+        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error)) << error;
+        for (const char* path : kGameSources)
+        {
+            sources[path] = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
+            ASSERT_FALSE(sources[path].empty()) << path;
+        }
+        ASSERT_TRUE(CompileContent(sources, {}, s_Engine.output, &error)) << error;
+        s_Engine.data = s_Engine.root / "Data";
+        ASSERT_TRUE(WriteContentFolder(s_Engine.output, s_Engine.data.string(), &error)) << error;
+        SetCurrentDirectory(s_Engine.data.string());
+        std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+        for (char& c : builtIn)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetPersistentManager()->SetPathRedirect(builtIn, (s_Engine.data / "orvex default resources").string());
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        if (!Quenmoor::GameDataManager::GetSaveData())
+            Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+    }
+    void TearDown() override
+    {
+        for (api::GameObject* made : m_Made)
+            if (made && made->IsAlive())
+                api::Object::DestroyNow(made);
+        m_Made.clear();
+        Frame();
+        Quenmoor::UIDrawCall::ReleaseEverything();
+        Quenmoor::GameDataManager::instance = nullptr;
+    }
+    Quenmoor::SaveData* Save() { return Quenmoor::GameDataManager::GetSaveData(); }
+
+    // The screen made from its prefab under the scene's popups.
+    template <class Screen> Screen* MakeScreen(const char* path)
+    {
+        auto* prefab = zelkor::As<api::GameObject>(api::Resources::LoadByPath(System::String::New(path)));
+        EXPECT_TRUE(Alive(prefab)) << path;
+        if (!Alive(prefab))
+            return nullptr;
+        api::GameObject* made = Quenmoor::UITools::AddChild(api::GameObject::Find(ZSTR("Popups")), prefab);
+        m_Made.push_back(made);
+        return made->GetComponent<Screen>();
+    }
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
+    static Quenmoor::UILabel* HeaderTitle(Quenmoor::MenuScreenBase* screen) { return screen->headerTitleLabel.Get(); }
+
+    std::vector<api::GameObject*> m_Made;
+};
+
+TEST_F(MenusPrefabTest, TheCreditsPrefabBuildsItsListFromTheShippedText)
+{
+    auto* screen = MakeScreen<Quenmoor::CreditsScreen>("UI/Menus/Credits");
+    ASSERT_TRUE(Alive(screen));
+    ASSERT_TRUE(Alive(screen->scroller.Get()) && Alive(screen->rowTable.Get()));
+    ASSERT_TRUE(Alive(screen->sectionHeaderPrefab.Get()) && Alive(screen->entryRowPrefab.Get()) &&
+                Alive(screen->groupHeaderPrefab.Get()) && Alive(screen->nameRowPrefab.Get()));
+    screen->OnLoaded();
+    api::Transform* rows = screen->rowTable->get_transform();
+    ASSERT_EQ(rows->get_childCount(), 20);
+    EXPECT_EQ(Text(rows->GetChild(0)->GetComponent<Quenmoor::UILabel>()), "GAME DESIGN");
+    EXPECT_EQ(Text(rows->GetChild(1)->GetComponent<Quenmoor::UILabel>()), "Mira Ostrand");
+    EXPECT_EQ(Text(rows->GetChild(15)->GetComponent<Quenmoor::UILabel>()), "With thanks to");
+    EXPECT_EQ(Text(HeaderTitle(screen)), "Credits");
+    screen->Enter(nullptr);
+    Frames(2);
+    EXPECT_TRUE(screen->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(MenusPrefabTest, TheStatisticsPrefabSetsEveryLabel)
+{
+    auto* screen = MakeScreen<Quenmoor::StatsScreen>("UI/Menus/Statistics");
+    ASSERT_TRUE(Alive(screen));
+    EXPECT_TRUE(Alive(screen->headlineLabel.Get()) && Alive(screen->scroller.Get()));
+    for (int32_t i = 0; i < Quenmoor::StatsScreen::kStatCount; ++i)
+        EXPECT_TRUE(Alive(screen->StatLabel(i))) << i;
+    EXPECT_TRUE(Alive(screen->extraStatLabel.Get()) && Alive(screen->gameDataTextLabel.Get()) &&
+                Alive(screen->spareLabel.Get()));
+    screen->OnLoaded();
+    EXPECT_EQ(Text(HeaderTitle(screen)), "Statistics");
+}
+
+TEST_F(MenusPrefabTest, TheSetPreviewPrefabsPickerMakesItsRowsFromItsTemplate)
+{
+    auto* screen = MakeScreen<Quenmoor::SetPreviewTestScreen>("UI/Menus/SetPreviewTest");
+    ASSERT_TRUE(Alive(screen));
+    ASSERT_TRUE(Alive(screen->returnButton.Get()) && Alive(screen->textModeRoot.Get()) &&
+                Alive(screen->textScroller.Get()) && Alive(screen->textRowTable.Get()) &&
+                Alive(screen->textRowPrefab.Get()) && Alive(screen->setModeRoot.Get()) &&
+                Alive(screen->setPicker.Get()) && Alive(screen->previewObject.Get()));
+    Quenmoor::UIPressButton* buttons[] = {screen->setButton1.Get(), screen->setButton2.Get(), screen->setButton3.Get(),
+                                          screen->setButton4.Get(), screen->setButton5.Get()};
+    for (Quenmoor::UIPressButton* button : buttons)
+        EXPECT_TRUE(Alive(button));
+    ASSERT_NE(screen->cells, nullptr);
+    ASSERT_EQ(screen->cells->get_Length(), 5);
+    for (api::Transform* cell : *screen->cells)
+        EXPECT_TRUE(Alive(cell));
+
+    Quenmoor::PickerList* picker = screen->setPicker.Get();
+    ASSERT_TRUE(Alive(picker->rowTemplate.Get()) && Alive(picker->rowGrid.Get()) && Alive(picker->rowCenterer.Get()));
+    EXPECT_FALSE(picker->rowTemplate->get_activeSelf());
+    auto* texts = System::Array<System::String*>::New(3);
+    (*texts)[0] = ZSTR("1: Hat");
+    (*texts)[1] = ZSTR("2: Cape");
+    (*texts)[2] = ZSTR("3: Crown");
+    picker->Fill(texts, 1, nullptr);
+    ASSERT_EQ(picker->rows->Count(), 3);
+    ASSERT_EQ(picker->rowGrid->get_transform()->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Quenmoor::PickerListRow* row = (*picker->rows)[i].Get();
+        ASSERT_TRUE(Alive(row) && Alive(row->rowLabel.Get()) && Alive(row->highlight.Get())) << i;
+        EXPECT_EQ(Text(row->rowLabel.Get()), (*texts)[i]->ToUtf8());
+        EXPECT_EQ(row->highlight->get_gameObject()->get_activeSelf(), i == 1) << i;
+    }
+    EXPECT_FALSE(picker->rowTemplate->get_activeSelf());
+    Frames(2);
+}
+
+TEST_F(MenusPrefabTest, ThePlainMenuAndTheEmptyPanelAreFoundByType)
+{
+    auto* plain = MakeScreen<Quenmoor::PlainMenuScreen>("UI/Menus/PlainMenu");
+    ASSERT_TRUE(Alive(plain));
+    plain->OnLoaded();
+    EXPECT_TRUE(Alive(plain->header.Get()));
+    auto* panel = MakeScreen<Quenmoor::EmptyPanelScreen>("UI/Menus/EmptyPanel");
+    ASSERT_TRUE(Alive(panel));
+    EXPECT_TRUE(Alive(panel->GetComponent<Quenmoor::MarkerBehaviourA>()));
+    EXPECT_TRUE(Alive(panel->GetComponentInChildren<Quenmoor::MarkerBehaviourB>()));
+}
+
+} // namespace
