@@ -18,6 +18,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ScreenDefinition, "", "ScreenDefinition", "Game"
 {
     using Quenmoor::ScreenDefinition;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(name, Public);
     ZELKOR_FIELD(prefabPath, Public);
 }
