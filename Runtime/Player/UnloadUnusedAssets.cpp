@@ -570,6 +570,16 @@ private:
     Line m_Lines[kLines];
 };
 
+// Script assets describe classes, not data, and nothing strong refers to
+// them: a prefab loaded after a sweep still needs the scripts of its
+// behaviours, and a behaviour read on the loading thread does not load one.
+// So they stay. Found by name: the script bridge sits above this layer.
+bool IsScriptAsset(int classID)
+{
+    static const int scriptClassID = Object::StringToClassID("ZelkorScript");
+    return scriptClassID >= 0 && classID == scriptClassID;
+}
+
 // The entry's bits, a root marked at once: whether an object is a root
 // depends on it alone, and it is in the cache now.
 uint32_t EntryBits(const Object& object, ComponentClassCache& components)
@@ -583,7 +593,7 @@ uint32_t EntryBits(const Object& object, ComponentClassCache& components)
         bits |= kPersistentBit;
     if (keepLoaded)
         bits |= kKeepLoadedBit;
-    bool root = keepLoaded;
+    bool root = keepLoaded || IsScriptAsset(classID);
     if (!persistent && !root)
     {
         if (classID == kClassIDZelkorBehaviour)

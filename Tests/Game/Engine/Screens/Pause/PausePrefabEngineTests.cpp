@@ -30,6 +30,7 @@
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -285,6 +286,24 @@ TEST_F(PausePrefabTest, TheInterfaceOpensThePausePrefabByNameWithEveryPartAndIts
 
     m_Ui->CloseScreen(false);
     EXPECT_FALSE(Alive(m_Ui->GetCurrent()) && m_Ui->GetCurrent() == screen);
+}
+
+// A run sweeps unused assets at every region load, long before its first
+// pause: the scripts only the pause prefab's behaviours use must still be
+// there when it is loaded.
+TEST_F(PausePrefabTest, ThePausePrefabStillHasItsScriptsAfterAnUnusedAssetSweep)
+{
+    ConsoleCapture log;
+    UnloadUnusedAssetsImmediate(true);
+    Frame();
+    m_Ui->ShowPauseScreen(true);
+    Frame();
+    auto* screen = Current<Quenmoor::PauseScreen>();
+    ASSERT_TRUE(Alive(screen));
+    EXPECT_EQ(log.Text().find("script on this Behaviour is missing"), std::string::npos) << log.Text().substr(0, 2000);
+    EXPECT_EQ(log.Text().find("is corrupted"), std::string::npos);
+    EXPECT_TRUE(Alive(screen->panelCentering.Get()) && Alive(screen->panelLayout.Get()));
+    EXPECT_EQ(screen->panels->get_Count(), 5);
 }
 
 TEST_F(PausePrefabTest, ADragShowsEveryPanelAndTheSnapSettlesOnOneWithTheGameClockStopped)
