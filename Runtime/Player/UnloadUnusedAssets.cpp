@@ -814,8 +814,8 @@ void OrderKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed
 // Hands each doomed entry its place in the order of the keys (distinct
 // buckets): the key's rank among them, read from a bitmap of the keys.
 template <class Place>
-void OrderByKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed,
-                 const ScratchArray<uint32_t>& keys, Place place)
+void OrderByKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed, const ScratchArray<uint32_t>& keys,
+                 Place place)
 {
     std::vector<uint64_t>& bits = Scratch().bits;
     std::vector<uint32_t>& before = Scratch().ranks;

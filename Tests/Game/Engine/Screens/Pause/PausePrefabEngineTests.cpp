@@ -13,8 +13,8 @@
 #include "Game/Screens/Pause/PausePanels.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
-#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Seams/PauseScreenNeeds.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
 #include "Game/UIKit/Interaction/UIFillBar.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
@@ -219,10 +219,7 @@ protected:
         for (int i = 0; i < count; ++i)
             Frame();
     }
-    template <class Screen> Screen* Current()
-    {
-        return zelkor::As<Screen>(m_Ui->GetCurrent());
-    }
+    template <class Screen> Screen* Current() { return zelkor::As<Screen>(m_Ui->GetCurrent()); }
 
     api::GameObject* m_Interface = nullptr;
     Quenmoor::GameUIManager* m_Ui = nullptr;
@@ -237,11 +234,10 @@ TEST_F(PausePrefabTest, TheInterfaceOpensThePausePrefabByNameWithEveryPartAndIts
     EXPECT_EQ(screen->get_transform()->get_parent()->get_name()->ToUtf8(), "Popups");
     EXPECT_TRUE(screen->get_gameObject()->get_activeInHierarchy());
     Frame(); // its Start builds the row
-    const std::vector<api::Object*> parts = {screen->quitButton.Get(),         screen->secondActionButton.Get(),
-                                             screen->firstActionButton.Get(),  screen->panelContainer.Get(),
-                                             screen->spacerPrefab.Get(),       screen->hiddenOnWake.Get(),
-                                             screen->panelLayout.Get(),        screen->panelScroller.Get(),
-                                             screen->panelCentering.Get()};
+    const std::vector<api::Object*> parts = {
+        screen->quitButton.Get(),     screen->secondActionButton.Get(), screen->firstActionButton.Get(),
+        screen->panelContainer.Get(), screen->spacerPrefab.Get(),       screen->hiddenOnWake.Get(),
+        screen->panelLayout.Get(),    screen->panelScroller.Get(),      screen->panelCentering.Get()};
     for (size_t i = 0; i < parts.size(); ++i)
         EXPECT_TRUE(Alive(parts[i])) << "part " << i;
     ASSERT_EQ(screen->panelPrefabs->get_Count(), 5);
@@ -334,16 +330,17 @@ TEST_F(PausePrefabTest, TheInterfaceShowsTheOfferByNameAndADeclineLeavesForTheRe
     Quenmoor::ManagedScreen* opened = m_Ui->OpenScreen(ZSTR("ResurrectionOffer"), nullptr);
     auto* offer = zelkor::As<Quenmoor::ResurrectionOfferScreen>(opened);
     ASSERT_TRUE(Alive(offer)) << "the interface's screen list names no resurrection offer";
-    const std::vector<api::Object*> parts = {offer->videoButton.Get(), offer->payButton.Get(),
+    const std::vector<api::Object*> parts = {offer->videoButton.Get(),   offer->payButton.Get(),
                                              offer->declineButton.Get(), offer->costLabel.Get(),
-                                             offer->sliderPanel.Get(), offer->balanceLabel.Get()};
+                                             offer->sliderPanel.Get(),   offer->balanceLabel.Get()};
     for (size_t i = 0; i < parts.size(); ++i)
         EXPECT_TRUE(Alive(parts[i])) << "part " << i;
     EXPECT_FLOAT_EQ(offer->panelTarget.y, -200.0f) << "the panel slides up by its height";
     EXPECT_TRUE(offer->payButton->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Text(offer->costLabel.Get()), "0");
     EXPECT_EQ(Text(offer->balanceLabel.Get()), "-") << "no run: no balance";
-    for (Quenmoor::UIPressButton* button : {offer->payButton.Get(), offer->videoButton.Get(), offer->declineButton.Get()})
+    for (Quenmoor::UIPressButton* button :
+         {offer->payButton.Get(), offer->videoButton.Get(), offer->declineButton.Get()})
         EXPECT_EQ(button->onClick->get_Count(), 1);
 
     Quenmoor::EventDelegate::Execute(offer->declineButton->onClick);
