@@ -570,6 +570,16 @@ private:
     Line m_Lines[kLines];
 };
 
+// Script assets describe classes, not data, and nothing strong refers to
+// them: a prefab loaded after a sweep still needs the scripts of its
+// behaviours, and a behaviour read on the loading thread does not load one.
+// So they stay. Found by name: the script bridge sits above this layer.
+bool IsScriptAsset(int classID)
+{
+    static const int scriptClassID = Object::StringToClassID("ZelkorScript");
+    return scriptClassID >= 0 && classID == scriptClassID;
+}
+
 // The entry's bits, a root marked at once: whether an object is a root
 // depends on it alone, and it is in the cache now.
 uint32_t EntryBits(const Object& object, ComponentClassCache& components)
@@ -583,7 +593,7 @@ uint32_t EntryBits(const Object& object, ComponentClassCache& components)
         bits |= kPersistentBit;
     if (keepLoaded)
         bits |= kKeepLoadedBit;
-    bool root = keepLoaded;
+    bool root = keepLoaded || IsScriptAsset(classID);
     if (!persistent && !root)
     {
         if (classID == kClassIDZelkorBehaviour)
@@ -804,8 +814,8 @@ void OrderKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed
 // Hands each doomed entry its place in the order of the keys (distinct
 // buckets): the key's rank among them, read from a bitmap of the keys.
 template <class Place>
-void OrderByKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed,
-                 const ScratchArray<uint32_t>& keys, Place place)
+void OrderByKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed, const ScratchArray<uint32_t>& keys,
+                 Place place)
 {
     std::vector<uint64_t>& bits = Scratch().bits;
     std::vector<uint32_t>& before = Scratch().ranks;
