@@ -1,0 +1,394 @@
+// A walk headless through every screen class the game registers: each
+// opened by name through the UI manager from a bare prefab holding only that
+// class, then left by back (closed from the top where back keeps it open),
+// the classes reached pinned. A second check holds the walk to the registry,
+// so a new screen class left out of it fails by name.
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/MenuScreenBase.h"
+#include "Game/Screens/Menus/PrizeWheelScreen.h"
+#include "Game/Screens/Menus/SettingsControls.h"
+#include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Settings/DeveloperScreen.h"
+#include "Game/Screens/Settings/SettingsScreen.h"
+#include "Game/Settings/Screens/ScreenBase.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIFillBar.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UIPanel.h"
+#include "Game/UIKit/UI/UITextureWidget.h"
+#include "Platform/ScriptRuntime/Core/Internal.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Type.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
+#include "Tests/Game/Screens/PopupFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace popuptests;
+using OrvexEngine::GameObject;
+using Quenmoor::GameUIManager;
+
+std::string NameOf(ZelkorClass* klass)
+{
+    return zelkor_class_get_name(klass);
+}
+
+bool Derives(ZelkorClass* klass, ZelkorClass* base)
+{
+    return klass == base || zelkor_class_is_subclass_of(klass, base, false);
+}
+
+// Every registered class of the game that is a screen: the screen base and
+// everything under it (managed screens, menu screens, popups, panels), and
+// the overlay panels.
+std::vector<ZelkorClass*> RegisteredScreenClasses()
+{
+    std::vector<ZelkorClass*> screens;
+    for (ZelkorClass* klass : zelkor::detail::AllClasses())
+    {
+        // The game's classes sit in the global namespace; the tests' own
+        // screens register under a namespace of their own.
+        if (std::string(zelkor_image_get_name(zelkor_class_get_image(klass))) != "Game" ||
+            *zelkor_class_get_namespace(klass) || zelkor_class_is_generic(klass) || zelkor_class_is_interface(klass))
+            continue;
+        if (Derives(klass, zelkor::ClassOf<Quenmoor::ScreenBase>()) ||
+            Derives(klass, zelkor::ClassOf<Quenmoor::OverlayPanel>()))
+            screens.push_back(klass);
+    }
+    std::sort(screens.begin(), screens.end(), [](ZelkorClass* a, ZelkorClass* b) { return NameOf(a) < NameOf(b); });
+    return screens;
+}
+
+// The parts a screen's own prefab wires and the screen cannot do without,
+// made on each instance; every other screen opens from a bare prefab.
+void GiveParts(GameObject* original, GameObject* clone)
+{
+    CopyComponentKinds(original, clone);
+    if (auto* developer = clone->GetComponent<Quenmoor::DeveloperScreen>())
+        developer->qualityButton = MakeButton("Quality", clone);
+    if (auto* settings = clone->GetComponent<Quenmoor::SettingsScreen>())
+    {
+        GameObject* music = fakehierarchy::Make("Music", clone);
+        music->AddComponent<Quenmoor::MusicVolumeSlider>()->bar = music->AddComponent<Quenmoor::UIFillBar>();
+        settings->musicSliderObject = music;
+        GameObject* effects = fakehierarchy::Make("Effects", clone);
+        effects->AddComponent<Quenmoor::EffectsVolumeSlider>()->bar = effects->AddComponent<Quenmoor::UIFillBar>();
+        settings->effectsSliderObject = effects;
+        GameObject* tutorial = fakehierarchy::Make("Tutorial", clone);
+        settings->tutorialToggle = tutorial->AddComponent<Quenmoor::TutorialToggle>();
+        settings->tutorialToggle->bar = tutorial->AddComponent<Quenmoor::UIFillBar>();
+        settings->tutorialToggle->stateSprite =
+            fakehierarchy::Make("State", tutorial)->AddComponent<Quenmoor::UIAtlasSprite>();
+    }
+    if (auto* stats = clone->GetComponent<Quenmoor::StatsScreen>())
+    {
+        stats->headlineLabel = MakeLabel("Headline", clone);
+        stats->statLabel1 = MakeLabel("S1", clone);
+        stats->statLabel2 = MakeLabel("S2", clone);
+        stats->statLabel3 = MakeLabel("S3", clone);
+        stats->statLabel4 = MakeLabel("S4", clone);
+        stats->statLabel5 = MakeLabel("S5", clone);
+        stats->statLabel6 = MakeLabel("S6", clone);
+        stats->statLabel7 = MakeLabel("S7", clone);
+        stats->statLabel8 = MakeLabel("S8", clone);
+        stats->statLabel9 = MakeLabel("S9", clone);
+        stats->extraStatLabel = MakeLabel("Extra", clone);
+        stats->gameDataTextLabel = MakeLabel("DataText", clone);
+        stats->spareLabel = MakeLabel("Spare", clone);
+    }
+    if (auto* wheel = clone->GetComponent<Quenmoor::PrizeWheelScreen>())
+    {
+        wheel->gemBalanceLabel = MakeLabel("Gems", clone);
+        wheel->mainPanel = MakeLabel("Main", clone);
+        wheel->firstIndicator = MakeLabel("First", clone);
+        wheel->firstIndicatorArmedAnchor = MakeLabel("FirstArmed", clone);
+        wheel->firstIndicatorRestAnchor = MakeLabel("FirstRest", clone);
+        wheel->secondIndicator = MakeLabel("Second", clone);
+        wheel->secondIndicatorArmedAnchor = MakeLabel("SecondArmed", clone);
+        wheel->secondIndicatorRestAnchor = MakeLabel("SecondRest", clone);
+        wheel->firstLight = MakeLabel("LightA", clone);
+        wheel->secondLight = MakeLabel("LightB", clone);
+        wheel->reelPanel = fakehierarchy::Make("Reel", clone)->AddComponent<Quenmoor::UIPanel>();
+        wheel->reelTexture = fakehierarchy::Make("ReelTexture", clone)->AddComponent<Quenmoor::UITextureWidget>();
+        wheel->revealPanel = MakeLabel("Reveal", clone);
+        wheel->collectButton = MakeButton("Collect", clone);
+        wheel->spinAgainButton = MakeButton("SpinAgain", clone);
+        wheel->spinAgainCostLabel = MakeLabel("Cost", clone);
+        wheel->prizeLabel = MakeLabel("PrizeText", clone);
+        wheel->buttonsGroup = MakeLabel("Buttons", clone);
+        wheel->dragHint = MakeLabel("Hint", clone);
+        wheel->Awake(); // again, now that its parts exist
+    }
+}
+
+// Screen classes the walk does not open, each with why. None of them is a
+// screen the manager opens by name or an overlay panel.
+const std::map<std::string, std::string>& NotWalked()
+{
+    static const std::map<std::string, std::string> notWalked = {
+        // The bases of everything walked: abstract in use, nothing to open.
+        {"ScreenBase", "the base of every screen"},
+        {"PausePanel", "the base of the pause screen's panels"},
+        {"AttachableScreenBase", "the base of screens attached to a host"},
+        // The pause screen's panels: hosted by it, opened with it (the pause walk).
+        {"ChallengePanel", "a pause panel"},
+        {"GoalListPanel", "a pause panel"},
+        {"LifetimeStatsPanel", "a pause panel"},
+        {"RunStatsPanel", "a pause panel"},
+        {"TierPanel", "a pause panel"},
+        {"HostedListScreen", "the list hosted by a pause panel"},
+        // The manager's own popups and reveal screens: one instance each, made
+        // at start-up from their prefabs and shown by their own calls, never
+        // by name (the manager's and the popups' tests).
+        {"MessagePopup", "the manager's message popup"},
+        {"ImageMessagePopup", "the manager's picture popup"},
+        {"TextInputPopup", "the manager's text input popup"},
+        {"RewardRevealScreen", "the manager's reward reveal screen"},
+        {"RewardListRevealScreen", "the manager's reward list screen"},
+    };
+    return notWalked;
+}
+
+class EveryScreenWalkTest : public PopupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupTest::SetUp();
+        fakehierarchy::SetCloneHook(&GiveParts);
+        // No score service: the challenges screen keeps its service tab hidden.
+        using homemenutests::FakeScoreService;
+        FakeScoreService::supported = FakeScoreService::authenticated = FakeScoreService::enabled =
+            FakeScoreService::leaderboards = false;
+        Dravik::SocialScoreService::ResetForTests();
+        Dravik::SocialScoreBinding::ResetForTests();
+        Dravik::SocialScoreService::instance = fakehierarchy::Make("Score")->AddComponent<FakeScoreService>();
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+        GiveHeader();
+        Quenmoor::GameRegistry::uiManager = nullptr;
+        NewManager();
+    }
+    void NewManager()
+    {
+        ui = fakehierarchy::Make("UI")->AddComponent<GameUIManager>();
+        ui->uiRoot = fakehierarchy::Make("Root");
+        if (definitions)
+        {
+            ui->screenDefinitions = definitions;
+            ui->Awake();
+        }
+    }
+    void TearDown() override
+    {
+        Quenmoor::GameRegistry::uiManager = nullptr;
+        Dravik::SocialScoreService::ResetForTests();
+        Dravik::SocialScoreBinding::ResetForTests();
+        Quenmoor::GameDataManager::instance = nullptr;
+        PopupTest::TearDown();
+    }
+    // The shared menu header every menu screen builds from.
+    void GiveHeader()
+    {
+        GameObject* header = fakehierarchy::Make("Header");
+        MakeLabel("HeaderTitle", header);
+        MakeButton("HeaderButton1", header);
+        MakeButton("HeaderButton2", header);
+        MakeButton("PlayButton", header);
+        MakeButton("ExtraButton", header);
+        fakehierarchy::AddResource("UI/MenuHeader", header);
+    }
+    // One screen definition per class, named after it, over a prefab that
+    // holds only that class.
+    void DefineScreens(const std::vector<ZelkorClass*>& classes)
+    {
+        definitions = System::Array<Quenmoor::ScreenDefinition*>::New(static_cast<int32_t>(classes.size()));
+        for (size_t i = 0; i < classes.size(); ++i)
+        {
+            const std::string name = NameOf(classes[i]);
+            GameObject* prefab = fakehierarchy::Make(name.c_str());
+            prefab->Internal_AddComponentWithType(System::Type::Of(classes[i]));
+            fakehierarchy::AddResource(("Screens/" + name).c_str(), prefab);
+            auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
+            definition->name = System::String::New(name);
+            definition->prefabPath = System::String::New("Screens/" + name);
+            (*definitions)[static_cast<int32_t>(i)] = definition;
+        }
+        ui->screenDefinitions = definitions;
+        ui->Awake();
+    }
+    std::string Stack() { return "[" + ui->DescribeScreenStack()->ToUtf8() + "]"; }
+    // Opens the class's screen by name and leaves it by back; what the
+    // manager showed on the way.
+    std::string Visit(ZelkorClass* klass)
+    {
+        const std::string name = NameOf(klass);
+        std::string line = name + ":";
+        try
+        {
+            Quenmoor::ManagedScreen* screen = ui->OpenScreen(System::String::New(name));
+            if (!screen)
+                return line + " not opened";
+            line += " reached " + NameOf(screen->GetClass()) + " " + Stack();
+            if (screen->GetClass() == klass)
+                reached.insert(name);
+            // The back action first, then a menu's own back button, and the
+            // top closed where neither leaves.
+            ui->HandleBack();
+            auto* menu = zelkor::As<Quenmoor::MenuScreenBase>(screen);
+            if (ui->GetCurrent() == screen && menu && menu->headerButton1)
+            {
+                line += ", back button";
+                Tap(menu->headerButton1.Get());
+            }
+            if (ui->GetCurrent() == screen)
+            {
+                line += ", closed";
+                ui->CloseTopScreen(nullptr);
+            }
+            return line + ", left " + Stack();
+        }
+        catch (const zelkor::Thrown<System::Exception>& e)
+        {
+            // A screen that raised leaves the stack as it was: the next
+            // visit starts from a manager of its own.
+            NewManager();
+            return line + " raised " + NameOf(e.Exception()->GetClass());
+        }
+    }
+
+    // Every managed screen by name, then every overlay panel through the
+    // manager's overlay slot.
+    Calls Walk()
+    {
+        std::vector<ZelkorClass*> managed, overlays;
+        for (ZelkorClass* klass : RegisteredScreenClasses())
+        {
+            if (Derives(klass, zelkor::ClassOf<Quenmoor::ManagedScreen>()))
+                managed.push_back(klass);
+            else if (Derives(klass, zelkor::ClassOf<Quenmoor::OverlayPanel>()))
+                overlays.push_back(klass);
+        }
+        DefineScreens(managed);
+        Calls trace;
+        for (ZelkorClass* klass : managed)
+            trace.push_back(Visit(klass));
+        for (ZelkorClass* klass : overlays)
+            trace.push_back(VisitOverlay(klass));
+        return trace;
+    }
+    std::string VisitOverlay(ZelkorClass* klass)
+    {
+        const std::string name = NameOf(klass);
+        std::string line = name + ":";
+        try
+        {
+            GameObject* prefab = fakehierarchy::Make(name.c_str());
+            prefab->Internal_AddComponentWithType(System::Type::Of(klass));
+            ui->ShowOverlay(prefab);
+            if (!ui->overlay)
+                return line + " not shown";
+            line += " overlay " + NameOf(ui->overlay->GetClass());
+            if (ui->overlay->GetClass() == klass)
+                reached.insert(name);
+            ui->RemoveOverlay();
+            return line + (ui->overlay ? ", kept" : ", removed");
+        }
+        catch (const zelkor::Thrown<System::Exception>& e)
+        {
+            NewManager();
+            return line + " raised " + NameOf(e.Exception()->GetClass());
+        }
+    }
+
+    GameUIManager* ui = nullptr;
+    System::Array<Quenmoor::ScreenDefinition*>* definitions = nullptr;
+    std::set<std::string> reached;
+};
+
+TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
+{
+    // Back leaves the debug pages and the screens that close themselves;
+    // the others stay until closed from the top.
+    EXPECT_EQ(
+        Walk(),
+        (Calls{
+            "ActionDebugPage: reached ActionDebugPage [ActionDebugPage], left []",
+            "ActiveObjectivesScreen: reached ActiveObjectivesScreen [ActiveObjectivesScreen], closed, left []",
+            "BankScreen: reached BankScreen [BankScreen], left []",
+            "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], closed, left []",
+            "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
+            "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], closed, left []",
+            "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], closed, left []",
+            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], closed, left []",
+            "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
+            "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
+            "CompletedObjectivesScreen: reached CompletedObjectivesScreen [CompletedObjectivesScreen], closed, left []",
+            "ContentScreen: reached ContentScreen [ContentScreen], closed, left []",
+            "CreditsScreen: reached CreditsScreen [CreditsScreen], closed, left []",
+            "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
+            "DebugPage: reached DebugPage [DebugPage], left []",
+            "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], closed, left []",
+            "EmptyPanelScreen: reached EmptyPanelScreen [EmptyPanelScreen], closed, left []",
+            "LeavingPanelScreen: reached LeavingPanelScreen [LeavingPanelScreen], closed, left []",
+            "LogLevelDebugPage: reached LogLevelDebugPage [LogLevelDebugPage], left []",
+            "MainMenuScreen: reached MainMenuScreen [MainMenuScreen], closed, left []",
+            "ManagedScreen: reached ManagedScreen [ManagedScreen], closed, left []",
+            "MenuScreenBase: reached MenuScreenBase [MenuScreenBase], closed, left []",
+            "ObjectivePanelBase: reached ObjectivePanelBase [ObjectivePanelBase], closed, left []",
+            "PanelPopupBase: reached PanelPopupBase [PanelPopupBase], closed, left []",
+            "PauseScreen: reached PauseScreen [PauseScreen], closed, left []",
+            "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], closed, left []",
+            "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], closed, left []",
+            "ProfileScreen: reached ProfileScreen [ProfileScreen], closed, left []",
+            "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], closed, left []",
+            "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
+            "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], closed, left []",
+            "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], closed, left []",
+            "SettingsScreen: reached SettingsScreen [SettingsScreen], closed, left []",
+            "StatsScreen: reached StatsScreen [StatsScreen], closed, left []",
+            "TabbedScreen: reached TabbedScreen [TabbedScreen], closed, left []",
+            "UpgradesScreen: reached UpgradesScreen [UpgradesScreen], left []",
+            "CoverableScreen: overlay CoverableScreen, removed",
+            "OverlayPanel: overlay OverlayPanel, removed",
+            "RunHud: overlay RunHud, removed",
+            "TrackSectionDebugView: overlay TrackSectionDebugView, removed",
+        }));
+}
+
+TEST_F(EveryScreenWalkTest, TheWalkReachesEveryRegisteredScreenClass)
+{
+    Walk();
+    std::vector<std::string> leftOut, unknownExceptions;
+    for (ZelkorClass* klass : RegisteredScreenClasses())
+    {
+        const std::string name = NameOf(klass);
+        if (!reached.count(name) && !NotWalked().count(name))
+            leftOut.push_back(name);
+    }
+    std::set<std::string> registered;
+    for (ZelkorClass* klass : RegisteredScreenClasses())
+        registered.insert(NameOf(klass));
+    for (const auto& [name, why] : NotWalked())
+        if (!registered.count(name) || reached.count(name))
+            unknownExceptions.push_back(name);
+    EXPECT_EQ(leftOut, std::vector<std::string>{}) << "screen classes the walk does not reach";
+    EXPECT_EQ(unknownExceptions, std::vector<std::string>{}) << "exceptions that are no longer needed";
+}
+
+} // namespace
