@@ -26,6 +26,7 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Game/Screens/Menus/HomeMenuFixture.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Screens/Widgets/PickerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ std::vector<ZelkorClass*> RegisteredScreenClasses()
 // made on each instance; every other screen opens from a bare prefab.
 void GiveParts(GameObject* original, GameObject* clone)
 {
-    CopyComponentKinds(original, clone);
+    pickerfixture::CopyTreeKinds(original, clone);
     if (auto* developer = clone->GetComponent<Quenmoor::DeveloperScreen>())
         developer->qualityButton = MakeButton("Quality", clone);
     if (auto* settings = clone->GetComponent<Quenmoor::SettingsScreen>())
@@ -184,8 +185,10 @@ protected:
         Quenmoor::GameRegistry::uiManager = nullptr;
         NewManager();
     }
+    // The definitions carry over from the manager before, which holds them.
     void NewManager()
     {
+        System::Array<Quenmoor::ScreenDefinition*>* definitions = ui ? ui->screenDefinitions : nullptr;
         ui = fakehierarchy::Make("UI")->AddComponent<GameUIManager>();
         ui->uiRoot = fakehierarchy::Make("Root");
         if (definitions)
@@ -217,7 +220,7 @@ protected:
     // holds only that class.
     void DefineScreens(const std::vector<ZelkorClass*>& classes)
     {
-        definitions = System::Array<Quenmoor::ScreenDefinition*>::New(static_cast<int32_t>(classes.size()));
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(static_cast<int32_t>(classes.size()));
         for (size_t i = 0; i < classes.size(); ++i)
         {
             const std::string name = NameOf(classes[i]);
@@ -317,30 +320,31 @@ protected:
     }
 
     GameUIManager* ui = nullptr;
-    System::Array<Quenmoor::ScreenDefinition*>* definitions = nullptr;
     std::set<std::string> reached;
 };
 
 TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
 {
-    // Back leaves the debug pages and the screens that close themselves;
-    // the others stay until closed from the top.
+    // Back leaves the debug pages, the bank, the collections and the
+    // upgrades; a menu's back button leaves most menus; the rest stay until
+    // closed from the top.
     EXPECT_EQ(
         Walk(),
         (Calls{
             "ActionDebugPage: reached ActionDebugPage [ActionDebugPage], left []",
             "ActiveObjectivesScreen: reached ActiveObjectivesScreen [ActiveObjectivesScreen], closed, left []",
             "BankScreen: reached BankScreen [BankScreen], left []",
-            "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], closed, left []",
+            "CardSequenceScreen: reached CardSequenceScreen [CardSequenceScreen], back button, closed, left []",
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
             "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], closed, left []",
-            "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], closed, left []",
-            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], closed, left []",
+            "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], back button, left []",
+            // its back button names Leave, which takes an argument: logged, no effect
+            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, closed, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
             "CompletedObjectivesScreen: reached CompletedObjectivesScreen [CompletedObjectivesScreen], closed, left []",
-            "ContentScreen: reached ContentScreen [ContentScreen], closed, left []",
-            "CreditsScreen: reached CreditsScreen [CreditsScreen], closed, left []",
+            "ContentScreen: reached ContentScreen [ContentScreen], back button, left []",
+            "CreditsScreen: reached CreditsScreen [CreditsScreen], back button, left []",
             "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
             "DebugPage: reached DebugPage [DebugPage], left []",
             "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], closed, left []",
@@ -349,20 +353,20 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "LogLevelDebugPage: reached LogLevelDebugPage [LogLevelDebugPage], left []",
             "MainMenuScreen: reached MainMenuScreen [MainMenuScreen], closed, left []",
             "ManagedScreen: reached ManagedScreen [ManagedScreen], closed, left []",
-            "MenuScreenBase: reached MenuScreenBase [MenuScreenBase], closed, left []",
+            "MenuScreenBase: reached MenuScreenBase [MenuScreenBase], back button, closed, left []",
             "ObjectivePanelBase: reached ObjectivePanelBase [ObjectivePanelBase], closed, left []",
             "PanelPopupBase: reached PanelPopupBase [PanelPopupBase], closed, left []",
             "PauseScreen: reached PauseScreen [PauseScreen], closed, left []",
-            "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], closed, left []",
+            "PlainMenuScreen: reached PlainMenuScreen [PlainMenuScreen], back button, closed, left []",
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], closed, left []",
-            "ProfileScreen: reached ProfileScreen [ProfileScreen], closed, left []",
-            "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], closed, left []",
+            "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
+            "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
-            "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], closed, left []",
+            "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
             "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], closed, left []",
-            "SettingsScreen: reached SettingsScreen [SettingsScreen], closed, left []",
-            "StatsScreen: reached StatsScreen [StatsScreen], closed, left []",
-            "TabbedScreen: reached TabbedScreen [TabbedScreen], closed, left []",
+            "SettingsScreen: reached SettingsScreen [SettingsScreen], back button, left []",
+            "StatsScreen: reached StatsScreen [StatsScreen], back button, left []",
+            "TabbedScreen: reached TabbedScreen [TabbedScreen], back button, closed, left []",
             "UpgradesScreen: reached UpgradesScreen [UpgradesScreen], left []",
             "CoverableScreen: overlay CoverableScreen, removed",
             "OverlayPanel: overlay OverlayPanel, removed",
