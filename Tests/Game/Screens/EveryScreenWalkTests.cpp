@@ -11,6 +11,11 @@
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Menus/SettingsControls.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Popups/ImageMessagePopup.h"
+#include "Game/Screens/Popups/MessagePopup.h"
+#include "Game/Screens/Popups/TextInputPopup.h"
+#include "Game/Screens/Rewards/RewardListRevealScreen.h"
+#include "Game/Screens/Rewards/RewardRevealScreen.h"
 #include "Game/Screens/Settings/DeveloperScreen.h"
 #include "Game/Screens/Settings/SettingsScreen.h"
 #include "Game/Settings/Screens/ScreenBase.h"
@@ -137,7 +142,7 @@ void GiveParts(GameObject* original, GameObject* clone)
 }
 
 // Screen classes the walk does not open, each with why. None of them is a
-// screen the manager opens by name or an overlay panel.
+// screen the manager opens by name, an overlay panel or one of its popups.
 const std::map<std::string, std::string>& NotWalked()
 {
     static const std::map<std::string, std::string> notWalked = {
@@ -152,14 +157,6 @@ const std::map<std::string, std::string>& NotWalked()
         {"RunStatsPanel", "a pause panel"},
         {"TierPanel", "a pause panel"},
         {"HostedListScreen", "the list hosted by a pause panel"},
-        // The manager's own popups and reveal screens: one instance each, made
-        // at start-up from their prefabs and shown by their own calls, never
-        // by name (the manager's and the popups' tests).
-        {"MessagePopup", "the manager's message popup"},
-        {"ImageMessagePopup", "the manager's picture popup"},
-        {"TextInputPopup", "the manager's text input popup"},
-        {"RewardRevealScreen", "the manager's reward reveal screen"},
-        {"RewardListRevealScreen", "the manager's reward list screen"},
     };
     return notWalked;
 }
@@ -194,6 +191,7 @@ protected:
         if (definitions)
         {
             ui->screenDefinitions = definitions;
+            GivePopups();
             ui->Awake();
         }
     }
@@ -233,7 +231,73 @@ protected:
             (*definitions)[static_cast<int32_t>(i)] = definition;
         }
         ui->screenDefinitions = definitions;
+        GivePopups();
         ui->Awake();
+    }
+    // The manager's own popups and reveal screens, made at start-up from
+    // bare prefabs.
+    template <class T> static GameObject* PopupPrefab(const char* name)
+    {
+        GameObject* prefab = fakehierarchy::Make(name);
+        prefab->AddComponent<T>();
+        return prefab;
+    }
+    void GivePopups()
+    {
+        ui->popupLayerParent = fakehierarchy::Make("Popups");
+        ui->screenLayerParent = fakehierarchy::Make("Screens");
+        ui->messagePopupPrefab = PopupPrefab<Quenmoor::MessagePopup>("Message");
+        ui->picturePopupPrefab = PopupPrefab<Quenmoor::ImageMessagePopup>("Picture");
+        ui->textInputPopupPrefab = PopupPrefab<Quenmoor::TextInputPopup>("TextInput");
+        ui->rewardRevealScreenPrefab = PopupPrefab<Quenmoor::RewardRevealScreen>("RewardReveal");
+        ui->rewardListRevealScreenPrefab = PopupPrefab<Quenmoor::RewardListRevealScreen>("RewardList");
+    }
+    // Shows one of the manager's popups by its call, then leaves it by back
+    // or closes it.
+    template <class T> std::string VisitPopup(zelkor::EngineRef<T>& instance, void (*show)(GameUIManager*))
+    {
+        const std::string name = NameOf(zelkor::ClassOf<T>());
+        std::string line = name + ":";
+        try
+        {
+            show(ui);
+            if (!instance || !instance->get_gameObject()->get_activeSelf())
+                return line + " not shown";
+            reached.insert(name);
+            line += " shown";
+            ui->HandleBack();
+            if (!instance->get_gameObject()->get_activeSelf())
+                return line + ", left";
+            instance->get_gameObject()->SetActive(false);
+            return line + ", closed";
+        }
+        catch (const zelkor::Thrown<System::Exception>& e)
+        {
+            NewManager();
+            return line + " raised " + NameOf(e.Exception()->GetClass());
+        }
+    }
+    void VisitPopups(Calls& trace)
+    {
+        trace.push_back(VisitPopup(ui->messagePopup, [](GameUIManager* m)
+                                   { m->ShowMessagePopup(ZSTR("Title"), ZSTR("Text"), ZSTR("OK"), nullptr, true); }));
+        trace.push_back(VisitPopup(ui->picturePopup,
+                                   [](GameUIManager* m)
+                                   {
+                                       m->ShowPrefabPicturePopup(ZSTR("Title"), fakehierarchy::Make("Picture"),
+                                                                 ZSTR("One"), ZSTR("Two"), ZSTR("OK"), nullptr);
+                                   }));
+        trace.push_back(VisitPopup(ui->textInputPopup,
+                                   [](GameUIManager* m)
+                                   {
+                                       m->ShowTextInputPopup(ZSTR("Title"), ZSTR("Text"), ZSTR("Name"), ZSTR("OK"),
+                                                             nullptr, ZSTR("Cancel"), nullptr, 0, 0);
+                                   }));
+        trace.push_back(VisitPopup(ui->rewardRevealScreen, [](GameUIManager* m)
+                                   { m->OpenScreenWithContext(ZSTR("Title"), ZSTR("daily"), nullptr); }));
+        trace.push_back(
+            VisitPopup(ui->rewardListRevealScreen, [](GameUIManager* m)
+                       { m->OpenPromptScreen(ZSTR("Title"), GameUIManager::Rewards::New(), nullptr, true); }));
     }
     std::string Stack() { return "[" + ui->DescribeScreenStack()->ToUtf8() + "]"; }
     // Opens the class's screen by name and leaves it by back; what the
@@ -275,8 +339,8 @@ protected:
         }
     }
 
-    // Every managed screen by name, then every overlay panel through the
-    // manager's overlay slot.
+    // Every managed screen by name, every overlay panel through the manager's
+    // overlay slot, then the manager's popups by their calls.
     Calls Walk()
     {
         std::vector<ZelkorClass*> managed, overlays;
@@ -293,6 +357,7 @@ protected:
             trace.push_back(Visit(klass));
         for (ZelkorClass* klass : overlays)
             trace.push_back(VisitOverlay(klass));
+        VisitPopups(trace);
         return trace;
     }
     std::string VisitOverlay(ZelkorClass* klass)
@@ -372,6 +437,11 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "OverlayPanel: overlay OverlayPanel, removed",
             "RunHud: overlay RunHud, removed",
             "TrackSectionDebugView: overlay TrackSectionDebugView, removed",
+            "MessagePopup: shown, closed",
+            "ImageMessagePopup: shown, closed",
+            "TextInputPopup: shown, left",
+            "RewardRevealScreen: shown, closed",
+            "RewardListRevealScreen: shown, closed",
         }));
 }
 
