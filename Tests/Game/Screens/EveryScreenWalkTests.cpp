@@ -11,6 +11,8 @@
 #include "Game/Screens/Menus/PrizeWheelScreen.h"
 #include "Game/Screens/Menus/SettingsControls.h"
 #include "Game/Screens/Menus/StatsScreen.h"
+#include "Game/Screens/Pause/PausePanel.h"
+#include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
 #include "Game/Screens/Popups/MessagePopup.h"
 #include "Game/Screens/Popups/TextInputPopup.h"
@@ -146,17 +148,13 @@ void GiveParts(GameObject* original, GameObject* clone)
 const std::map<std::string, std::string>& NotWalked()
 {
     static const std::map<std::string, std::string> notWalked = {
-        // The bases of everything walked: abstract in use, nothing to open.
+        // The base of every screen: no manager route shows a bare one.
         {"ScreenBase", "the base of every screen"},
-        {"PausePanel", "the base of the pause screen's panels"},
+        // Screens attached under a host's own object, never shown by the
+        // manager; the hosted list still stands in for the list screen a
+        // later piece of the game brings.
         {"AttachableScreenBase", "the base of screens attached to a host"},
-        // The pause screen's panels: hosted by it, opened with it (the pause walk).
-        {"ChallengePanel", "a pause panel"},
-        {"GoalListPanel", "a pause panel"},
-        {"LifetimeStatsPanel", "a pause panel"},
-        {"RunStatsPanel", "a pause panel"},
-        {"TierPanel", "a pause panel"},
-        {"HostedListScreen", "the list hosted by a pause panel"},
+        {"HostedListScreen", "the list a pause panel hosts"},
     };
     return notWalked;
 }
@@ -198,6 +196,7 @@ protected:
     void TearDown() override
     {
         Quenmoor::GameRegistry::uiManager = nullptr;
+        Quenmoor::PausePanel::SetCurrent(nullptr);
         Dravik::SocialScoreService::ResetForTests();
         Dravik::SocialScoreBinding::ResetForTests();
         Quenmoor::GameDataManager::instance = nullptr;
@@ -277,6 +276,41 @@ protected:
             return line + " raised " + NameOf(e.Exception()->GetClass());
         }
     }
+    // The pause screen, opened by name, given one panel of each pause panel
+    // class (its row is built from prefabs the stand-in clone cannot copy),
+    // each centred in turn.
+    void VisitPausePanels(const std::vector<ZelkorClass*>& panelClasses, Calls& trace)
+    {
+        auto* screen = zelkor::As<Quenmoor::PauseScreen>(ui->OpenScreen(ZSTR("PauseScreen")));
+        if (!screen)
+        {
+            trace.push_back("PauseScreen not opened");
+            return;
+        }
+        for (ZelkorClass* klass : panelClasses)
+        {
+            const std::string name = NameOf(klass);
+            try
+            {
+                GameObject* root = fakehierarchy::Make(name.c_str(), screen->get_gameObject());
+                auto* panel =
+                    zelkor::As<Quenmoor::PausePanel>(root->Internal_AddComponentWithType(System::Type::Of(klass)));
+                panel->contentRoot = MakeLabel("Content", root)->get_gameObject();
+                screen->panels->Add(panel);
+                screen->OnPanelCentered(root);
+                Quenmoor::PausePanel* current = Quenmoor::PausePanel::GetCurrent();
+                if (current == panel)
+                    reached.insert(name);
+                trace.push_back(name + ": centred " + (current ? NameOf(current->GetClass()) : "none"));
+            }
+            catch (const zelkor::Thrown<System::Exception>& e)
+            {
+                trace.push_back(name + ": raised " + NameOf(e.Exception()->GetClass()));
+            }
+        }
+        ui->CloseTopScreen(nullptr);
+        trace.push_back("PauseScreen closed, left " + Stack());
+    }
     void VisitPopups(Calls& trace)
     {
         trace.push_back(VisitPopup(ui->messagePopup, [](GameUIManager* m)
@@ -343,11 +377,13 @@ protected:
     // overlay slot, then the manager's popups by their calls.
     Calls Walk()
     {
-        std::vector<ZelkorClass*> managed, overlays;
+        std::vector<ZelkorClass*> managed, overlays, pausePanels;
         for (ZelkorClass* klass : RegisteredScreenClasses())
         {
             if (Derives(klass, zelkor::ClassOf<Quenmoor::ManagedScreen>()))
                 managed.push_back(klass);
+            else if (Derives(klass, zelkor::ClassOf<Quenmoor::PausePanel>()))
+                pausePanels.push_back(klass);
             else if (Derives(klass, zelkor::ClassOf<Quenmoor::OverlayPanel>()))
                 overlays.push_back(klass);
         }
@@ -357,6 +393,7 @@ protected:
             trace.push_back(Visit(klass));
         for (ZelkorClass* klass : overlays)
             trace.push_back(VisitOverlay(klass));
+        VisitPausePanels(pausePanels, trace);
         VisitPopups(trace);
         return trace;
     }
@@ -437,6 +474,13 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "OverlayPanel: overlay OverlayPanel, removed",
             "RunHud: overlay RunHud, removed",
             "TrackSectionDebugView: overlay TrackSectionDebugView, removed",
+            "ChallengePanel: centred ChallengePanel",
+            "GoalListPanel: centred GoalListPanel",
+            "LifetimeStatsPanel: centred LifetimeStatsPanel",
+            "PausePanel: centred PausePanel",
+            "RunStatsPanel: centred RunStatsPanel",
+            "TierPanel: centred TierPanel",
+            "PauseScreen closed, left []",
             "MessagePopup: shown, closed",
             "ImageMessagePopup: shown, closed",
             "TextInputPopup: shown, left",
