@@ -1,8 +1,11 @@
-// A walk headless through every screen class the game registers: each
-// opened by name through the UI manager from a bare prefab holding only that
-// class, then left by back (closed from the top where back keeps it open),
-// the classes reached pinned. A second check holds the walk to the registry,
-// so a new screen class left out of it fails by name.
+// A walk headless through every screen class the game registers, all through
+// the UI manager: the managed screens opened by name from bare prefabs
+// holding only that class (with the parts a screen cannot do without), the
+// overlay panels through its overlay slot, the pause panels centred on the
+// pause screen, and its popups by their own calls; each left by back, or
+// closed where back keeps it. The trace of classes reached is pinned, and a
+// second check holds the walk to the registry, so a new screen class left out
+// of it fails by name.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -151,8 +154,7 @@ const std::map<std::string, std::string>& NotWalked()
         // The base of every screen: no manager route shows a bare one.
         {"ScreenBase", "the base of every screen"},
         // Screens attached under a host's own object, never shown by the
-        // manager; the hosted list still stands in for the list screen a
-        // later piece of the game brings.
+        // manager.
         {"AttachableScreenBase", "the base of screens attached to a host"},
         {"HostedListScreen", "the list a pause panel hosts"},
     };
