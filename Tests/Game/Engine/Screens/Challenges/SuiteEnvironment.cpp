@@ -8,6 +8,7 @@
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "Tests/Game/Engine/Screens/Challenges/LadderEngineSuite.h"
+#include "Tests/Game/Engine/ScreensContent.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <unistd.h>
@@ -48,42 +49,9 @@ const char* const kGameSources[] = {
     "resources/UI/Challenges/ChallengeLadder.json",
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 void Compile(compiledengine::Engine& engine)
 {
-    engine.dataRoot = new TemporaryDataRoot;
-    std::string made = (fs::temp_directory_path() / "test_game_challenges_engine-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(made.data()), nullptr);
-    engine.root = made;
-    static const char* argv[1] = {"test_game_challenges_engine"};
-    RuntimeInitialize();
-    RegisterEngineSubsystems(engine.root.c_str(), 1, argv);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    CreatePersistentManager();
-    InitializeEngine();
-    ContentFiles sources;
-    std::string error;
-    ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error)) << error;
-    for (const char* path : kGameSources)
-    {
-        sources[path] = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
-        ASSERT_FALSE(sources[path].empty()) << path;
-    }
-    ASSERT_TRUE(CompileContent(sources, {}, engine.output, &error)) << error;
-    engine.data = engine.root / "Data";
-    ASSERT_TRUE(WriteContentFolder(engine.output, engine.data.string(), &error)) << error;
-    SetCurrentDirectory(engine.data.string());
-    std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
-    for (char& c : builtIn)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    GetPersistentManager()->SetPathRedirect(builtIn, (engine.data / "orvex default resources").string());
+    gameengine::CompileScreensContent(engine, "test_game_challenges_engine", kGameSources);
 }
 
 } // namespace

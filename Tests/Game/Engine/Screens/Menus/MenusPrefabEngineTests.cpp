@@ -31,6 +31,7 @@
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tests/Game/Engine/ScreensContent.h"
 #include "Tools/ContentCompiler/ContentCompiler.h"
 
 #include <gtest/gtest.h>
@@ -86,14 +87,6 @@ bool Alive(api::Object* object)
     return api::Object::op_Implicit(object);
 }
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string Text(Quenmoor::UILabel* label)
 {
     return label && label->get_text() ? label->get_text()->ToUtf8() : std::string("<none>");
@@ -123,32 +116,7 @@ protected:
     }
     static void Compile()
     {
-        s_Engine.dataRoot = new TemporaryDataRoot;
-        std::string made = (fs::temp_directory_path() / "test_game_menus_screens_engine-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(made.data()), nullptr);
-        s_Engine.root = made;
-        static const char* argv[1] = {"test_game_menus_screens_engine"};
-        RuntimeInitialize();
-        RegisterEngineSubsystems(s_Engine.root.c_str(), 1, argv);
-        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-        CreatePersistentManager();
-        InitializeEngine();
-        ContentFiles sources;
-        std::string error;
-        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "screens").string(), sources, &error)) << error;
-        for (const char* path : kGameSources)
-        {
-            sources[path] = ReadFile(fs::path(ORVEX_GAME_CONTENT) / path);
-            ASSERT_FALSE(sources[path].empty()) << path;
-        }
-        ASSERT_TRUE(CompileContent(sources, {}, s_Engine.output, &error)) << error;
-        s_Engine.data = s_Engine.root / "Data";
-        ASSERT_TRUE(WriteContentFolder(s_Engine.output, s_Engine.data.string(), &error)) << error;
-        SetCurrentDirectory(s_Engine.data.string());
-        std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
-        for (char& c : builtIn)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetPersistentManager()->SetPathRedirect(builtIn, (s_Engine.data / "orvex default resources").string());
+        gameengine::CompileScreensContent(s_Engine, "test_game_menus_screens_engine", kGameSources);
     }
 
     void SetUp() override
