@@ -68,7 +68,9 @@ class CharacterStoreScreen : public MenuScreenBase
     static System::String* CharacterKey() { return ZSTR("character"); }
     static System::String* MainScreenName() { return ZSTR("MainMenu"); }
     static System::String* BackLabel() { return ZSTR("Back"); }
-    static System::String* BackMethod() { return ZSTR("Leave"); }
+    // The header's back button: the store's own leave (the screen's
+    // Leave(hide) takes an argument a button cannot give).
+    static System::String* BackMethod() { return ZSTR("LeaveStore"); }
     static System::String* UpgradesLabel() { return ZSTR("Powers"); }
     static System::String* UpgradesMethod() { return ZSTR("OpenFirstTab"); }
     static System::String* TimerMethod() { return ZSTR("OnTimerTick"); }

@@ -442,8 +442,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "ChallengeInspectorPage: reached ChallengeInspectorPage [ChallengeInspectorPage], left []",
             "ChallengeLadderPopup: reached ChallengeLadderPopup [ChallengeLadderPopup], closed, left []",
             "ChallengesScreen: reached ChallengesScreen [ChallengesScreen], back button, left []",
-            // its back button names Leave, which takes an argument: logged, no effect
-            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, closed, left []",
+            "CharacterStoreScreen: reached CharacterStoreScreen [CharacterStoreScreen], back button, left []",
             "CollectionListScreen: reached CollectionListScreen [CollectionListScreen], left []",
             "CollectionSetScreen: reached CollectionSetScreen [CollectionSetScreen], left []",
             "CompletedObjectivesScreen: reached CompletedObjectivesScreen [CompletedObjectivesScreen], closed, left []",
