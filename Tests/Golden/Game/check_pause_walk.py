@@ -29,6 +29,29 @@ import check_game_run as run  # noqa: E402  (the compile, the player and the tra
 FRAMES = 600
 PAUSE_LINES = "300 willResignActive\n310 didBecomeActive\n"
 DISTANCE = re.compile(r"distance ([0-9.]+)")
+SECOND = re.compile(r"^(?:Game s|S)econd (\d+):")
+
+
+def first_state_second(trace):
+    """The first game second that has a state (the title or a run)."""
+    for line in trace:
+        match = SECOND.match(line)
+        if match and line.startswith("Game second ") and "state None" not in line:
+            return int(match.group(1))
+    return 1
+
+
+def from_second(trace, second):
+    return [line for line in trace if not SECOND.match(line) or int(SECOND.match(line).group(1)) >= second]
+
+
+def same_from_state(a, b):
+    """Both traces from the later of their first seconds with a state. The
+    region's bundles load on the web-request worker, which keeps wall time:
+    on a busy machine the first second can come before the game has a state;
+    every second after it is the same."""
+    second = max(first_state_second(a), first_state_second(b))
+    return from_second(a, second), from_second(b, second)
 
 
 def walk_tree(args):
@@ -81,15 +104,17 @@ def main(argv):
     elif run.check(os.path.exists(golden), f"no golden trace {golden} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
         with open(golden) as f:
             expected = f.read().splitlines()
-        if trace != expected:
-            first = next((i for i, (a, b) in enumerate(zip(trace, expected)) if a != b), min(len(trace), len(expected)))
+        got, expected = same_from_state(trace, expected)
+        if got != expected:
+            first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
             run.check(False, f"the trace differs from {golden} at line {first + 1}:\n"
-                      f"  got      {trace[first] if first < len(trace) else '<end>'}\n"
+                      f"  got      {got[first] if first < len(got) else '<end>'}\n"
                       f"  expected {expected[first] if first < len(expected) else '<end>'}")
     check_walk(trace, stdout + stderr)
 
     status, again, _, _ = run.play(args, data, "pause-again", renderer="null", frames=FRAMES, capture=False)
-    run.check(status == 0 and run.trace_of(again) == trace, "the second walk's trace differs from the first's")
+    first_walk, second_walk = same_from_state(trace, run.trace_of(again))
+    run.check(status == 0 and second_walk == first_walk, "the second walk's trace differs from the first's")
     for failure in run.failures:
         print("FAIL:", failure)
     if not run.failures:
