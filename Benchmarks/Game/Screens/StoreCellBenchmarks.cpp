@@ -9,6 +9,7 @@
 // other without emptying the rows (an emptied row is deactivated, and the
 // engine's deactivation is not what is timed).
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Benchmarks/Game/Screens/OfferRowRig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Store/OfferItemCell.h"
@@ -54,37 +55,6 @@ OfferItemCell* g_Rows[kRows];
 StoreItemInfo* g_Items[kRows];
 System::String* g_Prices[kRows];
 
-template <class T> T* Part(const char* name, api::GameObject* parent)
-{
-    auto* object = zelkor::New<api::GameObject>(System::String::New(name));
-    object->get_transform()->SetParent(parent->get_transform(), false);
-    return object->AddComponent<T>();
-}
-
-// A row as its prefab holds it.
-OfferItemCell* MakeRow()
-{
-    auto* row = zelkor::New<api::GameObject>(ZSTR("OfferRow"));
-    auto* cell = row->AddComponent<OfferItemCell>();
-    cell->icon = Part<Quenmoor::UIAtlasSprite>("Icon", row);
-    cell->remoteImage = Part<Quenmoor::UITextureWidget>("Picture", row);
-    cell->loadingBar = Part<Quenmoor::UIFillBar>("Bar", row);
-    cell->titleLabel = Part<Quenmoor::UILabel>("Title", row);
-    cell->descriptionLabel = Part<Quenmoor::UILabel>("Description", row);
-    cell->saleDescriptionLabel = Part<Quenmoor::UILabel>("SaleDescription", row);
-    cell->saleBadge = Part<Quenmoor::UIAtlasSprite>("SaleBadge", row);
-    cell->buyButton = Part<Quenmoor::UIPressButton>("Buy", row);
-    Part<Quenmoor::UILabel>("Label", cell->buyButton->get_gameObject());
-    cell->priceLabel = Part<Quenmoor::UILabel>("Price", row);
-    cell->timerLabel = Part<Quenmoor::UILabel>("Timer", row);
-    cell->currencyIcon = Part<Quenmoor::UIAtlasSprite>("CurrencyIcon", row);
-    cell->currencyIcon->set_width(24);
-    cell->altPriceLabel = Part<Quenmoor::UILabel>("AltPrice", row);
-    cell->purchasedLabel = Part<Quenmoor::UILabel>("Purchased", row);
-    cell->timerRoot = Part<Quenmoor::UIAtlasSprite>("TimerRoot", row);
-    return cell;
-}
-
 StoreItemInfo* MakeItem(int i)
 {
     auto* product = zelkor::New<Quenmoor::StoreProduct>();
@@ -124,7 +94,7 @@ bool StartRig()
     Quenmoor::GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("2.0.0"));
     for (int i = 0; i < kRows; ++i)
     {
-        g_Rows[i] = MakeRow();
+        g_Rows[i] = storebench::MakeOfferRow();
         g_Items[i] = MakeItem(i);
     }
     // The rows must really fill: a bare row would time nothing.

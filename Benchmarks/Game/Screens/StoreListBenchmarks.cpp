@@ -8,6 +8,7 @@
 // runs on the track_pieces fixture in a child process, as the screen
 // benchmarks do; the child times each pass and sends the nanoseconds back.
 #include "Benchmarks/Game/EngineBoot.h"
+#include "Benchmarks/Game/Screens/OfferRowRig.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Screens/Store/OfferItemCell.h"
@@ -61,37 +62,6 @@ OfferItemCell* g_Rows[kItems];
 StoreItemInfo* g_Items[kItems];
 int64_t g_Created;
 
-template <class T> T* Part(const char* name, api::GameObject* parent)
-{
-    auto* object = zelkor::New<api::GameObject>(System::String::New(name));
-    object->get_transform()->SetParent(parent->get_transform(), false);
-    return object->AddComponent<T>();
-}
-
-// A row as its prefab holds it.
-OfferItemCell* MakeRow()
-{
-    auto* row = zelkor::New<api::GameObject>(ZSTR("OfferRow"));
-    auto* cell = row->AddComponent<OfferItemCell>();
-    cell->icon = Part<Quenmoor::UIAtlasSprite>("Icon", row);
-    cell->remoteImage = Part<Quenmoor::UITextureWidget>("Picture", row);
-    cell->loadingBar = Part<Quenmoor::UIFillBar>("Bar", row);
-    cell->titleLabel = Part<Quenmoor::UILabel>("Title", row);
-    cell->descriptionLabel = Part<Quenmoor::UILabel>("Description", row);
-    cell->saleDescriptionLabel = Part<Quenmoor::UILabel>("SaleDescription", row);
-    cell->saleBadge = Part<Quenmoor::UIAtlasSprite>("SaleBadge", row);
-    cell->buyButton = Part<Quenmoor::UIPressButton>("Buy", row);
-    Part<Quenmoor::UILabel>("Label", cell->buyButton->get_gameObject());
-    cell->priceLabel = Part<Quenmoor::UILabel>("Price", row);
-    cell->timerLabel = Part<Quenmoor::UILabel>("Timer", row);
-    cell->currencyIcon = Part<Quenmoor::UIAtlasSprite>("CurrencyIcon", row);
-    cell->currencyIcon->set_width(24);
-    cell->altPriceLabel = Part<Quenmoor::UILabel>("AltPrice", row);
-    cell->purchasedLabel = Part<Quenmoor::UILabel>("Purchased", row);
-    cell->timerRoot = Part<Quenmoor::UIAtlasSprite>("TimerRoot", row);
-    return cell;
-}
-
 StoreItemInfo* MakeItem(int i)
 {
     auto* product = zelkor::New<Quenmoor::StoreProduct>();
@@ -142,12 +112,12 @@ bool StartRig()
         g_Items[i] = MakeItem(i);
         store->items->Set(g_Items[i]->id, g_Items[i]);
         store->productIds->Add(g_Items[i]->id);
-        g_Rows[i] = MakeRow();
+        g_Rows[i] = storebench::MakeOfferRow();
     }
     // The view's pools hold a row for every item: warm from the start.
     auto* viewObject = zelkor::New<api::GameObject>(ZSTR("StoreList"));
     g_View = viewObject->AddComponent<StoreItemListView>();
-    OfferItemCell* prefab = MakeRow();
+    OfferItemCell* prefab = storebench::MakeOfferRow();
     prefab->get_gameObject()->SetActive(false);
     g_View->offerPrefab = prefab->get_gameObject();
     g_View->cooldownPrefab = prefab->get_gameObject();
