@@ -19,6 +19,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::StoreItemInfo, "", "StoreItemInfo", "Game")
     ZELKOR_FIELD(storeFlag, Public);
     ZELKOR_FIELD(priceLevel, Public);
     ZELKOR_FIELD(handler, Public);
+    ZELKOR_FIELD(actionTarget, Public);
+    ZELKOR_FIELD(actionName, Public);
 }
 
 namespace Quenmoor

@@ -4,6 +4,8 @@
 // choosing one with a duration the first time starts its countdown. Merging
 // a refreshed event keeps the state the player built up on the old copy.
 #include "Game/Data/Store/StoreProduct.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "ScriptingAPI/Core/Behaviour.h"
 
 namespace Quenmoor
 {
@@ -50,6 +52,11 @@ class StoreItemInfo final : public System::Object
     bool storeFlag;
     int32_t priceLevel;
     System::Object* handler;
+    // The redirected action a store list view gives the item, whose button
+    // then runs another screen's operation: target and method name (none by
+    // default).
+    zelkor::EngineRef<OrvexEngine::ZelkorBehaviour> actionTarget;
+    System::String* actionName;
 };
 
 } // namespace Quenmoor

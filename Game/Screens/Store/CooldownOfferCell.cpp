@@ -79,8 +79,8 @@ void CooldownOfferCell::SetItem(StoreItemInfo* storeItem)
     String* address = Either(offer->spriteName2, product->spriteName2);
     if (!String::IsNullOrEmpty(address))
         LoadRemoteImage(address, offer->flagB);
-    OrvexEngine::ZelkorBehaviour* target = StoreCellNeeds::GetActionTarget(storeItem);
-    String* actionName = StoreCellNeeds::GetActionName(storeItem);
+    OrvexEngine::ZelkorBehaviour* target = storeItem ? storeItem->actionTarget.Get() : nullptr;
+    String* actionName = storeItem ? storeItem->actionName : nullptr;
     if (OrvexEngine::Object::op_Implicit(target) && !String::IsNullOrEmpty(actionName))
     {
         const bool silent = String::Equals(offer->announceTitle, SilentKindA()) ||

@@ -89,8 +89,8 @@ void FeaturedDealCell::SetItem(StoreItemInfo* storeItem)
         }
         SetShown(altPriceLabel.Get(), false);
     }
-    OrvexEngine::ZelkorBehaviour* target = StoreCellNeeds::GetActionTarget(storeItem);
-    String* actionName = StoreCellNeeds::GetActionName(storeItem);
+    OrvexEngine::ZelkorBehaviour* target = storeItem ? storeItem->actionTarget.Get() : nullptr;
+    String* actionName = storeItem ? storeItem->actionName : nullptr;
     if (OrvexEngine::Object::op_Implicit(target) && !String::IsNullOrEmpty(actionName))
     {
         WireTargetAction(secondButton.Get(), target, actionName, OfferAction::PurchaseDeclined);

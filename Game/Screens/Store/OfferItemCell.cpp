@@ -106,8 +106,8 @@ void OfferItemCell::SetItem(StoreItemInfo* storeItem)
     String* address = Either(currentOffer->spriteName2, product->spriteName2);
     if (!String::IsNullOrEmpty(address))
         LoadRemoteImage(address, currentOffer->flagB);
-    OrvexEngine::ZelkorBehaviour* target = StoreCellNeeds::GetActionTarget(storeItem);
-    String* actionName = StoreCellNeeds::GetActionName(storeItem);
+    OrvexEngine::ZelkorBehaviour* target = storeItem ? storeItem->actionTarget.Get() : nullptr;
+    String* actionName = storeItem ? storeItem->actionName : nullptr;
     if (OrvexEngine::Object::op_Implicit(target) && !String::IsNullOrEmpty(actionName))
         WireTargetAction(buyButton.Get(), target, actionName, OfferAction::PurchaseDeclined);
     else

@@ -281,14 +281,21 @@ void OfferItemListView::ReturnAll()
 
 void StoreItemListView::Redirect(StoreItemInfo* item)
 {
-    StoreCellNeeds::SetItemAction(item, owner.Get(), OfferItemListView::RedirectActionName());
+    if (!item)
+        return;
+    item->actionTarget = owner.Get();
+    item->actionName = OfferItemListView::RedirectActionName();
     redirected->Add(item);
 }
 
 void StoreItemListView::ClearRedirects()
 {
     for (StoreItemInfo* item : *redirected)
-        StoreCellNeeds::SetItemAction(item, nullptr, nullptr);
+        if (item)
+        {
+            item->actionTarget = nullptr;
+            item->actionName = nullptr;
+        }
     redirected->Clear();
 }
 

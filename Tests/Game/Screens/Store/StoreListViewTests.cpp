@@ -278,7 +278,7 @@ TEST_F(StoreListViewTest, ARedirectedRowNeverCallsAHostThatIsGone)
     ASSERT_EQ(view->activeOffers->get_Count(), 1);
     auto* row = zelkor::As<Quenmoor::OfferItemCell>((*view->activeOffers)[0]);
     ASSERT_TRUE(row);
-    EXPECT_EQ(Quenmoor::StoreCellNeeds::GetActionTarget(item), host);
+    EXPECT_EQ(item->actionTarget.Get(), host);
     Tap(row->buyButton.Get());
     EXPECT_EQ(ListHost::calls, 1);
     ErrorLines();
@@ -289,8 +289,8 @@ TEST_F(StoreListViewTest, ARedirectedRowNeverCallsAHostThatIsGone)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("action target of the store item act is gone"), std::string::npos) << errors[0];
     view->ReturnAll();
-    EXPECT_EQ(Quenmoor::StoreCellNeeds::GetActionTarget(item), nullptr);
-    EXPECT_EQ(Quenmoor::StoreCellNeeds::GetActionName(item), nullptr);
+    EXPECT_EQ(item->actionTarget.Get(), nullptr);
+    EXPECT_EQ(item->actionName, nullptr);
 }
 
 } // namespace
