@@ -185,6 +185,12 @@ TEST_F(SendChallengeViewTest, RowsPutTheRunsScoreOnTheLocalRowAndOnlyFriendsWith
     EXPECT_FALSE(bo->checkMarkButton.IsHidden());
     EXPECT_FLOAT_EQ(bo->NameLabel.GetTextColour().r, 128.0f / 255.0f);
     EXPECT_EQ(ada->NameLabel.GetText(), "Unknown") << "no player record";
+    // Photos that come back without pixels leave the default portraits.
+    for (int i = 0; i < 5; ++i)
+        control::QueueAnswer(Request::kLoadPhoto, Answer());
+    Turn();
+    EXPECT_EQ(bo->gcPortrait.GetImageName(), "default_portrait.png");
+    EXPECT_FALSE(ScoreChallengeViewController::CachedPhoto("G:2").has_value());
 
     view.onSelectCellWithTag(0);
     view.onSelectCellWithTag(2);

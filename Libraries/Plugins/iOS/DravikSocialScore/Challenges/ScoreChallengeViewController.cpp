@@ -205,17 +205,19 @@ View* WrapperView()
 }
 } // namespace
 
-void ScoreChallengeViewController::CachePhoto(const std::string& playerID, const gamekit::Image& photo)
+std::optional<ImagePixels> ScoreChallengeViewController::CachePhoto(const std::string& playerID,
+                                                                    const gamekit::Image& photo)
 {
     if (photo.width <= 0 || photo.height <= 0)
-        return;
+        return std::nullopt;
     ImagePixels pixels;
     pixels.width = photo.width;
     pixels.height = photo.height;
     pixels.rgba = photo.rgba;
     PhotoCache& cache = Photos();
     std::lock_guard<std::mutex> lock(cache.mutex);
-    cache.photos[playerID] = std::move(pixels);
+    cache.photos[playerID] = pixels;
+    return pixels;
 }
 
 std::optional<ImagePixels> ScoreChallengeViewController::CachedPhoto(const std::string& playerID)
@@ -650,18 +652,18 @@ TableViewCell* ScoreChallengeViewController::CellForRow(TableView& table, int ro
         gamekit::LoadPhotoForSize(id, gamekit::kPhotoSizeSmall,
                                   [this, id, row](const gamekit::Image* photo, const std::string&)
                                   {
-                                      if (!photo)
+                                      std::optional<ImagePixels> kept = photo ? CachePhoto(id, *photo) : std::nullopt;
+                                      if (!kept)
                                           return;
-                                      CachePhoto(id, *photo);
                                       RunLoop::DispatchAsyncMain(
-                                          [this, id, row]
+                                          [this, id, row, kept]
                                           {
                                               auto* visible =
                                                   m_ListTable
                                                       ? static_cast<ChallengeCell*>(m_ListTable->CellForRow(row))
                                                       : nullptr;
                                               if (visible && visible->gcPlayerID == id)
-                                                  visible->setGCImage(*CachedPhoto(id));
+                                                  visible->setGCImage(*kept);
                                           });
                                   });
     }

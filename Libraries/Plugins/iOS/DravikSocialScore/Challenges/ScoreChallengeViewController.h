@@ -82,7 +82,8 @@ class ScoreChallengeViewController : public gamekit::ChallengeEventDelegate,
 public:
     // The players' photos, shared by the list and the send view; safe from
     // any thread (photos arrive on the service's).
-    static void CachePhoto(const std::string& playerID, const gamekit::Image& photo);
+    // What was kept: nothing for a photo without pixels.
+    static std::optional<ImagePixels> CachePhoto(const std::string& playerID, const gamekit::Image& photo);
     static std::optional<ImagePixels> CachedPhoto(const std::string& playerID);
 
     // Made on first use; every access renews the challenge-event connection.

@@ -250,10 +250,11 @@ TableViewCell* SendChallengeView::CellForRow(TableView& table, int row)
         gamekit::LoadPhotoForSize(id, gamekit::kPhotoSizeSmall,
                                   [id, show](const gamekit::Image* photo, const std::string&)
                                   {
-                                      if (!photo)
-                                          return;
-                                      ScoreChallengeViewController::CachePhoto(id, *photo);
-                                      show(*ScoreChallengeViewController::CachedPhoto(id));
+                                      // A photo without pixels keeps the default portrait.
+                                      if (photo)
+                                          if (std::optional<ImagePixels> kept =
+                                                  ScoreChallengeViewController::CachePhoto(id, *photo))
+                                              show(*kept);
                                   });
     }
     cell->checkMarkButton.SetTag(row);
