@@ -8,24 +8,22 @@
 #include "Classes/OrvexView.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellOptions.h"
-#include "Classes/Orvex/GlesHelper.h"
-#include "Classes/Orvex/MainDisplay.h"
 #include "Classes/UI/KeyboardDelegate.h"
-#include "Platform/OS/AudioRoute.h"
-#include "Platform/OS/ViewControllers.h"
 #include "Classes/WebViewController.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/AudioRoute.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Platform/OS/WebView.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
 
 #include <SDL2/SDL.h>
@@ -457,6 +455,12 @@ bool HandleWindowInputEvent(const SDL_Event& event)
         else if (event.key.keysym.sym == SDLK_ESCAPE)
             OSKeyboardCancel();
         return true;
+    case SDL_KEYUP:
+    {
+        // The press made the swipe.
+        ReplayArrowKey key;
+        return OSKeyboardFirstResponder() == nullptr && ArrowKeyOf(event.key.keysym.sym, key);
+    }
     case SDL_CONTROLLERDEVICEADDED:
         for (int i = 0; i < kMaxControllers; ++i)
         {
