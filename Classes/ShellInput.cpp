@@ -366,6 +366,9 @@ void DeliverReplayInputBeforeFrame()
 
 void PushReplayWindowEvents()
 {
+    // Until the window opens there is no queue; the lines wait for it.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return;
     const std::vector<ReplayInputEvent>& input = GetApplicationReplayInput();
     const uint64_t frame = uint64_t(GetShellFrameCount()) + 1;
     for (; s_NextWindowReplay < input.size() && input[s_NextWindowReplay].frame <= frame; ++s_NextWindowReplay)
