@@ -28,7 +28,7 @@
 //                           (glFinish); counter fps.
 //   GameStartup_ToTitle     from the fork of a fresh process to the end of
 //                           the first frame that finds the game in its Title
-//                           state, null device (counter title_frame).
+//                           state, null device (counter frame).
 //   SampleStartup_ToFirstFrame the sample's start-up to its first frame's end.
 #include "Classes/EngineRegistration.h"
 #include "Classes/Orvex/MainDisplay.h"
@@ -664,7 +664,7 @@ void TimeStartup(benchmark::State& state, void (*serve)(int, int))
         }
         state.SetIterationTime(double(answer.nanoseconds) * 1e-9);
     }
-    state.counters["title_frame"] = answer.frame;
+    state.counters["frame"] = answer.frame;
     state.counters["ms"] = double(answer.nanoseconds) * 1e-6;
 }
 
