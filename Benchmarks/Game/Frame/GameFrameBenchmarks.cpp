@@ -4,16 +4,19 @@
 // in a child process of its own, forked from this one before it has started
 // anything, with a fresh save folder, on a virtual clock of 1/60 s a frame.
 //
-// The game plays its shipped run: the shipped replay's input (the device's
-// tilt before frame 1, which seeds the track's draws, then a tap in the
-// middle of the screen at frames 90 and 91 that begins the run) delivered
-// through the touch pool as the shell delivers it.
-//   GameFrame_Census        plays the whole run (720 frames) once and counts,
-//                           each frame, the renderers (enabled, on active
-//                           objects) and the behaviours (in their manager's
-//                           lists) alive; the busiest second is the one whose
-//                           most crowded frame holds the most of both
-//                           (counters: its number, the counts).
+// The game plays its shipped run: the Data folder's replay, its touches
+// through the touch pool and its tilts as the shell delivers them before
+// the frame of their number (today the tilt before frame 1, which seeds the
+// track's draws, and a tap that begins the run; other input is counted,
+// not delivered).
+//   GameFrame_Census        plays the run once (12 s, or to two seconds past
+//                           the replay's last input) and counts, each frame,
+//                           the renderers (enabled, on active objects) and
+//                           the behaviours (in their manager's lists) alive;
+//                           the busiest second is the first whose most
+//                           crowded frame holds the most of both (counters:
+//                           its number, the counts, whether the per-second
+//                           game lines begin as the golden run's).
 //   GameFrame_Null          the 60 frames of the busiest second, each timed
 //                           alone, through PlayerLoop on the null device.
 //   SampleFrame_Null        the sample scene's frames once it has run a
@@ -38,6 +41,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/Screen.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -70,6 +74,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdint>
@@ -104,12 +109,10 @@ namespace api = OrvexEngine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerSecond = 60;
-constexpr int kRunSeconds = 12;
-constexpr int kRunFrames = kRunSeconds * kFramesPerSecond;
-// The shipped replay's input.
-constexpr int kTapBeganFrame = 90;
-constexpr int kTapEndedFrame = 91;
-constexpr float kTilt[3] = {0.0125f, -0.98f, 0.05f};
+// The run the census plays: the golden run's 12 seconds, or to two seconds
+// past the replay's last input when that comes later, at most a minute.
+constexpr int kGoldenRunSeconds = 12;
+constexpr int kMaxRunSeconds = 60;
 // The sample's frames before its extra objects come.
 constexpr int kSampleSettleFrames = 60;
 // Frames run before the title's start-up gives up.
@@ -173,6 +176,10 @@ double g_Clock = 0.0;
 int g_Frame = 0;
 bool g_Gles = false;
 TouchFeed* g_Touches = nullptr;
+// The Data folder's replay: its touches and tilts, in file order.
+std::vector<ReplayInputEvent> g_Replay;
+size_t g_NextReplay = 0;
+int32_t g_Undelivered = 0;
 std::vector<std::string> g_GameSeconds;
 
 double Now()
@@ -225,6 +232,11 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
         // The game reads its shipped files under the Data folder's Raw/.
         SetLocalDataPathOverride(data);
         Quenmoor::ResetGameStatics();
+        ReplayFile file;
+        std::string error;
+        if (!LoadReplayFile(data + "/replay.txt", file, error))
+            return false;
+        g_Replay = std::move(file.input);
     }
     LoadFirstScene();
     if (gles)
@@ -246,13 +258,20 @@ void Frame(bool replay)
     ++g_Frame;
     if (replay && g_Touches != nullptr)
     {
-        const float x = GetScreenManager().GetWidth() * 0.5f, y = GetScreenManager().GetHeight() * 0.5f;
-        if (g_Frame == 1)
-            AddAccelerationEvent(kTilt[0], kTilt[1], kTilt[2], 0.0);
-        else if (g_Frame == kTapBeganFrame)
-            g_Touches->Begin(0, x, y);
-        else if (g_Frame == kTapEndedFrame)
-            g_Touches->End(0, x, y);
+        // The feed's points have their origin at the bottom, the replay's
+        // (the view's) at the top.
+        const float height = float(GetScreenManager().GetHeight());
+        for (; g_NextReplay < g_Replay.size() && g_Replay[g_NextReplay].frame <= uint64_t(g_Frame); ++g_NextReplay)
+        {
+            const ReplayInputEvent& event = g_Replay[g_NextReplay];
+            // The replay numbers touch phases as the touch pool does.
+            if (event.kind == ReplayInputKind::kTouch)
+                g_Touches->Set(event.index, event.values[0], height - event.values[1], event.phase);
+            else if (event.kind == ReplayInputKind::kAcceleration)
+                AddAccelerationEvent(event.values[1], event.values[2], event.values[3], double(event.values[0]));
+            else
+                ++g_Undelivered;
+        }
         g_Touches->Frame();
     }
     g_Clock += 1.0 / kFramesPerSecond;
@@ -342,8 +361,10 @@ struct Census
     int32_t ok = 0;
     int32_t busiest = 0;
     int32_t shippedTrace = 0;
-    Counts seconds[kRunSeconds];
-    char states[kRunSeconds][16] = {};
+    int32_t undelivered = 0;
+    int32_t seconds = 0;
+    Counts counts[kMaxRunSeconds];
+    char states[kMaxRunSeconds][16] = {};
 };
 
 // Whether the run's per-second lines are the golden trace's: the run is
@@ -355,7 +376,7 @@ bool IsShippedTrace(const std::vector<std::string>& lines)
     for (std::string line; std::getline(in, line);)
         if (line.rfind("Game second ", 0) == 0)
             golden.push_back(line);
-    return !golden.empty() && golden == lines;
+    return !golden.empty() && lines.size() >= golden.size() && std::equal(golden.begin(), golden.end(), lines.begin());
 }
 
 void ServeCensus(int, int answers)
@@ -365,27 +386,30 @@ void ServeCensus(int, int answers)
     {
         TouchFeed feed(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
         g_Touches = &feed;
+        const uint64_t lastInput = g_Replay.empty() ? 0 : g_Replay.back().frame;
+        census.seconds = std::min(kMaxRunSeconds, std::max(kGoldenRunSeconds, int(lastInput / kFramesPerSecond) + 3));
         int best = -1;
-        for (int second = 0; second < kRunSeconds; ++second)
+        for (int second = 0; second < census.seconds; ++second)
         {
             for (int i = 0; i < kFramesPerSecond; ++i)
             {
                 Frame(true);
                 const Counts now = Count();
-                Counts& kept = census.seconds[second];
+                Counts& kept = census.counts[second];
                 if (now.renderers + now.behaviours > kept.renderers + kept.behaviours)
                     kept = now;
             }
             std::snprintf(census.states[second], sizeof census.states[second], "%s", GameState());
-            const Counts& kept = census.seconds[second];
+            const Counts& kept = census.counts[second];
             if (best < 0 ||
-                kept.renderers + kept.behaviours > census.seconds[best].renderers + census.seconds[best].behaviours)
+                kept.renderers + kept.behaviours > census.counts[best].renderers + census.counts[best].behaviours)
                 best = second;
         }
         census.busiest = best + 1;
         census.ok = 1;
         g_Touches = nullptr;
         census.shippedTrace = IsShippedTrace(g_GameSeconds);
+        census.undelivered = g_Undelivered;
         if (!census.shippedTrace)
             for (const std::string& line : g_GameSeconds)
                 std::fprintf(stderr, "bench_game_frame: %s\n", line.c_str());
@@ -565,16 +589,17 @@ void GameFrame_Census(benchmark::State& state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(census.busiest);
-    const Counts& busiest = census.seconds[census.busiest - 1];
+    const Counts& busiest = census.counts[census.busiest - 1];
     state.counters["busiest_second"] = census.busiest;
     state.counters["shipped_trace"] = census.shippedTrace;
+    state.counters["undelivered_input"] = census.undelivered;
     state.counters["renderers"] = busiest.renderers;
     state.counters["behaviours"] = busiest.behaviours;
     state.counters["script_behaviours"] = busiest.scripts;
     std::string label;
-    for (int second = 0; second < kRunSeconds; ++second)
+    for (int second = 0; second < census.seconds; ++second)
     {
-        const Counts& c = census.seconds[second];
+        const Counts& c = census.counts[second];
         label += std::to_string(second + 1) + ":" + census.states[second] + " " + std::to_string(c.renderers) + "r " +
                  std::to_string(c.behaviours) + "b; ";
     }
@@ -592,7 +617,7 @@ void TimeFrames(benchmark::State& state, void (*serve)(int, int), int width, int
         return;
     }
     g_BusiestSecond = census.busiest;
-    g_Wanted = census.seconds[census.busiest - 1];
+    g_Wanted = census.counts[census.busiest - 1];
     g_Width = width;
     g_Height = height;
     Child child;
