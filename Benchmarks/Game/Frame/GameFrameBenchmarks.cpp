@@ -79,8 +79,10 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -124,12 +126,23 @@ int64_t Nanoseconds(Clock::time_point a, Clock::time_point b)
 }
 
 // The compiled Data folders, written by the parent before any child starts.
+// The children's save folders go under the same temporary folder, which the
+// parent removes at its exit (a child leaves by _exit).
 struct Folders
 {
+    std::string base;
     std::string game;
     std::string sample;
     bool ready = false;
 };
+
+std::string g_Removed;
+
+void RemoveTemporaryFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(g_Removed, ignored);
+}
 
 bool CompileTree(const std::string& source, const std::string& data)
 {
@@ -161,6 +174,9 @@ const Folders& CompiledFolders()
         const char* made = ::mkdtemp(pattern);
         if (made == nullptr)
             return folders;
+        folders.base = made;
+        g_Removed = made;
+        std::atexit(&RemoveTemporaryFolder);
         folders.game = std::string(made) + "/GameData";
         folders.sample = std::string(made) + "/SampleData";
         folders.ready =
@@ -203,8 +219,8 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
 {
     GC_INIT();
     GC_allow_register_threads();
-    char pattern[] = "/tmp/bench_game_frame-root-XXXXXX";
-    const char* root = ::mkdtemp(pattern);
+    std::string pattern = CompiledFolders().base + "/root-XXXXXX";
+    const char* root = ::mkdtemp(pattern.data());
     if (root == nullptr)
         return false;
     PlatformSetDataRoot(std::string(root) + "/root");
