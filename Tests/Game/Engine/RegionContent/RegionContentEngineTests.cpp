@@ -20,6 +20,7 @@
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
 #include "Game/Track/TrackPieceLayout.h"
 #include "Game/Track/TrackQueue.h"
 #include "Game/Track/TutorialPacing.h"
@@ -34,6 +35,7 @@
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +182,8 @@ protected:
             entry->name = descriptor->Name;
             entry->descriptor = descriptor;
             entries->Add(entry);
-            names.push_back(descriptor->Name->ToUtf8());
+            if (descriptor->LoadMode == Quenmoor::RegionLoadMode::Shipped)
+                names.push_back(descriptor->Name->ToUtf8());
         }
         Quenmoor::GameRegistry::contentCatalog->entries = entries;
         RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
@@ -234,6 +237,7 @@ protected:
     static inline bool s_Started = false;
     ConsoleCapture console;
     RegionManager* regions = nullptr;
+    // The regions shipped with the game (the download is not among them).
     std::vector<std::string> names;
 };
 
@@ -475,6 +479,96 @@ TEST_F(RegionContentEngineTest, TheCoastLoadsFromItsShippedBundlesWithTheRecords
     describe(bundled);
     EXPECT_EQ(bundled, local);
     Dravik::ContentManager::set_BuiltInRoot(String::Empty());
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheCacheAndItsTrackIsBuiltFromIt)
+{
+    namespace fs = std::filesystem;
+    // The content server hands out the pack's three bundles, compiled under
+    // Raw/Packs/ in the remote layout.
+    LoopbackHttpServer server;
+    const fs::path served = s_Engine.data / "Raw/Packs";
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(served))
+        if (file.is_regular_file())
+        {
+            const std::string relative = fs::relative(file.path(), served).generic_string();
+            files[relative] = ReadBytes(file.path());
+            server.Route("/content/" + relative, LoopbackRoute::Body(files[relative]));
+        }
+    ASSERT_EQ(files.size(), 3u);
+    const fs::path cache = s_Engine.root / "cache";
+    Dravik::ContentManager::set_CacheRoot(String::New(cache.string().c_str()));
+    Dravik::ContentManager::set_RemoteRoot(String::New(server.Url("/content").c_str()));
+    auto* appVersion = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    RegionContentDescriptor* canyon = Descriptor("region.pack");
+    ASSERT_NE(canyon, nullptr);
+    EXPECT_EQ(canyon->LoadMode, Quenmoor::RegionLoadMode::Download);
+    canyon->SelectRevision(appVersion, -1);
+    for (int32_t i = 0; i < canyon->Zones->get_Length(); ++i)
+        (*canyon->Zones)[i]->SelectRevision(appVersion, -1);
+    EXPECT_FALSE(RegionManager::IsRegionContentReady(canyon));
+
+    RegionManager::ContentSource = RegionManager::kSourceBundles;
+    auto load = [&] {
+        g_Events.clear();
+        RegionManager::LoadRegion(ZSTR("region.pack"));
+        for (PumpDeadline guard; guard.Pending() && g_Events.empty();)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_Events.size(), 1u);
+        ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u) << ::testing::PrintToString(Errors());
+    };
+    load();
+    ASSERT_EQ(server.Requests().size(), 3u);
+    // Installed: each file in the cache as served, the region ready from it.
+    for (const auto& [relative, bytes] : files)
+    {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(cache))
+            if (file.path().filename() == fs::path(relative).filename())
+                found.push_back(file.path());
+        ASSERT_EQ(found.size(), 1u) << relative;
+        EXPECT_EQ(ReadBytes(found[0]) == bytes, true) << relative;
+    }
+    EXPECT_TRUE(RegionManager::IsRegionContentReady(canyon));
+    ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
+    ASSERT_EQ(regions->ZoneRecords->get_Count(), 2);
+    Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
+    EXPECT_EQ(region->Name->ToUtf8(), "region.pack");
+
+    // Played: the track starts on the downloaded region's queue, through its
+    // fork, and every piece built ahead is one of its pieces.
+    RegionManager::SetUpTrack();
+    Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+    ASSERT_EQ(track->GetRegion(), region);
+    Quenmoor::TrackPiece* piece = track->BuildStartTrack(nullptr);
+    ASSERT_TRUE(Alive(piece));
+    std::vector<std::string> start;
+    for (Quenmoor::TrackPiece* walk = piece; Alive(walk) && start.size() < 4; walk = walk->GetFirstNext())
+    {
+        EXPECT_EQ(walk->Definition->Key->RegionId, 2);
+        start.push_back(walk->Definition->Name->ToUtf8());
+    }
+    EXPECT_EQ(start, (std::vector<std::string>{"straight", "fork", "straight", "turn_left"}));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+
+    // A second load comes from the cache: the server hears nothing more.
+    regions->UnloadRegion();
+    load();
+    EXPECT_EQ(server.Requests().size(), 3u);
+    Dravik::ContentManager::set_RemoteRoot(String::Empty());
+    Dravik::ContentManager::set_CacheRoot(String::Empty());
 }
 
 } // namespace
