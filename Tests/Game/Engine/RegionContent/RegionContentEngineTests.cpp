@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -276,6 +277,14 @@ TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsLocallyWithEveryZoneAndQu
                 ASSERT_GT(definition->Variants->get_Count(), 0) << definition->Name->ToUtf8();
                 for (Quenmoor::PieceVariant* variant : *definition->Variants)
                     EXPECT_TRUE(variant->Prefab) << definition->Name->ToUtf8() << " " << variant->Name->ToUtf8();
+                // A fork names what follows each exit: without it the exits
+                // the track does not go on from stay open.
+                if (definition->IsFork())
+                {
+                    EXPECT_TRUE((definition->Trailing && definition->Trailing->get_Count() > 0) ||
+                                (definition->Branches && definition->Branches->get_Length() > 0))
+                        << definition->Name->ToUtf8();
+                }
             }
             // A closed zone is entered and left through its gates.
             if (!zone->IsOpenZone() && !zone->HasTutorial())
@@ -518,7 +527,8 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     EXPECT_FALSE(RegionManager::IsRegionContentReady(canyon));
 
     RegionManager::ContentSource = RegionManager::kSourceBundles;
-    auto load = [&] {
+    auto load = [&]
+    {
         g_Events.clear();
         RegionManager::LoadRegion(ZSTR("region.pack"));
         for (PumpDeadline guard; guard.Pending() && g_Events.empty();)
@@ -547,8 +557,8 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
     EXPECT_EQ(region->Name->ToUtf8(), "region.pack");
 
-    // Played: the track starts on the downloaded region's queue, through its
-    // fork, and every piece built ahead is one of its pieces.
+    // Played: the track starts on the downloaded region's queue, and every
+    // piece built ahead is one of its pieces.
     RegionManager::SetUpTrack();
     Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
     ASSERT_EQ(track->GetRegion(), region);
@@ -556,11 +566,22 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     ASSERT_TRUE(Alive(piece));
     std::vector<std::string> start;
     for (Quenmoor::TrackPiece* walk = piece; Alive(walk) && start.size() < 4; walk = walk->GetFirstNext())
-    {
-        EXPECT_EQ(walk->Definition->Key->RegionId, 2);
         start.push_back(walk->Definition->Name->ToUtf8());
+    EXPECT_EQ(start, (std::vector<std::string>{"straight", "coin_run", "straight", "turn_left"}));
+    // Every piece built ahead is one of the downloaded region's.
+    std::vector<Quenmoor::TrackPiece*> todo{piece};
+    int32_t built = 0;
+    while (!todo.empty())
+    {
+        Quenmoor::TrackPiece* walk = todo.back();
+        todo.pop_back();
+        ++built;
+        EXPECT_EQ(walk->Definition->Key->RegionId, 2) << walk->Definition->Name->ToUtf8();
+        for (int32_t exit = 0; exit < walk->GetNextCount(); ++exit)
+            if (Alive(walk->GetNext(exit)))
+                todo.push_back(walk->GetNext(exit));
     }
-    EXPECT_EQ(start, (std::vector<std::string>{"straight", "fork", "straight", "turn_left"}));
+    EXPECT_GT(built, 4);
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
 
     // A second load comes from the cache: the server hears nothing more.
