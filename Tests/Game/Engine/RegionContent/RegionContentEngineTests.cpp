@@ -432,12 +432,8 @@ TEST_F(RegionContentEngineTest, EachRegionListsOnePropOfEveryPickupKind)
     }
 }
 
-TEST_F(RegionContentEngineTest, TheCoastLoadsFromItsShippedBundlesWithTheRecordsOfItsResources)
+TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWithTheRecordsOfItsResources)
 {
-    // What the resources give, to compare with.
-    LoadLocally("region.coast");
-    ASSERT_TRUE(RegionManager::IsReady());
-    std::vector<std::string> local;
     auto describe = [&](std::vector<std::string>& out)
     {
         Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
@@ -455,39 +451,48 @@ TEST_F(RegionContentEngineTest, TheCoastLoadsFromItsShippedBundlesWithTheRecords
                               std::to_string((*layout->Paths)[0]->Length));
             }
     };
-    describe(local);
-    regions->UnloadRegion();
-    g_Events.clear();
-
-    // The revision the catalogue's descriptors name, for this version of the
-    // application.
-    auto* appVersion = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
-    RegionContentDescriptor* coast = Descriptor("region.coast");
-    coast->SelectRevision(appVersion, -1);
-    for (int32_t i = 0; i < coast->Zones->get_Length(); ++i)
-        (*coast->Zones)[i]->SelectRevision(appVersion, -1);
-    Dravik::ContentManager::set_BuiltInRoot(String::New((s_Engine.data / "Raw").string().c_str()));
-    RegionManager::ContentSource = RegionManager::kSourceBundles;
-    RegionManager::LoadRegion(ZSTR("region.coast"));
-    // The bundles are read on a worker: the wait is bounded in real time.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (g_Events.empty() && std::chrono::steady_clock::now() < deadline)
+    for (const std::string& name : names)
     {
-        Frame();
-        std::this_thread::yield();
+        SCOPED_TRACE(name);
+        // What the resources give, to compare with.
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        std::vector<std::string> local;
+        describe(local);
+        regions->UnloadRegion();
+        g_Events.clear();
+
+        // The revision the catalogue's descriptors name, for this version of the
+        // application.
+        auto* appVersion = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+        RegionContentDescriptor* shipped = Descriptor(name);
+        shipped->SelectRevision(appVersion, -1);
+        for (int32_t i = 0; i < shipped->Zones->get_Length(); ++i)
+            (*shipped->Zones)[i]->SelectRevision(appVersion, -1);
+        Dravik::ContentManager::set_BuiltInRoot(String::New((s_Engine.data / "Raw").string().c_str()));
+        RegionManager::ContentSource = RegionManager::kSourceBundles;
+        RegionManager::LoadRegion(String::New(name.c_str()));
+        // The bundles are read on a worker: the wait is bounded in real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (g_Events.empty() && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_Events.size(), 1u);
+        ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u)
+            << ::testing::PrintToString(Errors()) << " region folder " << shipped->GetFolderPath()->ToUtf8()
+            << " zone folder " << (*shipped->Zones)[0]->GetFolderPath()->ToUtf8() << " kind "
+            << static_cast<int>(shipped->kind);
+        EXPECT_EQ(regions->FailedBundles, 0);
+        ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
+        ASSERT_EQ(regions->ZoneRecords->get_Count(), shipped->Zones->get_Length());
+        std::vector<std::string> bundled;
+        describe(bundled);
+        EXPECT_EQ(bundled, local);
+        Dravik::ContentManager::set_BuiltInRoot(String::Empty());
+        regions->UnloadRegion();
     }
-    ASSERT_EQ(g_Events.size(), 1u);
-    ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u)
-        << ::testing::PrintToString(Errors()) << " region folder " << coast->GetFolderPath()->ToUtf8()
-        << " zone folder " << (*coast->Zones)[0]->GetFolderPath()->ToUtf8() << " kind "
-        << static_cast<int>(coast->kind);
-    EXPECT_EQ(regions->FailedBundles, 0);
-    ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
-    ASSERT_EQ(regions->ZoneRecords->get_Count(), 2);
-    std::vector<std::string> bundled;
-    describe(bundled);
-    EXPECT_EQ(bundled, local);
-    Dravik::ContentManager::set_BuiltInRoot(String::Empty());
 }
 
 std::string ReadBytes(const std::filesystem::path& path)
