@@ -326,6 +326,56 @@ TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsLocallyWithEveryZoneAndQu
     }
 }
 
+// The pacing of each region builds a long track from its pieces, at its first
+// milestone and at its hardest, without a choice that finds no candidate:
+// turns, obstacles and the gated zone all come.
+TEST_F(RegionContentEngineTest, EachRegionsPacingBuildsALongTrackOfTurnsObstaclesAndItsGatedZone)
+{
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        RegionManager::SetUpTrack();
+        Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+        Quenmoor::RegionPacing* pacing = (*regions->RegionRecords)[0]->Pacing.Get();
+        ASSERT_TRUE(track->PushPacing(pacing));
+        Quenmoor::TrackPiece* end = track->BuildStartTrack(nullptr);
+        ASSERT_TRUE(Alive(end));
+        std::map<std::string, int32_t> seen;
+        std::set<int32_t> zones;
+        int32_t built = 0;
+        for (int32_t milestone : {0, pacing->Milestones->get_Length() - 1})
+        {
+            pacing->SetMilestone(milestone);
+            for (int32_t round = 0; round < 8; ++round)
+            {
+                Quenmoor::TrackPiece* from = end;
+                end = track->ExtendTrack(from, 250.0f);
+                ASSERT_TRUE(Alive(end));
+                // Follow exit 0 from where this round began to its end.
+                for (Quenmoor::TrackPiece* walk = from->GetFirstNext(); Alive(walk); walk = walk->GetFirstNext())
+                {
+                    ++built;
+                    PieceDefinition* definition = walk->Definition;
+                    zones.insert(definition->Key->ZoneId);
+                    seen[definition->IsTurning() ? "turn" : definition->IsObstacle() ? "obstacle" : "plain"] += 1;
+                    if (walk == end)
+                        break;
+                }
+            }
+        }
+        const std::vector<std::string> errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_GT(built, 100);
+        EXPECT_GT(seen["turn"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["obstacle"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["plain"], 10) << ::testing::PrintToString(seen);
+        EXPECT_TRUE(zones.count(1)) << "the gated zone was never entered";
+        regions->UnloadRegion();
+    }
+}
+
 float PolylineLength(Quenmoor::LayoutPath* path)
 {
     float length = 0.0f;
