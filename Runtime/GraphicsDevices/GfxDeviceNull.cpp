@@ -131,8 +131,7 @@ VertexBuffer* GfxDeviceNull::CreateVertexBuffer()
     return buffer;
 }
 
-void GfxDeviceNull::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
-                                       uint32_t)
+void GfxDeviceNull::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
 {
     if (buffer != nullptr && size >= 0)
         UpdateMemoryBuffer(buffer, usage, mode, size, data);
@@ -160,7 +159,6 @@ VertexDeclaration* GfxDeviceNull::GetVertexDeclaration(const ChannelInfoLayout& 
         declaration = std::make_unique<VertexDeclaration>();
     return declaration.get();
 }
-
 
 // The sets hand out stable element addresses, so equal descriptors give one
 // pointer.

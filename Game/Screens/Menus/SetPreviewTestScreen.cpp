@@ -1,10 +1,10 @@
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 
 #include "Game/Content/Sets/PrefabSetManager.h"
+#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Data/Events/EventDefinition.h"
 #include "Game/Data/Rewards/RewardDefinition.h"
-#include "Game/Content/Sets/SetEntry.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/PickerList.h"

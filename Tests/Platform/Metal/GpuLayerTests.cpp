@@ -236,8 +236,8 @@ TEST(GpuLayer, FrameSizedScaledBlitsTakeTheNearestTexelOfEveryPixel)
     {
         int sw, sh, dw, dh;
     };
-    for (const Case& c : {Case{640, 360, 1280, 720}, Case{641, 240, 1282, 720}, Case{640, 360, 1280, 700},
-                          Case{320, 180, 1280, 720}})
+    for (const Case& c :
+         {Case{640, 360, 1280, 720}, Case{641, 240, 1282, 720}, Case{640, 360, 1280, 700}, Case{320, 180, 1280, 720}})
     {
         gpu::Device device;
         gpu::Ref<gpu::CommandQueue> queue = device.NewCommandQueue();

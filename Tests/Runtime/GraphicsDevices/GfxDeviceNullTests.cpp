@@ -1,7 +1,7 @@
 // The null device keeps state and draws nothing; what it keeps of textures
 // lets the player and tests see what reached the device.
-#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 
 #include <cstring>
 
