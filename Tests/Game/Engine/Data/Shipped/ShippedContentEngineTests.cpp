@@ -309,9 +309,12 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
         int32_t price;
     };
     const Expected expected[] = {
-        {"store.headstart", PaymentKind::CurrencyKind0, 1500}, {"store.megastart", PaymentKind::CurrencyKind1, 5},
-        {"store.resurrection", PaymentKind::CurrencyKind1, 2}, {"store.scorebooster", PaymentKind::CurrencyKind0, 2500},
-        {"1", PaymentKind::CurrencyKind0, 5000},               {"2", PaymentKind::CurrencyKind1, 40},
+        {"store.headstart", PaymentKind::CurrencyKind0, 1500},
+        {"store.megastart", PaymentKind::CurrencyKind1, 5},
+        {"store.resurrection", PaymentKind::CurrencyKind1, 2},
+        {"store.scorebooster", PaymentKind::CurrencyKind0, 2500},
+        {"1", PaymentKind::CurrencyKind0, 5000},
+        {"2", PaymentKind::CurrencyKind1, 40},
     };
     ASSERT_EQ(rows.size(), std::size(expected));
     for (const Expected& item : expected)
@@ -357,7 +360,8 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
                   "portrait_sad_" + std::to_string(character));
     Quenmoor::ErrorPopup::LoadMessages();
     Quenmoor::GameAnalytics::LoadEventTable();
-    auto* csv = zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("Localization"), System::Type::Of<api::TextAsset>()));
+    auto* csv =
+        zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("Localization"), System::Type::Of<api::TextAsset>()));
     ASSERT_TRUE(Alive(csv));
     ASSERT_TRUE(Quenmoor::Localization::LoadCsv(csv->get_bytes(), false));
     EXPECT_EQ(Quenmoor::Localization::Get(ZSTR("RatePromptTitle"))->ToUtf8(), "Enjoying Quenmoor 2?");
@@ -370,7 +374,8 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     auto* achievements =
         zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("achievements"), System::Type::Of<api::TextAsset>()));
     ASSERT_TRUE(Alive(achievements));
-    auto* missions = Dravik::JsonDict::GetList(Dravik::JsonDict::ParseObject(achievements->get_text()), ZSTR("missions"));
+    auto* missions =
+        Dravik::JsonDict::GetList(Dravik::JsonDict::ParseObject(achievements->get_text()), ZSTR("missions"));
     ASSERT_NE(missions, nullptr);
     std::set<std::string> achievementIds;
     for (System::Object* element : *missions)
@@ -413,8 +418,8 @@ TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirO
     auto expectTone = [&](const std::string& path)
     {
         SCOPED_TRACE(path);
-        auto* clip = zelkor::As<api::AudioClip>(
-            api::Resources::Load(String::New(path), System::Type::Of<api::AudioClip>()));
+        auto* clip =
+            zelkor::As<api::AudioClip>(api::Resources::Load(String::New(path), System::Type::Of<api::AudioClip>()));
         ASSERT_TRUE(Alive(clip));
         EXPECT_GT(clip->get_length(), 0.05f);
         std::string file = path;
