@@ -290,16 +290,25 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     ASSERT_FALSE(HasFatalFailure());
     DravikPlugins::TakeSystemLogEntries();
     auto* store = Make("Store")->AddComponent<Quenmoor::StoreController>();
-    const std::vector<Row> rows = RowsOf("definition");
-    for (const Row& row : rows)
+    auto fieldsOf = [](const Row& row)
     {
         auto* fields = System::Array<String*>::New(3);
         (*fields)[0] = String::New(row.id);
         (*fields)[1] = String::New(row.key);
         (*fields)[2] = String::New(row.payload);
-        store->AddDefinitionFromFields(fields);
-    }
+        return fields;
+    };
+    const std::vector<Row> rows = RowsOf("definition");
+    for (const Row& row : rows)
+        store->AddDefinitionFromFields(fieldsOf(row));
+    for (const Row& row : RowsOf("offer"))
+        store->AddOfferFromFields(fieldsOf(row));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // The character offers, in their order.
+    ASSERT_EQ(store->storeOrder->Count(), 2);
+    EXPECT_EQ((*store->storeOrder)[0]->ToUtf8(), "1");
+    EXPECT_EQ((*store->storeOrder)[1]->ToUtf8(), "2");
+    EXPECT_EQ(store->eventList->Count(), 2);
 
     using Quenmoor::PaymentKind;
     struct Expected
@@ -406,6 +415,9 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     registry->dataText = String::New(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
     EXPECT_TRUE(registry->LoadTextIntoTables());
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // The engine's console has the readers' own complaints (the key-value
+    // table's, the localisation's).
+    EXPECT_EQ(console.Text().find("rror"), std::string::npos) << console.Text();
 
     // Every numbered error has its message.
     for (int32_t code : {1001, 1101, 1102, 1201, 1243, 2105, 6002})
