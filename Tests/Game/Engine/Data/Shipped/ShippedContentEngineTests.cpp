@@ -8,6 +8,7 @@
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Content/Tables/PerkRegistry.h"
@@ -35,6 +36,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -397,6 +399,14 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
         EXPECT_GT(mission->target, 0);
     }
     EXPECT_GE(achievementIds.size(), 5u);
+    Quenmoor::SessionController::LoadSessionConfig();
+    Quenmoor::SessionConfig* session = Quenmoor::SessionController::config;
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->textC->ToUtf8(), "coins");
+    EXPECT_EQ(session->entries->get_Count(), 2);
+    ASSERT_TRUE(Quenmoor::SetPlacementTable::Reload());
+    for (int32_t character = 0; character < 3; ++character)
+        EXPECT_NE(Quenmoor::SetPlacementTable::Find(0, character), nullptr) << character;
 
     // The data text's own rows, through the tables they are meant for.
     for (const Row& row : RowsOf("reward"))
