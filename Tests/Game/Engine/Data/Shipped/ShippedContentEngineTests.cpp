@@ -31,6 +31,7 @@
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
@@ -425,6 +426,10 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     registry->dataText = String::New(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
     EXPECT_TRUE(registry->LoadTextIntoTables());
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // Every file key the fifteen tables read has rows in the shipped text.
+    ASSERT_GE(registry->tablesByKey->get_Count(), 15);
+    for (const auto& entry : *registry->tablesByKey)
+        EXPECT_GT(Quenmoor::GameDataTables::RowsRecordedFor(entry.Key), 0) << entry.Key->ToUtf8();
     // The engine's console has the readers' own complaints (the key-value
     // table's, the localisation's).
     EXPECT_EQ(console.Text().find("rror"), std::string::npos) << console.Text();
