@@ -105,18 +105,20 @@ IndexBuffer* GfxDeviceNull::CreateIndexBuffer()
 
 void GfxDeviceNull::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
 {
-    if (buffer != nullptr && size >= 0)
+    if (m_AsMetal && buffer != nullptr && size >= 0)
         UpdateMemoryBuffer(buffer, usage, mode, size, data);
 }
 
 void* GfxDeviceNull::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
 {
-    return buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
+    return m_AsMetal && buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
 }
 
 void GfxDeviceNull::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    if (buffer == nullptr)
+    // Only buffers of the Metal stand-in are this device's own: a device
+    // built on this one may hand out buffers of its own.
+    if (!m_AsMetal || buffer == nullptr)
         return;
     UnlinkGfxBuffer(buffer);
     delete static_cast<MemoryBuffer<IndexBuffer>*>(buffer);
@@ -133,18 +135,18 @@ VertexBuffer* GfxDeviceNull::CreateVertexBuffer()
 
 void GfxDeviceNull::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
 {
-    if (buffer != nullptr && size >= 0)
+    if (m_AsMetal && buffer != nullptr && size >= 0)
         UpdateMemoryBuffer(buffer, usage, mode, size, data);
 }
 
 void* GfxDeviceNull::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
 {
-    return buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
+    return m_AsMetal && buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
 }
 
 void GfxDeviceNull::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    if (buffer == nullptr)
+    if (!m_AsMetal || buffer == nullptr)
         return;
     UnlinkGfxBuffer(buffer);
     delete static_cast<MemoryBuffer<VertexBuffer>*>(buffer);
