@@ -47,6 +47,7 @@ def load_flow(folder):
     flow.setdefault("frames", 600)
     flow.setdefault("capture", {})
     flow.setdefault("ui", [])
+    flow.setdefault("log", [])
     flow.setdefault("forbidden", [])
     flow.setdefault("seconds", [])
     flow.setdefault("options", [])
@@ -173,11 +174,13 @@ def play_flow(args, flow, data, name):
         command += ["--size", f"{run.WIDTH}x{run.HEIGHT}", "--capture", folder]
     out_path = os.path.join(args.work, f"{name}.out")
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
+    # One file for both streams keeps the life-cycle calls (standard error)
+    # in their place among the script log's lines.
     with open(out_path, "w") as out:
-        result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True, env=env)
-    with open(out_path) as f:
+        result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+    with open(out_path, errors="replace") as f:
         stdout = f.read()
-    return result.returncode, stdout, result.stderr, folder, save_of(root, flow["mask"])
+    return result.returncode, stdout, "", folder, save_of(root, flow["mask"])
 
 
 def check_log(flow, trace, log):
@@ -185,13 +188,16 @@ def check_log(flow, trace, log):
     for text in RAISED:
         bad = [line for line in lines if text in line]
         check(not bad, f"the run logged {text!r}:\n" + "\n".join(bad)[:2000])
-    ui = run.ui_lines(log)
-    at = 0
-    for text in flow["ui"]:
-        found = next((i for i in range(at, len(ui)) if ui[i].endswith(text)), None)
-        if not check(found is not None, f"the UI log shows no {text!r} after line {at} of its lines"):
-            break
-        at = found + 1
+    def in_order(name, lines, texts, matches):
+        at = 0
+        for text in texts:
+            found = next((i for i in range(at, len(lines)) if matches(lines[i], text)), None)
+            if not check(found is not None, f"the {name} shows no {text!r} after its line {at}"):
+                return
+            at = found + 1
+
+    in_order("UI log", run.ui_lines(log), flow["ui"], lambda line, text: line.endswith(text))
+    in_order("log", lines, flow["log"], lambda line, text: text in line)
     for text in flow["forbidden"]:
         check(not any(text in line for line in lines), f"the run logged {text!r}")
     seconds = {int(SECOND.match(line).group(1)): line for line in trace if SECOND.match(line)}
