@@ -3,6 +3,7 @@
 // themselves, or are refused with a message naming the file.
 #include "Platform/OS/LifecycleReplay.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     add("2 didReceiveMemoryWarning\n4 didEnterBackground\n4 willEnterForeground\n9 willTerminate\n");
     add("1 didBecomeActive extra\n");
     add("12345678901234567 didBecomeActive\n");
+    // The replays the compiled content ships (their input lines refuse them).
+    for (const std::vector<uint8_t>& replay : fuzzcontent::FilesEndingWith("/replay.txt"))
+        OrvexFuzzAddSeed(corpus, replay);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
