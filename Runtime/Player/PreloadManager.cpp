@@ -3,8 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
-#include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
 

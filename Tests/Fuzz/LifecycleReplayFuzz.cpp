@@ -2,8 +2,8 @@
 // parse into entries in refresh order that print and parse back as
 // themselves, or are refused with a message naming the file.
 #include "Platform/OS/LifecycleReplay.h"
-#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,8 +2,8 @@
 // whose printed lines parse back as themselves, in frame order, or are
 // refused with a message naming the file and nothing kept.
 #include "Platform/OS/ReplayFile.h"
-#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SampleData/SampleReplay.h"
 
 #include <cstdlib>

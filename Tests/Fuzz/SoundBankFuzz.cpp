@@ -3,8 +3,8 @@
 // read out of bounds.
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/SoundBank.h"
-#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/CompiledContentSeeds.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <cstdlib>
