@@ -57,9 +57,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(overlayShown, Public).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_FIELD(hud, Public);
-    ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
     ZELKOR_METHOD(Awake);
-    ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OpenMainScreen);
     ZELKOR_METHOD(PreloadScreens);
     ZELKOR_METHOD(OpenScreenWithContext);
@@ -171,11 +169,12 @@ void GameUIManager::Ctor()
 
 void GameUIManager::Awake()
 {
-    // The first manager to wake is the registry's; the HUD rides on its object.
+    // The first manager to wake is the registry's; an unset HUD is the one
+    // on its object or under it.
     if (!GameRegistry::uiManager)
         GameRegistry::uiManager = this;
     if (!hud)
-        hud = GetComponent<RunHud>();
+        hud = GetComponentInChildren<RunHud>();
     Initialize();
     if (preloadGroupA)
         PreloadGroupA();

@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
@@ -522,3 +523,77 @@ TEST_F(GameUIManagerTest, TheStorePageQuitWritesTheSaveAndWaitsForItsRoutine)
 }
 
 } // namespace
+
+// The game flow's calls over a stack with the main menu and two screens.
+class GameFlowCallsTest : public GameUIManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameUIManagerTest::SetUp();
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(3);
+        const char* names[] = {"MainMenu", "A", "B"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
+            definition->name = System::String::New(names[i]);
+            definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
+            ScreenPrefab(names[i]);
+            (*definitions)[i] = definition;
+        }
+        ui->screenDefinitions = definitions;
+        hudObject = fakehierarchy::Make("Hud", ui->get_gameObject());
+        hudObject->AddComponent<Quenmoor::RunHud>();
+        Start();
+        ScreensOneJournal().Clear();
+    }
+    std::string Stack() { return ui->DescribeScreenStack()->ToUtf8(); }
+
+    GameObject* hudObject = nullptr;
+};
+
+TEST_F(GameFlowCallsTest, TheMainMenuReplacesTheStackAndTheHudShowsOnlyForTheRun)
+{
+    ASSERT_EQ(ui->GetHud(), hudObject->GetComponent<Quenmoor::RunHud>());
+    ui->OpenScreen(ZSTR("A"));
+    ui->SetUpForRun();
+    EXPECT_TRUE(hudObject->get_activeSelf());
+    ui->ShowMainMenu(0);
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("MainMenu")));
+    EXPECT_FALSE(hudObject->get_activeSelf());
+    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.Shown MainMenu"));
+    // The play button's run: menus away, the HUD up; the level's reset hides it.
+    ui->HideMenus();
+    EXPECT_EQ(Stack(), "");
+    EXPECT_FALSE(ui->current);
+    ui->SetUpForRun();
+    EXPECT_TRUE(hudObject->get_activeSelf());
+    ui->ResetForLevel();
+    EXPECT_FALSE(hudObject->get_activeSelf());
+    ui->SetUpForRun();
+    ui->TearDown();
+    EXPECT_FALSE(hudObject->get_activeSelf());
+}
+
+TEST_F(GameFlowCallsTest, APopupByNameOpensThatScreenOrLogsThatThereIsNone)
+{
+    LogLines();
+    ui->ShowPopup(ZSTR("B"), 7);
+    EXPECT_EQ(Stack(), "B");
+    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.Shown B"));
+    EXPECT_TRUE(ErrorLines().empty());
+    ui->ShowPopup(ZSTR("Missing"), 0);
+    EXPECT_EQ(Stack(), "B");
+    EXPECT_EQ(ErrorLines().size(), 1u);
+    EXPECT_FALSE(ScreensOneJournal().Contains("GameUIManager.Shown Missing"));
+}
+
+TEST_F(GameFlowCallsTest, AHudOnTheManagersOwnObjectIsNeverHidden)
+{
+    ui->hud = ui->get_gameObject()->AddComponent<Quenmoor::RunHud>();
+    ui->ResetForLevel();
+    ui->ShowMainMenu(0);
+    EXPECT_TRUE(ui->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Stack(), "MainMenu");
+}
