@@ -317,6 +317,9 @@ ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context
         ApplySecondAtlasVariant();
     ManagedScreen* screen = ScreenManagerBase::OpenScreen(screenName, context);
     Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
+    // What a headless run shows of the screens: each one that opens.
+    if (Live(screen))
+        Dravik::DravikLog::LogInfo(LogTag(), ZSTR("GameUIManager.Opened {0}"), screenName);
     if (Live(screen) && overlay && !NameHolds(screen->get_gameObject(), kUncoveringNameA) &&
         !NameHolds(screen->get_gameObject(), kUncoveringNameB))
         CoverTrackedScreen();

@@ -201,7 +201,6 @@ private:
     void ApplySecondAtlasVariant();
     void CloseEveryScreen();
     void SetHudShown(bool shown);
-    void NoteShown(System::String* screenName);
     void ClearSecondAtlasVariant();
     void CreateInstances();
     void CreateModalOverlay();

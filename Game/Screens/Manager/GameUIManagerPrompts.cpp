@@ -162,7 +162,6 @@ void GameUIManager::ShowMainMenu(int32_t menu)
     if (!openStack)
         return;
     OpenMainScreen(false);
-    NoteShown(mainScreenName);
 }
 
 void GameUIManager::HideMenus()
@@ -229,16 +228,8 @@ void GameUIManager::ShowPopup(String* popupName, int32_t value)
         return;
     JsonObject* context = JsonObject::New();
     context->Set(PopupValueKey(), zelkor::Box(value));
-    if (OpenScreen(popupName, context))
-        NoteShown(popupName);
-    else
+    if (!OpenScreen(popupName, context))
         Dravik::DravikLog::LogError(LogTag(), ZSTR("No screen named {0} to show"), popupName);
-}
-
-void GameUIManager::NoteShown(String* screenName)
-{
-    if (IsCurrentScreen(screenName))
-        Note("GameUIManager.Shown " + Text(screenName));
 }
 
 void GameUIManager::CloseEveryScreen()

@@ -562,7 +562,6 @@ TEST_F(GameFlowCallsTest, TheMainMenuReplacesTheStackAndTheHudShowsOnlyForTheRun
     EXPECT_EQ(Stack(), "MainMenu");
     EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("MainMenu")));
     EXPECT_FALSE(hudObject->get_activeSelf());
-    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.Shown MainMenu"));
     // The play button's run: menus away, the HUD up; the level's reset hides it.
     ui->HideMenus();
     EXPECT_EQ(Stack(), "");
@@ -578,15 +577,21 @@ TEST_F(GameFlowCallsTest, TheMainMenuReplacesTheStackAndTheHudShowsOnlyForTheRun
 
 TEST_F(GameFlowCallsTest, APopupByNameOpensThatScreenOrLogsThatThereIsNone)
 {
+    // Each call's log: the screen it opened, or one error.
+    auto logged = [this](const std::string& text)
+    {
+        int32_t count = 0;
+        for (const std::string& line : LogLines())
+            count += line.find(text) != std::string::npos;
+        return count;
+    };
     LogLines();
     ui->ShowPopup(ZSTR("B"), 7);
     EXPECT_EQ(Stack(), "B");
-    EXPECT_TRUE(ScreensOneJournal().Contains("GameUIManager.Shown B"));
-    EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(logged("GameUIManager.Opened B"), 1);
     ui->ShowPopup(ZSTR("Missing"), 0);
     EXPECT_EQ(Stack(), "B");
-    EXPECT_EQ(ErrorLines().size(), 1u);
-    EXPECT_FALSE(ScreensOneJournal().Contains("GameUIManager.Shown Missing"));
+    EXPECT_EQ(logged("-Error-"), 1);
 }
 
 TEST_F(GameFlowCallsTest, AHudOnTheManagersOwnObjectIsNeverHidden)
