@@ -83,9 +83,10 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
         }
         EXPECT_TRUE(isScreen) << name << ": the root of " << path << " carries no screen";
     }
-    for (String* opened : {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
-                           Quenmoor::QMGameRunner::ResurrectionOfferName(), Quenmoor::QMGameRunner::ResultsScreenName(),
-                           Quenmoor::ResurrectionOfferScreen::LeaveViewName()})
+    for (String* opened :
+         {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
+          Quenmoor::QMGameRunner::ResurrectionOfferName(), Quenmoor::QMGameRunner::ResultsScreenName(),
+          Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 
