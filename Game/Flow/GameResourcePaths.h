@@ -24,7 +24,7 @@ struct GameResourcePath
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
 // its fixed model; the reward reveal screen its fallback atlas.
-inline constexpr std::array<GameResourcePath, 37> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 40> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -63,6 +63,9 @@ inline constexpr std::array<GameResourcePath, 37> kGameResourcePaths = {{
     {"UI/Debug/LogLevelDebugPage", "GameObject"},
     {"UI/Debug/ChallengeInspectorPage", "GameObject"},
     {"UI/Run/ResumeCountdown", "GameObject"},
+    {"UI/Settings/QualitySettingsScreen", "GameObject"},
+    {"UI/Menus/Credits", "GameObject"},
+    {"UI/Menus/Statistics", "GameObject"},
 }};
 
 } // namespace Quenmoor
