@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 80> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 99> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -109,6 +109,27 @@ inline constexpr std::array<GameResourcePath, 80> kGameResourcePaths = {{
     {"Sounds/AltVoiceLong", "AudioClip"},
     {"Sounds/AltVoiceF", "AudioClip"},
     {"Sounds/Effect45", "AudioClip"},
+    // The UI manager: the screens of the shipped interface's list.
+    {"UI/Menus/MainMenu", "GameObject"},
+    {"UI/Pause/PauseScreen", "GameObject"},
+    {"UI/Run/ResurrectionOffer", "GameObject"},
+    {"UI/Cards/CardSequenceScreen", "GameObject"},
+    {"UI/CharacterStore", "GameObject"},
+    {"UI/Bank/BankScreen", "GameObject"},
+    {"UI/Menus/PrizeWheel", "GameObject"},
+    {"UI/Collections/CollectionList", "GameObject"},
+    {"UI/Collections/CollectionSet", "GameObject"},
+    {"UI/Settings/SettingsScreen", "GameObject"},
+    {"UI/Debug/ActionDebugPage", "GameObject"},
+    {"UI/Debug/CurrencyDebugPage", "GameObject"},
+    {"UI/Debug/LogLevelDebugPage", "GameObject"},
+    {"UI/Debug/ChallengeInspectorPage", "GameObject"},
+    {"UI/Run/ResumeCountdown", "GameObject"},
+    {"UI/Settings/QualitySettingsScreen", "GameObject"},
+    {"UI/Menus/Credits", "GameObject"},
+    {"UI/Menus/Statistics", "GameObject"},
+    // The run HUD: the tutorial run's prompt set.
+    {"UI/Hud/TutorialPrompts", "GameObject"},
 }};
 
 } // namespace Quenmoor

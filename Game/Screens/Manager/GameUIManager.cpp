@@ -57,9 +57,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::GameUIManager, "", "GameUIManager", "Game")
     ZELKOR_FIELD(overlayShown, Public).NotSerialized();
     ZELKOR_FIELD(quitPending, Private).NotSerialized();
     ZELKOR_FIELD(hud, Public);
-    ZELKOR_FIELD(mainMenuShown, Public).NotSerialized();
     ZELKOR_METHOD(Awake);
-    ZELKOR_METHOD(Update);
     ZELKOR_METHOD(OpenMainScreen);
     ZELKOR_METHOD(PreloadScreens);
     ZELKOR_METHOD(OpenScreenWithContext);
@@ -171,11 +169,12 @@ void GameUIManager::Ctor()
 
 void GameUIManager::Awake()
 {
-    // The first manager to wake is the registry's; the HUD rides on its object.
+    // The first manager to wake is the registry's; an unset HUD is the one
+    // on its object or under it.
     if (!GameRegistry::uiManager)
         GameRegistry::uiManager = this;
     if (!hud)
-        hud = GetComponent<RunHud>();
+        hud = GetComponentInChildren<RunHud>();
     Initialize();
     if (preloadGroupA)
         PreloadGroupA();
@@ -318,6 +317,13 @@ ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context
         ApplySecondAtlasVariant();
     ManagedScreen* screen = ScreenManagerBase::OpenScreen(screenName, context);
     Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
+    // The whole screen on the UI's layer: a nested panel of the prefab would
+    // otherwise stay on the prefab's layer, which the UI camera does not draw.
+    if (Live(screen) && Live(uiRoot.Get()))
+        UITools::SetLayerRecursively(screen->get_gameObject(), uiRoot->get_layer());
+    // What a headless run shows of the screens: each one that opens.
+    if (Live(screen))
+        Dravik::DravikLog::LogInfo(LogTag(), ZSTR("GameUIManager.Opened {0}"), screenName);
     if (Live(screen) && overlay && !NameHolds(screen->get_gameObject(), kUncoveringNameA) &&
         !NameHolds(screen->get_gameObject(), kUncoveringNameB))
         CoverTrackedScreen();

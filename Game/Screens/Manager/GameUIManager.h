@@ -170,14 +170,15 @@ class GameUIManager : public ScreenManagerBase
     // Set from the store page's quit until its save has ended.
     bool quitPending;
 
-    // ---- stand-ins until the run HUD's issue: the in-run set-up, the
-    // headless main menu (a tap begins the run) and the popups by name
-    // (GameUIManagerPrompts.cpp) ----
-    void Update();
+    // What the game flow asks: the main menu (the home screen, the HUD
+    // hidden), the menus hidden, the HUD shown and filled for a run and
+    // hidden at the level's reset, and a screen opened by name with an int
+    // (its context's "value").
     virtual void SetUpWithScene(System::Object* uiSetup);
     virtual void Refresh();
     virtual void TearDown();
     virtual void ShowPopup(System::String* popupName, int32_t value);
+    static System::String* PopupValueKey() { return ZSTR("value"); }
     void OnGameControllerReady(System::Object* screenObject) override;
     void ShowMainMenu(int32_t menu);
     void HideMenus();
@@ -186,19 +187,20 @@ class GameUIManager : public ScreenManagerBase
     void ResetForLevel();
     // The text command the run HUD sends after the tutorial skip.
     void RunTextCommand(System::String* text);
-    // The run's HUD, on the manager's own object.
+    // The run's HUD, on an object of its own under the manager's.
     RunHud* GetHud() { return hud.Get(); }
 
     zelkor::EngineRef<RunHud> hud;
-    bool mainMenuShown;
 
     // The trace: journaled and logged with tag "UI" (popups, the overlay and
-    // the stand-ins), or journaled only (the stack and the balances).
+    // the game flow's calls), or journaled only (the stack and the balances).
     static void Note(const std::string& line);
     static void Trace(System::String* what, System::String* name);
 
 private:
     void ApplySecondAtlasVariant();
+    void CloseEveryScreen();
+    void SetHudShown(bool shown);
     void ClearSecondAtlasVariant();
     void CreateInstances();
     void CreateModalOverlay();

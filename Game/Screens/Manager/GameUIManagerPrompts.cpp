@@ -1,8 +1,9 @@
-// The UI manager's store, rating and update prompts, and its stand-ins for
-// what the run HUD's issue builds.
+// The UI manager's store, rating and update prompts, and the game flow's
+// calls: the main menu, the run's HUD and the popups by name.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -12,7 +13,7 @@
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Application.h"
-#include "ScriptingAPI/Core/Input.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 namespace Quenmoor
 {
@@ -29,7 +30,6 @@ constexpr const char* kUpdatePattern = "Version {0} is required to go on playing
 constexpr const char* kRatingTitleKey = "RatePromptTitle";
 constexpr const char* kRatingMessageKey = "RatePromptMessage";
 constexpr const char* kRatingAppIdKey = "StoreAppId";
-constexpr int32_t kTouchEnded = 3;
 
 std::string Text(String* text)
 {
@@ -147,24 +147,7 @@ void GameUIManager::ShowRatingPrompt(bool now)
         Dravik::RateAppService::AskForReview(kRatingEventCount, kRatingHoursBetween, title, message, appId);
 }
 
-// ---- stand-ins ----
-
-void GameUIManager::Update()
-{
-    // A tap while the headless main menu shows is its play button's.
-    if (!mainMenuShown)
-        return;
-    for (int32_t i = 0; i < OrvexEngine::Input::get_touchCount(); ++i)
-        if (OrvexEngine::Input::GetTouch(i).get_phase() == kTouchEnded)
-        {
-            QMGameRunner* game = GameRegistry::gameController.Get();
-            if (!OrvexEngine::Object::op_Implicit(game))
-                return;
-            Note("GameUIManager.Play");
-            game->BeginRun();
-            return;
-        }
-}
+// ---- the game flow's calls: the main menu, the run's HUD and the popups by name ----
 
 void GameUIManager::OnGameControllerReady(System::Object*)
 {
@@ -174,28 +157,43 @@ void GameUIManager::OnGameControllerReady(System::Object*)
 void GameUIManager::ShowMainMenu(int32_t menu)
 {
     Note("GameUIManager.ShowMainMenu " + std::to_string(menu));
-    mainMenuShown = true;
+    SetHudShown(false);
+    CloseEveryScreen();
+    if (!openStack)
+        return;
+    OpenMainScreen(false);
 }
 
 void GameUIManager::HideMenus()
 {
     Note("GameUIManager.HideMenus");
-    mainMenuShown = false;
+    CloseEveryScreen();
 }
 
 void GameUIManager::SetUpForRun()
 {
     Note("GameUIManager.SetUpForRun");
+    SetHudShown(true);
 }
 
 void GameUIManager::RefreshHud()
 {
     Note("GameUIManager.RefreshHud");
+    RunHud* shown = hud.Get();
+    QMGameRunner* game = GameRegistry::gameController.Get();
+    if (!shown || !OrvexEngine::Object::op_Implicit(game))
+        return;
+    if (QMGameRunner::GameStats* stats = game->GetRunStats())
+    {
+        shown->SetScore(stats->score);
+        shown->SetCoins(stats->coins);
+    }
 }
 
 void GameUIManager::ResetForLevel()
 {
     Note("GameUIManager.ResetForLevel");
+    SetHudShown(false);
 }
 
 void GameUIManager::RunTextCommand(String* text)
@@ -206,21 +204,60 @@ void GameUIManager::RunTextCommand(String* text)
 void GameUIManager::SetUpWithScene(System::Object*)
 {
     Note("GameUIManager.SetUpWithScene");
+    // The title shows no HUD: the run's set-up shows it.
+    SetHudShown(false);
 }
 
 void GameUIManager::Refresh()
 {
     Note("GameUIManager.Refresh");
+    RefreshCurrencyDisplays();
 }
 
 void GameUIManager::TearDown()
 {
     Note("GameUIManager.TearDown");
+    CloseEveryScreen();
+    SetHudShown(false);
 }
 
 void GameUIManager::ShowPopup(String* popupName, int32_t value)
 {
     Note("GameUIManager.ShowPopup " + Text(popupName) + " " + std::to_string(value));
+    if (!openStack)
+        return;
+    JsonObject* context = JsonObject::New();
+    context->Set(PopupValueKey(), zelkor::Box(value));
+    if (!OpenScreen(popupName, context))
+        Dravik::DravikLog::LogError(LogTag(), ZSTR("No screen named {0} to show"), popupName);
+}
+
+void GameUIManager::CloseEveryScreen()
+{
+    if (!openStack)
+        return;
+    while (openStack->Count() > 0)
+    {
+        int32_t top = openStack->Count() - 1;
+        // A destroyed entry cannot be closed: dropped, or the stack never empties.
+        if (!(*openStack)[top])
+            openStack->RemoveAt(top);
+        else
+            CloseTopScreen(nullptr);
+    }
+    current = nullptr;
+}
+
+void GameUIManager::SetHudShown(bool shown)
+{
+    RunHud* view = hud.Get();
+    // A HUD on the manager's own object would take the manager with it.
+    if (!view || view->get_gameObject() == get_gameObject())
+        return;
+    if (shown)
+        view->Show();
+    else if (view->get_gameObject()->get_activeSelf())
+        view->Hide();
 }
 
 } // namespace Quenmoor

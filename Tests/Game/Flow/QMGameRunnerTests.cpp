@@ -235,7 +235,8 @@ TEST_F(QMGameRunnerTest, SetUpRegistersItselfAndWiresItsNeighbours)
     Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
     EXPECT_TRUE(regions->DownloadRequired && regions->LoadProgress && regions->RegionLoaded && regions->BundleFailed);
     EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
-              (std::vector<std::string>{"GameUIManager.SetUpWithScene", "GameUIManager.Refresh"}));
+              (std::vector<std::string>{"GameUIManager.SetUpWithScene", "GameUIManager.Refresh",
+                                        "GameUIManager.RefreshCurrencyDisplays"}));
     EXPECT_EQ(Quenmoor::PiecePropSpawner::collisionLayers, 0x104);
 
     // The track manager hears the run start; the sound manager the pause.
@@ -261,9 +262,9 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     Quenmoor::ClearSeamJournals();
     runner->TearDown();
     // The level's tear-down runs between the UI manager's and the base's.
-    EXPECT_EQ(
-        Quenmoor::ScreensOneJournal().Entries(),
-        (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel", "GameUIManager.Refresh"}));
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
+              (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel",
+                                        "GameUIManager.Refresh", "GameUIManager.RefreshCurrencyDisplays"}));
     EXPECT_EQ(runner->currentState, nullptr);
     Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
     EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);

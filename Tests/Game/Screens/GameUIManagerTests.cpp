@@ -6,6 +6,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Popups/ImageMessagePopup.h"
@@ -522,3 +523,98 @@ TEST_F(GameUIManagerTest, TheStorePageQuitWritesTheSaveAndWaitsForItsRoutine)
 }
 
 } // namespace
+
+// The game flow's calls over a stack with the main menu and two screens.
+class GameFlowCallsTest : public GameUIManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        GameUIManagerTest::SetUp();
+        auto* definitions = System::Array<Quenmoor::ScreenDefinition*>::New(3);
+        const char* names[] = {"MainMenu", "A", "B"};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
+            definition->name = System::String::New(names[i]);
+            definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
+            prefabs[i] = ScreenPrefab(names[i]);
+            (*definitions)[i] = definition;
+        }
+        ui->screenDefinitions = definitions;
+        hudObject = fakehierarchy::Make("Hud", ui->get_gameObject());
+        hudObject->AddComponent<Quenmoor::RunHud>();
+        Start();
+        ScreensOneJournal().Clear();
+    }
+    std::string Stack() { return ui->DescribeScreenStack()->ToUtf8(); }
+
+    GameObject* hudObject = nullptr;
+    GameObject* prefabs[3] = {};
+};
+
+TEST_F(GameFlowCallsTest, TheMainMenuReplacesTheStackAndTheHudShowsOnlyForTheRun)
+{
+    ASSERT_EQ(ui->GetHud(), hudObject->GetComponent<Quenmoor::RunHud>());
+    ui->OpenScreen(ZSTR("A"));
+    ui->SetUpForRun();
+    EXPECT_TRUE(hudObject->get_activeSelf());
+    ui->ShowMainMenu(0);
+    EXPECT_EQ(Stack(), "MainMenu");
+    EXPECT_TRUE(ui->IsCurrentScreen(ZSTR("MainMenu")));
+    EXPECT_FALSE(hudObject->get_activeSelf());
+    // The play button's run: menus away, the HUD up; the level's reset hides it.
+    ui->HideMenus();
+    EXPECT_EQ(Stack(), "");
+    EXPECT_FALSE(ui->current);
+    ui->SetUpForRun();
+    EXPECT_TRUE(hudObject->get_activeSelf());
+    ui->ResetForLevel();
+    EXPECT_FALSE(hudObject->get_activeSelf());
+    ui->SetUpForRun();
+    ui->TearDown();
+    EXPECT_FALSE(hudObject->get_activeSelf());
+}
+
+TEST_F(GameFlowCallsTest, APopupByNameOpensThatScreenOrLogsThatThereIsNone)
+{
+    // Each call's log: the screen it opened, or one error.
+    auto logged = [this](const std::string& text)
+    {
+        int32_t count = 0;
+        for (const std::string& line : LogLines())
+            count += line.find(text) != std::string::npos;
+        return count;
+    };
+    LogLines();
+    ui->ShowPopup(ZSTR("B"), 7);
+    EXPECT_EQ(Stack(), "B");
+    EXPECT_EQ(logged("GameUIManager.Opened B"), 1);
+    ui->ShowPopup(ZSTR("Missing"), 0);
+    EXPECT_EQ(Stack(), "B");
+    EXPECT_EQ(logged("-Error-"), 1);
+}
+
+TEST_F(GameFlowCallsTest, AHudOnTheManagersOwnObjectIsNeverHidden)
+{
+    ui->hud = ui->get_gameObject()->AddComponent<Quenmoor::RunHud>();
+    ui->ResetForLevel();
+    ui->ShowMainMenu(0);
+    EXPECT_TRUE(ui->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Stack(), "MainMenu");
+}
+
+TEST_F(GameFlowCallsTest, AnOpenedScreenIsOnTheUIsLayerDownToItsNestedObjects)
+{
+    GameObject* nested = fakehierarchy::Make("Nested", fakehierarchy::Make("Row", prefabs[1]));
+    ASSERT_EQ(nested->get_layer(), 0);
+    ui->uiRoot->set_layer(5);
+    Quenmoor::ManagedScreen* screen = ui->OpenScreen(ZSTR("A"));
+    ASSERT_NE(screen, nullptr);
+    GameObject* opened = screen->get_gameObject();
+    ASSERT_EQ(opened->get_transform()->get_childCount(), 1);
+    GameObject* row = opened->get_transform()->GetChild(0)->get_gameObject();
+    EXPECT_EQ(opened->get_layer(), 5);
+    EXPECT_EQ(row->get_layer(), 5);
+    EXPECT_EQ(row->get_transform()->GetChild(0)->get_gameObject()->get_layer(), 5);
+}

@@ -146,15 +146,13 @@ TEST_F(SeamsTest, TheBootInstallsTheBundlesCatalogueObjectAsTheOwnedSelectedItem
     EXPECT_EQ(asset->variantModel.Get(), model);
 }
 
-TEST_F(SeamsTest, TheUIManagerLogsItsCallsAndKnowsWhetherTheMainMenuShows)
+TEST_F(SeamsTest, TheUIManagerLogsTheGameFlowsCalls)
 {
     auto* ui = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
     LogLines();
     ui->ShowMainMenu(0);
-    EXPECT_TRUE(ui->mainMenuShown);
     ui->ShowPopup(ZSTR("ResurrectionOffer"), 0);
     ui->HideMenus();
-    EXPECT_FALSE(ui->mainMenuShown);
     std::vector<std::string> ui_lines;
     for (const std::string& line : LogLines())
         if (line.find("UI") != std::string::npos)

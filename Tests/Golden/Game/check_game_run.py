@@ -11,15 +11,19 @@ line followed by its stack lines). Checks:
   - the player's "Second N:" lines and the game's "Game second N:" lines (stack
     lines dropped) equal D/game_run.txt;
   - second 1 shows the title, seconds 2 and 3 the run, a later second the
-    dying state with the runner dead; the UI log shows the main menu, then
-    the resurrection offer's popup with 0;
-  - frames 60 (title), 180 (running) and 720 (after the death) equal
-    D/frame-NNNN.png within 2/255 per channel (ORVEX_UPDATE_GOLDEN=1 rewrites
-    the trace and the frames; look at them before committing);
+    dying state with the runner dead; the UI log shows, in this order, the
+    main menu opened, the menus hidden and the HUD set up for the run (the
+    replay's tap on the play button), the resurrection offer opened by name
+    with 0, and the results opened (the replay's tap on its decline);
+  - frames 60 (the title), 88 (the main menu after its slide), 180 (the run,
+    its HUD), 320 (the HUD with its pause button), 590 (the resurrection
+    offer) and 720 (the results) equal D/frame-NNNN.png within 2/255 per
+    channel (ORVEX_UPDATE_GOLDEN=1 rewrites the trace and the frames; look at
+    them before committing);
   - a second run gives the same trace and the same frames;
   - copies of the tree less one source each run without a crash: no data
     text (popup 1004, no region), no character bundle (popup 1102, no runner,
-    the tap keeps the title), no region prefab (no region, no run).
+    the play button keeps the title), no region prefab (no region, no run).
 """
 import argparse
 import os
@@ -33,7 +37,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "Player"))
 import check_frames  # noqa: E402  (the PNG reader and the comparison)
 
 FRAMES = 720
-COMPARED = (60, 180, 720)
+COMPARED = (60, 88, 180, 320, 590, 720)
 WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
@@ -97,12 +101,15 @@ def check_run(trace, log):
     check(any("state Dying" in line and "runner Dead" in line for line in seconds[3:]),
           "no later game second shows the dying state with the runner dead")
     ui = ui_lines(log)
-    menu = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowMainMenu 0")]
-    offer = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowPopup ResurrectionOffer 0")]
-    check(bool(menu), "the UI log shows no main menu")
-    check(bool(offer), "the UI log shows no resurrection offer")
-    if menu and offer:
-        check(menu[0] < offer[0], "the resurrection offer came before the main menu")
+    steps = ["GameUIManager.ShowMainMenu 0", "GameUIManager.Opened MainMenu", "GameUIManager.HideMenus",
+             "GameUIManager.SetUpForRun", "GameUIManager.ShowPopup ResurrectionOffer 0",
+             "GameUIManager.Opened ResurrectionOffer", "GameUIManager.Opened Results"]
+    at = 0
+    for step in steps:
+        found = next((i for i in range(at, len(ui)) if ui[i].endswith(step)), None)
+        if not check(found is not None, f"the UI log shows no {step!r} after the steps before it"):
+            break
+        at = found + 1
     check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
           "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
 
