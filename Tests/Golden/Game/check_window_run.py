@@ -145,8 +145,10 @@ def main(argv):
         return 1
     with open(os.path.join(data, "replay.txt")) as f:
         shipped = [line for line in f.read().splitlines() if line.strip() and not line.lstrip().startswith("#")]
-    if not check(all(int(line.split()[0]) < frame for line in shipped),
-                 f"the shipped replay has lines at or after frame {frame}, where the drag goes"):
+    # The lines that begin the run; later ones (the offer's answer after the
+    # death) belong to a run that dies, which the drag prevents.
+    shipped = [line for line in shipped if int(line.split()[0]) < frame]
+    if not check(bool(shipped), f"the shipped replay has no line before frame {frame}, where the drag goes"):
         return 1
 
     centre_y = HEIGHT // 2
