@@ -259,6 +259,23 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     EXPECT_EQ(SessionController::config->entries->Count(), 0);
 }
 
+TEST_F(SessionControllerTest, TheStartReadsTheConfigurationTextWhenNoStaticConstructorRan)
+{
+    // A scene never runs the class's static constructor: the shipped start
+    // used to fail on the missing configuration object.
+    const std::string text =
+        R"({"textA":{"first":"a"},"textB":{"first":"b"},"textC":{"first":"c"},)"
+        R"("textD":{"first":"d"},"entries":[{"id":3,"textA":{"first":"e"},"textB":{"first":"f"}}]})";
+    fakehierarchy::AddResource(SessionController::ConfigPath()->ToUtf8().c_str(),
+                               fakehierarchy::MakeTextAsset(std::vector<uint8_t>(text.begin(), text.end())));
+    SessionController::config = nullptr;
+    session->Start();
+    ASSERT_NE(SessionController::config, nullptr);
+    EXPECT_EQ(SessionController::config->textD->ToUtf8(), "d");
+    EXPECT_EQ(SessionController::config->entries->Count(), 1);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnline)
 {
     for (int32_t reachability : {0, 1})
