@@ -67,12 +67,17 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     out_path = os.path.join(args.work, f"{name}.out")
+    # The game saves: each run starts in a fresh data root of its own.
+    root = os.path.join(args.work, f"{name}-root")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
     command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer]
     if capture:
         command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True,
-                                env=check_frames.environment())
+                                env=check_frames.environment({"ORVEX_DATA_ROOT": root,
+                                                              "XDG_DATA_HOME": os.path.join(root, "xdg")}))
     with open(out_path) as f:
         stdout = f.read()
     return result.returncode, stdout, result.stderr, folder

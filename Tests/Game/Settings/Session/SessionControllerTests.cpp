@@ -89,9 +89,12 @@ TEST_F(SessionControllerTest, ADirtyMarkAndARequestOfOneFrameSaveBothInThatOrder
 
 TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe)
 {
-    for (bool endTheRun : {true, false})
+    // The run ends, saving is marked safe, or the controller reaches its
+    // end-of-run step (past the dying wait) with the run still active.
+    for (int way : {0, 1, 2})
     {
         controller->runActive = true;
+        controller->runEnding = false;
         Quenmoor::GameControllerOps::safeToSave = false;
         session->MarkDirty();
         session->RequestSave(true);
@@ -99,13 +102,16 @@ TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe
         session->Update();
         EXPECT_TRUE(Saves().empty());
 
-        if (endTheRun)
+        if (way == 0)
             controller->runActive = false;
-        else
+        else if (way == 1)
             Quenmoor::GameControllerOps::safeToSave = true;
+        else
+            controller->runEnding = true;
         session->Update();
-        EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync true"})) << endTheRun;
+        EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync true"})) << way;
     }
+    controller->runEnding = false;
 }
 
 TEST_F(SessionControllerTest, ABusyDataManagerMakesTheRequestWaitAndAMissingOneKeepsEverything)
