@@ -97,9 +97,14 @@ def play(args, data, name, replay, frames):
     command = [args.player, "--data", data, "--replay", path, "--window", "--renderer", "gles3",
                "--size", f"{WIDTH}x{HEIGHT}", "--frames", str(frames)]
     out_path = os.path.join(args.work, f"{name}.out")
+    # The game saves: each run starts in a fresh data root of its own.
+    root = os.path.join(args.work, f"{name}-root")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, text=True,
-                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen"}))
+                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen", "ORVEX_DATA_ROOT": root,
+                                                              "XDG_DATA_HOME": os.path.join(root, "xdg")}))
     with open(out_path) as f:
         log = f.read()
     check(result.returncode == 0, f"{name}: exit status {result.returncode}\n{log[-2000:]}")
