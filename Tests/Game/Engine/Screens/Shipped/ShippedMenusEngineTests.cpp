@@ -188,7 +188,7 @@ TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
         int tabs; // 0: not a tabbed screen
     };
     const Case cases[] = {
-        {"TabbedScreen", "Menu", 2}, {"Profile", "Profile", 2},        {"Challenges", "Challenges", 2},
+        {"TabbedScreen", "Menu", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 2},
         {"Upgrades", "Abilities", 0}, {"SelectedItem", "My runner", 0},
     };
     for (const Case& c : cases)
