@@ -3,7 +3,11 @@
 // a screen behaviour on its root (a prefab without one opens nothing); its
 // HUD sets every part the HUD cannot run without.
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 #include "Game/Services/Core/Json.h"
@@ -88,7 +92,11 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
     for (String* opened :
          {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
           Quenmoor::QMGameRunner::ResurrectionOfferName(), Quenmoor::QMGameRunner::ResultsScreenName(),
-          Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName()})
+          Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName(),
+          Quenmoor::MainMenuScreen::StoreScreenName(), Quenmoor::CardSequenceScreen::StoreScreenName(),
+          Quenmoor::CardSequenceScreen::ItemScreenName(), Quenmoor::SelectedItemScreen::LoggedShortcutScreen(),
+          Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
+          Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 
