@@ -11,8 +11,9 @@ line followed by its stack lines). Checks:
   - the player's "Second N:" lines and the game's "Game second N:" lines (stack
     lines dropped) equal D/game_run.txt;
   - second 1 shows the title, seconds 2 and 3 the run, a later second the
-    dying state with the runner dead; the UI log shows the main menu, then
-    the resurrection offer's popup with 0;
+    dying state with the runner dead; a first launch plays the tutorial, so
+    the run goes on after that death (its stretch built again) and the UI
+    log shows the main menu and never the resurrection offer;
   - frames 60 (title), 180 (running) and 720 (after the death) equal
     D/frame-NNNN.png within 2/255 per channel (ORVEX_UPDATE_GOLDEN=1 rewrites
     the trace and the frames; look at them before committing);
@@ -94,15 +95,16 @@ def check_run(trace, log):
     for n in (2, 3):
         check("state Running" in game_second(trace, n), f"game second {n} is no run: {game_second(trace, n)!r}")
     seconds = [line for line in trace if line.startswith("Game second ")]
-    check(any("state Dying" in line and "runner Dead" in line for line in seconds[3:]),
-          "no later game second shows the dying state with the runner dead")
+    deaths = [i for i, line in enumerate(seconds) if i >= 3 and "state Dying" in line and "runner Dead" in line]
+    check(bool(deaths), "no later game second shows the dying state with the runner dead")
+    # A death in the tutorial builds its stretch again; it offers nothing.
+    check(bool(deaths) and any("state Running" in line for line in seconds[deaths[0] + 1:]),
+          "the run did not go on after the death in the tutorial")
     ui = ui_lines(log)
     menu = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowMainMenu 0")]
     offer = [i for i, line in enumerate(ui) if line.endswith("GameUIManager.ShowPopup ResurrectionOffer 0")]
     check(bool(menu), "the UI log shows no main menu")
-    check(bool(offer), "the UI log shows no resurrection offer")
-    if menu and offer:
-        check(menu[0] < offer[0], "the resurrection offer came before the main menu")
+    check(not offer, "a death in the tutorial opened the resurrection offer")
     check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
           "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
 
