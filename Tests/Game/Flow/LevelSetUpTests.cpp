@@ -3,13 +3,13 @@
 // spawn point that is not finite, a missing item asset, the same options
 // twice, the default-region road of a region that fails to load, and a
 // zone tutorial pending until the save records it finished.
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
-#include "Game/Data/Save/SaveData.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"

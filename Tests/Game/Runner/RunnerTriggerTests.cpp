@@ -260,9 +260,10 @@ TEST_F(RunnerTriggerTest, AtAForkEachSideFollowsItsOwnExit)
         TrackPiece* start = Start(straight);
         Quenmoor::PieceDefinition* definition = trackworld::MakeDefinition(3, 90 + c.side);
         definition->ForkA = definition->TurnA = definition->TurnB = true;
-        TrackPiece* fork = trackworld::MakePiece(
-            "Fork", {{Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(-5, 0, 5)}, {Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(5, 0, 5)}},
-            definition);
+        TrackPiece* fork = trackworld::MakePiece("Fork",
+                                                 {{Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(-5, 0, 5)},
+                                                  {Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(5, 0, 5)}},
+                                                 definition);
         fork->Owner = manager;
         start->AttachNext(0, fork);
         fork->SetPrevious(start);

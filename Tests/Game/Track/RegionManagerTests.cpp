@@ -16,6 +16,7 @@
 #include "Game/Track/RegionPacing.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "ScriptingAPI/Graphics/Texture.h"
@@ -245,6 +246,25 @@ TEST_F(RegionManagerTest, ACatalogueFillsTheRegionListAndIsFoundByNameAndId)
     EXPECT_EQ(RegionManager::FindRegionById(4), nullptr);
     EXPECT_TRUE(RegionManager::DefaultPacing);
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(RegionManagerTest, TheContentServerSettingPointsTheContentManagerAtItAndLoadsBundles)
+{
+    using OrvexEngine::PlayerPrefs;
+    // Without the setting nothing changes.
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    RegionManager::UseContentServer();
+    EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceLocal);
+    EXPECT_TRUE(String::IsNullOrEmpty(Dravik::ContentManager::get_RemoteRoot()));
+
+    // A cache root the content manager already has is kept.
+    Dravik::ContentManager::set_CacheRoot(ZSTR("Cache"));
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR("http://127.0.0.1:8000/content"));
+    RegionManager::UseContentServer();
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceBundles);
+    EXPECT_EQ(Dravik::ContentManager::get_RemoteRoot()->ToUtf8(), "http://127.0.0.1:8000/content");
+    EXPECT_EQ(Dravik::ContentManager::get_CacheRoot()->ToUtf8(), "Cache");
 }
 
 TEST_F(RegionManagerTest, TheRegionListSelectsEachBundlesRevisionForTheGamesDataVersion)
