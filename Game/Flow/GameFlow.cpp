@@ -20,6 +20,7 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingController.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
@@ -229,6 +230,8 @@ void QMGameRunner::BeginRun()
         events->RefreshCurrentEvent();
     if (ContentPackCatalog* packs = ContentPackCatalog::GetInstance())
         packs->BeginRun();
+    if (PickupPropSpawner* pickups = PickupPropSpawner::GetInstance(); Alive(pickups))
+        pickups->ResetForRun(nullptr);
     GameStats* stats = zelkor::NotNull(runStats);
     stats->scoreMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat5());
     stats->coinMultiplier = static_cast<int32_t>(GameDataManager::GetBoostedStat4());

@@ -6,6 +6,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/CameraRig.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/SpawnPoint.h"
@@ -21,14 +22,17 @@
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PacingController.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/RegionPacing.h"
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialPacing.h"
 #include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -175,6 +179,7 @@ void QMGameRunner::OnContentLoaded(bool loaded, int32_t status)
             for (int32_t i = 0; i < entries->get_Count(); ++i)
                 if ((*entries)[i] && System::String::Equals((*entries)[i]->Name, selectedRegionName))
                     regionIndex = i;
+        RegionManager::CreatePools();
         RegionManager::SetUpTrack();
         BuildLevel();
         AddRegionCameraClips();
@@ -348,8 +353,11 @@ void QMGameRunner::SetUpWorld()
             }
     }
     currentSettings = options->settings ? options->settings : defaultSettings;
-    // No tutorial zone is pending while the save data keeps no finished
-    // tutorials: the run starts without tutorial pacing.
+    SetUpTutorials(track);
+    if (CoinPropSpawner* coins = CoinPropSpawner::GetInstance(); Alive(coins))
+        coins->ClearAll();
+    if (PickupPropSpawner* pickups = PickupPropSpawner::GetInstance(); Alive(pickups))
+        pickups->Init();
     PacingController* active = track->GetCurrentPacing();
     TrackQueue* start = Alive(active) && active->HasQueuedPieces() ? active->GetQueue() : nullptr;
     track->BuildStartTrack(start);
@@ -493,10 +501,16 @@ void QMGameRunner::TearDownLevel()
     ++runStartGeneration;
     if (TrackManager* track = trackManager.Get(); Alive(track))
     {
+        if (auto* zones = track->GetZones())
+            for (const zelkor::EngineRef<ZoneRecord>& zone : *zones)
+                if (Alive(zone.Get()) && Alive(zone->Tutorial.Get()))
+                    zone->Tutorial->ResetState();
         track->Reset();
         if (CameraClipSettings* attachment = track->GetRegionAttachment(); Alive(attachment))
             attachment->Restore();
     }
+    if (CoinPropSpawner* coins = CoinPropSpawner::GetInstance(); Alive(coins))
+        coins->ClearAll();
     if (RunnerController* body = GetRunnerController(); Alive(body))
         DestroySpawned(body->GetComponent<SpawnedObject>(), false);
     if (Alive(chaser.Get()))
@@ -581,9 +595,50 @@ void QMGameRunner::ApplyMenuMaterial()
     // The menu material joins the region's menu scenery records.
 }
 
+// Every zone's tutorial the player has not finished waits for its entry
+// piece (or, in an open zone, starts the track); the save remembers
+// whether any is left.
+void QMGameRunner::SetUpTutorials(TrackManager* track)
+{
+    SaveData* save = GameDataManager::GetSaveData();
+    RegionRecord* region = track->GetRegion();
+    bool allDone = true;
+    if (!hasActiveGoal && save && Alive(region))
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *track->GetZones())
+        {
+            TutorialPacing* tutorial = Alive(zone.Get()) ? zone->Tutorial.Get() : nullptr;
+            if (!Alive(tutorial))
+                continue;
+            const bool done = save->IsTutorialFinished(region->RegionId, zone->ZoneId);
+            allDone = allDone && done;
+            tutorial->set_enabled(!done);
+            if (done)
+                continue;
+            tutorial->SetZone(region->RegionId, zone->ZoneId, zone->IsOpenZone());
+            tutorial->SetPending(true);
+            if (zone->IsOpenZone())
+            {
+                track->PushPacing(tutorial);
+                SaveCheckpoint();
+            }
+        }
+    if (save)
+        save->tutorialPending = !allDone;
+    if (SessionController* session = GameRegistry::sessionController.Get())
+        session->MarkDirty();
+}
+
 bool QMGameRunner::AreTutorialsDone()
 {
-    // The save data keeps no finished tutorials yet: none is pending.
+    SaveData* save = GameDataManager::GetSaveData();
+    TrackManager* track = trackManager.Get();
+    if (!save || !save->tutorialPending || !Alive(track))
+        return true;
+    RegionRecord* region = track->GetRegion();
+    for (const zelkor::EngineRef<ZoneRecord>& zone : *track->GetZones())
+        if (Alive(zone.Get()) && Alive(zone->Tutorial.Get()) &&
+            !save->IsTutorialFinished(zelkor::NotNull(region)->RegionId, zone->ZoneId))
+            return false;
     return true;
 }
 
@@ -615,8 +670,16 @@ void QMGameRunner::OnCurrentPieceChanged(TrackPiece* piece)
 {
     if (!Alive(piece))
         return;
-    if (PacingController* active = zelkor::NotNull(trackManager.Get())->GetCurrentPacing(); Alive(active))
+    TrackManager* track = zelkor::NotNull(trackManager.Get());
+    if (PacingController* active = track->GetCurrentPacing(); Alive(active))
         active->OnRunnerPieceChanged(piece, GetRunner(), 0);
+    // A tutorial left behind comes off the stack (and is recorded as done).
+    if (PacingController* active = track->GetCurrentPacing();
+        Alive(active) && active->IsTutorial() && active->IsSecondaryPacing())
+    {
+        track->PopPacing();
+        RestoreCheckpointDistance();
+    }
     PieceDefinition* definition = nullptr;
     piece->GetDefinition(definition);
     PieceDefinition* before = nullptr;

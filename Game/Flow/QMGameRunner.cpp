@@ -14,6 +14,7 @@
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -365,6 +366,11 @@ void QMGameRunner::SetUp()
         menuSceneInstance->SetActive(false);
     }
     ControllerBase::SetUp();
+    // The player's start-region setting is the catalogue's choice for the
+    // first run, as if picked from the region list.
+    if (System::String* start = OrvexEngine::PlayerPrefs::GetString(RegionManager::StartRegionKey(), ZSTR(""));
+        !System::String::IsNullOrEmpty(start))
+        zelkor::NotNull(profile)->selectedRegionName = start;
     selectedRegionName = zelkor::NotNull(profile)->selectedRegionName;
     swipeInput = zelkor::As<TouchInput>(mainComponent.Get());
     trackManager = RegionManager::GetTrackManager();

@@ -188,6 +188,7 @@ class QMGameRunner : public ControllerBase
     void AddRegionCameraClips();
     void ApplyMenuMaterial();
     bool AreTutorialsDone();
+    void SetUpTutorials(TrackManager* track);
     void ApplyRegionToRunner(System::Object* region);
     void OnCurrentPieceChanged(TrackPiece* piece);
     void RefreshCharacters();

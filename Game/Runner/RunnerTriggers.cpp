@@ -710,8 +710,9 @@ void RunnerController::OnTurnPoint(TrackPiece* piece, int32_t pointIndex)
         int32_t path = -1;
         if (turnSide == kSideLeft && piece->AcceptsTurnA())
             path = TrackManager::ConstantZero();
-        else if (turnSide == kSideRight && piece->AcceptsTurnB() && piece->IsValidPath(TrackManager::Identity(0)))
-            path = TrackManager::Identity(0);
+        else if (turnSide == kSideRight && piece->AcceptsTurnB() &&
+                 piece->IsValidPath(TrackManager::RightPathIndex(piece)))
+            path = TrackManager::RightPathIndex(piece);
         // A side the piece does not take counts as no turn.
         turnSide = 0;
         if (path >= 0)

@@ -1,6 +1,9 @@
 #include "Game/Track/RegionManager.h"
 
+#include "Game/Content/Run/Pickup.h"
+
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Random/RandomUtil.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
@@ -17,8 +20,11 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/GC.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
@@ -163,8 +169,26 @@ void RegionManager::Awake()
     trackManager = GetComponent<TrackManager>();
     if (Source == kSourceBundles || Source == kSourceLocal)
         ContentSource = Source;
+    UseContentServer();
     if (!Alive(GameRegistry::regionManager.Get()))
         GameRegistry::regionManager = this;
+}
+
+// The player's content server setting (empty: none). With a server the
+// regions come as bundles: the shipped ones built in, the downloaded ones
+// fetched from it into the cache under the player's data.
+void RegionManager::UseContentServer()
+{
+    String* url = OrvexEngine::PlayerPrefs::GetString(ContentServerKey(), String::Empty());
+    if (String::IsNullOrEmpty(url))
+        return;
+    Dravik::ContentManager::set_RemoteRoot(url);
+    if (String::IsNullOrEmpty(Dravik::ContentManager::get_CacheRoot()))
+        Dravik::ContentManager::set_CacheRoot(
+            System::IO::Path::Combine(OrvexEngine::Application::get_persistentDataPath(), ContentCacheFolder()));
+    if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
+        Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
+    ContentSource = kSourceBundles;
 }
 
 void RegionManager::OnDestroy()
@@ -263,6 +287,20 @@ void RegionManager::SetCatalog(ContentCatalog* catalog)
     DefaultPacing = pacing;
 }
 
+// A bundle lives in the folder of the revision the game's data version
+// takes; left unselected, every bundle is looked for in revision 0.
+void RegionManager::SelectRevisions(RegionContentDescriptor* descriptor)
+{
+    Dravik::VersionNumber* dataVersion = GameDataManager::GetDataContext();
+    if (!dataVersion)
+        return;
+    Dravik::RemoteDataTable::Initialize(descriptor, dataVersion);
+    if (descriptor->Zones)
+        for (ZoneContentDescriptor* zone : *descriptor->Zones)
+            if (zone)
+                Dravik::RemoteDataTable::Initialize(zone, dataVersion);
+}
+
 void RegionManager::RebuildRegionList()
 {
     RegionEntries->Clear();
@@ -272,7 +310,10 @@ void RegionManager::RebuildRegionList()
             RegionEntries->set_Capacity(entries->get_Count());
             for (ContentCatalogEntry* entry : *entries)
                 if (entry && entry->descriptor)
+                {
+                    SelectRevisions(entry->descriptor);
                     RegionEntries->Add(entry->descriptor);
+                }
         }
     RefreshPending.store(false);
 }
@@ -460,11 +501,21 @@ void RegionManager::UnloadRegion()
     {
         manager->Reset();
         Dravik::SpawnPool* piecePool = nullptr;
+        // The pools forget this region's prefabs too: the next region's
+        // CreatePools finds them empty and fills them with its own.
         if (Dravik::PoolKit::AllPools()->TryGetValue(PiecePoolName(), piecePool) && Alive(piecePool))
+        {
             UnregisterPieces(piecePool);
+            piecePool->ClearPool();
+        }
         Dravik::SpawnPool* propPool = nullptr;
         if (Dravik::PoolKit::AllPools()->TryGetValue(PropPoolName(), propPool) && Alive(propPool))
+        {
             propPool->DespawnAllInstances();
+            propPool->ClearPool();
+        }
+        for (auto& prefab : Pickup::kindPrefabs)
+            prefab = nullptr;
     }
     if (OrvexEngine::Transform* scenery = SceneryRoot.Get(); Alive(scenery))
         OrvexEngine::Object::DestroyNow(scenery->get_gameObject());

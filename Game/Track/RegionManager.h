@@ -147,6 +147,12 @@ class RegionManager : public OrvexEngine::ZelkorBehaviour
     static System::String* DefaultPacingName() { return ZSTR("DefaultPacing"); }
     static System::String* PiecePoolName() { return ZSTR("TrackPieces"); }
     static System::String* PropPoolName() { return ZSTR("TrackProps"); }
+    // The player settings: the content server's root URL (empty: none) and
+    // the region the first run starts in (empty: the catalogue's choice).
+    static System::String* ContentServerKey() { return ZSTR("ContentServerUrl"); }
+    static System::String* StartRegionKey() { return ZSTR("StartRegion"); }
+    static System::String* ContentCacheFolder() { return ZSTR("ContentCache"); }
+    static void UseContentServer();
     static System::String* ExcludedReason() { return ZSTR("The region's content is not included in this build."); }
     static void ResetForTests();
 
@@ -166,6 +172,7 @@ private:
     template <class Record> Record* TakeBundleRecord(System::String* file);
     void BundleFailedCommon(System::String* file, System::String* reason, bool zone);
     void UnregisterPieces(Dravik::SpawnPool* piecePool);
+    static void SelectRevisions(RegionContentDescriptor* descriptor);
     static System::Collections::IEnumerator* FinishAfterFrame(RegionManager* self);
 };
 

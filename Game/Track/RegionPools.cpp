@@ -1,5 +1,6 @@
 // RegionManager: filling the piece pool and the prop pool from the loaded
 // zones, and emptying them again.
+#include "Game/Content/Run/Pickup.h"
 #include "Game/Content/Track/PooledTrackObject.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
@@ -58,8 +59,16 @@ void RegisterProps(Dravik::SpawnPool* pool, OrvexEngine::Component* owner)
     if (!Alive(list) || !list->Prefabs)
         return;
     for (const zelkor::EngineRef<OrvexEngine::GameObject>& prefab : *list->Prefabs)
-        if (prefab && !pool->FindRegisteredPrefab(prefab.Get()))
+    {
+        if (!prefab)
+            continue;
+        if (!pool->FindRegisteredPrefab(prefab.Get()))
             pool->AddPrefabPool(MakeEntry(prefab.Get(), 1));
+        // The placement asks for a prop by kind: the prefab's own kind names it.
+        Pickup* pickup = prefab->GetComponent<Pickup>();
+        if (Alive(pickup) && pickup->kind >= 0 && pickup->kind < Pickup::kKindCount)
+            Pickup::kindPrefabs[pickup->kind] = prefab->get_transform();
+    }
 }
 } // namespace
 

@@ -372,6 +372,11 @@ void TrackManager::SetCurrentPiece(TrackPiece* piece)
         }
 }
 
+int32_t TrackManager::RightPathIndex(TrackPiece* piece)
+{
+    return piece && piece->IsFork() ? 1 : 0;
+}
+
 int32_t TrackManager::GetRegionId()
 {
     return Region ? Region->RegionId : -1;

@@ -107,6 +107,8 @@ class TrackManager : public OrvexEngine::ZelkorBehaviour
     int32_t GetRegionId();
     static int32_t ConstantZero() { return 0; }
     static int32_t Identity(int32_t value) { return value; }
+    // A fork's right exit is its second path; a plain right turn has one.
+    static int32_t RightPathIndex(TrackPiece* piece);
     static System::String* EmptyText() { return ZSTR(""); }
 
     // ---- Event forwarders to the pieces' class-wide events ----

@@ -175,7 +175,9 @@ GameObject* TrackPiece::Instantiate(PieceVariant* variant, TrackManager* owner)
 {
     if (!variant)
         return nullptr;
-    if (UsePool)
+    // A variant the pools took (its layout has detail points) comes from
+    // them; any other is made, and destroyed when it is recycled.
+    if (UsePool && PooledTrackObject::FindEntry(variant->Name))
         return PooledTrackObject::Spawn(variant->Name);
     if (!variant->Prefab)
     {
@@ -215,11 +217,9 @@ TrackPiece* TrackPiece::Create(PieceDefinition* definition, TrackManager* owner,
         piece = made->AddComponent<TrackPiece>();
         DravikLog::LogError(RegionManager::LogTag(), ZSTR("{0} has no track piece; one was added"), NameOf(made));
     }
-    if (UsePool)
-    {
-        piece->pool = PooledTrackObject::trackPool;
-        piece->poolEntry = PooledTrackObject::FindEntry(variant->Name);
-    }
+    Dravik::PrefabInstancePool* entry = UsePool ? PooledTrackObject::FindEntry(variant->Name) : nullptr;
+    piece->pool = entry ? PooledTrackObject::trackPool.Get() : nullptr;
+    piece->poolEntry = entry;
     piece->Initialise(owner, definition, variant);
     return piece;
 }
@@ -359,9 +359,10 @@ void TrackPiece::Recycle()
     CoinPropSpawner::ReleaseOnPiece(this);
     GameObject* own = get_gameObject();
     own->SetActive(false);
+    const bool pooled = pool && poolEntry;
     ReturnToPool();
     ResetLinks();
-    if (!UsePool)
+    if (!pooled)
         OrvexEngine::Object::DestroyImmediate(own, false);
 }
 

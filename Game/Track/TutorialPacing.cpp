@@ -2,6 +2,7 @@
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Data/Stats/StatTotals.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
@@ -10,6 +11,7 @@
 #include "Game/Seams/TutorialSupport.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionManager.h"
 #include "Game/Track/TrackManager.h"
@@ -167,7 +169,16 @@ void TutorialPacing::OnRemoved(TrackManager*, bool shutdown)
         if (RecordSpeed && Alive(runner) && runner->GetSpeed() < RecordedSpeed)
             runner->SetSpeed(RecordedSpeed, true);
         if (MarkComplete)
+        {
             TutorialSupport::MarkTutorialFinished(RegionId, ZoneId);
+            // Kept in the save, so the next launch starts without it.
+            if (SaveData* save = GameDataManager::GetSaveData())
+            {
+                save->MarkTutorialFinished(RegionId, ZoneId);
+                if (SessionController* session = GameRegistry::sessionController.Get())
+                    session->MarkDirty();
+            }
+        }
     }
     ResetState();
     TutorialSupport::TutorialCleanUp(runner);

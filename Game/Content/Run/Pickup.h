@@ -39,7 +39,8 @@ class Pickup : public TrackObject
 
     static System::String* PickupBonusText() { return ZSTR("pickupBonusText"); }
     // The pool each kind is spawned from, registered in PoolKit::AllPools().
-    static System::String* PoolName() { return ZSTR("Pickups"); }
+    // The region manager fills this pool from the region's props list.
+    static System::String* PoolName() { return ZSTR("TrackProps"); }
     static constexpr int32_t kKindCount = 10;
 
     void Ctor();

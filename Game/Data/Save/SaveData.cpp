@@ -31,6 +31,8 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SaveData, "", "SaveData", "Game")
     ZELKOR_FIELD(legacyHintFlag1, Public);
     ZELKOR_FIELD(legacyHintFlag3, Public);
     ZELKOR_FIELD(seenPieces, Public);
+    ZELKOR_FIELD(finishedTutorials, Public);
+    ZELKOR_FIELD(tutorialPending, Public);
     ZELKOR_FIELD(storedFlagA, Public);
     ZELKOR_FIELD(storedFlagB, Public);
     ZELKOR_FIELD(effectsVolume, Public);
@@ -138,6 +140,7 @@ void SaveData::Ctor()
     legacyHintFlag1 = true;
     legacyHintFlag3 = true;
     seenPieces = zelkor::New<SeenPieceSet>();
+    finishedTutorials = zelkor::New<SeenPieceSet>();
     storedFlagB = true;
     effectsVolume = 0.75f;
     musicVolume = 0.5f;
@@ -166,6 +169,18 @@ void SaveData::AddSeenPiece(int32_t zone, int32_t piece)
 bool SaveData::HasSeenPiece(int32_t zone, int32_t piece)
 {
     return seenPieces->Contains(zone, piece);
+}
+
+bool SaveData::IsTutorialFinished(int32_t regionId, int32_t zoneId)
+{
+    return finishedTutorials && finishedTutorials->Contains(regionId, zoneId);
+}
+
+void SaveData::MarkTutorialFinished(int32_t regionId, int32_t zoneId)
+{
+    if (!finishedTutorials)
+        finishedTutorials = zelkor::New<SeenPieceSet>();
+    finishedTutorials->Add(regionId, zoneId);
 }
 
 namespace
@@ -233,6 +248,7 @@ SaveData* WorkingCopyOf(SaveData* save)
     for (PlayerProfile* profile : *save->profiles)
         copy->profiles->Add(profile);
     copy->seenPieces = CopyOf(save->seenPieces);
+    copy->finishedTutorials = CopyOf(save->finishedTutorials);
     copy->priceLists = Dictionary<int32_t, List<PriceInfo*>*>::New();
     if (save->priceLists)
         for (const auto& entry : *save->priceLists)
@@ -249,6 +265,8 @@ void SaveData::TakeContentsOf(SaveData* other)
     legacyHintFlag1 = other->legacyHintFlag1;
     legacyHintFlag3 = other->legacyHintFlag3;
     seenPieces = other->seenPieces;
+    finishedTutorials = other->finishedTutorials;
+    tutorialPending = other->tutorialPending;
     storedFlagA = other->storedFlagA;
     storedFlagB = other->storedFlagB;
     effectsVolume = other->effectsVolume;
@@ -318,6 +336,9 @@ template <class Sink> void SaveData::WriteMembers(Sink& out)
     out.Bool(ZSTR("pieceHintsEnabled"), pieceHintsEnabled);
     out.Value(ZSTR("seenPieces"),
               seenPieces ? seenPieces->ToDictionary() : zelkor::New<SeenPieceSet>()->ToDictionary());
+    // Written once a tutorial is finished; a save without the key has none.
+    if (finishedTutorials && finishedTutorials->groups && finishedTutorials->groups->get_Count() > 0)
+        out.Value(ZSTR("finishedTutorials"), finishedTutorials->ToDictionary());
     out.Bool(ZSTR("flagA"), storedFlagA);
     out.Bool(ZSTR("flagB"), storedFlagB);
     out.Float(ZSTR("effectsVolume"), effectsVolume);
@@ -521,6 +542,17 @@ bool SaveData::FromDictionary(SaveData* target, JsonObject* dictionary, String*&
                 seen->Add(0, 1);
             if (!target->legacyHintFlag3)
                 seen->Add(0, 3);
+        }
+    }
+    if (has("finishedTutorials"))
+    {
+        auto* finished = zelkor::New<SeenPieceSet>();
+        if (finished->FromDictionary(zelkor::As<JsonObject>(value)))
+            target->finishedTutorials = finished;
+        else
+        {
+            message = seenPiecesErrorMessage();
+            result = false;
         }
     }
     if (has("configFlag"))

@@ -38,6 +38,12 @@ class SaveData final : public System::Object
     void AddSeenPiece(int32_t zone, int32_t piece);
     bool HasSeenPiece(int32_t zone, int32_t piece);
 
+    // The tutorials the player has finished, by (region, zone), and whether
+    // the level being played still has one to play (not saved: the level's
+    // set-up works it out again).
+    bool IsTutorialFinished(int32_t regionId, int32_t zoneId);
+    void MarkTutorialFinished(int32_t regionId, int32_t zoneId);
+
     int32_t GetQualityLevel() { return qualityLevel; }
     void SetQualityLevel(int32_t level) { qualityLevel = level; }
 
@@ -79,6 +85,8 @@ class SaveData final : public System::Object
     bool legacyHintFlag1;
     bool legacyHintFlag3;
     SeenPieceSet* seenPieces;
+    SeenPieceSet* finishedTutorials;
+    bool tutorialPending;
     bool storedFlagA;
     bool storedFlagB;
     float effectsVolume;

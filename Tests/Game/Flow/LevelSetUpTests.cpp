@@ -1,8 +1,10 @@
 // The level's building over the runner's stand-in scene: where the runner,
 // the chaser and the menu scene stand without spawn points or a marker, a
 // spawn point that is not finite, a missing item asset, the same options
-// twice, and the default-region road of a region that fails to load.
+// twice, the default-region road of a region that fails to load, and a
+// zone tutorial pending until the save records it finished.
 #include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
@@ -12,6 +14,8 @@
 #include "Game/Track/RegionRecord.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
+#include "Game/Track/TutorialPacing.h"
+#include "Game/Track/ZoneRecord.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -230,6 +234,51 @@ TEST_F(LevelSetUpTest, TheRegionsCameraClipsGoOnTheRigUnderItsNamesAndTheSurplus
     EXPECT_EQ(ErrorLines().size(), 1u);
     game->ClearZoneOverrides();
     EXPECT_TRUE(runnerworld::ClipNames(rig->cameraAnimation.Get()).empty());
+}
+
+// A fresh save has a zone tutorial to play: the level starts on it (an open
+// zone pushes it at once) and the tutorials are not done; leaving it records
+// it in the save, and the next level starts without it.
+TEST_F(LevelSetUpTest, AnUnfinishedZoneTutorialIsPendingAndStartsTheLevelUntilItIsFinishedInTheSave)
+{
+    auto* region = fakehierarchy::Make("Region")->AddComponent<Quenmoor::RegionRecord>();
+    region->RegionId = 5;
+    manager->Region = region;
+    Quenmoor::ZoneRecord* zone = manager->FindZone(3);
+    ASSERT_NE(zone, nullptr);
+    auto* tutorial = zone->get_gameObject()->AddComponent<Quenmoor::TutorialPacing>();
+    zone->Tutorial = tutorial;
+    zone->OpenZone = true;
+    auto* save = zelkor::New<Quenmoor::SaveData>();
+    Quenmoor::GameDataManager::instance->saveData = save;
+    // The region's own pacing, under the tutorial.
+    manager->PushPacing(fakehierarchy::Make("Pacing")->AddComponent<Quenmoor::PacingController>());
+
+    game->BuildLevel();
+    EXPECT_TRUE(save->tutorialPending);
+    EXPECT_FALSE(game->AreTutorialsDone());
+    EXPECT_EQ(manager->GetCurrentPacing(), tutorial);
+    EXPECT_TRUE(tutorial->IsPending());
+    EXPECT_EQ(tutorial->RegionId, 5);
+    EXPECT_EQ(tutorial->ZoneId, 3);
+
+    // Left behind: it comes off the stack and the save remembers it.
+    tutorial->Completed = true;
+    game->OnCurrentPieceChanged(piece);
+    EXPECT_NE(manager->GetCurrentPacing(), tutorial);
+    EXPECT_TRUE(save->IsTutorialFinished(5, 3));
+    EXPECT_TRUE(game->AreTutorialsDone());
+
+    // The region manager hands the track its region again as the level is
+    // built (there is none here).
+    game->TearDownLevel();
+    manager->Region = region;
+    manager->Zones->Add(zone);
+    game->BuildLevel();
+    EXPECT_FALSE(save->tutorialPending);
+    EXPECT_TRUE(game->AreTutorialsDone());
+    EXPECT_NE(manager->GetCurrentPacing(), tutorial);
+    EXPECT_FALSE(tutorial->get_enabled());
 }
 
 } // namespace

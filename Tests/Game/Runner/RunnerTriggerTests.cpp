@@ -1,7 +1,8 @@
 // The runner's triggers and track events over the stand-in scene: deadly
 // walls rising and falling, the shield against an obstacle, overlapping
 // shadow zones, ride gates of the zone's ride type, types outside the
-// tables, and the turn point: a turn taken, a side refused, a turn missed.
+// tables, and the turn point: a turn taken, a fork's two exits, a side
+// refused, a turn missed.
 #include "Game/Track/RegionManager.h"
 #include "Tests/Game/Runner/AnimationWorld.h"
 #include "Tests/Game/Runner/MotionWorld.h"
@@ -244,6 +245,42 @@ TEST_F(RunnerTriggerTest, ARequestedLeftTurnIsTakenAtTheTurnPointFacingThePathAt
     EXPECT_FALSE(runner->leftPath);
     EXPECT_LT(runner->trackPosition.x, -1.0f); // on the path to the left
     EXPECT_GE(runner->GetSpeed(), runner->minSpeed);
+}
+
+TEST_F(RunnerTriggerTest, AtAForkEachSideFollowsItsOwnExit)
+{
+    const struct
+    {
+        int32_t side;
+        int32_t path;
+        Vector3 forward;
+    } cases[] = {{1, 0, Vector3(-1, 0, 0)}, {2, 1, Vector3(1, 0, 0)}};
+    for (const auto& c : cases)
+    {
+        TrackPiece* start = Start(straight);
+        Quenmoor::PieceDefinition* definition = trackworld::MakeDefinition(3, 90 + c.side);
+        definition->ForkA = definition->TurnA = definition->TurnB = true;
+        TrackPiece* fork = trackworld::MakePiece("Fork",
+                                                 {{Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(-5, 0, 5)},
+                                                  {Vector3(0, 0, 0), Vector3(0, 0, 5), Vector3(5, 0, 5)}},
+                                                 definition);
+        fork->Owner = manager;
+        start->AttachNext(0, fork);
+        fork->SetPrevious(start);
+        fork->PlaceAtExit(start, 0);
+        Place(start);
+        RunTo(12.0f);
+        runner->StartTurn(c.side);
+        RunTo(15.0f);
+        ASSERT_EQ(runner->GetCurrentPiece(), fork) << c.side;
+        EXPECT_FALSE(runner->leftPath) << c.side;
+        EXPECT_EQ(fork->GetCurrentPath(), c.path) << c.side;
+        EXPECT_EQ(runner->get_transform()->get_forward(), c.forward) << c.side;
+        Frames(20);
+        EXPECT_FALSE(runner->leftPath) << c.side;
+        EXPECT_EQ(runner->pathDirection, c.forward) << c.side;
+        EXPECT_GT(runner->trackPosition.x * c.forward.x, 1.0f) << c.side; // on that exit's side
+    }
 }
 
 TEST_F(RunnerTriggerTest, AMissedTurnRunsOnFallsAQuarterSecondAfterLeavingThePathAndIsDeadWithinTheSecond)

@@ -5,6 +5,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Services/Content/ContentManager.h"
@@ -15,6 +16,7 @@
 #include "Game/Track/RegionPacing.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Graphics/RenderSettings.h"
 #include "ScriptingAPI/Graphics/Texture.h"
@@ -244,6 +246,49 @@ TEST_F(RegionManagerTest, ACatalogueFillsTheRegionListAndIsFoundByNameAndId)
     EXPECT_EQ(RegionManager::FindRegionById(4), nullptr);
     EXPECT_TRUE(RegionManager::DefaultPacing);
     EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(RegionManagerTest, TheContentServerSettingPointsTheContentManagerAtItAndLoadsBundles)
+{
+    using OrvexEngine::PlayerPrefs;
+    // Without the setting nothing changes.
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    RegionManager::UseContentServer();
+    EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceLocal);
+    EXPECT_TRUE(String::IsNullOrEmpty(Dravik::ContentManager::get_RemoteRoot()));
+
+    // A cache root the content manager already has is kept.
+    Dravik::ContentManager::set_CacheRoot(ZSTR("Cache"));
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR("http://127.0.0.1:8000/content"));
+    RegionManager::UseContentServer();
+    PlayerPrefs::SetString(RegionManager::ContentServerKey(), ZSTR(""));
+    EXPECT_EQ(RegionManager::ContentSource, RegionManager::kSourceBundles);
+    EXPECT_EQ(Dravik::ContentManager::get_RemoteRoot()->ToUtf8(), "http://127.0.0.1:8000/content");
+    EXPECT_EQ(Dravik::ContentManager::get_CacheRoot()->ToUtf8(), "Cache");
+}
+
+TEST_F(RegionManagerTest, TheRegionListSelectsEachBundlesRevisionForTheGamesDataVersion)
+{
+    auto* manager = zelkor::New<Quenmoor::GameDataManager>();
+    Quenmoor::GameDataManager::instance = manager;
+    manager->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    // Revision 2 needs a newer game than this one; the zone has its own.
+    auto* region = zelkor::New<RegionContentDescriptor>(String::New(
+        R"({"regionName":"north","regionId":3,)"
+        R"("manifests":"{\"count\":2,\"item0\":{\"version\":\"1.0.0.0\",\"revision\":1},)"
+        R"(\"item1\":{\"version\":\"9.0.0.0\",\"revision\":2}}",)"
+        R"("zones":[{"zoneName":"zone_a","key":0,"manifests":"{\"count\":1,\"item0\":{\"version\":\"1.0.0.0\",\"revision\":4}}"}]})"));
+    auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
+    entry->name = region->Name;
+    entry->descriptor = region;
+    Quenmoor::GameRegistry::contentCatalog->entries =
+        System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
+    Quenmoor::GameRegistry::contentCatalog->entries->Add(entry);
+    RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
+    EXPECT_EQ(region->revision, 1);
+    ASSERT_EQ(region->Zones->get_Length(), 1);
+    EXPECT_EQ((*region->Zones)[0]->revision, 4);
+    Quenmoor::GameDataManager::instance = nullptr;
 }
 
 TEST_F(RegionManagerTest, ALocalLoadTakesTheRecordsAndRaisesRegionLoadedOneFrameAfterTheEnvironment)

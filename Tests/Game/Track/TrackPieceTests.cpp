@@ -6,6 +6,7 @@
 #include "Tests/Game/Track/TrackWorld.h"
 
 #include "Game/Data/Random/RandomUtil.h"
+#include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionManager.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -133,9 +134,17 @@ TEST_F(TrackPieceTest, WithoutThePoolRecycleDestroysAndWithItOnlyDeactivates)
     piece->Recycle();
     EXPECT_FALSE(Alive(piece));
 
+    // Under the pool setting a piece of a variant the pool did not take was
+    // made, so it goes as it came; a pooled one stays for its pool.
     TrackPiece::SetUsePool(true);
+    TrackPiece* made = Straight("Made");
+    made->Owner = manager;
+    made->Recycle();
+    EXPECT_FALSE(Alive(made));
     TrackPiece* pooled = Straight("Kept");
     pooled->Owner = manager;
+    pooled->pool = fakehierarchy::Make("Pool")->AddComponent<Dravik::SpawnPool>();
+    pooled->poolEntry = zelkor::New<Dravik::PrefabInstancePool>(pooled->get_transform());
     pooled->Flagged = true;
     auto* coins = fakehierarchy::Make("Coins")->AddComponent<Quenmoor::CoinPropSpawner>();
     coins->Awake();

@@ -53,6 +53,7 @@ def load_flow(folder):
     flow.setdefault("options", [])
     flow.setdefault("preferences", {})
     flow.setdefault("mask", [])
+    flow.setdefault("server", None)
     return flow
 
 
@@ -157,15 +158,39 @@ def save_of(root, masks):
 
 # ---- one run --------------------------------------------------------------
 
+def start_server(args, flow, data):
+    """The flow's server script, started; (process, the URL it printed first)."""
+    server = flow["server"]
+    command = [sys.executable, os.path.join(args.flow_dir, server["script"])]
+    command += [arg.replace("{data}", data) for arg in server.get("args", [])]
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    url = process.stdout.readline().strip()
+    if not url:
+        process.kill()
+        process.wait()
+        raise RuntimeError(f"the server {server['script']} printed no URL")
+    return process, url
+
+
+def stop_server(process):
+    process.stdin.close()
+    process.wait(timeout=30)
+
+
 def play_flow(args, flow, data, name):
     """Runs the player in a fresh data root; (status, stdout, stderr, frames folder, save text)."""
     root = os.path.join(args.work, f"{name}-root")
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
-    if flow["preferences"]:
+    preferences = dict(flow["preferences"])
+    server = None
+    if flow["server"]:
+        # The server's URL reaches the game as the player setting it names.
+        server, preferences[flow["server"]["setting"]] = start_server(args, flow, data)
+    if preferences:
         os.makedirs(os.path.join(root, "Library", "Preferences"))
         with open(os.path.join(root, "Library", "Preferences", "UserDefaults.prefs"), "wb") as f:
-            f.write(encode_preferences(flow["preferences"]))
+            f.write(encode_preferences(preferences))
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
@@ -179,8 +204,12 @@ def play_flow(args, flow, data, name):
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
     # One file for both streams keeps the life-cycle calls (standard error)
     # in their place among the script log's lines.
-    with open(out_path, "w") as out:
-        result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+    try:
+        with open(out_path, "w") as out:
+            result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+    finally:
+        if server:
+            stop_server(server)
     with open(out_path, errors="replace") as f:
         stdout = f.read()
     return result.returncode, stdout, "", folder, save_of(root, flow["mask"])

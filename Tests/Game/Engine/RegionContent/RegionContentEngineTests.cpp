@@ -14,6 +14,7 @@
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/PieceDefinition.h"
+#include "Game/Track/PropSpawners.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionFog.h"
 #include "Game/Track/RegionManager.h"
@@ -481,6 +482,59 @@ TEST_F(RegionContentEngineTest, EachRegionListsOnePropOfEveryPickupKind)
         EXPECT_GT(pack->materials->get_Count(), 1);
         regions->UnloadRegion();
     }
+}
+
+// Each region in turn fills the pools as the game does when it loads: the
+// pieces pool, and the props pool with a prefab for every pick-up kind; the
+// spawners then place coins and pick-ups along a long stretch of its track.
+TEST_F(RegionContentEngineTest, EachRegionFillsThePoolsSoTheSpawnersPlaceCoinsAndPickupsOnItsTrack)
+{
+    api::GameObject* holder = zelkor::New<api::GameObject>(ZSTR("Spawners"));
+    auto* coins = holder->AddComponent<Quenmoor::CoinPropSpawner>();
+    auto* pickups = holder->AddComponent<Quenmoor::PickupPropSpawner>();
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        RegionManager::CreatePools();
+        // A second region found the pools still holding the first's prefabs.
+        std::vector<std::string> errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        for (int32_t kind = 0; kind < Quenmoor::Pickup::kKindCount; ++kind)
+        {
+            Quenmoor::Pickup* pickup = Quenmoor::Pickup::Spawn(kind);
+            ASSERT_TRUE(Alive(pickup)) << "kind " << kind;
+            EXPECT_EQ(pickup->kind, kind);
+            pickup->Despawn();
+        }
+        pickups->Init();
+        pickups->ResetForRun(nullptr);
+        RegionManager::SetUpTrack();
+        Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+        ASSERT_TRUE(track->PushPacing((*regions->RegionRecords)[0]->Pacing.Get()));
+        Quenmoor::TrackPiece* end = track->BuildStartTrack(nullptr);
+        ASSERT_TRUE(Alive(end)) << ::testing::PrintToString(Errors());
+        for (int32_t round = 0; round < 6 && Alive(end); ++round)
+            end = track->ExtendTrack(end, 250.0f);
+        std::set<int32_t> kinds;
+        for (int32_t frame = 0; frame < 120; ++frame)
+        {
+            Frame();
+            for (Quenmoor::ActiveProp* pair : *coins->Active)
+                kinds.insert(zelkor::As<Quenmoor::Pickup>(pair->Prop.Get())->kind);
+            for (Quenmoor::ActiveProp* pair : *pickups->Active)
+                kinds.insert(zelkor::As<Quenmoor::Pickup>(pair->Prop.Get())->kind);
+        }
+        EXPECT_TRUE(kinds.count(0)) << "no coin was placed";
+        EXPECT_TRUE(std::any_of(kinds.begin(), kinds.end(), [](int32_t kind) { return kind >= 3; }))
+            << "no pick-up was placed: " << ::testing::PrintToString(kinds);
+        errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        regions->UnloadRegion();
+        EXPECT_EQ(coins->Active->get_Count() + pickups->Active->get_Count(), 0);
+    }
+    api::Object::DestroyNow(holder);
 }
 
 TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWithTheRecordsOfItsResources)
