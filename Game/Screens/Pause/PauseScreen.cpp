@@ -21,6 +21,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PauseScreen, "", "PauseScreen", "Game")
 {
@@ -185,6 +186,14 @@ void PauseScreen::DestroyPanels()
 
 void PauseScreen::OnPanelCentered(GameObject* centred)
 {
+    // A spacer is no place to rest (it would leave every panel covered): the
+    // row moves on to the panel beside it, and that snap lands here again.
+    if (centred && panelCentering && !FindPanel(centred))
+        if (PausePanel* beside = PanelBeside(centred))
+        {
+            panelCentering->SnapTo(beside->get_transform());
+            return;
+        }
     for (const auto& panel : *panels)
     {
         if (!panel)
@@ -197,6 +206,39 @@ void PauseScreen::OnPanelCentered(GameObject* centred)
         else
             panel->HidePanel(false);
     }
+}
+
+PausePanel* PauseScreen::FindPanel(GameObject* object)
+{
+    for (const auto& panel : *panels)
+        if (panel && panel->get_gameObject() == object)
+            return panel.Get();
+    return nullptr;
+}
+
+PausePanel* PauseScreen::PanelBeside(GameObject* spacer)
+{
+    PausePanel* first = nullptr;
+    PausePanel* last = nullptr;
+    for (const auto& panel : *panels)
+        if (panel)
+        {
+            first = first ? first : panel.Get();
+            last = panel.Get();
+        }
+    if (!first)
+        return nullptr;
+    // The spacer comes before the first panel when the row meets it first.
+    OrvexEngine::Transform* row = spacer->get_transform()->get_parent();
+    for (int32_t i = 0; row && i < row->get_childCount(); ++i)
+    {
+        OrvexEngine::Transform* child = row->GetChild(i);
+        if (child == spacer->get_transform())
+            return first;
+        if (child == first->get_transform())
+            return last;
+    }
+    return first;
 }
 
 void PauseScreen::OnPanelDragStarted()

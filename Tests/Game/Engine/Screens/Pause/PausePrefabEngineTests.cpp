@@ -293,6 +293,40 @@ TEST_F(PausePrefabTest, ADragShowsEveryPanelAndTheSnapSettlesOnOneWithTheGameClo
         EXPECT_FLOAT_EQ(ContentAlpha((*screen->panels)[i].Get()), i == 2 ? 1.0f : 0.0f) << "panel " << i;
 }
 
+// The row begins and ends with a spacer, the nearest child to the centre
+// when it opens: a snap onto a spacer left every panel covered.
+TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
+{
+    m_Ui->ShowPauseScreen(false);
+    auto* screen = Current<Quenmoor::PauseScreen>();
+    ASSERT_TRUE(Alive(screen));
+    api::Time::set_timeScale(0.0f);
+    Frames(90);
+    ASSERT_EQ(screen->panels->get_Count(), 5);
+    Quenmoor::PausePanel* first = (*screen->panels)[0].Get();
+    EXPECT_EQ(screen->panelCentering->get_centeredObject(), first->get_gameObject()) << "on opening";
+    EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), first);
+    EXPECT_FLOAT_EQ(ContentAlpha(first), 1.0f);
+    System::Array<api::Vector3>* corners = screen->panelScroller->get_ownerPanel()->get_worldCornerPoints();
+    const api::Vector3 centre = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    EXPECT_NEAR(first->get_transform()->get_position().x, centre.x, 0.01f) << "the first panel in the middle";
+
+    api::Transform* row = screen->panelContainer->get_transform();
+    const struct
+    {
+        int32_t spacer;
+        int32_t panel;
+    } cases[] = {{row->get_childCount() - 1, 4}, {0, 0}};
+    for (const auto& each : cases)
+    {
+        screen->panelCentering->SnapTo(row->GetChild(each.spacer));
+        Frames(90);
+        Quenmoor::PausePanel* expected = (*screen->panels)[each.panel].Get();
+        EXPECT_EQ(screen->panelCentering->get_centeredObject(), expected->get_gameObject()) << each.spacer;
+        EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), expected) << each.spacer;
+    }
+}
+
 TEST_F(PausePrefabTest, TheInterfaceShowsTheOfferByNameAndADeclineLeavesForTheResults)
 {
     Quenmoor::ManagedScreen* opened = m_Ui->OpenScreen(ZSTR("ResurrectionOffer"), nullptr);
