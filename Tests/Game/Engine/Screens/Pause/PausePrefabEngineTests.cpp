@@ -294,7 +294,8 @@ TEST_F(PausePrefabTest, ADragShowsEveryPanelAndTheSnapSettlesOnOneWithTheGameClo
 }
 
 // The row begins and ends with a spacer, the nearest child to the centre
-// when it opens: a snap onto a spacer left every panel covered.
+// when it opens: a snap onto a spacer left every panel covered. The row is
+// scaled: a snap that moved it in its children's units overshot.
 TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
 {
     m_Ui->ShowPauseScreen(false);
@@ -307,8 +308,8 @@ TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
     EXPECT_EQ(screen->panelCentering->get_centeredObject(), first->get_gameObject()) << "on opening";
     EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), first);
     EXPECT_FLOAT_EQ(ContentAlpha(first), 1.0f);
-    System::Array<api::Vector3>* corners = screen->panelScroller->get_ownerPanel()->get_worldCornerPoints();
-    const api::Vector3 centre = ((*corners)[0] + (*corners)[2]) * 0.5f;
+    // The screen's root is the middle of the view.
+    const api::Vector3 centre = screen->get_transform()->get_position();
     EXPECT_NEAR(first->get_transform()->get_position().x, centre.x, 0.01f) << "the first panel in the middle";
 
     api::Transform* row = screen->panelContainer->get_transform();
@@ -324,6 +325,7 @@ TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
         Quenmoor::PausePanel* expected = (*screen->panels)[each.panel].Get();
         EXPECT_EQ(screen->panelCentering->get_centeredObject(), expected->get_gameObject()) << each.spacer;
         EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), expected) << each.spacer;
+        EXPECT_NEAR(expected->get_transform()->get_position().x, centre.x, 0.01f) << each.spacer;
     }
 }
 
