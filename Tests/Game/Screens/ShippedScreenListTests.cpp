@@ -7,6 +7,7 @@
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
@@ -119,13 +120,19 @@ TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
         EXPECT_FALSE(Text(hud->ContainsKey(String::New(part)) ? hud->Get(String::New(part)) : nullptr).empty())
             << "the HUD leaves " << part << " unset";
 
-    // The resume countdown's 3, 2 and 1 each name a sprite of an atlas of the interface.
+    // The resume countdown's 3, 2 and 1 each name a sprite of an atlas of the
+    // interface; the digit shows by its sprite alone, so its object is active.
     std::set<std::string> sprites;
     objects = {interface};
     while (!objects.empty())
     {
         auto* object = zelkor::As<JsonObject>(objects.back());
         objects.pop_back();
+        if (Text(object->Get(ZSTR("name"))) == "Countdown")
+        {
+            EXPECT_TRUE(Dravik::JsonDict::GetBool(object, ZSTR("m_IsActive"), false))
+                << "the countdown digit's object is inactive";
+        }
         for (System::Object* part : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("components"))))
             if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("sprites")))
                 for (System::Object* sprite : *zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites"))))
