@@ -10,6 +10,7 @@
 #include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
@@ -160,6 +161,7 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
         panelLayout->LayOut();
     if (panelCentering)
         panelCentering->SnapToNearest();
+    HookBackKey(true);
     SetupButton(quitButton.Get(), PauseModes::IsSpecialMode() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
                 kContentText);
     if (context && Dravik::JsonDict::GetBool(context, GameUIManager::SuppressInterstitialKey(), false))
@@ -172,6 +174,7 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
 
 void PauseScreen::Leave(bool hide)
 {
+    HookBackKey(false);
     UnhookAdEvents();
     LeavingPanelScreen::Leave(hide);
 }
@@ -292,6 +295,20 @@ void PauseScreen::ResumeIfActive()
 {
     if (get_gameObject()->get_activeInHierarchy())
         ResumeRun();
+}
+
+// The run's back key pauses; while this screen is up it resumes (the run
+// lets go of the key while paused).
+void PauseScreen::HookBackKey(bool hook)
+{
+    QMGameRunner* game = Game();
+    TouchInput* input = game ? game->GetSwipeInput() : nullptr;
+    if (!input)
+        return;
+    auto* handler = TouchInput::BackHandler::Bind<&PauseScreen::ResumeIfActive>(this);
+    input->remove_onBack(handler);
+    if (hook)
+        input->add_onBack(handler);
 }
 
 String* PauseScreen::GetAdPlacement()

@@ -70,6 +70,7 @@ class PauseScreen : public LeavingPanelScreen
     void RestartRun();
     void ResumeRun();
     void ResumeIfActive();
+    void HookBackKey(bool hook);
 
     // The interstitial.
     static System::String* GetAdPlacement();
