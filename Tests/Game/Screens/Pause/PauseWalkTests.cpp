@@ -138,10 +138,15 @@ catch (const zelkor::ScriptException& thrown)
 TEST_F(PauseWalkTest, TheBackKeyResumesThroughTheCountdownOnlyWhileTheScreenIsUp)
 try
 {
-    game->Pause();
+    // The run's back key pauses; the same press does not resume at once.
+    swipe->add_onBack(Quenmoor::TouchInput::BackHandler::Bind<&Quenmoor::QMGameRunner::OnPauseRequested>(game));
+    settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
+    swipe->CheckBackKey();
+    ASSERT_TRUE(game->IsPaused());
     auto* screen = zelkor::As<PauseScreen>(ui->current.Get());
     ASSERT_TRUE(screen);
-    settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
+    EXPECT_EQ(game->nextState, nullptr);
+
     swipe->CheckBackKey();
     EXPECT_EQ(game->nextState, game->countdownState);
     EXPECT_FALSE(ui->current) << "the back key closes the screen";
