@@ -4,10 +4,12 @@
 // pause row is built from its panel prefabs (each with its frame and rows),
 // a drag shows every panel and the snap settles on one, all on the real
 // tweens with the game clock stopped as in a paused run; the offer shows its
-// buttons and a decline leaves for the results.
+// buttons and a decline leaves for the results; the HUD's countdown digit
+// switches its sprite.
 #include "Classes/EngineRegistration.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Screens/Pause/PausePanels.h"
@@ -22,6 +24,7 @@
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -327,6 +330,25 @@ TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
         EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), expected) << each.spacer;
         EXPECT_NEAR(expected->get_transform()->get_position().x, centre.x, 0.01f) << each.spacer;
     }
+}
+
+// The compiled interface's countdown digit: a sprite for each of 3, 2, 1.
+TEST_F(PausePrefabTest, TheInterfacesCountdownDigitTakesASpriteForEachDigit)
+{
+    auto* hud = m_Interface->GetComponentInChildren<Quenmoor::RunHud>();
+    ASSERT_TRUE(Alive(hud));
+    Quenmoor::UIAtlasSprite* digit = hud->countdownSprite.Get();
+    ASSERT_TRUE(Alive(digit));
+    EXPECT_TRUE(digit->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FALSE(digit->get_enabled()) << "hidden until a countdown";
+    for (int32_t n : {3, 2, 1})
+    {
+        hud->ShowCountdown(n);
+        EXPECT_TRUE(digit->get_enabled()) << n;
+        EXPECT_EQ(digit->get_spriteName()->ToUtf8(), "countdown_" + std::to_string(n));
+    }
+    hud->ShowCountdown(-1);
+    EXPECT_FALSE(digit->get_enabled());
 }
 
 TEST_F(PausePrefabTest, TheInterfaceShowsTheOfferByNameAndADeclineLeavesForTheResults)
