@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 99> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 107> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -130,6 +130,17 @@ inline constexpr std::array<GameResourcePath, 99> kGameResourcePaths = {{
     {"UI/Menus/Statistics", "GameObject"},
     // The run HUD: the tutorial run's prompt set.
     {"UI/Hud/TutorialPrompts", "GameObject"},
+    // The menus the game opens by name: the store, upgrades, profile,
+    // challenges, selected item and the tabbed screen.
+    {"UI/Store/StoreScreen", "GameObject"},
+    {"UI/Menus/Upgrades", "GameObject"},
+    {"UI/Menus/Profile", "GameObject"},
+    {"UI/Menus/Challenges", "GameObject"},
+    {"UI/Menus/SelectedItem", "GameObject"},
+    {"UI/Menus/TabbedScreen", "GameObject"},
+    // The HUD atlas's standard and high-resolution variants.
+    {"UI/Atlases/InterfaceAtlas", "GameObject"},
+    {"UI/Atlases/InterfaceAtlasHD", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -179,7 +179,11 @@ void QMGameRunner::OnContentLoaded(bool loaded, int32_t status)
         BuildLevel();
         AddRegionCameraClips();
         if (GameSoundManager* sounds = GameSoundManager::GetInstance())
+        {
+            // No clips of its own: the tracks come from the manager's paths.
+            sounds->SetMusicClips(nullptr, nullptr);
             sounds->StartMenuMusic();
+        }
         ApplyMenuMaterial();
         nextState = readyState;
         return;

@@ -90,8 +90,10 @@ void GameDataService::Awake()
 {
     if (!GameDataManager::instance)
         GameDataManager::instance = zelkor::New<GameDataManager>();
-    if (!GameDataManager::localProfile)
-        GameDataManager::localProfile = zelkor::New<PlayerProfile>();
+    // The saved game is read (or profile 1 made) before anything of the
+    // level asks for the local profile.
+    if (GameDataManager* manager = GameDataManager::instance; !manager->isInitialized)
+        manager->CompleteStartup();
     registry = GetComponent<DataTableRegistry>();
 }
 
@@ -160,7 +162,7 @@ void GameDataService::InstallSelectedItem(GameDataManager* manager, OrvexEngine:
     if (!manager->FindEntryByKey(contentItem->contentId))
         manager->saveData->keyedEntries->Add(contentItem);
     // A new player owns item 0 in its first variant.
-    if (PlayerProfile* profile = GameDataManager::localProfile; profile && !profile->ownedItems)
+    if (PlayerProfile* profile = GameDataManager::GetLocalProfile(); profile && !profile->ownedItems)
         profile->CreateDefaultOwnedItems();
     manager->InstallCatalogueObject(kSelectedItemId, prefab);
 }

@@ -99,9 +99,10 @@ bool GameControllerOps::IsInRun(QMGameRunner* controller)
     return zelkor::NotNull(controller)->IsRunActive() && !IsSafeToSave(controller);
 }
 
-bool GameControllerOps::IsSafeToSave(QMGameRunner*)
+bool GameControllerOps::IsSafeToSave(QMGameRunner* controller)
 {
-    return safeToSave;
+    // The controller's end-of-run step (past the dying wait) is safe to save in.
+    return safeToSave || (controller && controller->IsRunEnding());
 }
 
 void GameControllerOps::SetUpLevel(QMGameRunner*, System::Object*, bool flag)

@@ -55,6 +55,18 @@ public:
         return true;
     }
 
+    // A key the class's stored fields lack. A field of the script class that
+    // is left out of its stored layout (marked unstored, or of a class not
+    // marked serializable) is named as such: "unknown" sends one looking for
+    // a typo.
+    std::string UnknownKey(const std::string& key) const
+    {
+        if (m_RootClass != nullptr && zelkor_class_get_field_from_name(m_RootClass, key.c_str()) != nullptr)
+            return "field \"" + key + "\" of class " + m_ClassName +
+                   " is not stored: it is marked unstored or its type is not serializable";
+        return "unknown key \"" + key + "\" for class " + m_ClassName;
+    }
+
     // A partial compound: only the given keys, in the tree's order. Without
     // an out tree only the values are encoded (the layout is known).
     bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree* out, TypeTreeIterator outParent,
@@ -74,7 +86,7 @@ public:
             if (isRoot && IsReserved(key))
                 continue;
             if (FindChild(node, key).IsNull())
-                return Fail(member.line, "unknown key \"" + key + "\" for class " + m_ClassName);
+                return Fail(member.line, UnknownKey(key));
         }
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {

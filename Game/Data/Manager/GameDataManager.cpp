@@ -1,6 +1,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 
 #include "Game/Data/Manager/GameDataSettings.h"
+#include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Seams/CharacterSupport.h"
@@ -212,6 +213,8 @@ bool GameDataManager::IsOptionalFeatureEnabled()
 void GameDataManager::SaveNow()
 {
     DataManagerJournal().Record("GameDataManager.SaveNow");
+    if (instance)
+        instance->Save();
 }
 
 CatalogueEntry* GameDataManager::CatalogueEntryOfKind(int32_t kind)
@@ -285,7 +288,20 @@ void GameDataManager::LoadDataList()
 
 CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
 {
-    return instance ? CharacterRecord::selected : nullptr;
+    if (!instance)
+        return nullptr;
+    if (CharacterRecord::selected)
+        return CharacterRecord::selected;
+    // Else the local profile's selected character (0 for a new player), read
+    // afresh each time so the store's equip shows at once.
+    PlayerProfile* profile = LocalProfileQuietly();
+    if (!profile)
+        return nullptr;
+    auto* record = zelkor::New<CharacterRecord>();
+    record->id = profile->selectedItemId >= 0 ? profile->selectedItemId : 0;
+    if (OwnedItem* owned = profile->FindOwnedItem(record->id))
+        record->level = owned->level;
+    return record;
 }
 
 void GameDataManager::ResetForTests()

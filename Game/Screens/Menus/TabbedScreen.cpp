@@ -21,6 +21,7 @@
 ZELKOR_REGISTER_CLASS(Quenmoor::TabDefinition, "", "TabDefinition", "Game")
 {
     using Quenmoor::TabDefinition;
+    b.Serializable();
     ZELKOR_FIELD(name, Public);
     ZELKOR_FIELD(contentPrefab, Public);
 }

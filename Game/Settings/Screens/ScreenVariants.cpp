@@ -15,6 +15,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::AtlasVariant, "", "AtlasVariant", "Game")
 {
     using Quenmoor::AtlasVariant;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(atlas, Public);
     ZELKOR_FIELD(standardPath, Public);
     ZELKOR_FIELD(highResolutionPath, Public);
@@ -24,6 +25,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::FontVariant, "", "FontVariant", "Game")
 {
     using Quenmoor::FontVariant;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(font, Public);
     ZELKOR_FIELD(secondPath, Public);
     ZELKOR_FIELD(replacementPath, Public);
@@ -37,6 +39,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DisplayRequirement, "", "DisplayRequirement", "G
 {
     using Quenmoor::DisplayRequirement;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(checkHeight, Public);
     ZELKOR_FIELD(checkWidth, Public);
     ZELKOR_FIELD(minHeight, Public);

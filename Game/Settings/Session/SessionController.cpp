@@ -405,6 +405,10 @@ void SessionController::LoadSessionConfig()
         DravikLog::LogError(LogTag(), ZSTR("The session configuration is missing"));
         return;
     }
+    // Nothing runs the class's static constructor in a scene: the first use
+    // makes the configuration.
+    if (!config)
+        config = zelkor::New<SessionConfig>();
     Dravik::Json::DeserializeInto(config, asset->get_text());
 }
 

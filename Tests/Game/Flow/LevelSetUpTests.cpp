@@ -2,6 +2,7 @@
 // the chaser and the menu scene stand without spawn points or a marker, a
 // spawn point that is not finite, a missing item asset, the same options
 // twice, and the default-region road of a region that fails to load.
+#include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Flow/SpawnPoint.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/RunnerController.h"
@@ -12,6 +13,7 @@
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
@@ -134,6 +136,32 @@ TEST_F(LevelSetUpTest, TheRunnersCharacterIsBuiltFromTheSelectedItemsVariantMode
     EXPECT_EQ(record->modelPrefab.Get(), static_cast<OrvexEngine::Component*>(model->get_transform()));
     EXPECT_TRUE(OrvexEngine::Object::op_Implicit(Built()->model.Get())) << "the model is made from the variant's";
     EXPECT_NE(Built()->model.Get(), model);
+}
+
+TEST_F(LevelSetUpTest, ALoadedRegionTakesTheMusicTracksFromTheSoundManagersPaths)
+{
+    auto clip = []
+    {
+        auto* made =
+            reinterpret_cast<OrvexEngine::AudioClip*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::AudioClip>()));
+        static int32_t s_NextID = -6100;
+        made->m_InstanceID = s_NextID--;
+        made->m_CachedPtr = made; // alive for the engine references
+        return made;
+    };
+    OrvexEngine::AudioClip* menuTrack = clip();
+    OrvexEngine::AudioClip* runTrack = clip();
+    fakehierarchy::AddResource("Music/Menu", menuTrack);
+    fakehierarchy::AddResource("Music/Run", runTrack);
+    auto* sound = fakehierarchy::Make("Sounds")->AddComponent<Quenmoor::GameSoundManager>();
+    sound->setupMusicPath = ZSTR("Music/Menu");
+    sound->runMusicPath = ZSTR("Music/Run");
+    Quenmoor::GameSoundManager::instance = sound; // its start needs the audio this world lacks
+
+    game->OnContentLoaded(true, 0);
+    EXPECT_EQ(sound->setupMusic.Get(), menuTrack);
+    EXPECT_EQ(sound->runMusic.Get(), runTrack);
+    Quenmoor::GameSoundManager::instance = nullptr;
 }
 
 TEST_F(LevelSetUpTest, TheSameOptionsObjectTwiceBuildsOnceAndNewOptionsOfAnotherRegionSelectIt)

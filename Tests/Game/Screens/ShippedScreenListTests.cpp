@@ -3,7 +3,11 @@
 // a screen behaviour on its root (a prefab without one opens nothing); its
 // HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit.
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Menus/ChallengesScreen.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 #include "Game/Services/Core/Json.h"
@@ -89,7 +93,11 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
     for (String* opened :
          {Quenmoor::MainMenuScreen::ScreenName(), Quenmoor::PauseScreen::ScreenName(),
           Quenmoor::QMGameRunner::ResurrectionOfferName(), Quenmoor::QMGameRunner::ResultsScreenName(),
-          Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName()})
+          Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName(),
+          Quenmoor::MainMenuScreen::StoreScreenName(), Quenmoor::CardSequenceScreen::StoreScreenName(),
+          Quenmoor::CardSequenceScreen::ItemScreenName(), Quenmoor::SelectedItemScreen::LoggedShortcutScreen(),
+          Quenmoor::SelectedItemScreen::ShortcutScreen(), Quenmoor::ProfileScreen::ScreenName(),
+          Quenmoor::ChallengesScreen::ScreenName(), Quenmoor::MenuScreenBase::SecondTabScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
 }
 
@@ -148,6 +156,19 @@ TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
     EXPECT_EQ(digits->get_Count(), 3);
     for (System::Object* digit : *digits)
         EXPECT_EQ(sprites.count(Text(digit)), 1u) << Text(digit) << " is in no atlas of the interface";
+    // The atlases the UI manager swaps in for the HUD's have them too.
+    for (const char* variant : {"InterfaceAtlas.json", "InterfaceAtlasHD.json"})
+    {
+        JsonObject* atlas = ReadContent(resources / "UI" / "Atlases" / variant);
+        ASSERT_NE(atlas, nullptr) << variant;
+        std::set<std::string> cells;
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(atlas->Get(ZSTR("components"))))
+            if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("sprites")))
+                for (System::Object* sprite : *zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites"))))
+                    cells.insert(Text(zelkor::As<JsonObject>(sprite)->Get(ZSTR("name"))));
+        for (System::Object* digit : *digits)
+            EXPECT_EQ(cells.count(Text(digit)), 1u) << Text(digit) << " is not in " << variant;
+    }
 }
 
 } // namespace

@@ -20,7 +20,12 @@
 #include "Tests/Game/Support/GameWorld.h"
 #include "Tests/Game/Support/OwnedItems.h"
 
+#include "Game/Settings/Quality/DeviceSettings.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,7 +109,21 @@ protected:
         Quenmoor::GameRegistry::uiManager = ui;
         Quenmoor::GameRegistry::sessionController = services->AddComponent<Quenmoor::SessionController>();
         store = fakehierarchy::Make("Store")->AddComponent<StoreController>();
+        // A purchase saves the game at once: the save goes to a folder of the test's own.
+        char pattern[] = "/tmp/orvex-store-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dataRoot = pattern;
+        Quenmoor::DeviceSettings::persistentDataPath = String::New(dataRoot);
     }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataRoot, ignored);
+        Quenmoor::DeviceSettings::persistentDataPath = nullptr;
+        OrvexEngine::PlayerPrefs::DeleteKey(GameDataManager::SaveWrittenKey());
+        GameTest::TearDown();
+    }
+    std::string dataRoot;
 
     CatalogueObject* AddObject(int32_t id, const char* productId)
     {

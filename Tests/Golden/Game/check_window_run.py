@@ -28,6 +28,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Player"))
 import check_frames  # noqa: E402  (the test environment)
+from check_game_run import fresh_data_root  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 SECOND = re.compile(r"^Game second (\d+): state (\w+), distance ([-\d.]+), speed ([-\d.]+), piece (\d+) (\w+), "
@@ -99,7 +100,7 @@ def play(args, data, name, replay, frames):
     out_path = os.path.join(args.work, f"{name}.out")
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, text=True,
-                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen"}))
+                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen", **fresh_data_root(args, name)}))
     with open(out_path) as f:
         log = f.read()
     check(result.returncode == 0, f"{name}: exit status {result.returncode}\n{log[-2000:]}")

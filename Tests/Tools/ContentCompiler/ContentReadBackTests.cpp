@@ -144,8 +144,34 @@ public:
     }
     System::Collections::Generic::List<ReadBackEntry*>* entries;
 };
+
+// A list of records of a class not marked serializable: the field is left
+// out of the stored layout.
+class UnstoredRecord : public System::Object
+{
+    ZELKOR_CLASS(UnstoredRecord, System::Object)
+public:
+    int32_t depth;
+};
+
+class UnstoredHolder : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UnstoredHolder, OrvexEngine::ZelkorBehaviour)
+public:
+    System::Collections::Generic::List<UnstoredRecord*>* records;
+    int32_t count;
+};
 } // namespace Game
 
+ZELKOR_REGISTER_CLASS(Game::UnstoredRecord, "Game", "UnstoredRecord", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(depth, Public);
+}
+ZELKOR_REGISTER_CLASS(Game::UnstoredHolder, "Game", "UnstoredHolder", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(records, Public);
+    ZELKOR_FIELD(count, Public);
+}
 ZELKOR_REGISTER_CLASS(Game::ReadBackEntry, "Game", "ReadBackEntry", "OrvexSampleScripts")
 {
     b.Serializable();
@@ -808,6 +834,37 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
 // The compile's own script manager, filled from managers/ZelkorManager.json,
 // tells which assemblies' records serialize, as the player's does: here it
 // hosts the scripts while it compiles, as in the content command.
+// A key naming a field the class has but does not store says why it is
+// refused; a key naming no field stays an unknown key.
+TEST_F(ContentReadBackTest, AKeyForAFieldLeftOutOfTheStoredLayoutIsNamedAsUnstored)
+{
+    ZelkorManager* host = GetZelkorManagerPtr();
+    ASSERT_NE(host, nullptr);
+    SetGameManager(kZelkorManager, nullptr);
+    DestroyObjectHighLevel(host);
+    const std::string scripts =
+        "{\"m_AssemblyNames\": [\"OrvexEngine.dll\", \"" + std::string(OrvexSample::kSampleScriptsAssembly) + "\"]}";
+    const struct
+    {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"{\"script\": \"UnstoredHolder\", \"count\": 2,\n \"records\": [{\"depth\": 1}]}",
+         "resources/Holder.json:2: field \"records\" of class UnstoredHolder is not stored"},
+        {"{\"script\": \"UnstoredHolder\",\n \"recrods\": []}",
+         "resources/Holder.json:2: unknown key \"recrods\" for class UnstoredHolder"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string error =
+            Compile({{"managers/ZelkorManager.json", scripts}, {"resources/Holder.json", c.text}});
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    EXPECT_EQ(Compile({{"managers/ZelkorManager.json", scripts},
+                       {"resources/Holder.json", "{\"script\": \"UnstoredHolder\", \"count\": 2}"}}),
+              "");
+}
+
 TEST_F(ContentReadBackTest, AListOfRecordsWithNestedListsAndRecordsReadsBackWithItsValues)
 {
     ZelkorManager* host = GetZelkorManagerPtr();

@@ -89,9 +89,12 @@ TEST_F(SessionControllerTest, ADirtyMarkAndARequestOfOneFrameSaveBothInThatOrder
 
 TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe)
 {
-    for (bool endTheRun : {true, false})
+    // The run ends, saving is marked safe, or the controller reaches its
+    // end-of-run step (past the dying wait) with the run still active.
+    for (int way : {0, 1, 2})
     {
         controller->runActive = true;
+        controller->runEnding = false;
         Quenmoor::GameControllerOps::safeToSave = false;
         session->MarkDirty();
         session->RequestSave(true);
@@ -99,13 +102,16 @@ TEST_F(SessionControllerTest, ADirtyMarkInARunWaitsUntilTheRunEndsOrSavingIsSafe
         session->Update();
         EXPECT_TRUE(Saves().empty());
 
-        if (endTheRun)
+        if (way == 0)
             controller->runActive = false;
-        else
+        else if (way == 1)
             Quenmoor::GameControllerOps::safeToSave = true;
+        else
+            controller->runEnding = true;
         session->Update();
-        EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync true"})) << endTheRun;
+        EXPECT_EQ(Saves(), (std::vector<std::string>{"Save", "SaveAsync true"})) << way;
     }
+    controller->runEnding = false;
 }
 
 TEST_F(SessionControllerTest, ABusyDataManagerMakesTheRequestWaitAndAMissingOneKeepsEverything)
@@ -257,6 +263,23 @@ TEST_F(SessionControllerTest, TheStartRegistersTheSessionAndLoadsOnlyEmptyCatalo
     // The configuration text is missing here: one error line, defaults kept.
     EXPECT_EQ(ErrorLines().size(), 1u);
     EXPECT_EQ(SessionController::config->entries->Count(), 0);
+}
+
+TEST_F(SessionControllerTest, TheStartReadsTheConfigurationTextWhenNoStaticConstructorRan)
+{
+    // A scene never runs the class's static constructor: the shipped start
+    // used to fail on the missing configuration object.
+    const std::string text =
+        R"({"textA":{"first":"a"},"textB":{"first":"b"},"textC":{"first":"c"},)"
+        R"("textD":{"first":"d"},"entries":[{"id":3,"textA":{"first":"e"},"textB":{"first":"f"}}]})";
+    fakehierarchy::AddResource(SessionController::ConfigPath()->ToUtf8().c_str(),
+                               fakehierarchy::MakeTextAsset(std::vector<uint8_t>(text.begin(), text.end())));
+    SessionController::config = nullptr;
+    session->Start();
+    ASSERT_NE(SessionController::config, nullptr);
+    EXPECT_EQ(SessionController::config->textD->ToUtf8(), "d");
+    EXPECT_EQ(SessionController::config->entries->Count(), 1);
+    EXPECT_TRUE(ErrorLines().empty());
 }
 
 TEST_F(SessionControllerTest, TheStartHooksTheScoreServiceAndSignsInOnlyWhenOnline)

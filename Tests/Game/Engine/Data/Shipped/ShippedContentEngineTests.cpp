@@ -50,9 +50,9 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -94,28 +94,10 @@ struct Row
     std::string payload;
 };
 
-class ShippedContentEngineTest : public ::testing::Test
+class ShippedContentEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "game", "test_game_shipped_engine", [] { return s_Now; });
-        if (::testing::Test::HasFatalFailure())
-            return;
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
+    static void SetUpTestSuite() { StartSuite("game", "test_game_shipped_engine", {.loadFirstScene = false}); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
@@ -133,11 +115,6 @@ protected:
         Quenmoor::ResetGameStatics();
     }
 
-    static void Frame()
-    {
-        s_Now += 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
-    }
     api::GameObject* Make(const char* name)
     {
         auto* object = zelkor::New<api::GameObject>(String::New(name));
@@ -237,10 +214,6 @@ protected:
         runner->powerups = object->AddComponent<Quenmoor::RunnerPowerupState>();
         return runner;
     }
-
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
 
     ConsoleCapture console;
     std::vector<api::GameObject*> made;

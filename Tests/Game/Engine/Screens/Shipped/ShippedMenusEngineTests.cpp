@@ -1,0 +1,272 @@
+// The menus the game opens by name, from their shipped prefabs through the
+// shipped interface on the OpenGL ES 3 device, headless: each opens under
+// the popups with its header built (and, when tabbed, a bound button a
+// tab), the main menu's store button reaches the store, whose tabs hold the
+// store lists, and the HUD's atlas is given its standard variant on a
+// screen below the high-resolution requirement.
+#include "Classes/EngineRegistration.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Manager/GameUIManager.h"
+#include "Game/Screens/Menus/BankScreen.h"
+#include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/MainMenuScreen.h"
+#include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/SelectedItemScreen.h"
+#include "Game/Screens/Menus/TabbedScreen.h"
+#include "Game/Screens/Menus/UpgradesScreen.h"
+#include "Game/Screens/Store/StoreItemListView.h"
+#include "Game/Seams/BankTabButton.h"
+#include "Game/Settings/Screens/ScreenManagerBase.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/UIKit/Interaction/UIPressButton.h"
+#include "Game/UIKit/Internal/EventDelegate.h"
+#include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIAtlas.h"
+#include "Game/UIKit/UI/UILabel.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
+#include "Tests/Game/Engine/ScreensContent.h"
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// The shipped interface, what it makes at start-up, and the menus.
+const char* const kGameSources[] = {
+    "assets/uikit.assets.json",
+    "shaders/UIKit-Tinted.shader",
+    "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader",
+    "shaders/UIKit-Tinted-3.shader",
+    "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",
+    "shaders/UIKit-Text.shader",
+    "resources/UI/AtlasTexture.json",
+    "resources/UI/AtlasMaterial.json",
+    "resources/UI/AtlasTextureHD.json",
+    "resources/UI/AtlasMaterialHD.json",
+    "resources/UI/Font.json",
+    "resources/UI/FontTexture.json",
+    "resources/UI/FontMaterial.json",
+    "resources/UI/Atlases/IconAtlas.json",
+    "resources/UI/Atlases/IconAtlasExtra.json",
+    "resources/UI/Atlases/InterfaceAtlas.json",
+    "resources/UI/Atlases/InterfaceAtlasHD.json",
+    "resources/UI/Models/IconModel.json",
+    "resources/Meshes/Box.json",
+    "resources/Materials/Chaser.json",
+    "resources/Clips/RewardBox/box_idle.json",
+    "resources/Clips/RewardBox/box_arrive.json",
+    "resources/Clips/RewardBox/box_open.json",
+    "resources/Clips/RewardBox/box_reopen.json",
+    "resources/Clips/RewardBox/box_opened_idle.json",
+    "resources/Clips/RewardBox/chest_idle.json",
+    "resources/Clips/RewardBox/chest_arrive.json",
+    "resources/Clips/RewardBox/chest_open.json",
+    "resources/Clips/RewardBox/chest_reopen.json",
+    "resources/Clips/RewardBox/chest_opened_idle.json",
+    "resources/UI/RewardRevealScreen.json",
+    "resources/UI/RewardListRevealScreen.json",
+    "resources/UI/RewardAtlas.json",
+    "resources/UI/MessagePopup.json",
+    "resources/UI/ModalOverlay.json",
+    "resources/Services/Interface.json",
+    "resources/UI/MenuHeader.json",
+    "resources/UI/SpecialOfferButton.json",
+    "resources/UI/Menus/MainMenu.json",
+    "resources/UI/Menus/TabButton.json",
+    "resources/UI/Menus/TabContent.json",
+    "resources/UI/Menus/TabbedScreen.json",
+    "resources/UI/Menus/Profile.json",
+    "resources/UI/Menus/Challenges.json",
+    "resources/UI/Menus/Upgrades.json",
+    "resources/UI/Menus/SelectedItem.json",
+    "resources/UI/UpgradeRow.json",
+    "resources/UI/SelectedItemTile.json",
+    "resources/UI/Bank/BankTab.json",
+    "resources/UI/Bank/BankContent.json",
+    "resources/UI/Store/OfferRow.json",
+    "resources/UI/Store/CatalogueRow.json",
+    "resources/UI/Store/CooldownRow.json",
+    "resources/UI/Store/ProductRow.json",
+    "resources/UI/Store/FeaturedRow.json",
+    "resources/UI/Store/StoreList.json",
+    "resources/UI/Store/StoreScreen.json",
+};
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+class ShippedMenusTest : public gameengine::Suite
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ConsoleCapture quiet;
+        gameengine::CompileScreensContent(s_Engine, "test_game_shipped_menus_engine", kGameSources);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        SetTimeSinceStartupSource([] { return s_Now; });
+        ASSERT_TRUE(gameengine::StartPlayerOnGles3(s_Engine, kWidth, kHeight)) << quiet.Text();
+        Quenmoor::ResetGameStatics();
+        LoadFirstScene();
+        Frame();
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        DestroyPlayerGraphicsDevice();
+        Suite::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        Quenmoor::GameDataManager::instance = zelkor::New<Quenmoor::GameDataManager>();
+        Quenmoor::GameDataManager::instance->saveData = zelkor::New<Quenmoor::SaveData>();
+        Quenmoor::GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        auto* prefab =
+            zelkor::As<api::GameObject>(api::Resources::LoadByPath(System::String::New("Services/Interface")));
+        ASSERT_TRUE(Alive(prefab));
+        m_Interface = api::Object::Instantiate(prefab);
+        Frames(2);
+        m_Ui = Quenmoor::GameRegistry::uiManager.Get();
+        ASSERT_TRUE(Alive(m_Ui));
+    }
+    void TearDown() override
+    {
+        if (Alive(m_Interface))
+            api::Object::DestroyNow(m_Interface);
+        Frame();
+        Quenmoor::UIDrawCall::ReleaseEverything();
+        Quenmoor::GameDataManager::instance = nullptr;
+        Quenmoor::GameDataManager::localProfile = nullptr;
+    }
+    static void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
+    api::GameObject* m_Interface = nullptr;
+    Quenmoor::GameUIManager* m_Ui = nullptr;
+};
+
+TEST_F(ShippedMenusTest, EveryMenuOpensByNameWithItsHeaderAndABoundButtonATab)
+{
+    struct Case
+    {
+        const char* name;
+        const char* title;
+        int tabs; // 0: not a tabbed screen
+    };
+    const Case cases[] = {
+        {"TabbedScreen", "Menu", 2},  {"Profile", "Profile", 2},        {"Challenges", "Challenges", 2},
+        {"Upgrades", "Abilities", 0}, {"SelectedItem", "My runner", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* context = Dravik::JsonObject::New();
+        Quenmoor::ManagedScreen* opened = m_Ui->OpenScreen(System::String::New(c.name), context);
+        Frames(2);
+        auto* screen = zelkor::As<Quenmoor::MenuScreenBase>(opened);
+        ASSERT_TRUE(Alive(screen)) << "no menu screen opens by this name";
+        EXPECT_EQ(m_Ui->GetCurrent(), opened);
+        EXPECT_EQ(screen->get_transform()->get_parent()->get_name()->ToUtf8(), "Popups");
+        EXPECT_TRUE(screen->get_gameObject()->get_activeInHierarchy());
+        ASSERT_TRUE(Alive(screen->headerTitleLabel.Get())) << "the header was not built";
+        EXPECT_EQ(screen->headerTitleLabel->get_text()->ToUtf8(), c.title);
+        EXPECT_TRUE(Alive(screen->headerButton1.Get()));
+        if (auto* tabbed = zelkor::As<Quenmoor::TabbedScreen>(screen); c.tabs > 0)
+        {
+            ASSERT_TRUE(Alive(tabbed));
+            ASSERT_EQ(tabbed->tabButtons->get_Count(), c.tabs);
+            int selected = 0;
+            for (const zelkor::EngineRef<Quenmoor::TabButton>& each : *tabbed->tabButtons)
+            {
+                Quenmoor::TabButton* tab = each.Get();
+                ASSERT_TRUE(Alive(tab));
+                EXPECT_TRUE(tab->get_gameObject()->get_activeSelf()) << "a tab without its content";
+                EXPECT_EQ(tab->button->onClick->get_Count(), 1);
+                selected += tab->IsSelected() ? 1 : 0;
+            }
+            EXPECT_EQ(selected, 1);
+        }
+        m_Ui->HideMenus();
+        Frame();
+    }
+}
+
+TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
+{
+    auto* menu = zelkor::As<Quenmoor::MainMenuScreen>(m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(menu));
+    ASSERT_TRUE(Alive(menu->menuButtonB.Get()));
+    Quenmoor::EventDelegate::Execute(menu->menuButtonB->onClick);
+    Frames(2);
+    auto* store = zelkor::As<Quenmoor::BankScreen>(m_Ui->GetCurrent());
+    ASSERT_TRUE(Alive(store)) << "the store button opens no store";
+    EXPECT_EQ(store->name->ToUtf8(), "Store");
+    ASSERT_EQ(store->tabButtons->get_Count(), 3);
+    ASSERT_EQ(store->tabContents->get_Count(), 3);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(Alive(zelkor::As<Quenmoor::StoreItemListView>((*store->tabContents)[i]))) << i;
+    // Each tab sits inside the UI camera's 640 x 360 view, so a touch
+    // reaches it on the 320 x 180 screen.
+    for (Quenmoor::BankTabButton* tab : *store->tabButtons)
+    {
+        ASSERT_TRUE(Alive(tab));
+        const auto at = tab->get_transform()->get_position();
+        EXPECT_LE(std::abs(at.x), 320.0f - 65.0f) << at.x;
+        EXPECT_LE(std::abs(at.y), 180.0f - 24.0f) << at.y;
+    }
+}
+
+TEST_F(ShippedMenusTest, TheHudsAtlasTakesItsStandardVariantBelowTheHighResolutionScreen)
+{
+    ASSERT_EQ(m_Ui->atlasVariants->Count(), 1);
+    Quenmoor::AtlasVariant* variant = (*m_Ui->atlasVariants)[0];
+    ASSERT_TRUE(Alive(variant->atlas.Get()));
+    Quenmoor::UIAtlas* given = variant->atlas->get_replacement();
+    ASSERT_TRUE(Alive(given)) << "no variant was applied";
+    EXPECT_EQ(given->get_gameObject()->get_name()->ToUtf8(), "InterfaceAtlas");
+    EXPECT_FLOAT_EQ(given->get_pixelScale(), 1.0f);
+    // The high-resolution variant loads by its path with the same cells.
+    auto* hd = zelkor::As<api::GameObject>(api::Resources::LoadByPath(variant->highResolutionPath));
+    ASSERT_TRUE(Alive(hd));
+    auto* hdAtlas = hd->GetComponent<Quenmoor::UIAtlas>();
+    ASSERT_TRUE(Alive(hdAtlas));
+    EXPECT_FLOAT_EQ(hdAtlas->get_pixelScale(), 0.5f);
+    EXPECT_EQ(hdAtlas->sprites->get_Count(), given->sprites->get_Count());
+}
+
+} // namespace
