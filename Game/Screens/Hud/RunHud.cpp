@@ -522,14 +522,17 @@ void RunHud::OnPauseButton()
     SetPauseButtonVisible(false);
 }
 
+// A HUD may leave the highlight out: the press then only pauses.
 void RunHud::OnPauseButtonPressed()
 {
-    zelkor::NotNull(pauseHighlight.Get())->Fade(kHighlightSeconds, true);
+    if (pauseHighlight)
+        pauseHighlight->Fade(kHighlightSeconds, true);
 }
 
 void RunHud::OnPauseButtonReleased()
 {
-    zelkor::NotNull(pauseHighlight.Get())->Fade(kHighlightSeconds, false);
+    if (pauseHighlight)
+        pauseHighlight->Fade(kHighlightSeconds, false);
 }
 
 void RunHud::OnGamePaused()

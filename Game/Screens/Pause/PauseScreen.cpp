@@ -10,6 +10,7 @@
 #include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/UIKit/Interaction/CenterScrollViewOnChild.h"
@@ -21,6 +22,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::PauseScreen, "", "PauseScreen", "Game")
 {
@@ -159,6 +161,7 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
         panelLayout->LayOut();
     if (panelCentering)
         panelCentering->SnapToNearest();
+    HookBackKey(true);
     SetupButton(quitButton.Get(), PauseModes::IsSpecialMode() ? ZSTR("Leave event") : ZSTR("Quit"), ZSTR("ConfirmQuit"),
                 kContentText);
     if (context && Dravik::JsonDict::GetBool(context, GameUIManager::SuppressInterstitialKey(), false))
@@ -171,6 +174,7 @@ void PauseScreen::Enter(Dravik::JsonObject* context)
 
 void PauseScreen::Leave(bool hide)
 {
+    HookBackKey(false);
     UnhookAdEvents();
     LeavingPanelScreen::Leave(hide);
 }
@@ -185,6 +189,14 @@ void PauseScreen::DestroyPanels()
 
 void PauseScreen::OnPanelCentered(GameObject* centred)
 {
+    // A spacer is no place to rest (it would leave every panel covered): the
+    // row moves on to the panel beside it, and that snap lands here again.
+    if (centred && panelCentering && !FindPanel(centred))
+        if (PausePanel* beside = PanelBeside(centred))
+        {
+            panelCentering->SnapTo(beside->get_transform());
+            return;
+        }
     for (const auto& panel : *panels)
     {
         if (!panel)
@@ -197,6 +209,39 @@ void PauseScreen::OnPanelCentered(GameObject* centred)
         else
             panel->HidePanel(false);
     }
+}
+
+PausePanel* PauseScreen::FindPanel(GameObject* object)
+{
+    for (const auto& panel : *panels)
+        if (panel && panel->get_gameObject() == object)
+            return panel.Get();
+    return nullptr;
+}
+
+PausePanel* PauseScreen::PanelBeside(GameObject* spacer)
+{
+    PausePanel* first = nullptr;
+    PausePanel* last = nullptr;
+    for (const auto& panel : *panels)
+        if (panel)
+        {
+            first = first ? first : panel.Get();
+            last = panel.Get();
+        }
+    if (!first)
+        return nullptr;
+    // The spacer comes before the first panel when the row meets it first.
+    OrvexEngine::Transform* row = spacer->get_transform()->get_parent();
+    for (int32_t i = 0; row && i < row->get_childCount(); ++i)
+    {
+        OrvexEngine::Transform* child = row->GetChild(i);
+        if (child == spacer->get_transform())
+            return first;
+        if (child == first->get_transform())
+            return last;
+    }
+    return first;
 }
 
 void PauseScreen::OnPanelDragStarted()
@@ -250,6 +295,20 @@ void PauseScreen::ResumeIfActive()
 {
     if (get_gameObject()->get_activeInHierarchy())
         ResumeRun();
+}
+
+// The run's back key pauses; while this screen is up it resumes (the run
+// lets go of the key while paused).
+void PauseScreen::HookBackKey(bool hook)
+{
+    QMGameRunner* game = Game();
+    TouchInput* input = game ? game->GetSwipeInput() : nullptr;
+    if (!input)
+        return;
+    auto* handler = TouchInput::BackHandler::Bind<&PauseScreen::ResumeIfActive>(this);
+    input->remove_onBack(handler);
+    if (hook)
+        input->add_onBack(handler);
 }
 
 String* PauseScreen::GetAdPlacement()

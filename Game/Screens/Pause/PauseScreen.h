@@ -70,6 +70,7 @@ class PauseScreen : public LeavingPanelScreen
     void RestartRun();
     void ResumeRun();
     void ResumeIfActive();
+    void HookBackKey(bool hook);
 
     // The interstitial.
     static System::String* GetAdPlacement();
@@ -97,6 +98,9 @@ class PauseScreen : public LeavingPanelScreen
     bool adEventsHooked;
 
 private:
+    PausePanel* FindPanel(OrvexEngine::GameObject* object);
+    // The first panel for the spacer before the row, the last for the one after it.
+    PausePanel* PanelBeside(OrvexEngine::GameObject* spacer);
     void OnInterstitialEvent(int32_t adType, System::String* step);
 };
 

@@ -1,7 +1,7 @@
 // The shipped interface's screen list: every screen the game flow opens by
 // name is listed, no name twice, and each listed prefab is in the tree with
 // a screen behaviour on its root (a prefab without one opens nothing); its
-// HUD sets every part the HUD cannot run without.
+// HUD sets every part the HUD cannot run without, its countdown digit a sprite a digit.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Cards/CardSequenceScreen.h"
 #include "Game/Screens/Menus/ChallengesScreen.h"
@@ -11,6 +11,7 @@
 #include "Game/Screens/Pause/PauseScreen.h"
 #include "Game/Screens/Run/ResurrectionOfferScreen.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Screens/ScreenBase.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
@@ -126,6 +127,48 @@ TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
          {"pauseButton", "pauseTrigger", "tutorialSkipButton", "countdownSprite", "milestoneDisplay"})
         EXPECT_FALSE(Text(hud->ContainsKey(String::New(part)) ? hud->Get(String::New(part)) : nullptr).empty())
             << "the HUD leaves " << part << " unset";
+
+    // The resume countdown's 3, 2 and 1 each name a sprite of an atlas of the
+    // interface; the digit shows by its sprite alone, so its object is active.
+    std::set<std::string> sprites;
+    objects = {interface};
+    while (!objects.empty())
+    {
+        auto* object = zelkor::As<JsonObject>(objects.back());
+        objects.pop_back();
+        if (Text(object->Get(ZSTR("name"))) == "Countdown")
+        {
+            EXPECT_TRUE(Dravik::JsonDict::GetBool(object, ZSTR("m_IsActive"), false))
+                << "the countdown digit's object is inactive";
+        }
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("components"))))
+            if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("sprites")))
+                for (System::Object* sprite : *zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites"))))
+                    sprites.insert(Text(zelkor::As<JsonObject>(sprite)->Get(ZSTR("name"))));
+        if (object->ContainsKey(ZSTR("children")))
+            for (System::Object* child : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("children"))))
+                objects.push_back(child);
+    }
+    auto* digits = hud->ContainsKey(ZSTR("countdownSpriteNames"))
+                       ? zelkor::As<Dravik::JsonList>(hud->Get(ZSTR("countdownSpriteNames")))
+                       : nullptr;
+    ASSERT_NE(digits, nullptr) << "the countdown digit has no sprites";
+    EXPECT_EQ(digits->get_Count(), 3);
+    for (System::Object* digit : *digits)
+        EXPECT_EQ(sprites.count(Text(digit)), 1u) << Text(digit) << " is in no atlas of the interface";
+    // The atlases the UI manager swaps in for the HUD's have them too.
+    for (const char* variant : {"InterfaceAtlas.json", "InterfaceAtlasHD.json"})
+    {
+        JsonObject* atlas = ReadContent(resources / "UI" / "Atlases" / variant);
+        ASSERT_NE(atlas, nullptr) << variant;
+        std::set<std::string> cells;
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(atlas->Get(ZSTR("components"))))
+            if (auto* component = zelkor::As<JsonObject>(part); component->ContainsKey(ZSTR("sprites")))
+                for (System::Object* sprite : *zelkor::As<Dravik::JsonList>(component->Get(ZSTR("sprites"))))
+                    cells.insert(Text(zelkor::As<JsonObject>(sprite)->Get(ZSTR("name"))));
+        for (System::Object* digit : *digits)
+            EXPECT_EQ(cells.count(Text(digit)), 1u) << Text(digit) << " is not in " << variant;
+    }
 }
 
 } // namespace

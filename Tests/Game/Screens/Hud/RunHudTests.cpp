@@ -234,6 +234,24 @@ TEST_F(RunHudTest, ThePauseButtonsVisibilityNeedsThePauseButton)
     EXPECT_TRUE(bar->get_activeSelf());
 }
 
+// The shipped HUD has no highlight: a press on its pause button raised.
+TEST_F(RunHudTest, ThePauseButtonsPressFadesTheHighlightOnlyWhenThereIsOne)
+{
+    EXPECT_NO_THROW(hud->OnPauseButtonPressed());
+    EXPECT_NO_THROW(hud->OnPauseButtonReleased());
+
+    Quenmoor::EventTrigger* trigger = hud->pauseTrigger.Get();
+
+    GameObject* shine = fakehierarchy::Make("Highlight", hud->get_gameObject());
+    hud->pauseHighlight = shine->AddComponent<Quenmoor::FadingOverlay>();
+    shine->SetActive(false);
+    trigger->OnTouchPressed(true);
+    EXPECT_TRUE(shine->get_activeSelf());
+    EXPECT_TRUE(hud->pauseHighlight->fadingIn);
+    trigger->OnDragOut(nullptr);
+    EXPECT_FALSE(hud->pauseHighlight->fadingIn);
+}
+
 TEST_F(RunHudTest, AMilestoneIsNotShownOverTheChallengesGoalBanner)
 {
     GameObject* shown = fakehierarchy::Make("Milestone", hud->get_gameObject());

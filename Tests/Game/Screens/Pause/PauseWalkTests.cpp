@@ -10,11 +10,13 @@
 #include "Game/Seams/PauseScreenNeeds.h"
 #include "Game/Seams/RunScreenTuning.h"
 #include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Settings/Input/TouchInput.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Screens/PopupFixture.h"
+#include "Tests/Game/Settings/SettingsWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,38 @@ try
     EXPECT_EQ(Seen("RunHud.ShowCountdown"),
               (Lines{"RunHud.ShowCountdown 4", "RunHud.ShowCountdown 3", "RunHud.ShowCountdown 2",
                      "RunHud.ShowCountdown 1", "RunHud.ShowCountdown 0", "RunHud.ShowCountdown -1"}));
+}
+catch (const zelkor::ScriptException& thrown)
+{
+    ADD_FAILURE() << thrown.Exception()->ToString()->ToUtf8();
+}
+
+// Nothing reached the screen's resume but its button: the back key does
+// while the screen is up, and only then.
+TEST_F(PauseWalkTest, TheBackKeyResumesThroughTheCountdownOnlyWhileTheScreenIsUp)
+try
+{
+    // The run's back key pauses; the same press does not resume at once.
+    swipe->add_onBack(Quenmoor::TouchInput::BackHandler::Bind<&Quenmoor::QMGameRunner::OnPauseRequested>(game));
+    settingsworld::Get().keysDown = {Quenmoor::TouchInput::kEscapeKey};
+    swipe->CheckBackKey();
+    ASSERT_TRUE(game->IsPaused());
+    auto* screen = zelkor::As<PauseScreen>(ui->current.Get());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(game->nextState, nullptr);
+
+    swipe->CheckBackKey();
+    EXPECT_EQ(game->nextState, game->countdownState);
+    EXPECT_FALSE(ui->current) << "the back key closes the screen";
+
+    game->nextState = nullptr;
+    Quenmoor::ClearSeamJournals();
+    swipe->CheckBackKey();
+    settingsworld::Get().keysDown = {};
+    EXPECT_EQ(game->nextState, nullptr) << "a left screen lets go of the key";
+    screen->ResumeIfActive();
+    EXPECT_EQ(game->nextState, nullptr) << "a hidden screen resumes nothing";
+    EXPECT_TRUE(Seen("GameUIManager.").empty());
 }
 catch (const zelkor::ScriptException& thrown)
 {

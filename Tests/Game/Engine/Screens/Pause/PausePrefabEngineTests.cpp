@@ -4,10 +4,12 @@
 // pause row is built from its panel prefabs (each with its frame and rows),
 // a drag shows every panel and the snap settles on one, all on the real
 // tweens with the game clock stopped as in a paused run; the offer shows its
-// buttons and a decline leaves for the results.
+// buttons and a decline leaves for the results; the HUD's countdown digit
+// switches its sprite.
 #include "Classes/EngineRegistration.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
+#include "Game/Screens/Hud/RunHud.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Pause/PausePanel.h"
 #include "Game/Screens/Pause/PausePanels.h"
@@ -22,6 +24,7 @@
 #include "Game/UIKit/Interaction/UIScroller.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
 #include "Game/UIKit/Internal/UIDrawCall.h"
+#include "Game/UIKit/UI/UIAtlasSprite.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Game/UIKit/UI/UIPanel.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -291,6 +294,61 @@ TEST_F(PausePrefabTest, ADragShowsEveryPanelAndTheSnapSettlesOnOneWithTheGameClo
     EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), third);
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_FLOAT_EQ(ContentAlpha((*screen->panels)[i].Get()), i == 2 ? 1.0f : 0.0f) << "panel " << i;
+}
+
+// The row begins and ends with a spacer, the nearest child to the centre
+// when it opens: a snap onto a spacer left every panel covered. The row is
+// scaled: a snap that moved it in its children's units overshot.
+TEST_F(PausePrefabTest, TheRowRestsOnAPanelNeverOnASpacer)
+{
+    m_Ui->ShowPauseScreen(false);
+    auto* screen = Current<Quenmoor::PauseScreen>();
+    ASSERT_TRUE(Alive(screen));
+    api::Time::set_timeScale(0.0f);
+    Frames(90);
+    ASSERT_EQ(screen->panels->get_Count(), 5);
+    Quenmoor::PausePanel* first = (*screen->panels)[0].Get();
+    EXPECT_EQ(screen->panelCentering->get_centeredObject(), first->get_gameObject()) << "on opening";
+    EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), first);
+    EXPECT_FLOAT_EQ(ContentAlpha(first), 1.0f);
+    // The screen's root is the middle of the view.
+    const api::Vector3 centre = screen->get_transform()->get_position();
+    EXPECT_NEAR(first->get_transform()->get_position().x, centre.x, 0.01f) << "the first panel in the middle";
+
+    api::Transform* row = screen->panelContainer->get_transform();
+    const struct
+    {
+        int32_t spacer;
+        int32_t panel;
+    } cases[] = {{row->get_childCount() - 1, 4}, {0, 0}};
+    for (const auto& each : cases)
+    {
+        screen->panelCentering->SnapTo(row->GetChild(each.spacer));
+        Frames(90);
+        Quenmoor::PausePanel* expected = (*screen->panels)[each.panel].Get();
+        EXPECT_EQ(screen->panelCentering->get_centeredObject(), expected->get_gameObject()) << each.spacer;
+        EXPECT_EQ(Quenmoor::PausePanel::GetCurrent(), expected) << each.spacer;
+        EXPECT_NEAR(expected->get_transform()->get_position().x, centre.x, 0.01f) << each.spacer;
+    }
+}
+
+// The compiled interface's countdown digit: a sprite for each of 3, 2, 1.
+TEST_F(PausePrefabTest, TheInterfacesCountdownDigitTakesASpriteForEachDigit)
+{
+    auto* hud = m_Interface->GetComponentInChildren<Quenmoor::RunHud>();
+    ASSERT_TRUE(Alive(hud));
+    Quenmoor::UIAtlasSprite* digit = hud->countdownSprite.Get();
+    ASSERT_TRUE(Alive(digit));
+    EXPECT_TRUE(digit->get_gameObject()->get_activeInHierarchy());
+    EXPECT_FALSE(digit->get_enabled()) << "hidden until a countdown";
+    for (int32_t n : {3, 2, 1})
+    {
+        hud->ShowCountdown(n);
+        EXPECT_TRUE(digit->get_enabled()) << n;
+        EXPECT_EQ(digit->get_spriteName()->ToUtf8(), "countdown_" + std::to_string(n));
+    }
+    hud->ShowCountdown(-1);
+    EXPECT_FALSE(digit->get_enabled());
 }
 
 TEST_F(PausePrefabTest, TheInterfaceShowsTheOfferByNameAndADeclineLeavesForTheResults)
