@@ -25,7 +25,7 @@ using Quenmoor::ChallengeMode;
 class ChallengeDefinitionsEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite() { StartSuite("game", "test_game_data_engine", {.loadFirstScene = false}); }
+    static void SetUpTestSuite() { StartSuite("game", "test_game_data_engine", {.loadFirstScene = false, .edit = {}}); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);

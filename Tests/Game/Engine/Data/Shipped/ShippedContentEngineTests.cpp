@@ -97,7 +97,10 @@ struct Row
 class ShippedContentEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite() { StartSuite("game", "test_game_shipped_engine", {.loadFirstScene = false}); }
+    static void SetUpTestSuite()
+    {
+        StartSuite("game", "test_game_shipped_engine", {.loadFirstScene = false, .edit = {}});
+    }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
