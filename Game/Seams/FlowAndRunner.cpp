@@ -99,9 +99,12 @@ bool GameControllerOps::IsInRun(QMGameRunner* controller)
     return zelkor::NotNull(controller)->IsRunActive() && !IsSafeToSave(controller);
 }
 
-bool GameControllerOps::IsSafeToSave(QMGameRunner*)
+bool GameControllerOps::IsSafeToSave(QMGameRunner* controller)
 {
-    return safeToSave;
+    // The controller's own save-allowed flag: set once the dying wait is over
+    // and the run moves on to its end (the offer's decline records the run by
+    // it). The static stands in for controllers that never reach that step.
+    return safeToSave || (controller && controller->IsRunEnding());
 }
 
 void GameControllerOps::SetUpLevel(QMGameRunner*, System::Object*, bool flag)
