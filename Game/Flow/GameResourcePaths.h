@@ -27,7 +27,7 @@ struct GameResourcePath
 // screen its text; the localisation its table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 78> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 96> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -106,6 +106,25 @@ inline constexpr std::array<GameResourcePath, 78> kGameResourcePaths = {{
     {"Sounds/AltVoiceLong", "AudioClip"},
     {"Sounds/AltVoiceF", "AudioClip"},
     {"Sounds/Effect45", "AudioClip"},
+    // The UI manager: the screens of the shipped interface's list.
+    {"UI/Menus/MainMenu", "GameObject"},
+    {"UI/Pause/PauseScreen", "GameObject"},
+    {"UI/Run/ResurrectionOffer", "GameObject"},
+    {"UI/Cards/CardSequenceScreen", "GameObject"},
+    {"UI/CharacterStore", "GameObject"},
+    {"UI/Bank/BankScreen", "GameObject"},
+    {"UI/Menus/PrizeWheel", "GameObject"},
+    {"UI/Collections/CollectionList", "GameObject"},
+    {"UI/Collections/CollectionSet", "GameObject"},
+    {"UI/Settings/SettingsScreen", "GameObject"},
+    {"UI/Debug/ActionDebugPage", "GameObject"},
+    {"UI/Debug/CurrencyDebugPage", "GameObject"},
+    {"UI/Debug/LogLevelDebugPage", "GameObject"},
+    {"UI/Debug/ChallengeInspectorPage", "GameObject"},
+    {"UI/Run/ResumeCountdown", "GameObject"},
+    {"UI/Settings/QualitySettingsScreen", "GameObject"},
+    {"UI/Menus/Credits", "GameObject"},
+    {"UI/Menus/Statistics", "GameObject"},
 }};
 
 } // namespace Quenmoor
