@@ -37,6 +37,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Common/TemporaryDataRoot.h"
+#include "Tools/ContentCompiler/ContentSource.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,56 @@ TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsLocallyWithEveryZoneAndQu
     }
 }
 
+// The pacing of each region builds a long track from its pieces, at its first
+// milestone and at its hardest, without a choice that finds no candidate:
+// turns, obstacles and the gated zone all come.
+TEST_F(RegionContentEngineTest, EachRegionsPacingBuildsALongTrackOfTurnsObstaclesAndItsGatedZone)
+{
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        RegionManager::SetUpTrack();
+        Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+        Quenmoor::RegionPacing* pacing = (*regions->RegionRecords)[0]->Pacing.Get();
+        ASSERT_TRUE(track->PushPacing(pacing));
+        Quenmoor::TrackPiece* end = track->BuildStartTrack(nullptr);
+        ASSERT_TRUE(Alive(end));
+        std::map<std::string, int32_t> seen;
+        std::set<int32_t> zones;
+        int32_t built = 0;
+        for (int32_t milestone : {0, pacing->Milestones->get_Length() - 1})
+        {
+            pacing->SetMilestone(milestone);
+            for (int32_t round = 0; round < 8; ++round)
+            {
+                Quenmoor::TrackPiece* from = end;
+                end = track->ExtendTrack(from, 250.0f);
+                ASSERT_TRUE(Alive(end));
+                // Follow exit 0 from where this round began to its end.
+                for (Quenmoor::TrackPiece* walk = from->GetFirstNext(); Alive(walk); walk = walk->GetFirstNext())
+                {
+                    ++built;
+                    PieceDefinition* definition = walk->Definition;
+                    zones.insert(definition->Key->ZoneId);
+                    seen[definition->IsTurning() ? "turn" : definition->IsObstacle() ? "obstacle" : "plain"] += 1;
+                    if (walk == end)
+                        break;
+                }
+            }
+        }
+        const std::vector<std::string> errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_GT(built, 100);
+        EXPECT_GT(seen["turn"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["obstacle"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["plain"], 10) << ::testing::PrintToString(seen);
+        EXPECT_TRUE(zones.count(1)) << "the gated zone was never entered";
+        regions->UnloadRegion();
+    }
+}
+
 float PolylineLength(Quenmoor::LayoutPath* path)
 {
     float length = 0.0f;
@@ -595,6 +646,58 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     EXPECT_EQ(server.Requests().size(), 3u);
     Dravik::ContentManager::set_RemoteRoot(String::Empty());
     Dravik::ContentManager::set_CacheRoot(String::Empty());
+}
+
+bool SameValue(const ContentValue& a, const ContentValue& b)
+{
+    if (a.kind != b.kind || a.boolean != b.boolean || a.integer != b.integer || a.unsignedValue != b.unsignedValue ||
+        a.number != b.number || a.text != b.text || a.items.size() != b.items.size() ||
+        a.members.size() != b.members.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i)
+        if (!SameValue(a.items[i], b.items[i]))
+            return false;
+    for (size_t i = 0; i < a.members.size(); ++i)
+        if (a.members[i].first != b.members[i].first || !SameValue(a.members[i].second, b.members[i].second))
+            return false;
+    return true;
+}
+
+// The region and zone bundles are copies of resources (the prefabs with the
+// pieces, props, materials and meshes they reference): a resource changed
+// without its bundle would play differently from a bundle than locally
+// (refresh_region_bundles.py, beside this file, copies them again).
+TEST_F(RegionContentEngineTest, EveryRegionAndZoneBundleMemberIsTheResourceOfItsPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = fs::path(ORVEX_CONTENT_FIXTURES) / "game";
+    int32_t compared = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(tree / "bundles"))
+    {
+        const std::string name = file.path().stem().string();
+        if (name.rfind("region", 0) != 0 && name.rfind("zone", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ContentValue bundle;
+        std::string error;
+        ASSERT_TRUE(ParseContentSource(ReadBytes(file.path()), file.path().string(), bundle, &error)) << error;
+        const ContentValue* members = bundle.Find("members");
+        ASSERT_NE(members, nullptr);
+        for (const ContentMember& member : members->members)
+        {
+            const fs::path source = tree / "resources" / (member.first + ".json");
+            // The downloadable pack's own prefabs exist only as bundles.
+            if (!fs::exists(source) && name.find(".pack") != std::string::npos &&
+                member.first.rfind("Regions/", 0) == 0)
+                continue;
+            ContentValue resource;
+            ASSERT_TRUE(ParseContentSource(ReadBytes(source), source.string(), resource, &error)) << error;
+            EXPECT_TRUE(SameValue(member.second, resource))
+                << member.first << " differs from its resource: run refresh_region_bundles.py";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 50);
 }
 
 } // namespace
