@@ -24,10 +24,11 @@ struct GameResourcePath
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
 // its fixed model; the reward reveal screen its fallback atlas; the credits
-// screen its text; the localisation its table; the sound manager the two
+// screen its text; the localisation its table; the session controller its
+// configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 96> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 98> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -58,6 +59,8 @@ inline constexpr std::array<GameResourcePath, 96> kGameResourcePaths = {{
     {"UI/RewardAtlas", "GameObject"},
     {"credits", "TextAsset"},
     {"Localization", "TextAsset"},
+    {"Session/SessionConfig", "TextAsset"},
+    {"PlacementTable", "TextAsset"},
     {"Music/MenuTheme", "AudioClip"},
     {"Music/RunTheme", "AudioClip"},
     {"Sounds/TickB", "AudioClip"},

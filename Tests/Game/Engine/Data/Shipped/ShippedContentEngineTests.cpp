@@ -8,6 +8,7 @@
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Content/Tables/PerkRegistry.h"
@@ -30,11 +31,13 @@
 #include "Game/Runner/RunnerModelSetup.h"
 #include "Game/Runner/RunnerPowerupState.h"
 #include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
@@ -397,6 +400,14 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
         EXPECT_GT(mission->target, 0);
     }
     EXPECT_GE(achievementIds.size(), 5u);
+    Quenmoor::SessionController::LoadSessionConfig();
+    Quenmoor::SessionConfig* session = Quenmoor::SessionController::config;
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->textC->ToUtf8(), "coins");
+    EXPECT_EQ(session->entries->get_Count(), 2);
+    ASSERT_TRUE(Quenmoor::SetPlacementTable::Reload());
+    for (int32_t character = 0; character < 3; ++character)
+        EXPECT_NE(Quenmoor::SetPlacementTable::Find(0, character), nullptr) << character;
 
     // The data text's own rows, through the tables they are meant for.
     for (const Row& row : RowsOf("reward"))
@@ -415,6 +426,10 @@ TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
     registry->dataText = String::New(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
     EXPECT_TRUE(registry->LoadTextIntoTables());
     EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // Every file key the fifteen tables read has rows in the shipped text.
+    ASSERT_GE(registry->tablesByKey->get_Count(), 15);
+    for (const auto& entry : *registry->tablesByKey)
+        EXPECT_GT(Quenmoor::GameDataTables::RowsRecordedFor(entry.Key), 0) << entry.Key->ToUtf8();
     // The engine's console has the readers' own complaints (the key-value
     // table's, the localisation's).
     EXPECT_EQ(console.Text().find("rror"), std::string::npos) << console.Text();
