@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 98> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 99> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -128,6 +128,8 @@ inline constexpr std::array<GameResourcePath, 98> kGameResourcePaths = {{
     {"UI/Settings/QualitySettingsScreen", "GameObject"},
     {"UI/Menus/Credits", "GameObject"},
     {"UI/Menus/Statistics", "GameObject"},
+    // The run HUD: the tutorial run's prompt set.
+    {"UI/Hud/TutorialPrompts", "GameObject"},
 }};
 
 } // namespace Quenmoor
