@@ -62,6 +62,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::Chaser, "", "Chaser", "Game")
     ZELKOR_METHOD(Start);
     ZELKOR_METHOD(Update);
     ZELKOR_METHOD(Remove);
+    ZELKOR_METHOD(OnDestroy);
     ZELKOR_METHOD(Jump);
     ZELKOR_METHOD(PlayAction);
     ZELKOR_METHOD(CatchRunner);

@@ -60,6 +60,9 @@ class Chaser : public CharacterBase
     void Update();
     // Unsubscribes and releases the chaser's object.
     void Remove();
+    // A chaser destroyed with its level (not through Remove) leaves the
+    // controller's events too: the next run would call into a dead object.
+    void OnDestroy() { Unsubscribe(); }
     void OnGamePaused() override;
     void OnGameResumed() override;
     void OnRunStarted() override;

@@ -231,6 +231,11 @@ void CardSequenceScreen::AddGiftCards()
 
 void CardSequenceScreen::BuildCards()
 {
+    // The cards of the last showing go first: left under the new ones they
+    // stay drawn (the last run's summary under this run's) and pile up.
+    for (SlideCard* card : *cards)
+        if (OrvexEngine::Object::op_Implicit(card))
+            OrvexEngine::Object::DestroyNow(card->get_gameObject());
     cards->Clear();
     if (CardSequenceNeeds::HasPendingItems())
     {

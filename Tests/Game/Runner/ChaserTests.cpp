@@ -192,6 +192,21 @@ TEST_F(ChaserTest, TheTintFadesEachRendererInTurnAndAtOnceSetsThemAll)
     EXPECT_FLOAT_EQ(chaser->fadeTime, 0.99f);
 }
 
+TEST_F(ChaserTest, AChaserDestroyedWithItsLevelNoLongerHearsTheRunStart)
+{
+    // Its start subscribes it to the controller's run start and pauses.
+    chaser->modelSource = chaser->characterAnimation->get_gameObject();
+    chaser->Start();
+    animationworld::TakeCalls();
+    // The level's tear-down destroys the chaser's object without Remove (the
+    // stand-in scene sends no destroy message: the engine's is called here);
+    // the next run's start must not reach it.
+    chaser->OnDestroy();
+    OrvexEngine::Object::DestroyNow(chaser->get_gameObject());
+    EXPECT_NO_THROW(controller->RunStarted.Raise());
+    EXPECT_TRUE(animationworld::TakeCalls().empty());
+}
+
 class ChaserFollowTest : public ChaserTest
 {
 protected:

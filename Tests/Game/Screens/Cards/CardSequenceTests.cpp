@@ -94,6 +94,22 @@ TEST_F(CardSequenceTest, WithNothingToShowTheFinalCardLeadsTheTierCardAndThePane
     EXPECT_EQ(tier->nextCard.Get(), finalCard);
 }
 
+TEST_F(CardSequenceTest, ShowingTheScreenAgainReplacesTheCardsOfTheLastShowing)
+{
+    CardSequenceScreen* screen = MakeScreen();
+    screen->Enter(nullptr);
+    auto* first = CardSequenceScreen::Cards::New();
+    for (SlideCard* card : *screen->cards)
+        first->Add(card);
+    ASSERT_EQ(first->get_Count(), 2);
+    // The next run's summary: the last run's cards are gone, not drawn under it.
+    screen->Enter(nullptr);
+    for (SlideCard* card : *first)
+        EXPECT_FALSE(OrvexEngine::Object::op_Implicit(card));
+    ASSERT_EQ(screen->cards->get_Count(), 2);
+    EXPECT_TRUE((*screen->cards)[0]->get_gameObject()->get_activeSelf());
+}
+
 TEST_F(CardSequenceTest, WithAnEventAndProgressTheCardsRunInOrderAndTheLastLinksBack)
 {
     Quenmoor::GlobalChallengeService::running = true;

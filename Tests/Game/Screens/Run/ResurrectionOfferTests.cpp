@@ -174,4 +174,18 @@ TEST_F(ResurrectionOfferTest, ARewardAfterTheDeclineIsLoggedAndIgnored)
     EXPECT_FALSE(offer->videoRewarded);
 }
 
+TEST_F(ResurrectionOfferTest, ADeclineAfterTheDyingWaitRecordsTheRun)
+{
+    // The controller leaves the dying wait with its save-allowed flag set
+    // before the offer shows; the decline ends the run by that flag.
+    game->runEnding = true;
+    game->GetRunStats()->score = 1234;
+    game->GetRunStats()->coins = 17;
+    ShowOffer();
+    popuptests::Tap(offer->declineButton.Get());
+    EXPECT_EQ(game->GetLastRunStats()->score, 1234);
+    EXPECT_EQ(game->GetLastRunStats()->coins, 17);
+    EXPECT_FALSE(Seen("GameUIManager.OpenScreen Results").empty());
+}
+
 } // namespace
