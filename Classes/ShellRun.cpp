@@ -22,6 +22,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <SDL2/SDL.h>
@@ -129,6 +130,9 @@ bool InstallPlayerShell()
         Screen::MainScreen()->SetBounds(float(options.display.width), float(options.display.height));
     SetMainDisplayRenderingSize(options.renderWidth, options.renderHeight);
     SetTimeSinceStartupSource(&VirtualClock);
+    // Headless frames keep virtual time: a background load must not take
+    // more of them on a busy machine than on an idle one.
+    PreloadManager::SetCompleteWithinFrame(!options.display.window);
     AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
                                                                 : AudioKit::OUTPUT_WAVWRITER);
     AudioManager::SetDefaultWavOutputPath(options.audioOut);

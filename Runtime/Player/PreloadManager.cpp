@@ -3,8 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
-#include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
@@ -85,6 +85,51 @@ size_t PreloadManager::GetIntegratingCount()
     return m_IntegrationList.size();
 }
 
+namespace
+{
+std::atomic<bool> s_CompleteWithinFrame{false};
+} // namespace
+
+void PreloadManager::SetCompleteWithinFrame(bool value)
+{
+    s_CompleteWithinFrame.store(value);
+}
+
+bool PreloadManager::GetCompleteWithinFrame()
+{
+    return s_CompleteWithinFrame.load();
+}
+
+bool PreloadManager::ThreadHasWork()
+{
+    MutexAutoLock lock(m_Mutex);
+    bool blocked = false;
+    for (PreloadManagerOperation* operation : m_IntegrationList)
+    {
+        if (operation->GetStatus() == PreloadManagerOperation::kQueued)
+            return true;
+        // Performed but not able to run ahead: the thread waits for its finish.
+        blocked |= !operation->CanRunAheadOfIntegration();
+    }
+    return !m_Queue.empty() && !blocked;
+}
+
+// Like waiting for everything, but an operation held back by its scene
+// activation stays held, and the wait ends when only such work is left.
+void PreloadManager::CompleteWithinFrame()
+{
+    for (;;)
+    {
+        const uint64_t workBefore = m_WorkCount.load(std::memory_order_seq_cst);
+        const bool threadBusy = ThreadHasWork();
+        if (UpdatePreloadingSingleStep(0, INT_MAX))
+            continue;
+        if (!threadBusy)
+            return;
+        WaitForPreloadThread(workBefore);
+    }
+}
+
 void PreloadManager::UpdatePreloading()
 {
     bool mustComplete = false;
@@ -98,6 +143,11 @@ void PreloadManager::UpdatePreloading()
     if (mustComplete)
     {
         WaitForAllAsyncOperationsToComplete();
+        return;
+    }
+    if (GetCompleteWithinFrame())
+    {
+        CompleteWithinFrame();
         return;
     }
     const int budget = IntegrationBudgetForPriority(GetPriority());

@@ -98,6 +98,11 @@ public:
     bool UpdatePreloadingSingleStep(int flags, int budgetMilliseconds);
     void WaitForAllAsyncOperationsToComplete();
     bool IsLoadingOrQueued();
+    // Headless runs on a virtual clock: each frame's update waits for the
+    // thread to perform what is queued and integrates it whole, so a load
+    // ends in the same frame however busy the machine is. Process-wide.
+    static void SetCompleteWithinFrame(bool value);
+    static bool GetCompleteWithinFrame();
     void StopThread();
 
     int GetPriority() const { return m_Thread.GetPriority(); }
@@ -121,6 +126,9 @@ private:
     // work for it (NotifyMainThreadWork since the given count).
     void WaitForPreloadThread(uint64_t workBefore);
     bool HeadIsPerformed();
+    void CompleteWithinFrame();
+    // An operation is on the thread, or queued with the thread free to take it.
+    bool ThreadHasWork();
 
     Thread m_Thread;
     Semaphore m_QueueSemaphore;

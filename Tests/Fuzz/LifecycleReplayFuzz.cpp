@@ -2,6 +2,7 @@
 // parse into entries in refresh order that print and parse back as
 // themselves, or are refused with a message naming the file.
 #include "Platform/OS/LifecycleReplay.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdlib>
@@ -16,6 +17,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     add("2 didReceiveMemoryWarning\n4 didEnterBackground\n4 willEnterForeground\n9 willTerminate\n");
     add("1 didBecomeActive extra\n");
     add("12345678901234567 didBecomeActive\n");
+    // The replays the compiled content ships (their input lines refuse them).
+    for (const std::vector<uint8_t>& replay : fuzzcontent::FilesEndingWith("/replay.txt"))
+        OrvexFuzzAddSeed(corpus, replay);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

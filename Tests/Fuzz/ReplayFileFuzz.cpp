@@ -2,6 +2,7 @@
 // whose printed lines parse back as themselves, in frame order, or are
 // refused with a message naming the file and nothing kept.
 #include "Platform/OS/ReplayFile.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SampleData/SampleReplay.h"
 
@@ -27,6 +28,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     }
     add(every + "3 willResignActive\n");
     add("1 touch 127 began 1e38 -1e38\n1 touch 127 cancelled 0 0\n");
+    // The replays the compiled content ships.
+    for (const std::vector<uint8_t>& replay : fuzzcontent::FilesEndingWith("/replay.txt"))
+        OrvexFuzzAddSeed(corpus, replay);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 // read out of bounds.
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/SoundBank.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -36,6 +37,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     mpeg.entry.codec = AudioKit::BANK_CODEC_MPEG;
     mpeg.data.insert(mpeg.data.begin(), {0xFF, 0xFB, 0x90, 0x64});
     OrvexFuzzAddSeed(corpus, AudioBankWriter::WriteSoundBank({mpeg}));
+    // The sound banks of the compiled content.
+    for (const std::vector<uint8_t>& bank : fuzzcontent::FilesEndingWith(".bank"))
+        OrvexFuzzAddSeed(corpus, bank);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -195,9 +195,13 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool fromLoadingThread)
 {
     if (!fromLoadingThread)
         return InstanceIDToObject(instanceID);
-    if (Object* live = FindLiveObject(instanceID))
-        return live;
-    return GetPersistenceHooks().findPendingObject(instanceID);
+    // Pending first: the main thread moves a read object from the pending
+    // set into the map under the pending lock, so one missed in the set is
+    // in the map by the time the map is asked (asked the other way round,
+    // an object taken between the two lookups was in neither).
+    if (Object* pending = GetPersistenceHooks().findPendingObject(instanceID))
+        return pending;
+    return FindLiveObject(instanceID);
 }
 
 bool IsObjectAvailable(int instanceID)

@@ -45,6 +45,23 @@ inline Files CompiledFiles()
     return files;
 }
 
+// The distinct contents of the compiled files whose names end with the
+// suffix (".bank", "/replay.txt"): a tree ships many copies of one clip.
+inline std::vector<std::vector<uint8_t>> FilesEndingWith(const std::string& suffix)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& [name, bytes] : CompiledFiles())
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        {
+            bool known = false;
+            for (const std::vector<uint8_t>& kept : out)
+                known = known || kept == bytes;
+            if (!known)
+                out.push_back(bytes);
+        }
+    return out;
+}
+
 // The shipped data texts of the compiled folders ("Raw/GameData/iOS/data.txt").
 inline std::vector<std::string> DataTexts()
 {

@@ -160,6 +160,75 @@ TEST_F(PreloadManagerTest, WaitingForAllWakesForWorkTheThreadAnnounces)
     operation->Release();
 }
 
+// Headless frames: the frame's update waits for the thread however long it
+// takes (here: until the main thread has stepped the operation twice, which
+// one frame step of the budgeted update never does), but not for an
+// activation held back.
+TEST_F(PreloadManagerTest, WithinFrameCompletionWaitsForTheThreadButNotForAHeldActivation)
+{
+    class Slow : public PreloadManagerOperation
+    {
+    public:
+        void LoadOnPreloadThread() override
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            for (int seen = -1; steps < 2 && !released;)
+            {
+                if (seen != steps)
+                {
+                    seen = steps;
+                    lock.unlock();
+                    GetManager()->NotifyMainThreadWork();
+                    lock.lock();
+                }
+                else
+                    condition.wait(lock);
+            }
+        }
+        bool IntegrateWithinBudget(int) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++steps;
+            condition.notify_all();
+            return true;
+        }
+        bool GetAllowSceneActivation() const override { return allowActivation; }
+        void Open()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            released = true;
+            condition.notify_all();
+        }
+
+        std::mutex mutex;
+        std::condition_variable condition;
+        int steps = 0;
+        bool released = false;
+        bool allowActivation = true;
+    };
+    struct Restore
+    {
+        ~Restore() { PreloadManager::SetCompleteWithinFrame(false); }
+    } restore;
+    PreloadManager::SetCompleteWithinFrame(true);
+
+    Slow* slow = new Slow();
+    manager.AddToQueue(slow);
+    manager.UpdatePreloading();
+    EXPECT_TRUE(slow->IsDone()) << "the frame's update returned before the thread had performed the load";
+    slow->Open();
+    manager.WaitForAllAsyncOperationsToComplete();
+    slow->Release();
+
+    TestOperation* held = Queue("held");
+    held->allowActivation = false;
+    manager.UpdatePreloading();
+    EXPECT_EQ(Loads(), std::vector<std::string>{"load held"}) << "performed within the frame";
+    EXPECT_FALSE(held->IsDone()) << "a held activation stays held";
+    manager.StopThread();
+    held->Release();
+}
+
 TEST_F(PreloadManagerTest, AStepWithNothingQueuedStartsNoThread)
 {
     EXPECT_FALSE(manager.UpdatePreloadingSingleStep(0, 4));

@@ -2,12 +2,14 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/ObjectModel/Objects/PersistenceHooks.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace objecttest;
 
@@ -59,6 +61,31 @@ TEST_F(ObjectTest, LookupsGoToTheMapAndNeverLoadRuntimeIDs)
     EXPECT_EQ(ids[0], 0);
     EXPECT_EQ(ids[1], 4);
     EXPECT_EQ(ids[3], id - 2);
+}
+
+// The main thread takes a read object out of the pending set into the
+// instance-ID map under the pending lock; a loading-thread lookup running
+// meanwhile must find it on one side or the other.
+Object* s_TakenDuringLookup = nullptr;
+Object* TakeIntoTheMapAndAnswerNothing(int)
+{
+    if (Object* taken = std::exchange(s_TakenDuringLookup, nullptr))
+        Object::InsertIntoIDMapLocked(taken);
+    return nullptr;
+}
+
+TEST_F(ObjectTest, ALoadingThreadLookupFindsAnObjectIntegratedWhileItLooks)
+{
+    Object* object = Produce(Probe::kClassID, 46, kMemBaseObject, kCreateObjectCallerInserts);
+    ASSERT_NE(object, nullptr);
+    const PersistenceHooks saved = GetPersistenceHooks();
+    PersistenceHooks hooks = saved;
+    hooks.findPendingObject = &TakeIntoTheMapAndAnswerNothing;
+    SetPersistenceHooks(hooks);
+    s_TakenDuringLookup = object;
+    Object* found = InstanceIDToObjectThreadSafe(46, true);
+    SetPersistenceHooks(saved);
+    EXPECT_EQ(found, object) << "the object moved from the pending set to the map between the two lookups";
 }
 
 TEST_F(ObjectTest, ProduceHonoursTheCreationModes)

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The shipped game over damaged copies of what it reads back, headless.
+
+usage: check_damaged_saves.py --player P --compiler C --source Content/game --work DIR
+
+Compiles the source tree with C (against its contract) into DIR/Data and runs
+P on it once in a fresh data root: every file that run leaves there is a
+save file. Then, for each save file and for the data text of the compiled
+tree, runs P (null device, 180 frames, the shipped replay) on a copy damaged
+by truncation (empty, one byte, a third, all but the last byte) and by seeded
+bit flips (one, eight, and one in every sixteen bytes). Each run must exit with
+status 0, raise nothing, and reach the title: a game second in the title
+state, or the error popup the game shows for unreadable data.
+"""
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_game_run as run  # noqa: E402  (the compile, the trace, the checks)
+
+check = run.check
+FRAMES = 180
+DATA_TEXT = os.path.join("Raw", "GameData", "iOS", "data.txt")
+RAISED = ("Unhandled exception", "NullReferenceException", "Fatal", "is corrupted")
+POPUPS = ("GameUIManager.ShowErrorNotice", "GameUIManager.ShowErrorPopup")
+SEED = 200
+
+
+def damages(data, seed):
+    """(name, damaged bytes): truncations, then seeded bit flips."""
+    size = len(data)
+    cuts = sorted({0, min(1, size), size // 3, max(size - 1, 0)})
+    for cut in cuts:
+        yield f"cut{cut}", data[:cut]
+    rng = random.Random(seed)
+    for name, count in (("flip1", 1), ("flip8", 8), ("flipmany", max(1, size // 16))):
+        if size == 0:
+            break
+        damaged = bytearray(data)
+        for _ in range(count):
+            at = rng.randrange(size)
+            damaged[at] ^= 1 << rng.randrange(8)
+        yield name, bytes(damaged)
+
+
+def play(args, data, root, name):
+    """The player on data with the data root root; (status, log)."""
+    command = [args.player, "--data", data, "--frames", str(FRAMES), "--renderer", "null"]
+    out_path = os.path.join(args.work, f"{name}.out")
+    env = run.check_frames.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
+    with open(out_path, "w") as out:
+        result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+    with open(out_path, errors="replace") as f:
+        return result.returncode, f.read()
+
+
+def check_reaches_title(name, status, log):
+    lines = log.splitlines()
+    check(status == 0, f"{name}: exit status {status}\n{log[-2000:]}")
+    for text in RAISED:
+        bad = [line for line in lines if text in line]
+        check(not bad, f"{name}: the run logged {text!r}:\n" + "\n".join(bad)[:1500])
+    titled = any(line.startswith("Game second ") and "state Title" in line for line in lines)
+    popup = any(text in line for line in run.ui_lines(log) for text in POPUPS)
+    check(titled or popup, f"{name}: no game second shows the title and no error popup came up")
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+    return path
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    for name in ("--player", "--compiler", "--source", "--work"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.work, exist_ok=True)
+    data = os.path.join(args.work, "Data")
+    if not run.compile_tree(args, args.source, data):
+        print("FAIL:", run.failures[0])
+        return 1
+
+    first_root = fresh(os.path.join(args.work, "first-root"))
+    os.makedirs(first_root)
+    status, log = play(args, data, first_root, "first")
+    check_reaches_title("the first run", status, log)
+    saves = sorted(os.path.relpath(os.path.join(folder, name), first_root)
+                   for folder, _, names in os.walk(first_root) for name in names)
+    check(bool(saves), "the first run left no file in its data root")
+
+    runs = 0
+    for index, save in enumerate(saves):
+        with open(os.path.join(first_root, save), "rb") as f:
+            original = f.read()
+        for damage, damaged in damages(original, SEED + index):
+            name = f"{save.replace(os.sep, '_')}-{damage}"
+            root = fresh(os.path.join(args.work, "root-" + name))
+            shutil.copytree(first_root, root)
+            with open(os.path.join(root, save), "wb") as f:
+                f.write(damaged)
+            check_reaches_title(f"{save} ({damage})", *play(args, data, root, name))
+            runs += 1
+
+    # The data text: a copy of the compiled tree (linked, but for that file).
+    with open(os.path.join(data, DATA_TEXT), "rb") as f:
+        original = f.read()
+    for damage, damaged in damages(original, SEED + len(saves)):
+        name = f"datatext-{damage}"
+        copy = fresh(os.path.join(args.work, "Data-" + name))
+        shutil.copytree(data, copy, copy_function=os.link)
+        os.remove(os.path.join(copy, DATA_TEXT))
+        with open(os.path.join(copy, DATA_TEXT), "wb") as f:
+            f.write(damaged)
+        root = fresh(os.path.join(args.work, "root-" + name))
+        os.makedirs(root)
+        check_reaches_title(f"the data text ({damage})", *play(args, copy, root, name))
+        shutil.rmtree(copy, ignore_errors=True)
+        runs += 1
+
+    for failure in run.failures:
+        print("FAIL:", failure)
+    if not run.failures:
+        print(f"{runs} damaged copies of {len(saves)} save files and the data text each reached the title")
+    return 1 if run.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

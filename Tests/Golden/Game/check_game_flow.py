@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""One replayed flow of the game on its shipped content, headless.
+
+usage: check_game_flow.py --flow NAME --flows-dir D --player P --compiler C
+                          --source Content/game --work DIR
+
+Compiles the source tree with C (against its contract) into DIR/Data and runs
+P on it twice with D/NAME/replay.txt, each time in a fresh data root of its
+own, on the device and for the frames D/NAME/flow.json names (README.md in
+D gives the format). Checks, for each run:
+  - exit status 0; no exception, no missing script, no read past its data;
+  - the UI log lines of flow.json appear in that order, the forbidden ones
+    never; the per-second expectations hold;
+  - the player's and the game's second lines equal D/NAME/trace.txt, the
+    named frames D/NAME/frame-<label>.png within 2/255 per channel, the
+    data root's files (canonical JSON, masked fields) D/NAME/save.json;
+and that the second run gives the first's trace, frames and save exactly.
+ORVEX_UPDATE_GOLDEN=1 rewrites the goldens from the first run (look at them
+before committing).
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_game_run as run  # noqa: E402  (the compile, the trace, the checks)
+
+check = run.check
+frames_lib = run.check_frames
+MASK = "<masked>"
+SECOND = re.compile(r"^Game second (\d+):")
+RAISED = ("Unhandled exception", "NullReferenceException", "script on this Behaviour is missing", "is corrupted")
+PREFS_MAGIC = b"OrvexPrf"
+
+
+def load_flow(folder):
+    with open(os.path.join(folder, "flow.json")) as f:
+        flow = json.load(f)
+    flow.setdefault("renderer", "gles3")
+    flow.setdefault("frames", 600)
+    flow.setdefault("capture", {})
+    flow.setdefault("ui", [])
+    flow.setdefault("log", [])
+    flow.setdefault("forbidden", [])
+    flow.setdefault("seconds", [])
+    flow.setdefault("options", [])
+    flow.setdefault("preferences", {})
+    flow.setdefault("mask", [])
+    return flow
+
+
+# ---- the data root --------------------------------------------------------
+
+def encode_preferences(values):
+    """The user defaults file: magic, version 1, count, typed entries, CRC-32."""
+    body = bytearray(PREFS_MAGIC + struct.pack("<II", 1, len(values)))
+    for key in sorted(values):
+        value = values[key]
+        name = key.encode()
+        if isinstance(value, str):
+            text = value.encode()
+            body += struct.pack("<BI", 1, len(name)) + name + struct.pack("<I", len(text)) + text
+        elif isinstance(value, int):
+            body += struct.pack("<BI", 2, len(name)) + name + struct.pack("<i", value)
+        else:
+            body += struct.pack("<BI", 3, len(name)) + name + struct.pack("<f", value)
+    return bytes(body) + struct.pack("<I", zlib.crc32(bytes(body)))
+
+
+def decode_preferences(data):
+    """The file's entries as a dictionary, or None when it is not one."""
+    if len(data) < 20 or data[:8] != PREFS_MAGIC or zlib.crc32(data[:-4]) != struct.unpack("<I", data[-4:])[0]:
+        return None
+    version, count = struct.unpack_from("<II", data, 8)
+    at, end, values = 16, len(data) - 4, {}
+    try:
+        for _ in range(count):
+            kind, size = struct.unpack_from("<BI", data, at)
+            key = data[at + 5:at + 5 + size].decode()
+            at += 5 + size
+            if kind == 1:
+                (size,) = struct.unpack_from("<I", data, at)
+                values[key] = data[at + 4:at + 4 + size].decode()
+                at += 4 + size
+            elif kind == 2:
+                values[key] = struct.unpack_from("<i", data, at)[0]
+                at += 4
+            elif kind == 3:
+                values[key] = round(struct.unpack_from("<f", data, at)[0], 6)
+                at += 4
+            else:
+                return None
+    except (struct.error, UnicodeDecodeError):
+        return None
+    return values if at == end and version == 1 else None
+
+
+def read_save_file(path):
+    """A file of the data root as JSON-ready data: JSON, preferences or text."""
+    with open(path, "rb") as f:
+        data = f.read()
+    prefs = decode_preferences(data)
+    if prefs is not None:
+        return prefs
+    try:
+        text = data.decode()
+    except UnicodeDecodeError:
+        return {"bytes": len(data), "crc32": f"{zlib.crc32(data):08x}"}
+    try:
+        return json.loads(text)
+    except ValueError:
+        return text
+
+
+def mask_field(value, keys):
+    """Replaces the value at the dotted key path ("*" for every key or index)."""
+    if not keys:
+        return MASK
+    head, rest = keys[0], keys[1:]
+    if isinstance(value, dict):
+        for key in list(value):
+            if head in ("*", key):
+                value[key] = mask_field(value[key], rest)
+    elif isinstance(value, list) and head == "*":
+        for i, item in enumerate(value):
+            value[i] = mask_field(item, rest)
+    elif isinstance(value, str) and head == "json":
+        # A JSON document kept as a text inside another (an envelope).
+        try:
+            return json.dumps(mask_field(json.loads(value), rest), sort_keys=True)
+        except ValueError:
+            return value
+    return value
+
+
+def save_of(root, masks):
+    """Every file under the data root by relative path, the masks applied.
+    A mask is "path" (the whole file) or "path:key.key" (a field in it)."""
+    save = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            save[os.path.relpath(path, root)] = read_save_file(path)
+    for mask in masks:
+        path, _, field = mask.partition(":")
+        if path in save:
+            save[path] = mask_field(save[path], field.split(".") if field else [])
+    return json.dumps(save, sort_keys=True, indent=1, ensure_ascii=False) + "\n"
+
+
+# ---- one run --------------------------------------------------------------
+
+def play_flow(args, flow, data, name):
+    """Runs the player in a fresh data root; (status, stdout, stderr, frames folder, save text)."""
+    root = os.path.join(args.work, f"{name}-root")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    if flow["preferences"]:
+        os.makedirs(os.path.join(root, "Library", "Preferences"))
+        with open(os.path.join(root, "Library", "Preferences", "UserDefaults.prefs"), "wb") as f:
+            f.write(encode_preferences(flow["preferences"]))
+    folder = os.path.join(args.work, f"{name}-frames")
+    shutil.rmtree(folder, ignore_errors=True)
+    command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
+               "--replay", os.path.join(args.flow_dir, "replay.txt")] + list(flow["options"])
+    if flow["capture"]:
+        command += ["--size", f"{run.WIDTH}x{run.HEIGHT}", "--capture", folder]
+    out_path = os.path.join(args.work, f"{name}.out")
+    env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
+    # One file for both streams keeps the life-cycle calls (standard error)
+    # in their place among the script log's lines.
+    with open(out_path, "w") as out:
+        result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+    with open(out_path, errors="replace") as f:
+        stdout = f.read()
+    return result.returncode, stdout, "", folder, save_of(root, flow["mask"])
+
+
+def check_log(flow, trace, log):
+    lines = log.splitlines()
+    for text in RAISED:
+        bad = [line for line in lines if text in line]
+        check(not bad, f"the run logged {text!r}:\n" + "\n".join(bad)[:2000])
+    def in_order(name, lines, texts, matches):
+        at = 0
+        for text in texts:
+            found = next((i for i in range(at, len(lines)) if matches(lines[i], text)), None)
+            if not check(found is not None, f"the {name} shows no {text!r} after its line {at}"):
+                return
+            at = found + 1
+
+    in_order("UI log", run.ui_lines(log), flow["ui"], lambda line, text: line.endswith(text))
+    in_order("log", lines, flow["log"], lambda line, text: text in line)
+    for text in flow["forbidden"]:
+        check(not any(text in line for line in lines), f"the run logged {text!r}")
+    seconds = {int(SECOND.match(line).group(1)): line for line in trace if SECOND.match(line)}
+    for rule in flow["seconds"]:
+        chosen = [seconds[n] for n in sorted(seconds) if rule.get("from", 1) <= n <= rule.get("to", 1 << 30)]
+        check(bool(chosen), f"no game second in {rule}")
+        for text in rule.get("has", []):
+            check(all(text in line for line in chosen), f"not every game second of {rule} says {text!r}")
+        for text in rule.get("lacks", []):
+            check(not any(text in line for line in chosen), f"a game second of {rule} says {text!r}")
+        if rule.get("held"):
+            field = re.compile(re.escape(rule["held"]) + r" ([^,]+)")
+            values = {field.search(line).group(1) if field.search(line) else None for line in chosen}
+            check(len(values) == 1, f"{rule['held']} changes over {rule}: {sorted(map(str, values))}")
+
+
+def compare_text(label, got, golden_path):
+    if os.environ.get("ORVEX_UPDATE_GOLDEN") == "1":
+        with open(golden_path, "w") as f:
+            f.write(got)
+        print(f"updated {golden_path}")
+        return
+    if not check(os.path.exists(golden_path), f"no golden {golden_path} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+        return
+    with open(golden_path) as f:
+        expected = f.read()
+    if got != expected:
+        a, b = got.splitlines(), expected.splitlines()
+        first = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+        check(False, f"the {label} differs from {golden_path} at line {first + 1}:\n"
+              f"  got      {a[first] if first < len(a) else '<end>'}\n"
+              f"  expected {b[first] if first < len(b) else '<end>'}")
+
+
+def compare_frames(args, flow, folder, reference=None):
+    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1" and reference is None
+    for label, frame in sorted(flow["capture"].items()):
+        path = os.path.join(folder, f"frame-{int(frame):04d}.png")
+        if not check(os.path.exists(path), f"frame {frame} ({label}) was not captured"):
+            continue
+        golden_path = (os.path.join(reference, f"frame-{int(frame):04d}.png") if reference
+                       else os.path.join(args.flow_dir, f"frame-{label}.png"))
+        if update:
+            shutil.copyfile(path, golden_path)
+            print(f"updated {golden_path}")
+            continue
+        if not check(os.path.exists(golden_path), f"no golden frame {golden_path} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+            continue
+        actual, golden = frames_lib.read_png(path), frames_lib.read_png(golden_path)
+        tolerance = 0 if reference else run.TOLERANCE
+        worst, x, y, pa, pg = frames_lib.worst_difference(actual, golden)
+        if not check(worst <= tolerance, f"frame {label} differs from {golden_path} by {worst} at ({x}, {y}): "
+                     f"{pa} against {pg}"):
+            frames_lib.write_png(os.path.join(args.work, f"diff-{label}.png"), run.WIDTH, run.HEIGHT,
+                                 frames_lib.difference_image(actual, golden))
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    for name in ("--flow", "--flows-dir", "--player", "--compiler", "--source", "--work"):
+        parser.add_argument(name, required=True)
+    args = parser.parse_args(argv[1:])
+    args.flow_dir = os.path.join(args.flows_dir, args.flow)
+    args.work = os.path.join(args.work, args.flow)
+    os.makedirs(args.work, exist_ok=True)
+    flow = load_flow(args.flow_dir)
+    data = os.path.join(args.work, "Data")
+    if not run.compile_tree(args, args.source, data):
+        print("FAIL:", run.failures[0])
+        return 1
+
+    status, stdout, stderr, folder, save = play_flow(args, flow, data, "first")
+    check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
+    trace = run.trace_of(stdout)
+    check_log(flow, trace, stdout + stderr)
+    compare_text("trace", "\n".join(trace) + "\n", os.path.join(args.flow_dir, "trace.txt"))
+    compare_text("save", save, os.path.join(args.flow_dir, "save.json"))
+    compare_frames(args, flow, folder)
+
+    status, again, _, folder_again, save_again = play_flow(args, flow, data, "second")
+    check(status == 0, f"the second run's exit status is {status}")
+    check(run.trace_of(again) == trace, "the second run's trace differs from the first's")
+    check(save_again == save, "the second run's save differs from the first's")
+    compare_frames(args, flow, folder_again, reference=folder)
+    for failure in run.failures:
+        print("FAIL:", failure)
+    if not run.failures:
+        print(f"flow {args.flow}: {len(trace)} trace lines, {len(flow['capture'])} frames and the save match, twice")
+    return 1 if run.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
