@@ -1,7 +1,8 @@
 // The resurrection offer over the flow's stand-in world: the video button
 // by the run's video allowance, one request per press, the video closed
 // with or without reward, and one revive per showing: a second pay press
-// and a reward after the decline revive nothing.
+// and a reward after the decline revive nothing. A revive asks the
+// controller for its resurrection state.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -76,6 +77,8 @@ protected:
         auto lines = Seen("GameUIManager.OpenScreen ResumeCountdown");
         return static_cast<int64_t>(lines.size());
     }
+    // The revive reaches the controller: its next state is the resurrection.
+    bool Reviving() { return game->nextState != nullptr && game->nextState == game->resurrectState; }
     int64_t VideoResults(const std::string& result)
     {
         auto lines = Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent resurrection_video");
@@ -123,6 +126,7 @@ TEST_F(ResurrectionOfferTest, AVideoClosedWithoutRewardKeepsTheOfferAndOneWithRe
     EXPECT_TRUE(offer->videoPlaying);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 0);
+    EXPECT_FALSE(Reviving());
     EXPECT_EQ(VideoResults("no_reward"), 1);
     EXPECT_FALSE(offer->videoPlaying);
 
@@ -136,6 +140,7 @@ TEST_F(ResurrectionOfferTest, AVideoClosedWithoutRewardKeepsTheOfferAndOneWithRe
     Raise(&AdMediationManager::OnAdClosed);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 1);
+    EXPECT_TRUE(Reviving());
 }
 
 TEST_F(ResurrectionOfferTest, TwoPayPressesSpendTheGemsOnce)
@@ -148,6 +153,7 @@ TEST_F(ResurrectionOfferTest, TwoPayPressesSpendTheGemsOnce)
     popuptests::Tap(offer->payButton.Get());
     EXPECT_EQ(Gems(), before - cost);
     EXPECT_EQ(Resumes(), 1);
+    EXPECT_TRUE(Reviving());
     EXPECT_FALSE(offer->payButton->get_interactive());
     EXPECT_FALSE(offer->videoButton->get_interactive());
     // A video reward in the same showing revives nothing more.
@@ -171,6 +177,7 @@ TEST_F(ResurrectionOfferTest, ARewardAfterTheDeclineIsLoggedAndIgnored)
     Raise(&AdMediationManager::OnAdRewarded);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 0);
+    EXPECT_FALSE(Reviving());
     EXPECT_FALSE(offer->videoRewarded);
 }
 
