@@ -24,7 +24,7 @@ struct GameResourcePath
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
 // its fixed model; the reward reveal screen its fallback atlas.
-inline constexpr std::array<GameResourcePath, 22> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 40> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -47,6 +47,25 @@ inline constexpr std::array<GameResourcePath, 22> kGameResourcePaths = {{
     {"UI/Atlases/IconAtlasExtra", "GameObject"},
     {"UI/Models/IconModel", "GameObject"},
     {"UI/RewardAtlas", "GameObject"},
+    // The UI manager: the screens of the shipped interface's list.
+    {"UI/Menus/MainMenu", "GameObject"},
+    {"UI/Pause/PauseScreen", "GameObject"},
+    {"UI/Run/ResurrectionOffer", "GameObject"},
+    {"UI/Cards/CardSequenceScreen", "GameObject"},
+    {"UI/CharacterStore", "GameObject"},
+    {"UI/Bank/BankScreen", "GameObject"},
+    {"UI/Menus/PrizeWheel", "GameObject"},
+    {"UI/Collections/CollectionList", "GameObject"},
+    {"UI/Collections/CollectionSet", "GameObject"},
+    {"UI/Settings/SettingsScreen", "GameObject"},
+    {"UI/Debug/ActionDebugPage", "GameObject"},
+    {"UI/Debug/CurrencyDebugPage", "GameObject"},
+    {"UI/Debug/LogLevelDebugPage", "GameObject"},
+    {"UI/Debug/ChallengeInspectorPage", "GameObject"},
+    {"UI/Run/ResumeCountdown", "GameObject"},
+    {"UI/Settings/QualitySettingsScreen", "GameObject"},
+    {"UI/Menus/Credits", "GameObject"},
+    {"UI/Menus/Statistics", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -262,10 +262,9 @@ TEST_F(QMGameRunnerTest, TearDownUndoesTheWiringAndEndsWithTheBaseTearDown)
     Quenmoor::ClearSeamJournals();
     runner->TearDown();
     // The level's tear-down runs between the UI manager's and the base's.
-    EXPECT_EQ(
-        Quenmoor::ScreensOneJournal().Entries(),
-        (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel", "GameUIManager.Refresh",
-                                  "GameUIManager.RefreshCurrencyDisplays"}));
+    EXPECT_EQ(Quenmoor::ScreensOneJournal().Entries(),
+              (std::vector<std::string>{"GameUIManager.TearDown", "GameUIManager.ResetForLevel",
+                                        "GameUIManager.Refresh", "GameUIManager.RefreshCurrencyDisplays"}));
     EXPECT_EQ(runner->currentState, nullptr);
     Quenmoor::RegionManager* regions = Quenmoor::GameRegistry::regionManager.Get();
     EXPECT_FALSE(regions->DownloadRequired || regions->LoadProgress || regions->RegionLoaded || regions->BundleFailed);

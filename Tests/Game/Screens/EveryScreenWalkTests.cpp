@@ -464,6 +464,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "PrizeWheelScreen: reached PrizeWheelScreen [PrizeWheelScreen], closed, left []",
             "ProfileScreen: reached ProfileScreen [ProfileScreen], back button, left []",
             "QualitySettingsScreen: reached QualitySettingsScreen [QualitySettingsScreen], back button, left []",
+            "ResumeCountdownScreen: reached ResumeCountdownScreen [ResumeCountdownScreen], closed, left []",
             "ResurrectionOfferScreen: reached ResurrectionOfferScreen [ResurrectionOfferScreen], closed, left []",
             "SelectedItemScreen: reached SelectedItemScreen [SelectedItemScreen], back button, left []",
             "SetPreviewTestScreen: reached SetPreviewTestScreen [SetPreviewTestScreen], closed, left []",
