@@ -7,20 +7,20 @@
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
 #include "Classes/RenderPluginDelegate.h"
-#include "Classes/Orvex/GlesHelper.h"
-#include "Classes/Orvex/MainDisplay.h"
+#include "Classes/ShellOptions.h"
 #include "Classes/UI/KeyboardDelegate.h"
-#include "Platform/OS/AudioRoute.h"
-#include "Platform/OS/ViewControllers.h"
 #include "Classes/WebViewController.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/AudioRoute.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Platform/OS/WebView.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
@@ -28,6 +28,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace
@@ -38,7 +40,13 @@ TouchScreen s_Touches;
 // Never destroyed at exit (the layers it reports to may be gone by then).
 OrvexView* s_EngineView = nullptr;
 size_t s_NextReplay = 0;
+// Window lines go into the window's queue a turn's poll ahead of the rest.
+size_t s_NextWindowReplay = 0;
 bool s_MouseDown = false;
+// The arrow keys' swipes waiting and the one being drawn: its direction and
+// how many of its frames have run (0 none yet: begin, 1 move, 2 end).
+std::deque<ReplayArrowKey> s_KeySwipes;
+int s_KeySwipeStep = 0;
 SDL_GameController* s_Pads[kMaxControllers] = {};
 bool s_PadsStarted = false;
 // The overlay a window press began on (compared, never used, until the
@@ -86,6 +94,8 @@ double Now()
 {
     return RunLoop::GetVirtualTime();
 }
+
+int WindowEventsOf(const ReplayInputEvent& event, SDL_Event (&out)[2]);
 
 void Deliver(const ReplayInputEvent& event)
 {
@@ -147,12 +157,134 @@ void Deliver(const ReplayInputEvent& event)
             ApplicationReceiveRemoteNotification(payload);
         break;
     }
+    case ReplayInputKind::kWindowMouse:
+    case ReplayInputKind::kWindowKey:
+    {
+        // Without a window: straight to the window's input handling.
+        SDL_Event events[2];
+        const int count = WindowEventsOf(event, events);
+        for (int i = 0; i < count; ++i)
+            HandleWindowInputEvent(events[i]);
+        break;
+    }
     }
 }
 
 TouchPoint WindowPoint(float x, float y)
 {
     return TouchPoint{x, y};
+}
+
+bool IsWindowLine(const ReplayInputEvent& event)
+{
+    return event.kind == ReplayInputKind::kWindowMouse || event.kind == ReplayInputKind::kWindowKey;
+}
+
+// The SDL events a window line stands for (a key: its press and release).
+int WindowEventsOf(const ReplayInputEvent& event, SDL_Event (&out)[2])
+{
+    out[0] = SDL_Event{};
+    out[1] = SDL_Event{};
+    if (event.kind == ReplayInputKind::kWindowMouse)
+    {
+        const int x = int(event.values[0]);
+        const int y = int(event.values[1]);
+        if (event.phase == 1)
+        {
+            out[0].type = SDL_MOUSEMOTION;
+            out[0].motion.x = x;
+            out[0].motion.y = y;
+            out[0].motion.state = SDL_BUTTON_LMASK;
+            return 1;
+        }
+        out[0].type = event.phase == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        out[0].button.button = SDL_BUTTON_LEFT;
+        out[0].button.state = event.phase == 0 ? SDL_PRESSED : SDL_RELEASED;
+        out[0].button.clicks = 1;
+        out[0].button.x = x;
+        out[0].button.y = y;
+        return 1;
+    }
+    static constexpr SDL_Keycode kKeys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+    static constexpr SDL_Scancode kCodes[] = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP,
+                                              SDL_SCANCODE_DOWN};
+    const int key = std::clamp(event.index, 0, 3);
+    for (int i = 0; i < 2; ++i)
+    {
+        out[i].type = i == 0 ? SDL_KEYDOWN : SDL_KEYUP;
+        out[i].key.state = i == 0 ? SDL_PRESSED : SDL_RELEASED;
+        out[i].key.keysym.sym = kKeys[key];
+        out[i].key.keysym.scancode = kCodes[key];
+    }
+    return 2;
+}
+
+bool ArrowKeyOf(SDL_Keycode sym, ReplayArrowKey& key)
+{
+    switch (sym)
+    {
+    case SDLK_LEFT:
+        key = ReplayArrowKey::kLeft;
+        return true;
+    case SDLK_RIGHT:
+        key = ReplayArrowKey::kRight;
+        return true;
+    case SDLK_UP:
+        key = ReplayArrowKey::kUp;
+        return true;
+    case SDLK_DOWN:
+        key = ReplayArrowKey::kDown;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An arrow key is a finger drawn from the view's centre, over two fifths of
+// its shorter side (past the game's swipe distance at any size it runs at):
+// down on one frame, moved the next, up the one after, so the per-frame
+// touch table shows each phase. It is the mouse's finger; while the mouse
+// holds it the key does nothing.
+void StepKeySwipe()
+{
+    if (s_KeySwipes.empty())
+        return;
+    OrvexView* view = GetMainView();
+    const LayerSize size = view != nullptr ? view->GetBoundsSize() : LayerSize{};
+    const TouchPoint centre{size.width * 0.5f, size.height * 0.5f};
+    const float reach = 0.4f * std::min(size.width, size.height);
+    TouchPoint to = centre;
+    switch (s_KeySwipes.front())
+    {
+    case ReplayArrowKey::kLeft:
+        to.x -= reach;
+        break;
+    case ReplayArrowKey::kRight:
+        to.x += reach;
+        break;
+    case ReplayArrowKey::kUp:
+        to.y -= reach;
+        break;
+    case ReplayArrowKey::kDown:
+        to.y += reach;
+        break;
+    }
+    bool done = false;
+    if (s_KeySwipeStep == 0)
+        done = s_MouseDown || !s_Touches.Begin(0, view, centre, Now());
+    else if (s_KeySwipeStep == 1)
+        done = !s_Touches.Move(0, to, Now());
+    else
+    {
+        s_Touches.End(0, to, Now());
+        done = true;
+    }
+    ++s_KeySwipeStep;
+    if (done)
+    {
+        s_KeySwipes.pop_front();
+        s_KeySwipeStep = 0;
+    }
 }
 // The render plug-in hears of the main surface's re-creation around it.
 RenderPluginDelegate* RenderDelegate()
@@ -210,6 +342,9 @@ void InstallShellInput()
     if (GetKeyboardBackend() == nullptr)
         KeyboardDelegate::Initialize();
     s_NextReplay = 0;
+    s_NextWindowReplay = 0;
+    s_KeySwipes.clear();
+    s_KeySwipeStep = 0;
     delete s_EngineView;
     s_EngineView = OrvexView::initFromMainScreen();
 }
@@ -218,8 +353,34 @@ void DeliverReplayInputBeforeFrame()
 {
     const std::vector<ReplayInputEvent>& input = GetApplicationReplayInput();
     const uint64_t frame = uint64_t(GetShellFrameCount()) + 1;
+    // A window took its lines through its queue (PushReplayWindowEvents).
+    const bool windowed = GetShellOptions().display.window;
     while (s_NextReplay < input.size() && input[s_NextReplay].frame <= frame)
-        Deliver(input[s_NextReplay++]);
+    {
+        const ReplayInputEvent& event = input[s_NextReplay++];
+        if (!windowed || !IsWindowLine(event))
+            Deliver(event);
+    }
+    StepKeySwipe();
+}
+
+void PushReplayWindowEvents()
+{
+    // Until the window opens there is no queue; the lines wait for it.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+        return;
+    const std::vector<ReplayInputEvent>& input = GetApplicationReplayInput();
+    const uint64_t frame = uint64_t(GetShellFrameCount()) + 1;
+    for (; s_NextWindowReplay < input.size() && input[s_NextWindowReplay].frame <= frame; ++s_NextWindowReplay)
+    {
+        if (!IsWindowLine(input[s_NextWindowReplay]))
+            continue;
+        SDL_Event events[2];
+        const int count = WindowEventsOf(input[s_NextWindowReplay], events);
+        for (int i = 0; i < count; ++i)
+            if (SDL_PushEvent(&events[i]) < 0)
+                LogWarning(std::string("A replayed window event was not queued: ") + SDL_GetError());
+    }
 }
 
 TouchScreen& GetShellTouchScreen()
@@ -283,12 +444,26 @@ bool HandleWindowInputEvent(const SDL_Event& event)
         return true;
     case SDL_KEYDOWN:
         if (OSKeyboardFirstResponder() == nullptr)
-            return false;
+        {
+            ReplayArrowKey key;
+            if (!ArrowKeyOf(event.key.keysym.sym, key))
+                return false;
+            // A held key repeats; one press is one swipe.
+            if (event.key.repeat == 0)
+                s_KeySwipes.push_back(key);
+            return true;
+        }
         if (event.key.keysym.sym == SDLK_RETURN)
             OSKeyboardPressDone();
         else if (event.key.keysym.sym == SDLK_ESCAPE)
             OSKeyboardCancel();
         return true;
+    case SDL_KEYUP:
+    {
+        // The press made the swipe.
+        ReplayArrowKey key;
+        return OSKeyboardFirstResponder() == nullptr && ArrowKeyOf(event.key.keysym.sym, key);
+    }
     case SDL_CONTROLLERDEVICEADDED:
         for (int i = 0; i < kMaxControllers; ++i)
         {
@@ -372,6 +547,8 @@ void ShutdownShellInput()
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     s_PadsStarted = false;
     MotionStop();
+    s_KeySwipes.clear();
+    s_KeySwipeStep = 0;
     s_Touches.CancelAll(Now());
     KeyboardDelegate::Destroy();
     delete s_EngineView;

@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -105,6 +106,17 @@ void PollWindowEvents(uint64_t, void*)
         else
             SDL_StopTextInput();
     }
+    // An offscreen window has no display to keep time with: its frames run
+    // on the virtual clock alone, as headless ones do.
+    static bool s_PaceChecked = false;
+    if (!s_PaceChecked && SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    {
+        s_PaceChecked = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver != nullptr && std::strcmp(driver, "offscreen") == 0)
+            RunLoop::SetPacedToRealTime(false);
+    }
+    PushReplayWindowEvents();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {

@@ -24,7 +24,7 @@ struct GameResourcePath
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
 // its fixed model; the reward reveal screen its fallback atlas.
-inline constexpr std::array<GameResourcePath, 40> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 46> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -33,6 +33,12 @@ inline constexpr std::array<GameResourcePath, 40> kGameResourcePaths = {{
     {"Characters/Chaser", "GameObject"},
     {"Regions/region.default", "GameObject"},
     {"Regions/Zone0", "GameObject"},
+    {"Regions/Zone1", "GameObject"},
+    {"Regions/ZoneTutorial", "GameObject"},
+    {"Regions/region.coast", "GameObject"},
+    {"Regions/zone.coast0", "GameObject"},
+    {"Regions/zone.coast1", "GameObject"},
+    {"Region/DefaultPacing", "GameObject"},
     {"challenges", "TextAsset"},
     {"CharacterLineTable", "TextAsset"},
     {"UpgradeTable", "TextAsset"},

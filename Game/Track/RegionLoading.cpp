@@ -4,8 +4,10 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Content/ContentManager.h"
+#include "Game/Track/PieceDefinition.h"
 #include "Game/Track/RegionContentDescriptor.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/Track/ZoneRecord.h"
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
@@ -36,6 +38,17 @@ String* FileOf(String* bundleName)
 bool IsLoadable(RegionLoadMode mode)
 {
     return static_cast<int32_t>(mode) <= static_cast<int32_t>(RegionLoadMode::Shipped);
+}
+
+// A zone's definitions are prepared as the zone arrives: the variant weights
+// the pieces are picked by exist before the first piece is placed, whether
+// or not the pools are made.
+void PrepareDefinitions(ZoneRecord* record)
+{
+    if (record->Definitions)
+        for (PieceDefinition* definition : *record->Definitions)
+            if (definition)
+                definition->Prepare(nullptr);
 }
 } // namespace
 
@@ -201,7 +214,10 @@ void RegionManager::LoadLocal(RegionContentDescriptor* descriptor)
             OrvexEngine::GameObject* made = Instantiated(prefab);
             ZoneRecord* record = Alive(made) ? made->GetComponent<ZoneRecord>() : nullptr;
             if (Alive(record))
+            {
+                PrepareDefinitions(record);
                 ZoneRecords->Add(record);
+            }
             else
                 LogError(ZSTR("Zone prefab {0} has no zone record"), prefab->get_name());
         }
@@ -298,7 +314,10 @@ void RegionManager::OnZoneBundleLoaded(String* file)
     RecomputeProgress();
     --PendingBundles;
     if (ZoneRecord* record = TakeBundleRecord<ZoneRecord>(file))
+    {
+        PrepareDefinitions(record);
         ZoneRecords->Add(record);
+    }
     else
         LogError(ZSTR("Zone bundle {0} holds no zone record"), file);
     if (ContentManager::GetBundle(file))

@@ -19,6 +19,8 @@ constexpr LifecycleEvent kLifecycleEvents[] = {
 };
 
 const char* const kTouchPhases[] = {"began", "moved", "", "ended", "cancelled"};
+const char* const kMousePhases[] = {"down", "move", "", "up"};
+const char* const kArrowKeys[] = {"left", "right", "up", "down"};
 
 bool ParseFrame(const std::string& text, uint64_t& value)
 {
@@ -258,6 +260,35 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         }
         return true;
     }
+    if (kind == "window")
+    {
+        if (count == 6 && words[2] == "mouse")
+        {
+            event.kind = ReplayInputKind::kWindowMouse;
+            event.phase = -1;
+            for (int phase = 0; phase < 4; ++phase)
+                if (kMousePhases[phase][0] != '\0' && words[3] == kMousePhases[phase])
+                    event.phase = phase;
+            // Window pixels: SDL carries them as integers.
+            if (event.phase >= 0 && ParseFloat(words[4], event.values[0]) && ParseFloat(words[5], event.values[1]) &&
+                event.values[0] >= 0.0f && event.values[0] <= 65535.0f && event.values[1] >= 0.0f &&
+                event.values[1] <= 65535.0f)
+                return true;
+        }
+        else if (count == 4 && words[2] == "key")
+        {
+            event.kind = ReplayInputKind::kWindowKey;
+            for (int key = 0; key < 4; ++key)
+                if (words[3] == kArrowKeys[key])
+                {
+                    event.index = key;
+                    return true;
+                }
+        }
+        reason = "expected \"<frame> window mouse down|move|up <x> <y>\" (0 to 65535) or "
+                 "\"<frame> window key left|right|up|down\"";
+        return false;
+    }
     reason.clear();
     return false;
 }
@@ -447,6 +478,11 @@ std::string FormatReplayInputEvent(const ReplayInputEvent& event)
         return line + "notification open";
     case ReplayInputKind::kRemoteNotification:
         return line + "notification remote " + event.text;
+    case ReplayInputKind::kWindowMouse:
+        return line + "window mouse " + kMousePhases[event.phase == 1 || event.phase == 3 ? event.phase : 0] + " " +
+               FormatFloat(event.values[0]) + " " + FormatFloat(event.values[1]);
+    case ReplayInputKind::kWindowKey:
+        return line + "window key " + kArrowKeys[event.index >= 0 && event.index < 4 ? event.index : 0];
     }
     return line;
 }

@@ -21,6 +21,13 @@
 //   <frame> notification remote <payload>   a remote notification arrives;
 //       the payload is a JSON object (the rest of the line, at most
 //       kReplayTextLimit)
+//   <frame> window mouse down|move|up <x> <y>   the window's left mouse
+//       button and pointer, x and y in window pixels (finite, 0..65535)
+//   <frame> window key left|right|up|down       an arrow key pressed and
+//       released in the window
+//       Window lines go into the window's event queue before the frame of
+//       their number (Classes/ShellInput.h); a run without a window hands
+//       them to the same input handling directly.
 // One line may carry the launch's options (Classes/LaunchNotifications.h),
 // which come with the launch, before frame 1:
 //   1 launchoptions <options>  a JSON object, the rest of the line, at most
@@ -51,6 +58,16 @@ enum class ReplayInputKind
     kAudioRouteChange,
     kNotificationOpen,
     kRemoteNotification, // the payload's JSON text in `text`
+    kWindowMouse,        // phase 0 down, 1 move, 3 up; values x, y
+    kWindowKey,          // index: ReplayArrowKey
+};
+
+enum class ReplayArrowKey
+{
+    kLeft = 0,
+    kRight = 1,
+    kUp = 2,
+    kDown = 3,
 };
 
 struct ReplayInputEvent

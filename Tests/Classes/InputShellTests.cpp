@@ -3,6 +3,7 @@
 #include "Classes/OrvexView.h"
 #include "Classes/ShellInput.h"
 #include "Platform/OS/GameControllers.h"
+#include "Platform/OS/Keyboard.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/Touches.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
@@ -334,6 +335,74 @@ TEST_F(ViewTest, TheViewTakesEveryFingerAloneAndPassesItsLayoutOn)
     fingers.CancelAll(0.0);
     ResetTouchPool();
     OrvexRenderingView::InitializeForAPI(0);
+}
+
+// The window's input reaches the engine's touch table as fingers: the left
+// mouse button is finger 0, an arrow key a swipe of it drawn over frames.
+TEST_F(ViewTest, AnArrowKeyIsOneSwipeFromTheCentreDrawnOverThreeFramesUnlessTheMouseHoldsTheFinger)
+{
+    InitTouches();
+    OSResetKeyboard();
+    ASSERT_EQ(OSKeyboardFirstResponder(), nullptr);
+    OrvexView view(320, 180, 1.0f);
+    ASSERT_EQ(GetMainView(), &view);
+    const auto key = [](Uint32 type, SDL_Keycode sym, Uint8 repeat)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.keysym.sym = sym;
+        event.key.repeat = repeat;
+        return HandleWindowInputEvent(event);
+    };
+    const auto frame = []
+    {
+        DeliverReplayInputBeforeFrame();
+        ProcessTouchFrame();
+        TouchRecord record;
+        record.phase = -1;
+        GetTouch(0, record);
+        return record;
+    };
+
+    EXPECT_FALSE(key(SDL_KEYDOWN, SDLK_a, 0)) << "other keys are not input without a text field";
+    EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_LEFT, 0));
+    EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_LEFT, 1)) << "a held key's repeats are taken, and make no swipe";
+    EXPECT_TRUE(key(SDL_KEYUP, SDLK_LEFT, 0));
+    const struct
+    {
+        int phase;
+        float x, y;
+    } steps[] = {{kTouchBegan, 160, 90}, {kTouchMoved, 160 - 72, 90}, {kTouchEnded, 160 - 72, 90}};
+    for (const auto& step : steps)
+    {
+        const TouchRecord record = frame();
+        EXPECT_EQ(record.phase, step.phase);
+        EXPECT_EQ(record.rawPosition[0], step.x) << step.phase;
+        EXPECT_EQ(record.rawPosition[1], step.y) << step.phase;
+    }
+    EXPECT_EQ(frame().phase, -1) << "one press, one swipe";
+
+    // Down goes the other way; the mouse's press holds finger 0, so a key
+    // meanwhile is dropped, not drawn after the release.
+    SDL_Event mouse{};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 10;
+    mouse.button.y = 20;
+    ASSERT_TRUE(HandleWindowInputEvent(mouse));
+    EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_DOWN, 0));
+    EXPECT_EQ(frame().phase, kTouchBegan);
+    EXPECT_EQ(frame().rawPosition[1], 20.0f) << "the mouse's finger stayed where it went down";
+    mouse.type = SDL_MOUSEBUTTONUP;
+    ASSERT_TRUE(HandleWindowInputEvent(mouse));
+    EXPECT_EQ(frame().phase, kTouchEnded);
+    EXPECT_EQ(frame().phase, -1);
+
+    EXPECT_TRUE(key(SDL_KEYDOWN, SDLK_DOWN, 0));
+    frame();
+    EXPECT_EQ(frame().rawPosition[1], 90.0f + 72.0f);
+    frame();
+    ResetTouchPool();
 }
 
 TEST_F(ViewTest, AMetalLayerIsReadableAndSizedInUnroundedPixels)

@@ -8,6 +8,7 @@
 #include "Game/Seams/ChallengeSupport.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Services/Core/Json.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -61,6 +62,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
          {"{}", R"({"challenges":[]})", R"({"format":1,"challenges":[7,{"kind":"Kind48","mode":"FromStats"}]})",
           R"({"challenges":[{"number3":1e30,"target":"x","kind":99}]})", R"({"format":2})", "[{}]"})
         Seed(corpus, text);
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("challenges"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -10,6 +10,7 @@
 #include "Game/UIKit/UI/UILabel.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -153,6 +154,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     mixed->Add(CreditsScreen::GroupsKey(), oddGroups);
     Seed(corpus, mixed);
     Seed(corpus, JsonList::New());
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("credits"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

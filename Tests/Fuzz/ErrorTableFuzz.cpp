@@ -3,6 +3,7 @@
 // crash, no failure out of the reading or the text of a popup, and every
 // popup text carries its code.
 #include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/String.h"
@@ -46,6 +47,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     for (const char* text : {"5001|a\n5001|b\n\n1|c", "1|a|b\r2|{0}\r\n3|{1} {0,-5:x}\n", " -7 |x\\ny\n+8|{{}}\n",
                              "99999999999|big\n|\n||\n{0}|{0}"})
         Seed(corpus, text);
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("error_messages"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

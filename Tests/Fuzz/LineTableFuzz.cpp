@@ -2,6 +2,7 @@
 // failure, and every record it keeps is well formed (a text sprite and text
 // lines) and reads back from what it writes to the same text.
 #include "Game/Content/Lines/LineTable.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 
@@ -33,6 +34,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
                              R"({"data": [{"characterOverrides": {"2": {"sprite": "s", "characterLines": [1]}}}]})",
                              R"({"data": 4})", "[]"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("CharacterLineTable"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -8,6 +8,7 @@
 #include "Game/Data/Profile/OwnedItem.h"
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Services/Core/Json.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -97,6 +98,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
                              R"({"id":4,"slots":{"PointA":3,"PointC":-1,"Head":2}})", R"({"id":4,"slots":[1]})",
                              R"({"version":0,"id":4,"slots":{"PointD":"x"}})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("PerkRegistry"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

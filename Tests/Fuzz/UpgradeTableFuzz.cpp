@@ -7,6 +7,7 @@
 #include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Services/Core/Json.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -89,6 +90,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     for (const char* text : {kBase, "[]", R"([{"id":3},7,null,{"id":"x","stat":4,"mode":"Replace"}])",
                              R"({"items":[],"groups":{"x":[1],"2":"y","3":[1.5,"-4",1e12]}})", R"({"groups":{}})"})
         OrvexFuzzAddSeed(corpus, text, std::char_traits<char>::length(text));
+    // The table the compiled content ships.
+    for (const std::string& text : fuzzcontent::TextAssetsNamed("UpgradeTable"))
+        OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -146,23 +146,24 @@ void SphericalHarmonicsL2::AddAmbientLight(const ColorRGBAf& color)
 void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& direction, const ColorRGBAf& color)
 {
     const float x = direction.x, y = direction.y, z = direction.z;
-    const float basis[9] = {
-        kY0,
-        -kBand1 * y,
-        kBand1 * z,
-        -kBand1 * x,
-        kBand2XY * x * y,
-        -kBand2XY * y * z,
-        kBand2Z * (z * z + -0.333333343f),
-        -kBand2XY * x * z,
-        kBand2XX * (x * x - y * y),
-    };
+    // Per channel, coefficients 0-3 and 4-7 four at a time and 8 alone: the
+    // same products in the same order as one at a time. The basis is built
+    // in registers (stored as floats and loaded as lanes, it stalled on the
+    // stores); the forward light setup folds lights into every lit object.
+    const math::float4 basisLow = math::Set(kY0, -kBand1 * y, kBand1 * z, -kBand1 * x);
+    const math::float4 basisHigh =
+        math::Set(kBand2XY * x * y, -kBand2XY * y * z, kBand2Z * (z * z + -0.333333343f), -kBand2XY * x * z);
+    const float basis8 = kBand2XX * (x * x - y * y);
+    const math::float4 factorsLow = math::Load4(kFactors), factorsHigh = math::Load4(kFactors + 4);
     const float channels[3] = {color.r, color.g, color.b};
     for (int c = 0; c < 3; ++c)
     {
         const float scaled = channels[c] * kSixteenPiOver17;
-        for (int i = 0; i < 9; ++i)
-            sh[9 * c + i] += (scaled * basis[i]) * kFactors[i];
+        const math::float4 lanes = math::Splat(scaled);
+        float* out = sh + 9 * c;
+        math::Store4(out, math::Load4(out) + (lanes * basisLow) * factorsLow);
+        math::Store4(out + 4, math::Load4(out + 4) + (lanes * basisHigh) * factorsHigh);
+        out[8] += (scaled * basis8) * kFactors[8];
     }
 }
 

@@ -5,6 +5,7 @@
 // folders separated by ';'). Nothing compiled is committed.
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +124,42 @@ inline std::vector<std::vector<uint8_t>> SerializedFiles()
     {
         if (IsSerializedFile(bytes))
             out.push_back(bytes);
+    }
+    return out;
+}
+
+// The texts of the text assets of that name in the compiled serialized files
+// (the shipped tables: "error_messages", "credits", ...). A text asset is
+// stored as its name and its text, each a little-endian 32-bit length, the
+// bytes and padding to four; a match whose "text" holds control bytes is
+// some other record naming the asset.
+inline std::vector<std::string> TextAssetsNamed(const std::string& name)
+{
+    std::vector<std::string> out;
+    std::string key(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        key[size_t(i)] = char((name.size() >> (8 * i)) & 0xFF);
+    key += name;
+    for (const std::vector<uint8_t>& file : SerializedFiles())
+    {
+        const std::string bytes(file.begin(), file.end());
+        for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1))
+        {
+            const size_t length = (at + key.size() + 3) & ~size_t(3);
+            if (length + 4 > bytes.size())
+                continue;
+            const uint32_t size = uint32_t(uint8_t(bytes[length])) | uint32_t(uint8_t(bytes[length + 1])) << 8 |
+                                  uint32_t(uint8_t(bytes[length + 2])) << 16 |
+                                  uint32_t(uint8_t(bytes[length + 3])) << 24;
+            if (size == 0 || size > bytes.size() - length - 4)
+                continue;
+            std::string text = bytes.substr(length + 4, size);
+            bool plain = true;
+            for (const char c : text)
+                plain = plain && (uint8_t(c) >= 0x20 || c == '\n' || c == '\r' || c == '\t');
+            if (plain && std::find(out.begin(), out.end(), text) == out.end())
+                out.push_back(std::move(text));
+        }
     }
     return out;
 }

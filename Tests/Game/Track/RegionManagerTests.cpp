@@ -344,6 +344,31 @@ TEST_F(RegionManagerTest, UnsafeNamesFromTheDescriptorNeverReachResourcesOrTheCo
     EXPECT_EQ(events, (std::vector<std::string>{"download 1", "failed 1", "loaded 0 1"}));
 }
 
+TEST_F(RegionManagerTest, AZoneIsPreparedAsItLoadsSoItsVariantsArePickedByWeightWithoutThePools)
+{
+    // Two variants without weights: each gets half, and the pick logs nothing.
+    RegionPrefab("Content/Regions/north");
+    GameObject* zone = ZonePrefab("Content/Zones/zone_a", 0);
+    ZonePrefab("Content/Zones/zone_b", 1);
+    auto* definition = zelkor::New<Quenmoor::PieceDefinition>();
+    definition->Name = ZSTR("dodge");
+    for (const char* name : {"dodge_left", "dodge_right"})
+    {
+        auto* variant = zelkor::New<Quenmoor::PieceVariant>(String::New(name), 0, 0, false, 1);
+        variant->Prefab = fakehierarchy::Make(name);
+        definition->Variants->Add(variant);
+    }
+    zone->GetComponent<ZoneRecord>()->Definitions->Add(definition);
+    Catalogue();
+    RegionManager::LoadRegion(ZSTR("north"));
+    ASSERT_TRUE(RegionManager::IsReady());
+    EXPECT_EQ(definition->TotalWeight, 100);
+    EXPECT_EQ((*definition->Variants)[1]->Weight, 50);
+    RegionManager::SetUpTrack();
+    EXPECT_NE(definition->PickVariant(), nullptr);
+    EXPECT_FALSE(Said("has no variant weights"));
+}
+
 TEST_F(RegionManagerTest, ABundleLoadWaitsForEveryBundleAndTakesTheRecordsFromThem)
 {
     Catalogue();

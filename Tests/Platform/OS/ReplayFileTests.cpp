@@ -26,13 +26,17 @@ TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
                              "43 controller 1 l2 0.5\n"
                              "44 controller 1 disconnect\n"
                              "45 notification open\n"
-                             "46 notification remote  {\"aps\": {\"alert\": \"Hi there\"}}\n";
+                             "46 notification remote  {\"aps\": {\"alert\": \"Hi there\"}}\n"
+                             "47 window mouse down 10 20.5\n"
+                             "47 window mouse move 0 65535\n"
+                             "48 window mouse up 3 4\n"
+                             "48 window key down\n";
     ReplayFile file;
     std::string error;
     ASSERT_TRUE(ParseReplayFile(text, "r.txt", file, error)) << error;
     ASSERT_EQ(file.lifecycle.size(), 2u);
     EXPECT_EQ(file.lifecycle[0].refresh, 2u) << "life-cycle lines keep their sort by refresh";
-    ASSERT_EQ(file.input.size(), 14u);
+    ASSERT_EQ(file.input.size(), 18u);
     EXPECT_EQ(file.input[12].kind, ReplayInputKind::kNotificationOpen);
     EXPECT_EQ(file.input[13].kind, ReplayInputKind::kRemoteNotification);
     EXPECT_EQ(file.input[13].text, "{\"aps\": {\"alert\": \"Hi there\"}}") << "the payload as it stands";
@@ -41,6 +45,12 @@ TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
     EXPECT_EQ(file.input[1].values[1], -2.0f);
     EXPECT_EQ(file.input[4].text, "h\xC3\xA9 llo") << "the rest of the line, spaces kept";
     EXPECT_EQ(file.input[10].phase, ControllerElementFromName("l2"));
+    EXPECT_EQ(file.input[14].kind, ReplayInputKind::kWindowMouse);
+    EXPECT_EQ(file.input[14].values[1], 20.5f);
+    EXPECT_EQ(file.input[15].phase, 1);
+    EXPECT_EQ(file.input[16].phase, 3);
+    EXPECT_EQ(file.input[17].kind, ReplayInputKind::kWindowKey);
+    EXPECT_EQ(file.input[17].index, int(ReplayArrowKey::kDown));
 
     std::string printed;
     for (const ReplayInputEvent& event : file.input)
@@ -91,6 +101,13 @@ TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
         {"1 launchoptions [1]\n", "r.txt line 1: launch options"},
         {"1 launchoptions {\"a\":\"" + std::string(kReplayTextLimit, 'a') + "\"}\n", "r.txt line 1: launch options"},
         {"1 launchoptions {}\n1 launchoptions {}\n", "r.txt line 2: a second launchoptions line"},
+        {"1 window mouse drag 1 2\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window mouse down -1 2\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window mouse down 1 65536\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window mouse up 1\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window key space\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window key left now\n", "r.txt line 1: expected \"<frame> window mouse"},
+        {"1 window\n", "r.txt line 1: expected \"<frame> window mouse"},
     };
     for (const auto& c : cases)
     {

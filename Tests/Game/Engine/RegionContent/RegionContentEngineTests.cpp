@@ -1,0 +1,703 @@
+// The regions the game ships: Content/game compiled as the content command
+// compiles it, its catalogue lines read from the compiled data text, and each
+// region loaded through the region manager from local resources (every zone,
+// every start and tutorial entry naming a piece that exists, every piece's
+// paths laid out as the runner needs them, every prop kind once) and, for
+// the coast, from its shipped bundles through the content manager, which must
+// give the same records as the resources.
+#include "Game/Content/Run/Pickup.h"
+#include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/GameRegistration.h"
+#include "Game/Runner/TrackTrigger.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingRecords.h"
+#include "Game/Track/PieceDefinition.h"
+#include "Game/Track/RegionContentDescriptor.h"
+#include "Game/Track/RegionFog.h"
+#include "Game/Track/RegionManager.h"
+#include "Game/Track/RegionPacing.h"
+#include "Game/Track/RegionRecord.h"
+#include "Game/Track/TrackManager.h"
+#include "Game/Track/TrackPiece.h"
+#include "Game/Track/TrackPieceLayout.h"
+#include "Game/Track/TrackQueue.h"
+#include "Game/Track/TutorialPacing.h"
+#include "Game/Track/ZoneRecord.h"
+
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Physics/Physics.h"
+#include "Tests/Common/CompiledContentEngine.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
+#include "Tests/Common/TemporaryDataRoot.h"
+#include "Tools/ContentCompiler/ContentSource.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+using Quenmoor::PieceDefinition;
+using Quenmoor::RegionContentDescriptor;
+using Quenmoor::RegionManager;
+using Quenmoor::ZoneRecord;
+using System::String;
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+std::vector<std::string> g_Events;
+void OnLoaded(bool ok, int32_t code)
+{
+    g_Events.push_back("loaded " + std::to_string(ok) + " " + std::to_string(code));
+}
+
+std::string KeyText(Quenmoor::PieceKey* key)
+{
+    return key ? std::to_string(key->RegionId) + "/" + std::to_string(key->ZoneId) + "/" + std::to_string(key->PieceId)
+               : "null";
+}
+
+class RegionContentEngineTest : public ::testing::Test
+{
+protected:
+    // The shipped tree with a scene of its own in place of the application
+    // root: the region manager beside its track manager and the two pools.
+    static void SetUpTestSuite()
+    {
+        namespace fs = std::filesystem;
+        ConsoleCapture quiet;
+        compiledengine::Engine& engine = s_Engine;
+        engine.dataRoot = new TemporaryDataRoot;
+        std::string made = (fs::temp_directory_path() / "test_game_region_content_engine-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(made.data()), nullptr);
+        engine.root = made;
+        static const char* argv[1] = {"test_game_region_content_engine"};
+        RuntimeInitialize();
+        RegisterEngineSubsystems(engine.root.c_str(), 1, argv);
+        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+        CreatePersistentManager();
+        InitializeEngine();
+        ContentFiles sources;
+        std::string error;
+        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "game").string(), sources, &error)) << error;
+        sources["scenes/main.json"] = R"({"roots": [
+            {"name": "World", "m_IsActive": true, "components": [{"script": "TrackManager"}, {"script": "RegionManager"}]},
+            {"name": "TrackPiecesPool", "m_IsActive": true,
+             "components": [{"script": "Dravik.SpawnPool", "registryName": "TrackPieces"}]},
+            {"name": "TrackPropsPool", "m_IsActive": true,
+             "components": [{"script": "Dravik.SpawnPool", "registryName": "TrackProps"}]}]})";
+        ASSERT_TRUE(CompileContent(sources, {}, engine.output, &error)) << error;
+        engine.data = engine.root / "Data";
+        ASSERT_TRUE(WriteContentFolder(engine.output, engine.data.string(), &error)) << error;
+        SetCurrentDirectory(engine.data.string());
+        std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
+        for (char& c : builtIn)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        GetPersistentManager()->SetPathRedirect(builtIn, (engine.data / "orvex default resources").string());
+        SetTimeSinceStartupSource([] { return s_Now; });
+        DravikPlugins::SetSystemLogCapture(true);
+        DravikPlugins::SetSystemLogEcho(false);
+        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
+        Quenmoor::ResetGameStatics();
+        LoadFirstScene();
+        Frame();
+        s_Started = true;
+    }
+    static void TearDownTestSuite()
+    {
+        ConsoleCapture quiet;
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::SetSystemLogCapture(false);
+        DravikPlugins::SetSystemLogEcho(true);
+        compiledengine::Stop(s_Engine);
+    }
+    static void Frame()
+    {
+        s_Now += 1.0 / 60.0;
+        PlayerLoop(false, true, nullptr);
+    }
+    static std::vector<std::string> Errors()
+    {
+        std::vector<std::string> errors;
+        for (std::string& line : DravikPlugins::TakeSystemLogEntries())
+            if (line.find("]-Error-") != std::string::npos)
+                errors.push_back(std::move(line));
+        return errors;
+    }
+    // The payloads of the compiled data text's catalogue lines.
+    static std::vector<std::string> EntryPayloads()
+    {
+        std::ifstream in(s_Engine.data / "Raw/GameData/iOS/data.txt");
+        std::vector<std::string> payloads;
+        std::string line;
+        while (std::getline(in, line))
+        {
+            const size_t first = line.find(';');
+            if (first == std::string::npos || line.compare(first, 7, ";entry;") != 0)
+                continue;
+            payloads.push_back(line.substr(first + 7));
+        }
+        return payloads;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::TakeSystemLogEntries();
+        api::GameObject* world = api::GameObject::Find(ZSTR("World"));
+        ASSERT_TRUE(Alive(world));
+        regions = world->GetComponent<RegionManager>();
+        ASSERT_TRUE(Alive(regions));
+        regions->Awake(); // the statics were reset after the scene woke it
+        g_Events.clear();
+        regions->AddListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&OnLoaded), nullptr);
+        auto* entries = System::Collections::Generic::List<Quenmoor::ContentCatalogEntry*>::New();
+        for (const std::string& payload : EntryPayloads())
+        {
+            auto* descriptor = zelkor::New<RegionContentDescriptor>(String::New(payload.c_str()));
+            auto* entry = zelkor::New<Quenmoor::ContentCatalogEntry>();
+            entry->name = descriptor->Name;
+            entry->descriptor = descriptor;
+            entries->Add(entry);
+            if (descriptor->LoadMode == Quenmoor::RegionLoadMode::Shipped)
+                names.push_back(descriptor->Name->ToUtf8());
+        }
+        Quenmoor::GameRegistry::contentCatalog->entries = entries;
+        RegionManager::SetCatalog(Quenmoor::GameRegistry::contentCatalog);
+    }
+    void TearDown() override
+    {
+        if (!Alive(regions))
+            return;
+        regions->UnloadRegion();
+        regions->RemoveListeners(nullptr, nullptr, RegionManager::LoadedHandler::Bind(&OnLoaded), nullptr);
+        Frame();
+    }
+    void LoadLocally(const std::string& name)
+    {
+        RegionManager::ContentSource = RegionManager::kSourceLocal;
+        RegionManager::LoadRegion(String::New(name.c_str()));
+        Frame();
+    }
+    RegionContentDescriptor* Descriptor(const std::string& name)
+    {
+        for (RegionContentDescriptor* descriptor : *RegionManager::GetRegionEntries())
+            if (descriptor->Name->ToUtf8() == name)
+                return descriptor;
+        return nullptr;
+    }
+    PieceDefinition* Find(Quenmoor::PieceKey* key)
+    {
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *regions->ZoneRecords)
+            for (PieceDefinition* definition : *zone->Definitions)
+                if (key && definition->Key->RegionId == key->RegionId && definition->Key->ZoneId == key->ZoneId &&
+                    definition->Key->PieceId == key->PieceId)
+                    return definition;
+        return nullptr;
+    }
+    // Every entry names a definition of the loaded zones and one of its variants.
+    void ExpectQueueResolves(Quenmoor::TrackQueue* queue, const std::string& what)
+    {
+        ASSERT_NE(queue, nullptr) << what;
+        EXPECT_GT(queue->Entries->get_Count(), 0) << what;
+        for (Quenmoor::TrackQueueEntry* entry : *queue->Entries)
+        {
+            PieceDefinition* definition = Find(entry->Key);
+            ASSERT_NE(definition, nullptr) << what << ": no piece " << KeyText(entry->Key);
+            EXPECT_NE(definition->FindVariant(entry->VariantName), nullptr)
+                << what << ": " << KeyText(entry->Key) << " has no variant " << entry->VariantName->ToUtf8();
+        }
+    }
+
+    static inline compiledengine::Engine s_Engine;
+    static inline double s_Now = 0.0;
+    static inline bool s_Started = false;
+    ConsoleCapture console;
+    RegionManager* regions = nullptr;
+    // The regions shipped with the game (the download is not among them).
+    std::vector<std::string> names;
+};
+
+TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsLocallyWithEveryZoneAndQueuesThatNameItsPieces)
+{
+    ASSERT_EQ(names, (std::vector<std::string>{"region.default", "region.coast"}));
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady()) << ::testing::PrintToString(Errors());
+        EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+        RegionContentDescriptor* descriptor = Descriptor(name);
+        ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
+        ASSERT_EQ(regions->ZoneRecords->get_Count(), descriptor->Zones->get_Length());
+        Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
+        EXPECT_EQ(region->Name->ToUtf8(), name);
+        EXPECT_EQ(region->RegionId, descriptor->Id);
+        EXPECT_TRUE(Alive(region->get_gameObject()->GetComponent<Quenmoor::RegionFog>()));
+
+        // Two zones at least, each with its catalogue id, keys of its own
+        // region and zone, and one open zone to start in.
+        EXPECT_GE(regions->ZoneRecords->get_Count(), 2);
+        bool open = false;
+        std::set<std::string> keys;
+        for (int32_t i = 0; i < regions->ZoneRecords->get_Count(); ++i)
+        {
+            ZoneRecord* zone = (*regions->ZoneRecords)[i].Get();
+            EXPECT_EQ(zone->ZoneId, (*descriptor->Zones)[i]->Id);
+            open = open || zone->IsOpenZone();
+            for (PieceDefinition* definition : *zone->Definitions)
+            {
+                EXPECT_EQ(definition->Key->RegionId, region->RegionId) << definition->Name->ToUtf8();
+                EXPECT_EQ(definition->Key->ZoneId, zone->ZoneId) << definition->Name->ToUtf8();
+                EXPECT_TRUE(keys.insert(KeyText(definition->Key)).second) << KeyText(definition->Key) << " twice";
+                ASSERT_GT(definition->Variants->get_Count(), 0) << definition->Name->ToUtf8();
+                for (Quenmoor::PieceVariant* variant : *definition->Variants)
+                    EXPECT_TRUE(variant->Prefab) << definition->Name->ToUtf8() << " " << variant->Name->ToUtf8();
+                // A fork names what follows each exit: without it the exits
+                // the track does not go on from stay open.
+                if (definition->IsFork())
+                {
+                    EXPECT_TRUE((definition->Trailing && definition->Trailing->get_Count() > 0) ||
+                                (definition->Branches && definition->Branches->get_Length() > 0))
+                        << definition->Name->ToUtf8();
+                }
+            }
+            // A closed zone is entered and left through its gates.
+            if (!zone->IsOpenZone() && !zone->HasTutorial())
+            {
+                std::set<int32_t> categories;
+                for (PieceDefinition* definition : *zone->Definitions)
+                    categories.insert(definition->Category);
+                EXPECT_EQ(categories.count(6) + categories.count(7), 2u) << zone->Name->ToUtf8();
+            }
+        }
+        EXPECT_TRUE(open);
+
+        ExpectQueueResolves(region->StartTrack, "start track");
+        ASSERT_TRUE(Alive(region->Pacing.Get()));
+        Quenmoor::RegionPacing* pacing = region->Pacing.Get();
+        ASSERT_GT(pacing->Milestones->get_Length(), 1);
+        for (int32_t i = 1; i < pacing->Milestones->get_Length(); ++i)
+            EXPECT_LT((*pacing->Milestones)[i - 1]->Distance, (*pacing->Milestones)[i]->Distance);
+        for (int32_t i = 0; i < pacing->ZonePacings->get_Length(); ++i)
+        {
+            Quenmoor::ZonePacing* zonePacing = (*pacing->ZonePacings)[i];
+            ZoneRecord* zone = nullptr;
+            for (const zelkor::EngineRef<ZoneRecord>& candidate : *regions->ZoneRecords)
+                if (candidate->ZoneId == zonePacing->ZoneId)
+                    zone = candidate.Get();
+            ASSERT_NE(zone, nullptr) << "zone pacing of zone " << zonePacing->ZoneId;
+            EXPECT_EQ(zonePacing->RegionId, region->RegionId);
+        }
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *regions->ZoneRecords)
+            if (zone->HasTutorial())
+            {
+                Quenmoor::TutorialPacing* tutorial = zone->Tutorial.Get();
+                ASSERT_GT(tutorial->Milestones->get_Count(), 0);
+                for (Quenmoor::TutorialMilestone* milestone : *tutorial->Milestones)
+                    ExpectQueueResolves(milestone->Track, "tutorial " + milestone->Name->ToUtf8());
+            }
+        regions->UnloadRegion();
+    }
+}
+
+// The pacing of each region builds a long track from its pieces, at its first
+// milestone and at its hardest, without a choice that finds no candidate:
+// turns, obstacles and the gated zone all come.
+TEST_F(RegionContentEngineTest, EachRegionsPacingBuildsALongTrackOfTurnsObstaclesAndItsGatedZone)
+{
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        RegionManager::SetUpTrack();
+        Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+        Quenmoor::RegionPacing* pacing = (*regions->RegionRecords)[0]->Pacing.Get();
+        ASSERT_TRUE(track->PushPacing(pacing));
+        Quenmoor::TrackPiece* end = track->BuildStartTrack(nullptr);
+        ASSERT_TRUE(Alive(end));
+        std::map<std::string, int32_t> seen;
+        std::set<int32_t> zones;
+        int32_t built = 0;
+        for (int32_t milestone : {0, pacing->Milestones->get_Length() - 1})
+        {
+            pacing->SetMilestone(milestone);
+            for (int32_t round = 0; round < 8; ++round)
+            {
+                Quenmoor::TrackPiece* from = end;
+                end = track->ExtendTrack(from, 250.0f);
+                ASSERT_TRUE(Alive(end));
+                // Follow exit 0 from where this round began to its end.
+                for (Quenmoor::TrackPiece* walk = from->GetFirstNext(); Alive(walk); walk = walk->GetFirstNext())
+                {
+                    ++built;
+                    PieceDefinition* definition = walk->Definition;
+                    zones.insert(definition->Key->ZoneId);
+                    seen[definition->IsTurning() ? "turn" : definition->IsObstacle() ? "obstacle" : "plain"] += 1;
+                    if (walk == end)
+                        break;
+                }
+            }
+        }
+        const std::vector<std::string> errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_GT(built, 100);
+        EXPECT_GT(seen["turn"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["obstacle"], 10) << ::testing::PrintToString(seen);
+        EXPECT_GT(seen["plain"], 10) << ::testing::PrintToString(seen);
+        EXPECT_TRUE(zones.count(1)) << "the gated zone was never entered";
+        regions->UnloadRegion();
+    }
+}
+
+float PolylineLength(Quenmoor::LayoutPath* path)
+{
+    float length = 0.0f;
+    for (int32_t i = 1; i < path->Points->get_Count(); ++i)
+        length += api::Vector3::Distance((*path->Points)[i - 1], (*path->Points)[i]);
+    return length;
+}
+
+TEST_F(RegionContentEngineTest, EveryPieceIsLaidOutAsTheRunnerFollowsIt)
+{
+    int32_t pieces = 0;
+    for (const std::string& name : names)
+    {
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *regions->ZoneRecords)
+            for (PieceDefinition* definition : *zone->Definitions)
+                for (Quenmoor::PieceVariant* variant : *definition->Variants)
+                {
+                    SCOPED_TRACE(name + " " + definition->Name->ToUtf8() + " " + variant->Name->ToUtf8());
+                    ++pieces;
+                    api::GameObject* prefab = variant->Prefab.Get();
+                    auto* layout = prefab->GetComponent<Quenmoor::TrackPieceLayout>();
+                    ASSERT_TRUE(Alive(layout));
+                    // A fork has a path per exit; everything else one.
+                    ASSERT_EQ(layout->GetPathCount(), definition->IsFork() ? 2 : 1);
+                    for (Quenmoor::LayoutPath* path : *layout->Paths)
+                    {
+                        ASSERT_GE(path->Points->get_Count(), 2);
+                        EXPECT_EQ((*path->Points)[0], api::Vector3(0, 0, 0));
+                        EXPECT_NEAR(path->Length, PolylineLength(path), 1e-4f);
+                    }
+                    Quenmoor::LayoutPath* first = (*layout->Paths)[0];
+                    if (definition->IsTurning())
+                    {
+                        // The turn point is path 0's middle point: three points.
+                        ASSERT_EQ(first->Points->get_Count(), 3);
+                        const float angle = first->TurnAngle;
+                        EXPECT_EQ(std::fabs(angle), 90.0f);
+                        // The first turn (A) bends left, the second (B) right;
+                        // a fork's second exit the other way from its first.
+                        if (!definition->IsFork())
+                        {
+                            EXPECT_EQ(angle, definition->TurnA ? -90.0f : 90.0f);
+                        }
+                        else
+                        {
+                            EXPECT_EQ((*layout->Paths)[1]->TurnAngle, -angle);
+                        }
+                        EXPECT_EQ((*first->Points)[2].x < 0.0f, angle < 0.0f);
+                    }
+                    else
+                    {
+                        EXPECT_EQ(first->TurnAngle, 0.0f);
+                    }
+                    // The obstacles the runner jumps, slides under or dodges
+                    // carry a trigger with a collider, and every trigger's kind
+                    // is one the runner knows.
+                    auto* triggers = prefab->GetComponentsInChildren<Quenmoor::TrackTrigger>(true);
+                    if (definition->BlockerB || definition->BlockerC || definition->ObstacleA ||
+                        definition->IsEndPiece())
+                    {
+                        EXPECT_GT(triggers->get_Length(), 0);
+                    }
+                    for (Quenmoor::TrackTrigger* trigger : *triggers)
+                    {
+                        EXPECT_LT(static_cast<int32_t>(trigger->type), Quenmoor::TrackTrigger::kTypeCount);
+                        auto* collider = trigger->GetComponent<api::BoxCollider>();
+                        ASSERT_TRUE(Alive(collider));
+                        EXPECT_GT(collider->get_size().get_sqrMagnitude(), 0.0f);
+                    }
+                }
+        regions->UnloadRegion();
+    }
+    EXPECT_GT(pieces, 20);
+}
+
+TEST_F(RegionContentEngineTest, EachRegionListsOnePropOfEveryPickupKind)
+{
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        auto* list = (*regions->RegionRecords)[0]->get_gameObject()->GetComponent<Quenmoor::PropPoolList>();
+        ASSERT_TRUE(Alive(list));
+        std::map<int32_t, std::string> kinds;
+        for (const zelkor::EngineRef<api::GameObject>& prefab : *list->Prefabs)
+        {
+            ASSERT_TRUE(prefab);
+            auto* pickup = prefab->GetComponent<Quenmoor::Pickup>();
+            ASSERT_TRUE(Alive(pickup)) << prefab->get_name()->ToUtf8();
+            EXPECT_TRUE(kinds.emplace(pickup->kind, prefab->get_name()->ToUtf8()).second) << pickup->kind;
+            EXPECT_TRUE(pickup->childTransform) << prefab->get_name()->ToUtf8();
+            EXPECT_TRUE(pickup->modelTransform) << prefab->get_name()->ToUtf8();
+        }
+        ASSERT_EQ(kinds.size(), static_cast<size_t>(Quenmoor::Pickup::kKindCount));
+        EXPECT_EQ(kinds.begin()->first, 0);
+        // Kind 9 is spawned as the random-material pick-up, with its colours.
+        auto* pack = (*list->Prefabs)[Quenmoor::Pickup::kKindCount - 1]->GetComponent<Quenmoor::RandomMaterialPickup>();
+        ASSERT_TRUE(Alive(pack));
+        EXPECT_EQ(pack->kind, 9);
+        EXPECT_GT(pack->materials->get_Count(), 1);
+        regions->UnloadRegion();
+    }
+}
+
+TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWithTheRecordsOfItsResources)
+{
+    auto describe = [&](std::vector<std::string>& out)
+    {
+        Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
+        std::ostringstream text;
+        text << region->Name->ToUtf8() << " start " << region->StartTrack->Entries->get_Count() << " milestones "
+             << region->Pacing->Milestones->get_Length() << " fog "
+             << region->get_gameObject()->GetComponent<Quenmoor::RegionFog>()->FogEnd;
+        out.push_back(text.str());
+        for (const zelkor::EngineRef<ZoneRecord>& zone : *regions->ZoneRecords)
+            for (PieceDefinition* definition : *zone->Definitions)
+            {
+                auto* layout = (*definition->Variants)[0]->Prefab->GetComponent<Quenmoor::TrackPieceLayout>();
+                out.push_back(zone->Name->ToUtf8() + " " + KeyText(definition->Key) + " " + definition->Name->ToUtf8() +
+                              " paths " + std::to_string(layout->GetPathCount()) + " length " +
+                              std::to_string((*layout->Paths)[0]->Length));
+            }
+    };
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        // What the resources give, to compare with.
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        std::vector<std::string> local;
+        describe(local);
+        regions->UnloadRegion();
+        g_Events.clear();
+
+        // The revision the catalogue's descriptors name, for this version of the
+        // application.
+        auto* appVersion = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+        RegionContentDescriptor* shipped = Descriptor(name);
+        shipped->SelectRevision(appVersion, -1);
+        for (int32_t i = 0; i < shipped->Zones->get_Length(); ++i)
+            (*shipped->Zones)[i]->SelectRevision(appVersion, -1);
+        Dravik::ContentManager::set_BuiltInRoot(String::New((s_Engine.data / "Raw").string().c_str()));
+        RegionManager::ContentSource = RegionManager::kSourceBundles;
+        RegionManager::LoadRegion(String::New(name.c_str()));
+        // The bundles are read on a worker: the wait is bounded in real time.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (g_Events.empty() && std::chrono::steady_clock::now() < deadline)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_Events.size(), 1u);
+        ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u)
+            << ::testing::PrintToString(Errors()) << " region folder " << shipped->GetFolderPath()->ToUtf8()
+            << " zone folder " << (*shipped->Zones)[0]->GetFolderPath()->ToUtf8() << " kind "
+            << static_cast<int>(shipped->kind);
+        EXPECT_EQ(regions->FailedBundles, 0);
+        ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
+        ASSERT_EQ(regions->ZoneRecords->get_Count(), shipped->Zones->get_Length());
+        std::vector<std::string> bundled;
+        describe(bundled);
+        EXPECT_EQ(bundled, local);
+        Dravik::ContentManager::set_BuiltInRoot(String::Empty());
+        regions->UnloadRegion();
+    }
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheCacheAndItsTrackIsBuiltFromIt)
+{
+    namespace fs = std::filesystem;
+    // The content server hands out the pack's three bundles, compiled under
+    // Raw/Packs/ in the remote layout.
+    LoopbackHttpServer server;
+    const fs::path served = s_Engine.data / "Raw/Packs";
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& file : fs::recursive_directory_iterator(served))
+        if (file.is_regular_file())
+        {
+            const std::string relative = fs::relative(file.path(), served).generic_string();
+            files[relative] = ReadBytes(file.path());
+            server.Route("/content/" + relative, LoopbackRoute::Body(files[relative]));
+        }
+    ASSERT_EQ(files.size(), 3u);
+    const fs::path cache = s_Engine.root / "cache";
+    Dravik::ContentManager::set_CacheRoot(String::New(cache.string().c_str()));
+    Dravik::ContentManager::set_RemoteRoot(String::New(server.Url("/content").c_str()));
+    auto* appVersion = zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0"));
+    RegionContentDescriptor* canyon = Descriptor("region.pack");
+    ASSERT_NE(canyon, nullptr);
+    EXPECT_EQ(canyon->LoadMode, Quenmoor::RegionLoadMode::Download);
+    canyon->SelectRevision(appVersion, -1);
+    for (int32_t i = 0; i < canyon->Zones->get_Length(); ++i)
+        (*canyon->Zones)[i]->SelectRevision(appVersion, -1);
+    EXPECT_FALSE(RegionManager::IsRegionContentReady(canyon));
+
+    RegionManager::ContentSource = RegionManager::kSourceBundles;
+    auto load = [&]
+    {
+        g_Events.clear();
+        RegionManager::LoadRegion(ZSTR("region.pack"));
+        for (PumpDeadline guard; guard.Pending() && g_Events.empty();)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(g_Events.size(), 1u);
+        ASSERT_EQ(g_Events[0].rfind("loaded 1", 0), 0u) << ::testing::PrintToString(Errors());
+    };
+    load();
+    ASSERT_EQ(server.Requests().size(), 3u);
+    // Installed: each file in the cache as served, the region ready from it.
+    for (const auto& [relative, bytes] : files)
+    {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(cache))
+            if (file.path().filename() == fs::path(relative).filename())
+                found.push_back(file.path());
+        ASSERT_EQ(found.size(), 1u) << relative;
+        EXPECT_EQ(ReadBytes(found[0]) == bytes, true) << relative;
+    }
+    EXPECT_TRUE(RegionManager::IsRegionContentReady(canyon));
+    ASSERT_EQ(regions->RegionRecords->get_Count(), 1);
+    ASSERT_EQ(regions->ZoneRecords->get_Count(), 2);
+    Quenmoor::RegionRecord* region = (*regions->RegionRecords)[0].Get();
+    EXPECT_EQ(region->Name->ToUtf8(), "region.pack");
+
+    // Played: the track starts on the downloaded region's queue, and every
+    // piece built ahead is one of its pieces.
+    RegionManager::SetUpTrack();
+    Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+    ASSERT_EQ(track->GetRegion(), region);
+    Quenmoor::TrackPiece* piece = track->BuildStartTrack(nullptr);
+    ASSERT_TRUE(Alive(piece));
+    std::vector<std::string> start;
+    for (Quenmoor::TrackPiece* walk = piece; Alive(walk) && start.size() < 4; walk = walk->GetFirstNext())
+        start.push_back(walk->Definition->Name->ToUtf8());
+    EXPECT_EQ(start, (std::vector<std::string>{"straight", "coin_run", "straight", "turn_left"}));
+    // Every piece built ahead is one of the downloaded region's.
+    std::vector<Quenmoor::TrackPiece*> todo{piece};
+    int32_t built = 0;
+    while (!todo.empty())
+    {
+        Quenmoor::TrackPiece* walk = todo.back();
+        todo.pop_back();
+        ++built;
+        EXPECT_EQ(walk->Definition->Key->RegionId, 2) << walk->Definition->Name->ToUtf8();
+        for (int32_t exit = 0; exit < walk->GetNextCount(); ++exit)
+            if (Alive(walk->GetNext(exit)))
+                todo.push_back(walk->GetNext(exit));
+    }
+    EXPECT_GT(built, 4);
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+
+    // A second load comes from the cache: the server hears nothing more.
+    regions->UnloadRegion();
+    load();
+    EXPECT_EQ(server.Requests().size(), 3u);
+    Dravik::ContentManager::set_RemoteRoot(String::Empty());
+    Dravik::ContentManager::set_CacheRoot(String::Empty());
+}
+
+bool SameValue(const ContentValue& a, const ContentValue& b)
+{
+    if (a.kind != b.kind || a.boolean != b.boolean || a.integer != b.integer || a.unsignedValue != b.unsignedValue ||
+        a.number != b.number || a.text != b.text || a.items.size() != b.items.size() ||
+        a.members.size() != b.members.size())
+        return false;
+    for (size_t i = 0; i < a.items.size(); ++i)
+        if (!SameValue(a.items[i], b.items[i]))
+            return false;
+    for (size_t i = 0; i < a.members.size(); ++i)
+        if (a.members[i].first != b.members[i].first || !SameValue(a.members[i].second, b.members[i].second))
+            return false;
+    return true;
+}
+
+// The region and zone bundles are copies of resources (the prefabs with the
+// pieces, props, materials and meshes they reference): a resource changed
+// without its bundle would play differently from a bundle than locally
+// (refresh_region_bundles.py, beside this file, copies them again).
+TEST_F(RegionContentEngineTest, EveryRegionAndZoneBundleMemberIsTheResourceOfItsPath)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = fs::path(ORVEX_CONTENT_FIXTURES) / "game";
+    int32_t compared = 0;
+    for (const fs::directory_entry& file : fs::directory_iterator(tree / "bundles"))
+    {
+        const std::string name = file.path().stem().string();
+        if (name.rfind("region", 0) != 0 && name.rfind("zone", 0) != 0)
+            continue;
+        SCOPED_TRACE(name);
+        ContentValue bundle;
+        std::string error;
+        ASSERT_TRUE(ParseContentSource(ReadBytes(file.path()), file.path().string(), bundle, &error)) << error;
+        const ContentValue* members = bundle.Find("members");
+        ASSERT_NE(members, nullptr);
+        for (const ContentMember& member : members->members)
+        {
+            const fs::path source = tree / "resources" / (member.first + ".json");
+            // The downloadable pack's own prefabs exist only as bundles.
+            if (!fs::exists(source) && name.find(".pack") != std::string::npos &&
+                member.first.rfind("Regions/", 0) == 0)
+                continue;
+            ContentValue resource;
+            ASSERT_TRUE(ParseContentSource(ReadBytes(source), source.string(), resource, &error)) << error;
+            EXPECT_TRUE(SameValue(member.second, resource))
+                << member.first << " differs from its resource: run refresh_region_bundles.py";
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 50);
+}
+
+} // namespace
