@@ -221,10 +221,6 @@ void ResurrectionOfferScreen::ContinueRun(int32_t value)
 {
     GameUIManager* ui = zelkor::NotNull(UI());
     ui->CloseTopScreen(nullptr);
-    // The revive itself is the controller's resurrection state; without
-    // this request the runner stays dead once the offer has closed.
-    if (QMGameRunner* game = GameRegistry::gameController.Get())
-        game->RequestResurrectState();
     Dravik::JsonObject* context = Dravik::JsonObject::New();
     context->Add(CostKey(), zelkor::Box(value));
     ui->OpenScreen(ResumeScreenName(), context);

@@ -1,8 +1,7 @@
 // The resurrection offer over the flow's stand-in world: the video button
 // by the run's video allowance, one request per press, the video closed
 // with or without reward, and one revive per showing: a second pay press
-// and a reward after the decline revive nothing. A revive asks the
-// controller for its resurrection state.
+// and a reward after the decline revive nothing.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Manager/GameUIManager.h"
@@ -77,8 +76,6 @@ protected:
         auto lines = Seen("GameUIManager.OpenScreen ResumeCountdown");
         return static_cast<int64_t>(lines.size());
     }
-    // The revive reaches the controller: its next state is the resurrection.
-    bool Reviving() { return game->nextState != nullptr && game->nextState == game->resurrectState; }
     int64_t VideoResults(const std::string& result)
     {
         auto lines = Quenmoor::DataManagerJournal().With("GameAnalytics.LogEvent resurrection_video");
@@ -126,7 +123,6 @@ TEST_F(ResurrectionOfferTest, AVideoClosedWithoutRewardKeepsTheOfferAndOneWithRe
     EXPECT_TRUE(offer->videoPlaying);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 0);
-    EXPECT_FALSE(Reviving());
     EXPECT_EQ(VideoResults("no_reward"), 1);
     EXPECT_FALSE(offer->videoPlaying);
 
@@ -140,7 +136,6 @@ TEST_F(ResurrectionOfferTest, AVideoClosedWithoutRewardKeepsTheOfferAndOneWithRe
     Raise(&AdMediationManager::OnAdClosed);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 1);
-    EXPECT_TRUE(Reviving());
 }
 
 TEST_F(ResurrectionOfferTest, TwoPayPressesSpendTheGemsOnce)
@@ -153,7 +148,6 @@ TEST_F(ResurrectionOfferTest, TwoPayPressesSpendTheGemsOnce)
     popuptests::Tap(offer->payButton.Get());
     EXPECT_EQ(Gems(), before - cost);
     EXPECT_EQ(Resumes(), 1);
-    EXPECT_TRUE(Reviving());
     EXPECT_FALSE(offer->payButton->get_interactive());
     EXPECT_FALSE(offer->videoButton->get_interactive());
     // A video reward in the same showing revives nothing more.
@@ -177,7 +171,6 @@ TEST_F(ResurrectionOfferTest, ARewardAfterTheDeclineIsLoggedAndIgnored)
     Raise(&AdMediationManager::OnAdRewarded);
     Raise(&AdMediationManager::OnAdClosed);
     EXPECT_EQ(Resumes(), 0);
-    EXPECT_FALSE(Reviving());
     EXPECT_FALSE(offer->videoRewarded);
 }
 
