@@ -24,7 +24,7 @@ struct GameResourcePath
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
 // its fixed model; the reward reveal screen its fallback atlas.
-inline constexpr std::array<GameResourcePath, 46> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 47> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -72,6 +72,8 @@ inline constexpr std::array<GameResourcePath, 46> kGameResourcePaths = {{
     {"UI/Settings/QualitySettingsScreen", "GameObject"},
     {"UI/Menus/Credits", "GameObject"},
     {"UI/Menus/Statistics", "GameObject"},
+    // The run HUD: the tutorial run's prompt set.
+    {"UI/Hud/TutorialPrompts", "GameObject"},
 }};
 
 } // namespace Quenmoor

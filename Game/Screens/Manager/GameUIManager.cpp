@@ -317,6 +317,10 @@ ManagedScreen* GameUIManager::OpenScreen(String* screenName, JsonObject* context
         ApplySecondAtlasVariant();
     ManagedScreen* screen = ScreenManagerBase::OpenScreen(screenName, context);
     Trace(ZSTR("GameUIManager.OpenScreen"), screenName);
+    // The whole screen on the UI's layer: a nested panel of the prefab would
+    // otherwise stay on the prefab's layer, which the UI camera does not draw.
+    if (Live(screen) && Live(uiRoot.Get()))
+        UITools::SetLayerRecursively(screen->get_gameObject(), uiRoot->get_layer());
     // What a headless run shows of the screens: each one that opens.
     if (Live(screen))
         Dravik::DravikLog::LogInfo(LogTag(), ZSTR("GameUIManager.Opened {0}"), screenName);

@@ -538,7 +538,7 @@ protected:
             auto* definition = zelkor::New<Quenmoor::ScreenDefinition>();
             definition->name = System::String::New(names[i]);
             definition->prefabPath = System::String::New(std::string("Screens/") + names[i]);
-            ScreenPrefab(names[i]);
+            prefabs[i] = ScreenPrefab(names[i]);
             (*definitions)[i] = definition;
         }
         ui->screenDefinitions = definitions;
@@ -550,6 +550,7 @@ protected:
     std::string Stack() { return ui->DescribeScreenStack()->ToUtf8(); }
 
     GameObject* hudObject = nullptr;
+    GameObject* prefabs[3] = {};
 };
 
 TEST_F(GameFlowCallsTest, TheMainMenuReplacesTheStackAndTheHudShowsOnlyForTheRun)
@@ -601,4 +602,19 @@ TEST_F(GameFlowCallsTest, AHudOnTheManagersOwnObjectIsNeverHidden)
     ui->ShowMainMenu(0);
     EXPECT_TRUE(ui->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Stack(), "MainMenu");
+}
+
+TEST_F(GameFlowCallsTest, AnOpenedScreenIsOnTheUIsLayerDownToItsNestedObjects)
+{
+    GameObject* nested = fakehierarchy::Make("Nested", fakehierarchy::Make("Row", prefabs[1]));
+    ASSERT_EQ(nested->get_layer(), 0);
+    ui->uiRoot->set_layer(5);
+    Quenmoor::ManagedScreen* screen = ui->OpenScreen(ZSTR("A"));
+    ASSERT_NE(screen, nullptr);
+    GameObject* opened = screen->get_gameObject();
+    ASSERT_EQ(opened->get_transform()->get_childCount(), 1);
+    GameObject* row = opened->get_transform()->GetChild(0)->get_gameObject();
+    EXPECT_EQ(opened->get_layer(), 5);
+    EXPECT_EQ(row->get_layer(), 5);
+    EXPECT_EQ(row->get_transform()->GetChild(0)->get_gameObject()->get_layer(), 5);
 }

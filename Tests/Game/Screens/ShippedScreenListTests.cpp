@@ -1,6 +1,7 @@
 // The shipped interface's screen list: every screen the game flow opens by
 // name is listed, no name twice, and each listed prefab is in the tree with
-// a screen behaviour on its root (a prefab without one opens nothing).
+// a screen behaviour on its root (a prefab without one opens nothing); its
+// HUD sets every part the HUD cannot run without.
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Menus/MainMenuScreen.h"
 #include "Game/Screens/Pause/PauseScreen.h"
@@ -19,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -88,6 +90,34 @@ TEST_F(ShippedScreenListTest, EveryScreenTheFlowOpensIsListedOnceWithAScreenPref
           Quenmoor::QMGameRunner::ResurrectionOfferName(), Quenmoor::QMGameRunner::ResultsScreenName(),
           Quenmoor::ResurrectionOfferScreen::LeaveViewName(), Quenmoor::ResurrectionOfferScreen::ResumeScreenName()})
         EXPECT_EQ(names.count(opened->ToUtf8()), 1u) << opened->ToUtf8() << " is opened by name but not listed";
+}
+
+TEST_F(ShippedScreenListTest, TheShippedHudSetsThePartsItNeedsWhereUsed)
+{
+    const std::filesystem::path resources = std::filesystem::path(ORVEX_GAME_CONTENT) / "resources";
+    JsonObject* interface = ReadContent(resources / "Services" / "Interface.json");
+    ASSERT_NE(interface, nullptr);
+    JsonObject* hud = nullptr;
+    std::vector<System::Object*> objects = {interface};
+    while (!objects.empty() && !hud)
+    {
+        auto* object = zelkor::As<JsonObject>(objects.back());
+        objects.pop_back();
+        for (System::Object* part : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("components"))))
+            if (auto* component = zelkor::As<JsonObject>(part);
+                component->ContainsKey(ZSTR("script")) && Text(component->Get(ZSTR("script"))) == "RunHud")
+                hud = component;
+        if (object->ContainsKey(ZSTR("children")))
+            for (System::Object* child : *zelkor::As<Dravik::JsonList>(object->Get(ZSTR("children"))))
+                objects.push_back(child);
+    }
+    ASSERT_NE(hud, nullptr) << "the interface has no run HUD";
+    // A run that passes 250 m shows a milestone; the countdown and the pause
+    // and skip buttons are used at every run's start.
+    for (const char* part :
+         {"pauseButton", "pauseTrigger", "tutorialSkipButton", "countdownSprite", "milestoneDisplay"})
+        EXPECT_FALSE(Text(hud->ContainsKey(String::New(part)) ? hud->Get(String::New(part)) : nullptr).empty())
+            << "the HUD leaves " << part << " unset";
 }
 
 } // namespace
