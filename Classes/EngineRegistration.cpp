@@ -60,6 +60,8 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 
+#include <cstdlib>
+
 namespace
 {
 // Temporary render textures of camera size follow the camera being drawn.
@@ -209,6 +211,13 @@ constexpr int kGfxRenderingAPIMetal = 4;
 // The Metal device over the CPU layer: the main display's surface comes
 // with the device's start (through the display host), its drawables are
 // read back for the window and for captures.
+// ORVEX_FRAME_DRAW_LIST: the devices keep each frame's draws for the
+// report after the first frame.
+bool FrameDrawListWanted()
+{
+    return std::getenv("ORVEX_FRAME_DRAW_LIST") != nullptr;
+}
+
 bool CreatePlayerMetalDevice(const PlayerDisplayOptions& options)
 {
     if (options.width > 0 && options.height > 0)
@@ -236,6 +245,8 @@ bool CreatePlayerMetalDevice(const PlayerDisplayOptions& options)
         GLESPlatform::CloseWindow();
         return false;
     }
+    if (GfxDeviceMetal* metal = GetCurrentMetalDevice(); metal != nullptr && FrameDrawListWanted())
+        metal->SetKeepsDrawList(true);
     // No GL display framebuffer here: the size is the main display's.
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     const LayerSize size = main != nullptr ? main->screenSize() : LayerSize{0.0f, 0.0f};
@@ -255,7 +266,9 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
     const int api = GetSelectedRenderingAPI();
     if (api == 0)
     {
-        SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
+        // Asked for a frame's draw list, the null device takes buffers so the
+        // renderer draws on it what it draws on a real device.
+        SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull, FrameDrawListWanted()));
         ReportScreenSize();
         return GetUncheckedGfxDevice() != nullptr;
     }

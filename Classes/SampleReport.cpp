@@ -21,6 +21,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -429,6 +430,20 @@ std::string SampleReport::TexturesOnDevice()
     // run what was sent.
     device->FinishCommands();
     return Format("textures %d uploaded", TextureIdMap::Count());
+}
+
+std::string SampleReport::FrameDraws()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return std::string();
+    if (device->GetRenderer() == kGfxRendererNull)
+    {
+        const auto* null = static_cast<GfxDeviceNull*>(device);
+        return null->DrawsAsMetal() ? "draws " + DescribeDrawList(null->GetLastFrameDrawList()) : std::string();
+    }
+    const GfxDeviceMetal* metal = GetCurrentMetalDevice();
+    return metal != nullptr ? "draws " + DescribeDrawList(metal->GetLastFrameDrawList()) : std::string();
 }
 
 std::string SampleReport::SampleMaterial()

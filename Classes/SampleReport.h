@@ -55,6 +55,10 @@ public:
     // renderer scene (the falling body's cube), culled once more here, and
     // what its last render drew.
     static std::string SampleCamera();
+    // "draws 16: triangles indexed 36@0x1, ...": the last presented frame's
+    // draws as the device kept them (the null device made with buffers, the
+    // Metal device from its command journal); empty when it keeps none.
+    static std::string FrameDraws();
 
     // The sample's network run (--net-server, --net-connect): after frame 1
     // the network manager starts ("server: listening on port N"); the

@@ -85,6 +85,8 @@ void AfterFrame()
     {
         PrintConsole("After frame 1: %s\n", SampleReport::TexturesOnDevice().c_str());
         PrintConsole("After frame 1: %s\n", SampleReport::SampleCamera().c_str());
+        if (const std::string draws = SampleReport::FrameDraws(); !draws.empty())
+            PrintConsole("After frame 1: %s\n", draws.c_str());
     }
     if (frame % 60 == 0)
         PrintConsole("%s\n", s_Report.Line(frame / 60).c_str());

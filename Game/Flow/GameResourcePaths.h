@@ -23,8 +23,12 @@ struct GameResourcePath
 // the event table; the start-up reads the numbered error messages; the menu
 // screens load their header and its mode chooser; the unlock popup its
 // preview; the character store its card; the item icon its two atlases and
-// its fixed model; the reward reveal screen its fallback atlas.
-inline constexpr std::array<GameResourcePath, 47> kGameResourcePaths = {{
+// its fixed model; the reward reveal screen its fallback atlas; the credits
+// screen its text; the localisation its table; the session controller its
+// configuration; the set placements their table; the sound manager the two
+// music tracks (by the paths the services object gives) and a clip for every
+// sound id.
+inline constexpr std::array<GameResourcePath, 99> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -53,6 +57,58 @@ inline constexpr std::array<GameResourcePath, 47> kGameResourcePaths = {{
     {"UI/Atlases/IconAtlasExtra", "GameObject"},
     {"UI/Models/IconModel", "GameObject"},
     {"UI/RewardAtlas", "GameObject"},
+    {"credits", "TextAsset"},
+    {"Localization", "TextAsset"},
+    {"Session/SessionConfig", "TextAsset"},
+    {"PlacementTable", "TextAsset"},
+    {"Music/MenuTheme", "AudioClip"},
+    {"Music/RunTheme", "AudioClip"},
+    {"Sounds/TickB", "AudioClip"},
+    {"Sounds/Effect01", "AudioClip"},
+    {"Sounds/PickupCollect", "AudioClip"},
+    {"Sounds/Effect03", "AudioClip"},
+    {"Sounds/Effect04", "AudioClip"},
+    {"Sounds/Effect05", "AudioClip"},
+    {"Sounds/Confirm", "AudioClip"},
+    {"Sounds/Effect07", "AudioClip"},
+    {"Sounds/Effect08", "AudioClip"},
+    {"Sounds/Effect09", "AudioClip"},
+    {"Sounds/Effect10", "AudioClip"},
+    {"Sounds/Effect11", "AudioClip"},
+    {"Sounds/Effect12", "AudioClip"},
+    {"Sounds/PickupSpecial", "AudioClip"},
+    {"Sounds/Effect14", "AudioClip"},
+    {"Sounds/Effect15", "AudioClip"},
+    {"Sounds/Effect16", "AudioClip"},
+    {"Sounds/Effect17", "AudioClip"},
+    {"Sounds/Effect18", "AudioClip"},
+    {"Sounds/Effect19", "AudioClip"},
+    {"Sounds/Effect20", "AudioClip"},
+    {"Sounds/Effect21", "AudioClip"},
+    {"Sounds/Effect22", "AudioClip"},
+    {"Sounds/Effect23", "AudioClip"},
+    {"Sounds/Effect24", "AudioClip"},
+    {"Sounds/Effect25", "AudioClip"},
+    {"Sounds/Effect26", "AudioClip"},
+    {"Sounds/Effect27", "AudioClip"},
+    {"Sounds/Effect28", "AudioClip"},
+    {"Sounds/Effect29", "AudioClip"},
+    {"Sounds/Effect30", "AudioClip"},
+    {"Sounds/TickA", "AudioClip"},
+    {"Sounds/Effect32", "AudioClip"},
+    {"Sounds/VoiceA", "AudioClip"},
+    {"Sounds/VoiceB", "AudioClip"},
+    {"Sounds/VoiceC", "AudioClip"},
+    {"Sounds/VoiceD", "AudioClip"},
+    {"Sounds/VoiceLong", "AudioClip"},
+    {"Sounds/VoiceF", "AudioClip"},
+    {"Sounds/AltVoiceA", "AudioClip"},
+    {"Sounds/AltVoiceB", "AudioClip"},
+    {"Sounds/AltVoiceC", "AudioClip"},
+    {"Sounds/AltVoiceD", "AudioClip"},
+    {"Sounds/AltVoiceLong", "AudioClip"},
+    {"Sounds/AltVoiceF", "AudioClip"},
+    {"Sounds/Effect45", "AudioClip"},
     // The UI manager: the screens of the shipped interface's list.
     {"UI/Menus/MainMenu", "GameObject"},
     {"UI/Pause/PauseScreen", "GameObject"},

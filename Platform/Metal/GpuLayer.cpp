@@ -369,8 +369,6 @@ void CopyRegion(const BlitEncoder::Copy& copy)
     }
 }
 
-// Each level from the one above: 2 x 2 averages where the format decodes,
-// else the top-left pixel.
 // A row of 4-byte texels, each written twice (an exact 2x widening).
 void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
 {
@@ -391,8 +389,10 @@ void DoubleRow(const uint8_t* in, uint8_t* out, int texels)
 }
 
 // Nearest texel: destination pixel d of n samples source pixel
-// (2d + 1) * m / 2n of m. Rows that sample the same source row are copies
-// of the row above.
+// (2d + 1) * m / 2n of m. A destination row that samples the same source
+// row as the one above is that row's copy, except in a 2x widening: there
+// every row is widened from its source row, which costs less than a copy
+// of the wide row above (row-sized memcpy calls are slow on some cores).
 void ScaleTexture(const Texture& source, Texture& destination)
 {
     const int bpp = BytesPerPixel(source.Format());
@@ -410,25 +410,29 @@ void ScaleTexture(const Texture& source, Texture& destination)
         std::memcpy(to, from, sourceRow * size_t(sh));
         return;
     }
+    const bool doubled = bpp == 4 && dw == 2 * sw;
     const auto sourceRowOf = [&](int y) { return int((int64_t(2 * y + 1) * sh) / (int64_t(2) * dh)); };
-    std::vector<size_t> columns(static_cast<size_t>(dw));
-    for (int x = 0; x < dw; ++x)
-        columns[size_t(x)] = size_t((int64_t(2 * x + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
+    std::vector<size_t> columns(doubled ? 0 : static_cast<size_t>(dw));
+    for (size_t x = 0; x < columns.size(); ++x)
+        columns[x] = size_t((int64_t(2 * int64_t(x) + 1) * sw) / (int64_t(2) * dw)) * size_t(bpp);
     int previous = -1;
     for (int y = 0; y < dh; ++y)
     {
         const int sy = sourceRowOf(y);
         uint8_t* row = to + size_t(y) * destinationRow;
+        const uint8_t* in = from + size_t(sy) * sourceRow;
+        if (doubled)
+        {
+            DoubleRow(in, row, sw);
+            continue;
+        }
         if (sy == previous)
         {
             std::memcpy(row, row - destinationRow, destinationRow);
             continue;
         }
         previous = sy;
-        const uint8_t* in = from + size_t(sy) * sourceRow;
-        if (bpp == 4 && dw == 2 * sw)
-            DoubleRow(in, row, sw);
-        else if (bpp == 4)
+        if (bpp == 4)
         {
             // Whole texels as words (memcpy of 4 compiles to a load and a store).
             for (int x = 0; x < dw; ++x)
@@ -446,6 +450,8 @@ void ScaleTexture(const Texture& source, Texture& destination)
     }
 }
 
+// Each level from the one above: 2 x 2 averages where the format decodes,
+// else the top-left pixel.
 void GenerateMipmapsOf(Texture& texture)
 {
     const int bpp = BytesPerPixel(texture.Format());

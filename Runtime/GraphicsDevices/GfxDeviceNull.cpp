@@ -1,8 +1,14 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
-GfxDeviceNull::GfxDeviceNull()
+#include <cstring>
+
+GfxDeviceNull::GfxDeviceNull(bool asMetal) : m_AsMetal(asMetal), m_KeepsDrawList(asMetal)
 {
     m_Renderer = kGfxRendererNull;
     m_World.SetIdentity();
@@ -20,11 +26,140 @@ GfxDeviceNull::GfxDeviceNull()
     m_Active.depth = &m_BackDepth;
     m_Active.colorCount = 1;
     m_Active.cubemapFace = -1;
+    if (m_AsMetal)
+        SetMetalCapabilities(GetGraphicsCaps());
 }
 
 GfxDeviceNull::~GfxDeviceNull()
 {
     RunDeviceCleanups();
+    // The dynamic buffer hands its buffers back to this device, not the base.
+    ReleaseDynamicVBO();
+    while (m_IndexBuffers != nullptr)
+        DeleteIndexBuffer(static_cast<IndexBuffer*>(m_IndexBuffers));
+    while (m_VertexBuffers != nullptr)
+        DeleteVertexBuffer(static_cast<VertexBuffer*>(m_VertexBuffers));
+}
+
+namespace
+{
+class GpuProgramNull final : public GpuProgram
+{
+public:
+    void ApplyGpuProgram(const GpuProgramParameters*, const uint8_t*) override {}
+};
+} // namespace
+
+GpuProgram* GfxDeviceNull::CreateGpuProgram(const char* source, void* outputRecord)
+{
+    if (m_AsMetal && source != nullptr)
+        switch (FindGpuProgramTag(source, nullptr))
+        {
+        case kGpuProgramTagGLES31AEP:
+        case kGpuProgramTagGLES31:
+        case kGpuProgramTagGLES3:
+        case kGpuProgramTagGLES:
+        case kGpuProgramTagMetal:
+            return new GpuProgramNull();
+        default:
+            break;
+        }
+    return GfxThreadableDevice::CreateGpuProgram(source, outputRecord);
+}
+
+DynamicVBO* GfxDeviceNull::CreateDynamicVBO()
+{
+    if (m_AsMetal)
+        return new GenericDynamicVBO(*this, 2, 4194304, 65536);
+    return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+template <class B> void GfxDeviceNull::UpdateMemoryBuffer(B* buffer, int usage, int mode, int size, const void* data)
+{
+    auto* memory = static_cast<MemoryBuffer<B>*>(buffer);
+    memory->bytes.resize(size_t(size));
+    if (data != nullptr && size > 0)
+        std::memcpy(memory->bytes.data(), data, size_t(size));
+    buffer->m_Usage = uint32_t(usage);
+    buffer->m_Mode = mode;
+    buffer->m_Size = size;
+}
+
+template <class B> void* GfxDeviceNull::BeginMemoryBufferWrite(B* buffer, size_t offset, size_t size)
+{
+    auto* memory = static_cast<MemoryBuffer<B>*>(buffer);
+    // A write must lie inside the buffer it goes to.
+    if (offset > memory->bytes.size() || size > memory->bytes.size() - offset)
+        return nullptr;
+    return memory->bytes.data() + offset;
+}
+
+IndexBuffer* GfxDeviceNull::CreateIndexBuffer()
+{
+    if (!m_AsMetal)
+        return nullptr;
+    auto* buffer = new MemoryBuffer<IndexBuffer>();
+    LinkGfxBuffer(m_IndexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceNull::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
+{
+    if (m_AsMetal && buffer != nullptr && size >= 0)
+        UpdateMemoryBuffer(buffer, usage, mode, size, data);
+}
+
+void* GfxDeviceNull::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
+{
+    return m_AsMetal && buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
+}
+
+void GfxDeviceNull::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    // Only buffers of the Metal stand-in are this device's own: a device
+    // built on this one may hand out buffers of its own.
+    if (!m_AsMetal || buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<MemoryBuffer<IndexBuffer>*>(buffer);
+}
+
+VertexBuffer* GfxDeviceNull::CreateVertexBuffer()
+{
+    if (!m_AsMetal)
+        return nullptr;
+    auto* buffer = new MemoryBuffer<VertexBuffer>();
+    LinkGfxBuffer(m_VertexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceNull::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
+{
+    if (m_AsMetal && buffer != nullptr && size >= 0)
+        UpdateMemoryBuffer(buffer, usage, mode, size, data);
+}
+
+void* GfxDeviceNull::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
+{
+    return m_AsMetal && buffer != nullptr ? BeginMemoryBufferWrite(buffer, offset, size) : nullptr;
+}
+
+void GfxDeviceNull::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    if (!m_AsMetal || buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<MemoryBuffer<VertexBuffer>*>(buffer);
+}
+
+VertexDeclaration* GfxDeviceNull::GetVertexDeclaration(const ChannelInfoLayout& layout)
+{
+    if (!m_AsMetal)
+        return nullptr;
+    std::unique_ptr<VertexDeclaration>& declaration = m_Declarations[layout];
+    if (declaration == nullptr)
+        declaration = std::make_unique<VertexDeclaration>();
+    return declaration.get();
 }
 
 // The sets hand out stable element addresses, so equal descriptors give one
@@ -49,6 +184,12 @@ const DeviceRasterState* GfxDeviceNull::CreateRasterState(const RasterStateDesc&
 void GfxDeviceNull::BeginFrame()
 {
     m_InsideFrame = true;
+    // Clears then see the whole target, as on a device with a display.
+    if (const ScreenManager* screen = m_AsMetal ? GetScreenManagerPtr() : nullptr)
+    {
+        m_BackColor.width = m_BackDepth.width = screen->GetWidth();
+        m_BackColor.height = m_BackDepth.height = screen->GetHeight();
+    }
     if (m_FramePresented)
     {
         m_Draws.clear();
@@ -80,7 +221,8 @@ void GfxDeviceNull::DrawBuffers(IndexBuffer* indices, const VertexStreamSource*,
         record.indexed = indices != nullptr;
         record.count = record.indexed ? range.indexCount : range.vertexCount;
         record.start = record.indexed ? range.firstIndexByte : range.firstVertex;
-        record.instances = range.instanceCount;
+        // A count of 0 is a plain draw: one instance, as a journal lists it.
+        record.instances = range.instanceCount > 1 ? range.instanceCount : 1;
         record.vertexProgram = m_VertexProgram;
         m_Draws.push_back(record);
     }

@@ -2,30 +2,27 @@
 // The null device (renderer code 4): keeps the state it is given and draws
 // nothing. The shell makes it for "--renderer null"; tests use it.
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevices/GfxDevice/FrameDrawList.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/ChannelInfoLayoutLess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
+
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
-// One draw as the engine asked for it: what a GPU's command journal keeps
-// of a draw (primitive, indexed or not, index or vertex count, first index
-// byte or first vertex, instances), and whether a vertex program was bound.
-struct NullDrawRecord
-{
-    int32_t topology = 0;
-    bool indexed = false;
-    int32_t count = 0;
-    int32_t start = 0;
-    int32_t instances = 0;
-    bool vertexProgram = false;
-    bool operator==(const NullDrawRecord&) const = default;
-};
-
 class GfxDeviceNull : public GfxThreadableDevice
 {
 public:
-    GfxDeviceNull();
+    // As Metal, the device takes the Metal device's capabilities, hands out
+    // index and vertex buffers kept in memory, vertex declarations, a
+    // dynamic buffer that gives chunks and programs that run nothing, has a
+    // back buffer of the screen's size and keeps its draw list: the renderer
+    // then asks it for the draws it asks the Metal device for. Otherwise it
+    // hands out none of these and the renderer skips what needs them.
+    explicit GfxDeviceNull(bool asMetal = false);
     ~GfxDeviceNull() override;
 
     void Clear(uint32_t, const float*, float, int) override {}
@@ -134,10 +131,37 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void UpdateBuiltinMatrices() override {}
     void InitializeDeviceState() override {}
-    // No buffers: every chunk is refused.
-    DynamicVBO* CreateDynamicVBO() override { return new GenericDynamicVBO(*this, 1, 0, 0); }
+    // Otherwise every chunk is refused.
+    DynamicVBO* CreateDynamicVBO() override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data,
+                           uint32_t flags) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
+                            uint32_t flags) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout& layout) override;
+    // As Metal, an OpenGL ES or Metal program text gives a program that runs
+    // nothing, so passes select their variants as on a drawing device.
+    GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
+    bool DrawsAsMetal() const { return m_AsMetal; }
 
 private:
+    template <class Base> struct MemoryBuffer final : Base
+    {
+        std::vector<uint8_t> bytes;
+    };
+    template <class B> static void UpdateMemoryBuffer(B* buffer, int usage, int mode, int size, const void* data);
+    template <class B> static void* BeginMemoryBufferWrite(B* buffer, size_t offset, size_t size);
+
+    bool m_AsMetal = false;
+    GfxBuffer* m_IndexBuffers = nullptr;
+    GfxBuffer* m_VertexBuffers = nullptr;
+    std::map<ChannelInfoLayout, std::unique_ptr<VertexDeclaration>, ChannelInfoLayoutLess> m_Declarations;
+
     template <class T> struct ByteLess
     {
         bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }

@@ -19,6 +19,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
@@ -36,11 +37,16 @@ struct Engine
     std::map<std::string, std::string> output;
 };
 
-// Compiles Tests/Fixtures/Content/<fixture> as the content command does,
-// writes it under a new temporary folder and starts the engine on it up to
-// the global managers' graphics start, which the caller makes (with its own
-// log set-up). Failures are fatal gtest failures of the caller.
-inline void Start(Engine& engine, const char* fixture, const char* program, TimeSinceStartupSource clock)
+// A change a program makes to the fixture's sources before they compile.
+using SourceEdit = std::function<void(ContentFiles&)>;
+
+// Compiles Tests/Fixtures/Content/<fixture> (after the edit, when given) as
+// the content command does, writes it under a new temporary folder and
+// starts the engine on it up to the global managers' graphics start, which
+// the caller makes (with its own log set-up). Failures are fatal gtest
+// failures of the caller.
+inline void Start(Engine& engine, const char* fixture, const char* program, TimeSinceStartupSource clock,
+                  const SourceEdit& edit = {})
 {
     namespace fs = std::filesystem;
     engine.dataRoot = new TemporaryDataRoot;
@@ -59,6 +65,8 @@ inline void Start(Engine& engine, const char* fixture, const char* program, Time
     ContentFiles sources;
     std::string error;
     ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / fixture).string(), sources, &error)) << error;
+    if (edit)
+        edit(sources);
     ASSERT_TRUE(CompileContent(sources, {}, engine.output, &error)) << error;
     engine.data = engine.root / "Data";
     ASSERT_TRUE(WriteContentFolder(engine.output, engine.data.string(), &error)) << error;

@@ -2,6 +2,9 @@
 
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetEntry.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Widgets/ItemIcon.h"
 #include "Game/Screens/Widgets/PickerList.h"
@@ -64,6 +67,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::SetPreviewTestScreen, "", "SetPreviewTestScreen"
     ZELKOR_METHOD(AddTextRows);
     ZELKOR_METHOD(AddTextRow);
     ZELKOR_METHOD(OnSetButton1);
+    ZELKOR_METHOD(BuildTestRecord);
     ZELKOR_METHOD(OnSetButton2);
     ZELKOR_METHOD(OnSetButton3);
     ZELKOR_METHOD(OnSetButton4);
@@ -322,6 +326,30 @@ void SetPreviewTestScreen::AddTextRow(String* text)
     GameObject* row = UITools::AddChild(textRowTable->get_gameObject(), textRowPrefab.Get());
     if (UILabel* label = Live(row) ? row->GetComponent<UILabel>() : nullptr)
         label->set_text(text);
+}
+
+EventDefinition* SetPreviewTestScreen::BuildTestRecord()
+{
+    auto* record = zelkor::New<EventDefinition>(kTestRecordId);
+    Dravik::Json::DeserializeInto(record, TestRecordJson());
+    // The text names no id: reading it would have left 0.
+    record->id = kTestRecordId;
+    record->entryName = TestRecordEntry();
+    record->displayName = TestRecordName();
+    record->caption = TestRecordCaption();
+    record->goal->kind = static_cast<ChallengeKind>(kTestGoalKind);
+    // Without an entry at the index (none offered yet) the goal targets no set.
+    const bool chosen = setEntries && selectedIndex >= 0 && selectedIndex < setEntries->get_Count() &&
+                        (*setEntries)[selectedIndex] != nullptr;
+    record->goal->target = chosen ? (*setEntries)[selectedIndex]->key : -1;
+    record->rewardBundles->Clear();
+    for (int32_t i = 0; i < kTestRewardCount; ++i)
+    {
+        auto* bundle = zelkor::New<RewardBundle>();
+        bundle->rewards->Add(zelkor::New<RewardDefinition>(RewardKind::PackPart, kTestRewardStep * (i + 1)));
+        record->rewardBundles->Add(bundle);
+    }
+    return record;
 }
 
 } // namespace Quenmoor

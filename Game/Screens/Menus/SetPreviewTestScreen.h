@@ -19,6 +19,7 @@ class Transform;
 namespace Quenmoor
 {
 
+class EventDefinition;
 class PickerList;
 class SetEntry;
 class UIPressButton;
@@ -57,6 +58,23 @@ class SetPreviewTestScreen : public LeavingPanelScreen
     static System::String* NoSetsButton() { return ZSTR("OK"); }
     static System::String* LogTag() { return ZSTR("SetPreview"); }
 
+    // The sample record: an event aimed at the chosen set.
+    static constexpr int64_t kTestRecordId = 1313;
+    static constexpr int32_t kTestGoalKind = 5;
+    static constexpr int32_t kTestRewardCount = 3;
+    static constexpr int32_t kTestRewardStep = 100;
+    static System::String* TestRecordName() { return ZSTR("Set preview event"); }
+    static System::String* TestRecordCaption() { return ZSTR("Run with the previewed set"); }
+    static System::String* TestRecordEntry() { return ZSTR("setPreview"); }
+    // Its schedule (one week from 2015-06-01 00:00 UTC, announced a day
+    // before), a notice text and the run parameters it carries.
+    static System::String* TestRecordJson()
+    {
+        return ZSTR("{\"timeKind\": \"Utc\", \"announce\": 1433030400, \"start\": 1433116800, \"end\": 1433721600, "
+                    "\"goalMode\": 1, \"notice1\": \"The set preview event has begun\", "
+                    "\"runParameters\": {\"preview\": true, \"speed\": 1.5}}");
+    }
+
     void Ctor();
 
     // Showing: the mode by the context (the set mode with its key).
@@ -75,6 +93,10 @@ class SetPreviewTestScreen : public LeavingPanelScreen
     static int32_t CompareEntries(SetPreviewEntry* a, SetPreviewEntry* b);
     void AddTextRows(Texts* texts);
     void AddTextRow(System::String* text);
+    // A new sample event record of fixed values: its goal is of kind 5 and
+    // targets the key of the entry at selectedIndex (-1 when there is none),
+    // its reward bundles hold one reward of kind 2 each, of 100, 200, 300.
+    EventDefinition* BuildTestRecord();
     void OnSetButton1() {}
     void OnSetButton2() {}
     void OnSetButton3() {}

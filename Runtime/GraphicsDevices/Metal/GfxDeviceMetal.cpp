@@ -50,6 +50,11 @@ void InitMetalCaps(gpu::Device& device)
     caps.versionString = "Metal";
     caps.fullVersionString = "Metal";
     caps.driverVersionString = "Metal";
+    SetMetalCapabilities(caps);
+}
+
+void SetMetalCapabilities(GraphicsCaps& caps)
+{
     caps.shaderCaps = 30;
     caps.maxTextureSize = caps.maxCubeMapSize = caps.maxRenderTextureSize = 4096;
     caps.maxAnisoLevel = 16;
@@ -260,9 +265,59 @@ void GfxDeviceMetal::BeginFrame()
     EnsureCommandBufferMetal();
 }
 
+std::vector<NullDrawRecord> JournalDrawListMetal(const gpu::CommandBuffer& buffer)
+{
+    std::vector<NullDrawRecord> draws;
+    for (const gpu::Ref<gpu::RenderEncoder>& encoder : buffer.RenderEncoders())
+        for (const gpu::RenderCommand& command : encoder->Commands())
+        {
+            NullDrawRecord record;
+            if (command.call == gpu::RenderCall::DrawPrimitives)
+            {
+                record.start = command.index;
+                record.count = int32_t(command.offset);
+            }
+            else if (command.call == gpu::RenderCall::DrawIndexedPrimitives)
+            {
+                record.indexed = true;
+                record.count = command.index;
+                record.start = int32_t(command.offset);
+            }
+            else
+                continue;
+            switch (gpu::PrimitiveType(command.mode & 0x0F))
+            {
+            case gpu::PrimitiveType::Point:
+                record.topology = kPrimitivePoints;
+                break;
+            case gpu::PrimitiveType::Line:
+                record.topology = kPrimitiveLines;
+                break;
+            case gpu::PrimitiveType::LineStrip:
+                record.topology = kPrimitiveLineStrip;
+                break;
+            case gpu::PrimitiveType::TriangleStrip:
+                record.topology = kPrimitiveTriangleStrip;
+                break;
+            default:
+                record.topology = kPrimitiveTriangles;
+                break;
+            }
+            record.instances = 1;
+            record.vertexProgram = true;
+            draws.push_back(record);
+        }
+    return draws;
+}
+
 void GfxDeviceMetal::PresentFrame()
 {
     EndRenderPassMetal();
+    if (m_KeepsDrawList)
+    {
+        const gpu::Ref<gpu::CommandBuffer> frame = GetCommandBufferMetal();
+        m_LastFrameDraws = frame != nullptr ? JournalDrawListMetal(*frame) : std::vector<NullDrawRecord>();
+    }
     MetalPresentRecord record;
     record.frameTime = m_Stats.m_FrameTime;
     record.renderThreadTime = m_Stats.m_RenderThreadTime;

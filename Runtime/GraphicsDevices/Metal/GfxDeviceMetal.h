@@ -7,6 +7,7 @@
 #include "Platform/Metal/GpuLayer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DeviceStateCache.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DeviceTransforms.h"
+#include "Runtime/GraphicsDevices/GfxDevice/FrameDrawList.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
@@ -17,6 +18,7 @@
 #include <string>
 
 class GpuProgramParameters;
+struct GraphicsCaps;
 
 // --- Render surfaces and textures
 
@@ -378,6 +380,10 @@ public:
     gpu::PipelineState* GetPipelineStateMetal(const PipelineKeyMetal& key);
     gpu::Buffer* GetDefaultVertexBuffer() const { return m_DefaultVertexBuffer.get(); }
     int GetLastBeginFrame() const { return m_LastBeginFrame; }
+    // When asked for, each present reads the frame's draws back from the
+    // command buffer's journal, in the null device's terms.
+    void SetKeepsDrawList(bool keep) { m_KeepsDrawList = keep; }
+    const std::vector<NullDrawRecord>& GetLastFrameDrawList() const { return m_LastFrameDraws; }
 
 private:
     friend class GpuProgramMetal;
@@ -405,6 +411,8 @@ private:
     gpu::Device& m_Device;
     // Frame and pass.
     int m_LastBeginFrame = -1;
+    bool m_KeepsDrawList = false;
+    std::vector<NullDrawRecord> m_LastFrameDraws;
     GfxRenderTargetSetup m_Setup;
     int m_PassState = kRenderPassPending;
     RectInt m_Viewport{0, 0, 0, 0}, m_Scissor{0, 0, 0, 0};
@@ -463,10 +471,15 @@ MetalContext& GetMetalContext();
 
 // Capabilities of the Metal device into the engine's record.
 void InitMetalCaps(gpu::Device& device);
+// The limits and features of the Metal device, without its names.
+void SetMetalCapabilities(GraphicsCaps& caps);
 // The device over the main display's layer device; null when there is none.
 GfxDevice* CreateMetalGfxDevice();
 // The Metal device made last and not yet destroyed, null when none.
 GfxDeviceMetal* GetCurrentMetalDevice();
+// The draws a command buffer's journal holds, in order, as the null device
+// lists them (one instance each, always with a vertex program).
+std::vector<NullDrawRecord> JournalDrawListMetal(const gpu::CommandBuffer& buffer);
 
 // What the present path keeps to scale a lower-resolution frame onto the
 // drawable.

@@ -55,21 +55,32 @@ inline ::testing::AssertionResult StartPlayerOnGles3(const compiledengine::Engin
 class Suite : public ::testing::Test
 {
 protected:
+    struct Options
+    {
+        // Off: the suite's tests make what they need; no scene, no frame.
+        bool loadFirstScene = true;
+        compiledengine::SourceEdit edit;
+    };
     // Called from the suite's SetUpTestSuite; failures are fatal there.
-    static void StartSuite(const char* fixture, const char* program)
+    static void StartSuite(const char* fixture, const char* program, const Options& options)
     {
         ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, fixture, program, [] { return s_Now; });
+        compiledengine::Start(
+            s_Engine, fixture, program, [] { return s_Now; }, options.edit);
         if (::testing::Test::HasFatalFailure())
             return;
         DravikPlugins::SetSystemLogCapture(true);
         DravikPlugins::SetSystemLogEcho(false);
         ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        Quenmoor::ResetGameStatics();
-        LoadFirstScene();
-        Frame();
+        if (options.loadFirstScene)
+        {
+            Quenmoor::ResetGameStatics();
+            LoadFirstScene();
+            Frame();
+        }
         s_Started = true;
     }
+    static void StartSuite(const char* fixture, const char* program) { StartSuite(fixture, program, Options{}); }
     static void TearDownTestSuite()
     {
         ConsoleCapture quiet;

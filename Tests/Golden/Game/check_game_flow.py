@@ -169,9 +169,12 @@ def play_flow(args, flow, data, name):
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
-               "--replay", os.path.join(args.flow_dir, "replay.txt")] + list(flow["options"])
+               "--replay", os.path.join(args.flow_dir, "replay.txt"),
+               "--size", f"{run.WIDTH}x{run.HEIGHT}"] + list(flow["options"])
+    # Every flow runs on the same view, so a replay's touches land on the
+    # same buttons whether or not it captures frames.
     if flow["capture"]:
-        command += ["--size", f"{run.WIDTH}x{run.HEIGHT}", "--capture", folder]
+        command += ["--capture", folder]
     out_path = os.path.join(args.work, f"{name}.out")
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
     # One file for both streams keeps the life-cycle calls (standard error)

@@ -62,6 +62,14 @@ def compile_tree(args, source, data, contract=True):
                  f"{result.stderr[-2000:]}")
 
 
+def fresh_data_root(args, name):
+    """An empty data root of the run's own: saves and preferences of one run never reach another."""
+    root = os.path.join(args.work, f"{name}-root")
+    shutil.rmtree(root, ignore_errors=True)
+    os.makedirs(root)
+    return {"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")}
+
+
 def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
     """Runs the player with standard output to a file; (status, stdout, stderr, frames folder)."""
     folder = os.path.join(args.work, f"{name}-frames")
@@ -72,7 +80,7 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
         command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True,
-                                env=check_frames.environment())
+                                env=check_frames.environment(fresh_data_root(args, name)))
     with open(out_path) as f:
         stdout = f.read()
     return result.returncode, stdout, result.stderr, folder

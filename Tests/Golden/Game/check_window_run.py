@@ -28,6 +28,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Player"))
 import check_frames  # noqa: E402  (the test environment)
+from check_game_run import fresh_data_root  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 SECOND = re.compile(r"^Game second (\d+): state (\w+), distance ([-\d.]+), speed ([-\d.]+), piece (\d+) (\w+), "
@@ -99,7 +100,7 @@ def play(args, data, name, replay, frames):
     out_path = os.path.join(args.work, f"{name}.out")
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, text=True,
-                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen"}))
+                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen", **fresh_data_root(args, name)}))
     with open(out_path) as f:
         log = f.read()
     check(result.returncode == 0, f"{name}: exit status {result.returncode}\n{log[-2000:]}")
@@ -145,8 +146,10 @@ def main(argv):
         return 1
     with open(os.path.join(data, "replay.txt")) as f:
         shipped = [line for line in f.read().splitlines() if line.strip() and not line.lstrip().startswith("#")]
-    if not check(all(int(line.split()[0]) < frame for line in shipped),
-                 f"the shipped replay has lines at or after frame {frame}, where the drag goes"):
+    # The lines that begin the run; later ones (the offer's answer after the
+    # death) belong to a run that dies, which the drag prevents.
+    shipped = [line for line in shipped if int(line.split()[0]) < frame]
+    if not check(bool(shipped), f"the shipped replay has no line before frame {frame}, where the drag goes"):
         return 1
 
     centre_y = HEIGHT // 2

@@ -15,6 +15,10 @@ ES 3 and 2) and with a build list of Metal, ES 3, ES 2 (16, 11, 8). Then:
   - the first frame on Metal draws what it draws on the null device: the
     camera's render objects, the materials' passes and the colour the
     sample reads back, with no shader found unsupported;
+  - with ORVEX_FRAME_DRAW_LIST set, the draws of the first frame that the
+    Metal device's command journal holds are the sample's 16, the same and
+    in the same order as the null device (standing in for Metal) is asked
+    to draw;
   - the Metal-first list alone picks renderer 16; with the Metal probe
     refused (ORVEX_REFUSE_METAL_DEVICE) it falls through to 11, and
     "--renderer gles3" replaces the list;
@@ -111,6 +115,20 @@ def frame_lines(args, data, renderer):
     return [line for line in output.splitlines() if line.startswith(FRAME_LINES)]
 
 
+# The draws of the sample's first frame on Metal: the shadow casters, the
+# scene's passes, then what draws over the scene.
+SAMPLE_DRAWS = 16
+
+
+def frame_draws(args, data, renderer):
+    status, output = run([args.player, "--data", data, "--renderer", renderer, "--frames", "2", "--size",
+                          f"{WIDTH}x{HEIGHT}"], {"ORVEX_FRAME_DRAW_LIST": "1"})
+    check(status == 0, f"--renderer {renderer} with a draw list: exit status {status}\n{output[-1500:]}")
+    lines = [line for line in output.splitlines() if line.startswith("After frame 1: draws ")]
+    check(len(lines) == 1, f"--renderer {renderer}: {len(lines)} draw lists after frame 1, one expected")
+    return lines[0] if lines else None
+
+
 def check_choice(args, data, extra, env, expected, what):
     command = [args.player, "--data", data, "--frames", "2", *extra]
     status, output = run(command, env)
@@ -148,6 +166,13 @@ def main(argv):
     check(metal_lines and metal_lines == null_lines,
           "the first frame on Metal:\n  " + "\n  ".join(metal_lines) + "\non the null device:\n  " +
           "\n  ".join(null_lines))
+
+    metal_draws, null_draws = frame_draws(args, data, "metal"), frame_draws(args, data, "null")
+    check(metal_draws is not None and metal_draws == null_draws,
+          f"the first frame's draws on Metal:\n  {metal_draws}\nasked of the null device:\n  {null_draws}")
+    expected = f"After frame 1: draws {SAMPLE_DRAWS} draws: "
+    check(metal_draws is not None and metal_draws.startswith(expected),
+          f"the first frame on Metal: {metal_draws}, {SAMPLE_DRAWS} draws expected")
 
     check_choice(args, data_metal, (), None, 16, "a build list of 16, 11, 8")
     check_choice(args, data_metal, (), {"ORVEX_REFUSE_METAL_DEVICE": "1"}, 11,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace
 {
@@ -223,4 +225,55 @@ TEST(GpuLayer, ScaledBlitsTakeTheNearestTexel)
     EXPECT_EQ(rgba[2], 1.0f);
     ASSERT_TRUE(gpu::ReadPixel(*other, 0, 0, rgba));
     EXPECT_EQ(rgba[0], 0.0f) << "another format is not copied";
+}
+
+// Frame-sized widenings (written with streaming stores) keep the nearest
+// texel of every pixel: each source texel is distinct, rows repeat 2 or 3
+// times, and a width that is no multiple of 4 ends in single texels.
+TEST(GpuLayer, FrameSizedScaledBlitsTakeTheNearestTexelOfEveryPixel)
+{
+    struct Case
+    {
+        int sw, sh, dw, dh;
+    };
+    for (const Case& c :
+         {Case{640, 360, 1280, 720}, Case{641, 240, 1282, 720}, Case{640, 360, 1280, 700}, Case{320, 180, 1280, 720}})
+    {
+        gpu::Device device;
+        gpu::Ref<gpu::CommandQueue> queue = device.NewCommandQueue();
+        gpu::TextureDescriptor descriptor;
+        descriptor.format = gpu::PixelFormat::BGRA8Unorm;
+        descriptor.width = c.sw;
+        descriptor.height = c.sh;
+        gpu::Ref<gpu::Texture> source = device.NewTexture(descriptor);
+        descriptor.width = c.dw;
+        descriptor.height = c.dh;
+        gpu::Ref<gpu::Texture> destination = device.NewTexture(descriptor);
+        std::vector<uint32_t> texels(size_t(c.sw) * size_t(c.sh));
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = uint32_t(i * 2654435761u) | 0xFF000000u;
+        source->ReplaceRegion(gpu::Region{{0, 0, 0}, {c.sw, c.sh, 1}}, 0, texels.data(), size_t(c.sw) * 4);
+        gpu::Ref<gpu::CommandBuffer> buffer = queue->NewCommandBuffer();
+        gpu::Ref<gpu::BlitEncoder> blit = buffer->NewBlitCommandEncoder();
+        blit->ScaleFromTexture(source, destination);
+        blit->EndEncoding();
+        buffer->Commit();
+        buffer->WaitUntilCompleted();
+        const uint8_t* out = destination->LevelData(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < c.dh && wrong < 5; ++y)
+            for (int x = 0; x < c.dw && wrong < 5; ++x)
+            {
+                const int sx = int((int64_t(2 * x + 1) * c.sw) / (2 * int64_t(c.dw)));
+                const int sy = int((int64_t(2 * y + 1) * c.sh) / (2 * int64_t(c.dh)));
+                uint32_t texel;
+                std::memcpy(&texel, out + (size_t(y) * size_t(c.dw) + size_t(x)) * 4, 4);
+                if (texel != texels[size_t(sy) * size_t(c.sw) + size_t(sx)])
+                {
+                    ADD_FAILURE() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh << ": pixel " << x << ","
+                                  << y;
+                    ++wrong;
+                }
+            }
+    }
 }

@@ -7,8 +7,8 @@
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Core/Resources.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -22,37 +22,15 @@ using Quenmoor::ChallengeCatalog;
 using Quenmoor::ChallengeInfo;
 using Quenmoor::ChallengeMode;
 
-class ChallengeDefinitionsEngineTest : public ::testing::Test
+class ChallengeDefinitionsEngineTest : public gameengine::Suite
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ConsoleCapture quiet;
-        compiledengine::Start(s_Engine, "game", "test_game_data_engine", [] { return s_Now; });
-        if (::testing::Test::HasFatalFailure())
-            return;
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
+    static void SetUpTestSuite() { StartSuite("game", "test_game_data_engine", {.loadFirstScene = false}); }
     void SetUp() override
     {
         ASSERT_TRUE(s_Started);
         ChallengeCatalog::ResetForTests();
     }
-
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
 };
 
 TEST_F(ChallengeDefinitionsEngineTest, TheShippedDefinitionsLoadFromTheCompiledTextResource)

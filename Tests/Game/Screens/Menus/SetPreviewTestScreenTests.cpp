@@ -5,12 +5,16 @@
 // chosen since, a failed load logged, and the text mode's rows.
 #include "Game/Content/Sets/PrefabSetManager.h"
 #include "Game/Content/Sets/SetEntry.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Events/EventDefinition.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/SetPreviewTestScreen.h"
 #include "Game/Seams/ModelViewSupport.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SetPreviewNeeds.h"
 #include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/JsonDict.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UITableLayout.h"
 #include "Game/UIKit/Tween/Tweens.h"
@@ -18,6 +22,9 @@
 #include "Tests/Game/Screens/Widgets/PickerFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -254,3 +261,41 @@ TEST_F(SetPreviewTest, TheFifthButtonTogglesThePreviewObjectAndReturnLeavesTheSc
 }
 
 } // namespace
+
+// The sample record: an event of fixed texts and schedule whose goal of
+// kind 5 targets the chosen set, with rising pack rewards, and which its own
+// format reads back; without an entry at the index the goal targets none.
+TEST_F(SetPreviewTest, TheTestRecordIsAnEventAimedAtTheChosenSet)
+{
+    Offer({{7, "Seven"}, {3, "Three"}});
+    screen->selectedIndex = 1;
+    Quenmoor::EventDefinition* record = screen->BuildTestRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->id, 1313);
+    EXPECT_EQ(record->displayName->ToUtf8(), "Set preview event");
+    EXPECT_EQ(Dravik::JsonDict::ToEpochSeconds(record->startTime), 1433116800);
+    EXPECT_EQ(Dravik::JsonDict::ToEpochSeconds(record->announceTime), 1433116800 - 86400);
+    EXPECT_EQ(Dravik::JsonDict::ToEpochSeconds(record->endTime), 1433116800 + 7 * 86400);
+    EXPECT_EQ(record->GetNoticeText1()->ToUtf8(), "The set preview event has begun");
+    EXPECT_TRUE(record->runParameters->ContainsKey(System::String::New("speed")));
+    EXPECT_EQ(static_cast<int32_t>(record->goal->kind), 5);
+    EXPECT_EQ(record->goal->target, 3) << "the key of the entry at the selected index";
+
+    const auto rewards = [](Quenmoor::EventDefinition* event)
+    {
+        std::vector<std::pair<int32_t, int32_t>> found;
+        for (Quenmoor::RewardBundle* bundle : *event->rewardBundles)
+            for (Quenmoor::RewardDefinition* reward : *bundle->GetRewards())
+                found.emplace_back(static_cast<int32_t>(reward->kind), reward->amount);
+        return found;
+    };
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 100}, {2, 200}, {2, 300}};
+    EXPECT_EQ(rewards(record), expected);
+    auto* again = zelkor::New<Quenmoor::EventDefinition>(record->ToDictionary());
+    EXPECT_EQ(again->id, 1313);
+    EXPECT_EQ(static_cast<int32_t>(again->goal->kind), 5);
+    EXPECT_EQ(rewards(again), expected);
+
+    screen->setEntries->Clear();
+    EXPECT_EQ(screen->BuildTestRecord()->goal->target, -1);
+}

@@ -137,3 +137,51 @@ TEST(GfxDeviceNullDrawList, EachFrameStartsANewList)
     null.DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, inputs);
     EXPECT_EQ(null.GetDrawList().size(), 1u) << "a draw after the present opens the next frame";
 }
+
+TEST_F(MetalDeviceTest, AKeptDrawListIsTheFramesJournalAsTheNullDeviceStandingInForMetalListsIt)
+{
+    device->SetKeepsDrawList(true);
+    BindSimplePrograms();
+    MakeGeometry();
+    IndexBuffer* indices = device->CreateIndexBuffer();
+    const std::vector<uint16_t> index(64, 1);
+    device->UpdateIndexBuffer(indices, 0, 0, int(index.size() * 2), index.data(), 0);
+
+    GfxDeviceNull null(true);
+    GpuProgram* bound[kShaderStageCount] = {nullptr, vs, fs, nullptr, nullptr, nullptr};
+    const GpuProgramParameters* params[kShaderStageCount] = {nullptr, &vsParams, &fsParams, nullptr, nullptr, nullptr};
+    const uint8_t* values[kShaderStageCount] = {};
+    null.SetShadersThreadable(bound, params, values);
+    IndexBuffer* nullIndices = null.CreateIndexBuffer();
+    // Instance count 0 is how the renderer asks for a plain draw.
+    const std::vector<std::vector<DrawBuffersRange>> draws = {
+        {{kPrimitiveTriangles, 0, 0, 0, 0, 3, 0}},
+        {{kPrimitiveTriangles, 12, 36, 0, 0, 24, 1}, {kPrimitiveTriangles, 84, 6, 0, 0, 24, 1}},
+        {{kPrimitiveTriangleStrip, 0, 0, 0, 4, 8, 0}},
+        {{kPrimitiveLineStrip, 0, 0, 0, 8, 5, 0}},
+    };
+    StartFrame();
+    null.BeginFrame();
+    for (const std::vector<DrawBuffersRange>& ranges : draws)
+    {
+        IndexBuffer* used = ranges.size() == 2 ? indices : nullptr;
+        Draw(ranges, used);
+        null.DrawBuffers(used != nullptr ? nullIndices : nullptr, nullptr, 0, ranges.data(), int(ranges.size()),
+                         nullptr, inputs);
+    }
+    FinishFrame();
+    null.EndFrame();
+    null.PresentFrame();
+
+    EXPECT_EQ(device->GetLastFrameDrawList(), null.GetLastFrameDrawList());
+    EXPECT_EQ(DescribeDrawList(device->GetLastFrameDrawList()),
+              "5 draws: triangles 3@0x1, triangles indexed 36@12x1, triangles indexed 6@84x1, strip 8@4x1, "
+              "linestrip 5@8x1");
+
+    // The next frame's list holds that frame's draws only.
+    StartFrame();
+    Draw({{kPrimitiveTriangles, 0, 0, 0, 0, 3, 0}});
+    FinishFrame();
+    EXPECT_EQ(device->GetLastFrameDrawList().size(), 1u);
+    device->DeleteIndexBuffer(indices);
+}

@@ -1,0 +1,444 @@
+// The game's shipped content over the real engine: Content/game compiled as
+// the content command compiles it and the player's managers started over it,
+// without the scene. Every character's content item from the shipped data
+// text loads its built-in bundle through the content manager, installs into
+// the game data and builds a runner; the store's rows over those characters
+// list every item with its prices; every text table reads with no error
+// logged; every sound id has a clip of its own that is not silence.
+#include "Game/Content/Catalogue/CatalogueObject.h"
+#include "Game/Content/Catalogue/ContentItem.h"
+#include "Game/Content/Lines/LineTable.h"
+#include "Game/Content/Sets/SetPlacementTable.h"
+#include "Game/Content/Sound/GameSoundManager.h"
+#include "Game/Content/Tables/ErrorMessageTable.h"
+#include "Game/Content/Tables/PerkRegistry.h"
+#include "Game/Content/Tables/UpgradeTable.h"
+#include "Game/Data/Analytics/GameAnalytics.h"
+#include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/DataTableRegistry.h"
+#include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/MissionRecord.h"
+#include "Game/Data/Rewards/RewardDefinition.h"
+#include "Game/Data/Rewards/RewardTable.h"
+#include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Data/Save/SaveData.h"
+#include "Game/Data/Scene/TextTable.h"
+#include "Game/Data/Store/StoreItemInfo.h"
+#include "Game/Data/Store/StoreProduct.h"
+#include "Game/Flow/GameResourcePaths.h"
+#include "Game/GameRegistration.h"
+#include "Game/Runner/RunnerController.h"
+#include "Game/Runner/RunnerModelSetup.h"
+#include "Game/Runner/RunnerPowerupState.h"
+#include "Game/Seams/CharacterSupport.h"
+#include "Game/Seams/GameDataAndRules.h"
+#include "Game/Seams/RunnerSeams.h"
+#include "Game/Services/Content/ContentManager.h"
+#include "Game/Services/Core/Json.h"
+#include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Core/VersionNumber.h"
+#include "Game/Settings/Session/SessionController.h"
+#include "Game/Store/StoreController.h"
+#include "Game/UIKit/Internal/Localization.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+namespace api = OrvexEngine;
+namespace fs = std::filesystem;
+using Quenmoor::CatalogueObject;
+using Quenmoor::ContentItem;
+using Quenmoor::GameDataManager;
+using System::String;
+
+bool Alive(api::Object* object)
+{
+    return api::Object::op_Implicit(object);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Row
+{
+    std::string id;
+    std::string key;
+    std::string payload;
+};
+
+class ShippedContentEngineTest : public gameengine::Suite
+{
+protected:
+    static void SetUpTestSuite() { StartSuite("game", "test_game_shipped_engine", {.loadFirstScene = false}); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_Started);
+        Quenmoor::ResetGameStatics();
+        DravikPlugins::TakeSystemLogEntries();
+    }
+    void TearDown() override
+    {
+        Dravik::ContentManager::UnloadAllBundles();
+        Dravik::ContentManager::DestroyInstance();
+        for (api::GameObject* object : made)
+            if (Alive(object))
+                api::Object::DestroyNow(object);
+        Frame();
+        Quenmoor::ResetGameStatics();
+    }
+
+    api::GameObject* Make(const char* name)
+    {
+        auto* object = zelkor::New<api::GameObject>(String::New(name));
+        made.push_back(object);
+        return object;
+    }
+    // The shipped data text's rows of one key, comments and blank lines left out.
+    static std::vector<Row> RowsOf(const std::string& key)
+    {
+        std::vector<Row> rows;
+        std::istringstream text(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
+        for (std::string line; std::getline(text, line);)
+        {
+            if (line.empty() || line.rfind("//", 0) == 0)
+                continue;
+            const size_t first = line.find(';');
+            const size_t second = first == std::string::npos ? first : line.find(';', first + 1);
+            if (second == std::string::npos)
+                continue;
+            Row row{line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+            if (row.key == key)
+                rows.push_back(row);
+        }
+        return rows;
+    }
+    // Lines of the game's log and the engine's console that report an error.
+    std::vector<std::string> Errors()
+    {
+        std::vector<std::string> errors;
+        for (const std::string& entry : DravikPlugins::TakeSystemLogEntries())
+            if (entry.find("rror") != std::string::npos || entry.find("refused") != std::string::npos ||
+                entry.find("skipped") != std::string::npos)
+                errors.push_back(entry);
+        return errors;
+    }
+
+    // Every content row read, in data-text order.
+    std::vector<ContentItem*> ContentItems()
+    {
+        std::vector<ContentItem*> items;
+        for (const Row& row : RowsOf("content"))
+        {
+            auto* item = zelkor::New<ContentItem>();
+            EXPECT_TRUE(ContentItem::FromJson(item, String::New(row.payload))) << row.payload;
+            Dravik::RemoteDataTable::Initialize(item, zelkor::New<Dravik::VersionNumber>(ZSTR("1.0.0.0")));
+            kept.push_back(zelkor::Handle<ContentItem>(item));
+            items.push_back(item);
+        }
+        return items;
+    }
+    // The game data as the headless boot makes it, with every character's
+    // bundle loaded through the content manager and installed.
+    void InstallEveryCharacter()
+    {
+        auto* manager = zelkor::New<GameDataManager>();
+        GameDataManager::instance = manager;
+        manager->saveData = zelkor::New<Quenmoor::SaveData>();
+        manager->saveData->keyedEntries = System::Collections::Generic::List<System::Object*>::New();
+        GameDataManager::localProfile = zelkor::New<Quenmoor::PlayerProfile>();
+        manager->saveData->profiles->Add(GameDataManager::localProfile);
+        manager->isInitialized = true;
+        manager->catalogueObjects = GameDataManager::CatalogueList::New();
+        Dravik::ContentManager::set_BuiltInRoot(String::New((s_Engine.data / "Raw").string()));
+        Dravik::ContentManager::set_CacheRoot(String::New((s_Engine.root / "cache").string()));
+        for (ContentItem* item : ContentItems())
+        {
+            manager->saveData->keyedEntries->Add(item);
+            String* bundle = String::Concat(item->name, Dravik::ContentManager::GetBundleFileSuffix());
+            std::string heard;
+            Dravik::ContentManager::RequestBundle(
+                bundle, item, 0, false, nullptr,
+                Dravik::ContentManager::BundleReadyHandler::Create([&heard](String*) { heard = "ready"; }),
+                Dravik::ContentManager::BundleFailedHandler::Create([&heard](String*, String* text)
+                                                                    { heard = "failed: " + text->ToUtf8(); }));
+            for (PumpDeadline guard; guard.Pending() && heard.empty();)
+                Frame();
+            ASSERT_EQ(heard, "ready") << bundle->ToUtf8();
+            auto* prefab = zelkor::As<api::GameObject>(Dravik::ContentManager::GetMainAsset(bundle));
+            ASSERT_TRUE(Alive(prefab)) << bundle->ToUtf8();
+            manager->InstallCatalogueObject(item->contentId, prefab);
+        }
+    }
+    // A runner on its own object with the shipped runner's slot table, woken,
+    // not updated by the engine.
+    Quenmoor::RunnerController* MakeRunner()
+    {
+        api::GameObject* object = Make("Runner");
+        auto* source = object->AddComponent<Quenmoor::AnimationTableSource>();
+        for (int32_t slot = 0; slot < 20; ++slot)
+        {
+            String* name = String::New("slot" + std::to_string(slot));
+            source->entries->Add(Quenmoor::AnimationEntry::New(slot, name, slot == 0 ? name : nullptr));
+        }
+        object->AddComponent<Quenmoor::RunnerEffectAttachments>();
+        auto* runner = object->AddComponent<Quenmoor::RunnerController>();
+        runner->set_enabled(false);
+        runner->powerups = object->AddComponent<Quenmoor::RunnerPowerupState>();
+        return runner;
+    }
+
+    ConsoleCapture console;
+    std::vector<api::GameObject*> made;
+    std::vector<zelkor::Handle<ContentItem>> kept;
+};
+
+TEST_F(ShippedContentEngineTest, EveryCharacterLoadsFromItsBuiltInBundleAndTheRunnerBuildsWithIt)
+{
+    InstallEveryCharacter();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<ContentItem*> items = ContentItems();
+    ASSERT_EQ(items.size(), 3u);
+    std::set<std::string> names;
+    for (ContentItem* item : items)
+    {
+        SCOPED_TRACE(item->name->ToUtf8());
+        CatalogueObject* object = GameDataManager::FindCatalogObject(item->contentId);
+        ASSERT_TRUE(Alive(object));
+        EXPECT_EQ(object->catalogueId, item->contentId);
+        EXPECT_EQ(object->displayName->ToUtf8(), item->title->ToUtf8());
+        EXPECT_TRUE(names.insert(object->displayName->ToUtf8()).second);
+        // The price comes from the content item: what the store shows.
+        ASSERT_GT(object->prices->Count(), 0);
+        EXPECT_EQ((*object->prices)[0]->price, item->cost);
+        EXPECT_EQ((*object->prices)[0]->currency, item->costCurrency);
+
+        ASSERT_EQ(object->variants->Count(), 1);
+        api::GameObject* model = (*object->variants)[0]->variantModel.Get();
+        ASSERT_TRUE(Alive(model));
+        auto* record = zelkor::New<Quenmoor::CharacterRecord>();
+        zelkor::Handle<Quenmoor::CharacterRecord> keepRecord(record);
+        record->id = item->contentId;
+        record->modelPrefab = model->get_transform();
+        Quenmoor::RunnerController* runner = MakeRunner();
+        Quenmoor::RunnerModelSetup::SetCharacter(runner, record);
+        ASSERT_TRUE(Alive(runner->model.Get()));
+        api::Animation* animation = runner->characterAnimation.Get();
+        ASSERT_TRUE(Alive(animation));
+        EXPECT_EQ(animation->GetStateCount(), 20);
+        EXPECT_EQ(runner->allStates->get_Count(), 20);
+        EXPECT_TRUE(Alive(runner->mainRenderer.Get()));
+    }
+    EXPECT_EQ(Quenmoor::CurrencyKind::Coins, GameDataManager::FindCatalogObject(1)->prices->get_Item(0)->currency);
+    EXPECT_EQ(Quenmoor::CurrencyKind::Premium, GameDataManager::FindCatalogObject(2)->prices->get_Item(0)->currency);
+}
+
+TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
+{
+    InstallEveryCharacter();
+    ASSERT_FALSE(HasFatalFailure());
+    DravikPlugins::TakeSystemLogEntries();
+    auto* store = Make("Store")->AddComponent<Quenmoor::StoreController>();
+    auto fieldsOf = [](const Row& row)
+    {
+        auto* fields = System::Array<String*>::New(3);
+        (*fields)[0] = String::New(row.id);
+        (*fields)[1] = String::New(row.key);
+        (*fields)[2] = String::New(row.payload);
+        return fields;
+    };
+    const std::vector<Row> rows = RowsOf("definition");
+    for (const Row& row : rows)
+        store->AddDefinitionFromFields(fieldsOf(row));
+    for (const Row& row : RowsOf("offer"))
+        store->AddOfferFromFields(fieldsOf(row));
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // The character offers, in their order.
+    ASSERT_EQ(store->storeOrder->Count(), 2);
+    EXPECT_EQ((*store->storeOrder)[0]->ToUtf8(), "1");
+    EXPECT_EQ((*store->storeOrder)[1]->ToUtf8(), "2");
+    EXPECT_EQ(store->eventList->Count(), 2);
+
+    using Quenmoor::PaymentKind;
+    struct Expected
+    {
+        const char* id;
+        PaymentKind payment;
+        int32_t price;
+    };
+    const Expected expected[] = {
+        {"store.headstart", PaymentKind::CurrencyKind0, 1500},
+        {"store.megastart", PaymentKind::CurrencyKind1, 5},
+        {"store.resurrection", PaymentKind::CurrencyKind1, 2},
+        {"store.scorebooster", PaymentKind::CurrencyKind0, 2500},
+        {"1", PaymentKind::CurrencyKind0, 5000},
+        {"2", PaymentKind::CurrencyKind1, 40},
+    };
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (const Expected& item : expected)
+    {
+        SCOPED_TRACE(item.id);
+        Quenmoor::StoreItemInfo* info = nullptr;
+        ASSERT_TRUE(store->items->TryGetValue(String::New(item.id), info));
+        ASSERT_NE(info->product, nullptr);
+        EXPECT_EQ(info->product->paymentKind, item.payment);
+        int32_t price = 0;
+        ASSERT_TRUE(info->product->prices->TryGetValue(item.payment, price));
+        EXPECT_EQ(price, item.price);
+        EXPECT_GT(info->product->title->Length(), 0);
+    }
+    // A character's store price is the one its catalogue object carries.
+    for (int32_t id : {1, 2})
+    {
+        Quenmoor::StoreItemInfo* info = store->items->get_Item(System::Int32::ToString(id));
+        EXPECT_EQ(info->product->prices->get_Item(info->product->paymentKind),
+                  GameDataManager::FindCatalogObject(id)->prices->get_Item(0)->price);
+    }
+}
+
+TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
+{
+    // The digest-checked tables.
+    ASSERT_TRUE(Quenmoor::UpgradeTable::Load());
+    EXPECT_EQ(Quenmoor::UpgradeTable::GetCount(), 12);
+    for (int32_t base : {1, 11, 21, 31})
+        EXPECT_EQ(Quenmoor::UpgradeTable::GetGroupForId(base)->get_Count(), 3) << base;
+    ASSERT_TRUE(Quenmoor::PerkRegistry::Load());
+    for (int32_t id = 0; id < 5; ++id)
+        EXPECT_NE(Quenmoor::PerkRegistry::FindById(id), nullptr) << id;
+
+    // The plain ones.
+    ASSERT_TRUE(Quenmoor::ChallengeCatalog::LoadCatalog());
+    ASSERT_TRUE(Quenmoor::LineTable::LoadDefault());
+    for (int32_t character : {1, 2})
+        EXPECT_EQ(Quenmoor::LineTable::GetRecordsOfKind(Quenmoor::LineKind::Death)
+                      ->get_Item(0)
+                      ->GetCharacterSprite(character)
+                      ->ToUtf8(),
+                  "portrait_sad_" + std::to_string(character));
+    Quenmoor::ErrorPopup::LoadMessages();
+    Quenmoor::GameAnalytics::LoadEventTable();
+    auto* csv =
+        zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("Localization"), System::Type::Of<api::TextAsset>()));
+    ASSERT_TRUE(Alive(csv));
+    ASSERT_TRUE(Quenmoor::Localization::LoadCsv(csv->get_bytes(), false));
+    EXPECT_EQ(Quenmoor::Localization::Get(ZSTR("RatePromptTitle"))->ToUtf8(), "Enjoying Quenmoor 2?");
+    auto* keyValues =
+        zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("TextTable"), System::Type::Of<api::TextAsset>()));
+    ASSERT_TRUE(Alive(keyValues));
+    auto* entries = zelkor::New<Quenmoor::TextTable::Entries>();
+    Quenmoor::TextTable::Parse(keyValues->get_text(), entries);
+    EXPECT_EQ(entries->get_Item(ZSTR("StoreTitle"))->ToUtf8(), "Store");
+    auto* achievements =
+        zelkor::As<api::TextAsset>(api::Resources::Load(ZSTR("achievements"), System::Type::Of<api::TextAsset>()));
+    ASSERT_TRUE(Alive(achievements));
+    auto* missions =
+        Dravik::JsonDict::GetList(Dravik::JsonDict::ParseObject(achievements->get_text()), ZSTR("missions"));
+    ASSERT_NE(missions, nullptr);
+    std::set<std::string> achievementIds;
+    for (System::Object* element : *missions)
+    {
+        auto* mission = zelkor::New<Quenmoor::MissionRecord>();
+        mission->FromDictionary(zelkor::As<Dravik::JsonObject>(element));
+        String* id = Quenmoor::MissionRecord::GetAchievementId(mission, mission->missionId);
+        ASSERT_NE(id, nullptr);
+        EXPECT_TRUE(achievementIds.insert(id->ToUtf8()).second);
+        EXPECT_GT(mission->target, 0);
+    }
+    EXPECT_GE(achievementIds.size(), 5u);
+    Quenmoor::SessionController::LoadSessionConfig();
+    Quenmoor::SessionConfig* session = Quenmoor::SessionController::config;
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->textC->ToUtf8(), "coins");
+    EXPECT_EQ(session->entries->get_Count(), 2);
+    ASSERT_TRUE(Quenmoor::SetPlacementTable::Reload());
+    for (int32_t character = 0; character < 3; ++character)
+        EXPECT_NE(Quenmoor::SetPlacementTable::Find(0, character), nullptr) << character;
+
+    // The data text's own rows, through the tables they are meant for.
+    for (const Row& row : RowsOf("reward"))
+    {
+        auto* reward = zelkor::New<Quenmoor::RewardDefinition>();
+        EXPECT_TRUE(reward->FromDictionary(Dravik::JsonDict::ParseObject(String::New(row.payload)))) << row.payload;
+    }
+    for (const Row& row : RowsOf("rewardtable"))
+    {
+        auto* table = zelkor::New<Quenmoor::RewardTable>(String::New(row.payload));
+        EXPECT_EQ(table->entries->get_Count(), 3) << row.payload;
+        EXPECT_EQ(table->weightSum, 100);
+    }
+    auto* registry = Make("Tables")->AddComponent<Quenmoor::DataTableRegistry>();
+    registry->RegisterTables();
+    registry->dataText = String::New(ReadFile(s_Engine.data / "Raw/GameData/iOS/data.txt"));
+    EXPECT_TRUE(registry->LoadTextIntoTables());
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    // Every file key the fifteen tables read has rows in the shipped text.
+    ASSERT_GE(registry->tablesByKey->get_Count(), 15);
+    for (const auto& entry : *registry->tablesByKey)
+        EXPECT_GT(Quenmoor::GameDataTables::RowsRecordedFor(entry.Key), 0) << entry.Key->ToUtf8();
+    // The engine's console has the readers' own complaints (the key-value
+    // table's, the localisation's).
+    EXPECT_EQ(console.Text().find("rror"), std::string::npos) << console.Text();
+
+    // Every numbered error has its message.
+    for (int32_t code : {1001, 1101, 1102, 1201, 1243, 2105, 6002})
+        EXPECT_NE(Quenmoor::ErrorPopup::FindMessage(code), nullptr) << code;
+}
+
+TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirOwnThatIsNotSilence)
+{
+    std::set<std::string> banks;
+    auto expectTone = [&](const std::string& path)
+    {
+        SCOPED_TRACE(path);
+        auto* clip =
+            zelkor::As<api::AudioClip>(api::Resources::Load(String::New(path), System::Type::Of<api::AudioClip>()));
+        ASSERT_TRUE(Alive(clip));
+        EXPECT_GT(clip->get_length(), 0.05f);
+        std::string file = path;
+        for (char& c : file)
+            if (c == '/')
+                c = '_';
+        const std::string bytes = ReadFile(s_Engine.data / (file + ".bank"));
+        ASSERT_FALSE(bytes.empty());
+        size_t nonZero = 0;
+        for (char byte : bytes)
+            nonZero += byte != 0;
+        // A tone's samples are mostly non-zero; silence is all zeros past the header.
+        EXPECT_GT(nonZero, bytes.size() / 2);
+        EXPECT_TRUE(banks.insert(bytes).second) << "the same clip as another";
+    };
+    for (int32_t id = 0; id < Quenmoor::kSoundIdCount; ++id)
+        expectTone(std::string("Sounds/") + Quenmoor::SoundIdName(id));
+    expectTone("Music/MenuTheme");
+    expectTone("Music/RunTheme");
+}
+
+} // namespace
