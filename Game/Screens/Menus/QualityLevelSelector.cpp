@@ -102,6 +102,11 @@ void QualityLevelSelector::Ctor()
 
 void QualityLevelSelector::Refresh()
 {
+    RefreshRow(true);
+}
+
+void QualityLevelSelector::RefreshRow(bool ask)
+{
     saveData = zelkor::NotNull(GameDataManager::GetSaveData());
     const int32_t deviceDefault = zelkor::NotNull(QualityPresets::ClassifyDevice())->level;
     savedLevel = ClampSavedLevel(saveData->qualityLevel);
@@ -120,14 +125,23 @@ void QualityLevelSelector::Refresh()
         else if (i == count - 1)
             item->SetLabel(true, HighestLabel());
     }
-    ShowLevel(savedLevel < 0 ? deviceDefault : savedLevel);
+    const int32_t level = savedLevel < 0 ? deviceDefault : savedLevel;
+    if (ask)
+        ShowLevel(level);
+    else
+        LightUpTo(level);
 }
 
-void QualityLevelSelector::ShowLevel(int32_t level)
+void QualityLevelSelector::LightUpTo(int32_t level)
 {
     shownLevel = level;
     for (int32_t i = 0; i < items->get_Length(); ++i)
         zelkor::NotNull((*items)[i])->SetOn(i <= level);
+}
+
+void QualityLevelSelector::ShowLevel(int32_t level)
+{
+    LightUpTo(level);
     if (level != savedLevel)
         ConfirmChange();
 }
@@ -151,7 +165,10 @@ int32_t QualityLevelSelector::IndexOf(QualityLevelItem* item)
 void QualityLevelSelector::Revert()
 {
     zelkor::NotNull(saveData)->qualityLevel = savedLevel;
-    Refresh();
+    // With no level saved the row shows the device default, which differs
+    // from the saved -1: asking again would make the question unanswerable
+    // by Cancel.
+    RefreshRow(false);
 }
 
 void QualityLevelSelector::Apply()

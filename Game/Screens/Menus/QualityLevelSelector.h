@@ -71,6 +71,11 @@ class QualityLevelSelector : public OrvexEngine::ZelkorBehaviour
     zelkor::EngineRef<OrvexEngine::GameObject> itemPrefab;
     zelkor::EngineRef<OrvexEngine::Component> itemParent;
     System::Array<QualityLevelItem*>* items;
+
+private:
+    // Refresh, asking about a shown level that is not the saved one or not.
+    void RefreshRow(bool ask);
+    void LightUpTo(int32_t level);
 };
 
 } // namespace Quenmoor

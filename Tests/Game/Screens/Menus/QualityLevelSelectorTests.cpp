@@ -1,7 +1,8 @@
 // The quality level selector over a row of four ready items: the device
 // default shown (and asked about) when no level is saved, saved levels out
 // of range clamped, the region reload only when level 0 is chosen or left,
-// and the saved level tapped asking nothing.
+// the saved level tapped asking nothing, and a Cancel that closes the
+// question when no level is saved.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Screens/Menus/QualityLevelSelector.h"
@@ -142,6 +143,20 @@ TEST_F(QualityLevelSelectorTest, RevertRestoresTheSavedLevelInTheRow)
     EXPECT_EQ(Lit(), "1110");
     EXPECT_EQ(Save()->qualityLevel, 2);
     EXPECT_TRUE(QualityLevelJournal().Entries().empty());
+
+    // With none saved, the question shows at once; its Cancel keeps none
+    // chosen and closes it, rather than asking the same again forever.
+    Save()->qualityLevel = -1;
+    ScreensOneJournal().Clear();
+    selector->Refresh();
+    ASSERT_EQ(Asks(), 1u);
+    selector->Revert();
+    EXPECT_EQ(Asks(), 1u);
+    EXPECT_EQ(Lit(), "1110");
+    EXPECT_EQ(Save()->qualityLevel, -1);
+    // A level tapped afterwards still asks.
+    Tap(3);
+    EXPECT_EQ(Asks(), 2u);
 }
 
 } // namespace
