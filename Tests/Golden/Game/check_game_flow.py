@@ -40,6 +40,21 @@ RAISED = ("Unhandled exception", "NullReferenceException", "script on this Behav
 PREFS_MAGIC = b"OrvexPrf"
 
 
+ANY_SECOND = re.compile(r"^(?:Game )?[Ss]econd (\d+):")
+
+
+def game_trace(stdout):
+    """The per-second lines from the first second the game has a state: before
+    it, the start-up's downloads finish on wall time, so what a second counts
+    may differ between runs."""
+    trace = run.trace_of(stdout)
+    first = next((int(ANY_SECOND.match(line).group(1)) for line in trace
+                  if line.startswith("Game second ") and "state None" not in line), None)
+    if first is None:
+        return trace
+    return [line for line in trace if int(ANY_SECOND.match(line).group(1)) >= first]
+
+
 def load_flow(folder):
     with open(os.path.join(folder, "flow.json")) as f:
         flow = json.load(f)
@@ -303,15 +318,15 @@ def main(argv):
 
     status, stdout, stderr, folder, save = play_flow(args, flow, data, "first")
     check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
-    trace = run.trace_of(stdout)
-    check_log(flow, trace, stdout + stderr)
+    check_log(flow, run.trace_of(stdout), stdout + stderr)
+    trace = game_trace(stdout)
     compare_text("trace", "\n".join(trace) + "\n", os.path.join(args.flow_dir, "trace.txt"))
     compare_text("save", save, os.path.join(args.flow_dir, "save.json"))
     compare_frames(args, flow, folder)
 
     status, again, _, folder_again, save_again = play_flow(args, flow, data, "second")
     check(status == 0, f"the second run's exit status is {status}")
-    check(run.trace_of(again) == trace, "the second run's trace differs from the first's")
+    check(game_trace(again) == trace, "the second run's trace differs from the first's")
     check(save_again == save, "the second run's save differs from the first's")
     compare_frames(args, flow, folder_again, reference=folder)
     for failure in run.failures:
