@@ -34,10 +34,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics.h"
-#include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
-#include "Tests/Common/TemporaryDataRoot.h"
+#include "Tests/Game/Engine/GameEngineSuite.h"
 #include "Tools/ContentCompiler/ContentSource.h"
 
 #include <gtest/gtest.h>
@@ -82,64 +81,24 @@ std::string KeyText(Quenmoor::PieceKey* key)
                : "null";
 }
 
-class RegionContentEngineTest : public ::testing::Test
+class RegionContentEngineTest : public gameengine::Suite
 {
 protected:
     // The shipped tree with a scene of its own in place of the application
     // root: the region manager beside its track manager and the two pools.
     static void SetUpTestSuite()
     {
-        namespace fs = std::filesystem;
-        ConsoleCapture quiet;
-        compiledengine::Engine& engine = s_Engine;
-        engine.dataRoot = new TemporaryDataRoot;
-        std::string made = (fs::temp_directory_path() / "test_game_region_content_engine-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(made.data()), nullptr);
-        engine.root = made;
-        static const char* argv[1] = {"test_game_region_content_engine"};
-        RuntimeInitialize();
-        RegisterEngineSubsystems(engine.root.c_str(), 1, argv);
-        AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-        CreatePersistentManager();
-        InitializeEngine();
-        ContentFiles sources;
-        std::string error;
-        ASSERT_TRUE(ReadContentTree((fs::path(ORVEX_CONTENT_FIXTURES) / "game").string(), sources, &error)) << error;
-        sources["scenes/main.json"] = R"({"roots": [
+        StartSuite("game", "test_game_region_content_engine",
+                   {.loadFirstScene = true,
+                    .edit = [](ContentFiles& sources)
+                    {
+                        sources["scenes/main.json"] = R"({"roots": [
             {"name": "World", "m_IsActive": true, "components": [{"script": "TrackManager"}, {"script": "RegionManager"}]},
             {"name": "TrackPiecesPool", "m_IsActive": true,
              "components": [{"script": "Dravik.SpawnPool", "registryName": "TrackPieces"}]},
             {"name": "TrackPropsPool", "m_IsActive": true,
              "components": [{"script": "Dravik.SpawnPool", "registryName": "TrackProps"}]}]})";
-        ASSERT_TRUE(CompileContent(sources, {}, engine.output, &error)) << error;
-        engine.data = engine.root / "Data";
-        ASSERT_TRUE(WriteContentFolder(engine.output, engine.data.string(), &error)) << error;
-        SetCurrentDirectory(engine.data.string());
-        std::string builtIn = BuiltInResourceTable::kDefaultResourcesPath;
-        for (char& c : builtIn)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        GetPersistentManager()->SetPathRedirect(builtIn, (engine.data / "orvex default resources").string());
-        SetTimeSinceStartupSource([] { return s_Now; });
-        DravikPlugins::SetSystemLogCapture(true);
-        DravikPlugins::SetSystemLogEcho(false);
-        ASSERT_TRUE(PlayerInitEngineGraphics()) << quiet.Text();
-        Quenmoor::ResetGameStatics();
-        LoadFirstScene();
-        Frame();
-        s_Started = true;
-    }
-    static void TearDownTestSuite()
-    {
-        ConsoleCapture quiet;
-        Quenmoor::ResetGameStatics();
-        DravikPlugins::SetSystemLogCapture(false);
-        DravikPlugins::SetSystemLogEcho(true);
-        compiledengine::Stop(s_Engine);
-    }
-    static void Frame()
-    {
-        s_Now += 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
+                    }});
     }
     static std::vector<std::string> Errors()
     {
@@ -235,9 +194,6 @@ protected:
         }
     }
 
-    static inline compiledengine::Engine s_Engine;
-    static inline double s_Now = 0.0;
-    static inline bool s_Started = false;
     ConsoleCapture console;
     RegionManager* regions = nullptr;
     // The regions shipped with the game (the download is not among them).
