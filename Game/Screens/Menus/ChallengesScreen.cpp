@@ -1,4 +1,5 @@
 #include "Game/Screens/Menus/ChallengesScreen.h"
+#include "Game/Screens/Menus/SocialEntryPopups.h"
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Analytics/GameAnalytics.h"
@@ -175,23 +176,8 @@ void ChallengesScreen::PlayNow()
 
 void ChallengesScreen::OnServiceButton()
 {
-    switch (SocialStatus::GetStatusWithEnabled())
-    {
-    case SocialStatus::kOffline:
-        ErrorPopup::ShowForCode(kOfflineCode);
-        break;
-    case SocialStatus::kSignedOut:
-        ErrorPopup::ShowForCode(kSignedOutCode);
-        break;
-    case SocialStatus::kUnsupported:
-        ErrorPopup::ShowForCode(kUnavailableCode);
-        break;
-    case SocialStatus::kSignedIn:
+    if (ShowSocialStatusPopup(SocialStatus::GetStatusWithEnabled(), kOfflineCode, kSignedOutCode, kUnavailableCode))
         ShowChallengesView();
-        break;
-    default:
-        break;
-    }
 }
 
 void ChallengesScreen::ShowChallengesView()

@@ -1,4 +1,5 @@
 #include "Game/Screens/Menus/HomeMenuButtons.h"
+#include "Game/Screens/Menus/SocialEntryPopups.h"
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -213,23 +214,8 @@ void LeaderboardMenuButton::ShowDefaultLeaderboard()
 
 void LeaderboardMenuButton::OnPressed()
 {
-    switch (GetLeaderboardState())
-    {
-    case SocialStatus::kOffline:
-        ErrorPopup::ShowForCode(kOfflineCode);
-        break;
-    case SocialStatus::kSignedOut:
-        ErrorPopup::ShowForCode(kSignedOutCode);
-        break;
-    case SocialStatus::kUnsupported:
-        ErrorPopup::ShowForCode(kUnavailableCode);
-        break;
-    case SocialStatus::kSignedIn:
+    if (ShowSocialStatusPopup(GetLeaderboardState(), kOfflineCode, kSignedOutCode, kUnavailableCode))
         ShowDefaultLeaderboard();
-        break;
-    default:
-        break;
-    }
 }
 
 bool LeaderboardMenuButton::IsAvailable()

@@ -1,4 +1,5 @@
 #include "Game/Screens/Menus/ProfileScreen.h"
+#include "Game/Screens/Menus/SocialEntryPopups.h"
 
 #include "Game/Content/Tables/ErrorMessageTable.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -71,23 +72,8 @@ void ProfileScreen::UpdateTier()
 
 void ProfileScreen::OnAchievementsPressed()
 {
-    switch (SocialStatus::GetStatus())
-    {
-    case SocialStatus::kOffline:
-        ErrorPopup::ShowForCode(kOfflineCode);
-        break;
-    case SocialStatus::kSignedOut:
-        ErrorPopup::ShowForCode(kSignedOutCode);
-        break;
-    case SocialStatus::kUnsupported:
-        ErrorPopup::ShowForCode(kUnsupportedCode);
-        break;
-    case SocialStatus::kSignedIn:
+    if (ShowSocialStatusPopup(SocialStatus::GetStatus(), kOfflineCode, kSignedOutCode, kUnsupportedCode))
         SocialScoreService::ShowAchievements();
-        break;
-    default:
-        break;
-    }
 }
 
 void ProfileScreen::RemoveSignInHandlers()
