@@ -69,6 +69,7 @@ def load_flow(folder):
     flow.setdefault("preferences", {})
     flow.setdefault("mask", [])
     flow.setdefault("server", None)
+    flow.setdefault("startSave", None)
     return flow
 
 
@@ -206,6 +207,8 @@ def play_flow(args, flow, data, name):
         os.makedirs(os.path.join(root, "Library", "Preferences"))
         with open(os.path.join(root, "Library", "Preferences", "UserDefaults.prefs"), "wb") as f:
             f.write(encode_preferences(preferences))
+    if flow["startSave"]:
+        run.write_start_save(root, os.path.join(args.flow_dir, flow["startSave"]))
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],

@@ -26,6 +26,8 @@ line followed by its stack lines). Checks:
     the play button keeps the title), no region prefab (no region, no run).
 """
 import argparse
+import hashlib
+import json
 import os
 import re
 import shutil
@@ -62,11 +64,31 @@ def compile_tree(args, source, data, contract=True):
                  f"{result.stderr[-2000:]}")
 
 
-def fresh_data_root(args, name):
+SAVE_SUFFIX = "#quenmoor-save-7c41"
+
+
+def write_start_save(root, path):
+    """Writes the save a flow starts from: the file's data, sealed as the game seals it.
+
+    The game checks the digest over its own compact writing of the data, which
+    for ints, texts, flags and lists is Python's compact form; a float must be
+    written as the game writes it (shortest form that reads back)."""
+    with open(path) as f:
+        data = json.load(f)
+    text = json.dumps(data, separators=(",", ":"), ensure_ascii=False)
+    digest = hashlib.md5((text + SAVE_SUFFIX).encode("utf-8")).hexdigest()
+    os.makedirs(os.path.join(root, "Documents"), exist_ok=True)
+    with open(os.path.join(root, "Documents", "save.json"), "w", encoding="utf-8") as f:
+        f.write('{"hash":"' + digest + '","data":' + text + "}")
+
+
+def fresh_data_root(args, name, start_save=None):
     """An empty data root of the run's own: saves and preferences of one run never reach another."""
     root = os.path.join(args.work, f"{name}-root")
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
+    if start_save:
+        write_start_save(root, start_save)
     return {"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")}
 
 
