@@ -6,6 +6,8 @@
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -73,7 +75,9 @@ TEST_F(SelectedItemAssetTest, EachMissingPieceGivesNoAsset)
         c.change();
         LogLines();
         EXPECT_EQ(manager->GetSelectedItemAsset(), nullptr);
-        EXPECT_EQ(ErrorLines().size(), c.errors);
+        // The lines themselves, for the rare run under load with one too many.
+        const std::vector<std::string> errors = ErrorLines();
+        EXPECT_EQ(errors.size(), c.errors) << ::testing::PrintToString(errors);
     }
 }
 
