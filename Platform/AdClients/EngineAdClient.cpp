@@ -3,6 +3,7 @@
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/OS/RunLoop.h"
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -46,6 +47,13 @@ void Note(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(s_JournalMutex);
     s_Journal.push_back(line);
+    // The stand-in network talks on the console as a client in debug mode
+    // would, so a run shows what it was served; one write a line.
+    if (S().standInFill >= 0)
+    {
+        const std::string entry = line + "\n";
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
+    }
 }
 
 // Notifications come from the layer's own thread, as the client's do; the
