@@ -46,7 +46,7 @@ constexpr int64_t kFinishCompleted = 2;
 // `fill` frames of 60 Hz, a shown ad starts at once and completes `complete`
 // frames later, and the network fills again `fill` frames after that.
 // Absent: off; a text of another form is refused (journaled) and leaves it
-// off.
+// off. While it is on, the journal's lines also go to standard error.
 constexpr const char* kStandInSetting = "AdStandInVideo";
 constexpr int kMaximumStandInFrames = 36000;
 

@@ -142,7 +142,8 @@ TEST_F(StandInTest, AnAbsentOrMalformedSettingLeavesTheNetworkEmpty)
         Frames(40000);
         EXPECT_FALSE(engineads::IsReady("video"));
         const std::vector<std::string> journal = engineads::Journal();
-        EXPECT_EQ(journal.back(), *setting ? "engineads stand-in setting refused" : "engineads initialize gameId=*** test=0");
+        EXPECT_EQ(journal.back(),
+                  *setting ? "engineads stand-in setting refused" : "engineads initialize gameId=*** test=0");
     }
     engineads::Reset();
     GetStandardUserDefaults().SetString(engineads::kStandInSetting, "0,36000");

@@ -47,8 +47,8 @@
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/AdClients/EngineAdClient.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Platform/iOS/SystemQueries.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
@@ -466,8 +466,8 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
         Online() { PlatformSetNetworkMode("lan"); }
         ~Online() { PlatformSetNetworkMode(""); }
     } online;
-    auto* prefab = zelkor::As<api::GameObject>(
-        api::Resources::Load(ZSTR("Services/Main"), System::Type::Of<api::GameObject>()));
+    auto* prefab =
+        zelkor::As<api::GameObject>(api::Resources::Load(ZSTR("Services/Main"), System::Type::Of<api::GameObject>()));
     ASSERT_TRUE(Alive(prefab));
     made.push_back(zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab)));
     AdMediationManager* ads = nullptr;
@@ -514,8 +514,8 @@ TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeight
     // The resurrection offer's placement goes to the network under its own
     // identifier: unfilled first, then served once the network has an ad.
     std::vector<std::string> heard;
-    auto onReady = Dravik::AdMediationCallback::Create(
-        [&heard](int32_t, String* placement) { heard.push_back("ready " + placement->ToUtf8()); });
+    auto onReady = Dravik::AdMediationCallback::Create([&heard](int32_t, String* placement)
+                                                       { heard.push_back("ready " + placement->ToUtf8()); });
     auto onUnavailable = Dravik::AdMediationCallback::Create(
         [&heard](int32_t, String* placement) { heard.push_back("unavailable " + placement->ToUtf8()); });
     ads->OnRewardedVideoReady += onReady;
