@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 107> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 109> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -141,6 +141,10 @@ inline constexpr std::array<GameResourcePath, 107> kGameResourcePaths = {{
     // The HUD atlas's standard and high-resolution variants.
     {"UI/Atlases/InterfaceAtlas", "GameObject"},
     {"UI/Atlases/InterfaceAtlasHD", "GameObject"},
+    // The ad mediation's set-up records, and the configuration script's
+    // shipped copy, which the start-up runs before advertising starts.
+    {"AdMediationConfig", "TextAsset"},
+    {"ConfigScript", "TextAsset"},
 }};
 
 } // namespace Quenmoor

@@ -24,6 +24,7 @@
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
+#include "ScriptingAPI/Core/Resources.h"
 
 ZELKOR_REGISTER_CLASS(Quenmoor::ConfigScriptRunner, "", "ConfigScriptRunner", "Game")
 {
@@ -199,6 +200,14 @@ int32_t ConfigScriptRunner::RunScript(String* text)
         ErrorPopup::ShowForCode(failedCode);
     MarkDirtyIfChanged(changed);
     return failedCode;
+}
+
+int32_t ConfigScriptRunner::RunShippedScript()
+{
+    auto* script = OrvexEngine::Resources::Load<OrvexEngine::TextAsset>(ShippedScriptName());
+    if (!OrvexEngine::Object::op_Implicit(script))
+        return -1;
+    return GetInstance()->RunScript(script->get_text());
 }
 
 bool ConfigScriptRunner::IsDataManagerAlive()

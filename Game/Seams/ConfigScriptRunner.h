@@ -40,6 +40,11 @@ class ConfigScriptRunner final : public System::Object
 
     // Runs every line; the code recorded (0: none).
     int32_t RunScript(System::String* text);
+    // The script's shipped copy (the text resource ShippedScriptName), run
+    // once at start-up in place of a fetched one; -1 when the game ships
+    // none, else RunScript's code.
+    static int32_t RunShippedScript();
+    static System::String* ShippedScriptName() { return ZSTR("ConfigScript"); }
     // One line: 1 succeeded, 0 failed, -1 skipped (no command or condition
     // not met).
     int32_t RunLine(System::String* line, bool& changed, int32_t& failedCode);

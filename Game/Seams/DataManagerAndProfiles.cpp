@@ -10,6 +10,7 @@
 #include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Events/ItemRecord.h"
 #include "Game/Data/Stats/StatTotals.h"
+#include "Game/Seams/ConfigScriptRunner.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
@@ -93,7 +94,16 @@ void GameDataService::Awake()
     // The saved game is read (or profile 1 made) before anything of the
     // level asks for the local profile.
     if (GameDataManager* manager = GameDataManager::instance; !manager->isInitialized)
+    {
         manager->CompleteStartup();
+        // Advertising starts for the local player, with the network weights
+        // of the configuration script's shipped copy already in.
+        if (manager->FindProfileById(1))
+        {
+            ConfigScriptRunner::RunShippedScript();
+            GameDataManager::InitAdvertising();
+        }
+    }
     registry = GetComponent<DataTableRegistry>();
 }
 

@@ -1,5 +1,9 @@
 #include "Platform/AdClients/EngineAdClient.h"
 
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
+
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,6 +28,11 @@ struct State
     std::string showing; // the placement on screen, empty when none
     int metadataRecords = 0;
     std::map<std::string, Entries> metadata;
+    // The stand-in network of the player setting: frames to a fill and
+    // from a show to its completion; -1 while off.
+    int standInFill = -1;
+    int standInComplete = -1;
+    bool standInFilled = false;
 };
 State& S()
 {
@@ -38,6 +47,13 @@ void Note(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(s_JournalMutex);
     s_Journal.push_back(line);
+    // The stand-in network talks on the console as a client in debug mode
+    // would, so a run shows what it was served; one write a line.
+    if (S().standInFill >= 0)
+    {
+        const std::string entry = line + "\n";
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
+    }
 }
 
 // Notifications come from the layer's own thread, as the client's do; the
@@ -56,6 +72,85 @@ std::string Resolve(const std::string& placement)
     return placement.empty() ? S().defaultPlacement : placement;
 }
 
+// Timed blocks outlive a Reset: each carries the generation it was
+// scheduled in and does nothing in a later one.
+unsigned s_Generation = 0;
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+// "fill,complete": two frame counts from 0 to kMaximumStandInFrames.
+bool ReadFrames(const std::string& text, size_t& at, int& frames)
+{
+    const size_t from = at;
+    long value = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 6)
+        value = value * 10 + (text[at++] - '0');
+    if (at == from || value > kMaximumStandInFrames)
+        return false;
+    frames = int(value);
+    return true;
+}
+
+bool ParseStandIn(const std::string& text, int& fill, int& complete)
+{
+    size_t at = 0;
+    if (!ReadFrames(text, at, fill) || at >= text.size() || text[at] != ',')
+        return false;
+    ++at;
+    return ReadFrames(text, at, complete) && at == text.size();
+}
+
+void ScheduleFill()
+{
+    const unsigned generation = s_Generation;
+    RunLoop::DispatchAfter(S().standInFill * kFrameSeconds,
+                           [generation]
+                           {
+                               if (generation != s_Generation || S().standInFill < 0)
+                                   return;
+                               S().standInFilled = true;
+                               Note("engineads stand-in filled");
+                               const std::string placement = S().defaultPlacement;
+                               OnWorker([&](Listener& listener) { listener.Ready(placement); });
+                           });
+}
+
+void StartStandIn()
+{
+    const std::string setting = GetStandardUserDefaults().GetString(kStandInSetting);
+    if (setting.empty())
+        return;
+    int fill = 0;
+    int complete = 0;
+    if (!ParseStandIn(setting, fill, complete))
+    {
+        Note("engineads stand-in setting refused");
+        return;
+    }
+    S().standInFill = fill;
+    S().standInComplete = complete;
+    Note("engineads stand-in fill " + std::to_string(fill) + " complete " + std::to_string(complete));
+    ScheduleFill();
+}
+
+// The stand-in plays what it filled to its end, then fills again.
+void PlayStandIn(const std::string& placement)
+{
+    S().standInFilled = false;
+    OnWorker([&](Listener& listener) { listener.Started(placement); });
+    const unsigned generation = s_Generation;
+    RunLoop::DispatchAfter(S().standInComplete * kFrameSeconds,
+                           [generation, placement]
+                           {
+                               if (generation != s_Generation || S().showing != placement)
+                                   return;
+                               S().showing.clear();
+                               Note("engineads stand-in completed " + placement);
+                               OnWorker([&](Listener& listener) { listener.Finished(placement, kFinishCompleted); });
+                               ScheduleFill();
+                           });
+}
+
 } // namespace
 
 void Initialize(const std::string& gameId, bool testMode, Listener* listener)
@@ -66,6 +161,7 @@ void Initialize(const std::string& gameId, bool testMode, Listener* listener)
     S().gameId = gameId;
     S().testMode = testMode;
     Note(std::string("engineads initialize gameId=*** test=") + (testMode ? "1" : "0"));
+    StartStandIn();
 }
 
 bool IsInitialized()
@@ -101,6 +197,8 @@ std::string DefaultPlacement()
 
 bool IsReady(const std::string& placement)
 {
+    if (IsInitialized() && S().standInFilled)
+        return true;
     auto found = S().ready.find(Resolve(placement));
     return IsInitialized() && found != S().ready.end() && found->second;
 }
@@ -122,6 +220,8 @@ void Show(const std::string& placement, const std::string& presenter)
         return;
     }
     S().showing = shown;
+    if (S().standInFill >= 0)
+        PlayStandIn(shown);
 }
 
 void SetMetadata(const std::string& category, const Entries& entries)
@@ -151,6 +251,7 @@ std::vector<std::string> Journal()
 
 void Reset()
 {
+    ++s_Generation;
     S() = State();
     std::lock_guard<std::mutex> lock(s_JournalMutex);
     s_Journal.clear();

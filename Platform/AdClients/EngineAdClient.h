@@ -41,6 +41,15 @@ constexpr int64_t kFinishError = 0;
 constexpr int64_t kFinishSkipped = 1;
 constexpr int64_t kFinishCompleted = 2;
 
+// The player setting (user defaults, text "fill,complete") that turns on the
+// stand-in network: from the initialisation every placement fills after
+// `fill` frames of 60 Hz, a shown ad starts at once and completes `complete`
+// frames later, and the network fills again `fill` frames after that.
+// Absent: off; a text of another form is refused (journaled) and leaves it
+// off. While it is on, the journal's lines also go to standard error.
+constexpr const char* kStandInSetting = "AdStandInVideo";
+constexpr int kMaximumStandInFrames = 36000;
+
 // Error codes of the error notification.
 constexpr int64_t kErrorNotInitialized = 1;
 constexpr int64_t kErrorNotReady = 2;

@@ -1,4 +1,7 @@
 #include "Platform/AdClients/EngineAdClient.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@ struct Recorder : engineads::Listener
 {
     std::vector<std::string> heard;
     std::thread::id thread;
+    void Ready(const std::string& placement) override { heard.push_back("ready " + placement); }
     void Error(int64_t code, const std::string& message) override
     {
         heard.push_back("error " + std::to_string(code) + " " + message);
@@ -71,6 +75,81 @@ TEST_F(EngineAdClientTest, MetadataOfACategoryJoinsAndAKeyGivenAgainIsReplaced)
     EXPECT_EQ(engineads::control::MetadataRecords(), 2);
     EXPECT_EQ(engineads::control::Metadata("c"), (engineads::Entries{{"a", two}, {"b", one}}));
     EXPECT_TRUE(engineads::control::Metadata("other").empty());
+}
+
+// The stand-in network of the player setting, over the run loop's clock.
+class StandInTest : public EngineAdClientTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineAdClientTest::SetUp();
+        RunLoop::Reset();
+    }
+    void TearDown() override
+    {
+        EngineAdClientTest::TearDown();
+        GetStandardUserDefaults().DeleteAll();
+        RunLoop::Reset();
+    }
+    static void Frames(int n)
+    {
+        RunLoop::AdvanceVirtualRefreshes(n);
+        RunLoop::RunOneTurn();
+    }
+    TemporaryDataRoot root;
+    Recorder recorder;
+};
+
+TEST_F(StandInTest, FillsAfterItsFramesCompletesAShowAfterItsOwnAndFillsAgain)
+{
+    GetStandardUserDefaults().SetString(engineads::kStandInSetting, "30,90");
+    engineads::Initialize("game", false, &recorder);
+    Frames(29);
+    EXPECT_FALSE(engineads::IsReady("video"));
+    Frames(1);
+    EXPECT_TRUE(engineads::IsReady("video"));
+    EXPECT_TRUE(engineads::IsReady("")) << "every placement fills";
+    engineads::Show("video", "root");
+    EXPECT_FALSE(engineads::IsReady("video")) << "the shown ad is used up";
+    Frames(89);
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"ready defaultZone", "started video"}));
+    Frames(1);
+    EXPECT_EQ(recorder.heard.back(), "finished video 2");
+    Frames(29);
+    EXPECT_FALSE(engineads::IsReady("video"));
+    Frames(1);
+    EXPECT_TRUE(engineads::IsReady("video"));
+    // A reset drops what the stand-in had scheduled.
+    engineads::Show("video", "root");
+    engineads::Reset();
+    Frames(200);
+    EXPECT_EQ(recorder.heard.back(), "started video");
+    EXPECT_TRUE(engineads::Journal().empty());
+}
+
+TEST_F(StandInTest, AnAbsentOrMalformedSettingLeavesTheNetworkEmpty)
+{
+    for (const char* setting : {"", "30", "30,", ",30", "-1,5", "3 ,5", "36001,1", "1,36001", "1,2,3", "0x1,2"})
+    {
+        SCOPED_TRACE(setting);
+        engineads::Reset();
+        if (*setting)
+            GetStandardUserDefaults().SetString(engineads::kStandInSetting, setting);
+        else
+            GetStandardUserDefaults().DeleteKey(engineads::kStandInSetting);
+        engineads::Initialize("game", false, &recorder);
+        Frames(40000);
+        EXPECT_FALSE(engineads::IsReady("video"));
+        const std::vector<std::string> journal = engineads::Journal();
+        EXPECT_EQ(journal.back(),
+                  *setting ? "engineads stand-in setting refused" : "engineads initialize gameId=*** test=0");
+    }
+    engineads::Reset();
+    GetStandardUserDefaults().SetString(engineads::kStandInSetting, "0,36000");
+    engineads::Initialize("game", false, &recorder);
+    Frames(0);
+    EXPECT_TRUE(engineads::IsReady("video")) << "the bounds are frame counts the setting may hold";
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // text loads its built-in bundle through the content manager, installs into
 // the game data and builds a runner; the store's rows over those characters
 // list every item with its prices; every text table reads with no error
-// logged; every sound id has a clip of its own that is not silence.
+// logged; every sound id has a clip of its own that is not silence; the
+// services prefab starts advertising with the shipped weights.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
 #include "Game/Content/Lines/LineTable.h"
@@ -33,6 +34,9 @@
 #include "Game/Seams/CharacterSupport.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/RunnerSeams.h"
+#include "Game/Services/Ads/AdMediationManager.h"
+#include "Game/Services/Ads/AdMediationRules.h"
+#include "Game/Services/Ads/Adapters/AdNetworkAdapter.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -41,7 +45,9 @@
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Internal/Localization.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
+#include "Platform/AdClients/EngineAdClient.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Animation/Animation.h"
@@ -442,6 +448,90 @@ TEST_F(ShippedContentEngineTest, EverySoundIdAndBothMusicTracksHaveAClipOfTheirO
         expectTone(std::string("Sounds/") + Quenmoor::SoundIdName(id));
     expectTone("Music/MenuTheme");
     expectTone("Music/RunTheme");
+}
+
+// The services prefab as the game starts it: its data service reads the
+// save, runs the configuration script's shipped copy and starts
+// advertising, whose set-up ticks give the engine maker's ad service the
+// rewarded-video weights of the script and the placements of the mediation
+// records; nothing fills until the network has an ad.
+TEST_F(ShippedContentEngineTest, TheServicesStartAdvertisingWithTheShippedWeightsAndPlacements)
+{
+    using Dravik::AdMediationManager;
+    constexpr int32_t kEngineAds = 4;
+    adclients::engineads::Reset();
+    // The networks are set up only while the internet is reachable.
+    struct Online
+    {
+        Online() { PlatformSetNetworkMode("lan"); }
+        ~Online() { PlatformSetNetworkMode(""); }
+    } online;
+    auto* prefab =
+        zelkor::As<api::GameObject>(api::Resources::Load(ZSTR("Services/Main"), System::Type::Of<api::GameObject>()));
+    ASSERT_TRUE(Alive(prefab));
+    made.push_back(zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab)));
+    AdMediationManager* ads = nullptr;
+    // The set-up ticks every half second: ten seconds of frames are plenty.
+    for (int frame = 0; frame < 600 && !(ads && ads->AdapterOf(kEngineAds)); ++frame)
+    {
+        Frame();
+        ads = AdMediationManager::instance.Get();
+    }
+    ASSERT_TRUE(ads && ads->AdapterOf(kEngineAds));
+    EXPECT_EQ(AdMediationManager::ActiveConfigSet, 0);
+    EXPECT_EQ(ads->locations->get_Count(), 1);
+
+    // The weights: the script's rule for rewarded videos, network by network.
+    auto* script = api::Resources::Load<api::TextAsset>(ZSTR("ConfigScript"));
+    ASSERT_TRUE(Alive(script));
+    std::string rule;
+    std::istringstream lines(script->get_text()->ToUtf8());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(";AdsMediation0;") != std::string::npos)
+            rule = line.substr(line.find(";AdsMediation0;") + 15);
+    auto* rules = zelkor::New<Dravik::AdMediationRules>(String::New(rule));
+    ASSERT_EQ(rules->networks->get_Count(), 1) << rule;
+    for (int32_t network = 0; network < Dravik::kAdNetworkCount; ++network)
+    {
+        SCOPED_TRACE(network);
+        Dravik::AdNetworkSettings* shipped = nullptr;
+        Dravik::AdNetworkSettings* live = ads->FindSettings(network);
+        ASSERT_NE(live, nullptr);
+        if (rules->networks->TryGetValue(network, shipped))
+        {
+            EXPECT_GT(shipped->rewardedWeight, 0);
+            EXPECT_EQ(live->rewardedWeight, shipped->rewardedWeight);
+            EXPECT_EQ(live->rewardedCap, shipped->rewardedCap);
+            EXPECT_EQ(live->EffectiveWeight(Dravik::kRewardedVideo), shipped->rewardedWeight);
+        }
+        else
+            EXPECT_EQ(live->EffectiveWeight(Dravik::kRewardedVideo), -1) << "only the script's networks serve";
+    }
+    EXPECT_EQ(ads->rewardedNetworkCount, 1);
+    EXPECT_EQ(ads->rewardedResetLimit, rules->resetLimit);
+    EXPECT_EQ(adclients::engineads::control::Initializations(), 1);
+
+    // The resurrection offer's placement goes to the network under its own
+    // identifier: unfilled first, then served once the network has an ad.
+    std::vector<std::string> heard;
+    auto onReady = Dravik::AdMediationCallback::Create([&heard](int32_t, String* placement)
+                                                       { heard.push_back("ready " + placement->ToUtf8()); });
+    auto onUnavailable = Dravik::AdMediationCallback::Create(
+        [&heard](int32_t, String* placement) { heard.push_back("unavailable " + placement->ToUtf8()); });
+    ads->OnRewardedVideoReady += onReady;
+    ads->OnAdUnavailable += onUnavailable;
+    String* placement = ZSTR("video_resurrect");
+    String* identifier = ads->AdapterOf(kEngineAds)->ToNetworkLocation(placement);
+    EXPECT_EQ(identifier->ToUtf8(), "revive");
+    ads->RequestRewardedVideo(placement, 2);
+    Frame();
+    adclients::engineads::control::SetReady(identifier->ToUtf8(), true);
+    ads->RequestRewardedVideo(placement, 2);
+    Frame();
+    ads->OnRewardedVideoReady -= onReady;
+    ads->OnAdUnavailable -= onUnavailable;
+    EXPECT_EQ(heard, (std::vector<std::string>{"unavailable video_resurrect", "ready video_resurrect"}));
+    adclients::engineads::Reset();
 }
 
 } // namespace
