@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 107> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 112> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -141,6 +141,12 @@ inline constexpr std::array<GameResourcePath, 107> kGameResourcePaths = {{
     // The HUD atlas's standard and high-resolution variants.
     {"UI/Atlases/InterfaceAtlas", "GameObject"},
     {"UI/Atlases/InterfaceAtlasHD", "GameObject"},
+    // The day's objectives and the parts their page builds itself from.
+    {"UI/Objectives/DailyObjectives", "GameObject"},
+    {"UI/Objectives/DailyObjectiveView", "GameObject"},
+    {"UI/Objectives/DailyBonusPanel", "GameObject"},
+    {"UI/Objectives/DailyDaySlot", "GameObject"},
+    {"UI/Objectives/DailyFooter", "GameObject"},
 }};
 
 } // namespace Quenmoor
