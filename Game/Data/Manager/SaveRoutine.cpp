@@ -1,6 +1,7 @@
 // The save calls and the cloud side of saving: the routine that reads the
 // cloud copy, merges it into the live save or uploads the local one, and
 // the data error report both the routine and the start-up load use.
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/SaveData.h"
 #include "Game/Flow/QMGameRunner.h"
@@ -207,7 +208,15 @@ bool GameDataManager::MergeCloudSave(String* path, String* text, String*& error)
     isCloudMerged = true;
     auto* cloud = zelkor::New<SaveData>();
     bool damaged = false;
-    if (!ParseSaveDocument(text, path, true, cloud, error, damaged))
+    // The schedule's slots are static, and reading a save hands its slots to
+    // the schedule: the cloud copy's (older) slots would replace the live
+    // ones and lose what the last run counted. The read fills a list of its
+    // own; the live one is put back.
+    ChallengeSchedule::SlotList* liveSlots = ChallengeSchedule::GetSlots();
+    ChallengeSchedule::slots = zelkor::New<ChallengeSchedule::SlotList>();
+    const bool parsed = ParseSaveDocument(text, path, true, cloud, error, damaged);
+    ChallengeSchedule::slots = liveSlots;
+    if (!parsed)
     {
         SaveDiagnostics::StoreRejectedCloudSave(text);
         return false;

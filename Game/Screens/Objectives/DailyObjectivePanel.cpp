@@ -41,6 +41,9 @@ ZELKOR_REGISTER_CLASS(Quenmoor::DailyObjectiveView, "", "DailyObjectiveView", "G
 ZELKOR_REGISTER_CLASS(Quenmoor::DailyObjectivePanel, "", "DailyObjectivePanel", "Game")
 {
     using Quenmoor::DailyObjectivePanel;
+    // The page's panel is set in the scene with its parents and sprites.
+    b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(daySlotParent, Public);
     ZELKOR_FIELD(cardParent, Public);
     ZELKOR_FIELD(footerParent, Public);

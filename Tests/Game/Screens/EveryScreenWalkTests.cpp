@@ -449,6 +449,7 @@ TEST_F(EveryScreenWalkTest, EveryScreenClassOpensAndLeavesByBack)
             "ContentScreen: reached ContentScreen [ContentScreen], back button, left []",
             "CreditsScreen: reached CreditsScreen [CreditsScreen], back button, left []",
             "CurrencyDebugPage: reached CurrencyDebugPage [CurrencyDebugPage], left []",
+            "DailyObjectivesScreen: reached DailyObjectivesScreen [DailyObjectivesScreen], back button, left []",
             "DebugPage: reached DebugPage [DebugPage], left []",
             "DeveloperScreen: reached DeveloperScreen [DeveloperScreen], closed, left []",
             "EmptyPanelScreen: reached EmptyPanelScreen [EmptyPanelScreen], closed, left []",

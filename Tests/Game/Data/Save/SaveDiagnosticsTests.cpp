@@ -2,6 +2,7 @@
 // document that failed its digest and a cloud copy that did not read, each
 // under its origin's fixed name beside the save, with the backup of the
 // save file before the defaults can replace it.
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -156,6 +157,28 @@ TEST_F(SaveDiagnosticsTest, ACloudCopyThatDoesNotLoadIsKeptAsItCameAndAGoodOneLe
         EXPECT_EQ(Read(Cloud()), text);
     }
     EXPECT_FALSE(fs::exists(Local()));
+}
+
+TEST_F(SaveDiagnosticsTest, MergingACloudCopyKeepsTheLiveChallengeSlotsAndWhatTheRunCounted)
+{
+    using Quenmoor::ChallengeSchedule;
+    manager->GetOrCreateProfile(1);
+    ChallengeSchedule::ResetForTests();
+    auto* slot = zelkor::New<Quenmoor::ChallengeSlot>();
+    slot->challenge->target = 40;
+    slot->end = System::DateTime::MaxValue();
+    ChallengeSchedule::GetSlots()->Add(slot);
+    // The cloud holds the slot as it was before the run; the run completes it.
+    String* cloudText = manager->BuildSaveJson();
+    slot->challenge->progress = 40;
+    String* error = nullptr;
+    EXPECT_TRUE(manager->MergeCloudSave(nullptr, cloudText, error));
+    ASSERT_EQ(ChallengeSchedule::GetSlots()->get_Count(), 1);
+    EXPECT_EQ((*ChallengeSchedule::GetSlots())[0], slot);
+    EXPECT_EQ(slot->challenge->progress, 40);
+    // A copy that does not load leaves them too.
+    EXPECT_FALSE(manager->MergeCloudSave(nullptr, ZSTR(R"({"data":{"saveVersion":99,"profiles":[]}})"), error));
+    EXPECT_EQ((*ChallengeSchedule::GetSlots())[0], slot);
 }
 
 } // namespace

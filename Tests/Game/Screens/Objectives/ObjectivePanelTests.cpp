@@ -8,6 +8,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Screens/Objectives/DailyObjectivePanel.h"
+#include "Game/Screens/Objectives/DailyObjectivesScreen.h"
 #include "Game/Screens/Objectives/ObjectiveLists.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/QueuedPopupItem.h"
@@ -358,6 +359,65 @@ TEST_F(DailyPanelTest, TheCardShowsTheOpenObjectiveElseTheBonus)
     EXPECT_FALSE(Shown(panel->bonusPanel.Get()));
     EXPECT_EQ(panel->objectiveView->titleLabel->get_text()->ToUtf8(), "Daily run");
     EXPECT_FLOAT_EQ(panel->objectiveView->progressBar->get_value(), 0.3f);
+}
+
+TEST_F(ObjectivePanelTest, CollectingClaimsTheFirstCompletedDailyObjectiveAndPaysItsCurrency)
+{
+    using Quenmoor::ChallengeRewardType;
+    using Quenmoor::DailyObjectivesScreen;
+    auto add = [](int32_t progress, ChallengeRewardType type, int32_t amount, bool claimed)
+    {
+        auto* slot = zelkor::New<Quenmoor::ChallengeSlot>();
+        slot->challenge->target = 10;
+        slot->challenge->progress = progress;
+        slot->rewardType = type;
+        slot->rewardAmount = amount;
+        slot->claimed = claimed;
+        slot->end = System::DateTime::MaxValue();
+        ChallengeSchedule::GetSlots()->Add(slot);
+        return slot;
+    };
+    // Open, claimed and weekly slots are passed over.
+    add(4, ChallengeRewardType::Type0, 50, false);
+    add(10, ChallengeRewardType::Type0, 60, true);
+    add(10, ChallengeRewardType::Type0, 70, false)->type = Quenmoor::ChallengeSlotType::Weekly;
+    Quenmoor::ChallengeSlot* gems = add(10, ChallengeRewardType::Type1, 3, false);
+    Quenmoor::ChallengeSlot* bonus = add(10, ChallengeRewardType::ProfileBonus, 1, false);
+    EXPECT_EQ(DailyObjectivesScreen::FindClaimable(), gems);
+
+    auto* screen = fakehierarchy::Make("Daily")->AddComponent<DailyObjectivesScreen>();
+    screen->Collect();
+    EXPECT_TRUE(gems->claimed);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 3);
+    EXPECT_EQ(profile->dailyStreak, 1);
+    // A reward that is no currency is claimed and pays nothing.
+    screen->Collect();
+    EXPECT_TRUE(bonus->claimed);
+    EXPECT_EQ(profile->GetCurrencyKind0(), 0);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 3);
+    EXPECT_EQ(DailyObjectivesScreen::FindClaimable(), nullptr);
+    screen->Collect();
+    EXPECT_EQ(profile->GetCurrencyKind0() + profile->GetCurrencyKind1(), 3);
+}
+
+TEST_F(ObjectivePanelTest, CollectingPaysTheRewardTheStreakSetsOnTheClaim)
+{
+    // Day 1 of a streak table [100, 200, 300] in coins replaces the slot's gems.
+    Quenmoor::ServicesConfig* config = Quenmoor::ServicesConfig::GetInstance();
+    config->streakRewardKind = static_cast<int32_t>(Quenmoor::ChallengeRewardType::Type0);
+    config->streakRewardAmounts = System::Collections::Generic::List<int32_t>::New();
+    for (int32_t amount : {100, 200, 300})
+        config->streakRewardAmounts->Add(amount);
+    auto* slot = zelkor::New<Quenmoor::ChallengeSlot>();
+    slot->challenge->target = 1;
+    slot->challenge->progress = 1;
+    slot->rewardType = Quenmoor::ChallengeRewardType::Type1;
+    slot->rewardAmount = 5;
+    slot->end = System::DateTime::MaxValue();
+    ChallengeSchedule::GetSlots()->Add(slot);
+    fakehierarchy::Make("Daily")->AddComponent<Quenmoor::DailyObjectivesScreen>()->Collect();
+    EXPECT_EQ(profile->GetCurrencyKind0(), 100);
+    EXPECT_EQ(profile->GetCurrencyKind1(), 0);
 }
 
 } // namespace

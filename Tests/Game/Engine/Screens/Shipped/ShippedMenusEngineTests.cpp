@@ -2,9 +2,11 @@
 // shipped interface on the OpenGL ES 3 device, headless: each opens under
 // the popups with its header built (and, when tabbed, a bound button a
 // tab), the main menu's store button reaches the store, whose tabs hold the
-// store lists, and the HUD's atlas is given its standard variant on a
-// screen below the high-resolution requirement.
+// store lists, its daily button reaches the day's objectives, where a
+// completed one is collected, and the HUD's atlas is given its standard
+// variant on a screen below the high-resolution requirement.
 #include "Classes/EngineRegistration.h"
+#include "Game/Data/Challenges/ChallengeSchedule.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Data/Save/SaveData.h"
@@ -16,6 +18,8 @@
 #include "Game/Screens/Menus/SelectedItemScreen.h"
 #include "Game/Screens/Menus/TabbedScreen.h"
 #include "Game/Screens/Menus/UpgradesScreen.h"
+#include "Game/Screens/Objectives/DailyObjectivePanel.h"
+#include "Game/Screens/Objectives/DailyObjectivesScreen.h"
 #include "Game/Screens/Store/StoreItemListView.h"
 #include "Game/Seams/BankTabButton.h"
 #include "Game/Settings/Screens/ScreenManagerBase.h"
@@ -115,11 +119,29 @@ const char* const kGameSources[] = {
     "resources/UI/Store/FeaturedRow.json",
     "resources/UI/Store/StoreList.json",
     "resources/UI/Store/StoreScreen.json",
+    "resources/UI/Objectives/DailyObjectives.json",
+    "resources/UI/Objectives/DailyObjectiveView.json",
+    "resources/UI/Objectives/DailyBonusPanel.json",
+    "resources/UI/Objectives/DailyDaySlot.json",
+    "resources/UI/Objectives/DailyFooter.json",
 };
 
 bool Alive(api::Object* object)
 {
     return api::Object::op_Implicit(object);
+}
+
+api::Transform* FindBelow(api::Transform* root, const std::string& name)
+{
+    for (int32_t i = 0; root && i < root->get_childCount(); ++i)
+    {
+        api::Transform* child = root->GetChild(i);
+        if (child->get_name()->ToUtf8() == name)
+            return child;
+        if (api::Transform* found = FindBelow(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 class ShippedMenusTest : public gameengine::Suite
@@ -249,6 +271,58 @@ TEST_F(ShippedMenusTest, TheMainMenusStoreButtonOpensTheStoreOverTheStoreLists)
         EXPECT_LE(std::abs(at.x), 320.0f - 65.0f) << at.x;
         EXPECT_LE(std::abs(at.y), 180.0f - 24.0f) << at.y;
     }
+}
+
+TEST_F(ShippedMenusTest, TheMainMenusDailyButtonOpensTheDaysObjectivesWhereACompletedOneIsCollected)
+{
+    using Quenmoor::ChallengeSchedule;
+    auto* slot = zelkor::New<Quenmoor::ChallengeSlot>();
+    slot->challenge->text1 = ZSTR("Warm Up");
+    slot->challenge->target = 40;
+    slot->rewardAmount = 250;
+    slot->end = System::DateTime::MaxValue();
+    ChallengeSchedule::GetSlots()->Add(slot);
+
+    auto* menu = zelkor::As<Quenmoor::MainMenuScreen>(m_Ui->OpenScreen(ZSTR("MainMenu"), nullptr));
+    Frames(2);
+    ASSERT_TRUE(Alive(menu));
+    api::Transform* entry = FindBelow(menu->get_transform(), "Objectives");
+    ASSERT_NE(entry, nullptr) << "the main menu has no daily entry";
+    auto* button = entry->GetComponent<Quenmoor::UIPressButton>();
+    ASSERT_TRUE(Alive(button));
+    Quenmoor::EventDelegate::Execute(button->onClick);
+    Frames(2);
+    auto* screen = zelkor::As<Quenmoor::DailyObjectivesScreen>(m_Ui->GetCurrent());
+    ASSERT_TRUE(Alive(screen)) << "the daily entry opens no objectives";
+    ASSERT_TRUE(Alive(screen->headerTitleLabel.Get()));
+    EXPECT_EQ(screen->headerTitleLabel->get_text()->ToUtf8(), "Daily Objectives");
+    ASSERT_TRUE(Alive(screen->page.Get()));
+    Quenmoor::DailyObjectivePanel* panel = screen->page->panel;
+    ASSERT_TRUE(Alive(panel->objectiveView.Get())) << "the page built no card";
+    EXPECT_EQ(panel->daySlots->get_Count(), Quenmoor::DailyObjectivePanel::kDayCount);
+    EXPECT_EQ(panel->objectiveView->titleLabel->get_text()->ToUtf8(), "Warm Up");
+    ASSERT_TRUE(Alive(screen->collectButton.Get()));
+    EXPECT_FALSE(screen->collectButton->get_gameObject()->get_activeSelf()) << "nothing is done yet";
+
+    // The run's report completes it; showing the screen again offers the collect.
+    slot->challenge->progress = 40;
+    m_Ui->HideMenus();
+    Frame();
+    ASSERT_EQ(m_Ui->OpenScreen(ZSTR("DailyObjectives"), nullptr), screen);
+    Frames(2);
+    ASSERT_TRUE(screen->collectButton->get_gameObject()->get_activeSelf());
+    Quenmoor::EventDelegate::Execute(screen->collectButton->onClick);
+    Frames(2);
+    Quenmoor::PlayerProfile* profile = Quenmoor::GameDataManager::localProfile;
+    EXPECT_EQ(profile->GetCurrencyKind0(), 250);
+    EXPECT_TRUE(slot->claimed);
+    EXPECT_EQ(profile->dailyStreak, 1);
+    EXPECT_FALSE(screen->collectButton->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(panel->objectiveView->get_gameObject()->get_activeSelf()) << "a claimed objective still shows";
+    EXPECT_EQ(screen->currencyLabel0->get_text()->ToUtf8(), "250");
+    // A second press pays nothing more.
+    Quenmoor::EventDelegate::Execute(screen->collectButton->onClick);
+    EXPECT_EQ(profile->GetCurrencyKind0(), 250);
 }
 
 TEST_F(ShippedMenusTest, TheHudsAtlasTakesItsStandardVariantBelowTheHighResolutionScreen)
