@@ -389,6 +389,9 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
     body->SetUpModel();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     body->currentPiece = track->GetCurrentPiece();
+    // The piece changes reach the pacing (a tutorial's milestones, its end,
+    // a zone's pacing) through the controller.
+    track->CurrentPieceChanged = TrackManager::PieceHandler::Bind<&QMGameRunner::OnCurrentPieceChanged>(this);
     if (CameraRig* rig = GetRig())
         rig->SetRunner(body);
     if (!runActive)

@@ -3,6 +3,9 @@
 // content compiler program into a temporary folder; every engine then runs
 // in a child process of its own, forked from this one before it has started
 // anything, with a fresh save folder, on a virtual clock of 1/60 s a frame.
+// The game's save folder starts with a returning player's save (the
+// first-launch tutorial finished), sealed at build time, so it plays the
+// shipped run and not the tutorial.
 //
 // The game plays its shipped run: the Data folder's replay, its touches
 // through the touch pool and its tilts as the shell delivers them before
@@ -224,6 +227,14 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     if (root == nullptr)
         return false;
     PlatformSetDataRoot(std::string(root) + "/root");
+    if (game)
+    {
+        std::error_code failed;
+        const std::filesystem::path documents = std::string(root) + "/root/Documents";
+        std::filesystem::create_directories(documents, failed);
+        if (failed || !std::filesystem::copy_file(ORVEX_GAME_START_SAVE, documents / "save.json", failed))
+            return false;
+    }
     SetConsoleHandler(&Capture);
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);

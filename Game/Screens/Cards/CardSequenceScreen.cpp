@@ -69,6 +69,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::CardSequenceScreen, "", "CardSequenceScreen", "G
     ZELKOR_METHOD(OpenItemScreen);
     ZELKOR_METHOD(ShareRunScore);
     ZELKOR_METHOD(OnPlay);
+    ZELKOR_METHOD(BackToMainMenu);
 }
 
 namespace Quenmoor
@@ -139,8 +140,23 @@ void CardSequenceScreen::Start()
     offerModeChoice = false;
     // Built once: a screen the manager loaded has its header already.
     if (!header)
-        MenuScreenBase::Build();
+        Build();
     CaptureCardPositions();
+}
+
+// Leaving the screen between runs goes back to the main menu: closing the
+// top alone would bring back the resurrection offer the results were opened
+// over.
+void CardSequenceScreen::Build()
+{
+    MenuScreenBase::Build();
+    BindButtonMethod(headerExtraButton.Get(), MainMenuHandler(), nullptr);
+}
+
+void CardSequenceScreen::BackToMainMenu()
+{
+    if (GameUIManager* ui = GameRegistry::uiManager.Get())
+        ui->ShowMainMenu(0);
 }
 
 void CardSequenceScreen::CaptureCardPositions()

@@ -57,8 +57,11 @@ class CardSequenceScreen : public MenuScreenBase
     static System::String* ModeKey() { return ZSTR("mode"); }
     static System::String* EventCommand() { return ZSTR("open event"); }
 
+    static System::String* MainMenuHandler() { return ZSTR("BackToMainMenu"); }
+
     void Ctor();
     void OnLoaded() override;
+    void Build() override;
     void Start();
     void Enter(Dravik::JsonObject* context) override;
     void Open(Dravik::JsonObject* context) override;
@@ -86,6 +89,7 @@ class CardSequenceScreen : public MenuScreenBase
     void OpenOfferScreen();
     void OpenItemScreen();
     void ShareRunScore();
+    void BackToMainMenu();
 
     // Post-run prompts and interstitials.
     static System::String* PlacementDefault() { return ZSTR("after_run"); }

@@ -65,10 +65,38 @@ bool Live(OrvexEngine::Object* object)
     return OrvexEngine::Object::op_Implicit(object);
 }
 
-// The header's active components of type T, in hierarchy order.
+// Whether the object and each of its parents up to the header are active:
+// the screen itself may still be inactive when it is built.
+bool ActiveWithin(GameObject* object, GameObject* header)
+{
+    OrvexEngine::Transform* root = header->get_transform();
+    for (OrvexEngine::Transform* at = object->get_transform(); Live(at); at = at->get_parent())
+    {
+        if (!at->get_gameObject()->get_activeSelf())
+            return false;
+        if (at == root)
+            return true;
+    }
+    return false;
+}
+
+// The header's components of type T on objects active within it, in
+// hierarchy order.
 template <class T> System::Array<T*>* ActiveInHeader(GameObject* header)
 {
-    return Live(header) ? header->GetComponentsInChildren<T>(false) : nullptr;
+    if (!Live(header))
+        return nullptr;
+    System::Array<T*>* all = header->GetComponentsInChildren<T>(true);
+    if (!all)
+        return nullptr;
+    int32_t count = 0;
+    for (int32_t i = 0; i < all->Length(); ++i)
+        if (Live((*all)[i]) && ActiveWithin((*all)[i]->get_gameObject(), header))
+            (*all)[count++] = (*all)[i];
+    System::Array<T*>* active = System::Array<T*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        (*active)[i] = (*all)[i];
+    return active;
 }
 
 bool Named(OrvexEngine::Component* component, String* name)

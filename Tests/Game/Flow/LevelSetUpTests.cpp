@@ -262,9 +262,11 @@ TEST_F(LevelSetUpTest, AnUnfinishedZoneTutorialIsPendingAndStartsTheLevelUntilIt
     EXPECT_EQ(tutorial->RegionId, 5);
     EXPECT_EQ(tutorial->ZoneId, 3);
 
-    // Left behind: it comes off the stack and the save remembers it.
+    // Left behind: the track's next piece change (through the handler the
+    // spawned runner's level installs) takes it off the stack, and the save
+    // remembers it.
     tutorial->Completed = true;
-    game->OnCurrentPieceChanged(piece);
+    manager->SetCurrentPiece(piece);
     EXPECT_NE(manager->GetCurrentPacing(), tutorial);
     EXPECT_TRUE(save->IsTutorialFinished(5, 3));
     EXPECT_TRUE(game->AreTutorialsDone());

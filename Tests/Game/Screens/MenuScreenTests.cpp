@@ -5,9 +5,13 @@
 // when it never slid.
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Screens/Cards/CardSequenceScreen.h"
+#include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Menus/MenuScreenBase.h"
 #include "Game/Screens/Menus/ModeChooserList.h"
 #include "Game/Seams/MenuScreenNeeds.h"
+#include "Game/Seams/ScreensPartOne.h"
+#include "Game/Settings/Session/GameRegistry.h"
 #include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/EventDelegate.h"
@@ -148,6 +152,44 @@ TEST_F(MenuScreenTest, BuildFindsTheHeaderPartsByNameAndShowsTitleAndBalances)
     ASSERT_EQ(screen->headerExtraButton->onClick->Count(), 1);
     EXPECT_EQ((*screen->headerExtraButton->onClick)[0]->methodName->ToUtf8(), "LeaveCurrentScreen");
     EXPECT_FALSE(screen->chooser) << "no mode choice offered";
+}
+
+// The manager loads a screen inactive and builds it at once: the header's
+// parts are found all the same, and a part inactive within the header stays
+// unseen.
+TEST_F(MenuScreenTest, AScreenBuiltWhileInactiveFindsItsHeaderParts)
+{
+    GiveHeader();
+    auto* screen = fakehierarchy::Make("Menu")->AddComponent<MenuScreenBase>();
+    screen->get_gameObject()->SetActive(false);
+    screen->OnLoaded();
+    ASSERT_TRUE(screen->header);
+    EXPECT_EQ(NameOf(screen->playButton.Get()), "PlayButton");
+    EXPECT_EQ(NameOf(screen->headerExtraButton.Get()), "ExtraButton");
+    ASSERT_EQ(screen->headerExtraButton->onClick->Count(), 1);
+    auto* labels = screen->header->GetComponentsInChildren<UILabel>(true);
+    EXPECT_EQ(screen->currencyLabel1.Get(), (*labels)[2]);
+    EXPECT_EQ(Text(screen->currencyLabel0.Get()), "120");
+}
+
+// The results are left for the main menu: closing the top screen would bring
+// back the resurrection offer they were opened over.
+TEST_F(MenuScreenTest, TheResultsScreensLeaveButtonGoesBackToTheMainMenu)
+{
+    GiveHeader();
+    auto* screen = fakehierarchy::Make("Results")->AddComponent<Quenmoor::CardSequenceScreen>();
+    screen->get_gameObject()->SetActive(false);
+    screen->OnLoaded();
+    ASSERT_TRUE(screen->headerExtraButton);
+    ASSERT_EQ(screen->headerExtraButton->onClick->Count(), 1);
+    EXPECT_EQ((*screen->headerExtraButton->onClick)[0]->methodName->ToUtf8(), "BackToMainMenu");
+    Quenmoor::GameRegistry::uiManager = fakehierarchy::Make("UI")->AddComponent<Quenmoor::GameUIManager>();
+    Quenmoor::ClearSeamJournals();
+    screen->BackToMainMenu();
+    const std::vector<std::string> shown = Quenmoor::ScreensOneJournal().Entries();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "GameUIManager.ShowMainMenu 0");
+    Quenmoor::GameRegistry::uiManager = nullptr;
 }
 
 TEST_F(MenuScreenTest, EveryOpeningShowsTheCurrentBalancesAndNoProfileKeepsThem)

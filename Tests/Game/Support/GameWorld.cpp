@@ -98,7 +98,9 @@ System::Object* ComponentsInternal(GameObject* self, System::Type* type, bool, b
                                    bool, System::Object*)
 {
     std::vector<Component*> found;
-    if (Alive(self))
+    // As the engine does, an object inactive in its hierarchy (under an
+    // inactive parent too) has no active children to give.
+    if (Alive(self) && (includeInactive || !recursive || self->get_activeInHierarchy()))
         CollectComponents(self, type, recursive, includeInactive, found);
     auto* array = System::Array<Component*>::New(static_cast<int32_t>(found.size()));
     for (size_t i = 0; i < found.size(); ++i)

@@ -4,7 +4,8 @@
 usage: check_damaged_saves.py --player P --compiler C --source Content/game --work DIR
 
 Compiles the source tree with C (against its contract) into DIR/Data and runs
-P on it once in a fresh data root: every file that run leaves there is a
+P on it once in a fresh data root holding a returning player's save (the
+first-launch tutorial finished): every file that run leaves there is a
 save file. Then, for each save file and for the data text of the compiled
 tree, runs P (null device, 180 frames, the shipped replay) on a copy damaged
 by truncation (empty, one byte, a third, all but the last byte) and by seeded
@@ -88,6 +89,7 @@ def main(argv):
 
     first_root = fresh(os.path.join(args.work, "first-root"))
     os.makedirs(first_root)
+    run.write_start_save(first_root, run.START_SAVE)
     status, log = play(args, data, first_root, "first")
     check_reaches_title("the first run", status, log)
     saves = sorted(os.path.relpath(os.path.join(folder, name), first_root)
@@ -119,6 +121,7 @@ def main(argv):
             f.write(damaged)
         root = fresh(os.path.join(args.work, "root-" + name))
         os.makedirs(root)
+        run.write_start_save(root, run.START_SAVE)
         check_reaches_title(f"the data text ({damage})", *play(args, copy, root, name))
         shutil.rmtree(copy, ignore_errors=True)
         runs += 1

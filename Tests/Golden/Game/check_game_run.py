@@ -4,7 +4,8 @@
 usage: check_game_run.py --player P --compiler C --source Content/game --golden-dir D --work DIR
 
 Compiles the source tree with C (against its contract) into DIR/Data and runs
-P on it for 720 frames on the OpenGL ES 3 device at 320 x 180, capturing every
+P on it, from a returning player's save (Saves/tutorial_done.json: the
+first-launch tutorial finished), for 720 frames on the OpenGL ES 3 device at 320 x 180, capturing every
 frame, with standard output to a file (so the script log goes there, each
 line followed by its stack lines). Checks:
   - exit status 0;
@@ -44,6 +45,8 @@ WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
 SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
+# A returning player's save: a fresh one would play the first-launch tutorial.
+START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
 failures = []
 
@@ -102,7 +105,7 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
         command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.PIPE, text=True,
-                                env=check_frames.environment(fresh_data_root(args, name)))
+                                env=check_frames.environment(fresh_data_root(args, name, START_SAVE)))
     with open(out_path) as f:
         stdout = f.read()
     return result.returncode, stdout, result.stderr, folder

@@ -10,7 +10,8 @@ and the dying second's distance at the run's speed), and half a second
 before it the runner is told to turn. Each run replays the compiled Data
 folder's own replay.txt (its tilt and its taps begin the run) with window
 lines added, in an offscreen window of 320 x 180 on the OpenGL ES 3 device,
-so the events go through SDL's queue:
+so the events go through SDL's queue, each from the same returning
+player's save as the headless run:
   - a mouse drag to the left: the runner turns and is still running two
     seconds after the death it had, further along and on a later piece;
   - the replay's finger 0 taps given as mouse clicks, and the left arrow
@@ -28,7 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Player"))
 import check_frames  # noqa: E402  (the test environment)
-from check_game_run import fresh_data_root  # noqa: E402
+from check_game_run import START_SAVE, fresh_data_root  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 SECOND = re.compile(r"^Game second (\d+): state (\w+), distance ([-\d.]+), speed ([-\d.]+), piece (\d+) (\w+), "
@@ -100,7 +101,7 @@ def play(args, data, name, replay, frames):
     out_path = os.path.join(args.work, f"{name}.out")
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, text=True,
-                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen", **fresh_data_root(args, name)}))
+                                env=check_frames.environment({"SDL_VIDEODRIVER": "offscreen", **fresh_data_root(args, name, START_SAVE)}))
     with open(out_path) as f:
         log = f.read()
     check(result.returncode == 0, f"{name}: exit status {result.returncode}\n{log[-2000:]}")
