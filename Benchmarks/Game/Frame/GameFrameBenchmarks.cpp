@@ -36,9 +36,9 @@
 //   SampleStartup_ToFirstFrame the sample's start-up to its first frame's end.
 #include "Classes/EngineRegistration.h"
 #include "Classes/Orvex/MainDisplay.h"
+#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/RunTrace.h"
-#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/GameRegistration.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
@@ -434,8 +434,8 @@ bool IsShippedTrace(const std::vector<std::string>& lines, int upTo)
     if (golden.empty())
         return false;
     const std::string first = golden.front().substr(0, golden.front().find(':') + 1);
-    auto from = std::find_if(lines.begin(), lines.end(),
-                             [&](const std::string& line) { return line.rfind(first, 0) == 0; });
+    auto from =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(first, 0) == 0; });
     return size_t(lines.end() - from) >= golden.size() && std::equal(golden.begin(), golden.end(), from);
 }
 
