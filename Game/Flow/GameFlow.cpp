@@ -315,9 +315,11 @@ float QMGameRunner::AdvanceDistance()
     stats->distance += step;
     stats->time += dt;
     stats->distanceCarry += step;
-    // Whole metres go to the runner's per-metre bookkeeping when it has one;
-    // the fraction stays in the carry.
-    stats->distanceCarry -= std::floor(stats->distanceCarry);
+    // Whole metres score through the runner; the fraction stays in the carry.
+    const float whole = std::floor(stats->distanceCarry);
+    stats->distanceCarry -= whole;
+    if (whole >= 1.0f)
+        body->AddMetres(static_cast<int32_t>(whole));
     return step;
 }
 

@@ -443,6 +443,9 @@ public:
     void UsePowerIfFull();
     void ResetStreak();
     void AddScore(int32_t amount);
+    // The whole metres run since the last call: one point each, before the
+    // run's score multiplier.
+    void AddMetres(int32_t metres);
     void AddGems(int32_t amount, System::String* reason);
     void UseBorrowedPower();
     void RestoreSelectedPower();

@@ -220,6 +220,11 @@ void RunnerController::AddScore(int32_t amount)
     zelkor::NotNull(gameController.Get())->AddScore(amount);
 }
 
+void RunnerController::AddMetres(int32_t metres)
+{
+    AddScore(metres);
+}
+
 void RunnerController::AddGems(int32_t amount, System::String* reason)
 {
     zelkor::NotNull(gameController.Get())->AddGems(amount, reason);

@@ -3,15 +3,13 @@
 // content compiler program into a temporary folder; every engine then runs
 // in a child process of its own, forked from this one before it has started
 // anything, with a fresh save folder, on a virtual clock of 1/60 s a frame.
-// The game's save folder starts with a returning player's save (the
-// first-launch tutorial finished), sealed at build time, so it plays the
-// shipped run and not the tutorial.
 //
-// The game plays its shipped run: the Data folder's replay, its touches
-// through the touch pool and its tilts as the shell delivers them before
-// the frame of their number (today the tilt before frame 1, which seeds the
-// track's draws, and a tap that begins the run; other input is counted,
-// not delivered).
+// The game plays the coins-and-resurrection flow's run from the flow's start
+// save (sealed as the game seals it): the flow's replay, its touches through
+// the touch pool and its tilts as the shell delivers them before the frame
+// of their number (the tilt before frame 1 seeds the track's draws; the
+// taps and swipes play the run, the offer and the results; other input is
+// counted, not delivered).
 //   GameFrame_Census        plays the run once (12 s, or to two seconds past
 //                           the replay's last input) and counts, each frame,
 //                           the renderers (enabled, on active objects) and
@@ -19,7 +17,7 @@
 //                           the busiest second is the first whose most
 //                           crowded frame holds the most of both (counters:
 //                           its number, the counts, whether the per-second
-//                           game lines begin as the golden run's).
+//                           game lines are the flow's golden trace's).
 //   GameFrame_Null          the 60 frames of the busiest second, each timed
 //                           alone, through PlayerLoop on the null device.
 //   SampleFrame_Null        the sample scene's frames once it has run a
@@ -38,9 +36,11 @@
 //   SampleStartup_ToFirstFrame the sample's start-up to its first frame's end.
 #include "Classes/EngineRegistration.h"
 #include "Classes/Orvex/MainDisplay.h"
+#include "Game/Data/Save/DocumentDigest.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Flow/RunTrace.h"
 #include "Game/GameRegistration.h"
+#include "Game/Services/Core/Json.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/DataRoot.h"
@@ -60,6 +60,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -87,6 +88,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,9 @@ namespace api = OrvexEngine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerSecond = 60;
+// The view the flow's replay was recorded on (its points).
+constexpr float kReplayViewWidth = 320.0f;
+constexpr float kReplayViewHeight = 180.0f;
 // The run the census plays: the golden run's 12 seconds, or to two seconds
 // past the replay's last input when that comes later, at most a minute.
 constexpr int kGoldenRunSeconds = 12;
@@ -195,7 +200,7 @@ double g_Clock = 0.0;
 int g_Frame = 0;
 bool g_Gles = false;
 TouchFeed* g_Touches = nullptr;
-// The Data folder's replay: its touches and tilts, in file order.
+// The flow's replay: its touches and tilts, in file order.
 std::vector<ReplayInputEvent> g_Replay;
 size_t g_NextReplay = 0;
 int32_t g_Undelivered = 0;
@@ -216,6 +221,23 @@ int Capture(int, const char* format, va_list args)
     return 0;
 }
 
+// The flow's start save written into the data root as the game's save: its
+// data in the game's compact writing, sealed with the game's digest.
+bool WriteStartSave(const std::string& documents)
+{
+    std::ifstream in(std::string(ORVEX_GAME_FLOW) + "/start_save.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    System::Object* data = Dravik::Json::Deserialize(System::String::New(text));
+    if (data == nullptr)
+        return false;
+    System::String* sealed = Quenmoor::DocumentDigest::WrapText(Dravik::Json::Serialize(data, false));
+    std::error_code failed;
+    std::filesystem::create_directories(documents, failed);
+    std::ofstream out(documents + "/save.json", std::ios::binary);
+    out << sealed->ToUtf8();
+    return !failed && bool(out);
+}
+
 // The engine as the shell starts it, headless, on a compiled Data folder,
 // its first scene loaded; false when a step failed.
 bool Boot(const std::string& data, bool game, bool gles, int width, int height)
@@ -227,14 +249,6 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
     if (root == nullptr)
         return false;
     PlatformSetDataRoot(std::string(root) + "/root");
-    if (game)
-    {
-        std::error_code failed;
-        const std::filesystem::path documents = std::string(root) + "/root/Documents";
-        std::filesystem::create_directories(documents, failed);
-        if (failed || !std::filesystem::copy_file(ORVEX_GAME_START_SAVE, documents / "save.json", failed))
-            return false;
-    }
     SetConsoleHandler(&Capture);
     DravikPlugins::SetSystemLogCapture(false);
     DravikPlugins::SetSystemLogEcho(false);
@@ -252,6 +266,12 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
         display.height = height;
         Screen::MainScreen()->SetBounds(float(width), float(height));
     }
+    else if (game)
+    {
+        // Headless, the game's screen is the replay's view, so its taps land
+        // on the buttons they were recorded on.
+        Screen::MainScreen()->SetBounds(kReplayViewWidth, kReplayViewHeight);
+    }
     if (!PlayerInitEngineNoGraphics(data, data) || !CreatePlayerGraphicsDevice(display) || !PlayerInitEngineGraphics())
         return false;
     if (game)
@@ -259,15 +279,19 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
         // The game reads its shipped files under the Data folder's Raw/.
         SetLocalDataPathOverride(data);
         Quenmoor::ResetGameStatics();
+        if (!WriteStartSave(std::string(root) + "/root/Documents"))
+            return false;
         ReplayFile file;
         std::string error;
-        if (!LoadReplayFile(data + "/replay.txt", file, error))
+        if (!LoadReplayFile(std::string(ORVEX_GAME_FLOW) + "/replay.txt", file, error))
             return false;
         g_Replay = std::move(file.input);
     }
     LoadFirstScene();
     if (gles)
         RecreateMainDisplaySurface(RenderingSurfaceParams{0, width, height, 0, 0, 0});
+    else if (game)
+        SetScreenSizeAndOrientation(int(kReplayViewWidth), int(kReplayViewHeight), 1);
     return true;
 }
 
@@ -285,15 +309,17 @@ void Frame(bool replay)
     ++g_Frame;
     if (replay && g_Touches != nullptr)
     {
-        // The feed's points have their origin at the bottom, the replay's
-        // (the view's) at the top.
+        // The replay's points are the flow's 320 x 180 view's, origin at the
+        // top; the feed's are the screen's, origin at the bottom.
+        const float width = float(GetScreenManager().GetWidth());
         const float height = float(GetScreenManager().GetHeight());
+        const float sx = width / kReplayViewWidth, sy = height / kReplayViewHeight;
         for (; g_NextReplay < g_Replay.size() && g_Replay[g_NextReplay].frame <= uint64_t(g_Frame); ++g_NextReplay)
         {
             const ReplayInputEvent& event = g_Replay[g_NextReplay];
             // The replay numbers touch phases as the touch pool does.
             if (event.kind == ReplayInputKind::kTouch)
-                g_Touches->Set(event.index, event.values[0], height - event.values[1], event.phase);
+                g_Touches->Set(event.index, event.values[0] * sx, height - event.values[1] * sy, event.phase);
             else if (event.kind == ReplayInputKind::kAcceleration)
                 AddAccelerationEvent(event.values[1], event.values[2], event.values[3], double(event.values[0]));
             else
@@ -394,16 +420,23 @@ struct Census
     char states[kMaxRunSeconds][16] = {};
 };
 
-// Whether the run's per-second lines are the golden trace's: the run is
-// the shipped one.
-bool IsShippedTrace(const std::vector<std::string>& lines)
+// Whether the run's per-second lines are the flow's golden trace's up to
+// the given second: the measured second is the flow's. The golden trace
+// begins at the first second the game has a state, so it is matched from
+// its own first second on.
+bool IsShippedTrace(const std::vector<std::string>& lines, int upTo)
 {
     std::ifstream in(ORVEX_GAME_GOLDEN_TRACE);
     std::vector<std::string> golden;
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("Game second ", 0) == 0)
+        if (line.rfind("Game second ", 0) == 0 && std::atoi(line.c_str() + 12) <= upTo)
             golden.push_back(line);
-    return !golden.empty() && lines.size() >= golden.size() && std::equal(golden.begin(), golden.end(), lines.begin());
+    if (golden.empty())
+        return false;
+    const std::string first = golden.front().substr(0, golden.front().find(':') + 1);
+    auto from =
+        std::find_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(first, 0) == 0; });
+    return size_t(lines.end() - from) >= golden.size() && std::equal(golden.begin(), golden.end(), from);
 }
 
 void ServeCensus(int, int answers)
@@ -435,7 +468,7 @@ void ServeCensus(int, int answers)
         census.busiest = best + 1;
         census.ok = 1;
         g_Touches = nullptr;
-        census.shippedTrace = IsShippedTrace(g_GameSeconds);
+        census.shippedTrace = IsShippedTrace(g_GameSeconds, census.busiest);
         census.undelivered = g_Undelivered;
         if (!census.shippedTrace)
             for (const std::string& line : g_GameSeconds)

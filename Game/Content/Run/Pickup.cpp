@@ -345,7 +345,9 @@ void Pickup::Update()
     // The layer is the one this pick-up last set (SetLayer), read without
     // asking the engine.
     OwnObject();
-    if (!Alive(controller) || controller->IsPaused() || !controller->IsRunActive() || objectLayer == hiddenLayer)
+    // A build that names no hidden layer (-1) has no pick-up on it.
+    const bool hidden = hiddenLayer != -1 && objectLayer == hiddenLayer;
+    if (!Alive(controller) || controller->IsPaused() || !controller->IsRunActive() || hidden)
         return;
     RunnerController* runner = RunnerOf(controller);
     if (!Alive(runner))

@@ -212,6 +212,7 @@ void ResurrectionOfferScreen::OnPayButton()
     SetReviveButtonsInteractive(false);
     game->SetResurrectionUsed();
     game->SpendGems(cost, ZSTR("resurrection"));
+    game->SetDoubleResurrectionCost();
     ContinueRun(cost);
     GameAnalytics::LogEventWithProfileState(EventName(), System::Int32::ToString(cost));
     LogResurrection(ZSTR("gems"), cost);

@@ -307,4 +307,27 @@ TEST_F(GameFlowTest, MilestonesStepBy250To1250ThenBy500AtMostOneStepAFrame)
     EXPECT_EQ(Seen("RunHud.ShowMilestone"), (Lines{"RunHud.ShowMilestone 250", "RunHud.ShowMilestone 500"}));
 }
 
+TEST_F(GameFlowTest, EachWholeMetreRunScoresOnePointTimesTheMultiplierAndTheFractionCarriesOver)
+{
+    Running();
+    QMGameRunner::GameStats* stats = game->GetRunStats();
+    stats->scoreMultiplier = 3;
+    runner->speed = 10.0f;
+    gameworld::SetDeltaTime(0.25f); // 2.5 m a frame
+    Quenmoor::ClearSeamJournals();
+    FrameAt(0.25f);
+    EXPECT_EQ(stats->score, 6);
+    EXPECT_FLOAT_EQ(stats->distanceCarry, 0.5f);
+    FrameAt(0.5f);
+    EXPECT_EQ(stats->score, 15);
+    EXPECT_FLOAT_EQ(stats->distanceCarry, 0.0f);
+    EXPECT_EQ(Seen("RunHud.SetScore"), (Lines{"RunHud.SetScore 6", "RunHud.SetScore 15"}));
+
+    // A runner that is down runs no metres.
+    runner->state = RunnerState::Falling;
+    FrameAt(0.75f);
+    EXPECT_EQ(stats->score, 15);
+    EXPECT_FLOAT_EQ(stats->distance, 5.0f);
+}
+
 } // namespace

@@ -36,8 +36,13 @@ constexpr int32_t kNormal = 20;
 constexpr int32_t kFlying = 21;
 constexpr int32_t kHidden = 22;
 
+// A build whose tag manager names none of the pick-up layers.
+bool g_NoPickupLayers = false;
+
 int32_t NameToLayer(System::String* name)
 {
+    if (g_NoPickupLayers)
+        return -1;
     const std::string text = name ? name->ToUtf8() : std::string();
     if (text == "PickupLayer")
         return kNormal;
@@ -330,6 +335,17 @@ TEST_F(PickupTest, NothingMovesWhilePausedOutsideARunOrHiddenAndTheRunnerDeadEnd
     Frame(coin);
     EXPECT_FALSE(coin->IsFlying());
     EXPECT_EQ(fakehierarchy::NodeOf(coin->get_gameObject()).layer, kHidden);
+}
+
+TEST_F(PickupTest, ABuildThatNamesNoPickupLayersStillCollectsItsCoins)
+{
+    // The three layers looked up as -1: no pick-up is on a hidden layer.
+    g_NoPickupLayers = true;
+    Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
+    g_NoPickupLayers = false;
+    Frame(coin);
+    EXPECT_TRUE(Collected(coin));
+    EXPECT_EQ(PickupHooks::valueAdded, 5);
 }
 
 TEST_F(PickupTest, SpinningCoinsTurnAboutTheirUpAxisByTheFrameTimeTimesTheirOwnSpeed)

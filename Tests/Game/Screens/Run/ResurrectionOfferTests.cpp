@@ -148,6 +148,8 @@ TEST_F(ResurrectionOfferTest, TwoPayPressesSpendTheGemsOnce)
     popuptests::Tap(offer->payButton.Get());
     EXPECT_EQ(Gems(), before - cost);
     EXPECT_EQ(Resumes(), 1);
+    // A paid resurrection doubles the next one's price.
+    EXPECT_TRUE(game->doubleResurrectionCost);
     EXPECT_FALSE(offer->payButton->get_interactive());
     EXPECT_FALSE(offer->videoButton->get_interactive());
     // A video reward in the same showing revives nothing more.
