@@ -443,13 +443,15 @@ Object* MakeGlyphPage(const ContentValue& source, const ContentGeneratorContext&
     const ContentValue* cells = source.Find("cells");
     if (cells == nullptr || cells->kind != ContentValue::Kind::Array)
     {
-        Fail(error, At(context, source.line) + "\"cells\" is a list of [x, y, width, height] or [x, y, width, height, \"c\"]");
+        Fail(error,
+             At(context, source.line) + "\"cells\" is a list of [x, y, width, height] or [x, y, width, height, \"c\"]");
         return nullptr;
     }
     const int width = int(size[0]), height = int(size[1]);
     auto* texture = Make<Texture2D>(Texture2D::kClassID);
     ImageReference image;
-    if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatRGBA32) || !texture->GetImageReference(image))
+    if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatRGBA32) ||
+        !texture->GetImageReference(image))
     {
         Fail(error, At(context, source.line) + "the texture cannot be made");
         return texture;
@@ -482,9 +484,11 @@ Object* MakeGlyphPage(const ContentValue& source, const ContentGeneratorContext&
         ContentValue numbers = cell;
         if (glyph)
             numbers.items.pop_back();
-        if (!NumberList(&numbers, 4, 0, 4096, box, context, error) || box[0] + box[2] > width || box[1] + box[3] > height)
+        if (!NumberList(&numbers, 4, 0, 4096, box, context, error) || box[0] + box[2] > width ||
+            box[1] + box[3] > height)
         {
-            ok = Fail(error, At(context, cell.line) + "a cell is [x, y, width, height] (and one character) inside the page");
+            ok = Fail(error,
+                      At(context, cell.line) + "a cell is [x, y, width, height] (and one character) inside the page");
             break;
         }
         const int cx = int(box[0]), cy = int(box[1]), cw = int(box[2]), ch = int(box[3]);
@@ -574,11 +578,7 @@ const std::vector<Generator>& Generators()
          {"size", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, false); }},
-        {"texture.glyphs",
-         Texture2D::kClassID,
-         "Texture2D",
-         {"size", "family", "fontSize", "cells"},
-         &MakeGlyphPage},
+        {"texture.glyphs", Texture2D::kClassID, "Texture2D", {"size", "family", "fontSize", "cells"}, &MakeGlyphPage},
         {"texture.checker",
          Texture2D::kClassID,
          "Texture2D",

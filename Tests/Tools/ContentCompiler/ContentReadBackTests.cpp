@@ -1152,7 +1152,8 @@ TEST_F(ContentReadBackTest, GlyphPageHoldsWhiteCellsAndCharactersOfTheFamily)
     for (const auto& m : mistakes)
     {
         const std::string source = std::string(R"({"Page": {"generate": "texture.glyphs", "size": [64, 32],
-            "family": "Liberation Sans", "cells": )") + m.cells + "}}";
+            "family": "Liberation Sans", "cells": )") +
+                                   m.cells + "}}";
         const std::string error = Compile({{"assets/textures.assets.json", source}});
         EXPECT_NE(error.find("assets/textures.assets.json:"), std::string::npos) << m.cells << ": " << error;
         EXPECT_NE(error.find(m.expected), std::string::npos) << m.cells << ": " << error;
