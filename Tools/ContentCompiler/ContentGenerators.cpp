@@ -427,6 +427,98 @@ Object* MakeBankClip(const ContentValue& source, const ContentGeneratorContext& 
     return clip;
 }
 
+// An atlas page: white cells the widgets tint and glyph cells, each one
+// character of an installed font family drawn white (coverage as alpha)
+// and centred in its cell; the rest is transparent white, so filtering at a
+// cell's edge never darkens it. Cells are given as atlas sprites are, from
+// the page's top-left corner.
+Object* MakeGlyphPage(const ContentValue& source, const ContentGeneratorContext& context, std::string* error)
+{
+    std::vector<double> size;
+    int fontSize = 0;
+    const std::string* family = StringParameter(source, "family", context, error);
+    if (family == nullptr || !NumberList(source.Find("size"), 2, 1, 4096, size, context, error) ||
+        !IntParameter(source, "fontSize", 1, 500, 16, fontSize, context, error))
+        return nullptr;
+    const ContentValue* cells = source.Find("cells");
+    if (cells == nullptr || cells->kind != ContentValue::Kind::Array)
+    {
+        Fail(error,
+             At(context, source.line) + "\"cells\" is a list of [x, y, width, height] or [x, y, width, height, \"c\"]");
+        return nullptr;
+    }
+    const int width = int(size[0]), height = int(size[1]);
+    auto* texture = Make<Texture2D>(Texture2D::kClassID);
+    ImageReference image;
+    if (texture == nullptr || !texture->InitTexture(width, height, kTexFormatRGBA32) ||
+        !texture->GetImageReference(image))
+    {
+        Fail(error, At(context, source.line) + "the texture cannot be made");
+        return texture;
+    }
+    // Clamped: a cell at the page's edge never samples the opposite edge.
+    texture->GetSettingsForWrite().m_WrapMode = 1;
+    for (int y = 0; y < height; ++y)
+    {
+        uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < width; ++x)
+            row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = 255, row[x * 4 + 3] = 0;
+    }
+    // A scratch font finds the family's face as the player's dynamic fonts do.
+    using TextRenderingPrivate::Font;
+    auto* font = Make<Font>(kClassIDFont);
+    if (font == nullptr)
+    {
+        Fail(error, At(context, source.line) + "the font cannot be made");
+        return texture;
+    }
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(fontSize);
+    font->SetFontNames({*family});
+    bool ok = true;
+    for (const ContentValue& cell : cells->items)
+    {
+        const bool glyph = cell.kind == ContentValue::Kind::Array && cell.items.size() == 5 &&
+                           cell.items[4].kind == ContentValue::Kind::String;
+        std::vector<double> box;
+        ContentValue numbers = cell;
+        if (glyph)
+            numbers.items.pop_back();
+        if (!NumberList(&numbers, 4, 0, 4096, box, context, error) || box[0] + box[2] > width ||
+            box[1] + box[3] > height)
+        {
+            ok = Fail(error,
+                      At(context, cell.line) + "a cell is [x, y, width, height] (and one character) inside the page");
+            break;
+        }
+        const int cx = int(box[0]), cy = int(box[1]), cw = int(box[2]), ch = int(box[3]);
+        // Row 0 of the image is the page's bottom edge.
+        auto pixel = [&](int x, int yFromTop) { return image.GetRowPtr(height - 1 - (cy + yFromTop)) + (cx + x) * 4; };
+        if (!glyph)
+        {
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x)
+                    pixel(x, y)[3] = 255;
+            continue;
+        }
+        const std::string& text = cell.items[4].text;
+        RasterizedGlyph out;
+        if (text.size() != 1 || static_cast<unsigned char>(text[0]) >= 0x80 ||
+            !font->RasterizeGlyph(static_cast<unsigned char>(text[0]), fontSize, 0, out) || out.bitmap == nullptr)
+        {
+            ok = Fail(error, At(context, cell.line) + "\"" + text + "\" is no single character of \"" + *family + "\"");
+            break;
+        }
+        const int left = (cw - out.width) / 2, top = (ch - out.height) / 2;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x)
+                if (left + x >= 0 && left + x < cw && top + y >= 0 && top + y < ch)
+                    pixel(left + x, top + y)[3] = out.bitmap[y * out.pitch + x];
+    }
+    DestroyOneObject(font);
+    return ok ? texture : nullptr;
+}
+
 const std::vector<Generator>& Generators()
 {
     auto mesh = [](std::function<Mesh*(const ContentValue&, const ContentGeneratorContext&, std::string*)> make)
@@ -486,6 +578,7 @@ const std::vector<Generator>& Generators()
          {"size", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)
          { return MakeTexture(s, c, e, false); }},
+        {"texture.glyphs", Texture2D::kClassID, "Texture2D", {"size", "family", "fontSize", "cells"}, &MakeGlyphPage},
         {"texture.checker",
          Texture2D::kClassID,
          "Texture2D",

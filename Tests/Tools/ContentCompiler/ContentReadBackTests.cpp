@@ -1106,3 +1106,56 @@ TEST_F(ContentReadBackTest, ShaderGeneratorMistakesFailNamingFileAndLine)
     for (const auto& c : cases)
         EXPECT_NE(Compile(c.sources).find(c.expected), std::string::npos) << c.name << ": " << Compile(c.sources);
 }
+
+// An atlas page of white and glyph cells: the white cell opaque, a glyph's
+// cell partly covered (the character drawn from the installed family) and
+// transparent around it, rows counted from the page's top as atlas sprites
+// count them, the page clamped; a cell outside the page or a text that is
+// not one plain character fails naming the source.
+TEST_F(ContentReadBackTest, GlyphPageHoldsWhiteCellsAndCharactersOfTheFamily)
+{
+    const std::string page = R"({"Page": {"generate": "texture.glyphs", "size": [64, 32], "family": "Liberation Sans",
+        "fontSize": 24, "cells": [[0, 0, 8, 8], [32, 0, 32, 32, "3"]]}})";
+    ASSERT_EQ(Compile({{"assets/textures.assets.json", page}}), "");
+    auto* texture = dynamic_cast<Texture2D*>(Load("textures.assets", 1));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetSettings().m_WrapMode, 1);
+    auto alpha = [&](int x, int yFromTop)
+    {
+        ColorRGBA32 c(0, 0, 0, 0);
+        EXPECT_TRUE(texture->GetPixels32(x, 31 - yFromTop, 1, 1, 0, &c));
+        EXPECT_EQ(c.r, 255);
+        return int(c.a);
+    };
+    EXPECT_EQ(alpha(0, 0), 255);
+    EXPECT_EQ(alpha(7, 7), 255);
+    EXPECT_EQ(alpha(8, 0), 0);
+    EXPECT_EQ(alpha(0, 8), 0);
+    int covered = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x)
+            covered += alpha(x, y) > 128 ? 1 : 0;
+    EXPECT_GT(covered, 20);
+    EXPECT_LT(covered, 32 * 32 / 2);
+    EXPECT_EQ(alpha(32, 0), 0);
+    EXPECT_EQ(alpha(63, 31), 0);
+
+    const struct
+    {
+        const char* cells;
+        const char* expected;
+    } mistakes[] = {
+        {R"([[60, 0, 8, 8]])", "inside the page"},
+        {R"([[0, 0, 8, 8, "12"]])", "is no single character of"},
+        {R"([[0, 0, 8, 8, "é"]])", "is no single character of"},
+    };
+    for (const auto& m : mistakes)
+    {
+        const std::string source = std::string(R"({"Page": {"generate": "texture.glyphs", "size": [64, 32],
+            "family": "Liberation Sans", "cells": )") +
+                                   m.cells + "}}";
+        const std::string error = Compile({{"assets/textures.assets.json", source}});
+        EXPECT_NE(error.find("assets/textures.assets.json:"), std::string::npos) << m.cells << ": " << error;
+        EXPECT_NE(error.find(m.expected), std::string::npos) << m.cells << ": " << error;
+    }
+}

@@ -5,6 +5,7 @@
 // screen; the popups start hidden; the choice popup's frame is pinned as
 // Tests/Golden/Game/Screens/choice_popup.png (ORVEX_UPDATE_GOLDEN=1 rewrites
 // it), and a tap on its button hides it a frame later and runs its callback.
+// Touches beside a popup land on it, and the overlay takes every touch.
 // The menu base finds its header's and chooser's parts in the shipped prefabs.
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
@@ -33,6 +34,7 @@
 #include "Game/UIKit/Tween/Tweens.h"
 #include "Game/UIKit/UI/UIAtlas.h"
 #include "Game/UIKit/UI/UIAtlasSprite.h"
+#include "Game/UIKit/UI/UICamera.h"
 #include "Game/UIKit/UI/UILabel.h"
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -47,6 +49,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/Physics/Physics.h"
@@ -80,27 +83,17 @@ constexpr int kHeight = 150;
 constexpr int kTolerance = 3;
 
 // What the popups need of the game's tree.
-const char* const kGameSources[] = {"assets/uikit.assets.json",
-                                    "shaders/UIKit-Tinted.shader",
-                                    "shaders/UIKit-Tinted-1.shader",
-                                    "shaders/UIKit-Tinted-2.shader",
-                                    "shaders/UIKit-Tinted-3.shader",
-                                    "shaders/UIKit-Tinted-MaskClip.shader",
-                                    "assets/popups.assets.json",
-                                    "shaders/UIKit-Text.shader",
-                                    "resources/UI/AtlasTexture.json",
-                                    "resources/UI/AtlasMaterial.json",
-                                    "resources/UI/Font.json",
-                                    "resources/UI/FontTexture.json",
-                                    "resources/UI/FontMaterial.json",
-                                    "resources/UI/MessagePopup.json",
-                                    "resources/UI/ModalOverlay.json",
-                                    "resources/UI/PicturePopup.json",
-                                    "resources/UI/TextInputPopup.json",
-                                    "resources/UI/MenuHeader.json",
-                                    "resources/UI/ModeChooser.json",
-                                    "resources/UI/ModeChooserItem.json",
-                                    "resources/UI/SpecialOfferButton.json",
+const char* const kGameSources[] = {"assets/uikit.assets.json",          "shaders/UIKit-Tinted.shader",
+                                    "shaders/UIKit-Tinted-1.shader",     "shaders/UIKit-Tinted-2.shader",
+                                    "shaders/UIKit-Tinted-3.shader",     "shaders/UIKit-Tinted-MaskClip.shader",
+                                    "assets/popups.assets.json",         "shaders/UIKit-Text.shader",
+                                    "shaders/UIKit-Text-1.shader",       "resources/UI/AtlasTexture.json",
+                                    "resources/UI/AtlasMaterial.json",   "resources/UI/Font.json",
+                                    "resources/UI/FontTexture.json",     "resources/UI/FontMaterial.json",
+                                    "resources/UI/MessagePopup.json",    "resources/UI/ModalOverlay.json",
+                                    "resources/UI/PicturePopup.json",    "resources/UI/TextInputPopup.json",
+                                    "resources/UI/MenuHeader.json",      "resources/UI/ModeChooser.json",
+                                    "resources/UI/ModeChooserItem.json", "resources/UI/SpecialOfferButton.json",
                                     "resources/UI/UnlockPreview.json"};
 
 bool Alive(api::Object* object)
@@ -327,6 +320,54 @@ TEST_F(ChoicePopupTest, TheChoicePopupMatchesItsGoldenFrameAndATapAnswersIt)
     Frame();
     EXPECT_EQ(answered, 1);
     EXPECT_FALSE(ui->messagePopup->get_gameObject()->get_activeSelf());
+}
+
+// What a touch lands on, through the event cameras' ray cast.
+api::GameObject* TouchedAt(api::Vector3 screenPoint)
+{
+    return Quenmoor::UICamera::RaycastScreenPoint(screenPoint) ? Quenmoor::UICamera::pointerTarget : nullptr;
+}
+
+bool Below(api::GameObject* object, api::GameObject* root)
+{
+    for (api::Transform* t = Alive(object) ? object->get_transform() : nullptr; Alive(t); t = t->get_parent())
+        if (t == root->get_transform())
+            return true;
+    return false;
+}
+
+// A popup takes the touches that miss its buttons (its blocker spans the
+// screen), and the modal overlay takes every touch, even one on a popup's
+// button: neither passes a touch to what lies beneath.
+TEST_F(ChoicePopupTest, APopupTakesTheTouchesBesideItAndTheOverlayTakesEveryTouch)
+{
+    // The scene's camera sends touches while this test runs.
+    api::GameObject* cameraObject = api::GameObject::Find(ZSTR("UICamera"));
+    ASSERT_TRUE(Alive(cameraObject));
+    Quenmoor::UICamera* events = cameraObject->AddComponent<Quenmoor::UICamera>();
+    ui->ShowMessagePopup(ZSTR("Saved"), ZSTR("Your run was saved."), ZSTR("OK"), nullptr, false);
+    Frame();
+    api::GameObject* popup = ui->messagePopup->get_gameObject();
+    api::GameObject* button = ui->messagePopup->singleButton->get_gameObject();
+    api::Camera* camera = Quenmoor::UITools::FindCameraSeeingLayer(button->get_layer());
+    ASSERT_TRUE(Alive(camera));
+    const api::Vector3 onButton = camera->WorldToScreenPoint(button->get_transform()->get_position());
+    EXPECT_EQ(TouchedAt(onButton), button);
+    for (const api::Vector3 beside : {api::Vector3(2, 2, 0), api::Vector3(onButton.x * 2 - 2, 2, 0),
+                                      api::Vector3(onButton.x, onButton.y * 0.2f, 0)})
+    {
+        api::GameObject* touched = TouchedAt(beside);
+        EXPECT_TRUE(Below(touched, popup)) << beside.x << ", " << beside.y;
+        EXPECT_NE(touched, button);
+    }
+
+    ui->ShowModalOverlay();
+    Frame();
+    EXPECT_EQ(TouchedAt(onButton), ui->modalOverlay.Get());
+    ui->HideModalOverlay();
+    Frame();
+    EXPECT_EQ(TouchedAt(onButton), button);
+    api::Object::DestroyImmediate(events, false);
 }
 
 bool InTable(const char* path)

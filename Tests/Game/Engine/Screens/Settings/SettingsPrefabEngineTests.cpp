@@ -69,6 +69,7 @@ const char* const kGameSources[] = {
     "shaders/UIKit-Tinted-MaskClip.shader",
     "assets/popups.assets.json",
     "shaders/UIKit-Text.shader",
+    "shaders/UIKit-Text-1.shader",
     "resources/UI/AtlasTexture.json",
     "resources/UI/AtlasMaterial.json",
     "resources/UI/Font.json",
