@@ -211,6 +211,9 @@ void GameDataService::InstallSelectedItem(GameDataManager* manager, OrvexEngine:
     if (PlayerProfile* profile = GameDataManager::GetLocalProfile(); profile && !profile->ownedItems)
         profile->CreateDefaultOwnedItems();
     manager->InstallCatalogueObject(kSelectedItemId, prefab);
+    // The characters beside the selected one load from their shipped
+    // bundles, so the character store can show and sell them.
+    manager->PreloadAroundSelected(false);
 }
 
 void GameDataService::OnItemFailed(String* bundle, String* reason)
