@@ -201,7 +201,7 @@ void RewardedVideoOffer::OnRewardEarned(int32_t kind, String*)
         StoreController::ItemUsedCallback->Invoke(pendingItem);
     pendingItem = nullptr;
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->ShowMessagePopup(ZSTR("Thank you!"), message, ZSTR("OK"), nullptr, false);
+        ui->ShowMessagePopup(ZSTR("Thank you!"), message, ZSTR("OK"), nullptr, true);
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoReward"), 0);
 }
 
