@@ -22,6 +22,7 @@
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Settings/Support/PendingFolderUploader.h"
+#include "Game/Store/StoreController.h"
 #include "Game/Track/RegionManager.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
@@ -85,6 +86,40 @@ SeamJournal& DataManagerJournal()
     return s_Journal;
 }
 
+namespace
+{
+// The data text's other content items (the shipped characters), beside
+// item 0, which the boot installs from its bundle.
+void AddShippedContentItems(GameDataManager* manager, DataTableRegistry* tables)
+{
+    if (!OrvexEngine::Object::op_Implicit(tables) || !tables->tables)
+        return;
+    for (DataTable* table : *tables->tables)
+    {
+        auto* recording = zelkor::As<RecordingTable>(table);
+        if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
+            continue;
+        for (System::Array<String*>* fields : *recording->rows)
+        {
+            if (!fields || fields->Length() != 3)
+                continue;
+            // Item 0 comes with its bundle; a row that does not read adds nothing.
+            const int32_t id = zelkor::New<ContentItem>((*fields)[2])->contentId;
+            if (id == GameDataService::kSelectedItemId || manager->FindEntryByKey(id))
+                continue;
+            auto* parts = GameDataManager::TextList::New();
+            for (String* field : *fields)
+                parts->Add(field);
+            // Until its bundle is asked for, the character is a placeholder
+            // the store and the character store can list and sell.
+            if (manager->AddContentItemFromLine(parts))
+                manager->CreateCatalogueObject(manager->FindEntryByKey(id), false, true, true);
+        }
+    }
+}
+
+} // namespace
+
 // ---- The headless boot of the data ------------------------------------------------------
 
 void GameDataService::Awake()
@@ -130,6 +165,17 @@ void GameDataService::OnTablesLoaded()
         GameRegistry::contentCatalog = zelkor::New<ContentCatalog>();
     GameRegistry::contentCatalog->ReadEntries(tables);
     RegionManager::SetCatalog(GameRegistry::contentCatalog);
+    if (GameDataManager* manager = GameDataManager::instance)
+    {
+        // The lists of listed and enabled items start as a configuration
+        // reload leaves them: the prefab's are empty.
+        manager->listedItemIds = GameDataManager::DefaultListedItemIds();
+        manager->enabledItemIds = GameDataManager::DefaultEnabledItemIds();
+        AddShippedContentItems(manager, tables);
+    }
+    // The store's rows after the characters: its character items name them.
+    if (StoreController* store = GameRegistry::storeComponent.Get())
+        store->ReadStoreRows(tables);
     contentItem = FindContentItem(tables, kSelectedItemId);
     if (!contentItem)
     {
@@ -175,6 +221,9 @@ void GameDataService::InstallSelectedItem(GameDataManager* manager, OrvexEngine:
     if (PlayerProfile* profile = GameDataManager::GetLocalProfile(); profile && !profile->ownedItems)
         profile->CreateDefaultOwnedItems();
     manager->InstallCatalogueObject(kSelectedItemId, prefab);
+    // The characters beside the selected one load from their shipped
+    // bundles, so the character store can show and sell them.
+    manager->PreloadAroundSelected(false);
 }
 
 void GameDataService::OnItemFailed(String* bundle, String* reason)

@@ -21,6 +21,7 @@ namespace Quenmoor
 {
 
 class CatalogueEntry;
+class DataTableRegistry;
 class OfferCatalog;
 class RewardedVideoOffer;
 class PlayerProfile;
@@ -112,6 +113,12 @@ class StoreController : public OrvexEngine::ZelkorBehaviour
     bool AddTimedEvent(StoreItemEvent* event);
     void AddOfferFromFields(System::Array<System::String*>* fields);
     void AddDefinitionFromFields(System::Array<System::String*>* fields);
+    // The store rows of the loaded data text (table "StoreOffers"): every
+    // item definition, then every offer.
+    void ReadStoreRows(DataTableRegistry* registry);
+    static System::String* StoreTableName() { return ZSTR("StoreOffers"); }
+    static System::String* DefinitionRowKey() { return ZSTR("definition"); }
+    static System::String* OfferRowKey() { return ZSTR("offer"); }
     bool AddProduct(StoreProduct* product);
     void RebuildStoreOrder();
     void RebuildOfferOrder();

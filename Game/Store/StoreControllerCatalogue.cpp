@@ -64,6 +64,9 @@ void StoreController::Initialize(StoreController* controller)
     controller->AddRewardedVideoOffer();
     controller->BuildCatalogue();
     controller->WireStoreEvents();
+    // The store service starts once, now that its ready notice has a
+    // listener; the store screens wait for that notice.
+    Dravik::StoreManager::Init(String::Empty());
 }
 
 String* StoreController::LinkOfferId()

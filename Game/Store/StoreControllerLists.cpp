@@ -5,11 +5,13 @@
 #include "Game/Store/StoreController.h"
 
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/DateTimeUtil.h"
 #include "Game/Services/Core/DravikLog.h"
@@ -365,6 +367,27 @@ void StoreController::AddOfferFromFields(System::Array<String*>* fields)
     else
         AddTimedEvent(event);
     storeOrder->Add(event->productId);
+}
+
+void StoreController::ReadStoreRows(DataTableRegistry* registry)
+{
+    if (!registry || !registry->tables)
+        return;
+    for (DataTable* table : *registry->tables)
+    {
+        auto* recording = zelkor::As<RecordingTable>(table);
+        if (!recording || !String::Equals(recording->name, StoreTableName()))
+            continue;
+        // Definitions come first in the data: an offer needs its item.
+        for (System::Array<String*>* fields : *recording->rows)
+            if (fields && fields->Length() > 1 &&
+                String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), DefinitionRowKey()))
+                AddDefinitionFromFields(fields);
+        for (System::Array<String*>* fields : *recording->rows)
+            if (fields && fields->Length() > 1 &&
+                String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), OfferRowKey()))
+                AddOfferFromFields(fields);
+    }
 }
 
 void StoreController::AddDefinitionFromFields(System::Array<String*>* fields)

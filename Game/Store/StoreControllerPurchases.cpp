@@ -401,7 +401,7 @@ bool StoreController::BuyWithCurrency(StoreItemInfo* storeItem)
             GameRegistry::uiManager->ShowMessagePopup(coins ? ZSTR("Not enough coins") : ZSTR("Not enough gems"),
                                                       coins ? ZSTR("Run on to collect more coins.")
                                                             : ZSTR("Gems can be found on the track or bought."),
-                                                      ZSTR("OK"), nullptr, false);
+                                                      ZSTR("OK"), nullptr, true);
         HideOverlay();
         return false;
     }

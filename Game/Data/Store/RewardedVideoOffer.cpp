@@ -201,7 +201,7 @@ void RewardedVideoOffer::OnRewardEarned(int32_t kind, String*)
         StoreController::ItemUsedCallback->Invoke(pendingItem);
     pendingItem = nullptr;
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->ShowMessagePopup(ZSTR("Thank you!"), message, ZSTR("OK"), nullptr, false);
+        ui->ShowMessagePopup(ZSTR("Thank you!"), message, ZSTR("OK"), nullptr, true);
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoReward"), 0);
 }
 
@@ -255,7 +255,7 @@ void RewardedVideoOffer::OnVideoFailed(int32_t kind, String*)
         return;
     if (GameUIManager* ui = GameRegistry::uiManager.Get())
         ui->ShowMessagePopup(ZSTR("No video"), ZSTR("There is no video to watch right now."), ZSTR("OK"), nullptr,
-                             false);
+                             true);
     LogEvent(ZSTR("failed"));
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoFailed"), 0);
     if (AdMediationManager* mediation = Mediation())

@@ -136,6 +136,8 @@ void CharacterStoreScreen::OnBuyPressed(GameObject* pressed)
             return;
         }
         skipScrollOnShow = true;
+        // The answer buys the card the question names, centred or not.
+        SetPendingWidget(widget);
         ShowChoice(ConfirmTitle(), String::Concat(ConfirmPrefix(), object->displayName, ConfirmSuffix()), YesLabel(),
                    Callback::Bind<&CharacterStoreScreen::OnPurchaseConfirmed>(this), NoLabel(),
                    Callback::Bind<&CharacterStoreScreen::OnPurchaseDeclined>(this));
@@ -408,7 +410,17 @@ void CharacterStoreScreen::OnSpecialAccepted()
 
 void CharacterStoreScreen::OnPurchaseConfirmed()
 {
-    BuyCenteredWithCurrency();
+    CatalogueObject* object = CatalogObjectOf(pendingWidget.Get());
+    ClearPendingWidget();
+    if (object)
+        BuyItem(object->catalogueId);
+    else
+        BuyCenteredWithCurrency();
+}
+
+void CharacterStoreScreen::OnPurchaseDeclined()
+{
+    ClearPendingWidget();
 }
 
 void CharacterStoreScreen::OnShortageAccepted()

@@ -180,8 +180,9 @@ class CharacterStoreScreen : public MenuScreenBase
     // The popups' answers.
     virtual void OnSpecialAccepted();
     virtual void OnSpecialDeclined() {}
+    // The card whose buy control asked the question, else the centred one.
     virtual void OnPurchaseConfirmed();
-    virtual void OnPurchaseDeclined() {}
+    virtual void OnPurchaseDeclined();
     virtual void OnRequirementAcknowledged() {}
     virtual void OnShortageAccepted();
     virtual void OnShortageDeclined() {}

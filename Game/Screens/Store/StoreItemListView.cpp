@@ -342,6 +342,12 @@ StoreItemInfo* StoreItemListView::FeaturedItem()
     return Live(store) ? store->FirstOfferItem(false, true) : nullptr;
 }
 
+void StoreItemListView::OnStoreChanged()
+{
+    ReturnAll();
+    Refresh();
+}
+
 void StoreItemListView::Refresh()
 {
     if (!Dravik::ReachabilityMonitor::IsInternetReachable())

@@ -3,7 +3,8 @@
 // item's product kind and payment kind and come from pools made at Init,
 // so refreshing the store creates no objects while the pools last: the
 // featured deal, the main list, a separator and the list of platform
-// products. The hosting screen calls ReturnAll before each Refresh.
+// products. The hosting screen calls ReturnAll before each Refresh, or
+// OnStoreChanged, which does both.
 //
 // The store controller's lists, as this view reads them: the available
 // items are the visible store items not bought on the platform, the
@@ -53,6 +54,9 @@ class StoreItemListView : public StorePanelBase
     void Init(OrvexEngine::GameObject* container, OrvexEngine::ZelkorBehaviour* hostScreen) override;
     virtual void Refresh();
     virtual void ReturnAll();
+    // The hosting screen's word that the store's items changed: the rows are
+    // built again from the controller's lists.
+    void OnStoreChanged() override;
     void PreWarm();
     StoreItemCell* TakeRow(StoreRowKind kind);
     static System::Collections::IEnumerator* RepositionNextFrame(StoreItemListView* view);

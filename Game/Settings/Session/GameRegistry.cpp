@@ -209,8 +209,7 @@ void GameRegistry::Awake()
     if (!RequiredContent::Instance)
         RequiredContent::Create();
 
-    // The store controller sets itself up from its own wake-up and start.
-    AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController*) {});
+    AddToSlot(this, storeComponent, ZSTR("store"), [](StoreController* store) { StoreController::Initialize(store); });
     AddToSlot(this, storeItemsComponent, ZSTR("store items"), [](CategorizedItemStore* items) { items->Init(); });
 
     if (controllerReference)

@@ -6,11 +6,13 @@
 #include "Game/Store/StoreController.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 
+#include "Game/Data/DataTableRegistry.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Screens/Queue/CategorizedItemStore.h"
 #include "Game/Screens/Queue/OfferPopupItems.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Services/Core/JsonDict.h"
@@ -374,6 +376,36 @@ TEST_F(StoreControllerTest, OfferRowsOfAnyLengthButThreeAddNothing)
     store->AddOfferFromFields(Fields({ZSTR("1"), ZSTR("offer"), payload}));
     EXPECT_EQ(store->storeOrder->Count(), 1);
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a"}));
+}
+
+// The data text's store rows reach the controller, definitions before
+// offers whatever their order in the table; rows of other keys and other
+// tables are left alone.
+TEST_F(StoreControllerTest, TheLoadedStoreRowsAddTheirItemsThenTheOffersThatListThem)
+{
+    auto* registry = fakehierarchy::Make("Data")->AddComponent<Quenmoor::DataTableRegistry>();
+    registry->tables = Quenmoor::DataTableRegistry::TableList::New();
+    auto* keys = System::Array<String*>::New(2);
+    (*keys)[0] = ZSTR("offer");
+    (*keys)[1] = ZSTR("definition");
+    auto* rows = zelkor::New<Quenmoor::RecordingTable>(StoreController::StoreTableName(), keys);
+    auto* other = zelkor::New<Quenmoor::RecordingTable>(ZSTR("PriceRows"), keys);
+    String* definition = ZSTR(R"({"id": "d", "kind": "Kind0", "enabled": true, "payment": "CurrencyKind0",
+                                  "productPrices": {"CurrencyKind0": 10}})");
+    rows->rows->Add(Fields({ZSTR("2"), ZSTR("offer#guard"), Payload(Event(7, StoreProductKind::Kind0, "d"))}));
+    rows->rows->Add(Fields({ZSTR("1"), ZSTR("definition"), definition}));
+    rows->rows->Add(Fields({ZSTR("3"), ZSTR("price"), ZSTR(R"({"id": "p", "kind": "Kind0", "enabled": true})")}));
+    other->rows->Add(Fields({ZSTR("4"), ZSTR("offer"), Payload(Event(8, StoreProductKind::Kind0, "e"))}));
+    registry->tables->Add(other);
+    registry->tables->Add(rows);
+
+    store->ReadStoreRows(registry);
+
+    EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"d"}));
+    EXPECT_FALSE(store->items->ContainsKey(ZSTR("p")));
+    ASSERT_EQ(store->storeOrder->Count(), 1);
+    EXPECT_EQ((*store->storeOrder)[0]->ToUtf8(), "d");
+    store->ReadStoreRows(nullptr);
 }
 
 // The sale and catalogue notifications go to the notification service with

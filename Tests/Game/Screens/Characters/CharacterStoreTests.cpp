@@ -352,6 +352,24 @@ TEST_F(CharacterStoreTest, TheConfirmationBuysWithCurrencyAndTellsTheStore)
     EXPECT_EQ(Events(" CharacterBought").size(), 1u);
 }
 
+// The question names the card whose control was pressed: its answer buys
+// that card, not the one centred meanwhile, and a declined one buys nothing.
+TEST_F(CharacterStoreTest, TheConfirmationBuysTheCardItAskedAboutWhicheverIsCentred)
+{
+    Character(1, 40, 0);
+    Character(2, 30, 0);
+    profile->currency0 = 100;
+    OpenStore();
+    Centre(1);
+    screen->OnBuyPressed(WidgetOf(2)->buyButton->get_gameObject());
+    screen->OnPurchaseDeclined();
+    screen->OnBuyPressed(WidgetOf(2)->buyButton->get_gameObject());
+    screen->OnPurchaseConfirmed();
+    EXPECT_TRUE(profile->OwnsItem(2));
+    EXPECT_FALSE(profile->OwnsItem(1));
+    EXPECT_EQ(profile->currency0, 70);
+}
+
 TEST_F(CharacterStoreTest, OfflineTheRealMoneyPurchaseShowsFiveThousandOneAndAsksNothing)
 {
     PaidCharacter(1, "char.one");

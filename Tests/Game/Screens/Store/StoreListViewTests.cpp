@@ -198,6 +198,20 @@ TEST_F(StoreListViewTest, ThreeCooldownRowsOverAPoolOfTwoMakeOneAndAllReturnToTh
     EXPECT_EQ(g_Clones - before, 1);
 }
 
+// The hosting screen only says that the store changed: the view builds its
+// rows again, without keeping the old ones.
+TEST_F(StoreListViewTest, AStoreChangeRebuildsTheRowsFromTheCurrentLists)
+{
+    auto* view = MakeView<StoreItemListView>();
+    Listed("c1", 2, PaymentKind::CurrencyKind0);
+    view->OnStoreChanged();
+    EXPECT_EQ(view->activeCooldowns->get_Count(), 1);
+    Listed("c2", 2, PaymentKind::CurrencyKind0);
+    view->OnStoreChanged();
+    EXPECT_EQ(view->activeCooldowns->get_Count(), 2);
+    EXPECT_EQ(ChildCount(view->listRoot.Get()), 3); // two rows and the separator
+}
+
 TEST_F(StoreListViewTest, OfflineShowsTheNoConnectionTextAndKeepsTheRows)
 {
     auto* view = MakeView<StoreItemListView>();

@@ -5,6 +5,7 @@
 // Then the walk from the main screen to the store, its region list and the
 // bank, and back by the back buttons.
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Store/RewardedVideoOffer.h"
 #include "Game/Screens/Menus/BankScreen.h"
 #include "Game/Screens/Regions/RegionCard.h"
 #include "Game/Screens/Regions/RegionListScreen.h"
@@ -170,6 +171,45 @@ TEST_F(StoreWalkTest, TheStoresRowsFillFromTheCatalogueAndBuyPressesIntoBothPopu
                          "GameAnalytics.LogEvent store_offer_action 2 offerId=2 kind=store description= "
                          "action=NotEnoughGems",
                      }));
+}
+
+// The store's own shortage popup (a purchase with less than the price
+// held) names no answer: its button closes it, else nothing could.
+TEST_F(StoreWalkTest, TheStoresShortagePopupClosesWithItsButton)
+{
+    ui->OpenMainScreen(true);
+    ui->OpenScreen(ZSTR("Store"));
+    profile->currency0 = 10;
+    store->BuyItem(Item("hat", PaymentKind::CurrencyKind0, 100), 1);
+    ASSERT_TRUE(Shown(ui->messagePopup.Get()));
+    EXPECT_EQ(Text(ui->messagePopup->titleLabel.Get()), "Not enough coins");
+    Tap(ui->messagePopup->singleButton.Get());
+    NextFrame();
+    EXPECT_FALSE(Shown(ui->messagePopup.Get()));
+    EXPECT_EQ(profile->currency0, 10);
+}
+
+// The rewarded video's two popups name no answer either: no video to offer
+// (the store asks for one as it opens), and the reward's thanks.
+TEST_F(StoreWalkTest, TheRewardedVideosPopupsCloseWithTheirButton)
+{
+    auto* offer = fakehierarchy::Make("Video")->AddComponent<Quenmoor::RewardedVideoOffer>();
+    const struct
+    {
+        void (Quenmoor::RewardedVideoOffer::*raise)(int32_t, System::String*);
+        const char* title;
+    } cases[] = {{&Quenmoor::RewardedVideoOffer::OnVideoFailed, "No video"},
+                 {&Quenmoor::RewardedVideoOffer::OnRewardEarned, "Thank you!"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        (offer->*c.raise)(0, ZSTR("video_default"));
+        ASSERT_TRUE(Shown(ui->messagePopup.Get()));
+        EXPECT_EQ(Text(ui->messagePopup->titleLabel.Get()), c.title);
+        Tap(ui->messagePopup->singleButton.Get());
+        NextFrame();
+        EXPECT_FALSE(Shown(ui->messagePopup.Get()));
+    }
 }
 
 TEST_F(StoreWalkTest, TheStoreItsRegionListAndTheBankAreReachedFromTheMainScreenAndLeftByBack)

@@ -159,6 +159,9 @@ protected:
             std::filesystem::remove_all(cacheRoot);
         }
         Dravik::ContentManager::DestroyInstance();
+        // The boot started the store: its service and handlers go with the test.
+        Quenmoor::StoreController::ResetForTests();
+        Dravik::StoreManager::ResetForTests();
         SessionTest::TearDown();
     }
     std::filesystem::path cacheRoot;
@@ -179,6 +182,11 @@ TEST_F(GameRegistryTest, TheBootFixesTheFrameRateFillsTheSlotsAndWiresTheControl
     EXPECT_EQ(GameRegistry::gameControllerRef.Get(), registry->controllerReference.Get());
     EXPECT_NE(Dravik::AdMediationManager::instance.Get(), nullptr);
     EXPECT_NE(GameRegistry::storeItemsComponent->categories, nullptr);
+    // The store controller is set up: its built-in catalogue, its handlers on
+    // the store service, which has started and is ready.
+    EXPECT_GT(GameRegistry::storeComponent->items->get_Count(), 0);
+    EXPECT_NE(Dravik::StoreManager::onStoreReady, nullptr);
+    EXPECT_TRUE(Dravik::StoreManager::instance.IsAlive());
     EXPECT_EQ(
         FlowJournal().Entries(),
         (std::vector<std::string>{"GameControllerRef.RegisterListeners", "GameControllerRef.InitializeSceneObjects",
@@ -310,6 +318,9 @@ TEST_F(GameRegistryTest, TheStartWithoutADataManagerEndsBeforeLoading)
 TEST_F(GameRegistryTest, UnloadAndCollectionRequestsOfOneFrameRunOnceAtItsEnd)
 {
     registry->Awake();
+    // The store's start-up routines end in their first frame.
+    routinestepper::Step(1.0f / 60.0f);
+    ASSERT_EQ(routinestepper::Running(), 0);
 
     EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 1);
     EXPECT_EQ(GameRegistry::RequestUnloadUnusedAssets(), 2);

@@ -289,11 +289,20 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     for (const Row& row : RowsOf("offer"))
         store->AddOfferFromFields(fieldsOf(row));
     EXPECT_EQ(Errors(), std::vector<std::string>{});
-    // The character offers, in their order.
-    ASSERT_EQ(store->storeOrder->Count(), 2);
-    EXPECT_EQ((*store->storeOrder)[0]->ToUtf8(), "1");
-    EXPECT_EQ((*store->storeOrder)[1]->ToUtf8(), "2");
+    // The character offers, then the store list's offers of the consumables,
+    // in their order; the consumables are what the store lists and shows.
+    std::vector<std::string> order;
+    for (String* id : *store->storeOrder)
+        order.push_back(id->ToUtf8());
+    EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "store.headstart", "store.megastart", "store.resurrection",
+                                               "store.scorebooster"}));
     EXPECT_EQ(store->eventList->Count(), 2);
+    std::vector<std::string> listed;
+    for (Quenmoor::StoreItemInfo* item : *store->StoreItems(false, true))
+        if (item->IsCurrentFlagESet())
+            listed.push_back(item->id->ToUtf8());
+    EXPECT_EQ(listed, (std::vector<std::string>{"store.headstart", "store.megastart", "store.resurrection",
+                                                "store.scorebooster"}));
 
     using Quenmoor::PaymentKind;
     struct Expected
