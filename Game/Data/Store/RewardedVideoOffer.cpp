@@ -108,6 +108,7 @@ void RewardedVideoOffer::Show(StoreItemInfo* item, bool fromStoreScreen)
 {
     pendingItem = item;
     fromStore = fromStoreScreen;
+    showAsked = true;
     LogEvent(ZSTR("show"));
     if (AdMediationManager* mediation = Mediation())
         mediation->ShowRewardedVideo(GetPlacement(), kAdType);
@@ -216,6 +217,7 @@ void RewardedVideoOffer::OnVideoClosed(int32_t kind, String* location)
 {
     if (kind != 0)
         return;
+    showAsked = false;
     LogEvent(rewarded ? ZSTR("closed_rewarded") : ZSTR("closed_early"));
     rewarded = false;
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoClosed"), 0);
@@ -253,12 +255,15 @@ void RewardedVideoOffer::OnVideoFailed(int32_t kind, String*)
 {
     if (kind != 0)
         return;
-    if (GameUIManager* ui = GameRegistry::uiManager.Get())
-        ui->ShowMessagePopup(ZSTR("No video"), ZSTR("There is no video to watch right now."), ZSTR("OK"), nullptr,
-                             true);
+    const bool asked = showAsked;
+    showAsked = false;
+    if (asked)
+        if (GameUIManager* ui = GameRegistry::uiManager.Get())
+            ui->ShowMessagePopup(ZSTR("No video"), ZSTR("There is no video to watch right now."), ZSTR("OK"), nullptr,
+                                 true);
     LogEvent(ZSTR("failed"));
     GameAnalytics::LogEventSimple(ZSTR("RewardedVideoFailed"), 0);
-    if (AdMediationManager* mediation = Mediation())
+    if (AdMediationManager* mediation = Mediation(); asked && mediation)
         mediation->CacheRewardedVideos(GetPlacement(), kAdType);
 }
 

@@ -55,6 +55,10 @@ class RewardedVideoOffer final : public OrvexEngine::ZelkorBehaviour
     bool fromStore;
     bool rewarded;
     StoreItemInfo* pendingItem;
+    // A show the player asked for and that has not ended: only its failure
+    // is told and followed by another cache (a failed cache with no network
+    // left fails again at once, which would ask every frame).
+    bool showAsked = false;
     System::Array<Handler*>* handlers;
 };
 

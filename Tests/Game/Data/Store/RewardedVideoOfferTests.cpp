@@ -160,11 +160,26 @@ TEST_F(RewardedVideoOfferTest, CachingRequestsTheVideoWhichTheOfferThenShowsOnTh
 TEST_F(RewardedVideoOfferTest, AFailedVideoSaysSoAndCachesTheNextForThePlacement)
 {
     offer->Subscribe();
+    offer->Show(RewardedVideoOffer::BuildStoreItemInfo(offer), true);
+    RecordingAdapter::calls.clear();
     Raise(&AdMediationManager::OnAdUnavailable, 1);
     EXPECT_TRUE(RecordingAdapter::calls.empty());
     Raise(&AdMediationManager::OnAdUnavailable);
-    EXPECT_EQ(Steps(), (std::vector<std::string>{"failed"}));
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"show", "failed"}));
     EXPECT_EQ(RecordingAdapter::calls, (std::vector<std::string>{"Cache video_default 2"}));
+    // The show has ended: a later failure is a cache's, told to no one.
+    Raise(&AdMediationManager::OnAdUnavailable);
+    EXPECT_EQ(RecordingAdapter::calls.size(), 1u);
+}
+
+// With no network left, a cache fails again at once: caching after every
+// failure asked each frame and put up a popup each time.
+TEST_F(RewardedVideoOfferTest, ACachesFailureWithNoShowAskedNeitherSaysSoNorCachesAgain)
+{
+    offer->Subscribe();
+    Raise(&AdMediationManager::OnAdUnavailable);
+    EXPECT_EQ(Steps(), (std::vector<std::string>{"failed"}));
+    EXPECT_TRUE(RecordingAdapter::calls.empty());
 }
 
 TEST_F(RewardedVideoOfferTest, OneViewGrantsOnceAndItsCloseClearsTheReward)

@@ -189,8 +189,8 @@ TEST_F(StoreWalkTest, TheStoresShortagePopupClosesWithItsButton)
     EXPECT_EQ(profile->currency0, 10);
 }
 
-// The rewarded video's two popups name no answer either: no video to offer
-// (the store asks for one as it opens), and the reward's thanks.
+// The rewarded video's two popups name no answer either: no video for the
+// show the player asked for, and the reward's thanks.
 TEST_F(StoreWalkTest, TheRewardedVideosPopupsCloseWithTheirButton)
 {
     auto* offer = fakehierarchy::Make("Video")->AddComponent<Quenmoor::RewardedVideoOffer>();
@@ -203,6 +203,7 @@ TEST_F(StoreWalkTest, TheRewardedVideosPopupsCloseWithTheirButton)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.title);
+        offer->Show(nullptr, true);
         (offer->*c.raise)(0, ZSTR("video_default"));
         ASSERT_TRUE(Shown(ui->messagePopup.Get()));
         EXPECT_EQ(Text(ui->messagePopup->titleLabel.Get()), c.title);
@@ -210,6 +211,11 @@ TEST_F(StoreWalkTest, TheRewardedVideosPopupsCloseWithTheirButton)
         NextFrame();
         EXPECT_FALSE(Shown(ui->messagePopup.Get()));
     }
+    // Once the watched video closes, a failed cache (no show asked for) puts
+    // nothing up.
+    offer->OnVideoClosed(0, ZSTR("video_default"));
+    offer->OnVideoFailed(0, ZSTR("video_default"));
+    EXPECT_FALSE(Shown(ui->messagePopup.Get()));
 }
 
 TEST_F(StoreWalkTest, TheStoreItsRegionListAndTheBankAreReachedFromTheMainScreenAndLeftByBack)
