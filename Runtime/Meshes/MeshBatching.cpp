@@ -154,7 +154,8 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         if (geometric)
         {
             const int wanted = c == kShaderChannelTangent ? 4 : 3;
-            const bool plainFloats = info.dimension != 0 && info.format == kChannelFormatFloat && info.dimension >= wanted;
+            const bool plainFloats =
+                info.dimension != 0 && info.format == kChannelFormatFloat && info.dimension >= wanted;
             op.kind = !plainFloats ? kReadAndMove : c == kShaderChannelVertex ? kMovePoint : kTurnVector;
             if (op.kind != kMovePoint || opCount != 1)
                 onlyPlainCopies = false;

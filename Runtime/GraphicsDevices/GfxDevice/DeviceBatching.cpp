@@ -74,10 +74,9 @@ void GfxDevice::BeginDynamicBatching(const ShaderInputMap& channels, uint32_t ch
     if (stride <= 0)
         return;
     // Quads arrive as triangle indices (DynamicBatchGeometry converts them).
-    s_Batch.active = GetDynamicVBO().GetChunk(uint32_t(stride), uint32_t(s_Batch.maxVertices),
-                                              uint32_t(s_Batch.maxIndices),
-                                              topology == kPrimitiveQuads ? kPrimitiveTriangles : topology,
-                                              s_Batch.chunk);
+    s_Batch.active =
+        GetDynamicVBO().GetChunk(uint32_t(stride), uint32_t(s_Batch.maxVertices), uint32_t(s_Batch.maxIndices),
+                                 topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, s_Batch.chunk);
     s_Batch.vertexWrite = static_cast<uint8_t*>(s_Batch.chunk.vertexPointer);
     s_Batch.indexWrite = static_cast<uint16_t*>(s_Batch.chunk.indexPointer);
 }

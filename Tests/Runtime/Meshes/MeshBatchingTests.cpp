@@ -250,7 +250,10 @@ TEST_F(MeshBatchingTest, BatchCopyMovesPointsTurnsVectorsAndCopiesTheRest)
         std::vector<float> before, after;
     } cases[] = {
         {plain, 24, {3, 7, 10}, {0.25f, 0.75f}},
-        {plain | kShaderChannelNormalMask | kShaderChannelTangentMask, 52, {3, 7, 10, 0, 1, 0}, {0.25f, 0.75f, -1, 0, 0, -1}},
+        {plain | kShaderChannelNormalMask | kShaderChannelTangentMask,
+         52,
+         {3, 7, 10, 0, 1, 0},
+         {0.25f, 0.75f, -1, 0, 0, -1}},
         {plain | kShaderChannelTexCoord1Mask, 32, {3, 7, 10}, {0.25f, 0.75f, 0, 0}},
     };
     for (const Case& c : cases)

@@ -112,10 +112,10 @@ TEST_F(DynamicBatchingTest, SpritesWriteTransformedPositionsColourAndFrameVector
     EXPECT_EQ(draw.indices, (std::vector<uint16_t>{0, 1, 1, 2, 3, 3}));
     EXPECT_EQ(device.VertexAt<float>(draw, 1, 0), 11.0f);
     EXPECT_EQ(device.VertexAt<float>(draw, 1, 4), 1.0f);
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 20), -1.0f);        // normal: minus the z column
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 20), -1.0f);          // normal: minus the z column
     EXPECT_EQ(device.VertexAt<uint32_t>(draw, 2, 24), 0x11223344u); // colour
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 28), 0.25f);        // uv
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 36), 1.0f);         // tangent: the x column, w -1
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 28), 0.25f);          // uv
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 36), 1.0f);           // tangent: the x column, w -1
     EXPECT_EQ(device.VertexAt<float>(draw, 0, 48), -1.0f);
 
     // Without normals and tangents the colour and uv follow the position.
