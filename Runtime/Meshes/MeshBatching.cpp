@@ -173,6 +173,31 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         // The usual batch: a float position and copied colours or texture
         // coordinates.
         const Op& point = ops[0];
+        // The commonest layouts get loops of fixed copies: a colour or one
+        // set of texture coordinates, or both.
+        auto fixed = [&]<uint32_t kFirst, uint32_t kSecond>()
+        {
+            const Op& first = ops[1];
+            const Op& second = ops[kSecond != 0 ? 2 : 1];
+            for (int i = 0; i < vertexCount; ++i, out += stride)
+            {
+                float n[3];
+                std::memcpy(n, point.at + size_t(i) * point.stride, 12);
+                const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+                const float turned[3] = {moved.x, moved.y, moved.z};
+                std::memcpy(out + point.targetOffset, turned, 12);
+                std::memcpy(out + first.targetOffset, first.at + size_t(i) * first.stride, kFirst);
+                if constexpr (kSecond != 0)
+                    std::memcpy(out + second.targetOffset, second.at + size_t(i) * second.stride, kSecond);
+            }
+            return vertexCount;
+        };
+        if (opCount == 2 && ops[1].bytes == 4)
+            return fixed.template operator()<4, 0>();
+        if (opCount == 2 && ops[1].bytes == 8)
+            return fixed.template operator()<8, 0>();
+        if (opCount == 3 && ops[1].bytes == 4 && ops[2].bytes == 8)
+            return fixed.template operator()<4, 8>();
         for (int i = 0; i < vertexCount; ++i, out += stride)
         {
             float n[3];

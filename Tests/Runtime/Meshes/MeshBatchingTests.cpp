@@ -255,6 +255,7 @@ TEST_F(MeshBatchingTest, BatchCopyMovesPointsTurnsVectorsAndCopiesTheRest)
          {3, 7, 10, 0, 1, 0},
          {0.25f, 0.75f, -1, 0, 0, -1}},
         {plain | kShaderChannelTexCoord1Mask, 32, {3, 7, 10}, {0.25f, 0.75f, 0, 0}},
+        {kShaderChannelVertexMask | kShaderChannelColorMask, 16, {3, 7, 10}, {}},
     };
     for (const Case& c : cases)
     {
