@@ -177,18 +177,23 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         // set of texture coordinates, or both.
         auto fixed = [&]<uint32_t kFirst, uint32_t kSecond>()
         {
-            const Op& first = ops[1];
-            const Op& second = ops[kSecond != 0 ? 2 : 1];
-            for (int i = 0; i < vertexCount; ++i, out += stride)
+            // Kept in locals: the byte stores below could otherwise alias
+            // the matrix and the sources, reloaded at every vertex.
+            const Matrix4x4f matrix = m;
+            const Op position = ops[0];
+            const Op first = ops[1];
+            const Op second = ops[kSecond != 0 ? 2 : 1];
+            uint8_t* target = out;
+            for (int i = 0; i < vertexCount; ++i, target += stride)
             {
                 float n[3];
-                std::memcpy(n, point.at + size_t(i) * point.stride, 12);
-                const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+                std::memcpy(n, position.at + size_t(i) * position.stride, 12);
+                const Vector3f moved = matrix.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
                 const float turned[3] = {moved.x, moved.y, moved.z};
-                std::memcpy(out + point.targetOffset, turned, 12);
-                std::memcpy(out + first.targetOffset, first.at + size_t(i) * first.stride, kFirst);
+                std::memcpy(target + position.targetOffset, turned, 12);
+                std::memcpy(target + first.targetOffset, first.at + size_t(i) * first.stride, kFirst);
                 if constexpr (kSecond != 0)
-                    std::memcpy(out + second.targetOffset, second.at + size_t(i) * second.stride, kSecond);
+                    std::memcpy(target + second.targetOffset, second.at + size_t(i) * second.stride, kSecond);
             }
             return vertexCount;
         };

@@ -205,7 +205,8 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         written > s_Batch.stride || !Fits(vertexCount, indexCount) ||
         (indexCount != 0 && s_Batch.indexWrite == nullptr))
         return s_Batch.objectCount;
-    const Matrix4x4f& m = *transform;
+    // A local copy: the byte stores into the chunk could otherwise alias it.
+    const Matrix4x4f m = *transform;
     const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
     const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
     const uint8_t* source = static_cast<const uint8_t*>(vertices);
