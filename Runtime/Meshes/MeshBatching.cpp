@@ -111,44 +111,137 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         for (int row = 0; row < 3; ++row)
             out[row] = r[row][0] * v[0] + r[row][1] * v[1] + r[row][2] * v[2];
     };
-    // Where each written channel comes from, worked out once per mesh.
-    struct Source
+    // What each written channel takes, worked out once per mesh: the vertex
+    // loop then walks only the channels in the mask.
+    enum OpKind : uint8_t
     {
-        const uint8_t* at = nullptr;
-        uint32_t stride = 0;
-        uint32_t bytes = 0;
-        bool plainFloats = false;
+        kMovePoint,   // plain float position through the matrix
+        kTurnVector,  // plain float normal or tangent through the rotation
+        kReadAndMove, // any other position, normal or tangent format
+        kCopyBytes,
+        kZeroBytes,
     };
-    Source sources[kShaderChannelCount];
+    struct Op
+    {
+        const uint8_t* at;
+        uint32_t stride;
+        uint32_t bytes;
+        uint32_t targetOffset;
+        uint8_t kind;
+        uint8_t channel;
+    };
+    Op ops[kShaderChannelCount];
+    int opCount = 0;
+    bool onlyPlainCopies = true; // after a plain position first, if any
     for (int c = 0; c < kShaderChannelCount; ++c)
     {
         if (!IsChannelInMask(channelMask, c))
             continue;
         const ChannelInfo& info = source.GetChannel(c);
         const ChannelInfo& target = layout.channels[c];
-        sources[c].bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
-        if (info.dimension == 0)
-            continue;
-        sources[c].at = ChannelAt(source, c, uint32_t(firstVertex));
-        sources[c].stride = source.GetStream(info.stream).stride;
-        const int wanted = c == kShaderChannelTangent ? 4 : 3;
-        sources[c].plainFloats = info.format == kChannelFormatFloat && info.dimension >= wanted;
+        Op& op = ops[opCount++];
+        op.at = nullptr;
+        op.stride = 0;
+        op.bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
+        op.targetOffset = target.offset;
+        op.channel = uint8_t(c);
+        if (info.dimension != 0)
+        {
+            op.at = ChannelAt(source, c, uint32_t(firstVertex));
+            op.stride = source.GetStream(info.stream).stride;
+        }
+        const bool geometric = c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent;
+        if (geometric)
+        {
+            const int wanted = c == kShaderChannelTangent ? 4 : 3;
+            const bool plainFloats =
+                info.dimension != 0 && info.format == kChannelFormatFloat && info.dimension >= wanted;
+            op.kind = !plainFloats ? kReadAndMove : c == kShaderChannelVertex ? kMovePoint : kTurnVector;
+            if (op.kind != kMovePoint || opCount != 1)
+                onlyPlainCopies = false;
+        }
+        else
+        {
+            op.kind = op.at != nullptr ? kCopyBytes : kZeroBytes;
+            if (op.kind != kCopyBytes)
+                onlyPlainCopies = false;
+        }
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
+    if (onlyPlainCopies && opCount > 0 && ops[0].kind == kMovePoint)
+    {
+        // The usual batch: a float position and copied colours or texture
+        // coordinates.
+        const Op& point = ops[0];
+        // The commonest layouts get loops of fixed copies: a colour or one
+        // set of texture coordinates, or both.
+        auto fixed = [&]<uint32_t kFirst, uint32_t kSecond>()
+        {
+            // Kept in locals: the byte stores below could otherwise alias
+            // the matrix and the sources, reloaded at every vertex.
+            const Matrix4x4f matrix = m;
+            const Op position = ops[0];
+            const Op first = ops[1];
+            const Op second = ops[kSecond != 0 ? 2 : 1];
+            uint8_t* target = out;
+            for (int i = 0; i < vertexCount; ++i, target += stride)
+            {
+                float n[3];
+                std::memcpy(n, position.at + size_t(i) * position.stride, 12);
+                const Vector3f moved = matrix.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+                const float turned[3] = {moved.x, moved.y, moved.z};
+                std::memcpy(target + position.targetOffset, turned, 12);
+                std::memcpy(target + first.targetOffset, first.at + size_t(i) * first.stride, kFirst);
+                if constexpr (kSecond != 0)
+                    std::memcpy(target + second.targetOffset, second.at + size_t(i) * second.stride, kSecond);
+            }
+            return vertexCount;
+        };
+        if (opCount == 2 && ops[1].bytes == 4)
+            return fixed.template operator()<4, 0>();
+        if (opCount == 2 && ops[1].bytes == 8)
+            return fixed.template operator()<8, 0>();
+        if (opCount == 3 && ops[1].bytes == 4 && ops[2].bytes == 8)
+            return fixed.template operator()<4, 8>();
+        for (int i = 0; i < vertexCount; ++i, out += stride)
+        {
+            float n[3];
+            std::memcpy(n, point.at + size_t(i) * point.stride, 12);
+            const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+            const float turned[3] = {moved.x, moved.y, moved.z};
+            std::memcpy(out + point.targetOffset, turned, 12);
+            for (int k = 1; k < opCount; ++k)
+            {
+                const Op& op = ops[k];
+                const uint8_t* at = op.at + size_t(i) * op.stride;
+                uint8_t* target = out + op.targetOffset;
+                if (op.bytes == 4)
+                    std::memcpy(target, at, 4);
+                else if (op.bytes == 8)
+                    std::memcpy(target, at, 8);
+                else
+                    std::memcpy(target, at, op.bytes);
+            }
+        }
+        return vertexCount;
+    }
     for (int i = 0; i < vertexCount; ++i, out += stride)
     {
         const uint32_t v = uint32_t(firstVertex + i);
-        for (int c = 0; c < kShaderChannelCount; ++c)
+        for (int k = 0; k < opCount; ++k)
         {
-            if (!IsChannelInMask(channelMask, c))
-                continue;
-            const Source& from = sources[c];
-            const uint8_t* at = from.at != nullptr ? from.at + size_t(i) * from.stride : nullptr;
-            uint8_t* target = out + layout.channels[c].offset;
-            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
+            const Op& op = ops[k];
+            const uint8_t* at = op.at != nullptr ? op.at + size_t(i) * op.stride : nullptr;
+            uint8_t* target = out + op.targetOffset;
+            switch (op.kind)
             {
+            case kMovePoint:
+            case kTurnVector:
+            case kReadAndMove:
+            {
+                const int c = op.channel;
                 float n[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                if (from.plainFloats)
+                if (op.kind != kReadAndMove)
                     std::memcpy(n, at, c == kShaderChannelTangent ? 16 : 12);
                 else
                     ReadFloats(source, c, v, n, 4);
@@ -163,11 +256,15 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
                 else
                     rotate(n, turned);
                 std::memcpy(target, turned, c == kShaderChannelTangent ? 16 : 12);
+                break;
             }
-            else if (at != nullptr)
-                std::memcpy(target, at, from.bytes);
-            else
-                std::memset(target, 0, from.bytes);
+            case kCopyBytes:
+                std::memcpy(target, at, op.bytes);
+                break;
+            default:
+                std::memset(target, 0, op.bytes);
+                break;
+            }
         }
     }
     return vertexCount;

@@ -57,11 +57,34 @@ uint32_t SpriteChannelMask(uint32_t requested)
            kShaderChannelColorMask | kShaderChannelTexCoord0Mask;
 }
 
-const Sprite* SpriteOf(const BatchInstance& instance)
+// The sprite a renderer draws, the last answer kept: a batch's renderers
+// mostly share one sprite, and nothing is made or destroyed while it draws.
+class SpriteLookup
+{
+public:
+    Sprite* Of(const SpriteRenderer& renderer)
+    {
+        const PPtr<Sprite> sprite = renderer.GetSprite();
+        if (!m_Known || sprite.GetInstanceID() != m_ID)
+        {
+            m_ID = sprite.GetInstanceID();
+            m_Sprite = sprite.Dereference();
+            m_Known = true;
+        }
+        return m_Sprite;
+    }
+
+private:
+    int m_ID = 0;
+    Sprite* m_Sprite = nullptr;
+    bool m_Known = false;
+};
+
+const Sprite* SpriteOf(const BatchInstance& instance, SpriteLookup& lookup)
 {
     if (instance.renderer == nullptr || instance.renderer->GetRendererType() != kRendererSprite)
         return nullptr;
-    return static_cast<const SpriteRenderer*>(instance.renderer)->GetSprite().Dereference();
+    return lookup.Of(*static_cast<const SpriteRenderer*>(instance.renderer));
 }
 
 void SetProperties(GfxDevice& device, const BaseRenderer& renderer)
@@ -334,9 +357,10 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
             DrawSpriteBatch(instances + runStart, runCount, indexTotal, vertexTotal, channels);
         runCount = indexTotal = vertexTotal = 0;
     };
+    SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
-        const Sprite* sprite = SpriteOf(instances[i]);
+        const Sprite* sprite = SpriteOf(instances[i], lookup);
         if (sprite == nullptr)
         {
             // A run holds consecutive instances only.
@@ -372,9 +396,10 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
     const uint32_t fence = device.GetNextCPUFence();
     device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
                                 indexTotal, kPrimitiveTriangles);
+    SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
-        Sprite* sprite = static_cast<const SpriteRenderer*>(instances[i].renderer)->GetSprite().Dereference();
+        Sprite* sprite = lookup.Of(*static_cast<const SpriteRenderer*>(instances[i].renderer));
         if (sprite == nullptr || !sprite->HasValidGeometry())
             continue;
         const SpriteRenderData& data = sprite->GetRenderData();

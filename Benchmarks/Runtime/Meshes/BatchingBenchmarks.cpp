@@ -221,6 +221,8 @@ void DynamicBatchCubes(benchmark::State& state)
         const Clock::time_point c = Clock::now();
         engine += Seconds(a, b);
         reference += Seconds(b, c);
+        // A frame's end lets the buffers drawn from come back to the pool.
+        world.device->EndFrame();
         world.device->ResetDynamicVBOFrame();
     }
     state.counters["engine_ms"] = engine * 1e3 / double(state.iterations());
@@ -278,6 +280,8 @@ void SpriteFrame(benchmark::State& state)
         const Clock::time_point c = Clock::now();
         engine += Seconds(a, b);
         reference += Seconds(b, c);
+        // A frame's end lets the buffers drawn from come back to the pool.
+        world.device->EndFrame();
         world.device->ResetDynamicVBOFrame();
     }
     state.counters["engine_ms"] = engine * 1e3 / double(state.iterations());

@@ -74,10 +74,9 @@ void GfxDevice::BeginDynamicBatching(const ShaderInputMap& channels, uint32_t ch
     if (stride <= 0)
         return;
     // Quads arrive as triangle indices (DynamicBatchGeometry converts them).
-    s_Batch.active = GetDynamicVBO().GetChunk(uint32_t(stride), uint32_t(s_Batch.maxVertices),
-                                              uint32_t(s_Batch.maxIndices),
-                                              topology == kPrimitiveQuads ? kPrimitiveTriangles : topology,
-                                              s_Batch.chunk);
+    s_Batch.active =
+        GetDynamicVBO().GetChunk(uint32_t(stride), uint32_t(s_Batch.maxVertices), uint32_t(s_Batch.maxIndices),
+                                 topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, s_Batch.chunk);
     s_Batch.vertexWrite = static_cast<uint8_t*>(s_Batch.chunk.vertexPointer);
     s_Batch.indexWrite = static_cast<uint16_t*>(s_Batch.chunk.indexPointer);
 }
@@ -206,27 +205,37 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         written > s_Batch.stride || !Fits(vertexCount, indexCount) ||
         (indexCount != 0 && s_Batch.indexWrite == nullptr))
         return s_Batch.objectCount;
-    const Matrix4x4f& m = *transform;
+    // A local copy: the byte stores into the chunk could otherwise alias it.
+    const Matrix4x4f m = *transform;
     const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
     const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
     const uint8_t* source = static_cast<const uint8_t*>(vertices);
-    for (int v = 0; v < vertexCount; ++v, source += 20)
+    const size_t stride = size_t(s_Batch.stride);
+    // One loop per layout, so the vertex loop carries no channel tests.
+    auto write = [&]<bool kNormals, bool kTangents>()
     {
-        float position[3], uv[2];
-        std::memcpy(position, source, 12);
-        std::memcpy(uv, source + 12, 8);
-        const Vector3f p = m.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
-        const float transformed[3] = {p.x, p.y, p.z};
-        uint8_t* out = s_Batch.vertexWrite + size_t(v) * size_t(s_Batch.stride);
-        WriteFloats(out, transformed, 3);
-        if (normals)
-            WriteFloats(out, normal, 3);
-        std::memcpy(out, &color, 4);
-        out += 4;
-        WriteFloats(out, uv, 2);
-        if (tangents)
-            WriteFloats(out, tangent, 4);
-    }
+        uint8_t* vertex = s_Batch.vertexWrite;
+        for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
+        {
+            float position[3];
+            std::memcpy(position, source, 12);
+            const Vector3f p = m.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
+            const float transformed[3] = {p.x, p.y, p.z};
+            uint8_t* out = vertex;
+            WriteFloats(out, transformed, 3);
+            if constexpr (kNormals)
+                WriteFloats(out, normal, 3);
+            std::memcpy(out, &color, 4);
+            std::memcpy(out + 4, source + 12, 8);
+            out += 12;
+            if constexpr (kTangents)
+                WriteFloats(out, tangent, 4);
+        }
+    };
+    if (normals)
+        tangents ? write.template operator()<true, true>() : write.template operator()<true, false>();
+    else
+        tangents ? write.template operator()<false, true>() : write.template operator()<false, false>();
     const uint16_t offset = uint16_t(s_Batch.vertexCount);
     for (int i = 0; i < indexCount; ++i)
         s_Batch.indexWrite[i] = uint16_t(indices[i] + offset);

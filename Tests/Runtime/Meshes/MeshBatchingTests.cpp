@@ -1,6 +1,7 @@
 // Mesh renderers' batch drawing over a null device that keeps its buffers:
 // which instances merge, how static-batch runs draw, what a dynamic batch
 // writes.
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Meshes/MeshBatching.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -208,4 +210,66 @@ TEST_F(MeshBatchingTest, StaticBatchRunDrawsOnceWithARangePerInstance)
         EXPECT_EQ(device.draws[0].ranges[s].firstIndexByte, 6 * s);
     ASSERT_EQ(device.staticStats.size(), 1u);
     EXPECT_EQ(device.staticStats[0], (std::vector<int>{3, 9, 3}));
+}
+
+TEST_F(MeshBatchingTest, BatchCopyMovesPointsTurnsVectorsAndCopiesTheRest)
+{
+    InstallDynamicBatchVertexCopier();
+    const DynamicBatchVertexCopier copy = GetDynamicBatchVertexCopier();
+    ASSERT_NE(copy, nullptr);
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    const Vector3f positions[2] = {Vector3f(9.0f, 9.0f, 9.0f), Vector3f(1.0f, 2.0f, 3.0f)};
+    const Vector3f normals[2] = {Vector3f(0.0f, 0.0f, 1.0f), Vector3f(1.0f, 0.0f, 0.0f)};
+    const Vector4f tangents[2] = {Vector4f(1.0f, 0.0f, 0.0f, 1.0f), Vector4f(0.0f, 1.0f, 0.0f, -1.0f)};
+    const ColorRGBA32 colors[2] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(10, 20, 30, 40)};
+    const float uvs[4] = {0.0f, 0.0f, 0.25f, 0.75f};
+    mesh->SetVertices(positions, 2);
+    mesh->SetNormals(normals, 2);
+    mesh->SetTangents(tangents, 2);
+    mesh->SetColors32(colors, 2);
+    mesh->SetUv(0, uvs, 2, 2);
+    // A quarter turn about z (x to y), then moved by (5, 6, 7).
+    Matrix4x4f m;
+    m.SetIdentity();
+    m.Get(0, 0) = 0.0f;
+    m.Get(0, 1) = -1.0f;
+    m.Get(1, 0) = 1.0f;
+    m.Get(1, 1) = 0.0f;
+    m.Get(0, 3) = 5.0f;
+    m.Get(1, 3) = 6.0f;
+    m.Get(2, 3) = 7.0f;
+
+    // Per mask the floats of the second vertex, channel by channel in
+    // layout order, with the colour as its four bytes; texture coordinates 1
+    // are missing from the mesh and written as zeros.
+    const uint32_t plain = kShaderChannelVertexMask | kShaderChannelColorMask | kShaderChannelTexCoord0Mask;
+    struct Case
+    {
+        uint32_t mask;
+        int stride;
+        std::vector<float> before, after;
+    } cases[] = {
+        {plain, 24, {3, 7, 10}, {0.25f, 0.75f}},
+        {plain | kShaderChannelNormalMask | kShaderChannelTangentMask,
+         52,
+         {3, 7, 10, 0, 1, 0},
+         {0.25f, 0.75f, -1, 0, 0, -1}},
+        {plain | kShaderChannelTexCoord1Mask, 32, {3, 7, 10}, {0.25f, 0.75f, 0, 0}},
+        {kShaderChannelVertexMask | kShaderChannelColorMask, 16, {3, 7, 10}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(size_t(c.stride) + 4, 0xEE);
+        ASSERT_EQ(copy(out.data(), c.mask, c.stride, m, &mesh->GetVertexData(), 1, 1, 0), 1) << c.mask;
+        std::vector<float> before(c.before.size()), after(c.after.size());
+        std::memcpy(before.data(), out.data(), before.size() * 4);
+        const size_t colorAt = before.size() * 4;
+        std::memcpy(after.data(), out.data() + colorAt + 4, after.size() * 4);
+        EXPECT_EQ(before, c.before) << c.mask;
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(colorAt), out.begin() + long(colorAt) + 4),
+                  (std::vector<uint8_t>{10, 20, 30, 40}))
+            << c.mask;
+        EXPECT_EQ(after, c.after) << c.mask;
+        EXPECT_EQ(out[size_t(c.stride)], 0xEE) << "nothing past the stride, mask " << c.mask;
+    }
 }

@@ -173,6 +173,18 @@ TEST_F(SpriteRendererTest, RunsOfSpritesAreCutAt2048Indices)
     EXPECT_EQ(device.batches[1].maxIndices, 600);
     EXPECT_EQ(device.draws.size(), 2u);
     EXPECT_EQ(device.spriteColors[0], 0xFFFFFFFFu);
+
+    // Renderers of different sprites in one run each count their own
+    // sprite's geometry, whichever came before them.
+    Sprite* other = MakeSprite(12);
+    renderers[1]->SetSprite(other);
+    device.batches.clear();
+    device.draws.clear();
+    renderers[0]->DynamicBatchRender(instances.data(), 3, channels, true);
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].maxIndices, 1212);
+    EXPECT_EQ(device.batches[0].maxVertices, 808);
+    EXPECT_EQ(device.batches[0].appended, 3);
 }
 
 TEST_F(SpriteRendererTest, RenderDrawsOneSpriteAndRefusesASecondMaterial)

@@ -112,11 +112,23 @@ TEST_F(DynamicBatchingTest, SpritesWriteTransformedPositionsColourAndFrameVector
     EXPECT_EQ(draw.indices, (std::vector<uint16_t>{0, 1, 1, 2, 3, 3}));
     EXPECT_EQ(device.VertexAt<float>(draw, 1, 0), 11.0f);
     EXPECT_EQ(device.VertexAt<float>(draw, 1, 4), 1.0f);
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 20), -1.0f);        // normal: minus the z column
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 20), -1.0f);          // normal: minus the z column
     EXPECT_EQ(device.VertexAt<uint32_t>(draw, 2, 24), 0x11223344u); // colour
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 28), 0.25f);        // uv
-    EXPECT_EQ(device.VertexAt<float>(draw, 0, 36), 1.0f);         // tangent: the x column, w -1
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 28), 0.25f);          // uv
+    EXPECT_EQ(device.VertexAt<float>(draw, 0, 36), 1.0f);           // tangent: the x column, w -1
     EXPECT_EQ(device.VertexAt<float>(draw, 0, 48), -1.0f);
+
+    // Without normals and tangents the colour and uv follow the position.
+    Begin(kPrimitiveTriangles, 24, 0x1 | 0x4 | 0x8);
+    EXPECT_EQ(device.DynamicBatchSprite(&move, quad, 2, indices, 3, 0x55667788u), 1);
+    device.ReleaseDynamicBatchChunk(0);
+    ASSERT_EQ(device.m_Draws.size(), 2u);
+    const RecordingDevice::Draw& plain = device.m_Draws[1];
+    EXPECT_EQ(device.VertexAt<float>(plain, 1, 0), 11.0f);
+    EXPECT_EQ(device.VertexAt<uint32_t>(plain, 1, 12), 0x55667788u);
+    EXPECT_EQ(device.VertexAt<float>(plain, 0, 16), 0.25f);
+    EXPECT_EQ(device.VertexAt<float>(plain, 0, 20), 0.75f);
+    EXPECT_EQ(device.VertexAt<float>(plain, 1, 20), 1.0f);
 }
 
 TEST_F(DynamicBatchingTest, TemplatePlacementsExpandIntoFortyByteVertices)
