@@ -14,6 +14,10 @@
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <gc/gc.h>
+
+#include <new>
+
 namespace gameworld
 {
 namespace
@@ -306,6 +310,18 @@ bool ShowedError(const std::string& shown)
         if (each == shown)
             return true;
     return false;
+}
+
+void* GameTest::operator new(size_t size)
+{
+    if (void* memory = GC_MALLOC_UNCOLLECTABLE(size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void GameTest::operator delete(void* memory)
+{
+    GC_FREE(memory);
 }
 
 void GameTest::SetUp()

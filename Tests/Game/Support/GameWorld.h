@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ bool ShowedError(const std::string& shown);
 
 class GameTest : public ::testing::Test
 {
+public:
+    // The fixtures keep script objects in their members, and the test
+    // framework makes each fixture on the ordinary heap, which the collector
+    // does not scan: every fixture of this base lives in uncollectable
+    // memory the collector scans, so its members are roots.
+    static void* operator new(size_t size);
+    static void operator delete(void* memory);
+
 protected:
     void SetUp() override;
     void TearDown() override;
