@@ -18,7 +18,10 @@
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
+
+#include <new>
 
 #include <string>
 
@@ -54,6 +57,17 @@ inline ::testing::AssertionResult StartPlayerOnGles3(const compiledengine::Engin
 
 class Suite : public ::testing::Test
 {
+public:
+    // The fixture lives in memory the collector scans: its members are often
+    // the only holders of what a test set up.
+    static void* operator new(size_t size)
+    {
+        if (void* memory = GC_MALLOC_UNCOLLECTABLE(size))
+            return memory;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* memory) { GC_FREE(memory); }
+
 protected:
     struct Options
     {
