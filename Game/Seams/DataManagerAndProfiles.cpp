@@ -88,9 +88,9 @@ SeamJournal& DataManagerJournal()
 
 namespace
 {
-// The data text's other content items (the shipped characters), beside
-// item 0, which the boot installs from its bundle.
-void AddShippedContentItems(GameDataManager* manager, DataTableRegistry* tables)
+// Each row of the data text's content items: its id, its key and the item's
+// JSON text. A visit that answers true ends the walk.
+template <class Visit> void ForEachContentRow(DataTableRegistry* tables, Visit&& visit)
 {
     if (!OrvexEngine::Object::op_Implicit(tables) || !tables->tables)
         return;
@@ -100,22 +100,31 @@ void AddShippedContentItems(GameDataManager* manager, DataTableRegistry* tables)
         if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
             continue;
         for (System::Array<String*>* fields : *recording->rows)
-        {
-            if (!fields || fields->Length() != 3)
-                continue;
-            // Item 0 comes with its bundle; a row that does not read adds nothing.
-            const int32_t id = zelkor::New<ContentItem>((*fields)[2])->contentId;
-            if (id == GameDataService::kSelectedItemId || manager->FindEntryByKey(id))
-                continue;
-            auto* parts = GameDataManager::TextList::New();
-            for (String* field : *fields)
-                parts->Add(field);
-            // Until its bundle is asked for, the character is a placeholder
-            // the store and the character store can list and sell.
-            if (manager->AddContentItemFromLine(parts))
-                manager->CreateCatalogueObject(manager->FindEntryByKey(id), false, true, true);
-        }
+            if (fields && fields->Length() == 3 && visit(fields))
+                return;
     }
+}
+
+// The data text's other content items (the shipped characters), beside
+// item 0, which the boot installs from its bundle.
+void AddShippedContentItems(GameDataManager* manager, DataTableRegistry* tables)
+{
+    ForEachContentRow(tables,
+                      [manager](System::Array<String*>* fields)
+                      {
+                          // Item 0 comes with its bundle; a row that does not read adds nothing.
+                          const int32_t id = zelkor::New<ContentItem>((*fields)[2])->contentId;
+                          if (id == GameDataService::kSelectedItemId || manager->FindEntryByKey(id))
+                              return false;
+                          auto* parts = GameDataManager::TextList::New();
+                          for (String* field : *fields)
+                              parts->Add(field);
+                          // Until its bundle is asked for, the character is a placeholder
+                          // the store and the character store can list and sell.
+                          if (manager->AddContentItemFromLine(parts))
+                              manager->CreateCatalogueObject(manager->FindEntryByKey(id), false, true, true);
+                          return false;
+                      });
 }
 
 } // namespace
@@ -242,30 +251,25 @@ void GameDataService::Update()
 
 ContentItem* GameDataService::FindContentItem(DataTableRegistry* tables, int32_t itemId)
 {
-    if (tables && tables->tables)
-        for (DataTable* table : *tables->tables)
-        {
-            auto* recording = zelkor::As<RecordingTable>(table);
-            if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
-                continue;
-            // A content row is its id, its key and the item's JSON text.
-            for (System::Array<String*>* fields : *recording->rows)
-            {
-                if (!fields || fields->Length() != 3)
-                    continue;
-                auto* item = zelkor::New<ContentItem>();
-                // The text may come from a download: a row that is no object is no item.
-                if (!ContentItem::FromJson(item, (*fields)[2]))
-                {
-                    Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row {0} does not read"), (*fields)[0]);
-                    continue;
-                }
-                if (item->contentId == itemId)
-                    return item;
-            }
-        }
-    Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("No content row names item {0}"), zelkor::Box(itemId));
-    return nullptr;
+    ContentItem* found = nullptr;
+    ForEachContentRow(tables,
+                      [&found, itemId](System::Array<String*>* fields)
+                      {
+                          auto* item = zelkor::New<ContentItem>();
+                          // The text may come from a download: a row that is no object is no item.
+                          if (!ContentItem::FromJson(item, (*fields)[2]))
+                          {
+                              Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("The content row {0} does not read"),
+                                                          (*fields)[0]);
+                              return false;
+                          }
+                          if (item->contentId == itemId)
+                              found = item;
+                          return found != nullptr;
+                      });
+    if (!found)
+        Dravik::DravikLog::LogError(ZSTR("Data"), ZSTR("No content row names item {0}"), zelkor::Box(itemId));
+    return found;
 }
 
 void GameDataService::FinishFirstDownload()
