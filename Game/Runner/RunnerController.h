@@ -452,6 +452,16 @@ public:
     void ApplyMeterUpgrade();
     void SetMeterScale(int32_t level, float scale);
     bool IsKindActive(int32_t kind);
+    // What a pick-up on the track asks of the runner: the timed power-up
+    // (kind 3) pulls coins in; pick-ups are collected at the runner's own
+    // position; a coin's value goes to the run's counted coins.
+    bool HasMagnet() { return IsKindActive(3); }
+    bool HasEffect(int32_t effect) { return IsKindActive(effect); }
+    OrvexEngine::Vector3 GetPickupPoint();
+    void AddPickupValue(int32_t value) { AddCoins(value, true); }
+    void ActivatePickup(int32_t kind) { CollectPowerup(kind); }
+    // The pick-up effect of gems, coin bags and kind 9: power-up slot 0 for a second.
+    void PlayPickupEffect();
     void StartSmallHeadStart();
     void StartLargeHeadStart();
     void ActivatePowerupAmount(int32_t kind, float amount);

@@ -15,6 +15,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 #include <climits>
 #include <cmath>
@@ -289,6 +290,17 @@ void RunnerController::SetMeterScale(int32_t level, float scale)
 bool RunnerController::IsKindActive(int32_t kind)
 {
     return powerups && powerups->IsKindActive(kind);
+}
+
+OrvexEngine::Vector3 RunnerController::GetPickupPoint()
+{
+    return get_transform()->get_position();
+}
+
+void RunnerController::PlayPickupEffect()
+{
+    if (effects)
+        effects->AttachPowerupEffect(kEffectSlotFlash, 1.0f, true);
 }
 
 void RunnerController::StartSmallHeadStart()

@@ -10,7 +10,6 @@
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Flow/QMGameRunner.h"
 #include "Game/Runner/RunnerController.h"
-#include "Game/Seams/PickupSeams.h"
 #include "Game/Seams/SeamJournal.h"
 #include "Game/Settings/Session/GameRegistry.h"
 
@@ -102,7 +101,7 @@ void Pickups_PlainSquaredDistanceTests200x1000(benchmark::State& state)
         state.SkipWithError("no engine");
         return;
     }
-    const api::Vector3 point = Quenmoor::PickupHooks::GetPickupPoint(nullptr);
+    const api::Vector3 point = Quenmoor::GameRegistry::gameController->GetRunnerController()->GetPickupPoint();
     int32_t within = 0;
     for (auto _ : state)
     {

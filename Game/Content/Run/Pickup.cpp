@@ -8,6 +8,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -262,7 +263,7 @@ void Pickup::ShowChild(bool show)
     if (collected || !Alive(childTransform.Get()))
         showChild = false;
     else
-        showChild = PickupHooks::PickupDetail() && show;
+        showChild = DeviceSettings::GetExtraDetail() == DetailSwitch::On && show;
 }
 
 void Pickup::SetChildPosition(float x, float y, float z)
@@ -334,7 +335,7 @@ float Pickup::CollectRadius(RunnerController* runner)
         radius = 1.75f;
     else
         radius = magnetised ? 2.5f : 0.5f;
-    if (PickupHooks::HasEffect(runner, 4))
+    if (runner->HasEffect(4))
         radius *= 1.25f;
     return radius;
 }
@@ -379,9 +380,9 @@ void Pickup::Update()
     OrvexEngine::Transform* own = Own();
     if (spinning && spinSpeed != 0.0f)
         SpinBy(OrvexEngine::Time::get_deltaTime());
-    const OrvexEngine::Vector3 offset = PickupHooks::GetPickupPoint(runner) - own->get_position();
+    const OrvexEngine::Vector3 offset = runner->GetPickupPoint() - own->get_position();
     const float squared = offset.get_sqrMagnitude();
-    if (IsCoin() && (PickupHooks::HasMagnet(runner) || magnetised))
+    if (IsCoin() && (runner->HasMagnet() || magnetised))
     {
         if (squared <= RunTuning::GetInstance()->magnetRangeSquared)
         {
@@ -396,7 +397,7 @@ void Pickup::Update()
 void Pickup::Collect(RunnerController* runner)
 {
     QMGameRunner* controller = GameRegistry::gameController.Get();
-    PickupHooks::AddPickupValue(runner, value);
+    runner->AddPickupValue(value);
     controller->CountPickup(kind);
     PickupHooks::PlayCoinEffect(runner, IsCoin() ? kind + 1 : 0);
     switch (kind)
@@ -404,27 +405,27 @@ void Pickup::Collect(RunnerController* runner)
     case 3:
     case 4:
     case 7:
-        PickupHooks::ActivatePickup(runner, kind);
+        runner->ActivatePickup(kind);
         PlayPickupSound(kSoundPickup);
         break;
     case 5:
         controller->AddGems(1, PickupBonusText());
         PlayPickupSound(kSoundPickup);
         PlayPickupSound(kSoundGems);
-        PickupHooks::PlayPickupEffect(runner);
+        runner->PlayPickupEffect();
         break;
     case 6:
         PlayPickupSound(kSoundPickup);
         PlayPickupSound(kSoundCoinBag);
-        PickupHooks::ActivatePickup(runner, kind);
+        runner->ActivatePickup(kind);
         PlayPickupSound(kSoundPickup);
-        PickupHooks::PlayPickupEffect(runner);
+        runner->PlayPickupEffect();
         break;
     case 9:
         PickupHooks::SpecialPickupAction(runner);
         PlayPickupSound(kSoundPickup);
         PlayPickupSound(kSoundGems);
-        PickupHooks::PlayPickupEffect(runner);
+        runner->PlayPickupEffect();
         break;
     default:
         break;
@@ -481,7 +482,7 @@ void Pickup::EndFlight()
 
 void Pickup::FlyNextFromDevice()
 {
-    const float level = PickupHooks::PickupFlightLevel();
+    const float level = DeviceSettings::GetEffectAmount();
     if (level >= 1.0f)
         flyNext = true;
     else if (level > 0.0f)

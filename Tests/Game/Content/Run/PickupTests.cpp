@@ -1,19 +1,22 @@
 // The pick-ups over the stand-in scene with the runner's fixture: the
 // collect radii (coins, special kinds, effect 4, restricted collection), the
-// values, the coin attraction's steps, a coin at the pick-up point itself,
-// the flights to the coin counter (one second, the flight level's
-// alternation, no counter on screen) and the sounds and runner calls of the
-// special kinds.
+// values credited to the run, the coin attraction's steps under the magnet
+// power-up, a coin at the pick-up point itself, the flights to the coin
+// counter (one second, the device's flight level, no counter on screen), the
+// power-ups the special kinds start and the device's pick-up detail.
 #include "Game/Content/Run/Pickup.h"
 
 #include "Game/Content/Run/RunTuning.h"
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerPowerupState.h"
+#include "Game/Seams/GameDataAndRules.h"
 #include "Game/Seams/PickupSeams.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Game/Runner/RunnerWorld.h"
+#include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -65,12 +68,12 @@ void GetLocalRotation(OrvexEngine::Transform* self, OrvexEngine::Quaternion& val
     value = fakehierarchy::NodeOf(fakescene::GameObjectOf(self)).localRotation;
 }
 
-class PickupTest : public runnerworld::RunnerTest
+class PickupTest : public flowworld::FlowTest
 {
 protected:
     void SetUp() override
     {
-        RunnerTest::SetUp();
+        FlowTest::SetUp();
         zelkor_add_internal_call("OrvexEngine.LayerMask::NameToLayer", reinterpret_cast<const void*>(&NameToLayer));
         zelkor_add_internal_call("OrvexEngine.Time::get_fixedDeltaTime",
                                  reinterpret_cast<const void*>(&FixedDeltaTime));
@@ -81,9 +84,12 @@ protected:
         Pickup::ResetForTests();
         PickupHooks::ResetForTests();
         Quenmoor::RunTuning::ResetForTests();
-        controller = Quenmoor::GameRegistry::gameController.Get();
-        controller->runner = runner;
-        controller->runStats = zelkor::New<Quenmoor::QMGameRunner::GameStats>();
+        Quenmoor::DeviceSettings::ResetForTests();
+        Quenmoor::DeviceSettings::GetCurrent()->effectAmount = 1.0f;
+        Quenmoor::DeviceSettings::GetCurrent()->extraDetail = Quenmoor::DetailSwitch::On;
+        controller = game;
+        // Picked coins count as they are; a coin bag's are multiplied.
+        controller->runStats->coinMultiplier = 2;
         controller->runActive = true;
         controller->paused = false;
         runner->state = Quenmoor::RunnerState::Running;
@@ -94,6 +100,7 @@ protected:
     {
         Pickup::ResetForTests();
         PickupHooks::ResetForTests();
+        Quenmoor::DeviceSettings::ResetForTests();
         RunnerTest::TearDown();
     }
     // A started pick-up of kind at position, the runner's pick-up point at
@@ -113,6 +120,7 @@ protected:
         pickup->Update();
     }
     bool Collected(Pickup* pickup) { return pickup->collected; }
+    int32_t Coins() { return controller->runStats->coins; }
     std::vector<std::string> Calls() { return Quenmoor::PickupJournal().Entries(); }
 
     Quenmoor::QMGameRunner* controller = nullptr;
@@ -142,10 +150,7 @@ TEST_F(PickupTest, TheCollectRadiusDependsOnTheKindTheAttractionAndEffectFour)
     };
     for (const Case& c : cases)
     {
-        PickupHooks::ResetForTests();
-        PickupHooks::coinCounter = counter;
-        if (c.effect4)
-            PickupHooks::effects.insert(4);
+        powerups->kind4Active = c.effect4;
         Pickup* pickup = Make(c.kind, c.at);
         pickup->kind = c.kind;
         Frame(pickup);
@@ -171,23 +176,22 @@ TEST_F(PickupTest, CoinKindsAddTheirValuesAndCountTheKind)
 {
     for (int32_t kind : {0, 1, 2})
         Frame(Make(kind, Vector3(0.0f, 0.0f, 0.1f)));
-    EXPECT_EQ(PickupHooks::valueAdded, 30);
-    const std::vector<std::string> calls = Calls();
-    EXPECT_EQ(calls[0], "Runner.AddPickupValue 5");
-    EXPECT_EQ(calls[1], "Runner.PlayCoinEffect 1");
+    // Counted coins, through the runner's streak.
+    EXPECT_EQ(Coins(), 30);
+    EXPECT_EQ(runner->coinStreak, 30);
+    EXPECT_EQ(Calls()[0], "Runner.PlayCoinEffect 1");
     auto* counts = controller->runStats->pickupCounts;
     EXPECT_EQ((*counts)[0], 1);
     EXPECT_EQ((*counts)[1], 1);
     EXPECT_EQ((*counts)[2], 1);
 
-    PickupHooks::valueAdded = 0;
     Frame(Make(1, Vector3(0.0f, 0.0f, 0.1f)));
-    EXPECT_EQ(PickupHooks::valueAdded, 10);
+    EXPECT_EQ(Coins(), 40);
 }
 
 TEST_F(PickupTest, AttractedCoinsStepByThePullCappedAtTheMaximumSpeed)
 {
-    PickupHooks::magnet = true;
+    powerups->kind3Active = true;
     struct Case
     {
         float squared;
@@ -216,9 +220,9 @@ TEST_F(PickupTest, AttractedCoinsStepByThePullCappedAtTheMaximumSpeed)
 
 TEST_F(PickupTest, ACoinAtThePickupPointItselfIsCollectedWithoutAMove)
 {
-    PickupHooks::magnet = true;
-    PickupHooks::pickupPoint = Vector3(0.0f, 0.5f, 2.0f);
-    PickupHooks::flightLevel = 0.0f;
+    powerups->kind3Active = true;
+    runner->get_transform()->set_position(Vector3(0.0f, 0.5f, 2.0f));
+    Quenmoor::DeviceSettings::GetCurrent()->effectAmount = 0.0f;
     Pickup::flyNext = false;
     Pickup* coin = Make(0, Vector3(0.0f, 0.5f, 2.0f));
     Frame(coin);
@@ -264,7 +268,7 @@ TEST_F(PickupTest, AFlightLevelBetweenZeroAndOneAlternatesFlyingCoins)
     for (const Case& c : cases)
     {
         Pickup::flyNext = true;
-        PickupHooks::flightLevel = c.level;
+        Quenmoor::DeviceSettings::GetCurrent()->effectAmount = c.level;
         std::vector<bool> flies;
         for (size_t i = 0; i < c.flies.size(); ++i)
         {
@@ -287,21 +291,20 @@ TEST_F(PickupTest, ACoinCollectedWithNoCounterOnScreenEndsItsFlightAtOnceAndHide
     EXPECT_EQ(Calls().back(), "Runner.CoinArrived");
 }
 
-TEST_F(PickupTest, SpecialKindsActivateAndPlayTheirEffectsThenHide)
+TEST_F(PickupTest, SpecialKindsStartTheRunnersPowerUpsOrPayTheCoinBagThenHide)
 {
+    Quenmoor::CoinBagSettings::value = 30;
     struct Case
     {
         int32_t kind;
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {3, {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.ActivatePickup 3"}},
-        {6,
-         {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.ActivatePickup 6", "Runner.PlayPickupEffect"}},
-        {8, {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0"}},
-        {9,
-         {"Runner.AddPickupValue 0", "Runner.PlayCoinEffect 0", "Runner.SpecialPickupAction",
-          "Runner.PlayPickupEffect"}},
+        {3, {"Runner.PlayCoinEffect 0"}},
+        {7, {"Runner.PlayCoinEffect 0"}},
+        {6, {"Runner.PlayCoinEffect 0"}},
+        {8, {"Runner.PlayCoinEffect 0"}},
+        {9, {"Runner.PlayCoinEffect 0", "Runner.SpecialPickupAction"}},
     };
     for (const Case& c : cases)
     {
@@ -312,11 +315,18 @@ TEST_F(PickupTest, SpecialKindsActivateAndPlayTheirEffectsThenHide)
         EXPECT_FALSE(pickup->IsFlying());
         EXPECT_EQ(fakehierarchy::NodeOf(pickup->get_gameObject()).layer, kHidden);
     }
+    EXPECT_TRUE(powerups->kind3Active);
+    EXPECT_TRUE(powerups->kind7Active);
+    // Kind 8 is the bought boost: no pick-up starts it.
+    EXPECT_FALSE(powerups->kind8Active);
+    // The bag's coins (multiplied, not counted as picked coins) also fill the meter.
+    EXPECT_EQ(Coins(), 60);
+    EXPECT_EQ(runner->meterValue, 30);
 }
 
 TEST_F(PickupTest, NothingMovesWhilePausedOutsideARunOrHiddenAndTheRunnerDeadEndsAFlight)
 {
-    PickupHooks::magnet = true;
+    powerups->kind3Active = true;
     Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 0.1f));
     controller->paused = true;
     Frame(coin);
@@ -345,7 +355,19 @@ TEST_F(PickupTest, ABuildThatNamesNoPickupLayersStillCollectsItsCoins)
     g_NoPickupLayers = false;
     Frame(coin);
     EXPECT_TRUE(Collected(coin));
-    EXPECT_EQ(PickupHooks::valueAdded, 5);
+    EXPECT_EQ(Coins(), 5);
+}
+
+TEST_F(PickupTest, ChildObjectsShowOnlyWhileTheDeviceAllowsPickupDetail)
+{
+    Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 50.0f));
+    coin->childTransform = fakehierarchy::Make("shadow")->get_transform();
+    for (Quenmoor::DetailSwitch detail : {Quenmoor::DetailSwitch::On, Quenmoor::DetailSwitch::Off})
+    {
+        Quenmoor::DeviceSettings::GetCurrent()->extraDetail = detail;
+        coin->ShowChild(true);
+        EXPECT_EQ(coin->showChild, detail == Quenmoor::DetailSwitch::On);
+    }
 }
 
 TEST_F(PickupTest, SpinningCoinsTurnAboutTheirUpAxisByTheFrameTimeTimesTheirOwnSpeed)
