@@ -93,9 +93,9 @@ protected:
         return object;
     }
     // The runner prefab on the piece, with a game controller and no track
-    // manager: it has left the track's paths, so its own update runs it
-    // straight on along the piece at its speed, and the physics step finds
-    // its body wherever that takes it.
+    // manager: marked off the track's paths, its own update leaves the
+    // track alone and keeps its body where the test puts it, and the
+    // physics step finds it there.
     RunnerController* PlaceRunner(Quenmoor::TrackPiece* piece)
     {
         api::GameObject* game = zelkor::New<api::GameObject>(ZSTR("Game"));
@@ -129,9 +129,9 @@ protected:
         runner->speed = 0.0f;
     }
     // Carries the runner along the piece from 1 m in to 10 m, `lateral`
-    // right of its middle, at its speed, one frame at a time: a jump leaves
-    // the ground 3.5 m in with the runner's own jump speed and gravity; a
-    // slide starts 2.5 m in.
+    // right of its middle, at a run's starting speed, one frame at a time: a
+    // jump leaves the ground 3.5 m in with a run's jump speed and gravity;
+    // a slide (the runner's own) starts 2.5 m in.
     static void Run(RunnerController* runner, float lateral, Move move)
     {
         // The clone's tuning reads zero here, as its markers' fields do: the
