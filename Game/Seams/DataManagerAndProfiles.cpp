@@ -92,17 +92,9 @@ namespace
 // JSON text. A visit that answers true ends the walk.
 template <class Visit> void ForEachContentRow(DataTableRegistry* tables, Visit&& visit)
 {
-    if (!OrvexEngine::Object::op_Implicit(tables) || !tables->tables)
-        return;
-    for (DataTable* table : *tables->tables)
-    {
-        auto* recording = zelkor::As<RecordingTable>(table);
-        if (!recording || !String::Equals(recording->name, ZSTR("ContentItems")))
-            continue;
-        for (System::Array<String*>* fields : *recording->rows)
-            if (fields && fields->Length() == 3 && visit(fields))
-                return;
-    }
+    for (System::Array<String*>* fields : *RecordingTable::RowsNamed(tables, ZSTR("ContentItems")))
+        if (fields && fields->Length() == 3 && visit(fields))
+            return;
 }
 
 // The data text's other content items (the shipped characters), beside

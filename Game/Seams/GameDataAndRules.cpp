@@ -180,6 +180,19 @@ void RecordingTable::Ctor(String* tableName, System::Array<String*>* fileKeys)
     rows = System::Collections::Generic::List<System::Array<String*>*>::New();
 }
 
+System::Collections::Generic::List<System::Array<String*>*>* RecordingTable::RowsNamed(DataTableRegistry* registry,
+                                                                                       String* tableName)
+{
+    auto* found = System::Collections::Generic::List<System::Array<String*>*>::New();
+    if (registry && registry->tables)
+        for (DataTable* table : *registry->tables)
+            if (auto* recording = zelkor::As<RecordingTable>(table);
+                recording && String::Equals(recording->name, tableName))
+                for (System::Array<String*>* fields : *recording->rows)
+                    found->Add(fields);
+    return found;
+}
+
 void RecordingTable::Attach(DataTableRegistry* owner)
 {
     registry = owner;

@@ -112,6 +112,9 @@ class RecordingTable final : public DataTable
     System::Array<System::String*>* FileKeys() override { return keys; }
     void Attach(DataTableRegistry* owner) override;
     bool ParseRow(int32_t rowId, System::Array<System::String*>* fields) override;
+    // The rows every table of the registry recorded under the name, in order.
+    static System::Collections::Generic::List<System::Array<System::String*>*>* RowsNamed(DataTableRegistry* registry,
+                                                                                          System::String* tableName);
 
     System::Array<System::String*>* keys;
     DataTableRegistry* registry;

@@ -371,23 +371,16 @@ void StoreController::AddOfferFromFields(System::Array<String*>* fields)
 
 void StoreController::ReadStoreRows(DataTableRegistry* registry)
 {
-    if (!registry || !registry->tables)
-        return;
-    for (DataTable* table : *registry->tables)
-    {
-        auto* recording = zelkor::As<RecordingTable>(table);
-        if (!recording || !String::Equals(recording->name, StoreTableName()))
-            continue;
-        // Definitions come first in the data: an offer needs its item.
-        for (System::Array<String*>* fields : *recording->rows)
-            if (fields && fields->Length() > 1 &&
-                String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), DefinitionRowKey()))
-                AddDefinitionFromFields(fields);
-        for (System::Array<String*>* fields : *recording->rows)
-            if (fields && fields->Length() > 1 &&
-                String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), OfferRowKey()))
-                AddOfferFromFields(fields);
-    }
+    auto* rows = RecordingTable::RowsNamed(registry, StoreTableName());
+    auto keyed = [](System::Array<String*>* fields, String* key)
+    { return fields && fields->Length() > 1 && String::Equals(DataTableRegistry::StripKeyGuard((*fields)[1]), key); };
+    // Definitions come first in the data: an offer needs its item.
+    for (System::Array<String*>* fields : *rows)
+        if (keyed(fields, DefinitionRowKey()))
+            AddDefinitionFromFields(fields);
+    for (System::Array<String*>* fields : *rows)
+        if (keyed(fields, OfferRowKey()))
+            AddOfferFromFields(fields);
 }
 
 void StoreController::AddDefinitionFromFields(System::Array<String*>* fields)

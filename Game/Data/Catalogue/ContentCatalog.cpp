@@ -459,28 +459,21 @@ void ContentCatalog::SelectItem(ContentCatalogEntry* entry)
 int32_t ContentCatalog::ReadEntries(DataTableRegistry* registry)
 {
     EntryList* read = EntryList::New();
-    if (registry && registry->tables)
-        for (DataTable* table : *registry->tables)
+    for (System::Array<String*>* fields : *RecordingTable::RowsNamed(registry, ZSTR("CatalogueEntries")))
+    {
+        String* text = fields && fields->Length() > 2 ? (*fields)[2] : nullptr;
+        auto* descriptor = zelkor::New<RegionContentDescriptor>();
+        if (!descriptor->LoadJson(text))
         {
-            auto* recording = zelkor::As<RecordingTable>(table);
-            if (!recording || !String::Equals(recording->name, ZSTR("CatalogueEntries")))
-                continue;
-            for (System::Array<String*>* fields : *recording->rows)
-            {
-                String* text = fields && fields->Length() > 2 ? (*fields)[2] : nullptr;
-                auto* descriptor = zelkor::New<RegionContentDescriptor>();
-                if (!descriptor->LoadJson(text))
-                {
-                    Dravik::DravikLog::LogError(LogTag(), ZSTR("A catalogue row holds no region; skipped"));
-                    continue;
-                }
-                auto* entry = zelkor::New<ContentCatalogEntry>();
-                entry->name = descriptor->Name;
-                entry->regionName = descriptor->Name;
-                entry->descriptor = descriptor;
-                read->Add(entry);
-            }
+            Dravik::DravikLog::LogError(LogTag(), ZSTR("A catalogue row holds no region; skipped"));
+            continue;
         }
+        auto* entry = zelkor::New<ContentCatalogEntry>();
+        entry->name = descriptor->Name;
+        entry->regionName = descriptor->Name;
+        entry->descriptor = descriptor;
+        read->Add(entry);
+    }
     entries = read;
     if (!defaultEntryName)
         defaultEntryName = GameTextKeys::GetDefaultKey();

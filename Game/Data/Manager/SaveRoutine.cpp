@@ -212,10 +212,20 @@ bool GameDataManager::MergeCloudSave(String* path, String* text, String*& error)
     // the schedule: the cloud copy's (older) slots would replace the live
     // ones and lose what the last run counted. The read fills a list of its
     // own; the live one is put back.
-    ChallengeSchedule::SlotList* liveSlots = ChallengeSchedule::GetSlots();
-    ChallengeSchedule::slots = zelkor::New<ChallengeSchedule::SlotList>();
-    const bool parsed = ParseSaveDocument(text, path, true, cloud, error, damaged);
-    ChallengeSchedule::slots = liveSlots;
+    // A read that raises puts them back too.
+    struct LiveSlotsKept
+    {
+        ChallengeSchedule::SlotList* live = ChallengeSchedule::GetSlots();
+        LiveSlotsKept() { ChallengeSchedule::slots = zelkor::New<ChallengeSchedule::SlotList>(); }
+        ~LiveSlotsKept() { ChallengeSchedule::slots = live; }
+        LiveSlotsKept(const LiveSlotsKept&) = delete;
+        LiveSlotsKept& operator=(const LiveSlotsKept&) = delete;
+    };
+    bool parsed = false;
+    {
+        const LiveSlotsKept kept;
+        parsed = ParseSaveDocument(text, path, true, cloud, error, damaged);
+    }
     if (!parsed)
     {
         SaveDiagnostics::StoreRejectedCloudSave(text);
