@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -92,7 +93,25 @@ protected:
             LoadFirstScene();
             Frame();
         }
+        else
+        {
+            PreloadFirstSceneAssets();
+        }
         s_Started = true;
+    }
+    // The scripts (and the scene's preload list) come with the first scene's
+    // load; a suite that loads no scene takes them itself, or a prefab read
+    // before them gets script behaviours with no class and no fields.
+    static void PreloadFirstSceneAssets()
+    {
+        PersistentManager& persistent = *GetPersistentManager();
+        const int preloadID = persistent.InstanceIDForPathAndLocalID(kFirstSceneAssetsFileName, 1);
+        persistent.Lock();
+        Object* object = persistent.LoadAndReadObject(preloadID);
+        persistent.Unlock();
+        ASSERT_TRUE(object != nullptr && object->IsDerivedFromClass(kClassIDPreloadData));
+        for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
+            ASSERT_NE(static_cast<Object*>(asset), nullptr);
     }
     static void StartSuite(const char* fixture, const char* program) { StartSuite(fixture, program, Options{}); }
     static void TearDownTestSuite()

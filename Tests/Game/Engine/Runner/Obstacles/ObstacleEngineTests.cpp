@@ -81,15 +81,6 @@ protected:
             return nullptr;
         auto* object = zelkor::As<api::GameObject>(api::Object::Instantiate<api::Object>(prefab));
         made.push_back(object);
-        // A clone made here reads its markers' script fields as zero (not
-        // even the constructor's values), where the track's own pieces
-        // carry them: each obstacle marker gets the kind and cause its
-        // prefab gives every shipped obstacle.
-        for (Quenmoor::TrackTrigger* trigger : *object->GetComponentsInChildren<Quenmoor::TrackTrigger>(true))
-        {
-            trigger->type = Quenmoor::TrackTriggerType::ShieldableObstacle;
-            trigger->value = 10;
-        }
         return object;
     }
     // The runner prefab on the piece, with a game controller and no track
