@@ -22,6 +22,7 @@ line followed by its stack lines). Checks:
     channel (ORVEX_UPDATE_GOLDEN=1 rewrites the trace and the frames; look at
     them before committing);
   - a second run gives the same trace and the same frames;
+  - neither run logs a missing resource (missing_resources below);
   - copies of the tree less one source each run without a crash: no data
     text (popup 1004, no region), no character bundle (popup 1102, no runner,
     the play button keeps the title), no region prefab (no region, no run).
@@ -49,6 +50,45 @@ SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
 START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
 failures = []
+
+# The engine's and the game's words for a resource a run looked for and did
+# not get: files, assets, clips, prefabs, scripts and pictures that are not
+# found, missing, or fail to load, open or read.
+MISSING_RESOURCE = re.compile(
+    r"not found|\bmissing\b|failed to load|could not be (?:loaded|found|read|decoded|instantiated|played)"
+    r"|couldn't be (?:loaded|found)|(?:could not|couldn't|unable to|can't|cannot) (?:find|load|open|read)"
+    r"|does not exist|no sound clip at|only custom filters can be played", re.IGNORECASE)
+# Lines the game's own design makes expected, each with the line that must
+# follow it (its stack line) and why.
+EXPECTED_MISSING = [
+    # The sound manager adds its fade source and its four loop-channel
+    # sources in Start; an added source is enabled at once with play on
+    # awake on (its default, switched off only after the add), so the engine
+    # plays each without a clip and warns. Their clips come later, from
+    # SetFadeClip and SetLoop.
+    ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource",
+     "GameSoundManager:Start()"),
+]
+
+
+def missing_resources(log, expected=()):
+    """The log's lines that report a missing resource, less the expected ones:
+    EXPECTED_MISSING, and lines holding one of the texts a flow's "log" asks for."""
+    lines = log.splitlines()
+    found = []
+    for i, line in enumerate(lines):
+        if not MISSING_RESOURCE.search(line) or any(text in line for text in expected):
+            continue
+        following = next((lines[j].strip() for j in range(i + 1, len(lines)) if lines[j].strip()), "")
+        if any(line.startswith(text) and following == stack for text, stack in EXPECTED_MISSING):
+            continue
+        found.append(line)
+    return found
+
+
+def check_no_missing_resource(log, expected=(), name="the run"):
+    found = missing_resources(log, expected)
+    return check(not found, f"{name} logged {len(found)} missing-resource line(s):\n  " + "\n  ".join(found[:40]))
 
 
 def check(condition, message):
@@ -145,6 +185,12 @@ def check_run(trace, log):
         at = found + 1
     check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
           "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
+    check_no_missing_resource(log)
+    # The engine sample's own report on its demo's pieces is not the game's.
+    sample = [line for line in log.splitlines()
+              if line.startswith(("Material SampleMaterial", "Clip Slide", "Avatar SampleAvatar",
+                                  "After frame 1: Camera Main Camera"))]
+    check(not sample, "the game's run reports the engine sample's pieces:\n  " + "\n  ".join(sample))
 
 
 def compare_frames(args, folder, reference_folder=None):
@@ -254,6 +300,7 @@ def main(argv):
     status, stdout_again, _, folder_again = play(args, data, "second")
     check(status == 0, f"the second run's exit status is {status}")
     check(trace_of(stdout_again) == trace, "the second run's trace differs from the first's")
+    check_no_missing_resource(stdout_again, name="the second run")
     compare_frames(args, folder_again, reference_folder=folder)
 
     check_failure_paths(args)
