@@ -57,7 +57,12 @@ failures = []
 MISSING_RESOURCE = re.compile(
     r"not found|\bmissing\b|failed to load|could not be (?:loaded|found|read|decoded|instantiated|played)"
     r"|couldn't be (?:loaded|found)|(?:could not|couldn't|unable to|can't|cannot) (?:find|load|open|read)"
-    r"|does not exist|no sound clip at|only custom filters can be played", re.IGNORECASE)
+    r"|does not exist|download failed|only custom filters can be played|missingImageName"
+    r"|\bno (?:prefab|sound clip|save file|icon|icon model|animation under|game object in the resources)\b",
+    re.IGNORECASE)
+# A run from a fresh data root (no start save) is a first launch: the game
+# looks for its save and says it has none.
+FIRST_LAUNCH_MISSING = ("No save file at",)
 # Lines the game's own design makes expected, each with the line that must
 # follow it (its stack line) and why.
 EXPECTED_MISSING = [
