@@ -45,8 +45,7 @@ std::string PictureFolder(const std::string& name)
 }
 } // namespace
 
-std::string LaunchPictureFolder(const std::string& bundleFolder, const std::string& dataFolder,
-                                const std::string& name)
+std::string LaunchPictureFolder(const std::string& bundleFolder, const std::string& dataFolder, const std::string& name)
 {
     if (!IsBundleFileName(name) || dataFolder.empty() ||
         std::ifstream(bundleFolder + "/" + name + ".png", std::ios::binary))

@@ -835,7 +835,8 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
     const size_t middle = (1 * 6 + 2) * 4;
     EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + middle, rgba.begin() + middle + 4),
               (std::vector<uint8_t>{200, 210, 220, 255}));
-    EXPECT_NE(Compile({{"generated/p.png.json", "{\"generate\": \"picture.png\",\n\"size\": [0, 3], \"color\": [1, 2, 3, 4]}"}})
+    EXPECT_NE(Compile({{"generated/p.png.json",
+                        "{\"generate\": \"picture.png\",\n\"size\": [0, 3], \"color\": [1, 2, 3, 4]}"}})
                   .find("generated/p.png.json:2: "),
               std::string::npos);
     EXPECT_NE(Compile({{"generated/p.png.json",
