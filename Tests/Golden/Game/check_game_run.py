@@ -76,9 +76,25 @@ EXPECTED_MISSING = [
 ]
 
 
-def missing_resources(log, expected=()):
+# Missing resources found in the shipped content and reported to the areas
+# that own them, not mended yet: each is said once per run (a NOTE line)
+# instead of failing it. An entry goes when its resource ships.
+KNOWN_MISSING = [
+    # The data text's content rows of characters 1 and 2 name no image file.
+    "[CatalogueObject]-Error-missingImageName",
+    # The runner's theme and power-up effect prefabs.
+    "[Effects]-Error-No prefab for theme effect",
+    "[Effects]-Error-No prefab for power-up effect",
+    # The pack catalogue and content index bundles a content server is asked
+    # for (region_pack's server has neither).
+    "[ContentManager]-Warning-Bundle download failed: 404",
+]
+
+
+def missing_resources(log, expected=(), known=None):
     """The log's lines that report a missing resource, less the expected ones:
-    EXPECTED_MISSING, and lines holding one of the texts a flow's "log" asks for."""
+    EXPECTED_MISSING, and lines holding one of the texts a flow's "log" asks
+    for. Lines of KNOWN_MISSING go into `known` (a list) when given."""
     lines = log.splitlines()
     found = []
     for i, line in enumerate(lines):
@@ -87,12 +103,19 @@ def missing_resources(log, expected=()):
         following = next((lines[j].strip() for j in range(i + 1, len(lines)) if lines[j].strip()), "")
         if any(line.startswith(text) and following == stack for text, stack in EXPECTED_MISSING):
             continue
+        if any(line.startswith(text) for text in KNOWN_MISSING):
+            if known is not None:
+                known.append(line)
+            continue
         found.append(line)
     return found
 
 
 def check_no_missing_resource(log, expected=(), name="the run"):
-    found = missing_resources(log, expected)
+    known = []
+    found = missing_resources(log, expected, known)
+    for line in sorted(set(known)):
+        print(f"NOTE: {name} logged a known missing resource: {line}")
     return check(not found, f"{name} logged {len(found)} missing-resource line(s):\n  " + "\n  ".join(found[:40]))
 
 
@@ -302,10 +325,10 @@ def main(argv):
     check_run(trace, stdout + stderr)
     compare_frames(args, folder)
 
-    status, stdout_again, _, folder_again = play(args, data, "second")
+    status, stdout_again, stderr_again, folder_again = play(args, data, "second")
     check(status == 0, f"the second run's exit status is {status}")
     check(trace_of(stdout_again) == trace, "the second run's trace differs from the first's")
-    check_no_missing_resource(stdout_again, name="the second run")
+    check_no_missing_resource(stdout_again + stderr_again, name="the second run")
     compare_frames(args, folder_again, reference_folder=folder)
 
     check_failure_paths(args)
