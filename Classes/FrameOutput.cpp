@@ -309,13 +309,17 @@ bool PresentSplashPicture(const std::vector<uint8_t>& rgba, int width, int heigh
             const GLEntryPoints& gl = api.gl;
             // The picture goes up through a texture of its own; the unit's
             // binding is put back, the device's cache never saw it change.
-            GLint bound = 0;
+            // So is the unpack alignment: the device uploads its textures
+            // (a font's one-byte glyph rows) with its own.
+            GLint bound = 0, alignment = 1;
             gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
             GLuint texture = 0, framebuffer = 0;
             gl.glGenTextures(1, &texture);
             gl.glBindTexture(GL_TEXTURE_2D, texture);
             gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
             gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            gl.glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
             gl.glBindTexture(GL_TEXTURE_2D, GLuint(bound));
             gl.glGenFramebuffers(1, &framebuffer);
             api.BindGLFramebuffer(1, framebuffer);

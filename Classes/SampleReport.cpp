@@ -446,6 +446,11 @@ std::string SampleReport::FrameDraws()
     return metal != nullptr ? "draws " + DescribeDrawList(metal->GetLastFrameDrawList()) : std::string();
 }
 
+bool SampleReport::DemoSceneLoaded()
+{
+    return FindCounter() != nullptr;
+}
+
 std::string SampleReport::SampleMaterial()
 {
     dynamic_array<int> ids;

@@ -29,6 +29,10 @@ public:
     // built-in textures among them); the shell also reports it after the
     // first frame.
     static std::string TexturesOnDevice();
+    // The loaded scene is the sample's demo (its counter script is there):
+    // the lines on the demo's own pieces are said only then, so the game's
+    // data, which has none of them, reads no "missing" for them.
+    static bool DemoSceneLoaded();
     // The sample font: its texture size, records and rebuilds.
     static std::string SampleFontState();
     // "Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set

@@ -84,7 +84,8 @@ void AfterFrame()
     if (frame == 1)
     {
         PrintConsole("After frame 1: %s\n", SampleReport::TexturesOnDevice().c_str());
-        PrintConsole("After frame 1: %s\n", SampleReport::SampleCamera().c_str());
+        if (SampleReport::DemoSceneLoaded())
+            PrintConsole("After frame 1: %s\n", SampleReport::SampleCamera().c_str());
         if (const std::string draws = SampleReport::FrameDraws(); !draws.empty())
             PrintConsole("After frame 1: %s\n", draws.c_str());
     }
@@ -194,8 +195,13 @@ void ReportFirstScene()
 {
     LogPreloadFilesThatDidNotOpen();
     PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
-    PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
+    const bool demo = SampleReport::DemoSceneLoaded();
+    if (demo)
+        PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
     PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
-    PrintConsole("%s\n", SampleReport::SampleClip().c_str());
-    PrintConsole("%s\n", SampleReport::SampleAvatar().c_str());
+    if (demo)
+    {
+        PrintConsole("%s\n", SampleReport::SampleClip().c_str());
+        PrintConsole("%s\n", SampleReport::SampleAvatar().c_str());
+    }
 }

@@ -8,6 +8,7 @@
 #include "Platform/OS/Screen.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 
@@ -37,7 +38,20 @@ std::string BundleFolder()
 {
     return GetBundlePath();
 }
+
+std::string PictureFolder(const std::string& name)
+{
+    return LaunchPictureFolder(BundleFolder(), GetShellDataFolder(BundleFolder()), name);
+}
 } // namespace
+
+std::string LaunchPictureFolder(const std::string& bundleFolder, const std::string& dataFolder, const std::string& name)
+{
+    if (!IsBundleFileName(name) || dataFolder.empty() ||
+        std::ifstream(bundleFolder + "/" + name + ".png", std::ios::binary))
+        return bundleFolder;
+    return std::ifstream(dataFolder + "/" + name + ".png", std::ios::binary) ? dataFolder : bundleFolder;
+}
 
 bool IsBundleFileName(const std::string& name)
 {
@@ -130,8 +144,7 @@ LaunchImageFacts CurrentLaunchImageFacts()
     }
     facts.system7 = SystemVersionFlags[kSystemVersionAtLeast7_0];
     facts.system8 = SystemVersionFlags[kSystemVersionAtLeast8_0];
-    std::ifstream catalog(BundleFolder() + "/LaunchImage.png", std::ios::binary);
-    facts.catalogImage = bool(catalog);
+    facts.catalogImage = bool(std::ifstream(PictureFolder("LaunchImage") + "/LaunchImage.png", std::ios::binary));
     return facts;
 }
 
@@ -160,7 +173,7 @@ void SplashScreen::updateOrientation(int orientation)
     }
     const std::string name = ComposeLaunchImageName(s_State, CurrentLaunchImageFacts(), orientation);
     JournalInterface("splash " + name);
-    ImagePixels pixels = LoadLaunchImage(BundleFolder(), name);
+    ImagePixels pixels = LoadLaunchImage(PictureFolder(name), name);
     if (m_ImageView == nullptr)
         m_ImageView = std::make_unique<ImageView>(GetBoundsSize().width, GetBoundsSize().height);
     m_ImageView->SetImage(name, std::move(pixels));
@@ -370,7 +383,7 @@ ImagePixels ComposeSplashPicture(int width, int height)
     if (image.IsEmpty())
     {
         const std::string file = splash->imageName() + ".png";
-        if (!std::ifstream(BundleFolder() + "/" + file, std::ios::binary))
+        if (!std::ifstream(PictureFolder(splash->imageName()) + "/" + file, std::ios::binary))
             PrintConsole("Splash: launch picture %s not found\n", file.c_str());
         return picture;
     }

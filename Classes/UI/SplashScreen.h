@@ -1,8 +1,9 @@
 #pragma once
 // The launch picture shown over the window while the engine starts, with
 // an activity indicator on top; both go when the game view is shown. The
-// picture is a PNG file of the bundle folder whose name is composed from
-// the device and Info.json, decoded by the engine's image decoder.
+// picture is a PNG file of the bundle folder (or of the Data folder) whose
+// name is composed from the device and Info.json, decoded by the engine's
+// image decoder.
 // Main thread only.
 #include "Classes/UI/OrvexViewControllerBase.h"
 #include "Platform/OS/ImageViews.h"
@@ -43,6 +44,11 @@ std::string ComposeLaunchImageName(const SplashState& state, const LaunchImageFa
 // A name that is a file name inside the bundle: not empty, no separator,
 // no "..", no NUL.
 bool IsBundleFileName(const std::string& name);
+// The folder that holds "<name>.png": the bundle's, or else the Data
+// folder's, where the content compiler writes the game's launch pictures;
+// the bundle's when neither has it.
+std::string LaunchPictureFolder(const std::string& bundleFolder, const std::string& dataFolder,
+                                const std::string& name);
 // The picture decoded from "<bundle>/<name>.png"; empty when the file is
 // missing (silently) or damaged (one error).
 ImagePixels LoadLaunchImage(const std::string& bundleFolder, const std::string& name);

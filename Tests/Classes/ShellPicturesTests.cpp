@@ -301,6 +301,14 @@ TEST(SplashPictureTest, TheLaunchPictureAndIndicatorReachTheSurfaceBeforeTheFirs
                     else
                         EXPECT_EQ(spokePixels, 0);
                 }
+                if (c.line == nullptr)
+                {
+                    // The splash's upload leaves the device's unpack alignment
+                    // as it was: one-byte rows (glyphs) go up unskewed after it.
+                    GLint alignment = 0;
+                    GetCurrentGLESDevice()->GetApi().gl.glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+                    EXPECT_EQ(alignment, 1);
+                }
                 // The first engine frame draws over the whole splash.
                 int splashPixels = 0;
                 for (int y = 0; y < first.height; ++y)

@@ -7,11 +7,13 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -114,6 +116,7 @@ protected:
         HideActivityIndicator();
         HideSplashScreen();
         SetBundlePath("");
+        SetShellDataFolder("");
         for (int i = 4; i < 9; ++i)
             SystemVersionFlags[i] = false;
         ResetSystemQueriesForTests();
@@ -214,4 +217,29 @@ TEST_F(SplashFileTest, SplashFollowsInfoJsonAndRefusesAStoryboardNameOutsideTheB
     }
     EXPECT_EQ(s_Errors.size(), 3u);
     EXPECT_EQ(std::count(GetInterfaceJournal().begin(), GetInterfaceJournal().end(), "splash refused"), 3);
+}
+
+TEST_F(SplashFileTest, TheGamesDataFolderHoldsTheLaunchPictureTheBundleLacks)
+{
+    const std::string data = m_Root.Folder() + "/GameData";
+    ASSERT_EQ(::mkdir(data.c_str(), 0700), 0);
+    SetShellDataFolder(data);
+    std::ofstream(data + "/LaunchImage-700.png", std::ios::binary) << Png(3, 3);
+    EXPECT_EQ(LaunchPictureFolder(m_Root.Folder(), data, "LaunchImage-700"), data);
+    EXPECT_EQ(LaunchPictureFolder(m_Root.Folder(), data, "LaunchImage-800"), m_Root.Folder()) << "in neither";
+    EXPECT_EQ(LaunchPictureFolder(m_Root.Folder(), data, "../GameData/LaunchImage-700"), m_Root.Folder());
+    ShowSplashScreen(nullptr);
+    ASSERT_NE(SplashScreen::Instance()->imageView(), nullptr);
+    EXPECT_EQ(SplashScreen::Instance()->imageView()->GetImage().width, 3);
+    HideSplashScreen();
+
+    // The bundle's own picture comes first.
+    Write("LaunchImage-700.png", Png(2, 2));
+    ShowSplashScreen(nullptr);
+    EXPECT_EQ(SplashScreen::Instance()->imageView()->GetImage().width, 2);
+    HideSplashScreen();
+
+    // A catalog picture in the Data folder is the catalog's.
+    std::ofstream(data + "/LaunchImage.png", std::ios::binary) << Png(5, 5);
+    EXPECT_TRUE(CurrentLaunchImageFacts().catalogImage);
 }

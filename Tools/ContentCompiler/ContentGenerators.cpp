@@ -7,6 +7,7 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
@@ -888,15 +890,11 @@ Object* RunContentGenerator(const std::string& name, const ContentValue& source,
     return nullptr;
 }
 
-bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
-                             std::string* error)
+namespace
 {
-    const ContentGeneratorContext context{file, {}, nullptr};
-    const ContentValue* name = source.Find("generate");
-    if (source.kind != ContentValue::Kind::Object || name == nullptr || name->kind != ContentValue::Kind::String)
-        return Fail(error, At(context, source.line) + "a generated file names its \"generate\"");
-    if (name->text != "movie.test")
-        return Fail(error, At(context, name->line) + "unknown file generator \"" + name->text + "\"");
+bool MakeTestMovie(const ContentValue& source, const ContentGeneratorContext& context, std::string& bytes,
+                   std::string* error)
+{
     for (const auto& [key, member] : source.members)
     {
         if (key != "generate" && key != "side" && key != "frames" && key != "framesPerSecond")
@@ -925,4 +923,53 @@ bool RunContentFileGenerator(const ContentValue& source, const std::string& file
         return Fail(error, At(context, source.line) + "the movie could not be written: " + written);
     bytes = read.str();
     return true;
+}
+
+bool MakePicture(const ContentValue& source, const ContentGeneratorContext& context, std::string& bytes,
+                 std::string* error)
+{
+    for (const auto& [key, member] : source.members)
+    {
+        if (key != "generate" && key != "size" && key != "color" && key != "mark")
+            return Fail(error, At(context, member.line) + "unknown key \"" + key + "\" for generator picture.png");
+    }
+    std::vector<double> size, color, mark;
+    if (!NumberList(source.Find("size"), 2, 1, 4096, size, context, error) ||
+        !NumberList(source.Find("color"), 4, 0, 255, color, context, error))
+        return false;
+    const ContentValue* markValue = source.Find("mark");
+    if (markValue != nullptr && !NumberList(markValue, 4, 0, 255, mark, context, error))
+        return false;
+    const int width = int(size[0]), height = int(size[1]);
+    // The mark fills the middle third each way.
+    const int left = width / 3, right = width - width / 3, top = height / 3, bottom = height - height / 3;
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const bool marked = !mark.empty() && x >= left && x < right && y >= top && y < bottom;
+            const std::vector<double>& from = marked ? mark : color;
+            for (size_t c = 0; c < 4; ++c)
+                rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + c] = uint8_t(from[c]);
+        }
+    dynamic_array<uint8_t> encoded;
+    if (!EncodePNG(rgba.data(), width, height, width * 4, kTexFormatRGBA32, &encoded, &AppendToByteArray))
+        return Fail(error, At(context, source.line) + "the picture could not be encoded");
+    bytes.assign(reinterpret_cast<const char*>(encoded.data()), encoded.size());
+    return true;
+}
+} // namespace
+
+bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
+                             std::string* error)
+{
+    const ContentGeneratorContext context{file, {}, nullptr};
+    const ContentValue* name = source.Find("generate");
+    if (source.kind != ContentValue::Kind::Object || name == nullptr || name->kind != ContentValue::Kind::String)
+        return Fail(error, At(context, source.line) + "a generated file names its \"generate\"");
+    if (name->text == "movie.test")
+        return MakeTestMovie(source, context, bytes, error);
+    if (name->text == "picture.png")
+        return MakePicture(source, context, bytes, error);
+    return Fail(error, At(context, name->line) + "unknown file generator \"" + name->text + "\"");
 }

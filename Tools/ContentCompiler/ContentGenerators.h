@@ -67,6 +67,9 @@ struct ContentGeneratorContext
 // Plain files beside the serialized ones (generated/<name>.json):
 //   movie.test {"side", "frames", "framesPerSecond"} a test movie of solid
 //     frames (media::WriteTestMovie)
+//   picture.png {"size": [w, h], "color": [r, g, b, a], "mark": [r, g, b, a]}
+//     a PNG picture of one colour, the mark (when given) over its middle
+//     third each way (the splash's launch pictures)
 // False with "file:line: reason" in error.
 bool RunContentFileGenerator(const ContentValue& source, const std::string& file, std::string& bytes,
                              std::string* error);

@@ -9,6 +9,9 @@ P on it twice with D/NAME/replay.txt, each time in a fresh data root of its
 own, on the device and for the frames D/NAME/flow.json names (README.md in
 D gives the format). Checks, for each run:
   - exit status 0; no exception, no missing script, no read past its data;
+    no missing resource (check_game_run.missing_resources: the engine's and
+    the game's not-found, missing and failed-load lines), but for the lines
+    the flow's "log" asks for;
   - the UI log lines of flow.json appear in that order, the forbidden ones
     never; the per-second expectations hold;
   - the player's and the game's second lines equal D/NAME/trace.txt, the
@@ -233,6 +236,12 @@ def play_flow(args, flow, data, name):
     return result.returncode, stdout, "", folder, save_of(root, flow["mask"])
 
 
+def expected_missing(flow):
+    """The missing-resource texts a flow expects: those its "log" asks for,
+    and, from a fresh data root, the first launch's missing save."""
+    return list(flow["log"]) + ([] if flow["startSave"] else list(run.FIRST_LAUNCH_MISSING))
+
+
 def check_log(flow, trace, log):
     lines = log.splitlines()
     for text in RAISED:
@@ -246,6 +255,7 @@ def check_log(flow, trace, log):
                 return
             at = found + 1
 
+    run.check_no_missing_resource(log, expected_missing(flow))
     in_order("UI log", run.ui_lines(log), flow["ui"], lambda line, text: line.endswith(text))
     in_order("log", lines, flow["log"], lambda line, text: text in line)
     for text in flow["forbidden"]:
@@ -330,6 +340,7 @@ def main(argv):
     status, again, _, folder_again, save_again = play_flow(args, flow, data, "second")
     check(status == 0, f"the second run's exit status is {status}")
     check(game_trace(again) == trace, "the second run's trace differs from the first's")
+    run.check_no_missing_resource(again, expected_missing(flow), name="the second run")
     check(save_again == save, "the second run's save differs from the first's")
     compare_frames(args, flow, folder_again, reference=folder)
     for failure in run.failures:

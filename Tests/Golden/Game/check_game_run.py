@@ -22,6 +22,7 @@ line followed by its stack lines). Checks:
     channel (ORVEX_UPDATE_GOLDEN=1 rewrites the trace and the frames; look at
     them before committing);
   - a second run gives the same trace and the same frames;
+  - neither run logs a missing resource (missing_resources below);
   - copies of the tree less one source each run without a crash: no data
     text (popup 1004, no region), no character bundle (popup 1102, no runner,
     the play button keeps the title), no region prefab (no region, no run).
@@ -49,6 +50,73 @@ SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
 START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
 failures = []
+
+# The engine's and the game's words for a resource a run looked for and did
+# not get: files, assets, clips, prefabs, scripts and pictures that are not
+# found, missing, or fail to load, open or read.
+MISSING_RESOURCE = re.compile(
+    r"not found|\bmissing\b|failed to load|could not be (?:loaded|found|read|decoded|instantiated|played)"
+    r"|couldn't be (?:loaded|found)|(?:could not|couldn't|unable to|can't|cannot) (?:find|load|open|read)"
+    r"|does not exist|download failed|only custom filters can be played|missingImageName"
+    r"|\bno (?:prefab|sound clip|save file|icon|icon model|animation under|game object in the resources)\b",
+    re.IGNORECASE)
+# A run from a fresh data root (no start save) is a first launch: the game
+# looks for its save and says it has none.
+FIRST_LAUNCH_MISSING = ("No save file at",)
+# Lines the game's own design makes expected, each with the line that must
+# follow it (its stack line) and why.
+EXPECTED_MISSING = [
+    # The sound manager adds its fade source and its four loop-channel
+    # sources in Start; an added source is enabled at once with play on
+    # awake on (its default, switched off only after the add), so the engine
+    # plays each without a clip and warns. Their clips come later, from
+    # SetFadeClip and SetLoop.
+    ("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource",
+     "GameSoundManager:Start()"),
+]
+
+
+# Missing resources found in the shipped content and reported to the areas
+# that own them, not mended yet: each is said once per run (a NOTE line)
+# instead of failing it. An entry goes when its resource ships.
+KNOWN_MISSING = [
+    # The data text's content rows of characters 1 and 2 name no image file.
+    "[CatalogueObject]-Error-missingImageName",
+    # The runner's theme and power-up effect prefabs.
+    "[Effects]-Error-No prefab for theme effect",
+    "[Effects]-Error-No prefab for power-up effect",
+    # The pack catalogue and content index bundles a content server is asked
+    # for (region_pack's server has neither).
+    "[ContentManager]-Warning-Bundle download failed: 404",
+]
+
+
+def missing_resources(log, expected=(), known=None):
+    """The log's lines that report a missing resource, less the expected ones:
+    EXPECTED_MISSING, and lines holding one of the texts a flow's "log" asks
+    for. Lines of KNOWN_MISSING go into `known` (a list) when given."""
+    lines = log.splitlines()
+    found = []
+    for i, line in enumerate(lines):
+        if not MISSING_RESOURCE.search(line) or any(text in line for text in expected):
+            continue
+        following = next((lines[j].strip() for j in range(i + 1, len(lines)) if lines[j].strip()), "")
+        if any(line.startswith(text) and following == stack for text, stack in EXPECTED_MISSING):
+            continue
+        if any(line.startswith(text) for text in KNOWN_MISSING):
+            if known is not None:
+                known.append(line)
+            continue
+        found.append(line)
+    return found
+
+
+def check_no_missing_resource(log, expected=(), name="the run"):
+    known = []
+    found = missing_resources(log, expected, known)
+    for line in sorted(set(known)):
+        print(f"NOTE: {name} logged a known missing resource: {line}")
+    return check(not found, f"{name} logged {len(found)} missing-resource line(s):\n  " + "\n  ".join(found[:40]))
 
 
 def check(condition, message):
@@ -145,6 +213,12 @@ def check_run(trace, log):
         at = found + 1
     check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
           "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
+    check_no_missing_resource(log)
+    # The engine sample's own report on its demo's pieces is not the game's.
+    sample = [line for line in log.splitlines()
+              if line.startswith(("Material SampleMaterial", "Clip Slide", "Avatar SampleAvatar",
+                                  "After frame 1: Camera Main Camera"))]
+    check(not sample, "the game's run reports the engine sample's pieces:\n  " + "\n  ".join(sample))
 
 
 def compare_frames(args, folder, reference_folder=None):
@@ -251,9 +325,10 @@ def main(argv):
     check_run(trace, stdout + stderr)
     compare_frames(args, folder)
 
-    status, stdout_again, _, folder_again = play(args, data, "second")
+    status, stdout_again, stderr_again, folder_again = play(args, data, "second")
     check(status == 0, f"the second run's exit status is {status}")
     check(trace_of(stdout_again) == trace, "the second run's trace differs from the first's")
+    check_no_missing_resource(stdout_again + stderr_again, name="the second run")
     compare_frames(args, folder_again, reference_folder=folder)
 
     check_failure_paths(args)

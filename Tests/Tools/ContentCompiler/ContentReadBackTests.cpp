@@ -48,6 +48,7 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
@@ -816,6 +817,32 @@ TEST_F(ContentReadBackTest, PlainFilesLandBesideTheSerializedOnes)
     const std::string& movie = m_Output.at("Clip.mov");
     ASSERT_GT(movie.size(), 8u);
     EXPECT_EQ(movie.substr(4, 4), "ftyp");
+
+    // A launch picture: its colour at the edge, the mark in the middle.
+    ASSERT_EQ(Compile({{"generated/LaunchImage-700.png.json",
+                        R"({"generate": "picture.png", "size": [6, 3], "color": [10, 20, 30, 255],
+                            "mark": [200, 210, 220, 255]})"}}),
+              "");
+    const std::string& png = m_Output.at("LaunchImage-700.png");
+    PngDecoder decoder;
+    decoder.SetSourceMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    ASSERT_FALSE(decoder.HasError());
+    ASSERT_EQ(decoder.GetWidth(), 6);
+    ASSERT_EQ(decoder.GetHeight(), 3);
+    std::vector<uint8_t> rgba(6 * 3 * 4);
+    decoder.Decode(rgba.data(), 6 * 4, false, kTexFormatRGBA32);
+    EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), (std::vector<uint8_t>{10, 20, 30, 255}));
+    const size_t middle = (1 * 6 + 2) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(rgba.begin() + middle, rgba.begin() + middle + 4),
+              (std::vector<uint8_t>{200, 210, 220, 255}));
+    EXPECT_NE(Compile({{"generated/p.png.json",
+                        "{\"generate\": \"picture.png\",\n\"size\": [0, 3], \"color\": [1, 2, 3, 4]}"}})
+                  .find("generated/p.png.json:2: "),
+              std::string::npos);
+    EXPECT_NE(Compile({{"generated/p.png.json",
+                        "{\"generate\": \"picture.png\", \"size\": [1, 1], \"color\": [1, 2, 3, 4],\n\"shade\": 1}"}})
+                  .find("generated/p.png.json:2: unknown key \"shade\""),
+              std::string::npos);
 
     EXPECT_NE(Compile({{"files/mainData", "x"}}).find("files/mainData:1: \"mainData\" is written twice"),
               std::string::npos);
