@@ -201,6 +201,26 @@ TEST_F(BankScreenTest, TheOffersTabHidesTheContainerAndItsBackLeavesTwoScreens)
     EXPECT_EQ(counting->closes, 3);
 }
 
+TEST_F(BankScreenTest, ATabButtonClosesAStoreScreenOverTheBankButNeverTheBankItself)
+{
+    auto* counting = fakehierarchy::Make("CountingUi")->AddComponent<banktests::CountingUi>();
+    Quenmoor::GameRegistry::uiManager = counting;
+    // The game opens the bank itself under the store's name.
+    screen->name = Quenmoor::StoreEntryPanel::StoreScreenName();
+    counting->current = screen;
+    screen->SelectGemsTab();
+    EXPECT_EQ(counting->closes, 0);
+    EXPECT_EQ(screen->selectedTab, 2);
+    EXPECT_TRUE(Content(1)->get_gameObject()->get_activeSelf());
+
+    auto* over = fakehierarchy::Make("StoreOver")->AddComponent<BankScreen>();
+    over->name = Quenmoor::StoreEntryPanel::StoreScreenName();
+    counting->current = over;
+    screen->SelectCoinsTab();
+    EXPECT_EQ(counting->closes, 1);
+    EXPECT_EQ(screen->selectedTab, 1);
+}
+
 TEST_F(BankScreenTest, TheStoreNotificationsAsATable)
 {
     screen->Open(nullptr);
