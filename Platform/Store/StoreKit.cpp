@@ -22,6 +22,8 @@ namespace
 
 using Job = std::function<void()>;
 
+constexpr int kNoStandIn = -1;
+
 struct Store
 {
     std::mutex mutex;
@@ -45,11 +47,10 @@ struct Store
     std::vector<std::string> journal;
     bool loaded = false;
     // The stand-in store of the player setting; verdict kNoStandIn while off.
-    int standInVerdict = -1;
+    int standInVerdict = kNoStandIn;
     int standInFrames = 0;
 };
 
-constexpr int kNoStandIn = -1;
 enum StandInVerdict
 {
     kStandInApprove,
