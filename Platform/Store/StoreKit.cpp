@@ -1,6 +1,8 @@
 #include "Platform/Store/StoreKit.h"
 
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -8,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -18,6 +21,8 @@ namespace
 {
 
 using Job = std::function<void()>;
+
+constexpr int kNoStandIn = -1;
 
 struct Store
 {
@@ -41,12 +46,39 @@ struct Store
     long long nextTransaction = 1;
     std::vector<std::string> journal;
     bool loaded = false;
+    // The stand-in store of the player setting; verdict kNoStandIn while off.
+    int standInVerdict = kNoStandIn;
+    int standInFrames = 0;
 };
+
+enum StandInVerdict
+{
+    kStandInApprove,
+    kStandInCancel,
+    kStandInFail,
+};
+constexpr const char* kStandInVerdicts[] = {"approve", "cancel", "fail"};
+
+// Verdicts scheduled on the run loop outlive a restart: each carries the
+// start it was scheduled in and does nothing in a later one.
+unsigned s_Start = 0;
 
 Store& GetStore()
 {
     static Store* store = new Store; // outlives the detached worker
     return *store;
+}
+
+// Under the lock. The stand-in store shows on the console what it was asked,
+// so a scripted run's log tells the purchases apart.
+void Note(Store& store, const std::string& line)
+{
+    store.journal.push_back(line);
+    if (store.standInVerdict != kNoStandIn)
+    {
+        const std::string entry = "storekit " + line + "\n";
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
+    }
 }
 
 std::string StateFolder()
@@ -119,6 +151,54 @@ bool ParseInt(const std::string& text, long long& value)
     return true;
 }
 
+// "verdict,frames": a verdict of kStandInVerdicts and a frame count from 0
+// to kMaximumStandInFrames.
+bool ParseStandIn(const std::string& text, int& verdict, int& frames)
+{
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return false;
+    const std::string name = text.substr(0, comma);
+    const std::string count = text.substr(comma + 1);
+    verdict = kNoStandIn;
+    for (int i = 0; i < int(std::size(kStandInVerdicts)); ++i)
+        if (name == kStandInVerdicts[i])
+            verdict = i;
+    if (verdict == kNoStandIn || count.empty() || count.size() > 5)
+        return false;
+    long value = 0;
+    for (char c : count)
+    {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value > kMaximumStandInFrames)
+        return false;
+    frames = int(value);
+    return true;
+}
+
+// Under the lock, at each start.
+void StartStandIn(Store& store)
+{
+    store.standInVerdict = kNoStandIn;
+    const std::string setting = GetStandardUserDefaults().GetString(kStandInSetting);
+    if (setting.empty())
+        return;
+    int verdict = kNoStandIn;
+    int frames = 0;
+    if (!ParseStandIn(setting, verdict, frames))
+    {
+        Note(store, "stand-in setting refused");
+        std::fputs("storekit stand-in setting refused\n", stderr);
+        return;
+    }
+    store.standInVerdict = verdict;
+    store.standInFrames = frames;
+    Note(store, std::string("stand-in ") + kStandInVerdicts[verdict] + " after " + std::to_string(frames));
+}
+
 // Under the lock. A line it cannot read is skipped.
 void Load(Store& store)
 {
@@ -152,6 +232,7 @@ void Load(Store& store)
         }
     }
     store.loaded = true;
+    StartStandIn(store);
 }
 
 Store& Loaded()
@@ -223,7 +304,7 @@ bool Verdict(const std::string& productIdentifier, const std::string& line, int 
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back(line);
+    Note(store, line);
     Transaction* t = OldestOpen(store, productIdentifier);
     if (!t)
         return false;
@@ -245,7 +326,7 @@ bool CanMakePayments()
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("canMakePayments");
+    Note(store, "canMakePayments");
     return store.canMakePayments;
 }
 
@@ -253,7 +334,7 @@ void AddTransactionObserver(TransactionObserver* observer)
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("addObserver");
+    Note(store, "addObserver");
     if (std::find(store.observers.begin(), store.observers.end(), observer) != store.observers.end())
         return;
     store.observers.push_back(observer);
@@ -269,18 +350,20 @@ void RemoveTransactionObserver(TransactionObserver* observer)
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("removeObserver");
+    Note(store, "removeObserver");
     store.observers.erase(std::remove(store.observers.begin(), store.observers.end(), observer), store.observers.end());
 }
 
-void RequestProducts(const std::vector<std::string>& identifiers, ProductsDone done)
+namespace
 {
-    Store& store = Loaded();
-    std::lock_guard<std::mutex> lock(store.mutex);
+
+// Under the lock.
+void AskProducts(Store& store, const std::vector<std::string>& identifiers, const ProductsDone& done)
+{
     std::string line = "requestProducts";
     for (const std::string& id : identifiers)
         line += " " + id;
-    store.journal.push_back(line);
+    Note(store, line);
     if (store.failNextProducts)
     {
         store.failNextProducts = false;
@@ -296,17 +379,54 @@ void RequestProducts(const std::vector<std::string>& identifiers, ProductsDone d
                                   [&](const Product& p) { return p.productIdentifier == id; });
         if (found != store.catalogue.end())
             products.push_back(*found);
+        else if (store.standInVerdict != kNoStandIn)
+            products.push_back({id, id, id, "0.99", "$", "USD", "$0.99", "US"});
         else if (std::find(invalid.begin(), invalid.end(), id) == invalid.end())
             invalid.push_back(id);
     }
     Post(store, [done, products, invalid] { done(products, invalid, ""); });
 }
 
-void AddPayment(const std::string& productIdentifier, int quantity)
+// The stand-in store answers before the call returns, so a scripted run hears
+// every answer in the frame it asked in.
+void Settle(Store& store)
 {
-    Store& store = Loaded();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("addPayment " + productIdentifier + " " + std::to_string(quantity));
+    bool standIn = false;
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        standIn = store.standInVerdict != kNoStandIn;
+    }
+    if (standIn)
+        control::WaitIdle();
+}
+
+// Under the lock: the stand-in's verdict on the payment, once its frames
+// have passed.
+void ScheduleStandInVerdict(Store& store, const std::string& productIdentifier)
+{
+    if (store.standInVerdict == kNoStandIn)
+        return;
+    const unsigned start = s_Start;
+    const int verdict = store.standInVerdict;
+    RunLoop::DispatchAfter(store.standInFrames / 60.0,
+                           [start, verdict, productIdentifier]
+                           {
+                               if (start != s_Start)
+                                   return;
+                               if (verdict == kStandInApprove)
+                                   control::Approve(productIdentifier);
+                               else if (verdict == kStandInCancel)
+                                   control::Cancel(productIdentifier);
+                               else
+                                   control::Fail(productIdentifier, 0, "The stand-in store declined the payment");
+                               Settle(GetStore());
+                           });
+}
+
+// Under the lock.
+void AddPaymentLocked(Store& store, const std::string& productIdentifier, int quantity)
+{
+    Note(store, "addPayment " + productIdentifier + " " + std::to_string(quantity));
     Transaction t;
     t.productIdentifier = productIdentifier;
     t.transactionIdentifier = NewTransactionIdentifier(store);
@@ -314,13 +434,36 @@ void AddPayment(const std::string& productIdentifier, int quantity)
     store.queue.push_back(t);
     Save(store);
     PostUpdate(store, {t});
+    ScheduleStandInVerdict(store, productIdentifier);
+}
+
+} // namespace
+
+void RequestProducts(const std::vector<std::string>& identifiers, ProductsDone done)
+{
+    Store& store = Loaded();
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        AskProducts(store, identifiers, done);
+    }
+    Settle(store);
+}
+
+void AddPayment(const std::string& productIdentifier, int quantity)
+{
+    Store& store = Loaded();
+    {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        AddPaymentLocked(store, productIdentifier, quantity);
+    }
+    Settle(store);
 }
 
 void FinishTransaction(const std::string& transactionIdentifier)
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("finish " + transactionIdentifier);
+    Note(store, "finish " + transactionIdentifier);
     auto found = std::find_if(store.queue.begin(), store.queue.end(),
                               [&](const Transaction& t) { return t.transactionIdentifier == transactionIdentifier; });
     if (found == store.queue.end() || found->state == kPurchasing || found->state == kDeferred)
@@ -341,7 +484,7 @@ void RestoreCompletedTransactions()
 {
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
-    store.journal.push_back("restore");
+    Note(store, "restore");
     std::vector<TransactionObserver*> observers = store.observers;
     if (store.failNextRestore)
     {
@@ -451,6 +594,7 @@ void Restart()
     WaitIdle();
     Store& store = GetStore();
     std::lock_guard<std::mutex> lock(store.mutex);
+    ++s_Start;
     store.observers.clear();
     store.replayedKept = false;
     store.catalogue.clear();

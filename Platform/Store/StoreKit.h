@@ -58,6 +58,17 @@ public:
 using ProductsDone = std::function<void(const std::vector<Product>& products,
                                         const std::vector<std::string>& invalidIdentifiers, const std::string& error)>;
 
+// The player setting (user defaults, text "verdict,frames") that turns on
+// the stand-in store a headless run scripts its purchases with: every product
+// asked for is known (the catalogue's own, else a stand-in one at 0.99 USD
+// titled by its identifier), and each payment gets the verdict "approve",
+// "cancel" or "fail" `frames` frames of 60 Hz after it was added. Read at each
+// start; absent: off; a text of another form is refused (journaled) and
+// leaves it off. While it is on, a call returns once the worker delivered
+// what it asked, and the journal's lines also go to standard error.
+constexpr const char* kStandInSetting = "StoreStandInPurchase";
+constexpr int kMaximumStandInFrames = 36000;
+
 bool CanMakePayments();
 // The first observer added after a start is told of every unfinished
 // transaction kept from an earlier run.

@@ -474,8 +474,10 @@ void BankScreen::SelectFromButton(int32_t tab)
 {
     if (GameUIManager* ui = GameRegistry::uiManager.Get(); Alive(ui))
     {
+        // The bank itself opens under the store's name: a tab of it never
+        // closes it, only a store screen over it.
         ManagedScreen* current = ui->GetCurrent();
-        if (Alive(current) && String::Equals(current->name, StoreEntryPanel::StoreScreenName()))
+        if (Alive(current) && current != this && String::Equals(current->name, StoreEntryPanel::StoreScreenName()))
             CloseTop();
     }
     SelectTab(tab);

@@ -13,6 +13,8 @@
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/AsyncOperation.h"
+#include "ScriptingAPI/Core/Component.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "ScriptingAPI/Core/Time.h"
@@ -48,6 +50,14 @@ using ContentLogText::Tag;
 bool Alive(OrvexEngine::Object* object)
 {
     return OrvexEngine::Object::op_Implicit(object);
+}
+
+// A bundle's game objects and components go with the bundle's own unload;
+// the engine refuses them one by one (a character's prefab is its main asset).
+void UnloadLooseAsset(OrvexEngine::Object* asset)
+{
+    if (Alive(asset) && !zelkor::As<OrvexEngine::GameObject>(asset) && !zelkor::As<OrvexEngine::Component>(asset))
+        OrvexEngine::Resources::UnloadAsset(asset);
 }
 
 String* IntegrityFormat()
@@ -402,8 +412,7 @@ IEnumerator* ContentManager::DownloadRoutine(ContentManager* self, ContentBundle
             self->Answer(e, Said(written ? kNotABundleText : kWriteFailedText), true);
             co_return;
         }
-        if (OrvexEngine::Object* main = bundle->get_mainAsset())
-            OrvexEngine::Resources::UnloadAsset(main);
+        UnloadLooseAsset(bundle->get_mainAsset());
         bundle->Unload(true);
         www->Dispose();
         self->Answer(e, nullptr, true);
@@ -498,11 +507,9 @@ void ContentManager::ReleaseEntry(ContentBundleEntry* e, bool unloadAll)
     {
         if (e->assets)
             for (OrvexEngine::Object* asset : *e->assets)
-                if (Alive(asset))
-                    OrvexEngine::Resources::UnloadAsset(asset);
+                UnloadLooseAsset(asset);
         e->assets = nullptr;
-        if (Alive(e->mainAsset))
-            OrvexEngine::Resources::UnloadAsset(e->mainAsset);
+        UnloadLooseAsset(e->mainAsset);
         e->mainAsset = nullptr;
         loadedBundles->Remove(e->name);
     }

@@ -1,3 +1,5 @@
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
 #include "Platform/Store/StoreKit.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
@@ -51,6 +53,12 @@ public:
         std::vector<std::string> lines;
         lines.swap(m_Lines);
         return lines;
+    }
+    // What was delivered so far, without waiting for the worker.
+    std::vector<std::string> Heard()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Lines;
     }
     bool OffCaller() const { return m_OffCaller; }
 
@@ -194,6 +202,120 @@ TEST_F(StoreKitTest, AKeptStateLineThatDoesNotReadIsSkipped)
     EXPECT_EQ(kept[0].transactionIdentifier, "T5");
     AddPayment("coins", 1);
     EXPECT_EQ(Transactions().back().transactionIdentifier, "T7");
+}
+
+// The stand-in store of the player setting, over the run loop's clock.
+class StandInTest : public StoreKitTest
+{
+protected:
+    void SetUp() override
+    {
+        RunLoop::Reset();
+        StoreKitTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GetStandardUserDefaults().DeleteAll();
+        StoreKitTest::TearDown();
+        RunLoop::Reset();
+    }
+    // A start with the setting (none for an empty text), the recorder observing.
+    void Start(const std::string& setting)
+    {
+        RemoveTransactionObserver(&recorder);
+        if (setting.empty())
+            GetStandardUserDefaults().DeleteKey(kStandInSetting);
+        else
+            GetStandardUserDefaults().SetString(kStandInSetting, setting);
+        control::Restart();
+        AddTransactionObserver(&recorder);
+    }
+    static void Frames(int n)
+    {
+        RunLoop::AdvanceVirtualRefreshes(n);
+        RunLoop::RunOneTurn();
+    }
+};
+
+TEST_F(StandInTest, APaymentGetsTheSettingsVerdictAfterItsFramesDeliveredBeforeTheCallReturns)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* verdict;
+    };
+    for (const Case& c : {Case{"approve,30", "update pack T1 1"}, Case{"cancel,30", "update pack T1 2 code 2"},
+                          Case{"fail,30", "update pack T1 2"}})
+    {
+        SCOPED_TRACE(c.setting);
+        control::Reset();
+        Start(c.setting);
+        AddPayment("pack", 1);
+        EXPECT_EQ(recorder.Heard(), std::vector<std::string>{"update pack T1 0"});
+        Frames(29);
+        EXPECT_EQ(recorder.Heard().size(), 1u);
+        Frames(1);
+        EXPECT_EQ(recorder.Heard(), (std::vector<std::string>{"update pack T1 0", c.verdict}));
+        recorder.Take();
+    }
+}
+
+TEST_F(StandInTest, EveryProductAskedForIsKnownAndARestartDropsAScheduledVerdict)
+{
+    Start("approve,0");
+    EXPECT_EQ(control::Journal().front(), "stand-in approve after 0");
+    control::SetCatalogue({MakeProduct("coins")});
+    std::vector<Product> products;
+    std::vector<std::string> invalid;
+    RequestProducts({"coins", "store.gems.small"},
+                    [&](const std::vector<Product>& p, const std::vector<std::string>& i, const std::string&)
+                    {
+                        products = p;
+                        invalid = i;
+                    });
+    ASSERT_EQ(products.size(), 2u) << "answered before the call returns";
+    EXPECT_EQ(products[0].localizedTitle, "Title coins") << "the catalogue's own product stays";
+    EXPECT_EQ(products[1].productIdentifier, "store.gems.small");
+    EXPECT_EQ(products[1].formattedPrice, "$0.99");
+    EXPECT_TRUE(invalid.empty());
+
+    AddPayment("coins", 1);
+    RemoveTransactionObserver(&recorder);
+    control::Restart();
+    AddTransactionObserver(&recorder);
+    recorder.Take();
+    Frames(10);
+    ASSERT_EQ(Transactions().size(), 1u);
+    EXPECT_EQ(Transactions()[0].state, kPurchasing) << "the verdict of the earlier start is dropped";
+}
+
+TEST_F(StandInTest, AnAbsentOrMalformedSettingLeavesTheStoreWaitingForItsControl)
+{
+    for (const char* setting : {"", "approve", "approve,", ",30", "Approve,30", "defer,30", "approve,-1",
+                                "approve,36001", "approve,3 ", "approve,1,2", "approve,0x1"})
+    {
+        SCOPED_TRACE(setting);
+        control::Reset();
+        Start(setting);
+        const std::vector<std::string> journal = control::Journal();
+        if (*setting)
+            EXPECT_EQ(journal.front(), "stand-in setting refused");
+        else
+            EXPECT_EQ(journal.front(), "addObserver");
+        std::vector<std::string> invalid;
+        RequestProducts({"ghost"}, [&](const std::vector<Product>&, const std::vector<std::string>& i,
+                                       const std::string&) { invalid = i; });
+        AddPayment("coins", 1);
+        Frames(40000);
+        control::WaitIdle();
+        EXPECT_EQ(invalid, std::vector<std::string>{"ghost"});
+        EXPECT_EQ(Transactions().back().state, kPurchasing);
+    }
+    control::Reset();
+    Start("cancel,36000");
+    AddPayment("coins", 1);
+    Frames(36000);
+    EXPECT_EQ(Transactions().back().state, kFailed) << "the bounds are frame counts the setting may hold";
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "Game/Services/Ads/AdMediationManager.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Store/StoreManager.h"
+#include "Platform/OS/PreferencesStore.h"
+#include "Platform/OS/RunLoop.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Tests/Game/Screens/Store/StoreCellFixture.h"
 #include "Tests/Game/Services/Store/StoreTestSupport.h"
@@ -201,6 +203,26 @@ TEST_F(BankScreenTest, TheOffersTabHidesTheContainerAndItsBackLeavesTwoScreens)
     EXPECT_EQ(counting->closes, 3);
 }
 
+TEST_F(BankScreenTest, ATabButtonClosesAStoreScreenOverTheBankButNeverTheBankItself)
+{
+    auto* counting = fakehierarchy::Make("CountingUi")->AddComponent<banktests::CountingUi>();
+    Quenmoor::GameRegistry::uiManager = counting;
+    // The game opens the bank itself under the store's name.
+    screen->name = Quenmoor::StoreEntryPanel::StoreScreenName();
+    counting->current = screen;
+    screen->SelectGemsTab();
+    EXPECT_EQ(counting->closes, 0);
+    EXPECT_EQ(screen->selectedTab, 2);
+    EXPECT_TRUE(Content(1)->get_gameObject()->get_activeSelf());
+
+    auto* over = fakehierarchy::Make("StoreOver")->AddComponent<BankScreen>();
+    over->name = Quenmoor::StoreEntryPanel::StoreScreenName();
+    counting->current = over;
+    screen->SelectCoinsTab();
+    EXPECT_EQ(counting->closes, 1);
+    EXPECT_EQ(screen->selectedTab, 1);
+}
+
 TEST_F(BankScreenTest, TheStoreNotificationsAsATable)
 {
     screen->Open(nullptr);
@@ -383,6 +405,85 @@ TEST_F(BankOverStoreTest, AnAnswerWithAnUnknownProductOrANegativePriceSellsNothi
         EXPECT_EQ(StrText(Content(0)->lastMessage), "The store is not available. Please try again later.");
         EXPECT_FALSE(BusyIndicator::shown);
         EXPECT_EQ(screen->requestId, -1);
+    }
+}
+
+// A pack bought for real money over the platform store's stand-in, as a
+// headless run buys it: the player setting gives the verdict.
+class StandInPurchaseTest : public BankOverStoreTest
+{
+protected:
+    void SetUp() override
+    {
+        BankOverStoreTest::SetUp();
+        RunLoop::Reset();
+        pack = Item("store.gems.medium", PaymentKind::StorePurchase, -1);
+        pack->product->prices->Set(PaymentKind::CurrencyKind1, 50);
+        store->items->Set(pack->id, pack);
+    }
+    void TearDown() override
+    {
+        GetStandardUserDefaults().DeleteAll();
+        RunLoop::Reset();
+        BankOverStoreTest::TearDown();
+    }
+    // A start of the store with the setting, the pack's price asked for.
+    void Start(const char* setting)
+    {
+        store->UnwireStoreEvents();
+        GetStandardUserDefaults().SetString(storekit::kStandInSetting, setting);
+        storetest::ResetStore();
+        StoreManager::Init(System::String::Empty());
+        store->WireStoreEvents();
+        StoreManager::RequestProductData(storetest::Ids({"store.gems.medium"}));
+        Settle();
+    }
+    void Frames(int n)
+    {
+        RunLoop::AdvanceVirtualRefreshes(n);
+        RunLoop::RunOneTurn();
+        Settle();
+    }
+
+    StoreItemInfo* pack = nullptr;
+};
+
+TEST_F(StandInPurchaseTest, APackIsCreditedOnTheApprovalAndNothingOnACancelOrAFailure)
+{
+    using Transaction = DravikStore::DravikStoreTransaction;
+    struct Case
+    {
+        const char* setting;
+        int32_t gems;
+        const char* heard;
+    };
+    const Case cases[] = {{"approve,20", 60, "succeeded store.gems.medium"},
+                          {"cancel,20", 10, "cancelled store.gems.medium"},
+                          {"fail,20", 10, "failed"}};
+    std::vector<std::string> heard;
+    Quenmoor::StoreController::PurchaseSucceeded += System::Delegate<void(Transaction*)>::Create(
+        [&heard](Transaction* t) { heard.push_back("succeeded " + StrText(t->productIdentifier)); });
+    Quenmoor::StoreController::PurchaseCancelled += System::Delegate<void(Transaction*)>::Create(
+        [&heard](Transaction* t) { heard.push_back("cancelled " + StrText(t->productIdentifier)); });
+    Quenmoor::StoreController::PurchaseFailed += System::Delegate<void(System::String*, int32_t)>::Create(
+        [&heard](System::String*, int32_t) { heard.push_back("failed"); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.setting);
+        Start(c.setting);
+        ASSERT_EQ(StrText(store->PlatformPrice(ZSTR("store.gems.medium"))), "$0.99");
+        profile->currency1 = 10;
+        heard.clear();
+        store->BuyItem(pack, 1);
+        Settle();
+        EXPECT_TRUE(ui->overlayShown) << "the purchase waits for the store's verdict";
+        Frames(19);
+        EXPECT_EQ(profile->currency1, 10);
+        Frames(1);
+        EXPECT_EQ(profile->currency1, c.gems);
+        EXPECT_EQ(heard, std::vector<std::string>{c.heard});
+        EXPECT_FALSE(ui->overlayShown);
+        EXPECT_TRUE(storekit::Transactions().empty()) << "every verdict is finished";
     }
 }
 

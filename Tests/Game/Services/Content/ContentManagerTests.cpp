@@ -9,6 +9,7 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/AsyncOperation.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/WWW.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -83,7 +84,11 @@ OrvexEngine::AssetBundle* BundleFrom(System::Array<uint8_t>* bytes)
         return nullptr;
     auto* bundle = MakeEngineObject<OrvexEngine::AssetBundle>();
     FakeBundle& fake = g_Bundles[bundle];
-    fake.main = std::make_unique<zelkor::Handle<OrvexEngine::Object>>(MakeEngineObject<OrvexEngine::TextAsset>());
+    // A prefab bundle's main asset is a game object, as a character's is.
+    OrvexEngine::Object* main = data.rfind("BUNDLE-prefab", 0) == 0
+                                    ? static_cast<OrvexEngine::Object*>(fakeworld::NewObject("Prefab"))
+                                    : MakeEngineObject<OrvexEngine::TextAsset>();
+    fake.main = std::make_unique<zelkor::Handle<OrvexEngine::Object>>(main);
     fake.other = std::make_unique<zelkor::Handle<OrvexEngine::Object>>(MakeEngineObject<OrvexEngine::TextAsset>());
     g_Journal.push_back("made bundle");
     return bundle;
@@ -144,9 +149,11 @@ void UnloadBundle(OrvexEngine::AssetBundle* self, bool all)
     }
 }
 
+// The engine refuses game objects and components here (they go with their
+// bundle): the journal tells them apart.
 void UnloadAsset(OrvexEngine::Object* asset)
 {
-    g_Journal.push_back("unload asset");
+    g_Journal.push_back(zelkor::As<OrvexEngine::GameObject>(asset) ? "unload asset refused" : "unload asset");
     asset->m_CachedPtr = nullptr;
 }
 
@@ -743,6 +750,23 @@ TEST_F(ContentManagerTest, EveryAssetIsAnnouncedListedAndUnloadedWithTheRest)
     for (OrvexEngine::Object* asset : *assets)
         EXPECT_FALSE(OrvexEngine::Object::op_Implicit(asset));
     EXPECT_EQ(manager->loadedBundles->get_Count(), 0);
+}
+
+TEST_F(ContentManagerTest, AGameObjectOfABundleGoesWithItsBundleNeverThroughAnAssetUnload)
+{
+    Put(CacheFile("prefab.bundle"), "BUNDLE-prefab");
+    Load("prefab.bundle", "a", Table());
+    Serve("other.bundle", "BUNDLE-prefab");
+    Download("other.bundle", "b", Table());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(Of("b"), std::vector<std::string>{"b ready other.bundle"});
+    System::Array<OrvexEngine::Object*>* assets = ContentManager::GetBundleAssets(String::New("prefab.bundle"));
+    ASSERT_NE(assets, nullptr);
+    ContentManager::UnloadAllBundles();
+    EXPECT_EQ(std::count(g_Journal.begin(), g_Journal.end(), "unload asset refused"), 0);
+    EXPECT_EQ(std::count(g_Journal.begin(), g_Journal.end(), "unload asset"), 1) << "the loose text asset";
+    for (OrvexEngine::Object* asset : *assets)
+        EXPECT_FALSE(OrvexEngine::Object::op_Implicit(asset)) << "the bundle's unload took the game object";
 }
 
 TEST(ContentManagerTexts, ClassifyFailure)
