@@ -115,6 +115,9 @@ int32_t DailyObjectiveDealer::DealIfDue()
         auto* slot = zelkor::New<ChallengeSlot>();
         slot->challenge = zelkor::New<ChallengeInfo>(entry->definition->ToDictionary());
         slot->challenge->progress = slot->challenge->shownProgress = 0;
+        // The copy names what the slot pays, not the table's own reward.
+        slot->challenge->rewardType = entry->rewardType;
+        slot->challenge->rewardAmount = entry->rewardAmount;
         slot->type = ChallengeSlotType::Daily;
         slot->rewardType = entry->rewardType;
         slot->rewardAmount = entry->rewardAmount;
