@@ -48,8 +48,12 @@ void DailyObjectiveEntry::Ctor(ChallengeInfo* challenge, ChallengeRewardType typ
 
 DailyObjectiveDealer::EntryList* DailyObjectiveDealer::ReadSet(String* text)
 {
+    return ReadSet(text ? JsonDict::ParseObject(text) : nullptr);
+}
+
+DailyObjectiveDealer::EntryList* DailyObjectiveDealer::ReadSet(JsonObject* root)
+{
     auto* read = EntryList::New();
-    JsonObject* root = text ? JsonDict::ParseObject(text) : nullptr;
     JsonList* list = nullptr;
     if (!root || !JsonDict::TryGetList(root, SetKey(), list) || !list)
         return read;
@@ -75,8 +79,12 @@ DailyObjectiveDealer::EntryList* DailyObjectiveDealer::ReadSet(String* text)
 
 void DailyObjectiveDealer::LoadSet()
 {
+    // Loading the table reads the set with it; loaded definitions are not
+    // read again (they hold the permanent challenges' progress).
     if (!ChallengeCatalog::HasDefinitions())
         ChallengeCatalog::LoadCatalog();
+    if (entries)
+        return;
     auto* asset = zelkor::As<OrvexEngine::TextAsset>(Dravik::ResourceUtil::Load(ChallengeCatalog::ResourcePath()));
     entries = ReadSet(OrvexEngine::Object::op_Implicit(asset) ? asset->get_text() : nullptr);
 }

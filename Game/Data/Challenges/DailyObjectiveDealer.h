@@ -39,13 +39,15 @@ class DailyObjectiveDealer final : public System::Object
     // key the schedule does not hold already. The number of slots dealt.
     static int32_t DealIfDue();
     // The set from the challenge table resource (its definitions loaded
-    // first when they are not); an empty set when there is none.
+    // first when they are not: loading them reads the set); an empty set
+    // when there is none.
     static void LoadSet();
     // The set from a challenge table text: its "dailySet" list of
     // {"key", "rewardType", "rewardAmount"}. An entry whose key names no
     // definition, or whose reward is below 1, is left out with an error
     // line; a text that does not read gives an empty set.
     static EntryList* ReadSet(System::String* text);
+    static EntryList* ReadSet(Dravik::JsonObject* root);
     static void ResetForTests();
 
     static System::String* SetKey() { return ZSTR("dailySet"); }

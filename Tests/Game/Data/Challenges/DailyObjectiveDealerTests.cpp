@@ -39,8 +39,8 @@ protected:
         SetNow(DateTime::Make(2024, 5, 1, 12, 0, 0));
         GameDataManager::instance = zelkor::New<GameDataManager>();
         GameDataManager::localProfile = zelkor::New<PlayerProfile>();
+        // Loading the table reads its daily set too.
         ASSERT_TRUE(ChallengeCatalog::LoadFromText(String::New(kTable)));
-        DailyObjectiveDealer::entries = DailyObjectiveDealer::ReadSet(String::New(kTable));
     }
     void TearDown() override
     {
