@@ -1,4 +1,5 @@
 #include "Game/Data/Challenges/ChallengeInfo.h"
+#include "Game/Data/Challenges/DailyObjectiveDealer.h"
 
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Stats/StatTotals.h"
@@ -246,6 +247,7 @@ bool ChallengeCatalog::LoadFromText(String* text)
         if (auto* dictionary = zelkor::As<JsonObject>(element))
             read->Add(zelkor::New<ChallengeInfo>(dictionary));
     definitions = read;
+    DailyObjectiveDealer::entries = DailyObjectiveDealer::ReadSet(root);
     return true;
 }
 

@@ -146,7 +146,8 @@ class ChallengeCatalog final : public System::Object
     ZELKOR_CLASS(ChallengeCatalog, System::Object)
 
     static bool LoadCatalog();
-    // Parses the definitions text; false (and nothing loaded) on any fault.
+    // Parses the definitions text (and the daily objective set in it);
+    // false (and nothing loaded) on any fault.
     static bool LoadFromText(System::String* text);
     static bool HasDefinitions() { return definitions && definitions->get_Count() > 0; }
     static ChallengeInfo* FindById(int32_t key);

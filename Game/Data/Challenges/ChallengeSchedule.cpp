@@ -1,4 +1,5 @@
 #include "Game/Data/Challenges/ChallengeSchedule.h"
+#include "Game/Data/Challenges/DailyObjectiveDealer.h"
 
 #include "Game/Data/Commands/ConfigScriptCommand.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -264,6 +265,7 @@ JsonObject* ChallengeSlot::ToDictionary()
 
 void ChallengeSchedule::ResetForTests()
 {
+    DailyObjectiveDealer::ResetForTests();
     tags = zelkor::New<TagList>();
     slots = zelkor::New<SlotList>();
     firstReminderKey = ZSTR("challenge.reminder.weekly");
@@ -470,6 +472,7 @@ void ChallengeSchedule::SaveSlots(JsonObject* saveDictionary)
 
 int32_t ChallengeSchedule::CollectClaimable(SlotList* list)
 {
+    DailyObjectiveDealer::DealIfDue();
     int32_t count = 0;
     DateTime now = Now();
     for (ChallengeSlot* slot : *GetSlots())
@@ -484,6 +487,7 @@ int32_t ChallengeSchedule::CollectClaimable(SlotList* list)
 
 int32_t ChallengeSchedule::CountUnclaimedActive()
 {
+    DailyObjectiveDealer::DealIfDue();
     int32_t count = 0;
     DateTime now = Now();
     for (ChallengeSlot* slot : *GetSlots())
@@ -496,6 +500,7 @@ int32_t ChallengeSchedule::CollectActive(SlotList* list)
 {
     if (!list)
         return 0;
+    DailyObjectiveDealer::DealIfDue();
     int32_t count = 0;
     DateTime now = Now();
     for (ChallengeSlot* slot : *GetSlots())
@@ -515,6 +520,7 @@ int32_t ChallengeSchedule::CollectByType(SlotList* list, ChallengeSlotType type)
 
 int32_t ChallengeSchedule::CollectActiveByType(SlotList* list, ChallengeSlotType type)
 {
+    DailyObjectiveDealer::DealIfDue();
     int32_t count = 0;
     DateTime now = Now();
     for (ChallengeSlot* slot : *GetSlots())
@@ -707,6 +713,8 @@ void ChallengeSchedule::RemoveExternalSlots()
 void ChallengeSchedule::OnStatEvent(ChallengeKind kind, ChallengeMode mode, ChallengeSubject subject, int32_t amount,
                                     DateTime time, bool inRun)
 {
+    // The day's set is in before its first progress counts.
+    DailyObjectiveDealer::DealIfDue();
     for (ChallengeSlot* slot : *GetSlots())
     {
         if (!slot || !slot->challenge || !slot->IsActive(time) || slot->claimed ||

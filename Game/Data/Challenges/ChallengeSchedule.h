@@ -4,6 +4,8 @@
 // Claiming a daily slot builds the daily streak, whose length may replace
 // the slot's reward from the configured streak table. Tags label values by
 // threshold. The slots are saved with the save data (SaveSlots / LoadSlots).
+// The queries of what is active now and the stat events first let the
+// daily objective dealer deal the day's set when it is due.
 #include "Game/Data/Challenges/ChallengeInfo.h"
 #include "Game/Flow/QMGameRunner.h"
 
