@@ -1,6 +1,6 @@
 // The UI kit's shaders on the OpenGL ES 3 device, headless (the software
 // rasteriser): the game's shader sources (Content/game/shaders/,
-// assets/uikit.assets.json and assets/popups.assets.json) compiled with the
+// assets/uikit.assets.json, popups.assets.json and textclip.assets.json) compiled with the
 // kit_shader fixture, found by name, built for the device, chosen by draw
 // calls under clipping panels, and clipped quads drawn and read back.
 #include "Classes/EngineRegistration.h"
@@ -67,7 +67,7 @@ const char* const kKitSources[] = {"assets/uikit.assets.json",      "shaders/UIK
                                    "shaders/UIKit-Tinted-1.shader", "shaders/UIKit-Tinted-2.shader",
                                    "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader",
                                    "assets/popups.assets.json",     "shaders/UIKit-Text.shader",
-                                   "shaders/UIKit-Text-1.shader",
+                                   "shaders/UIKit-Text-1.shader",   "assets/textclip.assets.json",
                                    "shaders/UIKit-Text-2.shader",   "shaders/UIKit-Text-3.shader"};
 
 bool Alive(api::Object* object)
