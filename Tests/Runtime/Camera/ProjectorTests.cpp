@@ -239,9 +239,9 @@ TEST_F(ProjectorTest, DrawsTheVisibleRenderersInItsFrustumExceptIgnoredLayersAnd
     // renderer at the world's origin takes the block's matrices as they are.
     ProjectorMatrices block;
     projector->SetupProjectorMatrices(material, block);
-    for (const auto& [name, expected] : {std::pair{"_Projector", &block.projector},
-                                         std::pair{"_ProjectorDistance", &block.projectorDistance},
-                                         std::pair{"_ProjectorClip", &block.projectorClip}})
+    for (const auto& [name, expected] :
+         {std::pair{"_Projector", &block.projector}, std::pair{"_ProjectorDistance", &block.projectorDistance},
+          std::pair{"_ProjectorClip", &block.projectorClip}})
     {
         int index = -1;
         ASSERT_TRUE(FindBuiltinGlobalMatrix(name, index)) << name;

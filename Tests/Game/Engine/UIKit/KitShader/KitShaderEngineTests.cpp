@@ -63,12 +63,11 @@ constexpr int kSide = 64;
 // Per channel: the rasteriser's rounding may move a value by one or two.
 constexpr int kTolerance = 3;
 
-const char* const kKitSources[] = {"assets/uikit.assets.json",      "shaders/UIKit-Tinted.shader",
-                                   "shaders/UIKit-Tinted-1.shader", "shaders/UIKit-Tinted-2.shader",
-                                   "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader",
-                                   "assets/popups.assets.json",     "shaders/UIKit-Text.shader",
-                                   "shaders/UIKit-Text-1.shader",   "assets/textclip.assets.json",
-                                   "shaders/UIKit-Text-2.shader",   "shaders/UIKit-Text-3.shader"};
+const char* const kKitSources[] = {
+    "assets/uikit.assets.json",      "shaders/UIKit-Tinted.shader",   "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader", "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",     "shaders/UIKit-Text.shader",     "shaders/UIKit-Text-1.shader",
+    "assets/textclip.assets.json",   "shaders/UIKit-Text-2.shader",   "shaders/UIKit-Text-3.shader"};
 
 bool Alive(api::Object* object)
 {
