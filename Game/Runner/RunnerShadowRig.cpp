@@ -83,6 +83,9 @@ void RunnerShadowRig::Start()
 {
     if (Alive(shadowCamera.Get()) && Alive(shadowReplacementShader.Get()))
         shadowCamera->SetReplacementShader(shadowReplacementShader.Get(), ZSTR(""));
+    // Nothing in a plain run switches the shadows on before the first
+    // resurrection: the objects take the device's settings from the start.
+    ShowAll();
 }
 
 void RunnerShadowRig::PlaceForRegion(RegionRecord* region)

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/ObjectModel/Maths/Culling.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
@@ -41,6 +42,17 @@ const FastPropertyName& ProjectorClipName()
 {
     static const FastPropertyName name{"_ProjectorClip"};
     return name;
+}
+
+// "_Projector" and its two companions are built-in matrix names: a shader's
+// parameters read them from the device's built-in values, never from the
+// material, so a draw that only set them on its material would be handed
+// zeros.
+void SetBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int index = -1;
+    if (FindBuiltinGlobalMatrix(name, index) && index >= 0 && index < kBuiltinMatrixCount)
+        device.GetBuiltinParamValues().matrices[index] = value;
 }
 
 Matrix4x4f Translation(float x, float y, float z)
@@ -252,10 +264,13 @@ void Projector::Render(const CameraCullOutput& cullResults, Camera& camera)
         Matrix4x4f product;
         MultiplyMatrices4x4(block.projector, renderer->m_WorldMatrix, product);
         material->SetMatrix(ProjectorName(), product.GetPtr());
+        SetBuiltinMatrix(*device, "_Projector", product);
         MultiplyMatrices4x4(block.projectorDistance, renderer->m_WorldMatrix, product);
         material->SetMatrix(ProjectorDistanceName(), product.GetPtr());
+        SetBuiltinMatrix(*device, "_ProjectorDistance", product);
         MultiplyMatrices4x4(block.projectorClip, renderer->m_WorldMatrix, product);
         material->SetMatrix(ProjectorClipName(), product.GetPtr());
+        SetBuiltinMatrix(*device, "_ProjectorClip", product);
         SetupWorldMatrix(renderer->m_WorldMatrix, renderer->m_TransformType);
 
         for (int pass = 0; pass < block.passCount; ++pass)

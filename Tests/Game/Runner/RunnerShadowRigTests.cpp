@@ -154,6 +154,32 @@ TEST_F(RunnerShadowRigTest, EachShadowQualityShowsItsOwnObjectAndAnyOtherNone)
     EXPECT_TRUE(Shown(rig->sunLight.Get()));
 }
 
+// However the prefab left them, the objects follow the device's settings
+// from the start, before anything in the run asks.
+TEST_F(RunnerShadowRigTest, StartingShowsTheObjectsTheDeviceSettingsAskFor)
+{
+    const struct
+    {
+        int32_t quality;
+        bool lighting;
+        bool blob;
+        bool realTime;
+    } cases[] = {{2, true, false, true}, {1, false, true, false}, {0, true, false, false}};
+    for (const auto& c : cases)
+    {
+        DeviceSettings::GetCurrent()->runnerDetailMode = static_cast<Quenmoor::RunnerDetailMode>(c.quality);
+        GameSettings::lightingOn = c.lighting;
+        NodeOf(rig->blobShadowProjector.Get()).activeSelf = !c.blob;
+        NodeOf(rig->lightAndShadow.Get()).activeSelf = !c.realTime;
+        NodeOf(rig->sunLight.Get()).activeSelf = !c.lighting;
+        rig->Start();
+        EXPECT_EQ(Shown(rig->blobShadowProjector.Get()), c.blob) << c.quality;
+        EXPECT_EQ(Shown(rig->lightAndShadow.Get()), c.realTime) << c.quality;
+        EXPECT_EQ(Shown(rig->sunLight.Get()), c.lighting) << c.quality;
+    }
+    GameSettings::lightingOn = true;
+}
+
 TEST_F(RunnerShadowRigTest, TheBlobSitsJustAboveTheGroundUnderTheRunnerFacingItsWay)
 {
     DeviceSettings::GetCurrent()->runnerDetailMode = Quenmoor::RunnerDetailMode::Simple;

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -232,6 +235,20 @@ TEST_F(ProjectorTest, DrawsTheVisibleRenderersInItsFrustumExceptIgnoredLayersAnd
     EXPECT_EQ(twoSlots.m_TransformDirty, 0);
     EXPECT_EQ(env->Device().GetViewMatrix().Get(0, 3), 7.0f) << "the view comes back";
     EXPECT_TRUE(material->HasProperty(FastPropertyName("_ProjectorClip")));
+    // The names are built-in parameters, read from the device's values: the
+    // renderer at the world's origin takes the block's matrices as they are.
+    ProjectorMatrices block;
+    projector->SetupProjectorMatrices(material, block);
+    for (const auto& [name, expected] :
+         {std::pair{"_Projector", &block.projector}, std::pair{"_ProjectorDistance", &block.projectorDistance},
+          std::pair{"_ProjectorClip", &block.projectorClip}})
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinGlobalMatrix(name, index)) << name;
+        const Matrix4x4f& handed = env->Device().GetBuiltinParamValues().matrices[index];
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(handed.GetPtr()[i], expected->GetPtr()[i]) << name << " element " << i;
+    }
 
     // Not for a camera that does not see the projector's layer, nor under a
     // replacement shader.

@@ -1,8 +1,8 @@
 // The UI kit's shaders on the OpenGL ES 3 device, headless (the software
-// rasteriser): the game's shader sources (Content/game/shaders/ and
-// assets/uikit.assets.json) compiled with the kit_shader fixture, found by
-// name, built for the device, chosen by draw calls under clipping panels,
-// and a soft-clipped quad drawn and read back across its clip edge.
+// rasteriser): the game's shader sources (Content/game/shaders/,
+// assets/uikit.assets.json, popups.assets.json and textclip.assets.json) compiled with the
+// kit_shader fixture, found by name, built for the device, chosen by draw
+// calls under clipping panels, and clipped quads drawn and read back.
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
 #include "Game/GameRegistration.h"
@@ -29,6 +29,7 @@
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Material.h"
 #include "ScriptingAPI/Graphics/Shader.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Common/CompiledContentEngine.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
@@ -62,9 +63,11 @@ constexpr int kSide = 64;
 // Per channel: the rasteriser's rounding may move a value by one or two.
 constexpr int kTolerance = 3;
 
-const char* const kKitSources[] = {"assets/uikit.assets.json",      "shaders/UIKit-Tinted.shader",
-                                   "shaders/UIKit-Tinted-1.shader", "shaders/UIKit-Tinted-2.shader",
-                                   "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader"};
+const char* const kKitSources[] = {
+    "assets/uikit.assets.json",      "shaders/UIKit-Tinted.shader",   "shaders/UIKit-Tinted-1.shader",
+    "shaders/UIKit-Tinted-2.shader", "shaders/UIKit-Tinted-3.shader", "shaders/UIKit-Tinted-MaskClip.shader",
+    "assets/popups.assets.json",     "shaders/UIKit-Text.shader",     "shaders/UIKit-Text-1.shader",
+    "assets/textclip.assets.json",   "shaders/UIKit-Text-2.shader",   "shaders/UIKit-Text-3.shader"};
 
 bool Alive(api::Object* object)
 {
@@ -204,10 +207,11 @@ protected:
         return panel;
     }
     // One white quad from -half to half in the panel's space, uploaded under
-    // the kit's default shader.
-    static UIDrawCall* Quad(UIPanel* panel, float half)
+    // the kit's default shader or with the given source material.
+    static UIDrawCall* Quad(UIPanel* panel, float half, api::Material* material = nullptr,
+                            api::Texture* texture = nullptr)
     {
-        UIDrawCall* call = UIDrawCall::Acquire(panel, nullptr, nullptr, nullptr);
+        UIDrawCall* call = UIDrawCall::Acquire(panel, material, texture, nullptr);
         call->panel = panel;
         for (const Vector2 corner :
              {Vector2(-half, -half), Vector2(-half, half), Vector2(half, half), Vector2(half, -half)})
@@ -222,6 +226,21 @@ protected:
     static std::string ShaderName(api::Material* material)
     {
         return Alive(material) && Alive(material->get_shader()) ? material->get_shader()->get_name()->ToUtf8() : "";
+    }
+
+    // An orthographic camera one unit per pixel over a black background.
+    void Viewer()
+    {
+        auto* viewer = zelkor::New<api::GameObject>(ZSTR("Kit camera"));
+        m_Made.push_back(viewer);
+        viewer->get_transform()->set_position(Vector3(0, 0, -10));
+        auto* camera = viewer->AddComponent<api::Camera>();
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(kSide / 2.0f);
+        camera->set_clearFlags(api::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(api::Color(0, 0, 0, 1));
+        camera->set_nearClipPlane(0.3f);
+        camera->set_farClipPlane(100.0f);
     }
 
     std::vector<api::GameObject*> m_Made;
@@ -278,13 +297,14 @@ TEST_F(KitShaderTest, EveryStageOfBothLevelsPassesTheReferenceCompiler)
                     }
             }
     }
-    EXPECT_EQ(checked, 5 * 2 * 2) << "five shaders, two levels, two stages";
+    EXPECT_EQ(checked, 9 * 2 * 2) << "nine shaders, two levels, two stages";
 }
 
 TEST_F(KitShaderTest, EveryKitShaderIsFoundByNameAndBuildsForTheDevice)
 {
     for (const char* name : {"UIKit/Tinted", "Hidden/UIKit/Tinted 1", "Hidden/UIKit/Tinted 2", "Hidden/UIKit/Tinted 3",
-                             "Hidden/UIKit/Tinted (MaskClip)"})
+                             "Hidden/UIKit/Tinted (MaskClip)", "UIKit/Text", "Hidden/UIKit/Text 1",
+                             "Hidden/UIKit/Text 2", "Hidden/UIKit/Text 3"})
     {
         api::Shader* shader = api::Shader::Find(System::String::New(name));
         ASSERT_TRUE(Alive(shader)) << name;
@@ -337,17 +357,7 @@ TEST_F(KitShaderTest, ADrawCallTakesTheVariantForItsClipDepthWithItsClipValues)
 // the quad.
 TEST_F(KitShaderTest, ASoftClippedQuadFadesOutAcrossItsClipEdge)
 {
-    auto* viewer = zelkor::New<api::GameObject>(ZSTR("Kit camera"));
-    m_Made.push_back(viewer);
-    viewer->get_transform()->set_position(Vector3(0, 0, -10));
-    auto* camera = viewer->AddComponent<api::Camera>();
-    camera->set_orthographic(true);
-    camera->set_orthographicSize(kSide / 2.0f);
-    camera->set_clearFlags(api::CameraClearFlags::SolidColor);
-    camera->set_backgroundColor(api::Color(0, 0, 0, 1));
-    camera->set_nearClipPlane(0.3f);
-    camera->set_farClipPlane(100.0f);
-
+    Viewer();
     UIPanel* panel = ClippingPanel(Vector2(40, kSide), Vector2(8, 0));
     UIDrawCall* call = Quad(panel, 30);
     Frame();
@@ -366,6 +376,37 @@ TEST_F(KitShaderTest, ASoftClippedQuadFadesOutAcrossItsClipEdge)
     // Rows near the top and bottom lie inside the clip's height.
     EXPECT_NEAR(picture.Red(kSide / 2, 3), 255, kTolerance);
     EXPECT_NEAR(picture.Red(kSide / 2, kSide - 4), 255, kTolerance);
+}
+
+// A label's glyphs are an alpha-only texture, whose colour samples black:
+// two clipping panels deep it must still draw its vertex colour, cut by
+// both panels (the outer one narrow, the inner one low).
+TEST_F(KitShaderTest, ALabelTwoClippingPanelsDeepDrawsItsColourInsideBothClips)
+{
+    Viewer();
+    auto* glyphs = zelkor::New<api::Texture2D>(4, 4, api::TextureFormat::Alpha8, false);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            glyphs->SetPixel(x, y, api::Color(1, 1, 1, 1));
+    glyphs->ApplyOverload2();
+    auto* font = zelkor::New<api::Material>(api::Shader::Find(ZSTR("UIKit/Text")));
+    font->set_mainTexture(glyphs);
+
+    UIPanel* outer = ClippingPanel(Vector2(40, kSide), Vector2(0, 0));
+    UIPanel* inner = ClippingPanel(Vector2(kSide, 40), Vector2(0, 0), outer);
+    UIDrawCall* call = Quad(inner, 30, font, glyphs);
+    Frame();
+    EXPECT_EQ(call->clipDepth, 2);
+    EXPECT_EQ(ShaderName(call->get_ownMaterial()), "Hidden/UIKit/Text 2");
+    Picture picture;
+    ASSERT_TRUE(ReadPicture(CapturedFramePath(Frame()), picture));
+    const int mid = kSide / 2;
+    EXPECT_NEAR(picture.Red(mid, mid), 255, kTolerance) << "inside both clips";
+    EXPECT_NEAR(picture.Red(mid + 25, mid), 0, kTolerance) << "beyond the outer panel's width";
+    EXPECT_NEAR(picture.Red(mid, mid + 25), 0, kTolerance) << "beyond the inner panel's height";
+    EXPECT_NEAR(picture.Red(mid + 25, mid + 25), 0, kTolerance);
+    api::Object::DestroyImmediate(font, false);
+    api::Object::DestroyImmediate(glyphs, false);
 }
 
 } // namespace
