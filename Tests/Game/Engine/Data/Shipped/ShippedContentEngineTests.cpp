@@ -275,6 +275,9 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     ASSERT_FALSE(HasFatalFailure());
     DravikPlugins::TakeSystemLogEntries();
     auto* store = Make("Store")->AddComponent<Quenmoor::StoreController>();
+    // The built-in products first, as the store's set-up makes them: the
+    // gem packs' offers target them.
+    store->BuildCatalogue();
     auto fieldsOf = [](const Row& row)
     {
         auto* fields = System::Array<String*>::New(3);
@@ -295,7 +298,8 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
     for (String* id : *store->storeOrder)
         order.push_back(id->ToUtf8());
     EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "store.headstart", "store.megastart", "store.resurrection",
-                                               "store.scorebooster"}));
+                                               "store.scorebooster", "store.gems.small", "store.gems.medium",
+                                               "store.gems.large", "store.gems.huge"}));
     EXPECT_EQ(store->eventList->Count(), 2);
     std::vector<std::string> listed;
     for (Quenmoor::StoreItemInfo* item : *store->StoreItems(false, true))
