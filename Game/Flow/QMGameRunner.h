@@ -261,6 +261,10 @@ class QMGameRunner : public ControllerBase
     static int32_t HeldHeadStarts(bool mega);
     // False (nothing held more) at the most, or without a local profile.
     static bool AddHeldHeadStart(bool mega);
+    // The store's head-start products: one more held; false for any other id.
+    static bool GrantHeldHeadStartProduct(System::String* productId);
+    static System::String* HeadStartProductId() { return ZSTR("store.headstart"); }
+    static System::String* MegaHeadStartProductId() { return ZSTR("store.megastart"); }
     // Slots 0 to 2; any other slot is ignored.
     void QueueRunnerAction(int32_t slot, int32_t kind, int32_t amount);
     void ApplyRunnerActions();

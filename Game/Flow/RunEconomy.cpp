@@ -199,6 +199,15 @@ bool QMGameRunner::AddHeldHeadStart(bool mega)
     return true;
 }
 
+bool QMGameRunner::GrantHeldHeadStartProduct(System::String* productId)
+{
+    if (System::String::Equals(productId, HeadStartProductId()))
+        return AddHeldHeadStart(false);
+    if (System::String::Equals(productId, MegaHeadStartProductId()))
+        return AddHeldHeadStart(true);
+    return false;
+}
+
 void QMGameRunner::BuyHeadStart()
 {
     PlayerProfile* profile = Profile();

@@ -230,8 +230,16 @@ TEST_F(RunEconomyTest, AHeldHeadStartIsUsedBeforeCoinsAndCountsDownToNone)
     game->BuyHeadStart(); // none held, no coins
     EXPECT_EQ(Stats()->headStarts, 2);
 
+    // The store's two head-start products add to their own options only.
+    EXPECT_FALSE(QMGameRunner::GrantHeldHeadStartProduct(ZSTR("store.resurrection")));
+    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::HeadStartProductId()));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 1);
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 0);
+    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::MegaHeadStartProductId()));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 1);
+
     // The held count stops at its most.
-    for (int32_t i = 0; i < QMGameRunner::kMostHeldHeadStarts; ++i)
+    for (int32_t i = 1; i < QMGameRunner::kMostHeldHeadStarts; ++i)
         ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(true));
     EXPECT_FALSE(QMGameRunner::AddHeldHeadStart(true));
     EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), QMGameRunner::kMostHeldHeadStarts);

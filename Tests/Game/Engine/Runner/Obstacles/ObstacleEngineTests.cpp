@@ -171,8 +171,9 @@ protected:
 
 TEST_F(ObstacleEngineTest, EachObstacleKillsTheRunnerThatMeetsItAndLetsTheOneThatJumpsSlidesOrStepsAsidePass)
 {
-    // The lane pieces' blocks stand 1 m off the middle, 1 m wide; the
-    // runner's steering carries it up to 0.85 m to either side.
+    // The lane pieces' blocks stand 1 m off the middle, 1 m wide (the
+    // blocker's 2 m wide, over two lanes); the runner's steering carries it
+    // up to 0.85 m to either side.
     const Pass passes[] = {
         {"JumpA", 0.0f, Move::Stand, true},    {"JumpA", 0.85f, Move::Stand, true},
         {"JumpA", 0.0f, Move::Jump, false},    {"JumpA", 0.0f, Move::Slide, true},
@@ -181,6 +182,10 @@ TEST_F(ObstacleEngineTest, EachObstacleKillsTheRunnerThatMeetsItAndLetsTheOneTha
         {"DodgeA", 0.0f, Move::Stand, false},  {"DodgeA", 0.85f, Move::Stand, false},
         {"DodgeB", 0.85f, Move::Stand, true},  {"DodgeB", 0.0f, Move::Stand, false},
         {"DodgeB", -0.85f, Move::Jump, false}, {"Straight", 0.0f, Move::Stand, false},
+        // The blocker's wall covers the left and middle lanes: only the
+        // right one passes.
+        {"BlockerA", -0.85f, Move::Stand, true}, {"BlockerA", 0.0f, Move::Stand, true},
+        {"BlockerA", 0.85f, Move::Stand, false},
     };
     for (const Pass& pass : passes)
     {
