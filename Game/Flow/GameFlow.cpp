@@ -368,7 +368,12 @@ void QMGameRunner::RunFrame()
                 hud->ShowNotice(NewBestText());
         }
         if (PacingController* pacing = zelkor::NotNull(trackManager.Get())->GetCurrentPacing())
+        {
             pacing->OnRunUpdate(step, stats->distance);
+            // The pacing speeds the runner up: its speed curve, or a boost's
+            // push and wind-down (a head start's too).
+            body->AddAcceleration(pacing->GetSpeedIncrease(body, 0.0f));
+        }
         if (EventManager* events = CurrentEventService())
             events->OnRunProgress(stats);
         FollowCameraAnchor();

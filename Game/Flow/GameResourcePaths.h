@@ -28,7 +28,7 @@ struct GameResourcePath
 // configuration; the set placements their table; the sound manager the two
 // music tracks (by the paths the services object gives) and a clip for every
 // sound id.
-inline constexpr std::array<GameResourcePath, 114> kGameResourcePaths = {{
+inline constexpr std::array<GameResourcePath, 115> kGameResourcePaths = {{
     {"Services/Main", "GameObject"},
     {"Services/Interface", "GameObject"},
     {"Levels/Game", "GameObject"},
@@ -151,6 +151,8 @@ inline constexpr std::array<GameResourcePath, 114> kGameResourcePaths = {{
     {"UI/Objectives/DailyBonusPanel", "GameObject"},
     {"UI/Objectives/DailyDaySlot", "GameObject"},
     {"UI/Objectives/DailyFooter", "GameObject"},
+    // The run HUD's head-start option, made twice at its start.
+    {"UI/Hud/HeadStartButton", "GameObject"},
 }};
 
 } // namespace Quenmoor

@@ -389,9 +389,14 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
     body->SetUpModel();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
     body->currentPiece = track->GetCurrentPiece();
-    // The piece changes reach the pacing (a tutorial's milestones, its end,
-    // a zone's pacing) through the controller.
-    track->CurrentPieceChanged = TrackManager::PieceHandler::Bind<&QMGameRunner::OnCurrentPieceChanged>(this);
+    // The pieces measure their fading from the runner, follow its piece and
+    // advance; the piece changes reach the pacing (a tutorial's milestones,
+    // its end, a zone's pacing) through the controller.
+    track->SetCallbacks(TrackManager::PositionCallback::Bind<&RunnerController::GetTrackPosition>(body),
+                        TrackManager::PieceCallback::Bind<&RunnerController::GetCurrentPiece>(body),
+                        TrackManager::FlagCallback::Bind<&RunnerController::IsFollowingTrack>(body),
+                        TrackManager::AmountCallback::Bind<&RunnerController::GetFrameAdvance>(body),
+                        TrackManager::PieceHandler::Bind<&QMGameRunner::OnCurrentPieceChanged>(this));
     if (CameraRig* rig = GetRig())
         rig->SetRunner(body);
     if (!runActive)

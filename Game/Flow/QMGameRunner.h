@@ -249,8 +249,22 @@ class QMGameRunner : public ControllerBase
     bool SpendGems(int32_t amount, System::String* label);
     // Whether the runner was put back on the track.
     bool Resurrect();
+    // A held head start (bought earlier in the store) is used before coins.
     void BuyHeadStart();
     void BuyMegaHeadStart();
+    // Head starts bought in the store wait in the local profile as plain
+    // bonus counters, one owner per option, until a run's start uses them.
+    static constexpr int32_t kHeldHeadStartOwner = 1;
+    static constexpr int32_t kHeldMegaHeadStartOwner = 2;
+    static constexpr int32_t kMostHeldHeadStarts = 99;
+    // 0 without a local profile.
+    static int32_t HeldHeadStarts(bool mega);
+    // False (nothing held more) at the most, or without a local profile.
+    static bool AddHeldHeadStart(bool mega);
+    // The store's head-start products: one more held; false for any other id.
+    static bool GrantHeldHeadStartProduct(System::String* productId);
+    static System::String* HeadStartProductId() { return ZSTR("store.headstart"); }
+    static System::String* MegaHeadStartProductId() { return ZSTR("store.megastart"); }
     // Slots 0 to 2; any other slot is ignored.
     void QueueRunnerAction(int32_t slot, int32_t kind, int32_t amount);
     void ApplyRunnerActions();
@@ -264,6 +278,8 @@ class QMGameRunner : public ControllerBase
     void TintChaser(bool immediate, bool regionColour);
     static System::String* HeadStartReason() { return ZSTR("headstart"); }
     static System::String* MegaHeadStartReason() { return ZSTR("megaheadstart"); }
+    static System::String* HeldHeadStartReason() { return ZSTR("headstart_held"); }
+    static System::String* HeldMegaHeadStartReason() { return ZSTR("megaheadstart_held"); }
 
     // ---- The run's analytics events and the after-run ad (RunAnalyticsEvents.cpp) ----
     void SendRunStartEvent();

@@ -7,6 +7,8 @@
 
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
+#include "Game/Data/Profile/ProfileRecords.h"
+#include "Game/Data/Save/PlayerProfile.h"
 #include "Game/Runner/Chaser.h"
 #include "Game/Runner/ChaserFollowState.h"
 #include "Game/Runner/RunnerController.h"
@@ -14,6 +16,8 @@
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/GameDataAndRules.h"
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/Track/TrackPiece.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -153,32 +157,91 @@ bool QMGameRunner::Resurrect()
     return true;
 }
 
+namespace
+{
+int32_t HeldOwner(bool mega)
+{
+    return mega ? QMGameRunner::kHeldMegaHeadStartOwner : QMGameRunner::kHeldHeadStartOwner;
+}
+
+// Takes one held head start of the option; false when none is held.
+bool UseHeldHeadStart(PlayerProfile* profile, bool mega)
+{
+    BonusCounter* held = profile->FindBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega));
+    if (!held || held->stackCount <= 0)
+        return false;
+    profile->DecrementBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega));
+    if (SessionController* session = GameRegistry::sessionController.Get())
+        session->MarkDirty();
+    return true;
+}
+} // namespace
+
+int32_t QMGameRunner::HeldHeadStarts(bool mega)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    BonusCounter* held =
+        profile ? profile->FindBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega)) : nullptr;
+    return held && held->stackCount > 0 ? held->stackCount : 0;
+}
+
+bool QMGameRunner::AddHeldHeadStart(bool mega)
+{
+    PlayerProfile* profile = GameDataManager::GetLocalProfile();
+    if (!profile)
+        return false;
+    auto* most = zelkor::New<BonusCounter>();
+    most->stackCount = kMostHeldHeadStarts;
+    if (!profile->IncrementBonusCounter(static_cast<int32_t>(BonusCounterKind::Plain), HeldOwner(mega), most))
+        return false;
+    if (SessionController* session = GameRegistry::sessionController.Get())
+        session->MarkDirty();
+    return true;
+}
+
+bool QMGameRunner::GrantHeldHeadStartProduct(System::String* productId)
+{
+    if (System::String::Equals(productId, HeadStartProductId()))
+        return AddHeldHeadStart(false);
+    if (System::String::Equals(productId, MegaHeadStartProductId()))
+        return AddHeldHeadStart(true);
+    return false;
+}
+
 void QMGameRunner::BuyHeadStart()
 {
-    const int32_t price = GameBalance::GetBoostedStat8();
     PlayerProfile* profile = Profile();
-    if (profile->GetCurrencyKind0() < price)
-        return;
-    profile->SpendCurrency(kCoins, price, HeadStartReason(), true);
+    const bool held = UseHeldHeadStart(profile, false);
+    if (!held)
+    {
+        const int32_t price = GameBalance::GetBoostedStat8();
+        if (profile->GetCurrencyKind0() < price)
+            return;
+        profile->SpendCurrency(kCoins, price, HeadStartReason(), true);
+    }
     ++zelkor::NotNull(runStats)->headStarts;
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->PlaySound(kSoundHeadStart, 1.0f, 1.0f, nullptr);
     zelkor::NotNull(GetRunnerController())->StartSmallHeadStart();
-    GameAnalytics::LogEventSimple(HeadStartReason(), kHeadStartEventMode);
+    GameAnalytics::LogEventSimple(held ? HeldHeadStartReason() : HeadStartReason(), kHeadStartEventMode);
 }
 
 void QMGameRunner::BuyMegaHeadStart()
 {
-    const int32_t price = GameBalance::GetBoostedStat9();
     PlayerProfile* profile = Profile();
-    if (profile->GetCurrencyKind0() < price)
-        return;
-    profile->SpendCurrency(kCoins, price, MegaHeadStartReason(), true);
+    const bool held = UseHeldHeadStart(profile, true);
+    if (!held)
+    {
+        const int32_t price = GameBalance::GetBoostedStat9();
+        if (profile->GetCurrencyKind0() < price)
+            return;
+        profile->SpendCurrency(kCoins, price, MegaHeadStartReason(), true);
+    }
     ++zelkor::NotNull(runStats)->megaHeadStarts;
     if (GameSoundManager* sounds = GameSoundManager::GetInstance())
         sounds->PlaySound(kSoundHeadStart, 1.0f, 1.0f, nullptr);
     zelkor::NotNull(GetRunnerController())->StartLargeHeadStart();
-    GameAnalytics::LogEventSimple(MegaHeadStartReason(), kHeadStartEventMode);
+    GameAnalytics::LogEventSimple(held ? HeldMegaHeadStartReason() : MegaHeadStartReason(), kHeadStartEventMode);
 }
 
 void QMGameRunner::QueueRunnerAction(int32_t slot, int32_t kind, int32_t amount)

@@ -135,6 +135,11 @@ class RunnerController : public CharacterBase
     OrvexEngine::Vector3 GetModelPosition();
     TrackPiece* GetCurrentPiece() { return currentPiece.Get(); }
     int32_t GetPathIndex() { return pathIndex; }
+    // What the track reads of its runner: the piece ahead decorations show
+    // while the runner follows the track; the advance is this frame's run
+    // along it (nothing while the runner stands, is dead or switched off).
+    bool IsFollowingTrack() { return onTrack; }
+    float GetFrameAdvance();
     OrvexEngine::Transform* GetModel() { return modelTransform.Get(); }
     System::Object* GetCharacterRecord() { return characterRecord; }
     OrvexEngine::Vector3 GetModelWorldPosition();

@@ -161,6 +161,13 @@ void RunnerController::Update()
     CheckPathEnd(dt);
 }
 
+float RunnerController::GetFrameAdvance()
+{
+    if (!OrvexEngine::Object::op_Implicit(this) || state == RunnerState::Dead || !get_enabled())
+        return 0.0f;
+    return speed * OrvexEngine::Time::get_deltaTime();
+}
+
 void RunnerController::UpdateDead(float dt)
 {
     if ((deathCause == DeathCause::FallDrop || deathCause == 9 || deathCause == DeathCause::FallDropRight) && shadowRig)

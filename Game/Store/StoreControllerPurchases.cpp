@@ -3,6 +3,7 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Store/OfferCatalog.h"
 #include "Game/Data/Store/RewardedVideoOffer.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Manager/GameUIManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/ScreensPartOne.h"
@@ -475,6 +476,9 @@ void StoreController::BuyItem(StoreItemInfo* storeItem, int32_t quantity)
             return;
         }
     }
+    // A head start bought with coins or gems waits in the profile for a run.
+    if (product->kind == StoreProductKind::Kind0)
+        QMGameRunner::GrantHeldHeadStartProduct(productId);
     HideOverlay();
     if (!granted)
         return;

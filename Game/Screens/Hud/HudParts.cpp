@@ -33,6 +33,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::HeadStartButton, "", "HeadStartButton", "Game")
     ZELKOR_METHOD(SetIsSecondOption);
     ZELKOR_METHOD(SetVisible);
     ZELKOR_METHOD(ShowIfAffordable);
+    ZELKOR_METHOD(ShowHeld);
     ZELKOR_METHOD(IsVisible);
 }
 
@@ -133,6 +134,13 @@ void HeadStartButton::ShowIfAffordable(int32_t balance)
     }
     price = CurrentPrice();
     WritePrice();
+    SetVisible(true);
+}
+
+void HeadStartButton::ShowHeld(int32_t count)
+{
+    if (priceLabel)
+        priceLabel->set_text(String::Concat(ZSTR("x"), System::Int32::ToString(count)));
     SetVisible(true);
 }
 

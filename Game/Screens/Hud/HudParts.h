@@ -39,7 +39,7 @@ class FadingOverlay : public OrvexEngine::ZelkorBehaviour
 };
 
 // One head-start option: the second option reads its price from boosted
-// stat 9, the first from boosted stat 8.
+// stat 9, the first from boosted stat 8; one held from the store costs nothing.
 class HeadStartButton : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(HeadStartButton, OrvexEngine::ZelkorBehaviour)
@@ -48,6 +48,8 @@ class HeadStartButton : public OrvexEngine::ZelkorBehaviour
     void Setup(EventDelegate::Callback* callback, int32_t newPrice, System::String* iconName);
     void SetVisible(bool visible);
     void ShowIfAffordable(int32_t balance);
+    // Shown whatever the balance, its label the count held ("x2").
+    void ShowHeld(int32_t count);
     bool IsVisible();
     int32_t CurrentPrice();
 

@@ -12,6 +12,7 @@
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Track/TrackManager.h"
 #include "Game/UIKit/Interaction/PlayTriggers.h"
+#include "Game/UIKit/Interaction/UIGridLayout.h"
 #include "Game/UIKit/Interaction/UIPressButton.h"
 #include "Game/UIKit/Internal/UITools.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
@@ -55,6 +56,16 @@ HeadStartButton* MakeOption(GameObject* group, GameObject* prefab, bool second)
         button->SetIsSecondOption(second);
     return button;
 }
+// A head start held from the store is offered whatever the balance.
+void OfferOption(HeadStartButton* button, int32_t balance, int32_t held)
+{
+    if (!button)
+        return;
+    if (held > 0)
+        button->ShowHeld(held);
+    else
+        button->ShowIfAffordable(balance);
+}
 } // namespace
 
 bool RunHud::IsTutorialRun()
@@ -81,6 +92,9 @@ void RunHud::CreateHeadStartButtons()
     if (headStartButton2 && canSetUp)
         headStartButton2->Setup(Callback::Bind<&RunHud::OnHeadStartOption2Chosen>(this), GameBalance::GetBoostedStat9(),
                                 HeadStartIcon2());
+    // Both options come from one prefab: a grid on the group sets them side by side.
+    if (auto* grid = headStartGroup ? headStartGroup->GetComponent<UIGridLayout>() : nullptr)
+        grid->set_layoutNow(true);
 }
 
 void RunHud::ShowHeadStartOffer(int32_t balance)
@@ -90,10 +104,8 @@ void RunHud::ShowHeadStartOffer(int32_t balance)
         return;
     if (headStartGroup)
         headStartGroup->SetActive(true);
-    if (headStartButton1)
-        headStartButton1->ShowIfAffordable(balance);
-    if (headStartButton2)
-        headStartButton2->ShowIfAffordable(balance);
+    OfferOption(headStartButton1.Get(), balance, QMGameRunner::HeldHeadStarts(false));
+    OfferOption(headStartButton2.Get(), balance, QMGameRunner::HeldHeadStarts(true));
     if ((headStartButton1 && headStartButton1->IsVisible()) || (headStartButton2 && headStartButton2->IsVisible()))
         headStartOfferShown = true;
     if (headStartGroupAnimation)

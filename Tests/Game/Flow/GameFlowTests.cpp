@@ -8,7 +8,10 @@
 #include "Game/Seams/ContentAndSound.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/PacingRecords.h"
 #include "Game/Track/RegionManager.h"
+#include "Game/Track/RegionPacing.h"
+#include "Game/Track/TrackManager.h"
 #include "Tests/Game/Data/Catalogue/CatalogueTestObjects.h"
 #include "Tests/Game/Flow/FlowWorld.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -328,6 +331,23 @@ TEST_F(GameFlowTest, EachWholeMetreRunScoresOnePointTimesTheMultiplierAndTheFrac
     FrameAt(0.75f);
     EXPECT_EQ(stats->score, 15);
     EXPECT_FLOAT_EQ(stats->distance, 5.0f);
+}
+
+TEST_F(GameFlowTest, EachRunningFrameTheRunnerTakesThePacingsSpeedIncreaseUnlessPaused)
+{
+    auto* pacing = fakehierarchy::Make("pacing")->AddComponent<Quenmoor::RegionPacing>();
+    pacing->RunnerSpeedCurve =
+        System::Array<Quenmoor::SpeedCurvePoint*>::New({zelkor::New<Quenmoor::SpeedCurvePoint>(1.0f, 4.0f)});
+    manager->PushPacing(pacing);
+    Running();
+    runner->speed = 10.0f;
+    gameworld::SetDeltaTime(0.25f);
+    FrameAt(0.25f);
+    EXPECT_FLOAT_EQ(runner->lastAcceleration, 0.4f);
+    runner->lastAcceleration = 0.0f;
+    game->paused = true;
+    FrameAt(0.5f);
+    EXPECT_EQ(runner->lastAcceleration, 0.0f);
 }
 
 } // namespace

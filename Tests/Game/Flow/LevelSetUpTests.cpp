@@ -120,6 +120,33 @@ TEST_F(LevelSetUpTest, ASpawnPointThatIsNotFiniteIsIgnoredWithOneError)
     EXPECT_EQ(spawnErrors, 1u);
 }
 
+TEST_F(LevelSetUpTest, TheTrackReadsItsRunnersPositionPieceFlagAndAdvanceNotItsFallbacks)
+{
+    game->BuildLevel();
+    Quenmoor::RunnerController* body = Built();
+    ASSERT_NE(body, nullptr);
+    Quenmoor::TrackManager* track = game->trackManager.Get();
+    auto* piece = fakehierarchy::Make("Piece")->AddComponent<Quenmoor::TrackPiece>();
+    body->trackPosition = Vector3(3, 1, -40);
+    body->currentPiece = piece;
+    ExpectNear(track->PositionSource->Invoke(), Vector3(3, 1, -40));
+    EXPECT_EQ(track->RunnerPieceSource->Invoke(), piece);
+    body->onTrack = true;
+    EXPECT_TRUE(track->RunnerFlagSource->Invoke());
+    body->onTrack = false;
+    EXPECT_FALSE(track->RunnerFlagSource->Invoke());
+
+    // Switched off before the run, the runner advances nothing; running, its
+    // speed over the frame; dead, nothing again.
+    body->SetSpeed(12.0f, true);
+    EXPECT_EQ(track->RunnerAdvanceSource->Invoke(), 0.0f);
+    gameworld::SetDeltaTime(0.02f);
+    body->SetActive(true);
+    EXPECT_FLOAT_EQ(track->RunnerAdvanceSource->Invoke(), 12.0f * 0.02f);
+    body->Kill();
+    EXPECT_EQ(track->RunnerAdvanceSource->Invoke(), 0.0f);
+}
+
 TEST_F(LevelSetUpTest, WithoutASelectedItemAssetPopup1102ShowsAndNoRunnerIsSpawned)
 {
     Quenmoor::GameDataManager::FindCatalogObject(0)->variants->Clear();

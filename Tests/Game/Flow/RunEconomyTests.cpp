@@ -203,6 +203,48 @@ TEST_F(RunEconomyTest, AMegaHeadStartWithFewerCoinsThanItsPriceDoesNothingWhatev
     EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple megaheadstart 2"}));
 }
 
+// A head start bought in the store waits in the profile; the run uses it
+// before any coins, one at a time, and each option only its own.
+TEST_F(RunEconomyTest, AHeldHeadStartIsUsedBeforeCoinsAndCountsDownToNone)
+{
+    profile->currency0 = 0;
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 0);
+    ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(false));
+    ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(false));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 2);
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 0);
+
+    game->BuyMegaHeadStart(); // no mega held and no coins: refused
+    EXPECT_EQ(Stats()->megaHeadStarts, 0);
+    EXPECT_FALSE(runner->GetPowerups()->kind4Active);
+
+    game->BuyHeadStart();
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 1);
+    EXPECT_EQ(Stats()->headStarts, 1);
+    EXPECT_FLOAT_EQ(runner->GetPowerups()->kind4Distance, 1000.0f);
+    EXPECT_TRUE(Seen("PlayerProfile.SpendCurrency").empty());
+    EXPECT_EQ(Seen("GameAnalytics.LogEventSimple"), (Lines{"GameAnalytics.LogEventSimple headstart_held 2"}));
+    game->BuyHeadStart();
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 0);
+    EXPECT_EQ(profile->FindBonusCounter(0, QMGameRunner::kHeldHeadStartOwner), nullptr);
+    game->BuyHeadStart(); // none held, no coins
+    EXPECT_EQ(Stats()->headStarts, 2);
+
+    // The store's two head-start products add to their own options only.
+    EXPECT_FALSE(QMGameRunner::GrantHeldHeadStartProduct(ZSTR("store.resurrection")));
+    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::HeadStartProductId()));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(false), 1);
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 0);
+    EXPECT_TRUE(QMGameRunner::GrantHeldHeadStartProduct(QMGameRunner::MegaHeadStartProductId()));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), 1);
+
+    // The held count stops at its most.
+    for (int32_t i = 1; i < QMGameRunner::kMostHeldHeadStarts; ++i)
+        ASSERT_TRUE(QMGameRunner::AddHeldHeadStart(true));
+    EXPECT_FALSE(QMGameRunner::AddHeldHeadStart(true));
+    EXPECT_EQ(QMGameRunner::HeldHeadStarts(true), QMGameRunner::kMostHeldHeadStarts);
+}
+
 TEST_F(RunEconomyTest, RunnerActionsWaitInTheirSlotsForTheResumeAndASlotOutsideThreeIsIgnored)
 {
     Stats()->coinMultiplier = 1;

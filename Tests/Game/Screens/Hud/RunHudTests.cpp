@@ -5,6 +5,7 @@
 #include "Game/Content/Sound/GameSoundManager.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/PlayerProfile.h"
+#include "Game/Flow/QMGameRunner.h"
 #include "Game/Screens/Challenges/ChallengeProgressWidget.h"
 #include "Game/Screens/Hud/HudParts.h"
 #include "Game/Screens/Hud/RunHud.h"
@@ -18,6 +19,8 @@
 #include "Tests/Game/Screens/PopupFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -287,6 +290,25 @@ TEST_F(RunHudTest, AHeadStartOptionShowsFromExactlyItsPrice)
         EXPECT_EQ(hud->headStartButton2->IsVisible(), each.second) << each.balance;
         EXPECT_EQ(hud->headStartOfferShown, each.shown) << each.balance;
     }
+}
+
+TEST_F(RunHudTest, AHeadStartHeldFromTheStoreIsOfferedWhateverTheBalanceWithItsCount)
+{
+    auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
+    Quenmoor::GameDataManager::localProfile = profile;
+    ASSERT_TRUE(Quenmoor::QMGameRunner::AddHeldHeadStart(true));
+    ASSERT_TRUE(Quenmoor::QMGameRunner::AddHeldHeadStart(true));
+    hud->ShowHeadStartOffer(0);
+    EXPECT_FALSE(hud->headStartButton1->IsVisible());
+    EXPECT_TRUE(hud->headStartButton2->IsVisible());
+    EXPECT_EQ(Text(hud->headStartButton2->priceLabel.Get()), "x2");
+    EXPECT_TRUE(hud->headStartOfferShown);
+    // Used up, the option is back to its price.
+    profile->bonusCounters->Clear();
+    hud->DismissHeadStartOffer();
+    hud->ShowHeadStartOffer(Price2());
+    EXPECT_EQ(Text(hud->headStartButton2->priceLabel.Get()), std::to_string(Price2()));
+    Quenmoor::GameDataManager::localProfile = nullptr;
 }
 
 TEST_F(RunHudTest, AnUnaffordableOfferStillRunsItsTimerAndHides)

@@ -162,16 +162,20 @@ protected:
 
 TEST_F(ObstacleEngineTest, EachObstacleKillsTheRunnerThatMeetsItAndLetsTheOneThatJumpsSlidesOrStepsAsidePass)
 {
-    // The lane pieces' blocks stand 1 m off the middle, 1 m wide; the
-    // runner's steering carries it up to 0.85 m to either side.
+    // The lane pieces' blocks stand 1 m off the middle, 1 m wide (the
+    // blocker's 2 m wide over the left and middle lanes, so only the right
+    // one passes); the runner's steering carries it up to 0.85 m to either
+    // side.
     const Pass passes[] = {
-        {"JumpA", 0.0f, Move::Stand, true},    {"JumpA", 0.85f, Move::Stand, true},
-        {"JumpA", 0.0f, Move::Jump, false},    {"JumpA", 0.0f, Move::Slide, true},
-        {"SlideA", 0.0f, Move::Stand, true},   {"SlideA", -0.85f, Move::Stand, true},
-        {"SlideA", 0.0f, Move::Slide, false},  {"DodgeA", -0.85f, Move::Stand, true},
-        {"DodgeA", 0.0f, Move::Stand, false},  {"DodgeA", 0.85f, Move::Stand, false},
-        {"DodgeB", 0.85f, Move::Stand, true},  {"DodgeB", 0.0f, Move::Stand, false},
-        {"DodgeB", -0.85f, Move::Jump, false}, {"Straight", 0.0f, Move::Stand, false},
+        {"JumpA", 0.0f, Move::Stand, true},      {"JumpA", 0.85f, Move::Stand, true},
+        {"JumpA", 0.0f, Move::Jump, false},      {"JumpA", 0.0f, Move::Slide, true},
+        {"SlideA", 0.0f, Move::Stand, true},     {"SlideA", -0.85f, Move::Stand, true},
+        {"SlideA", 0.0f, Move::Slide, false},    {"DodgeA", -0.85f, Move::Stand, true},
+        {"DodgeA", 0.0f, Move::Stand, false},    {"DodgeA", 0.85f, Move::Stand, false},
+        {"DodgeB", 0.85f, Move::Stand, true},    {"DodgeB", 0.0f, Move::Stand, false},
+        {"DodgeB", -0.85f, Move::Jump, false},   {"Straight", 0.0f, Move::Stand, false},
+        {"BlockerA", -0.85f, Move::Stand, true}, {"BlockerA", 0.0f, Move::Stand, true},
+        {"BlockerA", 0.85f, Move::Stand, false},
     };
     for (const Pass& pass : passes)
     {
