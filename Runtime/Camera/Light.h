@@ -127,7 +127,25 @@ struct LightListNode
     LightListNode* previous = nullptr;
     LightListNode* next = nullptr;
     Light* owner = nullptr;
+    // The light's slot in the registry's arrays while listed.
+    int index = -1;
     bool IsInList() const { return next != nullptr; }
+};
+
+// What a light cull reads of every listed light, index-aligned with the
+// registry and refreshed whenever one of its inputs changes, so that a cull
+// runs over these arrays without visiting the lights. The arrays are padded
+// to whole groups of four; the padding lanes have no mask.
+struct LightCullingArrays
+{
+    std::vector<float> x, y, z;
+    // The range; for a spot light the range over the cosine of the half
+    // angle (the sphere around its cone).
+    std::vector<float> radius;
+    std::vector<int> type;
+    // The light's culling mask when it may light a camera at all (every
+    // test of IsLightValidForCamera but the layers'), else 0.
+    std::vector<std::uint32_t> mask;
 };
 
 class Light : public Behaviour
@@ -185,15 +203,27 @@ public:
     bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool drawHalo);
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
-    void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
+    void SetActuallyLightmapped(bool value)
+    {
+        m_ActuallyLightmapped = value;
+        RefreshCullingData();
+    }
     int GetFlareInstanceID() const { return m_Flare.instanceID; }
     void SetFlareInstanceID(int instanceID);
     int GetRenderMode() const { return m_RenderMode; }
     void SetRenderMode(int mode) { m_RenderMode = mode; }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
-    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    void SetCullingMask(uint32_t mask)
+    {
+        m_CullingMask.m_Bits = mask;
+        RefreshCullingData();
+    }
     int GetLightmapping() const { return m_Lightmapping; }
-    void SetLightmapping(int mode) { m_Lightmapping = mode; }
+    void SetLightmapping(int mode)
+    {
+        m_Lightmapping = mode;
+        RefreshCullingData();
+    }
     float GetBounceIntensity() const { return m_BounceIntensity; }
     void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
 
@@ -246,6 +276,13 @@ public:
     void SetFlareHandle(int handle) { m_FlareHandle = handle; }
 
     LightListNode& GetListNode() { return m_ListNode; }
+    // Asks for the lines a light's culling record reads (the block from the
+    // type to the cookie).
+    void PrefetchCullingFields() const
+    {
+        __builtin_prefetch(&m_Type);
+        __builtin_prefetch(&m_Cookie);
+    }
 
     // On a game object that is active, and enabled.
     bool IsActiveAndEnabled() const;
@@ -253,6 +290,8 @@ public:
 private:
     friend class LightRegistry;
     void CacheTransform();
+    // Brings the registry's culling arrays in line with the light's fields.
+    void RefreshCullingData();
 
     // What a light cull reads of every light, side by side: the walk over
     // all lights and the records of the kept ones touch one or two cache
@@ -304,6 +343,14 @@ public:
     void RemoveLight(Light& light);
     int Count() const { return m_Count; }
     bool Empty() const { return m_Head.next == &m_Head; }
+    // The lights in list order, index-aligned with the culling arrays.
+    Light* const* GetLights() const { return m_Lights.data(); }
+    const LightCullingArrays& GetCullingArrays() const { return m_Culling; }
+    // Listed lights neither spot nor point (directional ones and any of an
+    // unknown type), valid or not.
+    int GetNonLocalCount() const { return m_NonLocalCount; }
+    // Rewrites the listed light's slot of the culling arrays.
+    void Refresh(const Light& light);
 
     template <class F> void ForEach(F&& function) const
     {
@@ -328,7 +375,10 @@ private:
     // The same lights in the same order, side by side: a walk loads each
     // light without waiting on the one before it for the address.
     std::vector<Light*> m_Lights;
+    LightCullingArrays m_Culling;
     int m_Count = 0;
+    int m_NonLocalCount = 0;
+    void Pad();
     static constexpr std::size_t kPrefetchAhead = 4;
 };
 

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -31,16 +34,20 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
 struct LocalLightCullingJob;
 void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
 
+// How many lights ahead the record set-up asks for a light's lines.
+constexpr int kPrefetchAhead = 4;
+
 struct NearMissLight
 {
     int index;
     float fade;
 };
 
-// One block for all the ranges of one camera's local lights. The lights'
-// spheres lie in four arrays (x, y, z, radius) padded to whole lane groups;
-// each range writes its visible and near-miss lights into its own slice of
-// the shared lists, so nothing is gathered afterwards.
+// One block for all the ranges of one camera's lights, read straight from
+// the registry's culling arrays (x, y, z, radius, type, mask; index-aligned
+// with the light list and padded to whole lane groups). Each range writes
+// its visible and near-miss lights, by registry index, into its own slice
+// of the shared lists, so nothing is gathered afterwards.
 struct LocalLightCullingJob
 {
     const LightCullParameters* parameters = nullptr;
@@ -50,16 +57,18 @@ struct LocalLightCullingJob
     const float* ys = nullptr;
     const float* zs = nullptr;
     const float* radii = nullptr;
-    // The lights' types, read once in the registry walk.
     const int* types = nullptr;
+    const std::uint32_t* masks = nullptr;
     LocalLightResult* results = nullptr;
-    // Slices [range start, range start + count).
+    // Range r's slice starts at its start index plus 4 r: a group's four
+    // indices are stored whole and the count moves on by those kept.
     int* visible = nullptr;
     NearMissLight* nearMiss = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
     int visibleCount[kMaxBlockRanges] = {};
     int nearMissCount[kMaxBlockRanges] = {};
+    int SliceStart(int r) const { return ranges[r].startIndex + 4 * r; }
 };
 
 // What one cull gathers, kept per thread so that a steady scene allocates
@@ -67,9 +76,6 @@ struct LocalLightCullingJob
 struct LightCullScratch
 {
     std::vector<Light*> directional;
-    std::vector<Light*> local;
-    std::vector<float> xs, ys, zs, radii;
-    std::vector<int> types;
     std::vector<LocalLightResult> results;
     std::vector<int> visible;
     std::vector<NearMissLight> nearMiss;
@@ -118,6 +124,55 @@ inline Float4 LoadFloat4(const float* p)
     return v;
 }
 
+inline Int4 LoadInt4(const void* p)
+{
+    Int4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Bit k set where lane k is all ones.
+inline unsigned LaneBits(Int4 lanes)
+{
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(__m128(lanes)));
+#else
+    return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+#endif
+}
+
+constexpr int kLaneCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// a < b ? a : b and a > b ? a : b per lane, NaN and signed zeros included
+// (the packed minimum and maximum give the second operand when unordered
+// or equal).
+inline Float4 SelectLess(Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    return Float4(_mm_min_ps(__m128(a), __m128(b)));
+#else
+    const Int4 less = a < b;
+    return Float4((less & Int4(a)) | (~less & Int4(b)));
+#endif
+}
+
+inline Float4 SelectGreater(Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    return Float4(_mm_max_ps(__m128(a), __m128(b)));
+#else
+    const Int4 greater = a > b;
+    return Float4((greater & Int4(a)) | (~greater & Int4(b)));
+#endif
+}
+
+// The lanes of each set of bits, lowest first, for storing a group's kept
+// indices in one go.
+constexpr std::int32_t kPackedLanes[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
+};
+
 // Four lights at a time against the planes. How far a light's centre lies
 // outside them (0 inside all) is the largest negated plane distance, summed
 // and compared per lane in plane order exactly as one light alone would be;
@@ -129,8 +184,8 @@ void CullLocalLightsJob(void* data, unsigned index)
     const LightCullParameters& parameters = *job.parameters;
     const int begin = range.startIndex;
     const int end = range.startIndex + range.rangeSize;
-    int* visible = job.visible + begin;
-    NearMissLight* nearMiss = job.nearMiss + begin;
+    int* visible = job.visible + job.SliceStart(int(index));
+    NearMissLight* nearMiss = job.nearMiss + job.SliceStart(int(index));
     int visibleCount = 0, nearMissCount = 0;
     const int planeCount = std::min(parameters.planeCount, 6);
     Float4 nx[6], ny[6], nz[6], nd[6];
@@ -143,10 +198,16 @@ void CullLocalLightsJob(void* data, unsigned index)
         nd[k] = Splat(plane.distance);
     }
     const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
+    const Int4 layers = Int4{} + std::int32_t(parameters.cullingMask);
+    const Int4 spot = Int4{} + std::int32_t(kLightSpot), point = Int4{} + std::int32_t(kLightPoint), none = Int4{};
     for (int i = begin; i < end; i += 4)
     {
         const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
         const Float4 radius = LoadFloat4(job.radii + i);
+        const Int4 type = LoadInt4(job.types + i);
+        // Valid for the camera (the registry's mask is 0 for a light that
+        // may never be), and a spot or point light.
+        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & ((type == spot) | (type == point));
         Float4 outside = zero;
         auto plane = [&](int k)
         {
@@ -166,16 +227,23 @@ void CullLocalLightsJob(void* data, unsigned index)
         else
             for (int k = 0; k < planeCount; ++k)
                 plane(k);
-        const Int4 inView = outside < radius;
-        const Int4 near = ~inView & (outside < two * radius);
-        const Float4 fade = one - (outside - radius) / radius;
-        const int lanes = std::min(4, end - i);
-        for (int k = 0; k < lanes; ++k)
+        const Int4 inRadius = outside < radius;
+        const unsigned lanes = end - i < 4 ? (1u << unsigned(end - i)) - 1u : 15u;
+        const unsigned inView = LaneBits(kept & inRadius) & lanes;
+        unsigned near = LaneBits(kept & ~inRadius & (outside < two * radius)) & lanes;
+        Int4 packed;
+        std::memcpy(&packed, kPackedLanes[inView], sizeof(packed));
+        packed += i;
+        std::memcpy(visible + visibleCount, &packed, sizeof(packed));
+        visibleCount += kLaneCount[inView];
+        if (near != 0)
         {
-            visible[visibleCount] = i + k;
-            visibleCount += inView[k] & 1;
-            nearMiss[nearMissCount] = {i + k, fade[k]};
-            nearMissCount += near[k] & 1;
+            const Float4 fade = one - (outside - radius) / radius;
+            for (; near != 0; near &= near - 1)
+            {
+                const int k = __builtin_ctz(near);
+                nearMiss[nearMissCount++] = {i + k, fade[k]};
+            }
         }
     }
     job.visibleCount[index] = visibleCount;
@@ -345,9 +413,13 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         const std::size_t before = output.lights.size();
         for (int r = 0; r < job.rangeCount; ++r)
         {
-            const int* visible = job.visible + job.ranges[r].startIndex;
-            for (int v = 0; v < job.visibleCount[r]; ++v)
+            const int* visible = job.visible + job.SliceStart(r);
+            const int count = job.visibleCount[r];
+            for (int v = 0; v < count; ++v)
             {
+                // The lights are visited here for the first time this cull.
+                if (t == 1 && v + kPrefetchAhead < count)
+                    lights[visible[v + kPrefetchAhead]]->PrefetchCullingFields();
                 const int index = visible[v];
                 if (job.types[index] != types[t])
                     continue;
@@ -380,7 +452,7 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         };
         for (int r = 0; r < job.rangeCount; ++r)
         {
-            const NearMissLight* nearMiss = job.nearMiss + job.ranges[r].startIndex;
+            const NearMissLight* nearMiss = job.nearMiss + job.SliceStart(r);
             for (int m = 0; m < job.nearMissCount[r]; ++m)
                 add(nearMiss[m]);
         }
@@ -638,25 +710,18 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
         const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
         const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
         const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-        const Int4 xLess = (x < minX);
-        const Int4 yLess = (y < minY);
-        const Int4 xMore = (x > maxX);
-        const Int4 yMore = (y > maxY);
-        minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
-        minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
-        maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
-        maxY = Float4((yMore & Int4(y)) | (~yMore & Int4(maxY)));
+        minX = SelectLess(x, minX);
+        minY = SelectLess(y, minY);
+        maxX = SelectGreater(x, maxX);
+        maxY = SelectGreater(y, maxY);
     }
-    // Clamped to the clip square as ClampToClipSquare does.
+    // Clamped to the clip square as ClampToClipSquare does (min < -1 is
+    // -1 > min).
     const Float4 minusOne = Splat(-1.0f);
-    const Int4 lowX = (minX < minusOne);
-    const Int4 lowY = (minY < minusOne);
-    const Int4 highX = (maxX > one);
-    const Int4 highY = (maxY > one);
-    minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
-    minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
-    maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));
-    maxY = Float4((highY & Int4(one)) | (~highY & Int4(maxY)));
+    minX = SelectGreater(minusOne, minX);
+    minY = SelectGreater(minusOne, minY);
+    maxX = SelectLess(one, maxX);
+    maxY = SelectLess(one, maxY);
     const Int4 valid = (maxX > minX) | (maxY > minY);
     const Float4 half = Splat(0.5f);
     const Float4 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
@@ -742,64 +807,40 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     const LightRegistry& registry = GetLightRegistry();
     if (registry.Empty())
         return;
-    const std::size_t total = std::size_t(registry.Count());
+    const int total = registry.Count();
+    const LightCullingArrays& arrays = registry.GetCullingArrays();
+    Light* const* lights = registry.GetLights();
     thread_local LightCullScratch scratch;
-    // Room for whole lane groups past the last light.
-    const std::size_t padded = (total + 3) / 4 * 4;
-    Light** directional = AtLeast(scratch.directional, total);
-    Light** local = AtLeast(scratch.local, total);
-    float* xs = AtLeast(scratch.xs, padded);
-    float* ys = AtLeast(scratch.ys, padded);
-    float* zs = AtLeast(scratch.zs, padded);
-    float* radii = AtLeast(scratch.radii, padded);
-    int* types = AtLeast(scratch.types, total);
-    int directionalCount = 0, localCount = 0;
-    registry.ForEach(
-        [&](Light& light)
+    Light** directional = AtLeast(scratch.directional, std::size_t(total));
+    int directionalCount = 0;
+    if (registry.GetNonLocalCount() > 0)
+        for (int i = 0; i < total; ++i)
         {
-            if (!IsLightValidForCamera(light, parameters.cullingMask))
-                return;
-            const int type = light.GetType();
+            const int type = arrays.type[std::size_t(i)];
+            if (type == kLightSpot || type == kLightPoint || (arrays.mask[std::size_t(i)] & parameters.cullingMask) == 0)
+                continue;
             if (type == kLightDirectional)
-                directional[directionalCount++] = &light;
-            else if (type == kLightSpot || type == kLightPoint)
-            {
-                const Vector3f& p = light.GetWorldPosition();
-                local[localCount] = &light;
-                types[localCount] = type;
-                xs[localCount] = p.x;
-                ys[localCount] = p.y;
-                zs[localCount] = p.z;
-                radii[localCount] =
-                    type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
-                ++localCount;
-            }
+                directional[directionalCount++] = lights[i];
             else
-                LogError("Unsupported light type", &light);
-        });
-
-    output.lights.reserve(std::size_t(directionalCount + localCount));
-    AddDirectionalLights(directional, directionalCount, output);
-    if (localCount == 0)
-        return;
-    // The lanes past the last light read harmless values.
-    for (int i = localCount; i < (localCount + 3) / 4 * 4; ++i)
-        xs[i] = ys[i] = zs[i] = 0.0f, radii[i] = 1.0f;
+                LogError("Unsupported light type", lights[i]);
+        }
 
     LocalLightCullingJob job;
     const NearClip nearClip(parameters);
     job.parameters = &parameters;
     job.nearClip = &nearClip;
-    job.lights = local;
-    job.xs = xs;
-    job.ys = ys;
-    job.zs = zs;
-    job.radii = radii;
-    job.types = types;
-    job.results = AtLeast(scratch.results, std::size_t(localCount));
-    job.visible = AtLeast(scratch.visible, std::size_t(localCount));
-    job.nearMiss = AtLeast(scratch.nearMiss, std::size_t(localCount));
-    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, localCount, kMinLightsPerJob);
+    job.lights = lights;
+    job.xs = arrays.x.data();
+    job.ys = arrays.y.data();
+    job.zs = arrays.z.data();
+    job.radii = arrays.radius.data();
+    job.types = arrays.type.data();
+    job.masks = arrays.mask.data();
+    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
+    const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
+    job.results = AtLeast(scratch.results, std::size_t(total));
+    job.visible = AtLeast(scratch.visible, slices);
+    job.nearMiss = AtLeast(scratch.nearMiss, slices);
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
@@ -811,5 +852,12 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
         for (int r = 0; r < job.rangeCount; ++r)
             CullLocalLightsJob(&job, unsigned(r));
     }
-    AddActiveLocalLights(parameters, job, local, scratch.noRect, output);
+    int localCount = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+        localCount += job.visibleCount[r] + job.nearMissCount[r];
+    output.lights.reserve(std::size_t(directionalCount + localCount));
+    AddDirectionalLights(directional, directionalCount, output);
+    if (localCount == 0)
+        return;
+    AddActiveLocalLights(parameters, job, lights, scratch.noRect, output);
 }

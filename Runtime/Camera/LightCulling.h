@@ -82,7 +82,7 @@ struct LightCullParameters
     bool wantShadows = false;
 };
 
-// Local lights per culling job at least.
+// Listed lights per culling job at least.
 constexpr int kMinLightsPerJob = 16;
 
 LightCullParameters MakeLightCullParameters(Camera& camera, const CullingParameters& culling, bool wantShadows);
