@@ -322,6 +322,7 @@ void Light::SetCookie(Texture* cookie)
 {
     m_Cookie = PPtr<Texture>(cookie);
     m_VertexDataDirty = true;
+    RefreshCullingData();
     SetupLightTexture();
 }
 
@@ -581,6 +582,7 @@ void LightRegistry::RemoveLight(Light& light)
     eraseAt(m_Culling.radius);
     eraseAt(m_Culling.type);
     eraseAt(m_Culling.mask);
+    eraseAt(m_Culling.records);
     for (std::size_t i = index; i < m_Lights.size(); ++i)
         m_Lights[i]->m_ListNode.index = int(i);
     --m_Count;
@@ -597,6 +599,7 @@ void LightRegistry::Pad()
     m_Culling.radius.resize(padded, 1.0f);
     m_Culling.type.resize(padded, kLightPoint);
     m_Culling.mask.resize(padded, 0u);
+    m_Culling.records.resize(padded);
 }
 
 void LightRegistry::Refresh(const Light& light)
@@ -614,6 +617,13 @@ void LightRegistry::Refresh(const Light& light)
     m_Culling.radius[i] = type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
     m_Culling.type[i] = type;
     m_Culling.mask[i] = IsLightValidForCamera(light, 0xFFFFFFFFu) ? light.GetCullingMask() : 0u;
+    LightCullingArrays::Record& record = m_Culling.records[i];
+    record.cullingMask = light.GetCullingMask();
+    record.renderMode = light.GetRenderMode();
+    record.bakeState = GetLightBakeState(light);
+    record.range = light.GetRange();
+    record.luminance = GetLightLuminance(light);
+    record.cookieSet = light.m_Cookie.GetInstanceID() != 0;
 }
 
 LightRegistry& GetLightRegistry()

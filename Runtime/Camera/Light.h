@@ -146,6 +146,19 @@ struct LightCullingArrays
     // The light's culling mask when it may light a camera at all (every
     // test of IsLightValidForCamera but the layers'), else 0.
     std::vector<std::uint32_t> mask;
+    // What a kept light's record takes of it, so that setting the record up
+    // visits the light itself only for a spot light or a cookie.
+    struct Record
+    {
+        std::uint32_t cullingMask = 0;
+        int renderMode = 0;
+        int bakeState = 0;
+        float range = 0.0f;
+        float luminance = 0.0f;
+        // A cookie reference is set (whether it resolves is asked then).
+        bool cookieSet = false;
+    };
+    std::vector<Record> records;
 };
 
 class Light : public Behaviour
@@ -211,7 +224,11 @@ public:
     int GetFlareInstanceID() const { return m_Flare.instanceID; }
     void SetFlareInstanceID(int instanceID);
     int GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    void SetRenderMode(int mode)
+    {
+        m_RenderMode = mode;
+        RefreshCullingData();
+    }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
     void SetCullingMask(uint32_t mask)
     {
@@ -276,13 +293,6 @@ public:
     void SetFlareHandle(int handle) { m_FlareHandle = handle; }
 
     LightListNode& GetListNode() { return m_ListNode; }
-    // Asks for the lines a light's culling record reads (the block from the
-    // type to the cookie).
-    void PrefetchCullingFields() const
-    {
-        __builtin_prefetch(&m_Type);
-        __builtin_prefetch(&m_Cookie);
-    }
 
     // On a game object that is active, and enabled.
     bool IsActiveAndEnabled() const;

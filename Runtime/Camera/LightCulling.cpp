@@ -34,9 +34,6 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
 struct LocalLightCullingJob;
 void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
 
-// How many lights ahead the record set-up asks for a light's lines.
-constexpr int kPrefetchAhead = 4;
-
 struct NearMissLight
 {
     int index;
@@ -59,6 +56,7 @@ struct LocalLightCullingJob
     const float* radii = nullptr;
     const int* types = nullptr;
     const std::uint32_t* masks = nullptr;
+    const LightCullingArrays::Record* records = nullptr;
     LocalLightResult* results = nullptr;
     // Range r's slice starts at its start index plus 4 r: a group's four
     // indices are stored whole and the count moves on by those kept.
@@ -90,14 +88,6 @@ template <class T> T* AtLeast(std::vector<T>& vector, std::size_t count)
     return vector.data();
 }
 
-int BakeState(const Light& light)
-{
-    if (light.GetType() == kLightArea)
-        return 2;
-    if (!light.GetActuallyLightmapped())
-        return 0;
-    return light.GetLightmapping() == 1 ? 1 : 2;
-}
 
 Matrix4x4f LightToWorld(const Light& light)
 {
@@ -211,9 +201,8 @@ void CullLocalLightsJob(void* data, unsigned index)
         Float4 outside = zero;
         auto plane = [&](int k)
         {
-            const Float4 negated = -(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]);
-            const Int4 larger = outside < negated;
-            outside = Float4((larger & Int4(negated)) | (~larger & Int4(outside)));
+            // outside < negated ? negated : outside.
+            outside = SelectGreater(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
         };
         if (planeCount == 6)
         {
@@ -287,7 +276,7 @@ void FillCommon(CameraLight& record, Light& light)
 {
     record.light = &light;
     record.shadowData = nullptr;
-    record.bakeState = BakeState(light);
+    record.bakeState = GetLightBakeState(light);
     record.cullingMask = light.GetCullingMask();
     record.hasCookie = light.HasCookie();
     record.renderMode = light.GetRenderMode();
@@ -327,24 +316,36 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
     output.directionalCount = int(output.lights.size());
 }
 
+// A local light's record from the registry's arrays; the light itself is
+// read only for a spot light's shape or a cookie.
 void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane, float maxDistance,
                            bool shadowsPossible, bool onScreen, const Rectf& rect, float fade, int passValue,
-                           Light& light, float sphereRadius, CameraLight& record)
+                           const LocalLightCullingJob& job, int index, CameraLight& record)
 {
-    FillCommon(record, light);
+    Light& light = *job.lights[index];
+    const LightCullingArrays::Record& data = job.records[index];
+    const float sphereRadius = job.radii[index];
+    record.light = &light;
+    record.shadowData = nullptr;
+    record.bakeState = data.bakeState;
+    record.cullingMask = data.cullingMask;
+    record.hasCookie = data.cookieSet && light.HasCookie();
+    record.renderMode = data.renderMode;
+    record.type = job.types[index];
+    record.luminance = data.luminance;
     record.passValue = passValue;
     record.screenRect = rect;
     record.fade = fade;
     record.onScreen = onScreen;
     record.offScreen = !onScreen;
-    const Vector3f& position = light.GetWorldPosition();
+    const Vector3f position(job.xs[index], job.ys[index], job.zs[index]);
     record.sphere[0] = position.x;
     record.sphere[1] = position.y;
     record.sphere[2] = position.z;
-    record.sphere[3] = light.GetRange();
-    const float range = light.GetRange();
+    record.sphere[3] = data.range;
+    const float range = data.range;
     float minDepth = 0.0f;
-    if (light.GetType() == kLightSpot)
+    if (record.type == kLightSpot)
     {
         Vector3f points[5];
         GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), LightToWorld(light), points);
@@ -388,7 +389,7 @@ void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& v
     }
 }
 
-void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job, Light* const* lights,
+void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
                           std::vector<NearMissLight>& noRect, CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
@@ -417,9 +418,6 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
             const int count = job.visibleCount[r];
             for (int v = 0; v < count; ++v)
             {
-                // The lights are visited here for the first time this cull.
-                if (t == 1 && v + kPrefetchAhead < count)
-                    lights[visible[v + kPrefetchAhead]]->PrefetchCullingFields();
                 const int index = visible[v];
                 if (job.types[index] != types[t])
                     continue;
@@ -432,7 +430,7 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
                 if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
                     continue;
                 SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
-                                      *lights[index], job.radii[index], append());
+                                      job, index, append());
             }
         }
         *onScreenCounts[t] = int(output.lights.size() - before);
@@ -448,7 +446,7 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
             if (job.types[miss.index] != types[t])
                 return;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
-                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index], append());
+                                  miss.fade, 0, job, miss.index, append());
         };
         for (int r = 0; r < job.rangeCount; ++r)
         {
@@ -469,6 +467,15 @@ void CameraLightSet::Clear()
     hasMainLight = false;
     directionalCount = onScreenSpotCount = onScreenPointCount = offScreenSpotCount = offScreenPointCount = 0;
     directionalShadows = false;
+}
+
+int GetLightBakeState(const Light& light)
+{
+    if (light.GetType() == kLightArea)
+        return 2;
+    if (!light.GetActuallyLightmapped())
+        return 0;
+    return light.GetLightmapping() == 1 ? 1 : 2;
 }
 
 float GetLightLuminance(const Light& light)
@@ -836,6 +843,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.radii = arrays.radius.data();
     job.types = arrays.type.data();
     job.masks = arrays.mask.data();
+    job.records = arrays.records.data();
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
     const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
     job.results = AtLeast(scratch.results, std::size_t(total));
@@ -859,5 +867,5 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     AddDirectionalLights(directional, directionalCount, output);
     if (localCount == 0)
         return;
-    AddActiveLocalLights(parameters, job, lights, scratch.noRect, output);
+    AddActiveLocalLights(parameters, job, scratch.noRect, output);
 }
