@@ -318,7 +318,7 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
 
 // A local light's record from the registry's arrays; the light itself is
 // read only for a spot light's shape or a cookie.
-void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane, float maxDistance,
+[[gnu::always_inline]] inline void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane, float maxDistance,
                            bool shadowsPossible, bool onScreen, const Rectf& rect, float fade, int passValue,
                            const LocalLightCullingJob& job, int index, CameraLight& record)
 {
