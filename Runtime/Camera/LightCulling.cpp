@@ -693,10 +693,15 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 zero = Splat(0.0f);
     const Float4 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
                  czs[2] = {n.z * zs[0], n.z * zs[1]};
-    Int4 inFront = Int4{} - 1;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-        inFront &= cxs[i & 1] + cys[(i >> 1) & 1] + czs[i >> 2] + distance >= zero;
+    // Every corner's sum at least 0 is the sum of the smaller term per axis
+    // at least 0: rounded sums keep the order of their terms. An axis whose
+    // two terms sum to NaN (a NaN term, or infinities of both signs) has a
+    // corner whose sum fails the test, as it fails here.
+    const Float4 lowX = SelectLess(cxs[0], cxs[1]), lowY = SelectLess(cys[0], cys[1]),
+                 lowZ = SelectLess(czs[0], czs[1]);
+    const Float4 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
+    const Int4 inFront =
+        (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
     const Matrix4x4f& m = parameters.worldToClip;
     const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
                  m3[2] = {m[3] * xs[0], m[3] * xs[1]};
@@ -707,21 +712,44 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 one = Splat(1.0f), tiny = Splat(1e-7f);
     const float inf = std::numeric_limits<float>::infinity();
     Float4 minX = Splat(inf), minY = Splat(inf), maxX = Splat(-inf), maxY = Splat(-inf);
+    Float4 ws[8];
+    Int4 allFinite = Int4{} - 1;
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
     {
-        const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-        const Float4 w = m3[a] + m7[b] + m11[c] + m[15];
-        const Int4 finite = (w > tiny) | (w < -tiny);
-        // Divide by 1 where the corner is dropped, then drop it.
-        const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
-        const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
-        const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-        minX = SelectLess(x, minX);
-        minY = SelectLess(y, minY);
-        maxX = SelectGreater(x, maxX);
-        maxY = SelectGreater(y, maxY);
+        ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
+        allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
     }
+    if (LaneBits(allFinite) == 15u)
+    {
+        // No corner is dropped: the plain divisions.
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float4 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
+            const Float4 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
+            minX = SelectLess(x, minX);
+            minY = SelectLess(y, minY);
+            maxX = SelectGreater(x, maxX);
+            maxY = SelectGreater(y, maxY);
+        }
+    }
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float4 w = ws[i];
+            const Int4 finite = (w > tiny) | (w < -tiny);
+            // Divide by 1 where the corner is dropped, then drop it.
+            const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
+            const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+            const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+            minX = SelectLess(x, minX);
+            minY = SelectLess(y, minY);
+            maxX = SelectGreater(x, maxX);
+            maxY = SelectGreater(y, maxY);
+        }
     // Clamped to the clip square as ClampToClipSquare does (min < -1 is
     // -1 > min).
     const Float4 minusOne = Splat(-1.0f);
