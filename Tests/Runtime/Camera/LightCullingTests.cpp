@@ -87,6 +87,58 @@ TEST_F(LightCullingTest, DimMaskedBakedAndAreaLightsAreNeverActive)
     }
 }
 
+TEST_F(LightCullingTest, ChangesToListedLightsReachTheNextCull)
+{
+    std::vector<Light*> lights;
+    for (int i = 0; i < 9; ++i)
+        lights.push_back(NewLight(kLightPoint, Vector3f(float(i) - 4.0f, 0, 20)));
+    // The records, in order, each as its light stands now.
+    auto expect = [&](const char* step, std::initializer_list<int> kept)
+    {
+        const CameraLightSet set = Cull();
+        ASSERT_EQ(set.lights.size(), kept.size()) << step;
+        std::size_t k = 0;
+        for (int index : kept)
+        {
+            const CameraLight& record = set.lights[k++];
+            const Light& light = *lights[std::size_t(index)];
+            EXPECT_EQ(record.light, &light) << step << " " << index;
+            EXPECT_EQ(Vector3f(record.sphere[0], record.sphere[1], record.sphere[2]), light.GetWorldPosition())
+                << step << " " << index;
+            EXPECT_EQ(record.sphere[3], light.GetRange()) << step << " " << index;
+            EXPECT_EQ(record.luminance, GetLightLuminance(light)) << step << " " << index;
+            EXPECT_EQ(record.renderMode, light.GetRenderMode()) << step << " " << index;
+            EXPECT_EQ(record.cullingMask, light.GetCullingMask()) << step << " " << index;
+            EXPECT_EQ(record.bakeState, GetLightBakeState(light)) << step << " " << index;
+        }
+    };
+    expect("at first", {0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+    objecttest::TransformOf(lights[2]->GetGameObject()).SetPosition(Vector3f(0, 0, -50));
+    lights[3]->SetColor(ColorRGBAf(0.2f, 0.5f, 1.0f, 1.0f));
+    lights[4]->SetRenderMode(kLightRenderModeImportant);
+    lights[5]->SetRange(3.5f);
+    lights[6]->SetIntensity(0.0005f);
+    lights[7]->SetCullingMask(0xFFu);
+    lights[8]->SetActuallyLightmapped(true);
+    lights[8]->SetLightmapping(1);
+    expect("changed", {0, 1, 3, 4, 5, 7, 8});
+
+    // A light leaving the front of the list moves every other one's slot.
+    lights[0]->GetGameObject().Deactivate(kDeactivateGameObject);
+    lights[6]->SetIntensity(1.0f);
+    objecttest::TransformOf(lights[2]->GetGameObject()).SetPosition(Vector3f(-2, 1, 20));
+    expect("one gone", {1, 2, 3, 4, 5, 6, 7, 8});
+    lights[0]->GetGameObject().Activate();
+    expect("back at the end", {1, 2, 3, 4, 5, 6, 7, 8, 0});
+
+    parameters.cullingMask = 0x100u;
+    expect("off light 7's layers", {1, 2, 3, 4, 5, 6, 8, 0});
+    lights[4]->SetType(kLightDirectional);
+    ASSERT_EQ(Cull().directionalCount, 1);
+    EXPECT_EQ(Cull().lights[0].light, lights[4]);
+}
+
 TEST_F(LightCullingTest, TheBrightestDirectionalLightThatMayBeMainComesFirst)
 {
     Light* first = NewLight(kLightDirectional, Vector3f(0, 0, 0));
