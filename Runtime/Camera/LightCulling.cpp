@@ -59,12 +59,13 @@ struct LocalLightCullingJob
     const LightCullingArrays::Record* records = nullptr;
     LocalLightResult* results = nullptr;
     // Range r's slice starts at its start index plus 4 r: a group's four
-    // indices are stored whole and the count moves on by those kept.
-    int* visible = nullptr;
+    // indices are stored whole and the count moves on by those kept. The
+    // visible lights by type, spot lights first, each in list order.
+    int* visible[2] = {};
     NearMissLight* nearMiss = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
-    int visibleCount[kMaxBlockRanges] = {};
+    int visibleCount[2][kMaxBlockRanges] = {};
     int nearMissCount[kMaxBlockRanges] = {};
     int SliceStart(int r) const { return ranges[r].startIndex + 4 * r; }
 };
@@ -75,7 +76,7 @@ struct LightCullScratch
 {
     std::vector<Light*> directional;
     std::vector<LocalLightResult> results;
-    std::vector<int> visible;
+    std::vector<int> visibleSpot, visiblePoint;
     std::vector<NearMissLight> nearMiss;
     // Visible lights without a rectangle, taken as near misses after the rest.
     std::vector<NearMissLight> noRect;
@@ -174,9 +175,10 @@ void CullLocalLightsJob(void* data, unsigned index)
     const LightCullParameters& parameters = *job.parameters;
     const int begin = range.startIndex;
     const int end = range.startIndex + range.rangeSize;
-    int* visible = job.visible + job.SliceStart(int(index));
+    int* spots = job.visible[0] + job.SliceStart(int(index));
+    int* points = job.visible[1] + job.SliceStart(int(index));
     NearMissLight* nearMiss = job.nearMiss + job.SliceStart(int(index));
-    int visibleCount = 0, nearMissCount = 0;
+    int spotCount = 0, pointCount = 0, nearMissCount = 0;
     const int planeCount = std::min(parameters.planeCount, 6);
     Float4 nx[6], ny[6], nz[6], nd[6];
     for (int k = 0; k < planeCount; ++k)
@@ -195,9 +197,10 @@ void CullLocalLightsJob(void* data, unsigned index)
         const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
         const Float4 radius = LoadFloat4(job.radii + i);
         const Int4 type = LoadInt4(job.types + i);
+        const Int4 isSpot = type == spot, isPoint = type == point;
         // Valid for the camera (the registry's mask is 0 for a light that
         // may never be), and a spot or point light.
-        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & ((type == spot) | (type == point));
+        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & (isSpot | isPoint);
         Float4 outside = zero;
         auto plane = [&](int k)
         {
@@ -218,13 +221,21 @@ void CullLocalLightsJob(void* data, unsigned index)
                 plane(k);
         const Int4 inRadius = outside < radius;
         const unsigned lanes = end - i < 4 ? (1u << unsigned(end - i)) - 1u : 15u;
-        const unsigned inView = LaneBits(kept & inRadius) & lanes;
+        const unsigned spotsInView = LaneBits(kept & inRadius & isSpot) & lanes;
+        const unsigned pointsInView = LaneBits(kept & inRadius & isPoint) & lanes;
         unsigned near = LaneBits(kept & ~inRadius & (outside < two * radius)) & lanes;
         Int4 packed;
-        std::memcpy(&packed, kPackedLanes[inView], sizeof(packed));
+        std::memcpy(&packed, kPackedLanes[pointsInView], sizeof(packed));
         packed += i;
-        std::memcpy(visible + visibleCount, &packed, sizeof(packed));
-        visibleCount += kLaneCount[inView];
+        std::memcpy(points + pointCount, &packed, sizeof(packed));
+        pointCount += kLaneCount[pointsInView];
+        if (spotsInView != 0)
+        {
+            std::memcpy(&packed, kPackedLanes[spotsInView], sizeof(packed));
+            packed += i;
+            std::memcpy(spots + spotCount, &packed, sizeof(packed));
+            spotCount += kLaneCount[spotsInView];
+        }
         if (near != 0)
         {
             const Float4 fade = one - (outside - radius) / radius;
@@ -235,40 +246,29 @@ void CullLocalLightsJob(void* data, unsigned index)
             }
         }
     }
-    job.visibleCount[index] = visibleCount;
+    job.visibleCount[0][index] = spotCount;
+    job.visibleCount[1][index] = pointCount;
     job.nearMissCount[index] = nearMissCount;
     // The screen rectangles of the visible ones: point lights four at a
-    // time, spot lights one by one.
-    int points[4];
-    int pointCount = 0;
-    for (int v = 0; v < visibleCount; ++v)
+    // time (the last group repeats its last light), spot lights one by one.
+    for (int v = 0; v < pointCount; v += 4)
     {
-        const int i = visible[v];
-        if (job.types[i] == kLightPoint)
-        {
-            points[pointCount++] = i;
-            if (pointCount == 4)
-            {
-                PointLightScreenBoundsFour(job, points);
-                pointCount = 0;
-            }
-        }
-        else if (job.types[i] == kLightSpot)
-        {
-            // Only a spot light's hull needs the light's axes.
-            LocalLightResult& result = job.results[i];
-            const Light& light = *job.lights[i];
-            result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
-        }
+        if (pointCount - v >= 4)
+            PointLightScreenBoundsFour(job, points + v);
         else
-            job.results[i].rectValid = false;
+        {
+            int group[4];
+            for (int k = 0; k < 4; ++k)
+                group[k] = points[std::min(v + k, pointCount - 1)];
+            PointLightScreenBoundsFour(job, group);
+        }
     }
-    if (pointCount > 0)
+    for (int v = 0; v < spotCount; ++v)
     {
-        // The last group repeats its last light.
-        for (int k = pointCount; k < 4; ++k)
-            points[k] = points[pointCount - 1];
-        PointLightScreenBoundsFour(job, points);
+        // Only a spot light's hull needs the light's axes.
+        LocalLightResult& result = job.results[spots[v]];
+        const Light& light = *job.lights[spots[v]];
+        result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
     }
 }
 
@@ -414,13 +414,11 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         const std::size_t before = output.lights.size();
         for (int r = 0; r < job.rangeCount; ++r)
         {
-            const int* visible = job.visible + job.SliceStart(r);
-            const int count = job.visibleCount[r];
+            const int* visible = job.visible[t] + job.SliceStart(r);
+            const int count = job.visibleCount[t][r];
             for (int v = 0; v < count; ++v)
             {
                 const int index = visible[v];
-                if (job.types[index] != types[t])
-                    continue;
                 const LocalLightResult& result = job.results[index];
                 if (!result.rectValid)
                 {
@@ -875,7 +873,8 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
     const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
     job.results = AtLeast(scratch.results, std::size_t(total));
-    job.visible = AtLeast(scratch.visible, slices);
+    job.visible[0] = AtLeast(scratch.visibleSpot, slices);
+    job.visible[1] = AtLeast(scratch.visiblePoint, slices);
     job.nearMiss = AtLeast(scratch.nearMiss, slices);
     if (JobQueueExists() && job.rangeCount > 1)
     {
@@ -890,7 +889,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     }
     int localCount = 0;
     for (int r = 0; r < job.rangeCount; ++r)
-        localCount += job.visibleCount[r] + job.nearMissCount[r];
+        localCount += job.visibleCount[0][r] + job.visibleCount[1][r] + job.nearMissCount[r];
     output.lights.reserve(std::size_t(directionalCount + localCount));
     AddDirectionalLights(directional, directionalCount, output);
     if (localCount == 0)
