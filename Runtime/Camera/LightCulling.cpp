@@ -561,36 +561,65 @@ void ClampToClipSquare(MinMaxAABB& bounds)
     bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
 }
 
-// Clips the hull's faces against the plane and bounds what is left.
+Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
+{
+    const Vector3f p = m.MultiplyPoint3(v);
+    const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+    if (std::fabs(w) > 1e-7f)
+        return Vector3f(p.x / w, p.y / w, p.z / w);
+    return Vector3f(0, 0, 0);
+}
+
+// Clips the hull's faces against the plane and bounds what is left: every
+// face in turn, each edge's crossing and then its end when in front, as
+// clipping the faces one by one and projecting what is left does. A corner
+// is shared by three faces, so its distance and projection are worked out
+// once and reused (the same values in the same order).
 void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip, const Matrix4x4f& worldToClip,
                        MinMaxAABB& bounds)
 {
-    Vector3f vertices[24];
-    std::uint8_t counts[6];
-    int polygonCount = 0;
-    if (pointCount == 5)
+    static const std::uint8_t kPyramid[] = {1, 2, 3, 4, 0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    static const std::uint8_t kPyramidCounts[] = {4, 3, 3, 3, 3};
+    static const std::uint8_t kBox[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+    static const std::uint8_t kBoxCounts[] = {4, 4, 4, 4, 4, 4};
+    const bool pyramid = pointCount == 5;
+    const std::uint8_t* corners = pyramid ? kPyramid : kBox;
+    const std::uint8_t* counts = pyramid ? kPyramidCounts : kBoxCounts;
+    const int faceCount = pyramid ? 5 : 6;
+    bool outside[8];
+    bool projected[8] = {};
+    Vector3f clipSpace[8];
+    for (int i = 0; i < pointCount; ++i)
+        outside[i] = clip.GetDistanceToPoint(points[i]) < 0.0f;
+    for (int f = 0; f < faceCount; ++f)
     {
-        const Vector3f* p = points;
-        const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
-                                  p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
-        std::copy(std::begin(faces), std::end(faces), vertices);
-        counts[0] = 4;
-        for (int i = 1; i < 5; ++i)
-            counts[i] = 3;
-        polygonCount = 5;
-    }
-    else
-    {
-        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (int f = 0; f < 6; ++f)
+        const int count = counts[f];
+        bool startOutside = outside[corners[0]];
+        for (int i = 0; i < count; ++i)
         {
-            for (int k = 0; k < 4; ++k)
-                vertices[4 * f + k] = points[faces[f][k]];
-            counts[f] = 4;
+            const int start = corners[i];
+            const int end = corners[(i + 1) % count];
+            const bool endOutside = outside[end];
+            if (startOutside != endOutside)
+            {
+                Vector3f hit;
+                if (IntersectSegmentPlane(points[start], points[end], clip, hit))
+                    bounds.Encapsulate(ProjectToClip(worldToClip, hit));
+            }
+            if (!endOutside)
+            {
+                if (!projected[end])
+                {
+                    clipSpace[end] = ProjectToClip(worldToClip, points[end]);
+                    projected[end] = true;
+                }
+                bounds.Encapsulate(clipSpace[end]);
+            }
+            startOutside = endOutside;
         }
-        polygonCount = 6;
+        corners += count;
     }
-    ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, worldToClip, bounds);
+    ClampToClipSquare(bounds);
 }
 
 // A point light's rectangle is that of its range box. Each corner
