@@ -318,6 +318,55 @@ TEST_F(LightCullingTest, APointLightsRectangleIsItsRangeBoxProjectedBitForBit)
     EXPECT_GT(crossing, 20) << "boxes through the near plane";
     EXPECT_EQ(compared, 800);
 }
+TEST_F(LightCullingTest, ASpotLightsRectangleThroughTheNearPlaneIsItsClippedPyramidBitForBit)
+{
+    // Spot lights turned every way around the near plane: their pyramids
+    // cut by the clip plane, face by face, then projected.
+    Light* light = NewLight(kLightSpot, Vector3f(0, 0, 0));
+    int crossing = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vector3f position(float((i * 37) % 41) * 0.3f - 6.0f, float((i * 11) % 13) * 0.4f - 2.5f,
+                                float((i * 53) % 61) * 0.1f - 2.0f);
+        const float range = 0.5f + float(i % 7) * 0.9f;
+        const float yaw = float(i) * 0.7f, pitch = float(i % 5) * 0.4f - 0.8f;
+        const Quaternionf turn = Quaternionf(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f)) *
+                                 Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f));
+        objecttest::TransformOf(light->GetGameObject()).SetPosition(position);
+        objecttest::TransformOf(light->GetGameObject()).SetRotation(turn);
+        light->SetRange(range);
+        light->SetSpotAngle(20.0f + float(i % 6) * 25.0f);
+        Matrix4x4f lightToWorld;
+        ASSERT_TRUE(Matrix4x4f::InvertAffine(light->GetWorldToLightMatrix(), lightToWorld));
+        Vector3f p[5];
+        GetSpotLightPyramidPoints(range, light->GetCotanHalfSpotAngle(), lightToWorld, p);
+        const float along = Dot(parameters.forward, parameters.position + parameters.forward * parameters.nearDistance);
+        const Plane clip(parameters.forward, -along - 0.0001f * (range + std::fabs(along)));
+        bool inFront = true;
+        for (const Vector3f& v : p)
+            inFront = inFront && clip.GetDistanceToPoint(v) >= 0.0f;
+        if (inFront)
+            continue;
+        ++crossing;
+        const Vector3f vertices[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
+                                     p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
+        const std::uint8_t counts[] = {4, 3, 3, 3, 3};
+        MinMaxAABB bounds;
+        bounds.Init();
+        ProjectClippedPolygonsBounds(vertices, counts, 5, clip, parameters.worldToClip, bounds);
+        Rectf expected(0, 0, 0, 0);
+        if (bounds.m_Max.x > bounds.m_Min.x || bounds.m_Max.y > bounds.m_Min.y)
+            expected = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
+                             (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
+        Rectf rect(9, 9, 9, 9);
+        CalculateLightScreenBounds(parameters, *light, lightToWorld, rect);
+        EXPECT_EQ(std::memcmp(&rect, &expected, sizeof(Rectf)), 0)
+            << i << ": " << rect.x << " " << rect.y << " " << rect.width << " " << rect.height << " against "
+            << expected.x << " " << expected.y << " " << expected.width << " " << expected.height;
+    }
+    EXPECT_GT(crossing, 60) << "pyramids through the near plane";
+}
+
 TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
 {
     // The cull bounds its point lights several at a time; each must still
