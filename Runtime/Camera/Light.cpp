@@ -351,19 +351,6 @@ int Light::GetShadowResolution() const
     return quality != nullptr ? quality->GetCurrentLevel().shadowResolution : 0;
 }
 
-float Light::GetQuadraticAttenuation() const
-{
-    // A range too small to square stays finite, so no 0 × inf reaches a shader.
-    const float range2 = m_Range * m_Range;
-    return range2 > 0.0f ? std::min(25.0f / range2, std::numeric_limits<float>::max())
-                         : std::numeric_limits<float>::max();
-}
-
-float Light::GetAttenuationForDistanceSquared(float distanceSquared) const
-{
-    return 1.0f / (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
-}
-
 void Light::Precalc()
 {
     ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);

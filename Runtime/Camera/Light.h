@@ -12,7 +12,9 @@
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 constexpr int kClassIDLight = 108;
@@ -270,8 +272,18 @@ public:
     }
     int GetLightmappingForBake() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
     // 25 / range², kept finite.
-    float GetQuadraticAttenuation() const;
-    float GetAttenuationForDistanceSquared(float distanceSquared) const;
+    float GetQuadraticAttenuation() const
+    {
+        // A range too small to square stays finite, so no 0 × inf reaches a shader.
+        const float range2 = m_Range * m_Range;
+        return range2 > 0.0f ? std::min(25.0f / range2, std::numeric_limits<float>::max())
+                             : std::numeric_limits<float>::max();
+    }
+    float GetAttenuationForDistanceSquared(float distanceSquared) const
+    {
+        return 1.0f /
+               (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
+    }
     // The per-vertex block, refreshed when the light changed since.
     const VertexLightData& GetVertexLightData();
     void ComputeVertexLightData();

@@ -238,10 +238,6 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
         const bool lightmapped = NodeIsLightmapped(node);
         const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
         const std::size_t first = entries.size();
-        // Room for every light and a whole group; cut back to the list below.
-        entries.resize(first + std::size_t(4 * lanes.groups));
-        ObjectLightEntry* list = entries.data() + first;
-        int listCount = 0;
         const Vector3f& centre = node.worldAABB.m_Center;
         const Vector3f& extent = node.worldAABB.m_Extent;
         const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
@@ -280,7 +276,7 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
                 for (; packed != 0; packed &= packed - 1)
                 {
                     const int k = __builtin_ctz(packed);
-                    list[listCount++] = {std::int32_t(l + k), score[k]};
+                    entries.push_back({std::int32_t(l + k), score[k]});
                 }
                 continue;
             }
@@ -289,7 +285,7 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
             {
                 const unsigned bit = 1u << unsigned(k);
                 if ((packed & bit) != 0)
-                    list[listCount++] = {std::int32_t(l + k), score[k]};
+                    entries.push_back({std::int32_t(l + k), score[k]});
                 else if ((single & bit) != 0)
                 {
                     const CameraLight& light = lights[std::size_t(l + k)];
@@ -297,19 +293,18 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
                     {
                         if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
                                                            std::uint32_t(node.transformType), light.sphere))
-                            list[listCount++] = {std::int32_t(l + k), score[k]};
+                            entries.push_back({std::int32_t(l + k), score[k]});
                     }
                     else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
                     {
                         const Vector3f d =
                             Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-                        list[listCount++] = {std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))};
+                        entries.push_back({std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))});
                     }
                 }
             }
         }
-        SortEntries(list, list + listCount);
-        entries.resize(first + std::size_t(listCount));
+        SortEntries(entries.data() + first, entries.data() + entries.size());
     }
 }
 
