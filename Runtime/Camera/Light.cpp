@@ -1,9 +1,9 @@
 #include "Runtime/Camera/Light.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"

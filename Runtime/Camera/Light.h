@@ -281,8 +281,7 @@ public:
     }
     float GetAttenuationForDistanceSquared(float distanceSquared) const
     {
-        return 1.0f /
-               (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
+        return 1.0f / (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
     }
     // The per-vertex block, refreshed when the light changed since.
     const VertexLightData& GetVertexLightData();

@@ -89,7 +89,6 @@ template <class T> T* AtLeast(std::vector<T>& vector, std::size_t count)
     return vector.data();
 }
 
-
 Matrix4x4f LightToWorld(const Light& light)
 {
     Matrix4x4f lightToWorld;
@@ -318,9 +317,11 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
 
 // A local light's record from the registry's arrays; the light itself is
 // read only for a spot light's shape or a cookie.
-[[gnu::always_inline]] inline void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane, float maxDistance,
-                           bool shadowsPossible, bool onScreen, const Rectf& rect, float fade, int passValue,
-                           const LocalLightCullingJob& job, int index, CameraLight& record)
+[[gnu::always_inline]] inline void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane,
+                                                         float maxDistance, bool shadowsPossible, bool onScreen,
+                                                         const Rectf& rect, float fade, int passValue,
+                                                         const LocalLightCullingJob& job, int index,
+                                                         CameraLight& record)
 {
     Light& light = *job.lights[index];
     const LightCullingArrays::Record& data = job.records[index];
@@ -727,8 +728,7 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 lowX = SelectLess(cxs[0], cxs[1]), lowY = SelectLess(cys[0], cys[1]),
                  lowZ = SelectLess(czs[0], czs[1]);
     const Float4 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
-    const Int4 inFront =
-        (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
+    const Int4 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
     const Matrix4x4f& m = parameters.worldToClip;
     const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
                  m3[2] = {m[3] * xs[0], m[3] * xs[1]};
@@ -879,7 +879,8 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
         for (int i = 0; i < total; ++i)
         {
             const int type = arrays.type[std::size_t(i)];
-            if (type == kLightSpot || type == kLightPoint || (arrays.mask[std::size_t(i)] & parameters.cullingMask) == 0)
+            if (type == kLightSpot || type == kLightPoint ||
+                (arrays.mask[std::size_t(i)] & parameters.cullingMask) == 0)
                 continue;
             if (type == kLightDirectional)
                 directional[directionalCount++] = lights[i];
