@@ -227,7 +227,7 @@ TEST_F(ForwardLightsTest, ListsOfMixedLightsHoldWhatTheOneLightTestsGive)
     // important and not, masked off layer 0, actually lightmapped, a small
     // one whose boxes reach it only at their corners, and a directional
     // light among them.
-    struct Spec
+    struct LightCase
     {
         int type;
         Vector3f position;
@@ -236,7 +236,7 @@ TEST_F(ForwardLightsTest, ListsOfMixedLightsHoldWhatTheOneLightTestsGive)
         std::uint32_t mask;
         bool lightmapped;
     };
-    const Spec specs[] = {
+    const LightCase cases[] = {
         {kLightPoint, {0, 0, 1}, 10, 1.0f, kLightRenderModeAuto, ~0u, false},
         {kLightPoint, {30, 0, 0}, 5, 2.0f, kLightRenderModeAuto, ~0u, false},
         {kLightDirectional, {0, 5, 0}, 10, 0.5f, kLightRenderModeAuto, ~0u, false},
@@ -250,13 +250,13 @@ TEST_F(ForwardLightsTest, ListsOfMixedLightsHoldWhatTheOneLightTestsGive)
         {kLightPoint, {0, 6, -2}, 4, 2.5f, kLightRenderModeAuto, ~0u, false},
     };
     CameraLightSet set;
-    for (const Spec& spec : specs)
+    for (const LightCase& c : cases)
     {
-        Light* light = NewLight(spec.type, spec.position, spec.intensity);
-        light->SetRange(spec.range);
-        light->SetRenderMode(spec.renderMode);
-        light->SetCullingMask(spec.mask);
-        light->SetActuallyLightmapped(spec.lightmapped);
+        Light* light = NewLight(c.type, c.position, c.intensity);
+        light->SetRange(c.range);
+        light->SetRenderMode(c.renderMode);
+        light->SetCullingMask(c.mask);
+        light->SetActuallyLightmapped(c.lightmapped);
         set.lights.push_back(RecordOf(*light));
     }
     JournalRenderer& plain = NewRenderer("plain", {});
@@ -294,7 +294,7 @@ TEST_F(ForwardLightsTest, ListsOfMixedLightsHoldWhatTheOneLightTestsGive)
         for (std::size_t l = 0; l < set.lights.size(); ++l)
         {
             const CameraLight& light = set.lights[l];
-            if ((node.renderer == &baked && specs[l].lightmapped) || (light.cullingMask & 1u) == 0)
+            if ((node.renderer == &baked && cases[l].lightmapped) || (light.cullingMask & 1u) == 0)
                 continue;
             const Vector3f d = Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
             if (light.type == kLightPoint)
