@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -119,6 +120,8 @@ template <class TransferFunction> void Light::Transfer(TransferFunction& transfe
         if (LightLinearColorSpace())
             m_Intensity = LinearToGammaSpace(m_Intensity);
     }
+    if constexpr (TransferFunction::IsReading())
+        RefreshCullingData();
 }
 
 ORVEX_IMPLEMENT_TRANSFER(Light)
@@ -139,6 +142,7 @@ void Light::Reset()
     m_Lightmapping = 4;
     m_BounceIntensity = 1.0f;
     m_VertexDataDirty = true;
+    RefreshCullingData();
 }
 
 void Light::ValidateSettings()
@@ -187,6 +191,7 @@ void Light::ValidateSettings()
     // The resolution is a shift count for the shadow map size.
     m_Shadows.m_Resolution = std::clamp(m_Shadows.m_Resolution, -1, 3);
     m_VertexDataDirty = true;
+    RefreshCullingData();
 }
 
 void Light::WakeAfterLoad(AwakeFromLoadMode mode)
@@ -219,7 +224,14 @@ void Light::CacheTransform()
     {
         transform->GetWorldToLocalMatrixNoScale(m_WorldToLight);
         m_WorldPosition = transform->GetPosition();
+        RefreshCullingData();
     }
+}
+
+void Light::RefreshCullingData()
+{
+    if (m_ListNode.IsInList())
+        GetLightRegistry().Refresh(*this);
 }
 
 Vector3f Light::GetForward() const
@@ -310,6 +322,7 @@ void Light::SetCookie(Texture* cookie)
 {
     m_Cookie = PPtr<Texture>(cookie);
     m_VertexDataDirty = true;
+    RefreshCullingData();
     SetupLightTexture();
 }
 
@@ -338,19 +351,6 @@ int Light::GetShadowResolution() const
     return quality != nullptr ? quality->GetCurrentLevel().shadowResolution : 0;
 }
 
-float Light::GetQuadraticAttenuation() const
-{
-    // A range too small to square stays finite, so no 0 × inf reaches a shader.
-    const float range2 = m_Range * m_Range;
-    return range2 > 0.0f ? std::min(25.0f / range2, std::numeric_limits<float>::max())
-                         : std::numeric_limits<float>::max();
-}
-
-float Light::GetAttenuationForDistanceSquared(float distanceSquared) const
-{
-    return 1.0f / (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
-}
-
 void Light::Precalc()
 {
     ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);
@@ -367,6 +367,7 @@ void Light::Precalc()
     const float half = (m_SpotAngle * 0.5f / 360.0f) * 2.0f * kPi;
     m_CotanHalfSpotAngle = std::cos(half) / std::sin(half);
     m_InvCosHalfSpotAngle = 1.0f / std::cos(half);
+    RefreshCullingData();
     SetupLightTexture();
     UpdateHalo();
     UpdateFlare();
@@ -539,8 +540,11 @@ void LightRegistry::AddLight(Light& light)
     node.next = &m_Head;
     m_Head.previous->next = &node;
     m_Head.previous = &node;
+    node.index = int(m_Lights.size());
     m_Lights.push_back(&light);
     ++m_Count;
+    Pad();
+    Refresh(light);
 }
 
 void LightRegistry::RemoveLight(Light& light)
@@ -552,8 +556,61 @@ void LightRegistry::RemoveLight(Light& light)
     node.next->previous = node.previous;
     node.previous = nullptr;
     node.next = nullptr;
-    m_Lights.erase(std::find(m_Lights.begin(), m_Lights.end(), &light));
+    const std::size_t index = std::size_t(node.index);
+    node.index = -1;
+    const int type = m_Culling.type[index];
+    if (type != kLightSpot && type != kLightPoint)
+        --m_NonLocalCount;
+    m_Lights.erase(m_Lights.begin() + std::ptrdiff_t(index));
+    auto eraseAt = [index](auto& array) { array.erase(array.begin() + std::ptrdiff_t(index)); };
+    eraseAt(m_Culling.x);
+    eraseAt(m_Culling.y);
+    eraseAt(m_Culling.z);
+    eraseAt(m_Culling.radius);
+    eraseAt(m_Culling.type);
+    eraseAt(m_Culling.mask);
+    eraseAt(m_Culling.records);
+    for (std::size_t i = index; i < m_Lights.size(); ++i)
+        m_Lights[i]->m_ListNode.index = int(i);
     --m_Count;
+    Pad();
+}
+
+void LightRegistry::Pad()
+{
+    const std::size_t padded = (m_Lights.size() + 3) / 4 * 4;
+    // The padding lanes read harmless values and are never kept.
+    m_Culling.x.resize(padded, 0.0f);
+    m_Culling.y.resize(padded, 0.0f);
+    m_Culling.z.resize(padded, 0.0f);
+    m_Culling.radius.resize(padded, 1.0f);
+    m_Culling.type.resize(padded, kLightPoint);
+    m_Culling.mask.resize(padded, 0u);
+    m_Culling.records.resize(padded);
+}
+
+void LightRegistry::Refresh(const Light& light)
+{
+    const std::size_t i = std::size_t(light.m_ListNode.index);
+    const int oldType = m_Culling.type[i];
+    const int type = light.GetType();
+    const bool wasLocal = oldType == kLightSpot || oldType == kLightPoint;
+    const bool isLocal = type == kLightSpot || type == kLightPoint;
+    m_NonLocalCount += int(wasLocal) - int(isLocal);
+    const Vector3f& p = light.GetWorldPosition();
+    m_Culling.x[i] = p.x;
+    m_Culling.y[i] = p.y;
+    m_Culling.z[i] = p.z;
+    m_Culling.radius[i] = type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
+    m_Culling.type[i] = type;
+    m_Culling.mask[i] = IsLightValidForCamera(light, 0xFFFFFFFFu) ? light.GetCullingMask() : 0u;
+    LightCullingArrays::Record& record = m_Culling.records[i];
+    record.cullingMask = light.GetCullingMask();
+    record.renderMode = light.GetRenderMode();
+    record.bakeState = GetLightBakeState(light);
+    record.range = light.GetRange();
+    record.luminance = GetLightLuminance(light);
+    record.cookieSet = light.m_Cookie.GetInstanceID() != 0;
 }
 
 LightRegistry& GetLightRegistry()

@@ -12,7 +12,9 @@
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 constexpr int kClassIDLight = 108;
@@ -127,7 +129,38 @@ struct LightListNode
     LightListNode* previous = nullptr;
     LightListNode* next = nullptr;
     Light* owner = nullptr;
+    // The light's slot in the registry's arrays while listed.
+    int index = -1;
     bool IsInList() const { return next != nullptr; }
+};
+
+// What a light cull reads of every listed light, index-aligned with the
+// registry and refreshed whenever one of its inputs changes, so that a cull
+// runs over these arrays without visiting the lights. The arrays are padded
+// to whole groups of four; the padding lanes have no mask.
+struct LightCullingArrays
+{
+    std::vector<float> x, y, z;
+    // The range; for a spot light the range over the cosine of the half
+    // angle (the sphere around its cone).
+    std::vector<float> radius;
+    std::vector<int> type;
+    // The light's culling mask when it may light a camera at all (every
+    // test of IsLightValidForCamera but the layers'), else 0.
+    std::vector<std::uint32_t> mask;
+    // What a kept light's record takes of it, so that setting the record up
+    // visits the light itself only for a spot light or a cookie.
+    struct Record
+    {
+        std::uint32_t cullingMask = 0;
+        int renderMode = 0;
+        int bakeState = 0;
+        float range = 0.0f;
+        float luminance = 0.0f;
+        // A cookie reference is set (whether it resolves is asked then).
+        bool cookieSet = false;
+    };
+    std::vector<Record> records;
 };
 
 class Light : public Behaviour
@@ -185,15 +218,31 @@ public:
     bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool drawHalo);
     bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
-    void SetActuallyLightmapped(bool value) { m_ActuallyLightmapped = value; }
+    void SetActuallyLightmapped(bool value)
+    {
+        m_ActuallyLightmapped = value;
+        RefreshCullingData();
+    }
     int GetFlareInstanceID() const { return m_Flare.instanceID; }
     void SetFlareInstanceID(int instanceID);
     int GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(int mode) { m_RenderMode = mode; }
+    void SetRenderMode(int mode)
+    {
+        m_RenderMode = mode;
+        RefreshCullingData();
+    }
     uint32_t GetCullingMask() const { return m_CullingMask.m_Bits; }
-    void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
+    void SetCullingMask(uint32_t mask)
+    {
+        m_CullingMask.m_Bits = mask;
+        RefreshCullingData();
+    }
     int GetLightmapping() const { return m_Lightmapping; }
-    void SetLightmapping(int mode) { m_Lightmapping = mode; }
+    void SetLightmapping(int mode)
+    {
+        m_Lightmapping = mode;
+        RefreshCullingData();
+    }
     float GetBounceIntensity() const { return m_BounceIntensity; }
     void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
 
@@ -223,8 +272,17 @@ public:
     }
     int GetLightmappingForBake() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
     // 25 / range², kept finite.
-    float GetQuadraticAttenuation() const;
-    float GetAttenuationForDistanceSquared(float distanceSquared) const;
+    float GetQuadraticAttenuation() const
+    {
+        // A range too small to square stays finite, so no 0 × inf reaches a shader.
+        const float range2 = m_Range * m_Range;
+        return range2 > 0.0f ? std::min(25.0f / range2, std::numeric_limits<float>::max())
+                             : std::numeric_limits<float>::max();
+    }
+    float GetAttenuationForDistanceSquared(float distanceSquared) const
+    {
+        return 1.0f / (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
+    }
     // The per-vertex block, refreshed when the light changed since.
     const VertexLightData& GetVertexLightData();
     void ComputeVertexLightData();
@@ -253,6 +311,8 @@ public:
 private:
     friend class LightRegistry;
     void CacheTransform();
+    // Brings the registry's culling arrays in line with the light's fields.
+    void RefreshCullingData();
 
     // What a light cull reads of every light, side by side: the walk over
     // all lights and the records of the kept ones touch one or two cache
@@ -304,6 +364,14 @@ public:
     void RemoveLight(Light& light);
     int Count() const { return m_Count; }
     bool Empty() const { return m_Head.next == &m_Head; }
+    // The lights in list order, index-aligned with the culling arrays.
+    Light* const* GetLights() const { return m_Lights.data(); }
+    const LightCullingArrays& GetCullingArrays() const { return m_Culling; }
+    // Listed lights neither spot nor point (directional ones and any of an
+    // unknown type), valid or not.
+    int GetNonLocalCount() const { return m_NonLocalCount; }
+    // Rewrites the listed light's slot of the culling arrays.
+    void Refresh(const Light& light);
 
     template <class F> void ForEach(F&& function) const
     {
@@ -328,7 +396,10 @@ private:
     // The same lights in the same order, side by side: a walk loads each
     // light without waiting on the one before it for the address.
     std::vector<Light*> m_Lights;
+    LightCullingArrays m_Culling;
     int m_Count = 0;
+    int m_NonLocalCount = 0;
+    void Pad();
     static constexpr std::size_t kPrefetchAhead = 4;
 };
 

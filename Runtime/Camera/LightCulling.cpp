@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -37,10 +40,11 @@ struct NearMissLight
     float fade;
 };
 
-// One block for all the ranges of one camera's local lights. The lights'
-// spheres lie in four arrays (x, y, z, radius) padded to whole lane groups;
-// each range writes its visible and near-miss lights into its own slice of
-// the shared lists, so nothing is gathered afterwards.
+// One block for all the ranges of one camera's lights, read straight from
+// the registry's culling arrays (x, y, z, radius, type, mask; index-aligned
+// with the light list and padded to whole lane groups). Each range writes
+// its visible and near-miss lights, by registry index, into its own slice
+// of the shared lists, so nothing is gathered afterwards.
 struct LocalLightCullingJob
 {
     const LightCullParameters* parameters = nullptr;
@@ -50,16 +54,20 @@ struct LocalLightCullingJob
     const float* ys = nullptr;
     const float* zs = nullptr;
     const float* radii = nullptr;
-    // The lights' types, read once in the registry walk.
     const int* types = nullptr;
+    const std::uint32_t* masks = nullptr;
+    const LightCullingArrays::Record* records = nullptr;
     LocalLightResult* results = nullptr;
-    // Slices [range start, range start + count).
-    int* visible = nullptr;
+    // Range r's slice starts at its start index plus 4 r: a group's four
+    // indices are stored whole and the count moves on by those kept. The
+    // visible lights by type, spot lights first, each in list order.
+    int* visible[2] = {};
     NearMissLight* nearMiss = nullptr;
     BlockRange ranges[kMaxBlockRanges];
     int rangeCount = 0;
-    int visibleCount[kMaxBlockRanges] = {};
+    int visibleCount[2][kMaxBlockRanges] = {};
     int nearMissCount[kMaxBlockRanges] = {};
+    int SliceStart(int r) const { return ranges[r].startIndex + 4 * r; }
 };
 
 // What one cull gathers, kept per thread so that a steady scene allocates
@@ -67,11 +75,8 @@ struct LocalLightCullingJob
 struct LightCullScratch
 {
     std::vector<Light*> directional;
-    std::vector<Light*> local;
-    std::vector<float> xs, ys, zs, radii;
-    std::vector<int> types;
     std::vector<LocalLightResult> results;
-    std::vector<int> visible;
+    std::vector<int> visibleSpot, visiblePoint;
     std::vector<NearMissLight> nearMiss;
     // Visible lights without a rectangle, taken as near misses after the rest.
     std::vector<NearMissLight> noRect;
@@ -82,15 +87,6 @@ template <class T> T* AtLeast(std::vector<T>& vector, std::size_t count)
     if (vector.size() < count)
         vector.resize(count);
     return vector.data();
-}
-
-int BakeState(const Light& light)
-{
-    if (light.GetType() == kLightArea)
-        return 2;
-    if (!light.GetActuallyLightmapped())
-        return 0;
-    return light.GetLightmapping() == 1 ? 1 : 2;
 }
 
 Matrix4x4f LightToWorld(const Light& light)
@@ -118,6 +114,55 @@ inline Float4 LoadFloat4(const float* p)
     return v;
 }
 
+inline Int4 LoadInt4(const void* p)
+{
+    Int4 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+// Bit k set where lane k is all ones.
+inline unsigned LaneBits(Int4 lanes)
+{
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(__m128(lanes)));
+#else
+    return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+#endif
+}
+
+constexpr int kLaneCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// a < b ? a : b and a > b ? a : b per lane, NaN and signed zeros included
+// (the packed minimum and maximum give the second operand when unordered
+// or equal).
+inline Float4 SelectLess(Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    return Float4(_mm_min_ps(__m128(a), __m128(b)));
+#else
+    const Int4 less = a < b;
+    return Float4((less & Int4(a)) | (~less & Int4(b)));
+#endif
+}
+
+inline Float4 SelectGreater(Float4 a, Float4 b)
+{
+#if defined(__SSE2__)
+    return Float4(_mm_max_ps(__m128(a), __m128(b)));
+#else
+    const Int4 greater = a > b;
+    return Float4((greater & Int4(a)) | (~greater & Int4(b)));
+#endif
+}
+
+// The lanes of each set of bits, lowest first, for storing a group's kept
+// indices in one go.
+constexpr std::int32_t kPackedLanes[16][4] = {
+    {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, {1, 2, 0, 0}, {0, 1, 2, 0},
+    {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
+};
+
 // Four lights at a time against the planes. How far a light's centre lies
 // outside them (0 inside all) is the largest negated plane distance, summed
 // and compared per lane in plane order exactly as one light alone would be;
@@ -129,9 +174,10 @@ void CullLocalLightsJob(void* data, unsigned index)
     const LightCullParameters& parameters = *job.parameters;
     const int begin = range.startIndex;
     const int end = range.startIndex + range.rangeSize;
-    int* visible = job.visible + begin;
-    NearMissLight* nearMiss = job.nearMiss + begin;
-    int visibleCount = 0, nearMissCount = 0;
+    int* spots = job.visible[0] + job.SliceStart(int(index));
+    int* points = job.visible[1] + job.SliceStart(int(index));
+    NearMissLight* nearMiss = job.nearMiss + job.SliceStart(int(index));
+    int spotCount = 0, pointCount = 0, nearMissCount = 0;
     const int planeCount = std::min(parameters.planeCount, 6);
     Float4 nx[6], ny[6], nz[6], nd[6];
     for (int k = 0; k < planeCount; ++k)
@@ -143,16 +189,22 @@ void CullLocalLightsJob(void* data, unsigned index)
         nd[k] = Splat(plane.distance);
     }
     const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
+    const Int4 layers = Int4{} + std::int32_t(parameters.cullingMask);
+    const Int4 spot = Int4{} + std::int32_t(kLightSpot), point = Int4{} + std::int32_t(kLightPoint), none = Int4{};
     for (int i = begin; i < end; i += 4)
     {
         const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
         const Float4 radius = LoadFloat4(job.radii + i);
+        const Int4 type = LoadInt4(job.types + i);
+        const Int4 isSpot = type == spot, isPoint = type == point;
+        // Valid for the camera (the registry's mask is 0 for a light that
+        // may never be), and a spot or point light.
+        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & (isSpot | isPoint);
         Float4 outside = zero;
         auto plane = [&](int k)
         {
-            const Float4 negated = -(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]);
-            const Int4 larger = outside < negated;
-            outside = Float4((larger & Int4(negated)) | (~larger & Int4(outside)));
+            // outside < negated ? negated : outside.
+            outside = SelectGreater(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
         };
         if (planeCount == 6)
         {
@@ -166,52 +218,56 @@ void CullLocalLightsJob(void* data, unsigned index)
         else
             for (int k = 0; k < planeCount; ++k)
                 plane(k);
-        const Int4 inView = outside < radius;
-        const Int4 near = ~inView & (outside < two * radius);
-        const Float4 fade = one - (outside - radius) / radius;
-        const int lanes = std::min(4, end - i);
-        for (int k = 0; k < lanes; ++k)
+        const Int4 inRadius = outside < radius;
+        const unsigned lanes = end - i < 4 ? (1u << unsigned(end - i)) - 1u : 15u;
+        const unsigned spotsInView = LaneBits(kept & inRadius & isSpot) & lanes;
+        const unsigned pointsInView = LaneBits(kept & inRadius & isPoint) & lanes;
+        unsigned near = LaneBits(kept & ~inRadius & (outside < two * radius)) & lanes;
+        Int4 packed;
+        std::memcpy(&packed, kPackedLanes[pointsInView], sizeof(packed));
+        packed += i;
+        std::memcpy(points + pointCount, &packed, sizeof(packed));
+        pointCount += kLaneCount[pointsInView];
+        if (spotsInView != 0)
         {
-            visible[visibleCount] = i + k;
-            visibleCount += inView[k] & 1;
-            nearMiss[nearMissCount] = {i + k, fade[k]};
-            nearMissCount += near[k] & 1;
+            std::memcpy(&packed, kPackedLanes[spotsInView], sizeof(packed));
+            packed += i;
+            std::memcpy(spots + spotCount, &packed, sizeof(packed));
+            spotCount += kLaneCount[spotsInView];
         }
-    }
-    job.visibleCount[index] = visibleCount;
-    job.nearMissCount[index] = nearMissCount;
-    // The screen rectangles of the visible ones: point lights four at a
-    // time, spot lights one by one.
-    int points[4];
-    int pointCount = 0;
-    for (int v = 0; v < visibleCount; ++v)
-    {
-        const int i = visible[v];
-        if (job.types[i] == kLightPoint)
+        if (near != 0)
         {
-            points[pointCount++] = i;
-            if (pointCount == 4)
+            const Float4 fade = one - (outside - radius) / radius;
+            for (; near != 0; near &= near - 1)
             {
-                PointLightScreenBoundsFour(job, points);
-                pointCount = 0;
+                const int k = __builtin_ctz(near);
+                nearMiss[nearMissCount++] = {i + k, fade[k]};
             }
         }
-        else if (job.types[i] == kLightSpot)
-        {
-            // Only a spot light's hull needs the light's axes.
-            LocalLightResult& result = job.results[i];
-            const Light& light = *job.lights[i];
-            result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
-        }
-        else
-            job.results[i].rectValid = false;
     }
-    if (pointCount > 0)
+    job.visibleCount[0][index] = spotCount;
+    job.visibleCount[1][index] = pointCount;
+    job.nearMissCount[index] = nearMissCount;
+    // The screen rectangles of the visible ones: point lights four at a
+    // time (the last group repeats its last light), spot lights one by one.
+    for (int v = 0; v < pointCount; v += 4)
     {
-        // The last group repeats its last light.
-        for (int k = pointCount; k < 4; ++k)
-            points[k] = points[pointCount - 1];
-        PointLightScreenBoundsFour(job, points);
+        if (pointCount - v >= 4)
+            PointLightScreenBoundsFour(job, points + v);
+        else
+        {
+            int group[4];
+            for (int k = 0; k < 4; ++k)
+                group[k] = points[std::min(v + k, pointCount - 1)];
+            PointLightScreenBoundsFour(job, group);
+        }
+    }
+    for (int v = 0; v < spotCount; ++v)
+    {
+        // Only a spot light's hull needs the light's axes.
+        LocalLightResult& result = job.results[spots[v]];
+        const Light& light = *job.lights[spots[v]];
+        result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
     }
 }
 
@@ -219,7 +275,7 @@ void FillCommon(CameraLight& record, Light& light)
 {
     record.light = &light;
     record.shadowData = nullptr;
-    record.bakeState = BakeState(light);
+    record.bakeState = GetLightBakeState(light);
     record.cullingMask = light.GetCullingMask();
     record.hasCookie = light.HasCookie();
     record.renderMode = light.GetRenderMode();
@@ -259,24 +315,38 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
     output.directionalCount = int(output.lights.size());
 }
 
-void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane, float maxDistance,
-                           bool shadowsPossible, bool onScreen, const Rectf& rect, float fade, int passValue,
-                           Light& light, float sphereRadius, CameraLight& record)
+// A local light's record from the registry's arrays; the light itself is
+// read only for a spot light's shape or a cookie.
+[[gnu::always_inline]] inline void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& viewPlane,
+                                                         float maxDistance, bool shadowsPossible, bool onScreen,
+                                                         const Rectf& rect, float fade, int passValue,
+                                                         const LocalLightCullingJob& job, int index,
+                                                         CameraLight& record)
 {
-    FillCommon(record, light);
+    Light& light = *job.lights[index];
+    const LightCullingArrays::Record& data = job.records[index];
+    const float sphereRadius = job.radii[index];
+    record.light = &light;
+    record.shadowData = nullptr;
+    record.bakeState = data.bakeState;
+    record.cullingMask = data.cullingMask;
+    record.hasCookie = data.cookieSet && light.HasCookie();
+    record.renderMode = data.renderMode;
+    record.type = job.types[index];
+    record.luminance = data.luminance;
     record.passValue = passValue;
     record.screenRect = rect;
     record.fade = fade;
     record.onScreen = onScreen;
     record.offScreen = !onScreen;
-    const Vector3f& position = light.GetWorldPosition();
+    const Vector3f position(job.xs[index], job.ys[index], job.zs[index]);
     record.sphere[0] = position.x;
     record.sphere[1] = position.y;
     record.sphere[2] = position.z;
-    record.sphere[3] = light.GetRange();
-    const float range = light.GetRange();
+    record.sphere[3] = data.range;
+    const float range = data.range;
     float minDepth = 0.0f;
-    if (light.GetType() == kLightSpot)
+    if (record.type == kLightSpot)
     {
         Vector3f points[5];
         GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), LightToWorld(light), points);
@@ -320,7 +390,7 @@ void SetupActiveLocalLight(const LightCullParameters& parameters, const Plane& v
     }
 }
 
-void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job, Light* const* lights,
+void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
                           std::vector<NearMissLight>& noRect, CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
@@ -345,12 +415,11 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
         const std::size_t before = output.lights.size();
         for (int r = 0; r < job.rangeCount; ++r)
         {
-            const int* visible = job.visible + job.ranges[r].startIndex;
-            for (int v = 0; v < job.visibleCount[r]; ++v)
+            const int* visible = job.visible[t] + job.SliceStart(r);
+            const int count = job.visibleCount[t][r];
+            for (int v = 0; v < count; ++v)
             {
                 const int index = visible[v];
-                if (job.types[index] != types[t])
-                    continue;
                 const LocalLightResult& result = job.results[index];
                 if (!result.rectValid)
                 {
@@ -360,7 +429,7 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
                 if (!(result.rect.width > 1e-5f && result.rect.height > 1e-5f))
                     continue;
                 SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, true, result.rect, 1.0f, 0,
-                                      *lights[index], job.radii[index], append());
+                                      job, index, append());
             }
         }
         *onScreenCounts[t] = int(output.lights.size() - before);
@@ -376,11 +445,11 @@ void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCulli
             if (job.types[miss.index] != types[t])
                 return;
             SetupActiveLocalLight(parameters, viewPlane, maxDistance, shadowsPossible, false, Rectf(0, 0, 0, 0),
-                                  miss.fade, 0, *lights[miss.index], job.radii[miss.index], append());
+                                  miss.fade, 0, job, miss.index, append());
         };
         for (int r = 0; r < job.rangeCount; ++r)
         {
-            const NearMissLight* nearMiss = job.nearMiss + job.ranges[r].startIndex;
+            const NearMissLight* nearMiss = job.nearMiss + job.SliceStart(r);
             for (int m = 0; m < job.nearMissCount[r]; ++m)
                 add(nearMiss[m]);
         }
@@ -397,6 +466,15 @@ void CameraLightSet::Clear()
     hasMainLight = false;
     directionalCount = onScreenSpotCount = onScreenPointCount = offScreenSpotCount = offScreenPointCount = 0;
     directionalShadows = false;
+}
+
+int GetLightBakeState(const Light& light)
+{
+    if (light.GetType() == kLightArea)
+        return 2;
+    if (!light.GetActuallyLightmapped())
+        return 0;
+    return light.GetLightmapping() == 1 ? 1 : 2;
 }
 
 float GetLightLuminance(const Light& light)
@@ -484,36 +562,65 @@ void ClampToClipSquare(MinMaxAABB& bounds)
     bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
 }
 
-// Clips the hull's faces against the plane and bounds what is left.
+Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
+{
+    const Vector3f p = m.MultiplyPoint3(v);
+    const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+    if (std::fabs(w) > 1e-7f)
+        return Vector3f(p.x / w, p.y / w, p.z / w);
+    return Vector3f(0, 0, 0);
+}
+
+// Clips the hull's faces against the plane and bounds what is left: every
+// face in turn, each edge's crossing and then its end when in front, as
+// clipping the faces one by one and projecting what is left does. A corner
+// is shared by three faces, so its distance and projection are worked out
+// once and reused (the same values in the same order).
 void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip, const Matrix4x4f& worldToClip,
                        MinMaxAABB& bounds)
 {
-    Vector3f vertices[24];
-    std::uint8_t counts[6];
-    int polygonCount = 0;
-    if (pointCount == 5)
+    static const std::uint8_t kPyramid[] = {1, 2, 3, 4, 0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    static const std::uint8_t kPyramidCounts[] = {4, 3, 3, 3, 3};
+    static const std::uint8_t kBox[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+    static const std::uint8_t kBoxCounts[] = {4, 4, 4, 4, 4, 4};
+    const bool pyramid = pointCount == 5;
+    const std::uint8_t* corners = pyramid ? kPyramid : kBox;
+    const std::uint8_t* counts = pyramid ? kPyramidCounts : kBoxCounts;
+    const int faceCount = pyramid ? 5 : 6;
+    bool outside[8];
+    bool projected[8] = {};
+    Vector3f clipSpace[8];
+    for (int i = 0; i < pointCount; ++i)
+        outside[i] = clip.GetDistanceToPoint(points[i]) < 0.0f;
+    for (int f = 0; f < faceCount; ++f)
     {
-        const Vector3f* p = points;
-        const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
-                                  p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
-        std::copy(std::begin(faces), std::end(faces), vertices);
-        counts[0] = 4;
-        for (int i = 1; i < 5; ++i)
-            counts[i] = 3;
-        polygonCount = 5;
-    }
-    else
-    {
-        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (int f = 0; f < 6; ++f)
+        const int count = counts[f];
+        bool startOutside = outside[corners[0]];
+        for (int i = 0; i < count; ++i)
         {
-            for (int k = 0; k < 4; ++k)
-                vertices[4 * f + k] = points[faces[f][k]];
-            counts[f] = 4;
+            const int start = corners[i];
+            const int end = corners[(i + 1) % count];
+            const bool endOutside = outside[end];
+            if (startOutside != endOutside)
+            {
+                Vector3f hit;
+                if (IntersectSegmentPlane(points[start], points[end], clip, hit))
+                    bounds.Encapsulate(ProjectToClip(worldToClip, hit));
+            }
+            if (!endOutside)
+            {
+                if (!projected[end])
+                {
+                    clipSpace[end] = ProjectToClip(worldToClip, points[end]);
+                    projected[end] = true;
+                }
+                bounds.Encapsulate(clipSpace[end]);
+            }
+            startOutside = endOutside;
         }
-        polygonCount = 6;
+        corners += count;
     }
-    ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, worldToClip, bounds);
+    ClampToClipSquare(bounds);
 }
 
 // A point light's rectangle is that of its range box. Each corner
@@ -614,10 +721,14 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 zero = Splat(0.0f);
     const Float4 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
                  czs[2] = {n.z * zs[0], n.z * zs[1]};
-    Int4 inFront = Int4{} - 1;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-        inFront &= cxs[i & 1] + cys[(i >> 1) & 1] + czs[i >> 2] + distance >= zero;
+    // Every corner's sum at least 0 is the sum of the smaller term per axis
+    // at least 0: rounded sums keep the order of their terms. An axis whose
+    // two terms sum to NaN (a NaN term, or infinities of both signs) has a
+    // corner whose sum fails the test, as it fails here.
+    const Float4 lowX = SelectLess(cxs[0], cxs[1]), lowY = SelectLess(cys[0], cys[1]),
+                 lowZ = SelectLess(czs[0], czs[1]);
+    const Float4 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
+    const Int4 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
     const Matrix4x4f& m = parameters.worldToClip;
     const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
                  m3[2] = {m[3] * xs[0], m[3] * xs[1]};
@@ -628,35 +739,51 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
     const Float4 one = Splat(1.0f), tiny = Splat(1e-7f);
     const float inf = std::numeric_limits<float>::infinity();
     Float4 minX = Splat(inf), minY = Splat(inf), maxX = Splat(-inf), maxY = Splat(-inf);
+    Float4 ws[8];
+    Int4 allFinite = Int4{} - 1;
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
     {
-        const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-        const Float4 w = m3[a] + m7[b] + m11[c] + m[15];
-        const Int4 finite = (w > tiny) | (w < -tiny);
-        // Divide by 1 where the corner is dropped, then drop it.
-        const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
-        const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
-        const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-        const Int4 xLess = (x < minX);
-        const Int4 yLess = (y < minY);
-        const Int4 xMore = (x > maxX);
-        const Int4 yMore = (y > maxY);
-        minX = Float4((xLess & Int4(x)) | (~xLess & Int4(minX)));
-        minY = Float4((yLess & Int4(y)) | (~yLess & Int4(minY)));
-        maxX = Float4((xMore & Int4(x)) | (~xMore & Int4(maxX)));
-        maxY = Float4((yMore & Int4(y)) | (~yMore & Int4(maxY)));
+        ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
+        allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
     }
-    // Clamped to the clip square as ClampToClipSquare does.
+    if (LaneBits(allFinite) == 15u)
+    {
+        // No corner is dropped: the plain divisions.
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float4 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
+            const Float4 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
+            minX = SelectLess(x, minX);
+            minY = SelectLess(y, minY);
+            maxX = SelectGreater(x, maxX);
+            maxY = SelectGreater(y, maxY);
+        }
+    }
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float4 w = ws[i];
+            const Int4 finite = (w > tiny) | (w < -tiny);
+            // Divide by 1 where the corner is dropped, then drop it.
+            const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
+            const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+            const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+            minX = SelectLess(x, minX);
+            minY = SelectLess(y, minY);
+            maxX = SelectGreater(x, maxX);
+            maxY = SelectGreater(y, maxY);
+        }
+    // Clamped to the clip square as ClampToClipSquare does (min < -1 is
+    // -1 > min).
     const Float4 minusOne = Splat(-1.0f);
-    const Int4 lowX = (minX < minusOne);
-    const Int4 lowY = (minY < minusOne);
-    const Int4 highX = (maxX > one);
-    const Int4 highY = (maxY > one);
-    minX = Float4((lowX & Int4(minusOne)) | (~lowX & Int4(minX)));
-    minY = Float4((lowY & Int4(minusOne)) | (~lowY & Int4(minY)));
-    maxX = Float4((highX & Int4(one)) | (~highX & Int4(maxX)));
-    maxY = Float4((highY & Int4(one)) | (~highY & Int4(maxY)));
+    minX = SelectGreater(minusOne, minX);
+    minY = SelectGreater(minusOne, minY);
+    maxX = SelectLess(one, maxX);
+    maxY = SelectLess(one, maxY);
     const Int4 valid = (maxX > minX) | (maxY > minY);
     const Float4 half = Splat(0.5f);
     const Float4 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
@@ -742,64 +869,43 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     const LightRegistry& registry = GetLightRegistry();
     if (registry.Empty())
         return;
-    const std::size_t total = std::size_t(registry.Count());
+    const int total = registry.Count();
+    const LightCullingArrays& arrays = registry.GetCullingArrays();
+    Light* const* lights = registry.GetLights();
     thread_local LightCullScratch scratch;
-    // Room for whole lane groups past the last light.
-    const std::size_t padded = (total + 3) / 4 * 4;
-    Light** directional = AtLeast(scratch.directional, total);
-    Light** local = AtLeast(scratch.local, total);
-    float* xs = AtLeast(scratch.xs, padded);
-    float* ys = AtLeast(scratch.ys, padded);
-    float* zs = AtLeast(scratch.zs, padded);
-    float* radii = AtLeast(scratch.radii, padded);
-    int* types = AtLeast(scratch.types, total);
-    int directionalCount = 0, localCount = 0;
-    registry.ForEach(
-        [&](Light& light)
+    Light** directional = AtLeast(scratch.directional, std::size_t(total));
+    int directionalCount = 0;
+    if (registry.GetNonLocalCount() > 0)
+        for (int i = 0; i < total; ++i)
         {
-            if (!IsLightValidForCamera(light, parameters.cullingMask))
-                return;
-            const int type = light.GetType();
+            const int type = arrays.type[std::size_t(i)];
+            if (type == kLightSpot || type == kLightPoint ||
+                (arrays.mask[std::size_t(i)] & parameters.cullingMask) == 0)
+                continue;
             if (type == kLightDirectional)
-                directional[directionalCount++] = &light;
-            else if (type == kLightSpot || type == kLightPoint)
-            {
-                const Vector3f& p = light.GetWorldPosition();
-                local[localCount] = &light;
-                types[localCount] = type;
-                xs[localCount] = p.x;
-                ys[localCount] = p.y;
-                zs[localCount] = p.z;
-                radii[localCount] =
-                    type == kLightSpot ? light.GetRange() * light.GetInvCosHalfSpotAngle() : light.GetRange();
-                ++localCount;
-            }
+                directional[directionalCount++] = lights[i];
             else
-                LogError("Unsupported light type", &light);
-        });
-
-    output.lights.reserve(std::size_t(directionalCount + localCount));
-    AddDirectionalLights(directional, directionalCount, output);
-    if (localCount == 0)
-        return;
-    // The lanes past the last light read harmless values.
-    for (int i = localCount; i < (localCount + 3) / 4 * 4; ++i)
-        xs[i] = ys[i] = zs[i] = 0.0f, radii[i] = 1.0f;
+                LogError("Unsupported light type", lights[i]);
+        }
 
     LocalLightCullingJob job;
     const NearClip nearClip(parameters);
     job.parameters = &parameters;
     job.nearClip = &nearClip;
-    job.lights = local;
-    job.xs = xs;
-    job.ys = ys;
-    job.zs = zs;
-    job.radii = radii;
-    job.types = types;
-    job.results = AtLeast(scratch.results, std::size_t(localCount));
-    job.visible = AtLeast(scratch.visible, std::size_t(localCount));
-    job.nearMiss = AtLeast(scratch.nearMiss, std::size_t(localCount));
-    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, localCount, kMinLightsPerJob);
+    job.lights = lights;
+    job.xs = arrays.x.data();
+    job.ys = arrays.y.data();
+    job.zs = arrays.z.data();
+    job.radii = arrays.radius.data();
+    job.types = arrays.type.data();
+    job.masks = arrays.mask.data();
+    job.records = arrays.records.data();
+    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
+    const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
+    job.results = AtLeast(scratch.results, std::size_t(total));
+    job.visible[0] = AtLeast(scratch.visibleSpot, slices);
+    job.visible[1] = AtLeast(scratch.visiblePoint, slices);
+    job.nearMiss = AtLeast(scratch.nearMiss, slices);
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
@@ -811,5 +917,12 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
         for (int r = 0; r < job.rangeCount; ++r)
             CullLocalLightsJob(&job, unsigned(r));
     }
-    AddActiveLocalLights(parameters, job, local, scratch.noRect, output);
+    int localCount = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+        localCount += job.visibleCount[0][r] + job.visibleCount[1][r] + job.nearMissCount[r];
+    output.lights.reserve(std::size_t(directionalCount + localCount));
+    AddDirectionalLights(directional, directionalCount, output);
+    if (localCount == 0)
+        return;
+    AddActiveLocalLights(parameters, job, scratch.noRect, output);
 }

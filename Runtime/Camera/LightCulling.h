@@ -82,7 +82,7 @@ struct LightCullParameters
     bool wantShadows = false;
 };
 
-// Local lights per culling job at least.
+// Listed lights per culling job at least.
 constexpr int kMinLightsPerJob = 16;
 
 LightCullParameters MakeLightCullParameters(Camera& camera, const CullingParameters& culling, bool wantShadows);
@@ -94,6 +94,8 @@ bool IsLightValidForCamera(const Light& light, std::uint32_t layerMask);
 int FindMainLight(Light* const* lights, int count);
 // The main directional light of the whole light list, or null.
 Light* GetMainLight(bool onlyValid);
+// 0 not lightmapped; 1 lightmapped and still real time; 2 baked only or area.
+int GetLightBakeState(const Light& light);
 // intensity × luminance of the colour.
 float GetLightLuminance(const Light& light);
 // Spot and point lights; false for an empty rectangle.

@@ -9,13 +9,80 @@
 #include "Runtime/ObjectModel/Maths/Intersection.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
+// Four lanes; the compiler's own vector type, so any target gets packed code.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+inline Float4 Splat(float value)
+{
+    return Float4{value, value, value, value};
+}
+
+template <class T> inline T Load4(const void* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline Float4 Select(Int4 mask, Float4 a, Float4 b)
+{
+    return Float4((mask & Int4(a)) | (~mask & Int4(b)));
+}
+
+inline unsigned LaneBits(Int4 lanes)
+{
+    return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+}
+
+// The active lights side by side, padded to whole groups of four (the
+// padding lanes have no layers), so that a node meets four point lights at
+// a time: the box test, the centre test and the score run packed, each lane
+// with the same sums, products and divisions as one light alone.
+struct LightLanes
+{
+    std::vector<float> x, y, z, radius2, luminance;
+    std::vector<std::uint32_t> layers;
+    // All ones where the light is a point light, is actually lightmapped,
+    // is important, is not important.
+    std::vector<std::int32_t> point, lightmapped, important, notImportant;
+    int groups = 0;
+
+    void Build(const std::vector<CameraLight>& lights)
+    {
+        const std::size_t padded = (lights.size() + 3) / 4 * 4;
+        for (auto* array : {&x, &y, &z, &radius2, &luminance})
+            array->assign(padded, 0.0f);
+        layers.assign(padded, 0u);
+        for (auto* array : {&point, &lightmapped, &important, &notImportant})
+            array->assign(padded, 0);
+        for (std::size_t l = 0; l < lights.size(); ++l)
+        {
+            const CameraLight& light = lights[l];
+            x[l] = light.sphere[0];
+            y[l] = light.sphere[1];
+            z[l] = light.sphere[2];
+            radius2[l] = light.sphere[3] * light.sphere[3];
+            luminance[l] = light.luminance;
+            layers[l] = light.cullingMask;
+            point[l] = light.type == kLightPoint ? -1 : 0;
+            lightmapped[l] = light.light != nullptr && light.light->GetActuallyLightmapped() ? -1 : 0;
+            important[l] = light.renderMode == kLightRenderModeImportant ? -1 : 0;
+            notImportant[l] = light.renderMode == kLightRenderModeNotImportant ? -1 : 0;
+        }
+        groups = int(padded / 4);
+    }
+};
+
 struct ObjectLightListJob
 {
     const VisibleNode* nodes = nullptr;
     const CameraLightSet* lights = nullptr;
+    const LightLanes* lanes = nullptr;
     // Spot frusta in world space, one set of six per active light (spot
     // lights only).
     const Plane* spotPlanes = nullptr;
@@ -158,6 +225,10 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
     entries.reserve(std::size_t(count) * 5);
     offsets.reserve(offsets.size() + std::size_t(count));
     const std::vector<CameraLight>& lights = job.lights->lights;
+    const LightLanes& lanes = *job.lanes;
+    const int lightCount = int(lights.size());
+    const Float4 one = Splat(1.0f), twentyFive = Splat(25.0f), thousand = Splat(1000.0f), zero = Splat(0.0f);
+    const Int4 none = Int4{};
     for (int n = start; n < start + count; ++n)
     {
         offsets.push_back(std::uint32_t(entries.size()));
@@ -167,17 +238,71 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
         const bool lightmapped = NodeIsLightmapped(node);
         const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
         const std::size_t first = entries.size();
-        for (std::size_t l = 0; l < lights.size(); ++l)
+        const Vector3f& centre = node.worldAABB.m_Center;
+        const Vector3f& extent = node.worldAABB.m_Extent;
+        const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
+        const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
+        const Int4 layer = Int4{} + std::int32_t(layerBit);
+        const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
+        for (int g = 0; g < lanes.groups; ++g)
         {
-            const CameraLight& light = lights[l];
-            if (lightmapped && light.light->GetActuallyLightmapped())
+            const int l = 4 * g;
+            // SqrDistanceOnAxis per lane.
+            auto axis = [&](Float4 d, Float4 e)
+            {
+                const Float4 below = d + e, above = d - e;
+                return Select(d < -e, below * below, Select(d > e, above * above, zero));
+            };
+            const Float4 dx = Load4<Float4>(&lanes.x[std::size_t(l)]) - cx;
+            const Float4 dy = Load4<Float4>(&lanes.y[std::size_t(l)]) - cy;
+            const Float4 dz = Load4<Float4>(&lanes.z[std::size_t(l)]) - cz;
+            const Float4 radius2 = Load4<Float4>(&lanes.radius2[std::size_t(l)]);
+            const Int4 touches = axis(dx, ex) + axis(dy, ey) + axis(dz, ez) < radius2;
+            const Float4 distance2 = dx * dx + dy * dy + dz * dz;
+            const Int4 centreInside = distance2 <= radius2;
+            const Int4 eligible = ((Load4<Int4>(&lanes.layers[std::size_t(l)]) & layer) != none) &
+                                  ~(nodeLightmapped & Load4<Int4>(&lanes.lightmapped[std::size_t(l)]));
+            const Int4 point = Load4<Int4>(&lanes.point[std::size_t(l)]);
+            Float4 score =
+                Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
+            score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
+                           Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
+            const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
+            const Int4 pointTouching = eligible & point & touches;
+            unsigned packed = LaneBits(pointTouching & centreInside) & limit;
+            const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
+            if (single == 0)
+            {
+                for (; packed != 0; packed &= packed - 1)
+                {
+                    const int k = __builtin_ctz(packed);
+                    entries.push_back({std::int32_t(l + k), score[k]});
+                }
                 continue;
-            if ((light.cullingMask & layerBit) == 0)
-                continue;
-            if (!LightTouchesNode(light, job.spotPlanes + 6 * l, node))
-                continue;
-            const Vector3f d = Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-            entries.push_back({std::int32_t(l), ObjectLightScore(light, Dot(d, d))});
+            }
+            // In light order with the lights that take the one-light tests.
+            for (int k = 0; k < 4; ++k)
+            {
+                const unsigned bit = 1u << unsigned(k);
+                if ((packed & bit) != 0)
+                    entries.push_back({std::int32_t(l + k), score[k]});
+                else if ((single & bit) != 0)
+                {
+                    const CameraLight& light = lights[std::size_t(l + k)];
+                    if (point[k] != 0)
+                    {
+                        if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
+                                                           std::uint32_t(node.transformType), light.sphere))
+                            entries.push_back({std::int32_t(l + k), score[k]});
+                    }
+                    else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
+                    {
+                        const Vector3f d =
+                            Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
+                        entries.push_back({std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))});
+                    }
+                }
+            }
         }
         SortEntries(entries.data() + first, entries.data() + entries.size());
     }
@@ -225,9 +350,12 @@ void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int no
         ExtractProjectionPlanes(worldToClip, spotPlanes.data() + 6 * l);
     }
 
+    thread_local LightLanes lanes;
+    lanes.Build(activeLights.lights);
     ObjectLightListJob job;
     job.nodes = nodes;
     job.lights = &activeLights;
+    job.lanes = &lanes;
     job.spotPlanes = spotPlanes.data();
     const long long pairs = (long long)nodeCount * lightCount;
     const long long split = (pairs + kObjectLightPairsPerJob - 1) / kObjectLightPairsPerJob;

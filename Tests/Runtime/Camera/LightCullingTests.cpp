@@ -87,6 +87,58 @@ TEST_F(LightCullingTest, DimMaskedBakedAndAreaLightsAreNeverActive)
     }
 }
 
+TEST_F(LightCullingTest, ChangesToListedLightsReachTheNextCull)
+{
+    std::vector<Light*> lights;
+    for (int i = 0; i < 9; ++i)
+        lights.push_back(NewLight(kLightPoint, Vector3f(float(i) - 4.0f, 0, 20)));
+    // The records, in order, each as its light stands now.
+    auto expect = [&](const char* step, std::initializer_list<int> kept)
+    {
+        const CameraLightSet set = Cull();
+        ASSERT_EQ(set.lights.size(), kept.size()) << step;
+        std::size_t k = 0;
+        for (int index : kept)
+        {
+            const CameraLight& record = set.lights[k++];
+            const Light& light = *lights[std::size_t(index)];
+            EXPECT_EQ(record.light, &light) << step << " " << index;
+            EXPECT_EQ(Vector3f(record.sphere[0], record.sphere[1], record.sphere[2]), light.GetWorldPosition())
+                << step << " " << index;
+            EXPECT_EQ(record.sphere[3], light.GetRange()) << step << " " << index;
+            EXPECT_EQ(record.luminance, GetLightLuminance(light)) << step << " " << index;
+            EXPECT_EQ(record.renderMode, light.GetRenderMode()) << step << " " << index;
+            EXPECT_EQ(record.cullingMask, light.GetCullingMask()) << step << " " << index;
+            EXPECT_EQ(record.bakeState, GetLightBakeState(light)) << step << " " << index;
+        }
+    };
+    expect("at first", {0, 1, 2, 3, 4, 5, 6, 7, 8});
+
+    objecttest::TransformOf(lights[2]->GetGameObject()).SetPosition(Vector3f(0, 0, -50));
+    lights[3]->SetColor(ColorRGBAf(0.2f, 0.5f, 1.0f, 1.0f));
+    lights[4]->SetRenderMode(kLightRenderModeImportant);
+    lights[5]->SetRange(3.5f);
+    lights[6]->SetIntensity(0.0005f);
+    lights[7]->SetCullingMask(0xFFu);
+    lights[8]->SetActuallyLightmapped(true);
+    lights[8]->SetLightmapping(1);
+    expect("changed", {0, 1, 3, 4, 5, 7, 8});
+
+    // A light leaving the front of the list moves every other one's slot.
+    lights[0]->GetGameObject().Deactivate(kDeactivateGameObject);
+    lights[6]->SetIntensity(1.0f);
+    objecttest::TransformOf(lights[2]->GetGameObject()).SetPosition(Vector3f(-2, 1, 20));
+    expect("one gone", {1, 2, 3, 4, 5, 6, 7, 8});
+    lights[0]->GetGameObject().Activate();
+    expect("back at the end", {1, 2, 3, 4, 5, 6, 7, 8, 0});
+
+    parameters.cullingMask = 0x100u;
+    expect("off light 7's layers", {1, 2, 3, 4, 5, 6, 8, 0});
+    lights[4]->SetType(kLightDirectional);
+    ASSERT_EQ(Cull().directionalCount, 1);
+    EXPECT_EQ(Cull().lights[0].light, lights[4]);
+}
+
 TEST_F(LightCullingTest, TheBrightestDirectionalLightThatMayBeMainComesFirst)
 {
     Light* first = NewLight(kLightDirectional, Vector3f(0, 0, 0));
@@ -266,6 +318,55 @@ TEST_F(LightCullingTest, APointLightsRectangleIsItsRangeBoxProjectedBitForBit)
     EXPECT_GT(crossing, 20) << "boxes through the near plane";
     EXPECT_EQ(compared, 800);
 }
+TEST_F(LightCullingTest, ASpotLightsRectangleThroughTheNearPlaneIsItsClippedPyramidBitForBit)
+{
+    // Spot lights turned every way around the near plane: their pyramids
+    // cut by the clip plane, face by face, then projected.
+    Light* light = NewLight(kLightSpot, Vector3f(0, 0, 0));
+    int crossing = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const Vector3f position(float((i * 37) % 41) * 0.3f - 6.0f, float((i * 11) % 13) * 0.4f - 2.5f,
+                                float((i * 53) % 61) * 0.1f - 2.0f);
+        const float range = 0.5f + float(i % 7) * 0.9f;
+        const float yaw = float(i) * 0.7f, pitch = float(i % 5) * 0.4f - 0.8f;
+        const Quaternionf turn = Quaternionf(0, std::sin(yaw * 0.5f), 0, std::cos(yaw * 0.5f)) *
+                                 Quaternionf(std::sin(pitch * 0.5f), 0, 0, std::cos(pitch * 0.5f));
+        objecttest::TransformOf(light->GetGameObject()).SetPosition(position);
+        objecttest::TransformOf(light->GetGameObject()).SetRotation(turn);
+        light->SetRange(range);
+        light->SetSpotAngle(20.0f + float(i % 6) * 25.0f);
+        Matrix4x4f lightToWorld;
+        ASSERT_TRUE(Matrix4x4f::InvertAffine(light->GetWorldToLightMatrix(), lightToWorld));
+        Vector3f p[5];
+        GetSpotLightPyramidPoints(range, light->GetCotanHalfSpotAngle(), lightToWorld, p);
+        const float along = Dot(parameters.forward, parameters.position + parameters.forward * parameters.nearDistance);
+        const Plane clip(parameters.forward, -along - 0.0001f * (range + std::fabs(along)));
+        bool inFront = true;
+        for (const Vector3f& v : p)
+            inFront = inFront && clip.GetDistanceToPoint(v) >= 0.0f;
+        if (inFront)
+            continue;
+        ++crossing;
+        const Vector3f vertices[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
+                                     p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
+        const std::uint8_t counts[] = {4, 3, 3, 3, 3};
+        MinMaxAABB bounds;
+        bounds.Init();
+        ProjectClippedPolygonsBounds(vertices, counts, 5, clip, parameters.worldToClip, bounds);
+        Rectf expected(0, 0, 0, 0);
+        if (bounds.m_Max.x > bounds.m_Min.x || bounds.m_Max.y > bounds.m_Min.y)
+            expected = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f,
+                             (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
+        Rectf rect(9, 9, 9, 9);
+        CalculateLightScreenBounds(parameters, *light, lightToWorld, rect);
+        EXPECT_EQ(std::memcmp(&rect, &expected, sizeof(Rectf)), 0)
+            << i << ": " << rect.x << " " << rect.y << " " << rect.width << " " << rect.height << " against "
+            << expected.x << " " << expected.y << " " << expected.width << " " << expected.height;
+    }
+    EXPECT_GT(crossing, 60) << "pyramids through the near plane";
+}
+
 TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
 {
     // The cull bounds its point lights several at a time; each must still

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/ObjectModel/Maths/Culling.h"
+#include "Runtime/ObjectModel/Maths/Intersection.h"
+#include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -216,6 +219,109 @@ TEST_F(ForwardLightsTest, ImportanceBonusesOrderEachObjectsList)
     std::vector<ObjectLightEntry> untouched{{7, 1.0f}};
     PrepareObjectLightLists(kRenderPathForward, nodes.data(), 2, CameraLightSet(), untouched, offsets);
     EXPECT_EQ(untouched.size(), 1u);
+}
+
+TEST_F(ForwardLightsTest, ListsOfMixedLightsHoldWhatTheOneLightTestsGive)
+{
+    // Eleven lights (groups of four and a short one): points near and far,
+    // important and not, masked off layer 0, actually lightmapped, a small
+    // one whose boxes reach it only at their corners, and a directional
+    // light among them.
+    struct LightCase
+    {
+        int type;
+        Vector3f position;
+        float range, intensity;
+        int renderMode;
+        std::uint32_t mask;
+        bool lightmapped;
+    };
+    const LightCase cases[] = {
+        {kLightPoint, {0, 0, 1}, 10, 1.0f, kLightRenderModeAuto, ~0u, false},
+        {kLightPoint, {30, 0, 0}, 5, 2.0f, kLightRenderModeAuto, ~0u, false},
+        {kLightDirectional, {0, 5, 0}, 10, 0.5f, kLightRenderModeAuto, ~0u, false},
+        {kLightPoint, {4, 2, 0}, 6, 0.2f, kLightRenderModeImportant, ~0u, false},
+        {kLightPoint, {-3, 1, 2}, 8, 3.0f, kLightRenderModeNotImportant, ~0u, false},
+        {kLightPoint, {1, 1, 1}, 20, 1.0f, kLightRenderModeAuto, ~1u, false},
+        {kLightPoint, {2, -1, 0}, 9, 1.5f, kLightRenderModeAuto, ~0u, true},
+        {kLightPoint, {2.9f, 2.9f, 0}, 0.6f, 4.0f, kLightRenderModeAuto, ~0u, false},
+        {kLightPoint, {-6, -6, 0}, 7, 0.7f, kLightRenderModeAuto, ~0u, false},
+        {kLightPoint, {5, -5, 3}, 12, 1.1f, kLightRenderModeAuto, ~0u, false},
+        {kLightPoint, {0, 6, -2}, 4, 2.5f, kLightRenderModeAuto, ~0u, false},
+    };
+    CameraLightSet set;
+    for (const LightCase& c : cases)
+    {
+        Light* light = NewLight(c.type, c.position, c.intensity);
+        light->SetRange(c.range);
+        light->SetRenderMode(c.renderMode);
+        light->SetCullingMask(c.mask);
+        light->SetActuallyLightmapped(c.lightmapped);
+        set.lights.push_back(RecordOf(*light));
+    }
+    JournalRenderer& plain = NewRenderer("plain", {});
+    JournalRenderer& baked = NewRenderer("baked", {});
+    baked.m_LightmapIndex = 0;
+    // A grid of boxes, every third one turned 45 degrees about z so that its
+    // world box reaches past the turned box itself.
+    std::vector<VisibleNode> nodes;
+    for (int i = 0; i < 49; ++i)
+    {
+        VisibleNode node = drawtest::NodeFor(i % 2 == 0 ? plain : baked);
+        const Vector3f centre(float(i % 7) - 3.0f, float(i / 7) - 3.0f, 0.0f);
+        node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        if (i % 3 == 0)
+        {
+            node.worldMatrix.SetTRS(centre, Quaternionf(0, 0, 0.38268343f, 0.92387953f), Vector3f(1, 1, 1));
+            node.worldAABB = AABB(centre, Vector3f(1.4142135f, 1.4142135f, 1));
+        }
+        else
+        {
+            node.worldMatrix.SetTRS(centre, Quaternionf::identity, Vector3f(1, 1, 1));
+            node.worldAABB = AABB(centre, Vector3f(1, 1, 1));
+        }
+        nodes.push_back(node);
+    }
+    std::vector<ObjectLightEntry> entries;
+    std::vector<uint32_t> offsets;
+    PrepareObjectLightLists(kRenderPathForward, nodes.data(), int(nodes.size()), set, entries, offsets);
+    ASSERT_EQ(offsets.size(), nodes.size() + 1);
+    int cornerOnly = 0;
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+    {
+        const VisibleNode& node = nodes[n];
+        std::vector<ObjectLightEntry> expected;
+        for (std::size_t l = 0; l < set.lights.size(); ++l)
+        {
+            const CameraLight& light = set.lights[l];
+            if ((node.renderer == &baked && cases[l].lightmapped) || (light.cullingMask & 1u) == 0)
+                continue;
+            const Vector3f d = Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
+            if (light.type == kLightPoint)
+            {
+                if (!IntersectSphereAABB(node.worldAABB, light.sphere))
+                    continue;
+                if (Dot(d, d) > light.sphere[3] * light.sphere[3] &&
+                    !IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix, uint32_t(node.transformType),
+                                                    light.sphere))
+                {
+                    ++cornerOnly;
+                    continue;
+                }
+            }
+            expected.push_back({int32_t(l), GetObjectLightScore(light, Dot(d, d))});
+        }
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.score > b.score; });
+        ASSERT_EQ(offsets[n + 1] - offsets[n], expected.size()) << "node " << n;
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            const ObjectLightEntry& entry = entries[offsets[n] + k];
+            EXPECT_EQ(entry.lightIndex, expected[k].lightIndex) << "node " << n << " entry " << k;
+            EXPECT_EQ(entry.score, expected[k].score) << "node " << n << " entry " << k;
+        }
+    }
+    EXPECT_GT(cornerOnly, 0) << "some world boxes reach a light the turned box misses";
 }
 
 TEST_F(ForwardLightsTest, EqualScoresKeepTheActiveLightOrderOnTheCallingThreadAndOnJobs)
