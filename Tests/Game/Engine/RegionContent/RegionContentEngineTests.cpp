@@ -515,10 +515,11 @@ TEST_F(RegionContentEngineTest, TheBuildNamesThePickupLayersAndTheGameCameraLeav
     EXPECT_EQ(mask & (1u << hidden), 0u);
 }
 
-// Every run of the default region meets a power-up early: its start track
-// places a coin magnet (kind 3) in the middle of its third straight, before
-// the run's weights are even set.
-TEST_F(RegionContentEngineTest, TheDefaultRegionsStartTrackPlacesACoinMagnetOnItsThirdStraight)
+// Every run of the default region meets a power-up at once: its start track
+// places a coin magnet (kind 3) in the middle of its first straight, before
+// the run's weights are even set (and with the first piece's distance since
+// a pick-up at 0 already, the later placements draw as they did without it).
+TEST_F(RegionContentEngineTest, TheDefaultRegionsStartTrackPlacesACoinMagnetOnItsFirstStraight)
 {
     api::GameObject* holder = zelkor::New<api::GameObject>(ZSTR("Spawners"));
     holder->AddComponent<Quenmoor::CoinPropSpawner>();
@@ -537,9 +538,9 @@ TEST_F(RegionContentEngineTest, TheDefaultRegionsStartTrackPlacesACoinMagnetOnIt
     for (Quenmoor::ActiveProp* pair : *pickups->Active)
         placed.emplace_back(zelkor::As<Quenmoor::Pickup>(pair->Prop.Get())->kind, pair->Piece->RunnerDistance);
     ASSERT_EQ(placed.size(), 1u) << ::testing::PrintToString(placed);
-    EXPECT_EQ(placed[0], std::make_pair(3, 20.0f));
+    EXPECT_EQ(placed[0], std::make_pair(3, 0.0f));
     Quenmoor::TrackObject* magnet = (*pickups->Active)[0]->Prop.Get();
-    EXPECT_NEAR(magnet->get_transform()->get_position().z, 25.0f, 1e-3f);
+    EXPECT_NEAR(magnet->get_transform()->get_position().z, 5.0f, 1e-3f);
     regions->UnloadRegion();
     api::Object::DestroyNow(holder);
 }
