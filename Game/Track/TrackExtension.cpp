@@ -544,6 +544,7 @@ TrackPiece* TrackManager::BuildStartTrack(TrackQueue* queue)
         queue = Region->StartTrack;
     PieceDefinition* definition = nullptr;
     TrackQueue* carried = nullptr;
+    PlacementHint* hint = nullptr;
     if (!queue || queue->get_Count() == 0)
     {
         ZoneRecord* zone = Zones->get_Count() > 0 ? (*Zones)[0].Get() : nullptr;
@@ -559,6 +560,9 @@ TrackPiece* TrackManager::BuildStartTrack(TrackQueue* queue)
         TrackQueueEntry* first = queue->get_Item(0);
         FindDefinition(first ? first->Key : nullptr, definition);
         carried = queue->DeepCopy();
+        // The first piece keeps its entry's hint as every queued piece does
+        // (a pick-up forced on it is placed).
+        hint = carried->get_Item(0) ? carried->get_Item(0)->Hint : nullptr;
         carried->RemoveAt(0);
     }
     TrackPiece* piece = definition ? TrackPiece::Create(definition, this, nullptr) : nullptr;
@@ -568,6 +572,7 @@ TrackPiece* TrackManager::BuildStartTrack(TrackQueue* queue)
         return nullptr;
     }
     piece->SourceQueue = carried;
+    piece->Hint = hint;
     SetCurrentPiece(piece);
     piece->RebuildWorldPaths();
     piece->RunnerDistance = 0.0f;

@@ -357,6 +357,9 @@ void TrackPiece::Recycle()
 {
     PickupPropSpawner::ReleaseOnPiece(this);
     CoinPropSpawner::ReleaseOnPiece(this);
+    // The spawners have let go of (or retired) all of it; a pooled piece
+    // keeping the list would refuse coins and pick-ups when it comes back.
+    PlacedObjects->Clear();
     GameObject* own = get_gameObject();
     own->SetActive(false);
     const bool pooled = pool && poolEntry;

@@ -165,14 +165,19 @@ void Pickup::Start()
             if (child != own)
                 layerTargets->Add(child);
     }
+    LookUpLayers();
+    layer = normalLayer;
+    SetLayer(normalLayer);
+}
+
+void Pickup::LookUpLayers()
+{
     if (normalLayer == -1)
         normalLayer = OrvexEngine::LayerMask::NameToLayer(ZSTR("PickupLayer"));
     if (flyingLayer == -1)
         flyingLayer = OrvexEngine::LayerMask::NameToLayer(ZSTR("PickupFlyLayer"));
     if (hiddenLayer == -1)
         hiddenLayer = OrvexEngine::LayerMask::NameToLayer(ZSTR("PickupHiddenLayer"));
-    layer = normalLayer;
-    SetLayer(normalLayer);
 }
 
 Pickup* Pickup::Spawn(int32_t kind)
@@ -206,6 +211,9 @@ bool Pickup::HasPool()
 
 void Pickup::Initialise(Pickup* pickup, int32_t kind)
 {
+    // The first pick-ups of a level are spawned and placed before any of
+    // them has started: their layers are looked up here too.
+    LookUpLayers();
     pickup->Reset();
     pickup->kind = kind;
     if (pickup->IsCoin())
@@ -290,6 +298,10 @@ void Pickup::SpinBy(float amount)
 
 void Pickup::SetLayer(int32_t value)
 {
+    // A layer the build does not name (-1) is no layer: the objects stay
+    // where they are.
+    if (value < 0)
+        return;
     OwnObject()->set_layer(value);
     objectLayer = value;
     if (!layerTargets)

@@ -115,6 +115,8 @@ class Pickup : public TrackObject
     static void ResetForTests();
 
 private:
+    // The three layers by name, each while it is still unknown (-1).
+    static void LookUpLayers();
     OrvexEngine::Transform* Own();
     OrvexEngine::GameObject* OwnObject();
     static RunnerController* RunnerOf(QMGameRunner* controller);

@@ -150,12 +150,19 @@ TEST_F(TrackExtensionTest, TheStartTrackComesFromItsQueueOrTheFirstDefinition)
     auto* queue = zelkor::New<TrackQueue>();
     queue->Add(zelkor::New<TrackQueueEntry>(longer->Key, nullptr));
     queue->Add(zelkor::New<TrackQueueEntry>(longer->Key, nullptr));
+    queue->get_Item(0)->Hint->ForcePickup = true;
+    queue->get_Item(0)->Hint->PickupKind = 3;
     manager->SetBuildAheadDistance(12.0f);
     TrackPiece* first = manager->BuildStartTrack(queue);
     ASSERT_TRUE(Alive(first));
     EXPECT_EQ(manager->GetCurrentPiece(), first);
     EXPECT_EQ(Names(first), "piece 2 piece 2");
     EXPECT_EQ(queue->get_Count(), 2); // the piece carries a copy
+    // The first piece keeps its entry's hint, as the pieces after it do.
+    ASSERT_NE(first->Hint, nullptr);
+    EXPECT_TRUE(first->Hint->ForcePickup);
+    EXPECT_EQ(first->Hint->PickupKind, 3);
+    EXPECT_EQ(first->GetNext(0)->Hint->PickupKind, Quenmoor::PlacementHint::kNoPickup);
 
     manager->Reset();
     manager = trackworld::MakeManager({3});

@@ -149,8 +149,14 @@ TEST_F(TrackPieceTest, WithoutThePoolRecycleDestroysAndWithItOnlyDeactivates)
     auto* coins = fakehierarchy::Make("Coins")->AddComponent<Quenmoor::CoinPropSpawner>();
     coins->Awake();
     coins->QueueRequest(1, Vector3(0, 0, 0), OrvexEngine::Quaternion::get_identity(), 1.0f, pooled, 0.0f);
+    auto* placed = fakehierarchy::Make("Coin")->AddComponent<Quenmoor::TrackObject>();
+    pooled->PlacedObjects->Add(placed);
     pooled->Recycle();
     ASSERT_TRUE(Alive(pooled));
+    // Nothing placed stays on the piece: reused, it takes coins and pick-ups
+    // again, and its showing and hiding reach no prop of another piece.
+    EXPECT_EQ(pooled->PlacedObjects->get_Count(), 0);
+    EXPECT_TRUE(Alive(placed));
     EXPECT_FALSE(fakehierarchy::NodeOf(pooled->get_gameObject()).activeSelf);
     EXPECT_FALSE(pooled->Owner);
     EXPECT_FALSE(pooled->Flagged);

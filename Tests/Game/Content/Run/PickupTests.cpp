@@ -358,6 +358,25 @@ TEST_F(PickupTest, ABuildThatNamesNoPickupLayersStillCollectsItsCoins)
     EXPECT_EQ(Coins(), 5);
 }
 
+TEST_F(PickupTest, APickupSpawnedBeforeAnyHasStartedTakesTheNamedLayersAndAnUnnamedLayerIsLeftAlone)
+{
+    // The spawners place the first pick-ups of a level before their Start.
+    Pickup* pickup = fakehierarchy::Make("pickup")->AddComponent<Pickup>();
+    Pickup::Initialise(pickup, 3);
+    EXPECT_EQ(fakehierarchy::NodeOf(pickup->get_gameObject()).layer, kNormal);
+    pickup->UpdateLayer(false);
+    EXPECT_EQ(fakehierarchy::NodeOf(pickup->get_gameObject()).layer, kHidden);
+
+    Pickup::ResetForTests();
+    g_NoPickupLayers = true;
+    Pickup* unnamed = fakehierarchy::Make("unnamed")->AddComponent<Pickup>();
+    fakehierarchy::NodeOf(unnamed->get_gameObject()).layer = 3;
+    Pickup::Initialise(unnamed, 4);
+    unnamed->UpdateLayer(false);
+    g_NoPickupLayers = false;
+    EXPECT_EQ(fakehierarchy::NodeOf(unnamed->get_gameObject()).layer, 3);
+}
+
 TEST_F(PickupTest, ChildObjectsShowOnlyWhileTheDeviceAllowsPickupDetail)
 {
     Pickup* coin = Make(0, Vector3(0.0f, 0.0f, 50.0f));

@@ -32,7 +32,10 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
@@ -490,6 +493,55 @@ TEST_F(RegionContentEngineTest, EachRegionFillsThePoolsSoTheSpawnersPlaceCoinsAn
         regions->UnloadRegion();
         EXPECT_EQ(coins->Active->get_Count() + pickups->Active->get_Count(), 0);
     }
+    api::Object::DestroyNow(holder);
+}
+
+// A pick-up hides on its hidden layer: the build names the three layers the
+// pick-ups look up, and the game camera draws the track's two but not that.
+TEST_F(RegionContentEngineTest, TheBuildNamesThePickupLayersAndTheGameCameraLeavesOutTheHiddenOne)
+{
+    const int32_t normal = api::LayerMask::NameToLayer(ZSTR("PickupLayer"));
+    const int32_t flying = api::LayerMask::NameToLayer(ZSTR("PickupFlyLayer"));
+    const int32_t hidden = api::LayerMask::NameToLayer(ZSTR("PickupHiddenLayer"));
+    ASSERT_GE(std::min({normal, flying, hidden}), 8) << normal << " " << flying << " " << hidden;
+    EXPECT_EQ(std::set<int32_t>({normal, flying, hidden}).size(), 3u);
+    auto* rig = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Levels/CameraRig")));
+    ASSERT_TRUE(Alive(rig));
+    api::Camera* camera = rig->GetComponent<api::Camera>();
+    ASSERT_TRUE(Alive(camera));
+    const uint32_t mask = static_cast<uint32_t>(camera->get_cullingMask());
+    EXPECT_NE(mask & (1u << normal), 0u);
+    EXPECT_NE(mask & (1u << flying), 0u);
+    EXPECT_EQ(mask & (1u << hidden), 0u);
+}
+
+// Every run of the default region meets a power-up at once: its start track
+// places a coin magnet (kind 3) in the middle of its first straight, before
+// the run's weights are even set (and with the first piece's distance since
+// a pick-up at 0 already, the later placements draw as they did without it).
+TEST_F(RegionContentEngineTest, TheDefaultRegionsStartTrackPlacesACoinMagnetOnItsFirstStraight)
+{
+    api::GameObject* holder = zelkor::New<api::GameObject>(ZSTR("Spawners"));
+    holder->AddComponent<Quenmoor::CoinPropSpawner>();
+    auto* pickups = holder->AddComponent<Quenmoor::PickupPropSpawner>();
+    LoadLocally("region.default");
+    ASSERT_TRUE(RegionManager::IsReady());
+    RegionManager::CreatePools();
+    pickups->Init();
+    RegionManager::SetUpTrack();
+    Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+    ASSERT_TRUE(track->PushPacing((*regions->RegionRecords)[0]->Pacing.Get()));
+    ASSERT_TRUE(Alive(track->BuildStartTrack(nullptr)));
+    std::vector<std::pair<int32_t, float>> placed;
+    for (int32_t frame = 0; frame < 10; ++frame)
+        Frame();
+    for (Quenmoor::ActiveProp* pair : *pickups->Active)
+        placed.emplace_back(zelkor::As<Quenmoor::Pickup>(pair->Prop.Get())->kind, pair->Piece->RunnerDistance);
+    ASSERT_EQ(placed.size(), 1u) << ::testing::PrintToString(placed);
+    EXPECT_EQ(placed[0], std::make_pair(3, 0.0f));
+    Quenmoor::TrackObject* magnet = (*pickups->Active)[0]->Prop.Get();
+    EXPECT_NEAR(magnet->get_transform()->get_position().z, 5.0f, 1e-3f);
+    regions->UnloadRegion();
     api::Object::DestroyNow(holder);
 }
 
