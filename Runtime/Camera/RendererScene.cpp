@@ -19,6 +19,17 @@ Renderer* AsRenderer(BaseRenderer* renderer)
     return static_cast<Renderer*>(renderer);
 }
 
+// The renderer's cache must be clean.
+void CopyPlacement(BaseRenderer& renderer, ScenePlacement& placement)
+{
+    placement.renderer = &renderer;
+    placement.transformType = renderer.m_TransformType;
+    placement.worldMatrix = renderer.m_WorldMatrix;
+    placement.worldAABB = renderer.m_WorldAABB;
+    placement.localAABB = renderer.m_LocalAABB;
+    placement.stale = 0;
+}
+
 void AfterCullVisibility(CameraCullOutput* results)
 {
     if (results != nullptr)
@@ -69,6 +80,7 @@ int RendererScene::AddRenderer(Renderer& renderer)
 {
     if (m_ModificationLock > 0)
         return -1;
+    ++m_NodeEdits;
     // A clean cache is copied straight; a stale one is refreshed first
     // (which refreshes the cached layer too). The layer is the renderer's
     // cached copy, so the game object is not loaded here.
@@ -86,7 +98,12 @@ int RendererScene::AddRenderer(Renderer& renderer)
     node.renderer = &renderer;
     node.layer = renderer.m_CachedLayer;
     m_Visibility.push_back(0);
-    return int(m_Nodes.size()) - 1;
+    // The placement is copied by the next dirty-bounds update, so adding
+    // reads no more of the renderer than its world box.
+    m_Placements.emplace_back().stale = 1;
+    const int handle = int(m_Nodes.size()) - 1;
+    m_DirtyBounds.push_back(handle);
+    return handle;
 }
 
 BaseRenderer* RendererScene::RemoveRendererAt(int handle)
@@ -96,6 +113,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
         LogError("Invalid SceneHandle");
         return nullptr;
     }
+    ++m_NodeEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     BaseRenderer* removed = node.renderer;
     if (m_ModificationLock > 0)
@@ -118,9 +136,10 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     {
         m_Nodes[std::size_t(handle)] = m_Nodes[std::size_t(last)];
         m_Bounds[std::size_t(handle)] = m_Bounds[std::size_t(last)];
+        m_Placements[std::size_t(handle)] = m_Placements[std::size_t(last)];
         m_Visibility[std::size_t(handle)] = m_Visibility[std::size_t(last)];
         SceneEntry& moved = m_Nodes[std::size_t(handle)];
-        if (moved.boundsDirty)
+        if (moved.boundsDirty || m_Placements[std::size_t(handle)].stale)
             m_DirtyBounds.push_back(handle);
         // A moved node waiting for removal keeps its place in the list.
         for (int& pending : m_PendingRemovals)
@@ -131,6 +150,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
+    m_Placements.pop_back();
     m_Visibility.pop_back();
     return removed;
 }
@@ -139,11 +159,18 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
 {
     if (!ValidHandle(handle))
         return;
+    ++m_NodeEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     m_Bounds[std::size_t(handle)] = worldBounds;
     node.layer = layer;
     node.hasWillRenderReceiver = hasWillRenderObject ? 1 : 0;
     node.boundsDirty = 0;
+    // The renderer's cache was refreshed for these bounds; the copy follows
+    // it at the next dirty-bounds update.
+    ScenePlacement& placement = m_Placements[std::size_t(handle)];
+    if (placement.stale == 0)
+        m_DirtyBounds.push_back(handle);
+    placement.stale = 1;
 }
 
 void RendererScene::SetNodeLayer(int handle, int layer)
@@ -154,8 +181,10 @@ void RendererScene::SetNodeLayer(int handle, int layer)
 
 void RendererScene::SetNodeWillRenderObject(int handle, bool hasReceiver)
 {
-    if (ValidHandle(handle))
-        m_Nodes[std::size_t(handle)].hasWillRenderReceiver = hasReceiver ? 1 : 0;
+    if (!ValidHandle(handle))
+        return;
+    ++m_NodeEdits;
+    m_Nodes[std::size_t(handle)].hasWillRenderReceiver = hasReceiver ? 1 : 0;
 }
 
 void RendererScene::MarkNodeBoundsDirty(int handle)
@@ -166,6 +195,7 @@ void RendererScene::MarkNodeBoundsDirty(int handle)
     if (node.boundsDirty == 0)
         m_DirtyBounds.push_back(handle);
     node.boundsDirty = 1;
+    m_Placements[std::size_t(handle)].stale = 1;
 }
 
 void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint32_t lodMask)
@@ -185,10 +215,18 @@ void RendererScene::UpdateDirtyBounds()
         if (!ValidHandle(handle))
             continue;
         SceneEntry& node = m_Nodes[std::size_t(handle)];
-        if (node.boundsDirty == 0)
+        ScenePlacement& placement = m_Placements[std::size_t(handle)];
+        if (node.boundsDirty == 0 && placement.stale == 0)
             continue;
         if (node.renderer != nullptr && node.pendingRemoval == 0)
-            node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
+        {
+            if (node.boundsDirty != 0)
+                node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
+            // A renderer marked dirty without its node keeps a stale copy
+            // and is read by the record fill.
+            if (node.renderer->m_TransformDirty == 0 && node.renderer->m_BoundsDirty == 0)
+                CopyPlacement(*node.renderer, placement);
+        }
         node.boundsDirty = 0;
     }
     m_DirtyBounds.clear();
@@ -322,8 +360,10 @@ void RendererScene::Clear()
     for (SceneEntry& node : m_Nodes)
         if (node.renderer != nullptr && node.pendingRemoval == 0)
             AsRenderer(node.renderer)->SetSceneHandle(-1);
+    ++m_NodeEdits;
     m_Nodes.clear();
     m_Bounds.clear();
+    m_Placements.clear();
     m_Visibility.clear();
     m_DirtyBounds.clear();
     m_PendingRemovals.clear();
