@@ -450,7 +450,7 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         // Only a node waiting in the scene's removal list is marked removed,
         // so without one the fill reads no scene node.
         FillRecords(results.nodes.data(), sources, scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr,
-                    scene.GetPlacements(), scene.GetNodeCount(), int(recordCount));
+                    scene.GetPlacements(), scene.GetPlacedCount(), int(recordCount));
     }
     results.isValid = true;
     if (lodHooks.afterCameraCull != nullptr)

@@ -100,10 +100,8 @@ int RendererScene::AddRenderer(Renderer& renderer)
     m_Visibility.push_back(0);
     // The placement is copied by the next dirty-bounds update, so adding
     // reads no more of the renderer than its world box.
-    m_Placements.emplace_back().stale = 1;
-    const int handle = int(m_Nodes.size()) - 1;
-    m_DirtyBounds.push_back(handle);
-    return handle;
+    m_Placements.emplace_back();
+    return int(m_Nodes.size()) - 1;
 }
 
 BaseRenderer* RendererScene::RemoveRendererAt(int handle)
@@ -136,10 +134,14 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     {
         m_Nodes[std::size_t(handle)] = m_Nodes[std::size_t(last)];
         m_Bounds[std::size_t(handle)] = m_Bounds[std::size_t(last)];
-        m_Placements[std::size_t(handle)] = m_Placements[std::size_t(last)];
+        ScenePlacement& placement = m_Placements[std::size_t(handle)];
+        if (last < m_PlacedCount)
+            placement = m_Placements[std::size_t(last)];
+        else if (handle < m_PlacedCount)
+            placement.stale = 1;
         m_Visibility[std::size_t(handle)] = m_Visibility[std::size_t(last)];
         SceneEntry& moved = m_Nodes[std::size_t(handle)];
-        if (moved.boundsDirty || m_Placements[std::size_t(handle)].stale)
+        if (moved.boundsDirty || (handle < m_PlacedCount && placement.stale))
             m_DirtyBounds.push_back(handle);
         // A moved node waiting for removal keeps its place in the list.
         for (int& pending : m_PendingRemovals)
@@ -151,6 +153,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     m_Nodes.pop_back();
     m_Bounds.pop_back();
     m_Placements.pop_back();
+    m_PlacedCount = std::min(m_PlacedCount, int(m_Nodes.size()));
     m_Visibility.pop_back();
     return removed;
 }
@@ -167,6 +170,8 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
     node.boundsDirty = 0;
     // The renderer's cache was refreshed for these bounds; the copy follows
     // it at the next dirty-bounds update.
+    if (handle >= m_PlacedCount)
+        return;
     ScenePlacement& placement = m_Placements[std::size_t(handle)];
     if (placement.stale == 0)
         m_DirtyBounds.push_back(handle);
@@ -195,7 +200,8 @@ void RendererScene::MarkNodeBoundsDirty(int handle)
     if (node.boundsDirty == 0)
         m_DirtyBounds.push_back(handle);
     node.boundsDirty = 1;
-    m_Placements[std::size_t(handle)].stale = 1;
+    if (handle < m_PlacedCount)
+        m_Placements[std::size_t(handle)].stale = 1;
 }
 
 void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint32_t lodMask)
@@ -210,26 +216,37 @@ void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint
 
 void RendererScene::UpdateDirtyBounds()
 {
+    // The copies of the nodes added since the last update.
+    const int count = GetNodeCount();
+    for (int handle = m_PlacedCount; handle < count; ++handle)
+        m_Placements[std::size_t(handle)].stale = 1;
+    for (int handle = m_PlacedCount; handle < count; ++handle)
+        if (m_Nodes[std::size_t(handle)].boundsDirty == 0)
+            RefreshPlacement(handle);
+    m_PlacedCount = count;
     for (int handle : m_DirtyBounds)
     {
         if (!ValidHandle(handle))
             continue;
         SceneEntry& node = m_Nodes[std::size_t(handle)];
-        ScenePlacement& placement = m_Placements[std::size_t(handle)];
-        if (node.boundsDirty == 0 && placement.stale == 0)
+        if (node.boundsDirty == 0 && m_Placements[std::size_t(handle)].stale == 0)
             continue;
-        if (node.renderer != nullptr && node.pendingRemoval == 0)
-        {
-            if (node.boundsDirty != 0)
-                node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
-            // A renderer marked dirty without its node keeps a stale copy
-            // and is read by the record fill.
-            if (node.renderer->m_TransformDirty == 0 && node.renderer->m_BoundsDirty == 0)
-                CopyPlacement(*node.renderer, placement);
-        }
+        if (node.boundsDirty != 0 && node.renderer != nullptr && node.pendingRemoval == 0)
+            node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
         node.boundsDirty = 0;
+        RefreshPlacement(handle);
     }
     m_DirtyBounds.clear();
+}
+
+void RendererScene::RefreshPlacement(int handle)
+{
+    const SceneEntry& node = m_Nodes[std::size_t(handle)];
+    // A renderer marked dirty without its node keeps a stale copy and is
+    // read by the record fill.
+    if (node.renderer != nullptr && node.pendingRemoval == 0 && node.renderer->m_TransformDirty == 0 &&
+        node.renderer->m_BoundsDirty == 0)
+        CopyPlacement(*node.renderer, m_Placements[std::size_t(handle)]);
 }
 
 void RendererScene::BeginFrameVisibility()
@@ -364,6 +381,7 @@ void RendererScene::Clear()
     m_Nodes.clear();
     m_Bounds.clear();
     m_Placements.clear();
+    m_PlacedCount = 0;
     m_Visibility.clear();
     m_DirtyBounds.clear();
     m_PendingRemovals.clear();

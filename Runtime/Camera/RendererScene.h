@@ -20,9 +20,9 @@ constexpr std::uint8_t kSceneBecameVisibleSent = 4;
 // A node's copy of its renderer's cached placement, which is what the
 // visible records are filled from: read in node order from one array, not
 // from the renderers' heap objects. While stale the copy may differ from
-// the renderer and the renderer is read instead; it is stale from the
-// node's addition and from every bounds-dirty mark until the dirty-bounds
-// update copies a clean renderer. A reader checks the renderer too: a
+// the renderer and the renderer is read instead; it is stale from every
+// bounds-dirty mark until the dirty-bounds update copies a clean renderer.
+// Nodes added since that update have no copy yet (from the placed count). A reader checks the renderer too: a
 // listener called before the scene is locked may move nodes.
 struct ScenePlacement
 {
@@ -69,6 +69,8 @@ public:
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
     const std::uint8_t* GetVisibility() const { return m_Visibility.data(); }
     const ScenePlacement* GetPlacements() const { return m_Placements.data(); }
+    // The nodes below it have a written copy, stale or not.
+    int GetPlacedCount() const { return m_PlacedCount; }
     int GetPendingRemovalCount() const { return int(m_PendingRemovals.size()); }
     // Counts additions, removals, moves and receiver-byte writes: while it
     // holds still, every node keeps its index and receiver byte.
@@ -79,10 +81,12 @@ public:
 
 private:
     bool ValidHandle(int handle) const { return handle >= 0 && handle < int(m_Nodes.size()); }
+    void RefreshPlacement(int handle);
     std::vector<SceneEntry> m_Nodes;
     std::vector<AABB> m_Bounds;
-    // Grown unwritten: a new copy is only marked stale.
+    // Grown unwritten: adding a node writes no copy.
     std::vector<ScenePlacement, RecordAllocator<ScenePlacement>> m_Placements;
+    int m_PlacedCount = 0;
     std::vector<std::uint8_t> m_Visibility;
     std::vector<int> m_DirtyBounds;
     std::vector<int> m_PendingRemovals;
