@@ -8,8 +8,9 @@
 //   Register/N        RendererScene::AddRenderer of N renderers beside
 //                     pushing their cached bounds into a vector.
 //   MovingFrame/5000  a frame of the camera path (the scene's frame start
-//                     and Camera::Cull) in which every tenth renderer is
-//                     moved first, beside the same frame with none moving.
+//                     and Camera::Cull) after every tenth renderer was
+//                     moved, beside the same frame with none moving;
+//                     with_moves_vs_still also times the moves themselves.
 // engine_vs_reference is the ratio of the two times.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/Camera.h"
@@ -226,7 +227,7 @@ void MovingFrame(benchmark::State& state)
         visibleStill = frame();
         const Clock::time_point d = Clock::now();
         moves += Seconds(a, b);
-        engine += Seconds(a, c);
+        engine += Seconds(b, c);
         reference += Seconds(c, d);
     }
     if (visibleMoving != visibleStill)
@@ -236,7 +237,7 @@ void MovingFrame(benchmark::State& state)
     state.counters["moves_us"] = moves * 1e6 / double(state.iterations());
     state.counters["still_frame_us"] = reference * 1e6 / double(state.iterations());
     state.counters["engine_vs_reference"] = engine / reference;
-    state.counters["cull_moving_vs_still"] = (engine - moves) / reference;
+    state.counters["with_moves_vs_still"] = (engine + moves) / reference;
 }
 BENCHMARK(MovingFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
 } // namespace
