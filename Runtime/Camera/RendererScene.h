@@ -22,9 +22,10 @@ constexpr std::uint8_t kSceneBecameVisibleSent = 4;
 // from the renderers' heap objects. While stale the copy may differ from
 // the renderer and the renderer is read instead; it is stale from every
 // bounds-dirty mark until the dirty-bounds update copies a clean renderer.
-// Nodes added since that update have no copy yet (from the placed count). A reader checks the renderer too: a
-// listener called before the scene is locked may move nodes.
-struct ScenePlacement
+// Nodes added since that update have no copy yet (from the placed count).
+// A reader checks the renderer too: a listener called before the scene is
+// locked may move nodes. Two whole cache lines each.
+struct alignas(64) ScenePlacement
 {
     std::uint8_t stale;
     std::int32_t transformType;
