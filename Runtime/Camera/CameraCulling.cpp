@@ -77,6 +77,17 @@ void WriteRecord(const BaseRenderer& renderer, BaseRenderer* source, float fade,
     record.lodFade = fade;
 }
 
+// From the scene's copy, which matches the renderer's clean cache.
+void WritePlacementRecord(const ScenePlacement& placement, BaseRenderer* source, float fade, VisibleNode& record)
+{
+    record.worldMatrix = placement.worldMatrix;
+    record.worldAABB = placement.worldAABB;
+    record.localAABB = placement.localAABB;
+    record.transformType = placement.transformType;
+    record.renderer = source;
+    record.lodFade = fade;
+}
+
 // A renderer destroyed by a script (or none at all) gets a blank record.
 void WriteBlankRecord(float fade, VisibleNode& record)
 {
@@ -84,10 +95,10 @@ void WriteBlankRecord(float fade, VisibleNode& record)
     record.lodFade = fade;
 }
 
-// The renderers' flags and placement are asked for a few records ahead:
-// each renderer sits in its own heap object, a cache miss apiece in a
-// large scene.
-constexpr int kRendererPrefetchAhead = 8;
+// What the fill reads is asked for a few records ahead: the scene's copies
+// are far apart when few nodes are visible, and each renderer outside the
+// scene sits in its own heap object, a cache miss apiece.
+constexpr int kRendererPrefetchAhead = 16;
 
 // Inlined by force: a function holding nothing but prefetches counts as
 // free of effects, and its calls are dropped.
@@ -112,10 +123,23 @@ struct RecordFill
     RecordSources sources;
     // Null when no scene node waits for its removal.
     const SceneEntry* sceneNodes = nullptr;
+    // Index-aligned with the scene's nodes.
+    const ScenePlacement* placements = nullptr;
+    int placementCount = 0;
     BlockRange ranges[kMaxBlockRanges];
     std::vector<int> stale[kMaxBlockRanges];
     int rangeCount = 0;
 };
+
+// The scene's copy for record i when it is current, else null.
+[[gnu::always_inline]] inline const ScenePlacement* CurrentPlacement(const RecordFill& fill, int i)
+{
+    const int node = fill.sources.recordNodes[i];
+    if (node < 0 || node >= fill.placementCount)
+        return nullptr;
+    const ScenePlacement& placement = fill.placements[node];
+    return placement.stale == 0 && placement.renderer == fill.sources.renderers[i] ? &placement : nullptr;
+}
 
 // Writes record i unless its renderer's cache is stale; false then.
 [[gnu::always_inline]] inline bool FillRecord(const RecordFill& fill, int i)
@@ -130,10 +154,30 @@ struct RecordFill
         WriteBlankRecord(fade, record);
         return true;
     }
+    if (const ScenePlacement* placement = CurrentPlacement(fill, i))
+    {
+        WritePlacementRecord(*placement, renderer, fade, record);
+        return true;
+    }
     if (renderer->m_TransformDirty || renderer->m_BoundsDirty)
         return false;
     WriteRecord(*renderer, renderer, fade, record);
     return true;
+}
+
+// A scene record asks for its node's copy (testing the copy here would
+// wait for it), any other for its renderer.
+[[gnu::always_inline]] inline void PrefetchSource(const RecordFill& fill, int i)
+{
+    const int node = fill.sources.recordNodes[i];
+    if (node >= 0 && node < fill.placementCount)
+    {
+        const char* first = reinterpret_cast<const char*>(fill.placements + node);
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + sizeof(ScenePlacement) - 1);
+    }
+    else
+        PrefetchRenderer(fill.sources.renderers[i]);
 }
 
 void RefreshAndFillRecord(const RecordFill& fill, int i)
@@ -153,13 +197,14 @@ void FillRecordRange(void* data, unsigned index)
     for (int i = range.startIndex; i < end; ++i)
     {
         if (i + kRendererPrefetchAhead < end)
-            PrefetchRenderer(fill.sources.renderers[i + kRendererPrefetchAhead]);
+            PrefetchSource(fill, i + kRendererPrefetchAhead);
         if (!FillRecord(fill, i))
             stale.push_back(i);
     }
 }
 
-void FillRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes, int count)
+void FillRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes,
+                 const ScenePlacement* placements, int placementCount, int count)
 {
     if (count <= 0)
         return;
@@ -167,12 +212,14 @@ void FillRecords(VisibleNode* records, const RecordSources& sources, const Scene
     fill.records = records;
     fill.sources = sources;
     fill.sceneNodes = sceneNodes;
+    fill.placements = placements;
+    fill.placementCount = placementCount;
     if (!JobQueueExists())
     {
         for (int i = 0; i < count; ++i)
         {
             if (i + kRendererPrefetchAhead < count)
-                PrefetchRenderer(sources.renderers[i + kRendererPrefetchAhead]);
+                PrefetchSource(fill, i + kRendererPrefetchAhead);
             if (!FillRecord(fill, i))
                 RefreshAndFillRecord(fill, i);
         }
@@ -333,6 +380,10 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     bool anyTypeListener = false;
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
         anyTypeListener = anyTypeListener || callbacks.visibleRenderersOfType[type].GetCount() > 0;
+    // The scene nodes whose owners are sent "OnWillRenderObject", in record
+    // order; found again after the listeners if they edited the scene.
+    std::vector<int> receiverNodes;
+    const std::uint32_t nodeEdits = scene.GetNodeEditCount();
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const IndexList& visible = results.visible[list];
@@ -357,7 +408,11 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
                     results.visibleOfType[type].push_back(node.renderer);
             }
             if (node.hasWillRenderReceiver != 0)
+            {
                 results.willRenderReceivers.push_back(node.renderer);
+                if (inScene)
+                    receiverNodes.push_back(recordNodes[next]);
+            }
         }
     }
     // Sized once and left unwritten until the fill: the after-cull
@@ -372,10 +427,14 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     {
         // Removals asked for by the scripts wait until the camera is done.
         SceneLock lock;
-        std::vector<int> receiverNodes;
-        for (std::size_t i = 0; i < recordCount; ++i)
-            if (recordNodes[i] >= 0 && scene.GetNodes()[recordNodes[i]].hasWillRenderReceiver != 0)
-                receiverNodes.push_back(recordNodes[i]);
+        if (scene.GetNodeEditCount() != nodeEdits)
+        {
+            receiverNodes.clear();
+            for (std::size_t i = 0; i < recordCount; ++i)
+                if (recordNodes[i] >= 0 && recordNodes[i] < scene.GetNodeCount() &&
+                    scene.GetNodes()[recordNodes[i]].hasWillRenderReceiver != 0)
+                    receiverNodes.push_back(recordNodes[i]);
+        }
         for (int handle : receiverNodes)
         {
             const SceneEntry& node = scene.GetNodes()[handle];
@@ -391,7 +450,7 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         // Only a node waiting in the scene's removal list is marked removed,
         // so without one the fill reads no scene node.
         FillRecords(results.nodes.data(), sources, scene.GetPendingRemovalCount() > 0 ? scene.GetNodes() : nullptr,
-                    int(recordCount));
+                    scene.GetPlacements(), scene.GetPlacedCount(), int(recordCount));
     }
     results.isValid = true;
     if (lodHooks.afterCameraCull != nullptr)

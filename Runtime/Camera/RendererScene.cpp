@@ -19,6 +19,17 @@ Renderer* AsRenderer(BaseRenderer* renderer)
     return static_cast<Renderer*>(renderer);
 }
 
+// The renderer's cache must be clean.
+void CopyPlacement(BaseRenderer& renderer, ScenePlacement& placement)
+{
+    placement.renderer = &renderer;
+    placement.transformType = renderer.m_TransformType;
+    placement.worldMatrix = renderer.m_WorldMatrix;
+    placement.worldAABB = renderer.m_WorldAABB;
+    placement.localAABB = renderer.m_LocalAABB;
+    placement.stale = 0;
+}
+
 void AfterCullVisibility(CameraCullOutput* results)
 {
     if (results != nullptr)
@@ -69,6 +80,7 @@ int RendererScene::AddRenderer(Renderer& renderer)
 {
     if (m_ModificationLock > 0)
         return -1;
+    ++m_NodeEdits;
     // A clean cache is copied straight; a stale one is refreshed first
     // (which refreshes the cached layer too). The layer is the renderer's
     // cached copy, so the game object is not loaded here.
@@ -86,6 +98,9 @@ int RendererScene::AddRenderer(Renderer& renderer)
     node.renderer = &renderer;
     node.layer = renderer.m_CachedLayer;
     m_Visibility.push_back(0);
+    // The placement is copied by the next dirty-bounds update, so adding
+    // reads no more of the renderer than its world box.
+    m_Placements.emplace_back();
     return int(m_Nodes.size()) - 1;
 }
 
@@ -96,6 +111,7 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
         LogError("Invalid SceneHandle");
         return nullptr;
     }
+    ++m_NodeEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     BaseRenderer* removed = node.renderer;
     if (m_ModificationLock > 0)
@@ -118,9 +134,14 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     {
         m_Nodes[std::size_t(handle)] = m_Nodes[std::size_t(last)];
         m_Bounds[std::size_t(handle)] = m_Bounds[std::size_t(last)];
+        ScenePlacement& placement = m_Placements[std::size_t(handle)];
+        if (last < m_PlacedCount)
+            placement = m_Placements[std::size_t(last)];
+        else if (handle < m_PlacedCount)
+            placement.stale = 1;
         m_Visibility[std::size_t(handle)] = m_Visibility[std::size_t(last)];
         SceneEntry& moved = m_Nodes[std::size_t(handle)];
-        if (moved.boundsDirty)
+        if (moved.boundsDirty || (handle < m_PlacedCount && placement.stale))
             m_DirtyBounds.push_back(handle);
         // A moved node waiting for removal keeps its place in the list.
         for (int& pending : m_PendingRemovals)
@@ -131,6 +152,8 @@ BaseRenderer* RendererScene::RemoveRendererAt(int handle)
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();
+    m_Placements.pop_back();
+    m_PlacedCount = std::min(m_PlacedCount, int(m_Nodes.size()));
     m_Visibility.pop_back();
     return removed;
 }
@@ -139,11 +162,20 @@ void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, b
 {
     if (!ValidHandle(handle))
         return;
+    ++m_NodeEdits;
     SceneEntry& node = m_Nodes[std::size_t(handle)];
     m_Bounds[std::size_t(handle)] = worldBounds;
     node.layer = layer;
     node.hasWillRenderReceiver = hasWillRenderObject ? 1 : 0;
     node.boundsDirty = 0;
+    // The renderer's cache was refreshed for these bounds; the copy follows
+    // it at the next dirty-bounds update.
+    if (handle >= m_PlacedCount)
+        return;
+    ScenePlacement& placement = m_Placements[std::size_t(handle)];
+    if (placement.stale == 0)
+        m_DirtyBounds.push_back(handle);
+    placement.stale = 1;
 }
 
 void RendererScene::SetNodeLayer(int handle, int layer)
@@ -154,8 +186,10 @@ void RendererScene::SetNodeLayer(int handle, int layer)
 
 void RendererScene::SetNodeWillRenderObject(int handle, bool hasReceiver)
 {
-    if (ValidHandle(handle))
-        m_Nodes[std::size_t(handle)].hasWillRenderReceiver = hasReceiver ? 1 : 0;
+    if (!ValidHandle(handle))
+        return;
+    ++m_NodeEdits;
+    m_Nodes[std::size_t(handle)].hasWillRenderReceiver = hasReceiver ? 1 : 0;
 }
 
 void RendererScene::MarkNodeBoundsDirty(int handle)
@@ -166,6 +200,8 @@ void RendererScene::MarkNodeBoundsDirty(int handle)
     if (node.boundsDirty == 0)
         m_DirtyBounds.push_back(handle);
     node.boundsDirty = 1;
+    if (handle < m_PlacedCount)
+        m_Placements[std::size_t(handle)].stale = 1;
 }
 
 void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint32_t lodMask)
@@ -180,18 +216,37 @@ void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint
 
 void RendererScene::UpdateDirtyBounds()
 {
+    // The copies of the nodes added since the last update.
+    const int count = GetNodeCount();
+    for (int handle = m_PlacedCount; handle < count; ++handle)
+        m_Placements[std::size_t(handle)].stale = 1;
+    for (int handle = m_PlacedCount; handle < count; ++handle)
+        if (m_Nodes[std::size_t(handle)].boundsDirty == 0)
+            RefreshPlacement(handle);
+    m_PlacedCount = count;
     for (int handle : m_DirtyBounds)
     {
         if (!ValidHandle(handle))
             continue;
         SceneEntry& node = m_Nodes[std::size_t(handle)];
-        if (node.boundsDirty == 0)
+        if (node.boundsDirty == 0 && m_Placements[std::size_t(handle)].stale == 0)
             continue;
-        if (node.renderer != nullptr && node.pendingRemoval == 0)
+        if (node.boundsDirty != 0 && node.renderer != nullptr && node.pendingRemoval == 0)
             node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
         node.boundsDirty = 0;
+        RefreshPlacement(handle);
     }
     m_DirtyBounds.clear();
+}
+
+void RendererScene::RefreshPlacement(int handle)
+{
+    const SceneEntry& node = m_Nodes[std::size_t(handle)];
+    // A renderer marked dirty without its node keeps a stale copy and is
+    // read by the record fill.
+    if (node.renderer != nullptr && node.pendingRemoval == 0 && node.renderer->m_TransformDirty == 0 &&
+        node.renderer->m_BoundsDirty == 0)
+        CopyPlacement(*node.renderer, m_Placements[std::size_t(handle)]);
 }
 
 void RendererScene::BeginFrameVisibility()
@@ -322,8 +377,11 @@ void RendererScene::Clear()
     for (SceneEntry& node : m_Nodes)
         if (node.renderer != nullptr && node.pendingRemoval == 0)
             AsRenderer(node.renderer)->SetSceneHandle(-1);
+    ++m_NodeEdits;
     m_Nodes.clear();
     m_Bounds.clear();
+    m_Placements.clear();
+    m_PlacedCount = 0;
     m_Visibility.clear();
     m_DirtyBounds.clear();
     m_PendingRemovals.clear();

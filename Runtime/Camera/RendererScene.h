@@ -1,11 +1,12 @@
 #pragma once
-// The flat table of every renderer a camera can see: one node and one world
-// box per renderer, with per-node visibility bytes aged once a frame. A
-// node's index is its renderer's scene handle; removing a node moves the
-// last one into its slot.
+// The flat table of every renderer a camera can see: one node, one world
+// box and one placement copy per renderer, with per-node visibility bytes
+// aged once a frame. A node's index is its renderer's scene handle;
+// removing a node moves the last one into its slot.
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/RenderLoops/SceneCulling.h"
 
@@ -15,6 +16,25 @@ struct CameraCullOutput;
 constexpr std::uint8_t kSceneVisibleNow = 1;
 constexpr std::uint8_t kSceneVisibleBefore = 2;
 constexpr std::uint8_t kSceneBecameVisibleSent = 4;
+
+// A node's copy of its renderer's cached placement, which is what the
+// visible records are filled from: read in node order from one array, not
+// from the renderers' heap objects. While stale the copy may differ from
+// the renderer and the renderer is read instead; it is stale from every
+// bounds-dirty mark until the dirty-bounds update copies a clean renderer.
+// Nodes added since that update have no copy yet (from the placed count).
+// A reader checks the renderer too: a listener called before the scene is
+// locked may move nodes. Two whole cache lines each.
+struct alignas(64) ScenePlacement
+{
+    std::uint8_t stale;
+    std::int32_t transformType;
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    // The renderer copied from.
+    BaseRenderer* renderer;
+};
 
 class RendererScene : public RendererSceneAccess
 {
@@ -49,20 +69,31 @@ public:
     const SceneEntry* GetDynamicNodes() const { return m_Nodes.data() + m_StaticCount; }
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + m_StaticCount; }
     const std::uint8_t* GetVisibility() const { return m_Visibility.data(); }
+    const ScenePlacement* GetPlacements() const { return m_Placements.data(); }
+    // The nodes below it have a written copy, stale or not.
+    int GetPlacedCount() const { return m_PlacedCount; }
     int GetPendingRemovalCount() const { return int(m_PendingRemovals.size()); }
+    // Counts additions, removals, moves and receiver-byte writes: while it
+    // holds still, every node keeps its index and receiver byte.
+    std::uint32_t GetNodeEditCount() const { return m_NodeEdits; }
 
     // Empties the scene (clean-up).
     void Clear();
 
 private:
     bool ValidHandle(int handle) const { return handle >= 0 && handle < int(m_Nodes.size()); }
+    void RefreshPlacement(int handle);
     std::vector<SceneEntry> m_Nodes;
     std::vector<AABB> m_Bounds;
+    // Grown unwritten: adding a node writes no copy.
+    std::vector<ScenePlacement, RecordAllocator<ScenePlacement>> m_Placements;
+    int m_PlacedCount = 0;
     std::vector<std::uint8_t> m_Visibility;
     std::vector<int> m_DirtyBounds;
     std::vector<int> m_PendingRemovals;
     int m_StaticCount = 0;
     int m_ModificationLock = 0;
+    std::uint32_t m_NodeEdits = 0;
     bool m_NeedsStaticRebuild = false;
 };
 

@@ -5,8 +5,12 @@
 //                     planes and keeping the indices; workers 0 runs on the
 //                     calling thread only; workers 4 wants four cores
 //                     (taskset -c 4-7), or the workers share one.
-//   Register/10000    RendererScene::AddRenderer of 10,000 renderers beside
+//   Register/N        RendererScene::AddRenderer of N renderers beside
 //                     pushing their cached bounds into a vector.
+//   MovingFrame/5000  a frame of the camera path (the scene's frame start
+//                     and Camera::Cull) after every tenth renderer was
+//                     moved, beside the same frame with none moving;
+//                     with_moves_vs_still also times the moves themselves.
 // engine_vs_reference is the ratio of the two times.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/Camera.h"
@@ -181,7 +185,61 @@ void Register(benchmark::State& state)
     state.counters["vector_us"] = reference * 1e6 / double(state.iterations());
     state.counters["engine_vs_reference"] = engine / reference;
 }
-BENCHMARK(Register)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Register)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void MovingFrame(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    World world(count);
+    RendererScene& scene = GetRendererScene();
+    std::vector<Transform*> moving;
+    std::vector<Vector3f> origins;
+    for (std::size_t i = 0; i < world.renderers.size(); i += 10)
+    {
+        moving.push_back(world.renderers[i]->GetGameObjectPtr()->GetTransform());
+        origins.push_back(moving.back()->GetPosition());
+    }
+    auto frame = [&]()
+    {
+        scene.BeginFrameVisibility();
+        CameraCullOutput results;
+        world.camera->Cull(results);
+        benchmark::DoNotOptimize(results.nodes.data());
+        return results.nodes.size();
+    };
+    frame();
+    double engine = 0.0;
+    double reference = 0.0;
+    double moves = 0.0;
+    std::size_t visibleMoving = 0;
+    std::size_t visibleStill = 0;
+    int step = 0;
+    for (auto _ : state)
+    {
+        // Back and forth by half a unit: the same renderers stay in view.
+        const Vector3f offset(float(++step & 1) * 0.5f, 0, 0);
+        const Clock::time_point a = Clock::now();
+        for (std::size_t i = 0; i < moving.size(); ++i)
+            moving[i]->SetPosition(origins[i] + offset);
+        const Clock::time_point b = Clock::now();
+        visibleMoving = frame();
+        const Clock::time_point c = Clock::now();
+        visibleStill = frame();
+        const Clock::time_point d = Clock::now();
+        moves += Seconds(a, b);
+        engine += Seconds(b, c);
+        reference += Seconds(c, d);
+    }
+    if (visibleMoving != visibleStill)
+        state.SkipWithError("the moving and still frames see different renderer counts");
+    state.counters["visible"] = double(visibleStill);
+    state.counters["moving_frame_us"] = engine * 1e6 / double(state.iterations());
+    state.counters["moves_us"] = moves * 1e6 / double(state.iterations());
+    state.counters["still_frame_us"] = reference * 1e6 / double(state.iterations());
+    state.counters["engine_vs_reference"] = engine / reference;
+    state.counters["with_moves_vs_still"] = (engine + moves) / reference;
+}
+BENCHMARK(MovingFrame)->Arg(5000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

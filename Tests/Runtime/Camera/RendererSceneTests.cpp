@@ -121,6 +121,85 @@ TEST_F(RendererSceneTest, RemovalsMoveTheLastNodeAndBadHandlesAreReported)
     EXPECT_EQ(scene.GetNodeCount(), 1);
 }
 
+// What an after-cull listener does to the scene before the records are
+// filled; the scene is not locked yet.
+std::vector<Renderer*> s_DisableAfterCull;
+Transform* s_MoveAfterCull = nullptr;
+void EditSceneAfterCull(CameraCullOutput*)
+{
+    for (Renderer* renderer : s_DisableAfterCull)
+        renderer->SetEnabled(false);
+    if (s_MoveAfterCull != nullptr)
+        s_MoveAfterCull->SetPosition(Vector3f(3, 0, 30));
+}
+
+TEST_F(RendererSceneTest, RecordsFollowTheirRenderersThroughSceneEdits)
+{
+    Camera* camera = MakeCamera("viewer");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 6; ++i)
+        renderers.push_back(MakeRenderer("box", Vector3f(float(i) - 3.0f, 0, 10.0f + float(i))));
+    auto cull = [camera]()
+    {
+        GetRendererScene().BeginFrameVisibility();
+        CameraCullOutput results;
+        camera->Cull(results);
+        std::vector<std::pair<BaseRenderer*, Vector3f>> seen;
+        for (const VisibleNode& node : results.nodes)
+        {
+            seen.emplace_back(node.renderer, node.worldAABB.m_Center);
+            if (node.renderer == nullptr)
+                continue;
+            // Each record holds its own renderer's refreshed placement.
+            const BaseRenderer& renderer = *node.renderer;
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(node.worldMatrix[i], renderer.m_WorldMatrix[i]) << i;
+            EXPECT_EQ(node.worldAABB.m_Center, renderer.m_WorldAABB.m_Center);
+            EXPECT_EQ(node.worldAABB.m_Extent, renderer.m_WorldAABB.m_Extent);
+            EXPECT_EQ(node.localAABB.m_Extent, renderer.m_LocalAABB.m_Extent);
+            EXPECT_EQ(node.transformType, renderer.m_TransformType);
+            EXPECT_EQ(node.worldMatrix.Get(2, 3), node.worldAABB.m_Center.z);
+        }
+        return seen;
+    };
+    ASSERT_EQ(cull().size(), 6u);
+
+    // Between culls: a removal moves the last node into the first slot, a
+    // renderer moves and one is added.
+    renderers[0]->SetEnabled(false);
+    renderers[2]->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(0, 2, 20));
+    renderers.push_back(MakeRenderer("late", Vector3f(0, 0, 25)));
+    const auto between = cull();
+    ASSERT_EQ(between.size(), 6u);
+    auto centerOf = [](const std::vector<std::pair<BaseRenderer*, Vector3f>>& seen, Renderer* renderer)
+    {
+        for (const auto& [source, center] : seen)
+            if (source == static_cast<BaseRenderer*>(renderer))
+                return center;
+        return Vector3f(-1, -1, -1);
+    };
+    EXPECT_EQ(centerOf(between, renderers[0]), Vector3f(-1, -1, -1));
+    EXPECT_EQ(centerOf(between, renderers[2]), Vector3f(0, 2, 20));
+    EXPECT_EQ(centerOf(between, renderers[5]), Vector3f(2, 0, 15));
+    EXPECT_EQ(centerOf(between, renderers[6]), Vector3f(0, 0, 25));
+
+    // While the camera culls: a listener removes two renderers (moving
+    // other nodes into their slots) and moves a third.
+    s_DisableAfterCull = {renderers[5], renderers[1]};
+    s_MoveAfterCull = renderers[3]->GetGameObjectPtr()->GetTransform();
+    EngineCallbackLists::Get().afterCull.Register(&EditSceneAfterCull);
+    const auto during = cull();
+    EngineCallbackLists::Get().afterCull.Unregister(&EditSceneAfterCull);
+    s_DisableAfterCull.clear();
+    s_MoveAfterCull = nullptr;
+    ASSERT_EQ(during.size(), 6u);
+    for (std::size_t i = 0; i < during.size(); ++i)
+        EXPECT_EQ(during[i].first, between[i].first) << i;
+    EXPECT_EQ(centerOf(during, renderers[3]), Vector3f(3, 0, 30));
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), 4);
+    EXPECT_EQ(cull().size(), 4u);
+}
+
 TEST_F(RendererSceneTest, UnderTheLockAddsAreRefusedAndRemovalsWait)
 {
     RendererScene& scene = GetRendererScene();
