@@ -4,7 +4,8 @@
 // every start and tutorial entry naming a piece that exists, every piece's
 // paths laid out as the runner needs them, every prop kind once) and, for
 // the coast, from its shipped bundles through the content manager, which must
-// give the same records as the resources.
+// give the same records as the resources; the runner's effects resolve from
+// each region's table and the game level's effect pools.
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/GameRegistration.h"
@@ -523,7 +524,8 @@ TEST_F(RegionContentEngineTest, EachRegionGivesTheRunnerEveryThemeEffectAndTheLe
     character->modelTransform->SetParent(body->get_transform(), false);
     auto* effects = body->AddComponent<RunnerEffectAttachments>();
     ASSERT_TRUE(Alive(effects->themePool.Get()) && Alive(effects->powerupPool.Get()));
-    auto particles = [](api::Transform* instance) { return Alive(instance->GetComponentInChildren<api::ParticleSystem>()); };
+    auto particles = [](api::Transform* instance)
+    { return Alive(instance->GetComponentInChildren<api::ParticleSystem>()); };
     for (int32_t slot = 0; slot < RunnerEffectAttachments::kPowerupSlots; ++slot)
     {
         api::Transform* instance = effects->AttachPowerupEffect(slot, 0.0f, false);
