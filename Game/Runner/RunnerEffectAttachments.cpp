@@ -32,6 +32,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::ThemeEffectPrefab, "", "ThemeEffectPrefab", "Gam
 {
     using Quenmoor::ThemeEffectPrefab;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(id, Public);
     ZELKOR_FIELD(prefab, Public);
 }

@@ -654,10 +654,28 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
         Fail(error, "dangling reference \"" + text + "\"");
         return 0;
     }
-    const int expectedID = Object::StringToClassID(expected.c_str());
+    // A script's field names its class with a '$' in front.
+    const std::string expectedClass = !expected.empty() && expected[0] == '$' ? expected.substr(1) : expected;
+    const int expectedID = Object::StringToClassID(expectedClass.c_str());
+    // A prefab given where a component is wanted means that component of
+    // the prefab's root, as a "#" path names one.
+    if (text[0] == '@' && expectedID >= 0 && expectedID != kClassIDGameObject &&
+        Object::IsDerivedFrom(expectedID, kClassIDComponent) && target->IsDerivedFromClass(kClassIDGameObject))
+    {
+        GameObject* root = static_cast<GameObject*>(target);
+        target = nullptr;
+        for (uint32_t c = 0; c < root->GetComponentCount() && target == nullptr; ++c)
+            if (Component* component = root->GetComponentPtrAtIndex(c); component->IsDerivedFromClass(expectedID))
+                target = component;
+        if (target == nullptr)
+        {
+            Fail(error, "\"" + text + "\" has no " + expectedClass);
+            return 0;
+        }
+    }
     if (expectedID >= 0 && !target->IsDerivedFromClass(expectedID))
     {
-        Fail(error, "\"" + text + "\" is a " + target->GetClassName() + ", not a " + expected);
+        Fail(error, "\"" + text + "\" is a " + target->GetClassName() + ", not a " + expectedClass);
         return 0;
     }
     return target->GetInstanceID();

@@ -18,6 +18,7 @@ ZELKOR_REGISTER_CLASS(Dravik::PrefabInstancePool, "Dravik", "PrefabInstancePool"
 {
     using Dravik::PrefabInstancePool;
     b.Sealed();
+    b.Serializable();
     ZELKOR_FIELD(prefabTransform, Public);
     ZELKOR_FIELD(prefabObject, Public);
     ZELKOR_FIELD(preloadCount, Public);

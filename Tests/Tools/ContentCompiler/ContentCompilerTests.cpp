@@ -361,6 +361,26 @@ TEST_F(ContentCommandTest, BadSourcesFailWithFileAndLineAndLeaveThePreviousFolde
     EXPECT_TRUE(ReadFolder(data) == before);
 }
 
+// A prefab given where a component is wanted is that component of the
+// prefab's root; a root without one is an error naming the class.
+TEST_F(ContentCommandTest, APrefabGivenForAComponentFieldNamesItsRootsComponent)
+{
+    const fs::path source = m_Folder / "src";
+    fs::copy(kSceneFixture, source, fs::copy_options::recursive);
+    const fs::path data = m_Folder / "Data";
+    WriteFile(source / "scenes/main.json",
+              "{\"roots\": [{\"name\": \"A\", \"components\": [{\"class\": \"MeshRenderer\", "
+              "\"m_StaticBatchRoot\": \"@Props/Crate\"}]}]}");
+    const RunResult named = Compile(source, data);
+    EXPECT_EQ(named.status, 0) << named.output;
+    WriteFile(source / "scenes/main.json", "{\"roots\": [{\"name\": \"A\", \"components\": [\n"
+                                           "{\"class\": \"Canvas\", \"m_Camera\": \"@Props/Crate\"}]}]}");
+    const RunResult missing = Compile(source, data);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("scenes/main.json:2: \"@Props/Crate\" has no Camera"), std::string::npos)
+        << missing.output;
+}
+
 TEST_F(ContentCommandTest, ResourcesEqualUpToCaseAndContractDriftFail)
 {
     const fs::path source = m_Folder / "src";
