@@ -4,13 +4,17 @@
 // every start and tutorial entry naming a piece that exists, every piece's
 // paths laid out as the runner needs them, every prop kind once) and, for
 // the coast, from its shipped bundles through the content manager, which must
-// give the same records as the resources.
+// give the same records as the resources; the runner's effects resolve from
+// each region's table and the game level's effect pools.
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/GameRegistration.h"
+#include "Game/Runner/CharacterBase.h"
+#include "Game/Runner/RunnerEffectAttachments.h"
 #include "Game/Runner/TrackTrigger.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Pooling/SpawnPool.h"
 #include "Game/Settings/Session/GameRegistry.h"
 #include "Game/Track/PacingRecords.h"
 #include "Game/Track/PieceDefinition.h"
@@ -36,6 +40,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Math/LayerMask.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
@@ -543,6 +548,67 @@ TEST_F(RegionContentEngineTest, TheDefaultRegionsStartTrackPlacesACoinMagnetOnIt
     EXPECT_NEAR(magnet->get_transform()->get_position().z, 5.0f, 1e-3f);
     regions->UnloadRegion();
     api::Object::DestroyNow(holder);
+}
+
+// The runner's effects as the game level ships them: its two effect pools
+// (found by name) and, in each region, the theme effects the runner plays
+// (landing, slide, crash, ride, ride start) taken from the region's table
+// when the zone has none, and the power-up pool's six slots (the pick-up
+// flash, the aura and one per running power-up); each a particle effect.
+TEST_F(RegionContentEngineTest, EachRegionGivesTheRunnerEveryThemeEffectAndTheLevelEveryPowerupEffect)
+{
+    using Quenmoor::RunnerEffectAttachments;
+    using Quenmoor::ThemeEffectId;
+    auto* level = zelkor::As<api::GameObject>(api::Resources::LoadByPath(ZSTR("Levels/Game")));
+    ASSERT_TRUE(Alive(level));
+    std::vector<api::GameObject*> made;
+    for (const char* child : {"ThemeEffectsPool", "PowerupEffectsPool"})
+    {
+        api::Transform* pool = level->get_transform()->Find(String::New(child));
+        ASSERT_TRUE(Alive(pool)) << child;
+        made.push_back(api::Object::Instantiate(pool->get_gameObject()));
+    }
+    auto* body = zelkor::New<api::GameObject>(ZSTR("Runner"));
+    made.push_back(body);
+    auto* character = body->AddComponent<Quenmoor::CharacterBase>();
+    character->modelTransform = zelkor::New<api::GameObject>(ZSTR("Model"))->get_transform();
+    character->modelTransform->SetParent(body->get_transform(), false);
+    auto* effects = body->AddComponent<RunnerEffectAttachments>();
+    ASSERT_TRUE(Alive(effects->themePool.Get()) && Alive(effects->powerupPool.Get()));
+    auto particles = [](api::Transform* instance)
+    { return Alive(instance->GetComponentInChildren<api::ParticleSystem>()); };
+    for (int32_t slot = 0; slot < RunnerEffectAttachments::kPowerupSlots; ++slot)
+    {
+        api::Transform* instance = effects->AttachPowerupEffect(slot, 0.0f, false);
+        ASSERT_TRUE(Alive(instance)) << "power-up slot " << slot << ::testing::PrintToString(Errors());
+        EXPECT_TRUE(particles(instance)) << "power-up slot " << slot;
+    }
+    effects->DetachAllPowerupEffects();
+    const std::vector<ThemeEffectId> used = {ThemeEffectId::Landing, ThemeEffectId::Slide, ThemeEffectId::Crash,
+                                             ThemeEffectId::Ride, ThemeEffectId::RideStart};
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        LoadLocally(name);
+        ASSERT_TRUE(RegionManager::IsReady());
+        RegionManager::SetUpTrack();
+        Quenmoor::TrackManager* track = RegionManager::GetTrackManager();
+        ASSERT_TRUE(track->PushPacing((*regions->RegionRecords)[0]->Pacing.Get()));
+        ASSERT_TRUE(Alive(track->BuildStartTrack(nullptr)));
+        ASSERT_TRUE(Alive(track->GetCurrentZone()));
+        for (ThemeEffectId id : used)
+        {
+            api::Transform* instance = effects->AttachThemeEffect(static_cast<int32_t>(id), 1.0f, false, nullptr);
+            ASSERT_TRUE(Alive(instance)) << "theme effect " << static_cast<int32_t>(id);
+            EXPECT_TRUE(particles(instance)) << "theme effect " << static_cast<int32_t>(id);
+            effects->DetachThemeEffect(static_cast<int32_t>(id));
+        }
+        const std::vector<std::string> errors = Errors();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        regions->UnloadRegion();
+    }
+    for (api::GameObject* object : made)
+        api::Object::DestroyImmediate(object, false);
 }
 
 TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWithTheRecordsOfItsResources)
