@@ -18,6 +18,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
@@ -148,6 +149,7 @@ bool InstallPlayerShell()
     // Headless frames keep virtual time: a background load must not take
     // more of them on a busy machine than on an idle one.
     PreloadManager::SetCompleteWithinFrame(!options.display.window);
+    SetWebRequestsCompleteWithinFrame(!options.display.window);
     AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
                                                                 : AudioKit::OUTPUT_WAVWRITER);
     AudioManager::SetDefaultWavOutputPath(options.audioOut);

@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Web/WWW.h"
 
 #include "Platform/Net/UrlConnection.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
@@ -9,7 +10,9 @@
 #include "Runtime/Serialization/SerializedFileFormat.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 WWW* WWW::Create(const char* url, const uint8_t* postData, int64_t postLength, const WWWHeaders& headers,
                  const WWWCacheParameters& cache)
@@ -188,8 +191,36 @@ void WWW::CallWhenDone(WWW* request, void (*callback)(Object*, void*), Object* o
                       kModeDynamicFrame | kModeNotBeforeNextFrame);
 }
 
+namespace
+{
+std::atomic<bool> s_CompleteWithinFrame{false};
+}
+
+void SetWebRequestsCompleteWithinFrame(bool value)
+{
+    s_CompleteWithinFrame = value;
+}
+
 void UpdateWebRequests()
 {
-    NetPump(0);
+    int running = NetPump(0);
     UpdateAllWebStreams();
+    if (!s_CompleteWithinFrame)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running > 0 || GetWebStreamUpdateCount() > 0)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            s_CompleteWithinFrame = false;
+            LogWarning("A web request outlasted 10 s in one frame: web requests no longer complete within a frame");
+            return;
+        }
+        // The wait returns as soon as a transfer has something; a web
+        // stream's worker gets the time it needs to catch up.
+        running = NetPump(running > 0 ? 20 : 0);
+        if (running == 0)
+            std::this_thread::yield();
+        UpdateAllWebStreams();
+    }
 }

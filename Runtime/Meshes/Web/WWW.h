@@ -98,3 +98,9 @@ private:
 // The run loop's web step: advances the URL connections, then every web
 // stream.
 void UpdateWebRequests();
+// Headless runs on a virtual clock: the web step waits for every running
+// transfer and web stream to finish, so a download lands in the same frame
+// however fast the machine and the server answer. A frame that waits 10 s
+// turns the wait off for the rest of the run (a stalled server must not
+// cost every frame). Process-wide, off by default.
+void SetWebRequestsCompleteWithinFrame(bool value);

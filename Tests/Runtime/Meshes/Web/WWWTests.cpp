@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 template <class Done> bool PumpUntil(Done done)
@@ -103,6 +105,39 @@ TEST_F(WWWTest, ABrokenArchiveReportsTheStreamErrorWithTheUrl)
     const std::string error = request->GetError();
     EXPECT_NE(error.find(" URL: " + server.Url("/broken")), std::string::npos) << error;
     request->Release();
+    DestroyFileSystem();
+}
+
+// A headless run's web step: one call returns with every transfer and its
+// archive's stream finished, however late the server answers.
+TEST_F(WWWTest, TheWebStepCanCompleteEveryRequestWithinOneFrame)
+{
+    CreateFileSystem();
+    GetFileSystem().MountMemoryFileSystem();
+    LoopbackRoute gated;
+    gated.pieces = {"aaaa", "bbbb"};
+    gated.gatePieces = true;
+    server.Route("/gated", gated);
+    const std::vector<uint8_t> archive = WriteWebStreamArchive({{"CAB-1", std::vector<uint8_t>(5000, 7)}});
+    server.Route("/archive", LoopbackRoute::Body(std::string(archive.begin(), archive.end())));
+
+    SetWebRequestsCompleteWithinFrame(true);
+    WWW* plain = WWW::Create(server.Url("/gated").c_str(), nullptr, -1, {});
+    WWW* packed = WWW::Create(server.Url("/archive").c_str(), nullptr, -1, {});
+    std::thread opener([&] { server.Release(); });
+    UpdateWebRequests();
+    opener.join();
+    EXPECT_TRUE(plain->IsDone());
+    EXPECT_EQ(plain->GetSize(), 8u);
+    ASSERT_NE(packed->GetWebStream(), nullptr);
+    EXPECT_TRUE(packed->IsDone());
+    EXPECT_EQ(packed->GetError(), nullptr);
+    EXPECT_EQ(GetWebStreamUpdateCount(), 0u);
+    SetWebRequestsCompleteWithinFrame(false);
+    // Without the wait the transfers are still running here: finish them.
+    PumpUntil([&] { return plain->IsDone() && packed->IsDone(); });
+    plain->Release();
+    packed->Release();
     DestroyFileSystem();
 }
 
