@@ -46,8 +46,14 @@ class RecordingStore : public Dravik::StoreManager
 };
 } // namespace storetests
 
-ZELKOR_REGISTER_CLASS(storetests::TestStoreScreen, "StoreTests", "TestStoreScreen", "Game") {}
-ZELKOR_REGISTER_CLASS(storetests::RecordingStore, "StoreTests", "RecordingStore", "Game") {}
+ZELKOR_REGISTER_CLASS(storetests::TestStoreScreen, "StoreTests", "TestStoreScreen", "Game")
+{
+    b.Hidden(&storetests::TestStoreScreen::centred);
+}
+ZELKOR_REGISTER_CLASS(storetests::RecordingStore, "StoreTests", "RecordingStore", "Game")
+{
+    b.Hidden(&storetests::RecordingStore::requests);
+}
 
 namespace
 {

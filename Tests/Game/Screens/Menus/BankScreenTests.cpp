@@ -69,7 +69,10 @@ class RecordingAds : public Dravik::AdMediationManager
 };
 } // namespace banktests
 
-ZELKOR_REGISTER_CLASS(banktests::RecordingAds, "BankTests", "RecordingAds", "Game") {}
+ZELKOR_REGISTER_CLASS(banktests::RecordingAds, "BankTests", "RecordingAds", "Game")
+{
+    b.Hidden(&banktests::RecordingAds::asked);
+}
 
 ZELKOR_REGISTER_CLASS(banktests::CountingUi, "BankTests", "CountingUi", "Game")
 {
