@@ -8,8 +8,8 @@
 // each region's table and the game level's effect pools.
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
-#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterBase.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
@@ -835,9 +835,10 @@ TEST_F(RegionContentEngineTest, TheContentServerHandsOutThePackCatalogueAndTheCo
         EXPECT_EQ(catalog->FindByKey(part->partId), part);
     }
 
-    // The index as the data manager asks for it with its first content request.
-    String* index = String::Concat(Quenmoor::GameDataManager::indexBundleName(),
-                                   Dravik::ContentManager::GetBundleFileSuffix());
+    // The index as the data manager asks for it with its first content request
+    // (the region pack's flow pins the game's own request: a 404 fails it).
+    String* index =
+        String::Concat(Quenmoor::GameDataManager::indexBundleName(), Dravik::ContentManager::GetBundleFileSuffix());
     auto* indexItem = zelkor::New<Quenmoor::ContentItem>();
     indexItem->contentId = -1;
     indexItem->name = Quenmoor::GameDataManager::indexBundleName();
@@ -864,6 +865,7 @@ TEST_F(RegionContentEngineTest, TheContentServerHandsOutThePackCatalogueAndTheCo
                                                "/content/iOS/Orvex4/characters/1/contentindex/0/contentindex.bundle"}));
     EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
     Dravik::ContentManager::UnloadBundle(index, true);
+    Dravik::ContentManager::UnloadBundle(catalogue, true);
     api::Object::DestroyImmediate(catalog->get_gameObject(), false);
     Dravik::ContentManager::set_RemoteRoot(String::Empty());
     Dravik::ContentManager::set_CacheRoot(String::Empty());
