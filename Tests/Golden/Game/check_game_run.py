@@ -85,9 +85,6 @@ EXPECTED_MISSING = [
 KNOWN_MISSING = [
     # The data text's content rows of characters 1 and 2 name no image file.
     "[CatalogueObject]-Error-missingImageName",
-    # The pack catalogue and content index bundles a content server is asked
-    # for (region_pack's server has neither).
-    "[ContentManager]-Warning-Bundle download failed: 404",
 ]
 
 
