@@ -169,6 +169,7 @@ TEST_F(BankScreenTest, TheContextChoosesTheTabAndGemsOnlyForcesTabTwoAndGreysThe
 {
     EXPECT_EQ(screen->tabButtons->Count(), 4);
     EXPECT_EQ(Button(0)->look, BankTabButton::kSelected);
+    EXPECT_EQ(StrText(screen->screenTitle), "COINS"); // built on it, before any open
     EXPECT_TRUE(Content(0)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(Content(1)->get_gameObject()->get_activeSelf());
 
