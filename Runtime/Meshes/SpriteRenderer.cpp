@@ -275,10 +275,12 @@ void SpriteRenderer::UpdateSpriteProperties()
     properties.ComputeHash();
 }
 
-uint32_t SpriteRenderer::GetDrawColor() const
+namespace
 {
-    ColorRGBAf color = m_Color;
-    if (PlayerSettings::ColorSpaceInUse() == 1)
+// The tint as drawn; the colour space is asked once per batch, not per sprite.
+uint32_t PackDrawColor(ColorRGBAf color, bool linear)
+{
+    if (linear)
     {
         color.r = SpriteGammaToLinear(color.r);
         color.g = SpriteGammaToLinear(color.g);
@@ -289,6 +291,12 @@ uint32_t SpriteRenderer::GetDrawColor() const
     uint32_t packed;
     std::memcpy(&packed, bytes, 4);
     return packed;
+}
+} // namespace
+
+uint32_t SpriteRenderer::GetDrawColor() const
+{
+    return PackDrawColor(m_Color, PlayerSettings::ColorSpaceInUse() == 1);
 }
 
 void SpriteRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
@@ -360,6 +368,16 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
     SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
+        // The renderers lie scattered over the heap: ask for each one's
+        // type ahead, then, once that is in, for its sprite and colour.
+        if (i + 32 < count)
+            __builtin_prefetch(instances[i + 32].renderer);
+        if (i + 16 < count)
+        {
+            const BaseRenderer* ahead = instances[i + 16].renderer;
+            if (ahead != nullptr && ahead->GetRendererType() == kRendererSprite)
+                __builtin_prefetch(&static_cast<const SpriteRenderer*>(ahead)->GetColor());
+        }
         const Sprite* sprite = SpriteOf(instances[i], lookup);
         if (sprite == nullptr)
         {
@@ -396,10 +414,12 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
     const uint32_t fence = device.GetNextCPUFence();
     device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
                                 indexTotal, kPrimitiveTriangles);
+    const bool linear = PlayerSettings::ColorSpaceInUse() == 1;
     SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
-        Sprite* sprite = lookup.Of(*static_cast<const SpriteRenderer*>(instances[i].renderer));
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(instances[i].renderer);
+        Sprite* sprite = lookup.Of(renderer);
         if (sprite == nullptr || !sprite->HasValidGeometry())
             continue;
         const SpriteRenderData& data = sprite->GetRenderData();
@@ -407,7 +427,7 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
             continue;
         device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
                                   data.indices.data(), int(data.indices.size()),
-                                  static_cast<const SpriteRenderer*>(instances[i].renderer)->GetDrawColor());
+                                  PackDrawColor(renderer.GetColor(), linear));
         // The geometry must outlive the frame that reads it.
         sprite->SetRenderFence(fence);
     }
