@@ -415,9 +415,15 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
     device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
                                 indexTotal, kPrimitiveTriangles);
     const bool linear = PlayerSettings::ColorSpaceInUse() == 1;
+    // Tints repeat along a batch: the last one packed is kept.
+    ColorRGBAf lastColor{};
+    uint32_t lastPacked = 0;
+    bool packed = false;
     SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
+        if (i + 8 < count)
+            __builtin_prefetch(&static_cast<const SpriteRenderer*>(instances[i + 8].renderer)->GetColor());
         const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(instances[i].renderer);
         Sprite* sprite = lookup.Of(renderer);
         if (sprite == nullptr || !sprite->HasValidGeometry())
@@ -425,9 +431,16 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
         const SpriteRenderData& data = sprite->GetRenderData();
         if (data.vertices.empty() || data.indices.empty())
             continue;
+        const ColorRGBAf& color = renderer.GetColor();
+        if (!packed || std::memcmp(&color, &lastColor, sizeof(ColorRGBAf)) != 0)
+        {
+            lastColor = color;
+            lastPacked = PackDrawColor(color, linear);
+            packed = true;
+        }
         device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
                                   data.indices.data(), int(data.indices.size()),
-                                  PackDrawColor(renderer.GetColor(), linear));
+                                  lastPacked);
         // The geometry must outlive the frame that reads it.
         sprite->SetRenderFence(fence);
     }

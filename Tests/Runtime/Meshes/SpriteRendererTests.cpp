@@ -205,3 +205,24 @@ TEST_F(SpriteRendererTest, RenderDrawsOneSpriteAndRefusesASecondMaterial)
                               "to reset the SpriteRenderer's material list."),
               1u);
 }
+
+TEST_F(SpriteRendererTest, EachSpriteOfABatchCarriesItsOwnTint)
+{
+    Sprite* sprite = MakeSprite(6);
+    const ColorRGBAf tints[4] = {ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), ColorRGBAf(1, 1, 1, 1),
+                                 ColorRGBAf(-0.0f, 0.0f, 0.0f, 1.0f)};
+    std::vector<BatchInstance> instances;
+    for (const ColorRGBAf& tint : tints)
+    {
+        SpriteRenderer* renderer = MakeRenderer();
+        renderer->SetSprite(sprite);
+        renderer->SetColor(tint);
+        instances.push_back(At(renderer));
+    }
+    instances[0].renderer->DynamicBatchRender(instances.data(), 4, channels, true);
+    EXPECT_EQ(device.spriteColors, (std::vector<uint32_t>{0xFFFFFFFFu, 0x80808080u, 0xFFFFFFFFu, 0xFF000000u}));
+    LinearColorSpace linear;
+    device.spriteColors.clear();
+    instances[0].renderer->DynamicBatchRender(instances.data(), 2, channels, true);
+    EXPECT_EQ(device.spriteColors, (std::vector<uint32_t>{0xFFFFFFFFu, 0x80373737u})) << "the batch's colour space";
+}
