@@ -80,13 +80,6 @@ private:
     bool m_Known = false;
 };
 
-const Sprite* SpriteOf(const BatchInstance& instance, SpriteLookup& lookup)
-{
-    if (instance.renderer == nullptr || instance.renderer->GetRendererType() != kRendererSprite)
-        return nullptr;
-    return lookup.Of(*static_cast<const SpriteRenderer*>(instance.renderer));
-}
-
 void SetProperties(GfxDevice& device, const BaseRenderer& renderer)
 {
     if (ShaderPropertyBlock* properties = renderer.GetCustomPropertiesIfAny())
@@ -355,14 +348,95 @@ void SpriteRenderer::Render(int subsetIndex, const VertexChannelBindings& channe
     vbo.DrawChunk(chunk, channels.ToInputMap(), SpriteDeclaration(mask, requested));
 }
 
+namespace
+{
+// The tint as drawn, the last one packed kept: tints repeat along a batch.
+class TintPacker
+{
+public:
+    explicit TintPacker(bool linear) : m_Linear(linear) {}
+    uint32_t Of(const ColorRGBAf& color)
+    {
+        if (!m_Known || std::memcmp(&color, &m_Last, sizeof(ColorRGBAf)) != 0)
+        {
+            m_Last = color;
+            m_Packed = PackDrawColor(color, m_Linear);
+            m_Known = true;
+        }
+        return m_Packed;
+    }
+
+private:
+    ColorRGBAf m_Last{};
+    uint32_t m_Packed = 0;
+    bool m_Known = false;
+    bool m_Linear;
+};
+
+// What the walk that cuts the runs learnt of each instance, so that drawing
+// the run reads no renderer again.
+struct SpriteRunEntry
+{
+    Sprite* sprite;
+    uint32_t color;
+};
+constexpr int kSpriteRunEntries = 512;
+
+// entries: one per instance, or null to look each renderer up here.
+void DrawSpriteRun(const BatchInstance* instances, int count, int indexTotal, int vertexTotal,
+                   const VertexChannelBindings& channels, const SpriteRunEntry* entries, TintPacker& tints)
+{
+    if (indexTotal == 0 || vertexTotal == 0 || count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetProperties(device, *instances[0].renderer);
+    const uint32_t requested = channels.ChannelMask();
+    const uint32_t mask = SpriteChannelMask(requested);
+    const int stride = GetVertexStride(mask, kDefaultVertexChannelFormats);
+    const uint32_t fence = device.GetNextCPUFence();
+    device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
+                                indexTotal, kPrimitiveTriangles);
+    SpriteLookup lookup;
+    for (int i = 0; i < count; ++i)
+    {
+        Sprite* sprite = nullptr;
+        const SpriteRenderer* renderer = nullptr;
+        if (entries != nullptr)
+            sprite = entries[i].sprite;
+        else
+        {
+            if (i + 8 < count)
+                __builtin_prefetch(&static_cast<const SpriteRenderer*>(instances[i + 8].renderer)->GetColor());
+            renderer = static_cast<const SpriteRenderer*>(instances[i].renderer);
+            sprite = lookup.Of(*renderer);
+        }
+        if (sprite == nullptr || !sprite->HasValidGeometry())
+            continue;
+        const SpriteRenderData& data = sprite->GetRenderData();
+        if (data.vertices.empty() || data.indices.empty())
+            continue;
+        device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
+                                  data.indices.data(), int(data.indices.size()),
+                                  entries != nullptr ? entries[i].color : tints.Of(renderer->GetColor()));
+        // The geometry must outlive the frame that reads it.
+        sprite->SetRenderFence(fence);
+    }
+    device.ReleaseDynamicBatchChunk(0);
+    device.InsertCPUFence();
+}
+} // namespace
+
 void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
                                         const VertexChannelBindings& channels, bool /*allowDynamicBatching*/)
 {
+    TintPacker tints(PlayerSettings::ColorSpaceInUse() == 1);
+    SpriteRunEntry entries[kSpriteRunEntries];
     int runStart = 0, runCount = 0, indexTotal = 0, vertexTotal = 0;
     auto flush = [&]()
     {
         if (runCount > 0)
-            DrawSpriteBatch(instances + runStart, runCount, indexTotal, vertexTotal, channels);
+            DrawSpriteRun(instances + runStart, runCount, indexTotal, vertexTotal, channels,
+                          runCount <= kSpriteRunEntries ? entries : nullptr, tints);
         runCount = indexTotal = vertexTotal = 0;
     };
     SpriteLookup lookup;
@@ -378,10 +452,17 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
             if (ahead != nullptr && ahead->GetRendererType() == kRendererSprite)
                 __builtin_prefetch(&static_cast<const SpriteRenderer*>(ahead)->GetColor());
         }
-        const Sprite* sprite = SpriteOf(instances[i], lookup);
-        if (sprite == nullptr)
+        const BaseRenderer* base = instances[i].renderer;
+        if (base == nullptr || base->GetRendererType() != kRendererSprite)
         {
             // A run holds consecutive instances only.
+            flush();
+            continue;
+        }
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(base);
+        Sprite* sprite = lookup.Of(renderer);
+        if (sprite == nullptr)
+        {
             flush();
             continue;
         }
@@ -392,6 +473,8 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
             flush();
         if (runCount == 0)
             runStart = i;
+        if (runCount < kSpriteRunEntries)
+            entries[runCount] = SpriteRunEntry{sprite, tints.Of(renderer.GetColor())};
         ++runCount;
         indexTotal += indices;
         vertexTotal += vertices;
@@ -404,48 +487,8 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
 void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, int vertexTotal,
                      const VertexChannelBindings& channels)
 {
-    if (indexTotal == 0 || vertexTotal == 0 || count <= 0)
-        return;
-    GfxDevice& device = GetGfxDevice();
-    SetProperties(device, *instances[0].renderer);
-    const uint32_t requested = channels.ChannelMask();
-    const uint32_t mask = SpriteChannelMask(requested);
-    const int stride = GetVertexStride(mask, kDefaultVertexChannelFormats);
-    const uint32_t fence = device.GetNextCPUFence();
-    device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
-                                indexTotal, kPrimitiveTriangles);
-    const bool linear = PlayerSettings::ColorSpaceInUse() == 1;
-    // Tints repeat along a batch: the last one packed is kept.
-    ColorRGBAf lastColor{};
-    uint32_t lastPacked = 0;
-    bool packed = false;
-    SpriteLookup lookup;
-    for (int i = 0; i < count; ++i)
-    {
-        if (i + 8 < count)
-            __builtin_prefetch(&static_cast<const SpriteRenderer*>(instances[i + 8].renderer)->GetColor());
-        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(instances[i].renderer);
-        Sprite* sprite = lookup.Of(renderer);
-        if (sprite == nullptr || !sprite->HasValidGeometry())
-            continue;
-        const SpriteRenderData& data = sprite->GetRenderData();
-        if (data.vertices.empty() || data.indices.empty())
-            continue;
-        const ColorRGBAf& color = renderer.GetColor();
-        if (!packed || std::memcmp(&color, &lastColor, sizeof(ColorRGBAf)) != 0)
-        {
-            lastColor = color;
-            lastPacked = PackDrawColor(color, linear);
-            packed = true;
-        }
-        device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
-                                  data.indices.data(), int(data.indices.size()),
-                                  lastPacked);
-        // The geometry must outlive the frame that reads it.
-        sprite->SetRenderFence(fence);
-    }
-    device.ReleaseDynamicBatchChunk(0);
-    device.InsertCPUFence();
+    TintPacker tints(PlayerSettings::ColorSpaceInUse() == 1);
+    DrawSpriteRun(instances, count, indexTotal, vertexTotal, channels, nullptr, tints);
 }
 
 template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)

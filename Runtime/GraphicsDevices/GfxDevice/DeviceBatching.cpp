@@ -219,6 +219,9 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
     auto write = [&]<bool kNormals, bool kTangents>()
     {
         uint8_t* vertex = s_Batch.vertexWrite;
+        // The chunk is fresh device memory: ask for the lines ahead for writing.
+        __builtin_prefetch(vertex + 512, 1);
+        __builtin_prefetch(vertex + 576, 1);
         for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
         {
             // Position and u: sixteen of the vertex's twenty bytes.
