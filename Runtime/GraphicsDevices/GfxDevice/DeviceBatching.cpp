@@ -226,8 +226,8 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         {
             // Position and u: sixteen of the vertex's twenty bytes.
             const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
-            const math::float4 p = c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) +
-                                   c2 * math::Broadcast<2>(in) + c3;
+            const math::float4 p =
+                c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) + c2 * math::Broadcast<2>(in) + c3;
             // Sixteen bytes at once; the fourth lane is overwritten below.
             float lanes[4];
             math::Store4(lanes, p);

@@ -139,11 +139,11 @@ TEST_F(DynamicBatchingTest, SpritePositionsAreTheBitsOfTheScalarTransform)
     // A rotated, scaled and moved matrix whose sums round differently when
     // they are added in another order.
     Matrix4x4f m;
-    const float values[16] = {0.8f, 0.3f, -0.52f, 0.0f, -0.41f, 1.7f, 0.09f, 0.0f,
-                              0.33f, -0.21f, 2.9f,  0.0f, 1e4f,  -3.3e3f, 0.7f, 1.0f};
+    const float values[16] = {0.8f,  0.3f,   -0.52f, 0.0f, -0.41f, 1.7f,    0.09f, 0.0f,
+                              0.33f, -0.21f, 2.9f,   0.0f, 1e4f,   -3.3e3f, 0.7f,  1.0f};
     std::memcpy(m.GetPtr(), values, sizeof(values));
-    const float quad[4][5] = {{0.1f, 0.2f, 0.3f, 0, 0}, {1e-3f, 7.5f, -2.25f, 1, 0}, {-3.7f, 1e3f, 0.6f, 0, 1},
-                              {12.3f, -0.07f, 9.9f, 1, 1}};
+    const float quad[4][5] = {
+        {0.1f, 0.2f, 0.3f, 0, 0}, {1e-3f, 7.5f, -2.25f, 1, 0}, {-3.7f, 1e3f, 0.6f, 0, 1}, {12.3f, -0.07f, 9.9f, 1, 1}};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     for (const uint32_t mask : {0x1u | 0x4u | 0x8u, 0x1u | 0x2u | 0x4u | 0x8u | 0x80u})
     {
