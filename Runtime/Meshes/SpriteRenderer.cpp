@@ -80,13 +80,6 @@ private:
     bool m_Known = false;
 };
 
-const Sprite* SpriteOf(const BatchInstance& instance, SpriteLookup& lookup)
-{
-    if (instance.renderer == nullptr || instance.renderer->GetRendererType() != kRendererSprite)
-        return nullptr;
-    return lookup.Of(*static_cast<const SpriteRenderer*>(instance.renderer));
-}
-
 void SetProperties(GfxDevice& device, const BaseRenderer& renderer)
 {
     if (ShaderPropertyBlock* properties = renderer.GetCustomPropertiesIfAny())
@@ -275,10 +268,12 @@ void SpriteRenderer::UpdateSpriteProperties()
     properties.ComputeHash();
 }
 
-uint32_t SpriteRenderer::GetDrawColor() const
+namespace
 {
-    ColorRGBAf color = m_Color;
-    if (PlayerSettings::ColorSpaceInUse() == 1)
+// The tint as drawn; the colour space is asked once per batch, not per sprite.
+uint32_t PackDrawColor(ColorRGBAf color, bool linear)
+{
+    if (linear)
     {
         color.r = SpriteGammaToLinear(color.r);
         color.g = SpriteGammaToLinear(color.g);
@@ -289,6 +284,12 @@ uint32_t SpriteRenderer::GetDrawColor() const
     uint32_t packed;
     std::memcpy(&packed, bytes, 4);
     return packed;
+}
+} // namespace
+
+uint32_t SpriteRenderer::GetDrawColor() const
+{
+    return PackDrawColor(m_Color, PlayerSettings::ColorSpaceInUse() == 1);
 }
 
 void SpriteRenderer::Render(int subsetIndex, const VertexChannelBindings& channels)
@@ -347,44 +348,43 @@ void SpriteRenderer::Render(int subsetIndex, const VertexChannelBindings& channe
     vbo.DrawChunk(chunk, channels.ToInputMap(), SpriteDeclaration(mask, requested));
 }
 
-void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
-                                        const VertexChannelBindings& channels, bool /*allowDynamicBatching*/)
+namespace
 {
-    int runStart = 0, runCount = 0, indexTotal = 0, vertexTotal = 0;
-    auto flush = [&]()
+// The tint as drawn, the last one packed kept: tints repeat along a batch.
+class TintPacker
+{
+public:
+    explicit TintPacker(bool linear) : m_Linear(linear) {}
+    uint32_t Of(const ColorRGBAf& color)
     {
-        if (runCount > 0)
-            DrawSpriteBatch(instances + runStart, runCount, indexTotal, vertexTotal, channels);
-        runCount = indexTotal = vertexTotal = 0;
-    };
-    SpriteLookup lookup;
-    for (int i = 0; i < count; ++i)
-    {
-        const Sprite* sprite = SpriteOf(instances[i], lookup);
-        if (sprite == nullptr)
+        if (!m_Known || std::memcmp(&color, &m_Last, sizeof(ColorRGBAf)) != 0)
         {
-            // A run holds consecutive instances only.
-            flush();
-            continue;
+            m_Last = color;
+            m_Packed = PackDrawColor(color, m_Linear);
+            m_Known = true;
         }
-        const SpriteRenderData& data = sprite->GetRenderData();
-        const int indices = int(data.indices.size());
-        const int vertices = int(data.vertices.size());
-        if (runCount > 0 && indexTotal + indices > kSpriteBatchMaxIndices)
-            flush();
-        if (runCount == 0)
-            runStart = i;
-        ++runCount;
-        indexTotal += indices;
-        vertexTotal += vertices;
-        if (indices > kSpriteBatchMaxIndices)
-            flush(); // too large to share a batch: drawn as a batch of one
+        return m_Packed;
     }
-    flush();
-}
 
-void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, int vertexTotal,
-                     const VertexChannelBindings& channels)
+private:
+    ColorRGBAf m_Last{};
+    uint32_t m_Packed = 0;
+    bool m_Known = false;
+    bool m_Linear;
+};
+
+// What the walk that cuts the runs learnt of each instance, so that drawing
+// the run reads no renderer again.
+struct SpriteRunEntry
+{
+    Sprite* sprite;
+    uint32_t color;
+};
+constexpr int kSpriteRunEntries = 512;
+
+// entries: one per instance, or null to look each renderer up here.
+void DrawSpriteRun(const BatchInstance* instances, int count, int indexTotal, int vertexTotal,
+                   const VertexChannelBindings& channels, const SpriteRunEntry* entries, TintPacker& tints)
 {
     if (indexTotal == 0 || vertexTotal == 0 || count <= 0)
         return;
@@ -399,7 +399,17 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
     SpriteLookup lookup;
     for (int i = 0; i < count; ++i)
     {
-        Sprite* sprite = lookup.Of(*static_cast<const SpriteRenderer*>(instances[i].renderer));
+        Sprite* sprite = nullptr;
+        const SpriteRenderer* renderer = nullptr;
+        if (entries != nullptr)
+            sprite = entries[i].sprite;
+        else
+        {
+            if (i + 8 < count)
+                __builtin_prefetch(&static_cast<const SpriteRenderer*>(instances[i + 8].renderer)->GetColor());
+            renderer = static_cast<const SpriteRenderer*>(instances[i].renderer);
+            sprite = lookup.Of(*renderer);
+        }
         if (sprite == nullptr || !sprite->HasValidGeometry())
             continue;
         const SpriteRenderData& data = sprite->GetRenderData();
@@ -407,12 +417,78 @@ void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, 
             continue;
         device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
                                   data.indices.data(), int(data.indices.size()),
-                                  static_cast<const SpriteRenderer*>(instances[i].renderer)->GetDrawColor());
+                                  entries != nullptr ? entries[i].color : tints.Of(renderer->GetColor()));
         // The geometry must outlive the frame that reads it.
         sprite->SetRenderFence(fence);
     }
     device.ReleaseDynamicBatchChunk(0);
     device.InsertCPUFence();
+}
+} // namespace
+
+void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
+                                        const VertexChannelBindings& channels, bool /*allowDynamicBatching*/)
+{
+    TintPacker tints(PlayerSettings::ColorSpaceInUse() == 1);
+    SpriteRunEntry entries[kSpriteRunEntries];
+    int runStart = 0, runCount = 0, indexTotal = 0, vertexTotal = 0;
+    auto flush = [&]()
+    {
+        if (runCount > 0)
+            DrawSpriteRun(instances + runStart, runCount, indexTotal, vertexTotal, channels,
+                          runCount <= kSpriteRunEntries ? entries : nullptr, tints);
+        runCount = indexTotal = vertexTotal = 0;
+    };
+    SpriteLookup lookup;
+    for (int i = 0; i < count; ++i)
+    {
+        // The renderers lie scattered over the heap: ask for each one's
+        // type ahead, then, once that is in, for its sprite and colour.
+        if (i + 32 < count)
+            __builtin_prefetch(instances[i + 32].renderer);
+        if (i + 16 < count)
+        {
+            const BaseRenderer* ahead = instances[i + 16].renderer;
+            if (ahead != nullptr && ahead->GetRendererType() == kRendererSprite)
+                __builtin_prefetch(&static_cast<const SpriteRenderer*>(ahead)->GetColor());
+        }
+        const BaseRenderer* base = instances[i].renderer;
+        if (base == nullptr || base->GetRendererType() != kRendererSprite)
+        {
+            // A run holds consecutive instances only.
+            flush();
+            continue;
+        }
+        const SpriteRenderer& renderer = *static_cast<const SpriteRenderer*>(base);
+        Sprite* sprite = lookup.Of(renderer);
+        if (sprite == nullptr)
+        {
+            flush();
+            continue;
+        }
+        const SpriteRenderData& data = sprite->GetRenderData();
+        const int indices = int(data.indices.size());
+        const int vertices = int(data.vertices.size());
+        if (runCount > 0 && indexTotal + indices > kSpriteBatchMaxIndices)
+            flush();
+        if (runCount == 0)
+            runStart = i;
+        if (runCount < kSpriteRunEntries)
+            entries[runCount] = SpriteRunEntry{sprite, tints.Of(renderer.GetColor())};
+        ++runCount;
+        indexTotal += indices;
+        vertexTotal += vertices;
+        if (indices > kSpriteBatchMaxIndices)
+            flush(); // too large to share a batch: drawn as a batch of one
+    }
+    flush();
+}
+
+void DrawSpriteBatch(const BatchInstance* instances, int count, int indexTotal, int vertexTotal,
+                     const VertexChannelBindings& channels)
+{
+    TintPacker tints(PlayerSettings::ColorSpaceInUse() == 1);
+    DrawSpriteRun(instances, count, indexTotal, vertexTotal, channels, nullptr, tints);
 }
 
 template <class TransferFunction> void SpriteRenderer::Transfer(TransferFunction& transfer)

@@ -2,7 +2,9 @@
 // frame of 10,000 chunks of 96 bytes (taken, written, released, then the
 // frame reset) against one orphaning glBufferData of the same bytes per
 // chunk into one buffer. Each frame ends in glFinish. chunks_vs_gl is the
-// ratio of the two times. Argument 1: the device's own buffer, one GL
+// ratio of the two times; distinct_vs_gl that of the GL calls alone a
+// buffer per chunk makes (a bind and an upload into each of 10,000 GL
+// buffers) to the same reference, the floor of argument 1. Argument 1: the device's own buffer, one GL
 // buffer per chunk; 2: chunks packed into large buffers (for comparison).
 //
 // Pinned, medians of 3 on a shared machine (load 6): 1: 1.49 against
@@ -60,7 +62,11 @@ void DynamicVBOChunks(benchmark::State& state)
     const GLEntryPoints& gl = device->GetApi().gl;
     GLuint plain = 0;
     gl.glGenBuffers(1, &plain);
-    double chunkSeconds = 0.0, glSeconds = 0.0;
+    // The GL calls alone that one buffer per chunk costs: a bind and an
+    // upload into each of 10,000 buffers.
+    std::vector<GLuint> distinct(kChunks);
+    gl.glGenBuffers(kChunks, distinct.data());
+    double chunkSeconds = 0.0, glSeconds = 0.0, distinctSeconds = 0.0;
     bool failed = false;
     for (auto _ : state)
     {
@@ -88,8 +94,17 @@ void DynamicVBOChunks(benchmark::State& state)
         }
         gl.glFinish();
         const Clock::time_point c = Clock::now();
+        for (int i = 0; i < kChunks; ++i)
+        {
+            data[0] = uint8_t(i);
+            gl.glBindBuffer(GL_ARRAY_BUFFER, distinct[size_t(i)]);
+            gl.glBufferData(GL_ARRAY_BUFFER, kBytes, data.data(), GL_DYNAMIC_DRAW);
+        }
+        gl.glFinish();
+        const Clock::time_point d = Clock::now();
         chunkSeconds += Seconds(a, b);
         glSeconds += Seconds(b, c);
+        distinctSeconds += Seconds(c, d);
         device->InvalidateState();
     }
     if (failed)
@@ -97,7 +112,9 @@ void DynamicVBOChunks(benchmark::State& state)
     state.counters["chunks_ms"] = chunkSeconds * 1e3 / double(state.iterations());
     state.counters["gl_ms"] = glSeconds * 1e3 / double(state.iterations());
     state.counters["chunks_vs_gl"] = chunkSeconds / glSeconds;
+    state.counters["distinct_vs_gl"] = distinctSeconds / glSeconds;
     gl.glDeleteBuffers(1, &plain);
+    gl.glDeleteBuffers(kChunks, distinct.data());
     packed.reset();
     ORVEX_DELETE(kMemGfxDevice, device);
     SetSelectedRenderingAPIOverride(-1);

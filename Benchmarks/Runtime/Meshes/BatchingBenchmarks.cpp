@@ -269,6 +269,13 @@ void SpriteFrame(benchmark::State& state)
             preparedIndices.push_back(uint16_t(base + index));
     }
     const VertexChannelBindings& channels = *world.outputs.channels;
+    // One untimed frame of each: the driver compiles its shader variants on
+    // a first draw, and whichever side draws first would pay for both.
+    instances[0].renderer->DynamicBatchRender(instances.data(), kObjects, channels, true);
+    world.device->GetApi().gl.glFinish();
+    world.DrawPlain(prepared, preparedIndices);
+    world.device->EndFrame();
+    world.device->ResetDynamicVBOFrame();
     double engine = 0.0, reference = 0.0;
     for (auto _ : state)
     {

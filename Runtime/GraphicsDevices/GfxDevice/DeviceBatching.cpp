@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 #include <algorithm>
 #include <climits>
@@ -205,24 +206,33 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         written > s_Batch.stride || !Fits(vertexCount, indexCount) ||
         (indexCount != 0 && s_Batch.indexWrite == nullptr))
         return s_Batch.objectCount;
-    // A local copy: the byte stores into the chunk could otherwise alias it.
-    const Matrix4x4f m = *transform;
+    const Matrix4x4f& m = *transform;
     const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
     const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
+    // The columns in registers: each lane sums in the order MultiplyPoint3
+    // does, so the positions are the same bits.
+    const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
+    const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
     const uint8_t* source = static_cast<const uint8_t*>(vertices);
     const size_t stride = size_t(s_Batch.stride);
     // One loop per layout, so the vertex loop carries no channel tests.
     auto write = [&]<bool kNormals, bool kTangents>()
     {
         uint8_t* vertex = s_Batch.vertexWrite;
+        // The chunk is fresh device memory: ask for the lines ahead for writing.
+        __builtin_prefetch(vertex + 512, 1);
+        __builtin_prefetch(vertex + 576, 1);
         for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
         {
-            float position[3];
-            std::memcpy(position, source, 12);
-            const Vector3f p = m.MultiplyPoint3(Vector3f(position[0], position[1], position[2]));
-            const float transformed[3] = {p.x, p.y, p.z};
-            uint8_t* out = vertex;
-            WriteFloats(out, transformed, 3);
+            // Position and u: sixteen of the vertex's twenty bytes.
+            const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
+            const math::float4 p =
+                c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) + c2 * math::Broadcast<2>(in) + c3;
+            // Sixteen bytes at once; the fourth lane is overwritten below.
+            float lanes[4];
+            math::Store4(lanes, p);
+            std::memcpy(vertex, lanes, 16);
+            uint8_t* out = vertex + 12;
             if constexpr (kNormals)
                 WriteFloats(out, normal, 3);
             std::memcpy(out, &color, 4);

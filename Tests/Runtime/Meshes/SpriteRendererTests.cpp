@@ -205,3 +205,48 @@ TEST_F(SpriteRendererTest, RenderDrawsOneSpriteAndRefusesASecondMaterial)
                               "to reset the SpriteRenderer's material list."),
               1u);
 }
+
+TEST_F(SpriteRendererTest, EachSpriteOfABatchCarriesItsOwnTint)
+{
+    Sprite* sprite = MakeSprite(6);
+    const ColorRGBAf tints[4] = {ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f), ColorRGBAf(1, 1, 1, 1),
+                                 ColorRGBAf(-0.0f, 0.0f, 0.0f, 1.0f)};
+    std::vector<BatchInstance> instances;
+    for (const ColorRGBAf& tint : tints)
+    {
+        SpriteRenderer* renderer = MakeRenderer();
+        renderer->SetSprite(sprite);
+        renderer->SetColor(tint);
+        instances.push_back(At(renderer));
+    }
+    instances[0].renderer->DynamicBatchRender(instances.data(), 4, channels, true);
+    EXPECT_EQ(device.spriteColors, (std::vector<uint32_t>{0xFFFFFFFFu, 0x80808080u, 0xFFFFFFFFu, 0xFF000000u}));
+    LinearColorSpace linear;
+    device.spriteColors.clear();
+    instances[0].renderer->DynamicBatchRender(instances.data(), 2, channels, true);
+    EXPECT_EQ(device.spriteColors, (std::vector<uint32_t>{0xFFFFFFFFu, 0x80373737u})) << "the batch's colour space";
+}
+
+TEST_F(SpriteRendererTest, ALongRunOfSmallSpritesDrawsEveryOneWithItsTint)
+{
+    // 700 triangles of 3 indices: one run of 2100 > 2048 indices is cut
+    // after 682 instances, a run longer than any walk keeps at hand.
+    Sprite* triangle = MakeSprite(6);
+    triangle->GetRenderData().indices.resize(3);
+    std::vector<BatchInstance> instances;
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 700; ++i)
+    {
+        SpriteRenderer* renderer = MakeRenderer();
+        renderer->SetSprite(triangle);
+        renderer->SetColor(i % 3 == 0 ? ColorRGBAf(1, 1, 1, 1) : ColorRGBAf(0, 0, 0, 1));
+        instances.push_back(At(renderer));
+        expected.push_back(i % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u);
+    }
+    instances[0].renderer->DynamicBatchRender(instances.data(), 700, channels, true);
+    ASSERT_EQ(device.batches.size(), 2u);
+    EXPECT_EQ(device.batches[0].appended, 682);
+    EXPECT_EQ(device.batches[0].maxIndices, 2046);
+    EXPECT_EQ(device.batches[1].appended, 18);
+    EXPECT_EQ(device.spriteColors, expected);
+}

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstring>
+
 namespace
 {
 // Vertex data here is an array of floats x: one 4-byte position per vertex.
@@ -129,6 +132,34 @@ TEST_F(DynamicBatchingTest, SpritesWriteTransformedPositionsColourAndFrameVector
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 16), 0.25f);
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 20), 0.75f);
     EXPECT_EQ(device.VertexAt<float>(plain, 1, 20), 1.0f);
+}
+
+TEST_F(DynamicBatchingTest, SpritePositionsAreTheBitsOfTheScalarTransform)
+{
+    // A rotated, scaled and moved matrix whose sums round differently when
+    // they are added in another order.
+    Matrix4x4f m;
+    const float values[16] = {0.8f,  0.3f,   -0.52f, 0.0f, -0.41f, 1.7f,    0.09f, 0.0f,
+                              0.33f, -0.21f, 2.9f,   0.0f, 1e4f,   -3.3e3f, 0.7f,  1.0f};
+    std::memcpy(m.GetPtr(), values, sizeof(values));
+    const float quad[4][5] = {
+        {0.1f, 0.2f, 0.3f, 0, 0}, {1e-3f, 7.5f, -2.25f, 1, 0}, {-3.7f, 1e3f, 0.6f, 0, 1}, {12.3f, -0.07f, 9.9f, 1, 1}};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    for (const uint32_t mask : {0x1u | 0x4u | 0x8u, 0x1u | 0x2u | 0x4u | 0x8u | 0x80u})
+    {
+        const int stride = mask == 0xDu ? 24 : 52;
+        Begin(kPrimitiveTriangles, stride, mask);
+        device.DynamicBatchSprite(&m, quad, 4, indices, 6, 0xFFFFFFFFu);
+        device.ReleaseDynamicBatchChunk(0);
+        const RecordingDevice::Draw& draw = device.m_Draws.back();
+        for (int v = 0; v < 4; ++v)
+        {
+            const Vector3f expected = m.MultiplyPoint3(Vector3f(quad[v][0], quad[v][1], quad[v][2]));
+            EXPECT_EQ(device.VertexAt<uint32_t>(draw, v, 0), std::bit_cast<uint32_t>(expected.x)) << v;
+            EXPECT_EQ(device.VertexAt<uint32_t>(draw, v, 4), std::bit_cast<uint32_t>(expected.y)) << v;
+            EXPECT_EQ(device.VertexAt<uint32_t>(draw, v, 8), std::bit_cast<uint32_t>(expected.z)) << v;
+        }
+    }
 }
 
 TEST_F(DynamicBatchingTest, TemplatePlacementsExpandIntoFortyByteVertices)
