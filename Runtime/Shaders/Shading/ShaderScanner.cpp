@@ -279,93 +279,174 @@ const KeywordRule kRules[] = {
 };
 
 constexpr std::size_t kMaxKeywordLength = 24;
-constexpr std::size_t kSlotCount = 1024;
+constexpr int kModeCount = int(ScannerMode::kColorMask) + 1;
 
-inline char Lower(char c)
+constexpr char Lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-inline uint32_t HashWord(const char* word, std::size_t length)
+// Character classes, one table look-up per character.
+enum : uint8_t
 {
-    uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i)
-        hash = (hash ^ uint8_t(word[i])) * 16777619u;
-    return hash;
-}
+    kClassWordStart = 1,
+    kClassDigit = 2,
+    kClassWord = kClassWordStart | kClassDigit,
+    kClassMask = 4,
+    kClassBracket = 8,
+};
 
-// Open addressing over the distinct words; each slot lists its rules in rule order.
-struct KeywordIndex
+struct CharClasses
 {
-    struct Slot
-    {
-        const char* word = nullptr;
-        std::size_t length = 0;
-        std::vector<const KeywordRule*> rules;
-    };
-    Slot slots[kSlotCount];
+    uint8_t bits[256] = {};
+    char lower[256] = {};
 
-    KeywordIndex()
+    constexpr CharClasses()
     {
-        for (const KeywordRule& rule : kRules)
+        for (int c = 0; c < 256; ++c)
         {
-            const std::size_t length = std::strlen(rule.word);
-            Slot& slot = Find(rule.word, length);
-            slot.word = rule.word;
-            slot.length = length;
-            slot.rules.push_back(&rule);
+            const char ch = char(c);
+            lower[c] = Lower(ch);
+            if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '#')
+                bits[c] |= kClassWordStart;
+            if (ch >= '0' && ch <= '9')
+                bits[c] |= kClassDigit;
+            const char l = Lower(ch);
+            if (l == 'r' || l == 'g' || l == 'b' || l == 'a' || l == '0')
+                bits[c] |= kClassMask;
+            if ((bits[c] & kClassWord) || ch == ' ' || ch == '(' || ch == ')' || ch == ',' || ch == '.')
+                bits[c] |= kClassBracket;
         }
-    }
-
-    Slot& Find(const char* word, std::size_t length)
-    {
-        std::size_t i = HashWord(word, length) & (kSlotCount - 1);
-        while (slots[i].word != nullptr &&
-               !(slots[i].length == length && std::memcmp(slots[i].word, word, length) == 0))
-            i = (i + 1) & (kSlotCount - 1);
-        return slots[i];
-    }
-
-    const KeywordRule* Match(const char* lowerWord, std::size_t length, ScannerMode mode)
-    {
-        const Slot& slot = Find(lowerWord, length);
-        const uint16_t bit = Bit(mode);
-        for (const KeywordRule* rule : slot.rules)
-            if (rule->modes & bit)
-                return rule;
-        if (bit & kInclusiveModes)
-            for (const KeywordRule* rule : slot.rules)
-                if ((rule->modes & kMainBit) && rule->inclusive)
-                    return rule;
-        return nullptr;
     }
 };
 
-KeywordIndex& Keywords()
+constexpr CharClasses kClasses;
+
+inline uint8_t ClassOf(char c)
 {
-    static KeywordIndex index;
+    return kClasses.bits[uint8_t(c)];
+}
+
+constexpr uint32_t kHashSeed = 2166136261u;
+
+inline uint32_t HashStep(uint32_t hash, char lower)
+{
+    return (hash ^ uint8_t(lower)) * 16777619u;
+}
+
+// The distinct words of the rules, each with the rule that a word gives in
+// every mode worked out once: a look-up is one hash, one compare and one index.
+struct KeywordIndex
+{
+    static constexpr std::size_t kSlotCount = 1024;
+    static constexpr std::size_t kWordBytes = 32;
+
+    struct Entry
+    {
+        // Zero-padded, so that a padded candidate compares in whole words.
+        char word[kWordBytes] = {};
+        std::size_t length = 0;
+        const KeywordRule* byMode[kModeCount] = {};
+    };
+
+    std::vector<Entry> entries;
+    // Entry index + 1 by hash, 0 for an empty slot.
+    uint16_t slots[kSlotCount] = {};
+
+    KeywordIndex()
+    {
+        entries.reserve(sizeof(kRules) / sizeof(kRules[0]));
+        for (const KeywordRule& rule : kRules)
+        {
+            const std::size_t length = std::strlen(rule.word);
+            char padded[kWordBytes] = {};
+            std::memcpy(padded, rule.word, length);
+            uint32_t hash = kHashSeed;
+            for (std::size_t i = 0; i < length; ++i)
+                hash = HashStep(hash, rule.word[i]);
+            if (Find(padded, length, hash) != nullptr)
+                continue;
+            std::size_t slot = hash & (kSlotCount - 1);
+            while (slots[slot] != 0)
+                slot = (slot + 1) & (kSlotCount - 1);
+            Entry entry;
+            std::memcpy(entry.word, padded, kWordBytes);
+            entry.length = length;
+            for (int mode = 0; mode < kModeCount; ++mode)
+                entry.byMode[mode] = FirstRule(rule.word, ScannerMode(mode));
+            entries.push_back(entry);
+            slots[slot] = uint16_t(entries.size());
+        }
+    }
+
+    // Rule order decides: the first rule of the mode, else, in an inclusive
+    // mode, the first main-mode rule that the inclusive modes share.
+    static const KeywordRule* FirstRule(const char* word, ScannerMode mode)
+    {
+        const uint16_t bit = Bit(mode);
+        for (const KeywordRule& rule : kRules)
+            if (std::strcmp(rule.word, word) == 0 && (rule.modes & bit))
+                return &rule;
+        if (bit & kInclusiveModes)
+            for (const KeywordRule& rule : kRules)
+                if (std::strcmp(rule.word, word) == 0 && (rule.modes & kMainBit) && rule.inclusive)
+                    return &rule;
+        return nullptr;
+    }
+
+    static bool SameWord(const char* a, const char* b)
+    {
+        for (std::size_t i = 0; i < kWordBytes; i += 8)
+        {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+
+    // The word is lower case and zero-padded to kWordBytes.
+    const Entry* Find(const char* padded, std::size_t length, uint32_t hash) const
+    {
+        for (std::size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1))
+        {
+            const uint16_t index = slots[slot];
+            if (index == 0)
+                return nullptr;
+            const Entry& entry = entries[index - 1];
+            if (entry.length == length && SameWord(entry.word, padded))
+                return &entry;
+        }
+    }
+};
+static_assert(sizeof(kRules) / sizeof(kRules[0]) < KeywordIndex::kSlotCount / 2);
+
+const KeywordIndex& Keywords()
+{
+    static const KeywordIndex index;
     return index;
 }
 
 inline bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return (ClassOf(c) & kClassDigit) != 0;
 }
 
 inline bool IsWordStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#';
+    return (ClassOf(c) & kClassWordStart) != 0;
 }
 
 inline bool IsWordChar(char c)
 {
-    return IsWordStart(c) || IsDigit(c);
+    return (ClassOf(c) & kClassWord) != 0;
 }
 
 inline bool IsMaskChar(char c)
 {
-    const char l = Lower(c);
-    return l == 'r' || l == 'g' || l == 'b' || l == 'a' || l == '0';
+    return (ClassOf(c) & kClassMask) != 0;
 }
 
 int MaskBits(const char* begin, const char* end)
@@ -709,7 +790,19 @@ bool ShaderScanner::ScanColorMaterial(ShaderToken& token)
 bool ShaderScanner::ScanWord(ShaderToken& token)
 {
     const char* start = m_Pos;
-    const char* p = start + 1;
+    // The word lower-cased and hashed as it is read; only words that can be
+    // keywords are kept.
+    char lower[KeywordIndex::kWordBytes] = {};
+    uint32_t hash = kHashSeed;
+    const char* p = start;
+    while (IsWordChar(*p) && std::size_t(p - start) <= kMaxKeywordLength)
+    {
+        const char l = kClasses.lower[uint8_t(*p)];
+        lower[p - start] = l;
+        hash = HashStep(hash, l);
+        ++p;
+    }
+    const bool mayBeKeyword = !IsWordChar(*p);
     while (IsWordChar(*p))
         ++p;
     const std::size_t length = std::size_t(p - start);
@@ -742,13 +835,10 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
         }
     }
 
-    if (length <= kMaxKeywordLength)
+    if (mayBeKeyword)
     {
-        char lower[kMaxKeywordLength + 1];
-        for (std::size_t i = 0; i < length; ++i)
-            lower[i] = Lower(start[i]);
-        lower[length] = 0;
-        if (const KeywordRule* rule = Keywords().Match(lower, length, m_Mode))
+        const KeywordIndex::Entry* entry = Keywords().Find(lower, length, hash);
+        if (const KeywordRule* rule = entry != nullptr ? entry->byMode[int(m_Mode)] : nullptr)
         {
             token.kind = rule->token;
             token.value = rule->value;
@@ -841,24 +931,34 @@ bool ShaderScanner::ScanNumberOrMask(ShaderToken& token)
 ShaderToken ShaderScanner::Next()
 {
     ShaderToken token;
-    while (!m_Ended)
+    if (m_Ended)
+        return token;
+    // Only a keyword ends the colour-material mode, and nothing in it is a token.
+    if (m_Mode == ScannerMode::kColorMaterial)
+    {
+        const char c = *m_Pos;
+        if (m_Pos < m_End && c != 0 && ScanColorMaterial(token))
+            return token;
+        m_Ended = true;
+        return token;
+    }
+    for (;;)
     {
         const char c = *m_Pos;
         // A zero byte inside the text ends it, as the end marks do.
         if (m_Pos >= m_End || c == 0)
             break;
-        if (m_Mode == ScannerMode::kColorMaterial)
-        {
-            if (ScanColorMaterial(token))
-                return token;
-            break;
-        }
         switch (c)
         {
         case ' ':
         case '\t':
-            ++m_Pos;
+        {
+            const char* p = m_Pos + 1;
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            m_Pos = p;
             continue;
+        }
         case '\r':
         case '\n':
             SkipLineEnd();
@@ -875,20 +975,24 @@ ShaderToken ShaderScanner::Next()
             {
                 m_Pos += 2;
                 if (!SkipBlockComment())
+                {
                     m_Ended = true;
+                    return token;
+                }
                 continue;
             }
             break;
         case '"':
         {
-            const char* close = static_cast<const char*>(std::memchr(m_Pos + 1, '"', std::size_t(m_End - (m_Pos + 1))));
+            const char* open = m_Pos + 1;
+            const char* close = static_cast<const char*>(std::memchr(open, '"', std::size_t(m_End - open)));
             if (close == nullptr)
                 break;
             token.kind = STRING;
-            token.text = std::string_view(m_Pos + 1, std::size_t(close - (m_Pos + 1)));
-            for (char t : token.text)
-                if (t == '\n')
-                    CountLine(m_Line);
+            token.text = std::string_view(open, std::size_t(close - open));
+            for (const char* nl = open;
+                 (nl = static_cast<const char*>(std::memchr(nl, '\n', std::size_t(close - nl)))) != nullptr; ++nl)
+                CountLine(m_Line);
             m_Pos = close + 1;
             return token;
         }
@@ -897,7 +1001,7 @@ ShaderToken ShaderScanner::Next()
             const char* p = m_Pos + 1;
             if (!IsWordStart(*p))
                 break;
-            while (IsWordChar(*p) || *p == ' ' || *p == '(' || *p == ')' || *p == ',' || *p == '.')
+            while (ClassOf(*p) & kClassBracket)
                 ++p;
             if (*p != ']')
                 break;
@@ -911,19 +1015,24 @@ ShaderToken ShaderScanner::Next()
                 m_Mode = ScannerMode::kMain;
             break;
         default:
-            if (IsDigit(c) || c == '-' || c == '.')
+        {
+            const uint8_t cls = ClassOf(c);
+            if ((cls & kClassDigit) || c == '-' || c == '.')
             {
                 if (ScanNumberOrMask(token))
                     return token;
                 break;
             }
-            if (IsWordStart(c))
+            if (cls & kClassWordStart)
             {
                 if (ScanWord(token))
+                    return token;
+                if (m_Ended)
                     return token;
                 continue;
             }
             break;
+        }
         }
         // Any other character is a token of its own.
         token.kind = uint8_t(c);
