@@ -47,7 +47,7 @@ constexpr int M(ScannerMode mode)
 }
 
 // In rule order: a mode's own words come before the main-mode words it includes.
-const KeywordRule kRules[] = {
+constexpr KeywordRule kRules[] = {
     // Channel mode
     {"vertex", kChannelBit, false, CHANNEL, 0, M(ScannerMode::kMain)},
     {"color", kChannelBit, false, CHANNEL, 1, M(ScannerMode::kMain)},
@@ -334,77 +334,96 @@ inline uint32_t HashStep(uint32_t hash, char lower)
     return (hash ^ uint8_t(lower)) * 16777619u;
 }
 
-// The distinct words of the rules, each with the rule that a word gives in
-// every mode worked out once: a look-up is one hash, one compare and one index.
+// The distinct words of the rules, each with what the word gives in every
+// mode worked out once: a look-up is one hash, one compare and one index,
+// over a table small enough to stay in the cache beside the text.
 struct KeywordIndex
 {
-    static constexpr std::size_t kSlotCount = 1024;
-    static constexpr std::size_t kWordBytes = 32;
+    static constexpr std::size_t kSlotCount = 512;
+    static constexpr std::size_t kWordBytes = 24;
 
-    struct Entry
+    // A rule's outcome; token 0 when the word is no keyword in that mode.
+    struct Outcome
+    {
+        uint16_t token;
+        uint8_t value;
+        int8_t next;
+    };
+
+    struct alignas(64) Entry
     {
         // Zero-padded, so that a padded candidate compares in whole words.
-        char word[kWordBytes] = {};
-        std::size_t length = 0;
-        const KeywordRule* byMode[kModeCount] = {};
+        char word[kWordBytes];
+        uint32_t length;
+        Outcome byMode[kModeCount];
     };
 
     std::vector<Entry> entries;
     // Entry index + 1 by hash, 0 for an empty slot.
-    uint16_t slots[kSlotCount] = {};
+    uint8_t slots[kSlotCount] = {};
 
     KeywordIndex()
     {
         entries.reserve(sizeof(kRules) / sizeof(kRules[0]));
+        // Rule order decides: the first rule of the mode, else, in an
+        // inclusive mode, the first main-mode rule that those modes share.
         for (const KeywordRule& rule : kRules)
         {
-            const std::size_t length = std::strlen(rule.word);
-            char padded[kWordBytes] = {};
-            std::memcpy(padded, rule.word, length);
-            uint32_t hash = kHashSeed;
-            for (std::size_t i = 0; i < length; ++i)
-                hash = HashStep(hash, rule.word[i]);
-            if (Find(padded, length, hash) != nullptr)
-                continue;
-            std::size_t slot = hash & (kSlotCount - 1);
-            while (slots[slot] != 0)
-                slot = (slot + 1) & (kSlotCount - 1);
-            Entry entry;
-            std::memcpy(entry.word, padded, kWordBytes);
-            entry.length = length;
+            Entry& entry = Add(rule.word);
             for (int mode = 0; mode < kModeCount; ++mode)
-                entry.byMode[mode] = FirstRule(rule.word, ScannerMode(mode));
-            entries.push_back(entry);
-            slots[slot] = uint16_t(entries.size());
+                if ((rule.modes & Bit(ScannerMode(mode))) && entry.byMode[mode].token == 0)
+                    entry.byMode[mode] = OutcomeOf(rule);
+        }
+        std::vector<bool> ownRule(entries.size() * kModeCount);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            for (int mode = 0; mode < kModeCount; ++mode)
+                ownRule[i * kModeCount + std::size_t(mode)] = entries[i].byMode[mode].token != 0;
+        for (const KeywordRule& rule : kRules)
+        {
+            if (!((rule.modes & kMainBit) && rule.inclusive))
+                continue;
+            Entry& entry = Add(rule.word);
+            const std::size_t i = std::size_t(&entry - entries.data());
+            for (int mode = 0; mode < kModeCount; ++mode)
+                if ((Bit(ScannerMode(mode)) & kInclusiveModes) && !ownRule[i * kModeCount + std::size_t(mode)] &&
+                    entry.byMode[mode].token == 0)
+                    entry.byMode[mode] = OutcomeOf(rule);
         }
     }
 
-    // Rule order decides: the first rule of the mode, else, in an inclusive
-    // mode, the first main-mode rule that the inclusive modes share.
-    static const KeywordRule* FirstRule(const char* word, ScannerMode mode)
+    static Outcome OutcomeOf(const KeywordRule& rule)
     {
-        const uint16_t bit = Bit(mode);
-        for (const KeywordRule& rule : kRules)
-            if (std::strcmp(rule.word, word) == 0 && (rule.modes & bit))
-                return &rule;
-        if (bit & kInclusiveModes)
-            for (const KeywordRule& rule : kRules)
-                if (std::strcmp(rule.word, word) == 0 && (rule.modes & kMainBit) && rule.inclusive)
-                    return &rule;
-        return nullptr;
+        return {uint16_t(rule.token), uint8_t(rule.value), int8_t(rule.next)};
+    }
+
+    // The word's entry, made when it is new.
+    Entry& Add(const char* word)
+    {
+        const std::size_t length = std::strlen(word);
+        char padded[kWordBytes] = {};
+        std::memcpy(padded, word, length);
+        uint32_t hash = kHashSeed;
+        for (std::size_t i = 0; i < length; ++i)
+            hash = HashStep(hash, word[i]);
+        if (const Entry* known = Find(padded, length, hash))
+            return entries[std::size_t(known - entries.data())];
+        std::size_t slot = hash & (kSlotCount - 1);
+        while (slots[slot] != 0)
+            slot = (slot + 1) & (kSlotCount - 1);
+        Entry entry = {};
+        std::memcpy(entry.word, padded, kWordBytes);
+        entry.length = uint32_t(length);
+        entries.push_back(entry);
+        slots[slot] = uint8_t(entries.size());
+        return entries.back();
     }
 
     static bool SameWord(const char* a, const char* b)
     {
-        for (std::size_t i = 0; i < kWordBytes; i += 8)
-        {
-            uint64_t x, y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y)
-                return false;
-        }
-        return true;
+        uint64_t x[3], y[3];
+        std::memcpy(x, a, sizeof(x));
+        std::memcpy(y, b, sizeof(y));
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
     }
 
     // The word is lower case and zero-padded to kWordBytes.
@@ -412,16 +431,31 @@ struct KeywordIndex
     {
         for (std::size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1))
         {
-            const uint16_t index = slots[slot];
+            const uint8_t index = slots[slot];
             if (index == 0)
                 return nullptr;
-            const Entry& entry = entries[index - 1];
+            const Entry& entry = entries[index - 1u];
             if (entry.length == length && SameWord(entry.word, padded))
                 return &entry;
         }
     }
 };
-static_assert(sizeof(kRules) / sizeof(kRules[0]) < KeywordIndex::kSlotCount / 2);
+static_assert(sizeof(kRules) / sizeof(kRules[0]) < 255, "entry indices are bytes");
+static_assert(sizeof(KeywordIndex::Entry) == 64);
+
+constexpr bool WordsFitTheIndex()
+{
+    for (const KeywordRule& rule : kRules)
+    {
+        std::size_t length = 0;
+        while (rule.word[length] != 0)
+            ++length;
+        if (length >= KeywordIndex::kWordBytes || length > kMaxKeywordLength)
+            return false;
+    }
+    return true;
+}
+static_assert(WordsFitTheIndex());
 
 const KeywordIndex& Keywords()
 {
@@ -792,7 +826,7 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
     const char* start = m_Pos;
     // The word lower-cased and hashed as it is read; only words that can be
     // keywords are kept.
-    char lower[KeywordIndex::kWordBytes] = {};
+    char lower[32] = {};
     uint32_t hash = kHashSeed;
     const char* p = start;
     while (IsWordChar(*p) && std::size_t(p - start) <= kMaxKeywordLength)
@@ -838,18 +872,19 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
     if (mayBeKeyword)
     {
         const KeywordIndex::Entry* entry = Keywords().Find(lower, length, hash);
-        if (const KeywordRule* rule = entry != nullptr ? entry->byMode[int(m_Mode)] : nullptr)
+        const KeywordIndex::Outcome rule = entry != nullptr ? entry->byMode[int(m_Mode)] : KeywordIndex::Outcome{};
+        if (rule.token != 0)
         {
-            token.kind = rule->token;
-            token.value = rule->value;
+            token.kind = rule.token;
+            token.value = rule.value;
             // "previous alpha" and its sisters: exactly one space between the words.
-            if (rule->token == TEXSOURCE && p[0] == ' ' && StartsWithIgnoreCase(p + 1, "alpha"))
+            if (rule.token == TEXSOURCE && p[0] == ' ' && StartsWithIgnoreCase(p + 1, "alpha"))
             {
                 p += 6;
                 token.value += 4;
             }
-            if (rule->next != kKeep)
-                m_Mode = ScannerMode(rule->next);
+            if (rule.next != kKeep)
+                m_Mode = ScannerMode(rule.next);
             m_Pos = p;
             return true;
         }
