@@ -329,42 +329,67 @@ inline uint8_t ClassOf(char c)
 
 constexpr uint32_t kHashSeed = 2166136261u;
 
-inline uint32_t HashStep(uint32_t hash, char lower)
+constexpr uint32_t HashStep(uint32_t hash, char lower)
 {
     return (hash ^ uint8_t(lower)) * 16777619u;
 }
 
+constexpr std::size_t kRuleCount = sizeof(kRules) / sizeof(kRules[0]);
+
+constexpr std::size_t WordLength(const char* word)
+{
+    std::size_t length = 0;
+    while (word[length] != 0)
+        ++length;
+    return length;
+}
+
+// A word of up to 24 lower-case bytes, zero-padded, as three 64-bit words:
+// compared in registers, never stored byte by byte and read back whole.
+struct PackedWord
+{
+    uint64_t part[3] = {0, 0, 0};
+
+    constexpr void Put(std::size_t i, char lower)
+    {
+        if (i < 24)
+            part[i / 8] |= uint64_t(uint8_t(lower)) << (8 * (i % 8));
+    }
+    constexpr bool operator==(const PackedWord& other) const
+    {
+        return ((part[0] ^ other.part[0]) | (part[1] ^ other.part[1]) | (part[2] ^ other.part[2])) == 0;
+    }
+};
+
 // The distinct words of the rules, each with what the word gives in every
-// mode worked out once: a look-up is one hash, one compare and one index,
-// over a table small enough to stay in the cache beside the text.
+// mode, worked out when the program is compiled: a look-up is one hash, one
+// compare and one index, over a table small enough to stay in the cache.
 struct KeywordIndex
 {
     static constexpr std::size_t kSlotCount = 512;
-    static constexpr std::size_t kWordBytes = 24;
 
     // A rule's outcome; token 0 when the word is no keyword in that mode.
     struct Outcome
     {
-        uint16_t token;
-        uint8_t value;
-        int8_t next;
+        uint16_t token = 0;
+        uint8_t value = 0;
+        int8_t next = 0;
     };
 
     struct alignas(64) Entry
     {
-        // Zero-padded, so that a padded candidate compares in whole words.
-        char word[kWordBytes];
-        uint32_t length;
-        Outcome byMode[kModeCount];
+        PackedWord word;
+        uint32_t length = 0;
+        Outcome byMode[kModeCount] = {};
     };
 
-    std::vector<Entry> entries;
+    Entry entries[kRuleCount] = {};
+    std::size_t entryCount = 0;
     // Entry index + 1 by hash, 0 for an empty slot.
     uint8_t slots[kSlotCount] = {};
 
-    KeywordIndex()
+    constexpr KeywordIndex()
     {
-        entries.reserve(sizeof(kRules) / sizeof(kRules[0]));
         // Rule order decides: the first rule of the mode, else, in an
         // inclusive mode, the first main-mode rule that those modes share.
         for (const KeywordRule& rule : kRules)
@@ -374,60 +399,53 @@ struct KeywordIndex
                 if ((rule.modes & Bit(ScannerMode(mode))) && entry.byMode[mode].token == 0)
                     entry.byMode[mode] = OutcomeOf(rule);
         }
-        std::vector<bool> ownRule(entries.size() * kModeCount);
-        for (std::size_t i = 0; i < entries.size(); ++i)
+        bool ownRule[kRuleCount][kModeCount] = {};
+        for (std::size_t i = 0; i < entryCount; ++i)
             for (int mode = 0; mode < kModeCount; ++mode)
-                ownRule[i * kModeCount + std::size_t(mode)] = entries[i].byMode[mode].token != 0;
+                ownRule[i][mode] = entries[i].byMode[mode].token != 0;
         for (const KeywordRule& rule : kRules)
         {
             if (!((rule.modes & kMainBit) && rule.inclusive))
                 continue;
             Entry& entry = Add(rule.word);
-            const std::size_t i = std::size_t(&entry - entries.data());
+            const std::size_t i = std::size_t(&entry - entries);
             for (int mode = 0; mode < kModeCount; ++mode)
-                if ((Bit(ScannerMode(mode)) & kInclusiveModes) && !ownRule[i * kModeCount + std::size_t(mode)] &&
-                    entry.byMode[mode].token == 0)
+                if ((Bit(ScannerMode(mode)) & kInclusiveModes) && !ownRule[i][mode] && entry.byMode[mode].token == 0)
                     entry.byMode[mode] = OutcomeOf(rule);
         }
     }
 
-    static Outcome OutcomeOf(const KeywordRule& rule)
+    static constexpr Outcome OutcomeOf(const KeywordRule& rule)
     {
         return {uint16_t(rule.token), uint8_t(rule.value), int8_t(rule.next)};
     }
 
     // The word's entry, made when it is new.
-    Entry& Add(const char* word)
+    constexpr Entry& Add(const char* word)
     {
-        const std::size_t length = std::strlen(word);
-        char padded[kWordBytes] = {};
-        std::memcpy(padded, word, length);
+        const std::size_t length = WordLength(word);
+        PackedWord packed;
         uint32_t hash = kHashSeed;
         for (std::size_t i = 0; i < length; ++i)
+        {
+            packed.Put(i, word[i]);
             hash = HashStep(hash, word[i]);
-        if (const Entry* known = Find(padded, length, hash))
-            return entries[std::size_t(known - entries.data())];
+        }
         std::size_t slot = hash & (kSlotCount - 1);
-        while (slots[slot] != 0)
-            slot = (slot + 1) & (kSlotCount - 1);
-        Entry entry = {};
-        std::memcpy(entry.word, padded, kWordBytes);
+        for (; slots[slot] != 0; slot = (slot + 1) & (kSlotCount - 1))
+        {
+            Entry& known = entries[slots[slot] - 1u];
+            if (known.length == length && known.word == packed)
+                return known;
+        }
+        Entry& entry = entries[entryCount++];
+        entry.word = packed;
         entry.length = uint32_t(length);
-        entries.push_back(entry);
-        slots[slot] = uint8_t(entries.size());
-        return entries.back();
+        slots[slot] = uint8_t(entryCount);
+        return entry;
     }
 
-    static bool SameWord(const char* a, const char* b)
-    {
-        uint64_t x[3], y[3];
-        std::memcpy(x, a, sizeof(x));
-        std::memcpy(y, b, sizeof(y));
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
-    }
-
-    // The word is lower case and zero-padded to kWordBytes.
-    const Entry* Find(const char* padded, std::size_t length, uint32_t hash) const
+    const Entry* Find(const PackedWord& word, std::size_t length, uint32_t hash) const
     {
         for (std::size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1))
         {
@@ -435,33 +453,24 @@ struct KeywordIndex
             if (index == 0)
                 return nullptr;
             const Entry& entry = entries[index - 1u];
-            if (entry.length == length && SameWord(entry.word, padded))
+            if (entry.length == length && entry.word == word)
                 return &entry;
         }
     }
 };
-static_assert(sizeof(kRules) / sizeof(kRules[0]) < 255, "entry indices are bytes");
+static_assert(kRuleCount < 255, "entry indices are bytes");
 static_assert(sizeof(KeywordIndex::Entry) == 64);
 
 constexpr bool WordsFitTheIndex()
 {
     for (const KeywordRule& rule : kRules)
-    {
-        std::size_t length = 0;
-        while (rule.word[length] != 0)
-            ++length;
-        if (length >= KeywordIndex::kWordBytes || length > kMaxKeywordLength)
+        if (WordLength(rule.word) > kMaxKeywordLength)
             return false;
-    }
     return true;
 }
 static_assert(WordsFitTheIndex());
 
-const KeywordIndex& Keywords()
-{
-    static const KeywordIndex index;
-    return index;
-}
+constexpr KeywordIndex kKeywords;
 
 inline bool IsDigit(char c)
 {
@@ -643,7 +652,6 @@ void ReportParseError(ShaderErrors& errors, int line, const char* message)
 
 ShaderScanner::ShaderScanner(const char* text, std::size_t length, ShaderErrors& errors) : m_Errors(errors)
 {
-    Keywords();
     if (length > kMaxShaderTextLength)
     {
         ReportParseError("shader text too large");
@@ -826,13 +834,13 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
     const char* start = m_Pos;
     // The word lower-cased and hashed as it is read; only words that can be
     // keywords are kept.
-    char lower[32] = {};
+    PackedWord lower;
     uint32_t hash = kHashSeed;
     const char* p = start;
     while (IsWordChar(*p) && std::size_t(p - start) <= kMaxKeywordLength)
     {
         const char l = kClasses.lower[uint8_t(*p)];
-        lower[p - start] = l;
+        lower.Put(std::size_t(p - start), l);
         hash = HashStep(hash, l);
         ++p;
     }
@@ -871,7 +879,7 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
 
     if (mayBeKeyword)
     {
-        const KeywordIndex::Entry* entry = Keywords().Find(lower, length, hash);
+        const KeywordIndex::Entry* entry = kKeywords.Find(lower, length, hash);
         const KeywordIndex::Outcome rule = entry != nullptr ? entry->byMode[int(m_Mode)] : KeywordIndex::Outcome{};
         if (rule.token != 0)
         {
