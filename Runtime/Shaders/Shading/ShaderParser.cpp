@@ -339,7 +339,7 @@ private:
                     Expect('{');
                     ParseTagList();
                     Expect('}');
-                    grab->tags.InsertAbsent(m_TagList);
+                    MergeTags(grab->tags);
                 }
                 else if (Is(NAME))
                 {
@@ -594,6 +594,27 @@ private:
         }
     }
 
+    // m_TagList into the tags. Passes of a subshader mostly repeat the same
+    // Tags over the same inherited ones: the maps are immutable and shared,
+    // so a merge already made is taken again instead of built anew.
+    void MergeTags(ParserTagMap& tags)
+    {
+        if (m_TagList.empty())
+            return;
+        for (TagMerge& merge : m_TagMerges)
+            if (&merge.base.entries() == &tags.entries() && merge.added == m_TagList)
+            {
+                tags = merge.result;
+                return;
+            }
+        TagMerge& merge = m_TagMerges[m_NextTagMerge];
+        m_NextTagMerge = (m_NextTagMerge + 1) % kTagMerges;
+        merge.base = tags;
+        merge.added = m_TagList;
+        tags.InsertAbsent(m_TagList);
+        merge.result = tags;
+    }
+
     // Render state
 
     void ParseStateList()
@@ -622,7 +643,7 @@ private:
             Expect('{');
             ParseTagList();
             Expect('}');
-            state.tags.InsertAbsent(m_TagList);
+            MergeTags(state.tags);
             return true;
         }
         case BINDCHANNELS:
@@ -1256,6 +1277,16 @@ private:
     std::vector<ParserState> m_States;
     ParserProgramSlots m_Slots;
     ParserTagMap::Map m_TagList;
+    // The last merges: what was there (kept alive, so that its address
+    // names it), what was added and the result.
+    struct TagMerge
+    {
+        ParserTagMap base, result;
+        ParserTagMap::Map added;
+    };
+    static constexpr int kTagMerges = 4;
+    TagMerge m_TagMerges[kTagMerges];
+    int m_NextTagMerge = 0;
     std::vector<std::unique_ptr<ParserBasePass>> m_Passes;
     // Views into the scanner's copy of the text, which outlives the parse.
     std::unordered_map<std::string_view, FastPropertyName> m_PropertyIDs;
