@@ -562,12 +562,15 @@ void ClampToClipSquare(MinMaxAABB& bounds)
     bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
 }
 
+// Only x and y of a projected point make the rectangle: depth is left at
+// 0, which spares its row and its division (x and y are summed and divided
+// as a full point transform does).
 Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
 {
-    const Vector3f p = m.MultiplyPoint3(v);
     const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
     if (std::fabs(w) > 1e-7f)
-        return Vector3f(p.x / w, p.y / w, p.z / w);
+        return Vector3f((m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12]) / w,
+                        (m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / w, 0.0f);
     return Vector3f(0, 0, 0);
 }
 
@@ -831,11 +834,7 @@ bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Lig
         // points themselves, so projecting each once bounds the same.
         const Matrix4x4f& m = parameters.worldToClip;
         for (const Vector3f& v : points)
-        {
-            const Vector3f p = m.MultiplyPoint3(v);
-            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
-        }
+            bounds.Encapsulate(ProjectToClip(m, v));
         ClampToClipSquare(bounds);
     }
     else
