@@ -578,7 +578,8 @@ Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
 // face in turn, each edge's crossing and then its end when in front, as
 // clipping the faces one by one and projecting what is left does. A corner
 // is shared by three faces, so its distance and projection are worked out
-// once and reused (the same values in the same order).
+// once and reused (the same values in the same order). The bounds are kept
+// in registers while the faces are walked (x and y: depth is not projected).
 void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip, const Matrix4x4f& worldToClip,
                        MinMaxAABB& bounds)
 {
@@ -595,6 +596,17 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
     Vector3f clipSpace[8];
     for (int i = 0; i < pointCount; ++i)
         outside[i] = clip.GetDistanceToPoint(points[i]) < 0.0f;
+    float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
+    bool any = false;
+    // As MinMaxAABB::Encapsulate compares.
+    auto encapsulate = [&](const Vector3f& p)
+    {
+        minX = p.x < minX ? p.x : minX;
+        minY = p.y < minY ? p.y : minY;
+        maxX = p.x > maxX ? p.x : maxX;
+        maxY = p.y > maxY ? p.y : maxY;
+        any = true;
+    };
     for (int f = 0; f < faceCount; ++f)
     {
         const int count = counts[f];
@@ -602,13 +614,13 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
         for (int i = 0; i < count; ++i)
         {
             const int start = corners[i];
-            const int end = corners[(i + 1) % count];
+            const int end = i + 1 < count ? corners[i + 1] : corners[0];
             const bool endOutside = outside[end];
             if (startOutside != endOutside)
             {
                 Vector3f hit;
                 if (IntersectSegmentPlane(points[start], points[end], clip, hit))
-                    bounds.Encapsulate(ProjectToClip(worldToClip, hit));
+                    encapsulate(ProjectToClip(worldToClip, hit));
             }
             if (!endOutside)
             {
@@ -617,11 +629,21 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
                     clipSpace[end] = ProjectToClip(worldToClip, points[end]);
                     projected[end] = true;
                 }
-                bounds.Encapsulate(clipSpace[end]);
+                encapsulate(clipSpace[end]);
             }
             startOutside = endOutside;
         }
         corners += count;
+    }
+    bounds.m_Min.x = minX;
+    bounds.m_Min.y = minY;
+    bounds.m_Max.x = maxX;
+    bounds.m_Max.y = maxY;
+    if (any)
+    {
+        // The projected points' depth, 0.
+        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
+        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
     }
     ClampToClipSquare(bounds);
 }
