@@ -562,12 +562,15 @@ void ClampToClipSquare(MinMaxAABB& bounds)
     bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
 }
 
+// Only x and y of a projected point make the rectangle: depth is left at
+// 0, which spares its row and its division (x and y are summed and divided
+// as a full point transform does).
 Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
 {
-    const Vector3f p = m.MultiplyPoint3(v);
     const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
     if (std::fabs(w) > 1e-7f)
-        return Vector3f(p.x / w, p.y / w, p.z / w);
+        return Vector3f((m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12]) / w,
+                        (m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13]) / w, 0.0f);
     return Vector3f(0, 0, 0);
 }
 
@@ -575,7 +578,8 @@ Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
 // face in turn, each edge's crossing and then its end when in front, as
 // clipping the faces one by one and projecting what is left does. A corner
 // is shared by three faces, so its distance and projection are worked out
-// once and reused (the same values in the same order).
+// once and reused (the same values in the same order). The bounds are kept
+// in registers while the faces are walked (x and y: depth is not projected).
 void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip, const Matrix4x4f& worldToClip,
                        MinMaxAABB& bounds)
 {
@@ -592,6 +596,17 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
     Vector3f clipSpace[8];
     for (int i = 0; i < pointCount; ++i)
         outside[i] = clip.GetDistanceToPoint(points[i]) < 0.0f;
+    float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
+    bool any = false;
+    // As MinMaxAABB::Encapsulate compares.
+    auto encapsulate = [&](const Vector3f& p)
+    {
+        minX = p.x < minX ? p.x : minX;
+        minY = p.y < minY ? p.y : minY;
+        maxX = p.x > maxX ? p.x : maxX;
+        maxY = p.y > maxY ? p.y : maxY;
+        any = true;
+    };
     for (int f = 0; f < faceCount; ++f)
     {
         const int count = counts[f];
@@ -599,13 +614,13 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
         for (int i = 0; i < count; ++i)
         {
             const int start = corners[i];
-            const int end = corners[(i + 1) % count];
+            const int end = i + 1 < count ? corners[i + 1] : corners[0];
             const bool endOutside = outside[end];
             if (startOutside != endOutside)
             {
                 Vector3f hit;
                 if (IntersectSegmentPlane(points[start], points[end], clip, hit))
-                    bounds.Encapsulate(ProjectToClip(worldToClip, hit));
+                    encapsulate(ProjectToClip(worldToClip, hit));
             }
             if (!endOutside)
             {
@@ -614,11 +629,124 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
                     clipSpace[end] = ProjectToClip(worldToClip, points[end]);
                     projected[end] = true;
                 }
-                bounds.Encapsulate(clipSpace[end]);
+                encapsulate(clipSpace[end]);
             }
             startOutside = endOutside;
         }
         corners += count;
+    }
+    bounds.m_Min.x = minX;
+    bounds.m_Min.y = minY;
+    bounds.m_Max.x = maxX;
+    bounds.m_Max.y = maxY;
+    if (any)
+    {
+        // The projected points' depth, 0.
+        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
+        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
+    }
+    ClampToClipSquare(bounds);
+}
+
+// The walk of ClippedHullBounds over a box, as directed edges in walk order.
+struct BoxEdges
+{
+    std::uint8_t start[24] = {}, end[24] = {};
+    constexpr BoxEdges()
+    {
+        constexpr std::uint8_t kFaces[] = {0, 2, 3, 1, 4, 5, 7, 6, 0, 1, 5, 4, 2, 6, 7, 3, 0, 4, 6, 2, 1, 3, 7, 5};
+        for (int f = 0; f < 6; ++f)
+            for (int i = 0; i < 4; ++i)
+            {
+                start[4 * f + i] = kFaces[4 * f + i];
+                end[4 * f + i] = kFaces[4 * f + (i + 1) % 4];
+            }
+    }
+};
+constexpr BoxEdges kBoxEdges;
+
+// ClippedHullBounds for a box, four edges at a time: each crossing and each
+// corner takes the operations IntersectSegmentPlane and ProjectToClip take,
+// in their order, so every value is the same; they are then bounded in the
+// walk's order, a skipped one standing in as a value that changes nothing.
+void ClippedBoxBounds(const Vector3f* points, const Plane& clip, const Matrix4x4f& m, MinMaxAABB& bounds)
+{
+    float px[8], py[8], pz[8];
+    bool outside[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        px[i] = points[i].x;
+        py[i] = points[i].y;
+        pz[i] = points[i].z;
+        outside[i] = clip.GetDistanceToPoint(points[i]) < 0.0f;
+    }
+    const Float4 nx = Splat(clip.normal.x), ny = Splat(clip.normal.y), nz = Splat(clip.normal.z);
+    const Float4 distance = Splat(clip.distance);
+    const Float4 zero = Splat(0.0f), one = Splat(1.0f), tinyD = Splat(1e-6f), tinyW = Splat(1e-7f);
+    const Float4 signMask = Float4(Int4{} + std::int32_t(0x7FFFFFFF));
+    auto project = [&](Float4 x, Float4 y, Float4 z, Float4& outX, Float4& outY)
+    {
+        const Float4 w = m[3] * x + m[7] * y + m[11] * z + m[15];
+        const Int4 finite = Int4(w) & Int4(signMask);
+        const Int4 keep = Float4(finite) > tinyW;
+        const Float4 divisor = Float4((keep & Int4(w)) | (~keep & Int4(one)));
+        outX = Float4(keep & Int4((m[0] * x + m[4] * y + m[8] * z + m[12]) / divisor));
+        outY = Float4(keep & Int4((m[1] * x + m[5] * y + m[9] * z + m[13]) / divisor));
+    };
+    float cornerX[8], cornerY[8];
+    for (int g = 0; g < 2; ++g)
+    {
+        Float4 x, y;
+        project(LoadFloat4(px + 4 * g), LoadFloat4(py + 4 * g), LoadFloat4(pz + 4 * g), x, y);
+        std::memcpy(cornerX + 4 * g, &x, sizeof(x));
+        std::memcpy(cornerY + 4 * g, &y, sizeof(y));
+    }
+    float hitX[24], hitY[24];
+    std::int32_t hitKept[24];
+    for (int g = 0; g < 6; ++g)
+    {
+        const std::uint8_t* s = kBoxEdges.start + 4 * g;
+        const std::uint8_t* e = kBoxEdges.end + 4 * g;
+        const Float4 x0{px[s[0]], px[s[1]], px[s[2]], px[s[3]]}, y0{py[s[0]], py[s[1]], py[s[2]], py[s[3]]},
+            z0{pz[s[0]], pz[s[1]], pz[s[2]], pz[s[3]]};
+        const Float4 x1{px[e[0]], px[e[1]], px[e[2]], px[e[3]]}, y1{py[e[0]], py[e[1]], py[e[2]], py[e[3]]},
+            z1{pz[e[0]], pz[e[1]], pz[e[2]], pz[e[3]]};
+        const Float4 sx = x1 - x0, sy = y1 - y0, sz = z1 - z0;
+        const Float4 d = sx * nx + sy * ny + sz * nz;
+        const Float4 t = (-(x0 * nx + y0 * ny + z0 * nz) - distance) / d;
+        const Int4 valid = (Float4(Int4(d) & Int4(signMask)) > tinyD) & (t >= zero) & (t <= one);
+        Float4 x, y;
+        project(x0 + sx * t, y0 + sy * t, z0 + sz * t, x, y);
+        std::memcpy(hitX + 4 * g, &x, sizeof(x));
+        std::memcpy(hitY + 4 * g, &y, sizeof(y));
+        std::memcpy(hitKept + 4 * g, &valid, sizeof(valid));
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
+    bool any = false;
+    auto encapsulate = [&](bool take, float x, float y)
+    {
+        const float lowX = take ? x : inf, lowY = take ? y : inf, highX = take ? x : -inf, highY = take ? y : -inf;
+        minX = lowX < minX ? lowX : minX;
+        minY = lowY < minY ? lowY : minY;
+        maxX = highX > maxX ? highX : maxX;
+        maxY = highY > maxY ? highY : maxY;
+        any = any || take;
+    };
+    for (int k = 0; k < 24; ++k)
+    {
+        const int start = kBoxEdges.start[k], end = kBoxEdges.end[k];
+        encapsulate(outside[start] != outside[end] && hitKept[k] != 0, hitX[k], hitY[k]);
+        encapsulate(!outside[end], cornerX[end], cornerY[end]);
+    }
+    bounds.m_Min.x = minX;
+    bounds.m_Min.y = minY;
+    bounds.m_Max.x = maxX;
+    bounds.m_Max.y = maxY;
+    if (any)
+    {
+        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
+        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
     }
     ClampToClipSquare(bounds);
 }
@@ -655,7 +783,7 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
         Vector3f points[8];
         for (int i = 0; i < 8; ++i)
             points[i] = Vector3f(xs[i & 1], ys[(i >> 1) & 1], zs[i >> 2]);
-        ClippedHullBounds(points, 8, clip, m, bounds);
+        ClippedBoxBounds(points, clip, m, bounds);
         return RectFromClipBounds(bounds, rect);
     }
     // Rows x, y and w of the clip transform, per axis value.
@@ -831,11 +959,7 @@ bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Lig
         // points themselves, so projecting each once bounds the same.
         const Matrix4x4f& m = parameters.worldToClip;
         for (const Vector3f& v : points)
-        {
-            const Vector3f p = m.MultiplyPoint3(v);
-            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
-            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
-        }
+            bounds.Encapsulate(ProjectToClip(m, v));
         ClampToClipSquare(bounds);
     }
     else

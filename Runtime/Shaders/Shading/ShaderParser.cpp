@@ -114,6 +114,7 @@ public:
             return kShaderParseSyntaxError;
         try
         {
+            m_States.reserve(16);
             m_States.push_back(ParserState::Defaults());
             Advance();
             ParseShader();
@@ -280,11 +281,17 @@ private:
         Expect('{');
         PushParserState();
         auto subShader = std::make_unique<ParserSubShader>();
+        // Gathered first, so that the subshader's list is allocated once.
+        m_Passes.clear();
         do
         {
             ParseStateList();
-            subShader->passes.push_back(ParsePass());
+            m_Passes.push_back(ParsePass());
         } while (!Is('}'));
+        subShader->passes.reserve(m_Passes.size());
+        for (auto& pass : m_Passes)
+            subShader->passes.push_back(std::move(pass));
+        m_Passes.clear();
         subShader->tags = Current().tags;
         subShader->lod = Current().lod;
         Advance();
@@ -330,9 +337,9 @@ private:
                 {
                     Advance();
                     Expect('{');
-                    const ParserTagMap::Map tags = ParseTagList();
+                    ParseTagList();
                     Expect('}');
-                    grab->tags.InsertAbsent(tags);
+                    MergeTags(grab->tags);
                 }
                 else if (Is(NAME))
                 {
@@ -569,9 +576,11 @@ private:
         return color;
     }
 
-    ParserTagMap::Map ParseTagList()
+    // Into m_TagList, which keeps its room from one list to the next.
+    void ParseTagList()
     {
-        ParserTagMap::Map tags;
+        ParserTagMap::Map& tags = m_TagList;
+        tags.clear();
         while (Is(IDENTIFIER) || Is(STRING))
         {
             const int kind = m_Token.kind;
@@ -583,7 +592,27 @@ private:
             if (keyID != -1)
                 ParserTagMap::Set(tags, keyID, valueID);
         }
-        return tags;
+    }
+
+    // m_TagList into the tags. Passes of a subshader mostly repeat the same
+    // Tags over the same inherited ones: the maps are immutable and shared,
+    // so a merge already made is taken again instead of built anew.
+    void MergeTags(ParserTagMap& tags)
+    {
+        if (m_TagList.empty())
+            return;
+        for (TagMerge& merge : m_TagMerges)
+            if (&merge.base.entries() == &tags.entries() && merge.added == m_TagList)
+            {
+                tags = merge.result;
+                return;
+            }
+        TagMerge& merge = m_TagMerges[m_NextTagMerge];
+        m_NextTagMerge = (m_NextTagMerge + 1) % kTagMerges;
+        merge.base = tags;
+        merge.added = m_TagList;
+        tags.InsertAbsent(m_TagList);
+        merge.result = tags;
     }
 
     // Render state
@@ -612,9 +641,9 @@ private:
         {
             Advance();
             Expect('{');
-            const ParserTagMap::Map tags = ParseTagList();
+            ParseTagList();
             Expect('}');
-            state.tags.InsertAbsent(tags);
+            MergeTags(state.tags);
             return true;
         }
         case BINDCHANNELS:
@@ -1247,6 +1276,18 @@ private:
     ParserShader& m_Shader;
     std::vector<ParserState> m_States;
     ParserProgramSlots m_Slots;
+    ParserTagMap::Map m_TagList;
+    // The last merges: what was there (kept alive, so that its address
+    // names it), what was added and the result.
+    struct TagMerge
+    {
+        ParserTagMap base, result;
+        ParserTagMap::Map added;
+    };
+    static constexpr int kTagMerges = 4;
+    TagMerge m_TagMerges[kTagMerges];
+    int m_NextTagMerge = 0;
+    std::vector<std::unique_ptr<ParserBasePass>> m_Passes;
     // Views into the scanner's copy of the text, which outlives the parse.
     std::unordered_map<std::string_view, FastPropertyName> m_PropertyIDs;
     // Set while a sub-program block for another renderer is read.

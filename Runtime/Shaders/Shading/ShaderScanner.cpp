@@ -47,7 +47,7 @@ constexpr int M(ScannerMode mode)
 }
 
 // In rule order: a mode's own words come before the main-mode words it includes.
-const KeywordRule kRules[] = {
+constexpr KeywordRule kRules[] = {
     // Channel mode
     {"vertex", kChannelBit, false, CHANNEL, 0, M(ScannerMode::kMain)},
     {"color", kChannelBit, false, CHANNEL, 1, M(ScannerMode::kMain)},
@@ -279,93 +279,217 @@ const KeywordRule kRules[] = {
 };
 
 constexpr std::size_t kMaxKeywordLength = 24;
-constexpr std::size_t kSlotCount = 1024;
+constexpr int kModeCount = int(ScannerMode::kColorMask) + 1;
 
-inline char Lower(char c)
+constexpr char Lower(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
 
-inline uint32_t HashWord(const char* word, std::size_t length)
+// Character classes, one table look-up per character.
+enum : uint8_t
 {
-    uint32_t hash = 2166136261u;
-    for (std::size_t i = 0; i < length; ++i)
-        hash = (hash ^ uint8_t(word[i])) * 16777619u;
-    return hash;
-}
+    kClassWordStart = 1,
+    kClassDigit = 2,
+    kClassWord = kClassWordStart | kClassDigit,
+    kClassMask = 4,
+    kClassBracket = 8,
+};
 
-// Open addressing over the distinct words; each slot lists its rules in rule order.
-struct KeywordIndex
+struct CharClasses
 {
-    struct Slot
-    {
-        const char* word = nullptr;
-        std::size_t length = 0;
-        std::vector<const KeywordRule*> rules;
-    };
-    Slot slots[kSlotCount];
+    uint8_t bits[256] = {};
+    char lower[256] = {};
 
-    KeywordIndex()
+    constexpr CharClasses()
     {
-        for (const KeywordRule& rule : kRules)
+        for (int c = 0; c < 256; ++c)
         {
-            const std::size_t length = std::strlen(rule.word);
-            Slot& slot = Find(rule.word, length);
-            slot.word = rule.word;
-            slot.length = length;
-            slot.rules.push_back(&rule);
+            const char ch = char(c);
+            lower[c] = Lower(ch);
+            if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_' || ch == '#')
+                bits[c] |= kClassWordStart;
+            if (ch >= '0' && ch <= '9')
+                bits[c] |= kClassDigit;
+            const char l = Lower(ch);
+            if (l == 'r' || l == 'g' || l == 'b' || l == 'a' || l == '0')
+                bits[c] |= kClassMask;
+            if ((bits[c] & kClassWord) || ch == ' ' || ch == '(' || ch == ')' || ch == ',' || ch == '.')
+                bits[c] |= kClassBracket;
         }
-    }
-
-    Slot& Find(const char* word, std::size_t length)
-    {
-        std::size_t i = HashWord(word, length) & (kSlotCount - 1);
-        while (slots[i].word != nullptr &&
-               !(slots[i].length == length && std::memcmp(slots[i].word, word, length) == 0))
-            i = (i + 1) & (kSlotCount - 1);
-        return slots[i];
-    }
-
-    const KeywordRule* Match(const char* lowerWord, std::size_t length, ScannerMode mode)
-    {
-        const Slot& slot = Find(lowerWord, length);
-        const uint16_t bit = Bit(mode);
-        for (const KeywordRule* rule : slot.rules)
-            if (rule->modes & bit)
-                return rule;
-        if (bit & kInclusiveModes)
-            for (const KeywordRule* rule : slot.rules)
-                if ((rule->modes & kMainBit) && rule->inclusive)
-                    return rule;
-        return nullptr;
     }
 };
 
-KeywordIndex& Keywords()
+constexpr CharClasses kClasses;
+
+inline uint8_t ClassOf(char c)
 {
-    static KeywordIndex index;
-    return index;
+    return kClasses.bits[uint8_t(c)];
 }
+
+constexpr uint32_t kHashSeed = 2166136261u;
+
+constexpr uint32_t HashStep(uint32_t hash, char lower)
+{
+    return (hash ^ uint8_t(lower)) * 16777619u;
+}
+
+constexpr std::size_t kRuleCount = sizeof(kRules) / sizeof(kRules[0]);
+
+constexpr std::size_t WordLength(const char* word)
+{
+    std::size_t length = 0;
+    while (word[length] != 0)
+        ++length;
+    return length;
+}
+
+// A word of up to 24 lower-case bytes, zero-padded, as three 64-bit words:
+// compared in registers, never stored byte by byte and read back whole.
+struct PackedWord
+{
+    uint64_t part[3] = {0, 0, 0};
+
+    constexpr void Put(std::size_t i, char lower)
+    {
+        if (i < 24)
+            part[i / 8] |= uint64_t(uint8_t(lower)) << (8 * (i % 8));
+    }
+    constexpr bool operator==(const PackedWord& other) const
+    {
+        return ((part[0] ^ other.part[0]) | (part[1] ^ other.part[1]) | (part[2] ^ other.part[2])) == 0;
+    }
+};
+
+// The distinct words of the rules, each with what the word gives in every
+// mode, worked out when the program is compiled: a look-up is one hash, one
+// compare and one index, over a table small enough to stay in the cache.
+struct KeywordIndex
+{
+    static constexpr std::size_t kSlotCount = 512;
+
+    // A rule's outcome; token 0 when the word is no keyword in that mode.
+    struct Outcome
+    {
+        uint16_t token = 0;
+        uint8_t value = 0;
+        int8_t next = 0;
+    };
+
+    struct alignas(64) Entry
+    {
+        PackedWord word;
+        uint32_t length = 0;
+        Outcome byMode[kModeCount] = {};
+    };
+
+    Entry entries[kRuleCount] = {};
+    std::size_t entryCount = 0;
+    // Entry index + 1 by hash, 0 for an empty slot.
+    uint8_t slots[kSlotCount] = {};
+
+    constexpr KeywordIndex()
+    {
+        // Rule order decides: the first rule of the mode, else, in an
+        // inclusive mode, the first main-mode rule that those modes share.
+        for (const KeywordRule& rule : kRules)
+        {
+            Entry& entry = Add(rule.word);
+            for (int mode = 0; mode < kModeCount; ++mode)
+                if ((rule.modes & Bit(ScannerMode(mode))) && entry.byMode[mode].token == 0)
+                    entry.byMode[mode] = OutcomeOf(rule);
+        }
+        bool ownRule[kRuleCount][kModeCount] = {};
+        for (std::size_t i = 0; i < entryCount; ++i)
+            for (int mode = 0; mode < kModeCount; ++mode)
+                ownRule[i][mode] = entries[i].byMode[mode].token != 0;
+        for (const KeywordRule& rule : kRules)
+        {
+            if (!((rule.modes & kMainBit) && rule.inclusive))
+                continue;
+            Entry& entry = Add(rule.word);
+            const std::size_t i = std::size_t(&entry - entries);
+            for (int mode = 0; mode < kModeCount; ++mode)
+                if ((Bit(ScannerMode(mode)) & kInclusiveModes) && !ownRule[i][mode] && entry.byMode[mode].token == 0)
+                    entry.byMode[mode] = OutcomeOf(rule);
+        }
+    }
+
+    static constexpr Outcome OutcomeOf(const KeywordRule& rule)
+    {
+        return {uint16_t(rule.token), uint8_t(rule.value), int8_t(rule.next)};
+    }
+
+    // The word's entry, made when it is new.
+    constexpr Entry& Add(const char* word)
+    {
+        const std::size_t length = WordLength(word);
+        PackedWord packed;
+        uint32_t hash = kHashSeed;
+        for (std::size_t i = 0; i < length; ++i)
+        {
+            packed.Put(i, word[i]);
+            hash = HashStep(hash, word[i]);
+        }
+        std::size_t slot = hash & (kSlotCount - 1);
+        for (; slots[slot] != 0; slot = (slot + 1) & (kSlotCount - 1))
+        {
+            Entry& known = entries[slots[slot] - 1u];
+            if (known.length == length && known.word == packed)
+                return known;
+        }
+        Entry& entry = entries[entryCount++];
+        entry.word = packed;
+        entry.length = uint32_t(length);
+        slots[slot] = uint8_t(entryCount);
+        return entry;
+    }
+
+    const Entry* Find(const PackedWord& word, std::size_t length, uint32_t hash) const
+    {
+        for (std::size_t slot = hash & (kSlotCount - 1);; slot = (slot + 1) & (kSlotCount - 1))
+        {
+            const uint8_t index = slots[slot];
+            if (index == 0)
+                return nullptr;
+            const Entry& entry = entries[index - 1u];
+            if (entry.length == length && entry.word == word)
+                return &entry;
+        }
+    }
+};
+static_assert(kRuleCount < 255, "entry indices are bytes");
+static_assert(sizeof(KeywordIndex::Entry) == 64);
+
+constexpr bool WordsFitTheIndex()
+{
+    for (const KeywordRule& rule : kRules)
+        if (WordLength(rule.word) > kMaxKeywordLength)
+            return false;
+    return true;
+}
+static_assert(WordsFitTheIndex());
+
+constexpr KeywordIndex kKeywords;
 
 inline bool IsDigit(char c)
 {
-    return c >= '0' && c <= '9';
+    return (ClassOf(c) & kClassDigit) != 0;
 }
 
 inline bool IsWordStart(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#';
+    return (ClassOf(c) & kClassWordStart) != 0;
 }
 
 inline bool IsWordChar(char c)
 {
-    return IsWordStart(c) || IsDigit(c);
+    return (ClassOf(c) & kClassWord) != 0;
 }
 
 inline bool IsMaskChar(char c)
 {
-    const char l = Lower(c);
-    return l == 'r' || l == 'g' || l == 'b' || l == 'a' || l == '0';
+    return (ClassOf(c) & kClassMask) != 0;
 }
 
 int MaskBits(const char* begin, const char* end)
@@ -528,7 +652,6 @@ void ReportParseError(ShaderErrors& errors, int line, const char* message)
 
 ShaderScanner::ShaderScanner(const char* text, std::size_t length, ShaderErrors& errors) : m_Errors(errors)
 {
-    Keywords();
     if (length > kMaxShaderTextLength)
     {
         ReportParseError("shader text too large");
@@ -709,7 +832,19 @@ bool ShaderScanner::ScanColorMaterial(ShaderToken& token)
 bool ShaderScanner::ScanWord(ShaderToken& token)
 {
     const char* start = m_Pos;
-    const char* p = start + 1;
+    // The word lower-cased and hashed as it is read; only words that can be
+    // keywords are kept.
+    PackedWord lower;
+    uint32_t hash = kHashSeed;
+    const char* p = start;
+    while (IsWordChar(*p) && std::size_t(p - start) <= kMaxKeywordLength)
+    {
+        const char l = kClasses.lower[uint8_t(*p)];
+        lower.Put(std::size_t(p - start), l);
+        hash = HashStep(hash, l);
+        ++p;
+    }
+    const bool mayBeKeyword = !IsWordChar(*p);
     while (IsWordChar(*p))
         ++p;
     const std::size_t length = std::size_t(p - start);
@@ -742,24 +877,22 @@ bool ShaderScanner::ScanWord(ShaderToken& token)
         }
     }
 
-    if (length <= kMaxKeywordLength)
+    if (mayBeKeyword)
     {
-        char lower[kMaxKeywordLength + 1];
-        for (std::size_t i = 0; i < length; ++i)
-            lower[i] = Lower(start[i]);
-        lower[length] = 0;
-        if (const KeywordRule* rule = Keywords().Match(lower, length, m_Mode))
+        const KeywordIndex::Entry* entry = kKeywords.Find(lower, length, hash);
+        const KeywordIndex::Outcome rule = entry != nullptr ? entry->byMode[int(m_Mode)] : KeywordIndex::Outcome{};
+        if (rule.token != 0)
         {
-            token.kind = rule->token;
-            token.value = rule->value;
+            token.kind = rule.token;
+            token.value = rule.value;
             // "previous alpha" and its sisters: exactly one space between the words.
-            if (rule->token == TEXSOURCE && p[0] == ' ' && StartsWithIgnoreCase(p + 1, "alpha"))
+            if (rule.token == TEXSOURCE && p[0] == ' ' && StartsWithIgnoreCase(p + 1, "alpha"))
             {
                 p += 6;
                 token.value += 4;
             }
-            if (rule->next != kKeep)
-                m_Mode = ScannerMode(rule->next);
+            if (rule.next != kKeep)
+                m_Mode = ScannerMode(rule.next);
             m_Pos = p;
             return true;
         }
@@ -841,24 +974,34 @@ bool ShaderScanner::ScanNumberOrMask(ShaderToken& token)
 ShaderToken ShaderScanner::Next()
 {
     ShaderToken token;
-    while (!m_Ended)
+    if (m_Ended)
+        return token;
+    // Only a keyword ends the colour-material mode, and nothing in it is a token.
+    if (m_Mode == ScannerMode::kColorMaterial)
+    {
+        const char c = *m_Pos;
+        if (m_Pos < m_End && c != 0 && ScanColorMaterial(token))
+            return token;
+        m_Ended = true;
+        return token;
+    }
+    for (;;)
     {
         const char c = *m_Pos;
         // A zero byte inside the text ends it, as the end marks do.
         if (m_Pos >= m_End || c == 0)
             break;
-        if (m_Mode == ScannerMode::kColorMaterial)
-        {
-            if (ScanColorMaterial(token))
-                return token;
-            break;
-        }
         switch (c)
         {
         case ' ':
         case '\t':
-            ++m_Pos;
+        {
+            const char* p = m_Pos + 1;
+            while (*p == ' ' || *p == '\t')
+                ++p;
+            m_Pos = p;
             continue;
+        }
         case '\r':
         case '\n':
             SkipLineEnd();
@@ -875,20 +1018,24 @@ ShaderToken ShaderScanner::Next()
             {
                 m_Pos += 2;
                 if (!SkipBlockComment())
+                {
                     m_Ended = true;
+                    return token;
+                }
                 continue;
             }
             break;
         case '"':
         {
-            const char* close = static_cast<const char*>(std::memchr(m_Pos + 1, '"', std::size_t(m_End - (m_Pos + 1))));
+            const char* open = m_Pos + 1;
+            const char* close = static_cast<const char*>(std::memchr(open, '"', std::size_t(m_End - open)));
             if (close == nullptr)
                 break;
             token.kind = STRING;
-            token.text = std::string_view(m_Pos + 1, std::size_t(close - (m_Pos + 1)));
-            for (char t : token.text)
-                if (t == '\n')
-                    CountLine(m_Line);
+            token.text = std::string_view(open, std::size_t(close - open));
+            for (const char* nl = open;
+                 (nl = static_cast<const char*>(std::memchr(nl, '\n', std::size_t(close - nl)))) != nullptr; ++nl)
+                CountLine(m_Line);
             m_Pos = close + 1;
             return token;
         }
@@ -897,7 +1044,7 @@ ShaderToken ShaderScanner::Next()
             const char* p = m_Pos + 1;
             if (!IsWordStart(*p))
                 break;
-            while (IsWordChar(*p) || *p == ' ' || *p == '(' || *p == ')' || *p == ',' || *p == '.')
+            while (ClassOf(*p) & kClassBracket)
                 ++p;
             if (*p != ']')
                 break;
@@ -911,19 +1058,24 @@ ShaderToken ShaderScanner::Next()
                 m_Mode = ScannerMode::kMain;
             break;
         default:
-            if (IsDigit(c) || c == '-' || c == '.')
+        {
+            const uint8_t cls = ClassOf(c);
+            if ((cls & kClassDigit) || c == '-' || c == '.')
             {
                 if (ScanNumberOrMask(token))
                     return token;
                 break;
             }
-            if (IsWordStart(c))
+            if (cls & kClassWordStart)
             {
                 if (ScanWord(token))
+                    return token;
+                if (m_Ended)
                     return token;
                 continue;
             }
             break;
+        }
         }
         // Any other character is a token of its own.
         token.kind = uint8_t(c);

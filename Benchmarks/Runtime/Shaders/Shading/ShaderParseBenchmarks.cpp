@@ -1,12 +1,13 @@
 // Scanning and parsing a 64 KiB shader text beside a plain loop that splits
 // the same text into words. Target: within 5x.
 //
-// Figures (taskset -c 3, Release, median of 5), 64 KiB text:
-//   BM_SplitWords        45.9 us
-//   BM_ScanShaderText    95.5 us   (2.1x)
-//   BM_ParseShaderText  248.1 us   (5.4x; scan, parse and destroy the
-//                                   parsed form, about a third of it in
-//                                   the engine allocator)
+// Figures (taskset -c 4, Release, median of 5, a loaded host), 64 KiB text:
+//   BM_SplitWords        67.3 us
+//   BM_ScanShaderText   106.3 us   (1.58x)
+//   BM_ParseShaderText  296.7 us   (4.41x; scan, parse and destroy the
+//                                   parsed form, about 40 % of it in the
+//                                   engine allocator: some 1,260 blocks
+//                                   made and freed per parse)
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"

@@ -270,6 +270,33 @@ TEST_F(ShaderParserTest, ScopesCarryStateNamesTagsAndLod)
     EXPECT_TRUE(PassAt(2, 0).tags.empty());
 }
 
+// The same Tags block over different inherited tags: each scope merges
+// over its own.
+TEST_F(ShaderParserTest, RepeatedPassTagsMergeOverEachScopesTags)
+{
+    const char* text = R"(
+        Shader "Tags" {
+          SubShader { Tags { "Queue" = "Geometry" }
+            Pass { Tags { "LightMode" = "ForwardBase" } }
+            Pass { Tags { "LightMode" = "ForwardBase" } } }
+          SubShader { Tags { "Queue" = "Transparent" }
+            Pass { Tags { "LightMode" = "ForwardBase" } }
+            GrabPass { Tags { "LightMode" = "ForwardBase" } } }
+          SubShader {
+            Pass { Tags { "LightMode" = "ForwardBase" } }
+            Pass { Tags { "LightMode" = "ForwardAdd" } } }
+        })";
+    ASSERT_EQ(Parse(text), 0) << ::testing::PrintToString(Messages());
+    const int queue = TagID("Queue"), lightMode = TagID("LightMode");
+    EXPECT_EQ(PassAt(0, 1).tags.Find(queue), TagID("Geometry"));
+    EXPECT_EQ(PassAt(1, 0).tags.Find(queue), TagID("Transparent"));
+    EXPECT_EQ(PassAt(1, 0).tags.Find(lightMode), TagID("ForwardBase"));
+    const auto& grab = static_cast<const ParserGrabPass&>(*shader.subShaders[1]->passes[1]);
+    EXPECT_EQ(grab.tags.size(), 1u);
+    EXPECT_EQ(PassAt(2, 0).tags.size(), 1u);
+    EXPECT_EQ(PassAt(2, 1).tags.Find(lightMode), TagID("ForwardAdd"));
+}
+
 TEST_F(ShaderParserTest, ProgramsAndSubPrograms)
 {
     const char* text = R"(
