@@ -74,7 +74,10 @@ RectInt Union(const RectInt& a, const RectInt& b)
 struct DrawnShadowMap
 {
     int textureID = 0;
+    // The surface and its device ID (never given twice): a surface made
+    // again holds nothing known.
     const RenderSurfaceBase* depth = nullptr;
+    int depthID = 0;
     RectInt drawn{0, 0, 0, 0};
 };
 constexpr int kDrawnShadowMapSlots = 4;
@@ -90,7 +93,8 @@ bool TakeDrawnRect(const RenderTexture& texture, RectInt& drawn)
     {
         if (slot.textureID != texture.GetInstanceID())
             continue;
-        const bool same = slot.depth != nullptr && slot.depth == texture.GetDepthSurface();
+        const RenderSurfaceBase* depth = texture.GetDepthSurface();
+        const bool same = depth != nullptr && slot.depth == depth && slot.depthID == depth->textureID;
         drawn = slot.drawn;
         slot = DrawnShadowMap{};
         return same;
@@ -102,7 +106,8 @@ void StoreDrawnRect(const RenderTexture& texture, const RectInt& drawn)
 {
     DrawnShadowMap& slot = g_DrawnMaps[g_NextDrawnSlot];
     g_NextDrawnSlot = (g_NextDrawnSlot + 1) % kDrawnShadowMapSlots;
-    slot = DrawnShadowMap{texture.GetInstanceID(), texture.GetDepthSurface(), drawn};
+    const RenderSurfaceBase* depth = texture.GetDepthSurface();
+    slot = DrawnShadowMap{texture.GetInstanceID(), depth, depth != nullptr ? depth->textureID : 0, drawn};
 }
 
 bool HasLightCommandBuffers(const ShadowMapJobHeader& header)
