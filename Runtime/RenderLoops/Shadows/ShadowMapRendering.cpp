@@ -548,17 +548,18 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
         const int renderer = device.GetRenderer();
         bool trackDrawn = (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES20) &&
                           !HasLightCommandBuffers(header);
-        RectInt stale{0, 0, 0, 0};
-        const bool known = trackDrawn && previouslyDrawn;
-        if (known)
-            stale = previousRect;
+        // A rectangle over a third of the map or more is cleared whole: a
+        // scissored clear costs more a texel than a whole one.
+        const int64_t mapTexels = int64_t(texture->GetWidth()) * int64_t(texture->GetHeight());
+        const bool known = trackDrawn && previouslyDrawn && Area(previousRect) * 3 < mapTexels;
+        const RectInt stale = known ? previousRect : RectInt{0, 0, 0, 0};
         // A surface that holds what it held keeps it: only the rectangle
         // the last casters reached is cleared.
         RenderTexture::SetActive(texture, 0, -1, known ? 0u : kShadowMapActivateFlags);
         if (!known)
         {
             ClearShadowTarget(device);
-            g_LastClearedTexels = int64_t(texture->GetWidth()) * int64_t(texture->GetHeight());
+            g_LastClearedTexels = mapTexels;
         }
         else if (Area(stale) > 0)
         {
