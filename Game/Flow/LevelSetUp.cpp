@@ -655,8 +655,8 @@ bool QMGameRunner::AreTutorialsDone()
 
 void QMGameRunner::ApplyRegionToRunner(System::Object* region)
 {
-    // The runner's region tuning comes with its region set-up; its shadow
-    // rig takes the region's placements here.
+    // The runner's region tuning comes with its region set-up.
+    // Its shadow rig takes the region's placements here.
     if (RunnerController* body = GetRunnerController(); Alive(body))
         body->PlaceShadowsForRegion(zelkor::As<RegionRecord>(region));
 }

@@ -161,11 +161,11 @@ bool CascadeFootprint(const Matrix4x4f& clip, const RectInt& viewport, int casca
         return true;
     auto toWindow = [](float ndc, int origin, int size) { return double(origin) + (double(ndc) + 1.0) * 0.5 * size; };
     const double left = std::max(std::floor(toWindow(x0, viewport.x, viewport.width)) - margin, double(viewport.x));
-    const double right = std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + margin,
-                                  double(viewport.x + viewport.width));
+    const double right =
+        std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + margin, double(viewport.x + viewport.width));
     const double bottom = std::max(std::floor(toWindow(y0, viewport.y, viewport.height)) - margin, double(viewport.y));
-    const double top = std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + margin,
-                                double(viewport.y + viewport.height));
+    const double top =
+        std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + margin, double(viewport.y + viewport.height));
     if (right > left && top > bottom)
         out = RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
     return true;
@@ -611,7 +611,8 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
                     Matrix4x4f clip;
                     MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), info.worldToLightCamera, clip);
                     RectInt reach{0, 0, 0, 0};
-                    trackDrawn = CascadeFootprint(clip, viewport, cascade, casters, casterCount, entries, margin, reach);
+                    trackDrawn =
+                        CascadeFootprint(clip, viewport, cascade, casters, casterCount, entries, margin, reach);
                     drawn = Union(drawn, reach);
                 }
             }
