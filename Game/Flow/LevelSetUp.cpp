@@ -388,6 +388,9 @@ void QMGameRunner::SpawnRunner(System::Object* itemAsset)
     body->characterRecord = CharacterRecordOf(itemAsset);
     body->SetUpModel();
     TrackManager* track = zelkor::NotNull(trackManager.Get());
+    // The region's light and shadow placements (a runner back from the pool
+    // is not reset by a start of its own).
+    body->PlaceShadowsForRegion(track->GetRegion());
     body->currentPiece = track->GetCurrentPiece();
     // The pieces measure their fading from the runner, follow its piece and
     // advance; the piece changes reach the pacing (a tutorial's milestones,
@@ -650,9 +653,12 @@ bool QMGameRunner::AreTutorialsDone()
     return true;
 }
 
-void QMGameRunner::ApplyRegionToRunner(System::Object*)
+void QMGameRunner::ApplyRegionToRunner(System::Object* region)
 {
     // The runner's region tuning comes with its region set-up.
+    // Its shadow rig takes the region's placements here.
+    if (RunnerController* body = GetRunnerController(); Alive(body))
+        body->PlaceShadowsForRegion(zelkor::As<RegionRecord>(region));
 }
 
 void QMGameRunner::RefreshCharacters()

@@ -470,8 +470,14 @@ void RunnerController::ResetForRun()
     deathCause = DeathCause::None;
     if (effects)
         effects->DetachAll();
+    // The re-parenting zeroes the rig's placements: the region's come back
+    // on top of it, the sun light among them.
     if (shadowRig)
+    {
         shadowRig->AttachTo(get_transform());
+        if (trackManager)
+            PlaceShadowsForRegion(trackManager->GetRegion());
+    }
     if (powerups)
         powerups->ResetAll(true);
     slerpModelRoll = false;

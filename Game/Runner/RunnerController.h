@@ -40,6 +40,7 @@ class SphereCollider;
 namespace Quenmoor
 {
 
+class RegionRecord;
 class TrackTrigger;
 
 enum class RunnerState : int32_t
@@ -221,6 +222,8 @@ class RunnerController : public CharacterBase
     void CollectAllStates();
     void AttachBodyTo(OrvexEngine::Component* shadowParent, OrvexEngine::Transform* parent,
                       OrvexEngine::Vector3 localPosition, OrvexEngine::Quaternion localRotation);
+    // The shadow rig takes the region's placements and light.
+    void PlaceShadowsForRegion(RegionRecord* region);
 
     // ---- Fields ----
 

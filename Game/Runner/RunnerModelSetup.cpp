@@ -415,4 +415,10 @@ void RunnerController::AttachBodyTo(OrvexEngine::Component* shadowParent, OrvexE
         shadowRig->get_transform()->SetParent(shadowParent->get_transform(), false);
 }
 
+void RunnerController::PlaceShadowsForRegion(RegionRecord* region)
+{
+    if (shadowRig)
+        shadowRig->PlaceForRegion(region);
+}
+
 } // namespace Quenmoor

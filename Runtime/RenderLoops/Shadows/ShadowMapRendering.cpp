@@ -46,6 +46,131 @@ void ClearShadowTarget(GfxDevice& device)
     device.Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, white, 1.0f, 0);
 }
 
+int64_t g_LastClearedTexels = 0;
+
+int64_t Area(const RectInt& rect)
+{
+    return rect.width > 0 && rect.height > 0 ? int64_t(rect.width) * int64_t(rect.height) : 0;
+}
+
+RectInt Union(const RectInt& a, const RectInt& b)
+{
+    if (Area(a) == 0)
+        return b;
+    if (Area(b) == 0)
+        return a;
+    const int x0 = std::min(a.x, b.x);
+    const int y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return RectInt{x0, y0, x1 - x0, y1 - y0};
+}
+
+// A directional map's texels outside what its last drawing's casters could
+// reach still hold the clear value: the next drawing into the same surface
+// clears only that rectangle. A map is large (4096 texels a side at the top
+// resolution) and its casters cover a small part of it, and clearing all of
+// it every frame is most of the frame on a software rasteriser.
+struct DrawnShadowMap
+{
+    int textureID = 0;
+    // The surface and its device ID (never given twice): a surface made
+    // again holds nothing known.
+    const RenderSurfaceBase* depth = nullptr;
+    int depthID = 0;
+    RectInt drawn{0, 0, 0, 0};
+};
+constexpr int kDrawnShadowMapSlots = 4;
+DrawnShadowMap g_DrawnMaps[kDrawnShadowMapSlots];
+int g_NextDrawnSlot = 0;
+
+// True with the rectangle when the texture's surface still holds what the
+// last drawing left; the record goes either way, since the drawing that
+// follows makes a new one or none.
+bool TakeDrawnRect(const RenderTexture& texture, RectInt& drawn)
+{
+    for (DrawnShadowMap& slot : g_DrawnMaps)
+    {
+        if (slot.textureID != texture.GetInstanceID())
+            continue;
+        const RenderSurfaceBase* depth = texture.GetDepthSurface();
+        const bool same = depth != nullptr && slot.depth == depth && slot.depthID == depth->textureID;
+        drawn = slot.drawn;
+        slot = DrawnShadowMap{};
+        return same;
+    }
+    return false;
+}
+
+void StoreDrawnRect(const RenderTexture& texture, const RectInt& drawn)
+{
+    DrawnShadowMap& slot = g_DrawnMaps[g_NextDrawnSlot];
+    g_NextDrawnSlot = (g_NextDrawnSlot + 1) % kDrawnShadowMapSlots;
+    const RenderSurfaceBase* depth = texture.GetDepthSurface();
+    slot = DrawnShadowMap{texture.GetInstanceID(), depth, depth != nullptr ? depth->textureID : 0, drawn};
+}
+
+bool HasLightCommandBuffers(const ShadowMapJobHeader& header)
+{
+    if (header.activeLight == nullptr || header.activeLight->light == nullptr)
+        return false;
+    const CommandBufferLists& lists = header.activeLight->light->GetCommandBuffers();
+    for (int event = 0; event < lists.GetEventCount(); ++event)
+        if (!lists.GetBuffers(event).empty())
+            return true;
+    return false;
+}
+
+// The window rectangle (origin at the bottom left, as the viewport) that the
+// cascade's casters can write through clip, widened by margin texels and
+// kept inside the viewport; empty without casters. Read after the casters
+// are drawn: their world bounds are then those of the placement they were
+// drawn at. False when a corner does not project in front of the light.
+bool CascadeFootprint(const Matrix4x4f& clip, const RectInt& viewport, int cascade, const ShadowCaster* casters,
+                      int casterCount, const ShadowCasterEntry* entries, int margin, RectInt& out)
+{
+    float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
+    bool any = false;
+    for (int i = 0; i < casterCount; ++i)
+    {
+        if ((casters[i].cascadeMask & (1 << cascade)) == 0)
+            continue;
+        const BaseRenderer* renderer = entries[casters[i].entryIndex].renderer;
+        if (renderer == nullptr)
+            continue;
+        const AABB& box = renderer->m_WorldAABB;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const float px = box.m_Center.x + ((corner & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x);
+            const float py = box.m_Center.y + ((corner & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y);
+            const float pz = box.m_Center.z + ((corner & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z);
+            const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
+            const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
+            const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
+            if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
+                return false;
+            x0 = any ? std::min(x0, nx) : nx;
+            x1 = any ? std::max(x1, nx) : nx;
+            y0 = any ? std::min(y0, ny) : ny;
+            y1 = any ? std::max(y1, ny) : ny;
+            any = true;
+        }
+    }
+    out = RectInt{0, 0, 0, 0};
+    if (!any)
+        return true;
+    auto toWindow = [](float ndc, int origin, int size) { return double(origin) + (double(ndc) + 1.0) * 0.5 * size; };
+    const double left = std::max(std::floor(toWindow(x0, viewport.x, viewport.width)) - margin, double(viewport.x));
+    const double right =
+        std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + margin, double(viewport.x + viewport.width));
+    const double bottom = std::max(std::floor(toWindow(y0, viewport.y, viewport.height)) - margin, double(viewport.y));
+    const double top =
+        std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + margin, double(viewport.y + viewport.height));
+    if (right > left && top > bottom)
+        out = RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
+    return true;
+}
+
 void RunLightCommandBuffers(const ShadowMapJobHeader& header, int event, ShaderPassContext& context)
 {
     if (header.activeLight == nullptr || header.activeLight->light == nullptr)
@@ -169,6 +294,11 @@ void SetShadowProjectionParams(ShaderPassContext& context, float nearPlane, floa
     context.properties.SetVector(ShadowProjectionParamsName(), Vector4f(0.0f, nearPlane, farPlane, 0.0f));
 }
 } // namespace
+
+int64_t GetLastShadowMapClearedTexels()
+{
+    return g_LastClearedTexels;
+}
 
 bool ShadowLODFadeDiffers(float a, float b)
 {
@@ -350,6 +480,11 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
         return nullptr;
     }
 
+    // Whatever the light, this drawing replaces the map's record.
+    RectInt previousRect{0, 0, 0, 0};
+    const bool previouslyDrawn = TakeDrawnRect(*texture, previousRect);
+    g_LastClearedTexels = 0;
+
     header.shadowMap = texture;
     header.passContext.keywords = passContext.keywords;
     header.passContext.properties.CopyFrom(passContext.properties);
@@ -386,6 +521,7 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
         {
             RenderTexture::SetActive(texture, 0, face, kShadowMapActivateFlags);
             ClearShadowTarget(device);
+            g_LastClearedTexels += int64_t(texture->GetWidth()) * int64_t(texture->GetHeight());
             if (face == 0)
                 RunLightCommandBuffers(header, kLightEventBeforeShadowMap, context);
             device.SetProjectionMatrix(header.faceProjections[face]);
@@ -407,12 +543,43 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
     {
         const Vector3f& forward = header.lightForward;
         SetBuiltinVectorAt(device, p.worldSpaceLightPos, Vector4f(forward.x, forward.y, forward.z, 0.0f));
-        RenderTexture::SetActive(texture, 0, -1, kShadowMapActivateFlags);
-        ClearShadowTarget(device);
+        // The rectangles are in the GL devices' window convention; command
+        // buffers of the light may write anywhere.
+        const int renderer = device.GetRenderer();
+        bool trackDrawn = (renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLES20) &&
+                          !HasLightCommandBuffers(header);
+        // A rectangle over a third of the map or more is cleared whole: a
+        // scissored clear costs more a texel than a whole one.
+        const int64_t mapTexels = int64_t(texture->GetWidth()) * int64_t(texture->GetHeight());
+        const bool known = trackDrawn && previouslyDrawn && Area(previousRect) * 3 < mapTexels;
+        const RectInt stale = known ? previousRect : RectInt{0, 0, 0, 0};
+        // A surface that holds what it held keeps it: only the rectangle
+        // the last casters reached is cleared.
+        RenderTexture::SetActive(texture, 0, -1, known ? 0u : kShadowMapActivateFlags);
+        if (!known)
+        {
+            ClearShadowTarget(device);
+            g_LastClearedTexels = mapTexels;
+        }
+        else if (Area(stale) > 0)
+        {
+            const bool scissored = device.IsScissorEnabled();
+            const RectInt savedScissor = device.GetScissorRect();
+            device.SetScissorRect(stale);
+            ClearShadowTarget(device);
+            if (scissored)
+                device.SetScissorRect(savedScissor);
+            else
+                device.DisableScissor();
+            g_LastClearedTexels = Area(stale);
+        }
         RunLightCommandBuffers(header, kLightEventBeforeShadowMap, context);
         float normalBias = header.normalBias;
         if (header.shadowType == 2 && caps.shaderCaps > 29 && caps.supportsScreenSpaceShadows && SoftShadowsEnabled())
             normalBias *= 2.5f;
+        // The normal offset moves vertices by up to normalBias texels.
+        const int margin = 2 + int(std::ceil(std::clamp(normalBias, 0.0f, 64.0f)));
+        RectInt drawn{0, 0, 0, 0};
         int cascade = 0;
         for (int row = 0; row < header.cascadesDown; ++row)
         {
@@ -434,19 +601,31 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
                 const int y = row * header.cellHeight;
                 // A single cascade keeps a one-texel border at the clear
                 // value, so that clamped look-ups outside it read unshadowed.
-                if (header.cascadeCount <= 1)
-                    device.SetViewport(RectInt{x + 1, y + 1, header.cellWidth - 2, header.cellHeight - 2});
-                else
-                    device.SetViewport(RectInt{x, y, header.cellWidth, header.cellHeight});
+                const RectInt viewport = header.cascadeCount <= 1
+                                             ? RectInt{x + 1, y + 1, header.cellWidth - 2, header.cellHeight - 2}
+                                             : RectInt{x, y, header.cellWidth, header.cellHeight};
+                device.SetViewport(viewport);
                 RenderShadowCasters(cascade, header.cullContext, context, casters, casterCount, draws, entries);
+                if (trackDrawn)
+                {
+                    Matrix4x4f clip;
+                    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), info.worldToLightCamera, clip);
+                    RectInt reach{0, 0, 0, 0};
+                    trackDrawn =
+                        CascadeFootprint(clip, viewport, cascade, casters, casterCount, entries, margin, reach);
+                    drawn = Union(drawn, reach);
+                }
             }
         }
+        if (trackDrawn)
+            StoreDrawnRect(*texture, drawn);
     }
     else if (header.lightType == kLightSpot)
     {
         SetBuiltinVectorAt(device, p.worldSpaceLightPos, Vector4f(position.x, position.y, position.z, 1.0f));
         RenderTexture::SetActive(texture, 0, -1, kShadowMapActivateFlags);
         ClearShadowTarget(device);
+        g_LastClearedTexels = int64_t(texture->GetWidth()) * int64_t(texture->GetHeight());
         RunLightCommandBuffers(header, kLightEventBeforeShadowMap, context);
         device.SetProjectionMatrix(header.spotProjection);
         device.SetViewMatrix(header.spotView);

@@ -29,7 +29,12 @@ constexpr int kShadowSortStackBytes = 2000;
 // the header), or null when the texture cannot be made. passContext is the
 // loop's per-light pass context: drawn with a copy, whose property sheet is
 // copied back at the end.
+// A directional map drawn into the surface that the last drawing left
+// clears only the rectangle those casters could reach (GL devices, lights
+// without command buffers).
 RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext& passContext);
+// Texels the last drawn map's clears covered.
+std::int64_t GetLastShadowMapClearedTexels();
 
 // Draws the casters whose cascade mask has bit cascadeIndex with their
 // shadow-caster passes.

@@ -5,7 +5,12 @@
 #include "Tests/Game/Runner/RunnerWorld.h"
 
 #include "Game/Flow/QMGameRunner.h"
+#include "Game/Runner/RunnerShadowRig.h"
+#include "Game/Settings/Session/GameRegistry.h"
+#include "Game/Track/RegionRecord.h"
+#include "Game/Track/TrackManager.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
+#include "ScriptingAPI/Core/Light.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
 
@@ -174,6 +179,36 @@ TEST_F(RunnerControllerTest, AResetForTheRunPutsADeadRiderBackToRunningWithThePr
     EXPECT_FALSE(runner->pendingFallFlag);
     EXPECT_FALSE(powerups->AnyPowerupActive());
     EXPECT_FALSE(powerups->IsProtected());
+}
+
+// The reset re-parents the rig under the runner, which zeroes its objects'
+// placements; the region's must survive it, or the sun turns with the
+// runner and the shadow light sits at its feet.
+TEST_F(RunnerControllerTest, AResetForTheRunPlacesTheShadowRigFromTheRegionAfterReParentingIt)
+{
+    auto* rig = runner->GetComponent<Quenmoor::RunnerShadowRig>();
+    ASSERT_NE(rig, nullptr);
+    rig->sunLight = fakehierarchy::Make("sun")->AddComponent<OrvexEngine::Light>();
+    rig->lightAndShadow = fakehierarchy::Make("light and shadow")->AddComponent<Quenmoor::GameBehaviour>();
+    auto* region = fakehierarchy::Make("region")->AddComponent<Quenmoor::RegionRecord>();
+    region->SunCameraPosition = Vector3(1, 2, 3);
+    region->SunCameraRotation = Vector3(0, 90, 0);
+    region->LightAndShadowPosition = Vector3(0, 4, 0);
+    manager->Region = region;
+    Quenmoor::GameRegistry::gameController->runner = runner;
+
+    runner->ResetForRun();
+    const fakehierarchy::Node& sun = fakehierarchy::NodeOf(rig->sunLight->get_gameObject());
+    EXPECT_EQ(sun.parent, runner->get_gameObject()->GetInstanceID());
+    ExpectVector(sun.localPosition, Vector3(1, 2, 3));
+    const Vector3 facing = sun.localRotation * Vector3(0, 0, 1);
+    EXPECT_NEAR(facing.x, 1.0f, 1e-5f) << "the region's sun direction, not the runner's facing";
+    ExpectVector(fakehierarchy::NodeOf(rig->lightAndShadow->get_gameObject()).localPosition, Vector3(0, 4, 0));
+
+    // Without a region the reset leaves the rig where the re-parenting puts it.
+    manager->Region = nullptr;
+    runner->ResetForRun();
+    ExpectVector(fakehierarchy::NodeOf(rig->sunLight->get_gameObject()).localPosition, Vector3(0, 0, 0));
 }
 
 TEST_F(RunnerControllerTest, ADelayedJumpAndStumbleFireWhenTheirCountdownRunsOut)

@@ -110,6 +110,101 @@ void SingleCascadeBorder()
     header->Release();
 }
 
+// A single-cascade map of edge 64 over 8 x 8 units, the casters as given.
+RenderTexture* DrawDirectionalMap(const std::vector<MeshRenderer*>& renderers, Material& material)
+{
+    ShadowMapJobHeader* header = new ShadowMapJobHeader();
+    std::vector<AABB> bounds;
+    FillCasters(*header, renderers, material, bounds);
+    header->lightType = 1;
+    header->width = header->height = header->cellWidth = header->cellHeight = 64;
+    header->format = kShadowFormatARGB32;
+    header->cascadeCount = 1;
+    header->bias = 0.05f;
+    ShadowCascadeInfo& cascade = header->cascades[0];
+    cascade.enabled = true;
+    cascade.projection.SetOrthographic(-4, 4, -4, 4, 0.1f, 10.0f);
+    cascade.worldToLightCamera.SetTranslate(Vector3f(0, 0, -5));
+    cascade.texelSizeX = cascade.texelSizeY = 8.0f / 64.0f;
+    ShaderPassContext& context = *GetShaderPassContext();
+    context.keywords.Enable(GetShaderKeywordIndex("SHADOWS_DEPTH"));
+    RenderTexture* map = DrawLightShadowMap(*header, context);
+    header->Release();
+    return map;
+}
+
+std::vector<uint8_t> ReadMap(GfxDeviceGLES& device, RenderTexture& map)
+{
+    std::vector<uint8_t> rgba(64 * 64 * 4);
+    EXPECT_TRUE(RenderTexture::SetActive(&map));
+    ImageReference image(64, 64, 64 * 4, kTexFormatRGBA32, rgba.data());
+    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    return rgba;
+}
+
+// A map drawn again into the texture the pool gives back clears only where
+// the last casters reached, and holds what a map cleared whole holds: the
+// old caster's texels at 1, the new caster's drawn, off-centre both ways so
+// that a rectangle flipped or shifted on either axis leaves texels behind.
+void RedrawnMapClearsWhatItsCastersReached()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kDisplay, kDisplay);
+    ASSERT_TRUE(scene.Ready());
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(1, 1, 1, 1));
+    ASSERT_NE(material, nullptr);
+    MeshRenderer& box = scene.NewMeshObject("Box", *SampleDemo::MakeCubeMesh("Cube"), material,
+                                            Vector3f(-2.0f, -2.5f, 0.0f), Quaternionf::identity);
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    GfxDeviceGLES& device = scene.Device();
+
+    RenderTexture* first = DrawDirectionalMap({&box}, *material);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastShadowMapClearedTexels(), 64 * 64) << "a new texture is cleared whole";
+    const int firstID = first->GetInstanceID();
+    pool.Release(first);
+
+    box.GetGameObject().GetTransform()->SetPosition(Vector3f(1.5f, 2.0f, 0.0f));
+    RenderTexture* again = DrawDirectionalMap({&box}, *material);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->GetInstanceID(), firstID) << "the pool gives the same texture back";
+    const int64_t cleared = GetLastShadowMapClearedTexels();
+    EXPECT_GT(cleared, 0);
+    EXPECT_LT(cleared, 64 * 64 / 8) << "only the first box's reach";
+    const std::vector<uint8_t> redrawn = ReadMap(device, *again);
+
+    // The same casters into a second texture, which is cleared whole.
+    RenderTexture* whole = DrawDirectionalMap({&box}, *material);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(whole->GetInstanceID(), firstID);
+    EXPECT_EQ(GetLastShadowMapClearedTexels(), 64 * 64);
+    const std::vector<uint8_t> reference = ReadMap(device, *whole);
+    int drawn = 0;
+    int differing = 0;
+    for (size_t i = 0; i < reference.size(); i += 4)
+    {
+        drawn += reference[i] == 0 ? 1 : 0;
+        differing += reference[i] != redrawn[i] ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 16) << "the box is in the map";
+    EXPECT_EQ(differing, 0) << "the redrawn map holds what the wholly cleared one holds";
+    pool.Release(again);
+    pool.Release(whole);
+
+    // Nothing cast: the last box's reach is cleared, and the map is all 1.
+    RenderTexture* empty = DrawDirectionalMap({}, *material);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->GetInstanceID(), firstID);
+    EXPECT_GT(GetLastShadowMapClearedTexels(), 0);
+    const std::vector<uint8_t> blank = ReadMap(device, *empty);
+    int left = 0;
+    for (size_t i = 0; i < blank.size(); i += 4)
+        left += blank[i] != 255 ? 1 : 0;
+    EXPECT_EQ(left, 0) << "no caster's texel is left behind";
+    pool.Release(empty);
+}
+
 void PointLightSixFaces()
 {
     ConsoleCapture quiet;
@@ -227,6 +322,11 @@ TEST(ShadowMapDraw, ScreenSpaceCollectionWritesOverTheWholeTarget)
 TEST(ShadowMapDraw, ASingleCascadeMapKeepsAOneTexelBorderAtOne)
 {
     RunInChildProcess([] { SingleCascadeBorder(); });
+}
+
+TEST(ShadowMapDraw, ARedrawnMapClearsOnlyWhatItsLastCastersReached)
+{
+    RunInChildProcess([] { RedrawnMapClearsWhatItsCastersReached(); });
 }
 
 TEST(ShadowMapDraw, APointLightClearsAndDrawsAllSixFaces)
