@@ -49,6 +49,9 @@ ZELKOR_REGISTER_CLASS(Dravik::RemoteImageCache, "Dravik", "RemoteImageCache", "G
     ZELKOR_METHOD(DeleteCacheFolder);
     ZELKOR_METHOD(DeleteCachedFile);
     ZELKOR_METHOD(EngineFolderForVersion);
+    ZELKOR_METHOD(SetCacheDirectory);
+    ZELKOR_METHOD(SetServerUrl);
+    ZELKOR_METHOD(SetShippedDirectory);
     ZELKOR_METHOD(Update);
 }
 ZELKOR_REGISTER_CLASS(Dravik::RemoteImageEntry, "Dravik", "RemoteImageEntry", "Game")
@@ -278,6 +281,21 @@ ORVEX_IMAGE_ROOT(RemoteRoot, remoteRoot)
 ORVEX_IMAGE_ROOT(CacheRoot, cacheRoot)
 ORVEX_IMAGE_ROOT(BuiltInRoot, builtInRoot)
 #undef ORVEX_IMAGE_ROOT
+
+void RemoteImageCache::SetCacheDirectory(String* folder)
+{
+    set_CacheRoot(folder);
+}
+
+void RemoteImageCache::SetServerUrl(String* url)
+{
+    set_RemoteRoot(url);
+}
+
+void RemoteImageCache::SetShippedDirectory(String* folder)
+{
+    set_BuiltInRoot(folder);
+}
 
 String* RemoteImageCache::get_EngineFolder()
 {

@@ -80,8 +80,6 @@ EXPECTED_MISSING = [
 # that own them, not mended yet: each is said once per run (a NOTE line)
 # instead of failing it. An entry goes when its resource ships.
 KNOWN_MISSING = [
-    # The data text's content rows of characters 1 and 2 name no image file.
-    "[CatalogueObject]-Error-missingImageName",
     # The pack catalogue and content index bundles a content server is asked
     # for (region_pack's server has neither).
     "[ContentManager]-Warning-Bundle download failed: 404",
