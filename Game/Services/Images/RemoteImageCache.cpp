@@ -562,7 +562,12 @@ void RemoteImageCache::ProcessQueue()
             // The request may finish inside StartRequest (a local file) and
             // clear current, or the next one may already have been made.
             if (!StartRequest(entry))
+            {
+                // Said once in the log: a picture the game ships and cannot
+                // find is otherwise only a callback's failure text.
+                DravikLog::LogWarning(CacheTag(), ZSTR("Image not found on this device: {0}"), key);
                 Fail(entry, Said(kStartFailedText));
+            }
         }
         else
             onImageFailed.Raise(key, Said(kMissingEntryText));
