@@ -106,9 +106,12 @@ bool RunsInList(StoreItemEvent* event)
     return StoreItemInfo::IsEventActive(event, 0) || StoreItemInfo::IsEventActive(event, 1);
 }
 
-bool IsShowing(StoreItemEvent* event)
+// Visible: running in its own slot. The showing window (showFrom to end) is
+// only where a row counts down, so an offer far from its end, or without
+// one, is listed without a countdown.
+bool IsVisible(StoreItemEvent* event)
 {
-    return event && StoreItemInfo::IsEventShowing(event, static_cast<int32_t>(event->slot));
+    return event && StoreItemInfo::IsEventActive(event, static_cast<int32_t>(event->slot));
 }
 
 bool IsKnownKind(StoreProductKind kind)
@@ -183,7 +186,7 @@ StoreController::ItemList* StoreController::StoreItems(bool includeUnpriced, boo
         if (!item || result->Contains(item))
             continue;
         StoreItemEvent* offer = CurrentOffer(item, profile, includeUnpriced);
-        if (!offer || (onlyVisible && !IsShowing(offer)))
+        if (!offer || (onlyVisible && !IsVisible(offer)))
             continue;
         result->Add(item);
     }
@@ -232,7 +235,7 @@ StoreItemInfo* StoreController::FirstOfferItem(bool includeUnpriced, bool requir
         StoreItemEvent* event = item->GetCurrentEvent();
         if (!StoreItemInfo::IsEventActive(event, 2))
             continue;
-        if (requireVisible && (!event->IsVersionSupported() || !IsShowing(event)))
+        if (requireVisible && (!event->IsVersionSupported() || !IsVisible(event)))
             continue;
         return item;
     }

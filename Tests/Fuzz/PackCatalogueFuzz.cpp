@@ -4,7 +4,8 @@
 // description handlers. A catalogue read first stays live unless the new
 // one verifies. Then the run's pieces are drawn: every drawn id is an
 // eligible part, every weight is at least 0. No crash, no failure out of
-// the readers or the draws.
+// the readers or the draws. The catalogue the compiled content ships is a
+// seed too.
 #include "Game/Content/Catalogue/ContentPack.h"
 #include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
@@ -14,6 +15,7 @@
 #include "Game/GameRegistration.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Track/RegionManager.h"
+#include "Tests/Fuzz/Common/CompiledContentSeeds.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/GameRuntimeFuzzing.h"
 #include "Tests/Game/Services/Core/FakeHierarchy.h"
@@ -25,6 +27,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -150,6 +153,29 @@ void Seed(OrvexFuzzCorpus* corpus, char kind, const std::string& text)
     OrvexFuzzAddSeed(corpus, seed.data(), seed.size());
 }
 
+// The catalogue texts the compiled bundles ship: a text asset's text is its
+// little-endian 32-bit length and its bytes, and a catalogue's starts with
+// its envelope's hash.
+std::vector<std::string> ShippedCatalogues()
+{
+    const std::string head = R"({"hash":")";
+    std::vector<std::string> out;
+    for (const std::vector<uint8_t>& file : fuzzcontent::BundleFiles())
+    {
+        const std::string bytes(file.begin(), file.end());
+        for (size_t at = bytes.find(head); at != std::string::npos; at = bytes.find(head, at + 1))
+        {
+            if (at < 4)
+                continue;
+            const uint32_t size = uint32_t(uint8_t(bytes[at - 4])) | uint32_t(uint8_t(bytes[at - 3])) << 8 |
+                                  uint32_t(uint8_t(bytes[at - 2])) << 16 | uint32_t(uint8_t(bytes[at - 1])) << 24;
+            if (size <= bytes.size() - at)
+                out.push_back(bytes.substr(at, size));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -173,6 +199,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
          R"({"recordId":3,"name":"Beach","kind":0,"packId":0,"manifests":"{\"count\":1,\"item0\":)"
          R"({\"version\":\"1.0\",\"revision\":2}}"})");
     Seed(corpus, 2, "not json");
+    for (const std::string& text : ShippedCatalogues())
+        Seed(corpus, 0, text);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -54,8 +54,6 @@ ZELKOR_REGISTER_CLASS(Quenmoor::PlayerProfile, "", "PlayerProfile", "Game")
     ZELKOR_FIELD(currency0, Public);
     ZELKOR_FIELD(currency1, Public);
     ZELKOR_FIELD(ownedItems, Public);
-    ZELKOR_FIELD(purchaseCount, Public);
-    ZELKOR_FIELD(purchaseTotal, Public);
     ZELKOR_FIELD(specialValueA, Public);
     ZELKOR_FIELD(specialValueB, Public);
     ZELKOR_FIELD(challenges, Public);
@@ -459,19 +457,22 @@ void PlayerProfile::GrantBundleEntry(System::Object*)
     DataManagerJournal().Record("PlayerProfile.GrantBundleEntry");
 }
 
+// Real-money purchases are the profile's tally: their count, their summed
+// value and, for a product, its own record.
 bool PlayerProfile::RecordRealMoneyPurchase(int32_t value)
 {
     DataManagerJournal().Record("PlayerProfile.RecordRealMoneyPurchase " + std::to_string(value));
-    purchaseTotal += value;
-    return ++purchaseCount == 1;
+    return AddTally(value);
 }
 
 bool PlayerProfile::RecordRealMoneyPurchase(String* productId, int32_t value)
 {
     DataManagerJournal().Record("PlayerProfile.RecordRealMoneyPurchase " + Text(productId) + " " +
                                 std::to_string(value));
-    purchaseTotal += value;
-    return ++purchaseCount == 1;
+    // A product without an id still counts, without a record of its own.
+    if (!productId)
+        return AddTally(value);
+    return AddTallyForKey(productId, value);
 }
 
 void PlayerProfile::RecordCancelledPurchase(String* productId)

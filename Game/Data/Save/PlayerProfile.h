@@ -98,6 +98,8 @@ class PlayerProfile final : public System::Object
                                  int32_t regionIndex, int32_t zoneId, int32_t character, bool final);
     int32_t GrantIndexedEntry(int32_t index, CatalogueEntry* entry);
     void GrantBundleEntry(System::Object* entry);
+    // Counts a real-money purchase of the value in the tally (a product's
+    // also under its id); true for the profile's first.
     bool RecordRealMoneyPurchase(int32_t value);
     bool RecordRealMoneyPurchase(System::String* productId, int32_t value);
     void RecordCancelledPurchase(System::String* productId);
@@ -105,8 +107,6 @@ class PlayerProfile final : public System::Object
     System::String* selectedRegionName;
     // The owned item records in the order acquired.
     System::Collections::Generic::List<OwnedItem*>* ownedItems;
-    int32_t purchaseCount;
-    int32_t purchaseTotal;
     int32_t specialValueA;
     int32_t specialValueB;
     System::Collections::Generic::List<ChallengeRecord*>* challenges;

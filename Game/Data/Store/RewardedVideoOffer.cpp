@@ -24,6 +24,7 @@ ZELKOR_REGISTER_CLASS(Quenmoor::RewardedVideoOffer, "", "RewardedVideoOffer", "G
     ZELKOR_FIELD(fromStore, Public);
     ZELKOR_FIELD(rewarded, Public);
     ZELKOR_FIELD(pendingItem, Public);
+    ZELKOR_FIELD(showAsked, Private).NotSerialized();
     ZELKOR_FIELD(handlers, Private);
     ZELKOR_METHOD(GetPlacement);
     ZELKOR_METHOD(BuildStoreItemInfo);

@@ -58,7 +58,7 @@ class RewardedVideoOffer final : public OrvexEngine::ZelkorBehaviour
     // A show the player asked for and that has not ended: only its failure
     // is told and followed by another cache (a failed cache with no network
     // left fails again at once, which would ask every frame).
-    bool showAsked = false;
+    bool showAsked;
     System::Array<Handler*>* handlers;
 };
 

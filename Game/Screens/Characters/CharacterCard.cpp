@@ -688,7 +688,15 @@ void CharacterCard::RefreshBuyButton(CatalogueObject* character, PriceInfo* usab
         RefreshWearables();
     }
     SetShown(buyButton.Get(), canBuy);
-    if ((owned && hasAssets) || !priceLabel)
+    if (owned && hasAssets)
+    {
+        // Bought: the price and its note went with the buy control, wherever
+        // the card's layout puts them.
+        ShowPriceParts(false);
+        SetShown(priceNoteLabel.Get(), false);
+        return;
+    }
+    if (!priceLabel)
         return;
     PriceInfo* price = hasAssets ? usablePrice : nullptr;
     const int32_t kind = price ? static_cast<int32_t>(price->currency) : -1;

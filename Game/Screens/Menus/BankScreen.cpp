@@ -148,8 +148,12 @@ void BankScreen::BuildTabButtons()
             tabButton->icon->set_spriteName(definition->iconSpriteName);
         if (tabButton->button)
             BindButtonMethod(tabButton->button.Get(), TabMethodName(definition->tab), nullptr);
+        // The header names the tab the screen opens on, as a tab chosen later does.
         if (definition->tab == selectedTab)
+        {
             tabButton->ShowSelected();
+            ShowTabTitle(selectedTab);
+        }
         else
             tabButton->ShowUnselected();
         tabButtons->Add(tabButton);
@@ -295,11 +299,16 @@ void BankScreen::SetSelectedTab(int32_t tab)
             continue;
         }
         tabButton->ShowSelected();
-        if (String* name = TabName(tab))
-        {
-            screenTitle = name->ToUpperInvariant();
-            RefreshTitle();
-        }
+        ShowTabTitle(tab);
+    }
+}
+
+void BankScreen::ShowTabTitle(int32_t tab)
+{
+    if (String* name = TabName(tab))
+    {
+        screenTitle = name->ToUpperInvariant();
+        RefreshTitle();
     }
 }
 

@@ -98,6 +98,7 @@ class BankScreen : public MenuScreenBase
     void BuildTabContents();
     void SelectTab(int32_t tab);
     void SetSelectedTab(int32_t tab);
+    void ShowTabTitle(int32_t tab);
     void UpdateContents();
     void ShowContents();
     void ShowMessageOnContents(System::String* text);

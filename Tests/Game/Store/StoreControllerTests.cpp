@@ -299,7 +299,8 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
         System::Delegate<void(Transaction*)>::Create([&heard](Transaction*) { ++heard; });
     store->OnPurchaseSucceeded(Purchased("store.hero"));
     EXPECT_TRUE(profile->OwnsItem(9));
-    EXPECT_EQ(profile->purchaseCount, 1);
+    EXPECT_EQ(profile->tallyCount, 1);
+    EXPECT_EQ(profile->tallyTotal, 5);
     EXPECT_EQ(profile->currency0, 500);
     EXPECT_EQ(limit->count, 1);
     EXPECT_EQ(heard, 1);
@@ -308,6 +309,28 @@ TEST_F(StoreControllerTest, ASuccessNobodyWaitedForIsGrantedAndRecordedWithTheOv
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [](const std::string& line)
                             { return line.find("Granting store.hero") != std::string::npos; }));
+}
+
+// The save keeps how many real-money purchases there were and their value;
+// a content pack also has a record of its own.
+TEST_F(StoreControllerTest, RealMoneyPurchasesReachTheSaveAndAContentPackKeepsItsOwnRecord)
+{
+    AddItem("store.gems.medium", StoreProductKind::Kind0, PaymentKind::StorePurchase)->priceLevel = 5;
+    AddItem("store.content.pack1", StoreProductKind::Kind0, PaymentKind::StorePurchase)->priceLevel = 20;
+    store->OnPurchaseSucceeded(Purchased("store.gems.medium"));
+    store->OnPurchaseSucceeded(Purchased("store.content.pack1"));
+
+    PlayerProfile* saved = PlayerProfile::FromDictionary(
+        Dravik::Json::DeserializeDictionary(Dravik::Json::Serialize(profile->ToDictionary(), false)), nullptr);
+    EXPECT_EQ(saved->tallyCount, 2);
+    EXPECT_EQ(saved->tallyTotal, 25);
+    ASSERT_EQ(saved->tallyStatsByKey->get_Count(), 1);
+    EXPECT_EQ(Dravik::Json::Serialize(saved->GetOrCreateKeyTally(ZSTR("store.content.pack1"))->ToDictionary(), false)
+                  ->ToUtf8(),
+              R"({"count":1,"total":20})");
+    // Only the first purchase of a profile is its first.
+    EXPECT_FALSE(saved->RecordRealMoneyPurchase(1));
+    EXPECT_TRUE(zelkor::New<PlayerProfile>()->RecordRealMoneyPurchase(ZSTR("store.content.pack2"), 0));
 }
 
 TEST_F(StoreControllerTest, BuyingAOneTimeProductRetiresIt)
@@ -340,11 +363,15 @@ TEST_F(StoreControllerTest, StoreItemsListsEachProductOnceAndOffersAKind2ItemByI
     EXPECT_EQ(Ids(store->StoreItems(false, false)), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(StoreController::CurrentOffer(seenOnly, profile, false), slotTwo);
     EXPECT_EQ(StoreController::CurrentOffer(plain, profile, false), running);
-    // Visible means showing: from showFrom to a set end.
-    EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{}));
-    running->showFrom = running->start;
-    running->end = DateTime::get_Now().AddMinutes(5);
+    // Visible means running in its own slot, with or without an end, and
+    // whether or not its countdown has begun.
+    EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{"a", "b"}));
+    store->productIds->Remove(ZSTR("b"));
+    running->showFrom = DateTime::get_Now().AddDays(300);
+    running->end = DateTime::get_Now().AddDays(365);
     EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{"a"}));
+    running->end = DateTime::get_Now().AddMinutes(-1);
+    EXPECT_EQ(Ids(store->StoreItems(false, true)), (std::vector<std::string>{}));
 }
 
 TEST_F(StoreControllerTest, ARealMoneyItemIsListedOnceThePlatformPriceArrived)

@@ -58,7 +58,10 @@ MISSING_RESOURCE = re.compile(
     r"not found|\bmissing\b|failed to load|could not be (?:loaded|found|read|decoded|instantiated|played)"
     r"|couldn't be (?:loaded|found)|(?:could not|couldn't|unable to|can't|cannot) (?:find|load|open|read)"
     r"|does not exist|download failed|only custom filters can be played|missingImageName"
-    r"|\bno (?:prefab|sound clip|save file|icon|icon model|animation under|game object in the resources)\b",
+    r"|\bno (?:prefab|sound clip|save file|icon|icon model|animation under|game object in the resources)\b"
+    # A script class whose registration leaves storage unlisted: a field
+    # the collector and the save never see.
+    r"|^Registration of \S+: ",
     re.IGNORECASE)
 # A run from a fresh data root (no start save) is a first launch: the game
 # looks for its save and says it has none.
@@ -80,9 +83,6 @@ EXPECTED_MISSING = [
 # that own them, not mended yet: each is said once per run (a NOTE line)
 # instead of failing it. An entry goes when its resource ships.
 KNOWN_MISSING = [
-    # The pack catalogue and content index bundles a content server is asked
-    # for (region_pack's server has neither).
-    "[ContentManager]-Warning-Bundle download failed: 404",
 ]
 
 

@@ -6,8 +6,10 @@
 // the coast, from its shipped bundles through the content manager, which must
 // give the same records as the resources; the runner's effects resolve from
 // each region's table and the game level's effect pools.
+#include "Game/Content/Packs/ContentPackCatalog.h"
 #include "Game/Content/Run/Pickup.h"
 #include "Game/Data/Catalogue/ContentCatalog.h"
+#include "Game/Data/Manager/GameDataManager.h"
 #include "Game/GameRegistration.h"
 #include "Game/Runner/CharacterBase.h"
 #include "Game/Runner/RunnerEffectAttachments.h"
@@ -87,6 +89,14 @@ std::string KeyText(Quenmoor::PieceKey* key)
 {
     return key ? std::to_string(key->RegionId) + "/" + std::to_string(key->ZoneId) + "/" + std::to_string(key->PieceId)
                : "null";
+}
+
+std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 class RegionContentEngineTest : public gameengine::Suite
@@ -200,6 +210,22 @@ protected:
             EXPECT_NE(definition->FindVariant(entry->VariantName), nullptr)
                 << what << ": " << KeyText(entry->Key) << " has no variant " << entry->VariantName->ToUtf8();
         }
+    }
+
+    // Routes every file compiled under Raw/Packs/ at /content/<its path>.
+    static std::map<std::string, std::string> ServePacks(LoopbackHttpServer& server)
+    {
+        namespace fs = std::filesystem;
+        const fs::path served = s_Engine.data / "Raw/Packs";
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& file : fs::recursive_directory_iterator(served))
+            if (file.is_regular_file())
+            {
+                const std::string relative = fs::relative(file.path(), served).generic_string();
+                files[relative] = ReadBytes(file.path());
+                server.Route("/content/" + relative, LoopbackRoute::Body(files[relative]));
+            }
+        return files;
     }
 
     ConsoleCapture console;
@@ -674,29 +700,16 @@ TEST_F(RegionContentEngineTest, EveryShippedRegionLoadsFromItsShippedBundlesWith
     }
 }
 
-std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheCacheAndItsTrackIsBuiltFromIt)
 {
     namespace fs = std::filesystem;
-    // The content server hands out the pack's three bundles, compiled under
-    // Raw/Packs/ in the remote layout.
+    // The content server hands out what is compiled under Raw/Packs/ in the
+    // remote layout: the pack's three bundles among them.
     LoopbackHttpServer server;
-    const fs::path served = s_Engine.data / "Raw/Packs";
     std::map<std::string, std::string> files;
-    for (const fs::directory_entry& file : fs::recursive_directory_iterator(served))
-        if (file.is_regular_file())
-        {
-            const std::string relative = fs::relative(file.path(), served).generic_string();
-            files[relative] = ReadBytes(file.path());
-            server.Route("/content/" + relative, LoopbackRoute::Body(files[relative]));
-        }
+    for (const auto& [relative, bytes] : ServePacks(server))
+        if (relative.find("/regions/") != std::string::npos || relative.find("/zones/") != std::string::npos)
+            files[relative] = bytes;
     ASSERT_EQ(files.size(), 3u);
     const fs::path cache = s_Engine.root / "cache";
     Dravik::ContentManager::set_CacheRoot(String::New(cache.string().c_str()));
@@ -772,6 +785,88 @@ TEST_F(RegionContentEngineTest, TheCanyonPackDownloadsFromAContentServerIntoTheC
     regions->UnloadRegion();
     load();
     EXPECT_EQ(server.Requests().size(), 3u);
+    Dravik::ContentManager::set_RemoteRoot(String::Empty());
+    Dravik::ContentManager::set_CacheRoot(String::Empty());
+}
+
+// The two bundles the game asks a content server for at start-up besides
+// the regions: the pack catalogue (a sealed text the catalogue reads into
+// its parts and packs: the canyon's relics) and the content index, each at
+// the folder and revision the game requests.
+TEST_F(RegionContentEngineTest, TheContentServerHandsOutThePackCatalogueAndTheContentIndexTheGameAsksFor)
+{
+    namespace fs = std::filesystem;
+    LoopbackHttpServer server;
+    ServePacks(server);
+    const fs::path cache = s_Engine.root / "catalogue-cache";
+    Dravik::ContentManager::set_CacheRoot(String::New(cache.string().c_str()));
+    Dravik::ContentManager::set_RemoteRoot(String::New(server.Url("/content").c_str()));
+    auto pump = [](auto done)
+    {
+        for (PumpDeadline guard; guard.Pending() && !done();)
+        {
+            Frame();
+            std::this_thread::yield();
+        }
+    };
+
+    auto* catalog = zelkor::New<api::GameObject>(ZSTR("Packs"))->AddComponent<Quenmoor::ContentPackCatalog>();
+    catalog->Awake();
+    catalog->RequestCatalogue();
+    // Loaded: the bundle's entry holds its assets (a download's progress
+    // reaches 1 a frame before its bundle is made).
+    String* catalogue = ZSTR("packcatalogue.bundle");
+    pump([&] { return Dravik::ContentManager::GetBundleAssets(catalogue) || catalog->GetCatalogueProgress() < 0.0f; });
+    ASSERT_EQ(catalog->GetCatalogueProgress(), 1.0f) << ::testing::PrintToString(Errors());
+    ASSERT_NE(catalog->GetPackDefinitions(), nullptr) << "the envelope's digest does not hold";
+    ASSERT_EQ(catalog->GetPackDefinitions()->get_Count(), 1);
+    Quenmoor::PackDefinition* pack = (*catalog->GetPackDefinitions())[0];
+    EXPECT_EQ(pack->packId, 0);
+    EXPECT_EQ(pack->name->ToUtf8(), "canyon");
+    EXPECT_TRUE(pack->drawable);
+    EXPECT_EQ(pack->placementSetId, -1);
+    ASSERT_NE(pack->parts, nullptr);
+    ASSERT_EQ(pack->parts->get_Count(), 3);
+    ASSERT_EQ(catalog->GetParts()->get_Count(), 3);
+    for (Quenmoor::PartDefinition* part : *catalog->GetParts())
+    {
+        EXPECT_EQ(part->packId, 0) << part->name->ToUtf8();
+        EXPECT_GT(part->weight, 0) << part->name->ToUtf8();
+        EXPECT_EQ(catalog->FindByKey(part->partId), part);
+    }
+
+    // The index as the data manager asks for it with its first content request
+    // (the region pack's flow pins the game's own request: a 404 fails it).
+    String* index =
+        String::Concat(Quenmoor::GameDataManager::indexBundleName(), Dravik::ContentManager::GetBundleFileSuffix());
+    auto* indexItem = zelkor::New<Quenmoor::ContentItem>();
+    indexItem->contentId = -1;
+    indexItem->name = Quenmoor::GameDataManager::indexBundleName();
+    indexItem->subFolder = String::Empty();
+    std::string failure;
+    Dravik::ContentManager::RequestBundle(
+        index, indexItem, 1, false, nullptr, nullptr,
+        Dravik::ContentManager::BundleFailedHandler::Create([&failure](String*, String* text)
+                                                            { failure = text ? text->ToUtf8() : "?"; }));
+    pump([&] { return Dravik::ContentManager::GetBundle(index) != nullptr || !failure.empty(); });
+    EXPECT_EQ(failure, "");
+    System::Array<api::Object*>* assets = Dravik::ContentManager::GetBundleAssets(index);
+    ASSERT_NE(assets, nullptr);
+    api::TextAsset* text = nullptr;
+    for (int32_t i = 0; i < assets->get_Length() && !text; ++i)
+        text = zelkor::As<api::TextAsset>((*assets)[i]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_text()->ToUtf8(), R"({"characters":[]})") << "every character ships with the game";
+
+    std::vector<std::string> asked;
+    for (const LoopbackRequest& request : server.Requests())
+        asked.push_back(request.path);
+    EXPECT_EQ(asked, (std::vector<std::string>{"/content/iOS/Orvex4/packs/1/packcatalogue/0/packcatalogue.bundle",
+                                               "/content/iOS/Orvex4/characters/1/contentindex/0/contentindex.bundle"}));
+    EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+    Dravik::ContentManager::UnloadBundle(index, true);
+    Dravik::ContentManager::UnloadBundle(catalogue, true);
+    api::Object::DestroyImmediate(catalog->get_gameObject(), false);
     Dravik::ContentManager::set_RemoteRoot(String::Empty());
     Dravik::ContentManager::set_CacheRoot(String::Empty());
 }

@@ -8,7 +8,14 @@ of those resources, run this from the repository root; the test
 EveryRegionAndZoneBundleMemberIsTheResourceOfItsPath fails until then. A main
 asset without a resource (the downloadable pack's prefabs) is kept as the
 bundle has it.
+
+It also seals bundles/packcatalogue.json again: its text is an envelope
+whose hash is the digest of its data as the game writes it (compact JSON
+with a fixed suffix), so an edit of the parts or packs needs a new hash; the
+test TheContentServerHandsOutThePackCatalogueAndTheContentIndexTheGameAsksFor
+fails until then.
 """
+import hashlib
 import json
 import os
 import sys
@@ -53,6 +60,22 @@ def refresh(path):
         f.write("\n".join(comment) + "\n" + json.dumps(bundle, indent=1) + "\n")
 
 
+# The game's digest suffix for sealed documents (the save's as well).
+DIGEST_SUFFIX = "#quenmoor-save-7c41"
+
+
+def seal(path):
+    comment, bundle = parse(path)
+    text = bundle["members"][bundle["mainAsset"]]
+    data = json.loads(text["m_Script"])["data"]
+    # The game's compact writer: Python's for ints, texts, flags and lists.
+    payload = json.dumps(data, separators=(",", ":"), ensure_ascii=False)
+    digest = hashlib.md5((payload + DIGEST_SUFFIX).encode("utf-8")).hexdigest()
+    text["m_Script"] = '{"hash":"' + digest + '","data":' + payload + "}"
+    with open(path, "w") as f:
+        f.write("\n".join(comment) + "\n" + json.dumps(bundle, indent=1, ensure_ascii=False) + "\n")
+
+
 def main():
     folder = os.path.join(TREE, "bundles")
     if not os.path.isdir(folder):
@@ -60,6 +83,7 @@ def main():
     for name in sorted(os.listdir(folder)):
         if name.endswith(".json") and (name.startswith("region") or name.startswith("zone")):
             refresh(os.path.join(folder, name))
+    seal(os.path.join(folder, "packcatalogue.json"))
 
 
 if __name__ == "__main__":

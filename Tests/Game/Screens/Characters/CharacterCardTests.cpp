@@ -118,6 +118,27 @@ TEST_F(CharacterCardTest, ThePriceShowsByTheKindOfTheFirstOffer)
     }
 }
 
+// The price parts lie beside the buy button, not under it: once the
+// character is bought they go with it, and the card offers its styles.
+TEST_F(CharacterCardTest, ABoughtCharactersCardDropsItsPriceAndOffersItsStyles)
+{
+    Character(2, 40, 1);
+    CharacterCard* card = SetUpCard(2);
+    card->Refresh(false);
+    ASSERT_TRUE(Shown(card->priceLabel.Get()));
+    EXPECT_EQ(Text(card->priceLabel.Get()), "40");
+    EXPECT_FALSE(Shown(card->customizeButton.Get()));
+
+    gameworld::OwnItem(profile, 2);
+    card->Refresh(false);
+    EXPECT_FALSE(Shown(card->buyButton.Get()));
+    EXPECT_FALSE(Shown(card->priceLabel.Get()));
+    EXPECT_FALSE(Shown(card->currencyIcon.Get()));
+    EXPECT_FALSE(Shown(card->priceFrame.Get()));
+    EXPECT_FALSE(Shown(card->priceNoteLabel.Get()));
+    EXPECT_TRUE(Shown(card->customizeButton.Get()));
+}
+
 TEST_F(CharacterCardTest, ASaleAndALimitedOfferCountDownTheShorterWindow)
 {
     CatalogueObject* character = Character(4, 300, 0);

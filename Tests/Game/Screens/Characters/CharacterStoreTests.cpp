@@ -46,8 +46,14 @@ class RecordingStore : public Dravik::StoreManager
 };
 } // namespace storetests
 
-ZELKOR_REGISTER_CLASS(storetests::TestStoreScreen, "StoreTests", "TestStoreScreen", "Game") {}
-ZELKOR_REGISTER_CLASS(storetests::RecordingStore, "StoreTests", "RecordingStore", "Game") {}
+ZELKOR_REGISTER_CLASS(storetests::TestStoreScreen, "StoreTests", "TestStoreScreen", "Game")
+{
+    b.Hidden(&storetests::TestStoreScreen::centred);
+}
+ZELKOR_REGISTER_CLASS(storetests::RecordingStore, "StoreTests", "RecordingStore", "Game")
+{
+    b.Hidden(&storetests::RecordingStore::requests);
+}
 
 namespace
 {
@@ -379,7 +385,7 @@ TEST_F(CharacterStoreTest, OfflineTheRealMoneyPurchaseShowsFiveThousandOneAndAsk
     EXPECT_TRUE(gameworld::ShowedError("popup 5001"));
     EXPECT_TRUE(store->requests.empty());
     EXPECT_FALSE(profile->OwnsItem(1));
-    EXPECT_EQ(profile->purchaseCount, 0);
+    EXPECT_EQ(profile->tallyCount, 0);
     EXPECT_FALSE(ui->overlayShown);
 }
 
@@ -399,8 +405,8 @@ TEST_F(CharacterStoreTest, ARealMoneyPurchaseWaitsDisabledUnderTheOverlayAndEnds
 
     Succeed("char.one", "t1");
     EXPECT_TRUE(profile->OwnsItem(1));
-    EXPECT_EQ(profile->purchaseCount, 1);
-    EXPECT_EQ(profile->purchaseTotal, 199);
+    EXPECT_EQ(profile->tallyCount, 1);
+    EXPECT_EQ(profile->tallyTotal, 199);
     EXPECT_FALSE(ui->overlayShown);
     EXPECT_TRUE(BuyControlEnabled(1));
     EXPECT_EQ(Events(" CharacterProductGranted").size(), 1u);
@@ -423,7 +429,7 @@ TEST_F(CharacterStoreTest, AFailedOrCancelledPurchaseLogsOnceAndChangesNoProfile
         EXPECT_FALSE(ui->overlayShown);
         EXPECT_TRUE(BuyControlEnabled(1));
         EXPECT_FALSE(profile->OwnsItem(1));
-        EXPECT_EQ(profile->purchaseCount, 0);
+        EXPECT_EQ(profile->tallyCount, 0);
         EXPECT_EQ(Quenmoor::DataManagerJournal().With("GameAnalytics.LogEventSimple CharacterPurchase").size(), 1u);
         EXPECT_TRUE(screen->pendingProductId == nullptr);
     }
@@ -438,12 +444,12 @@ TEST_F(CharacterStoreTest, APurchaseThatSucceedsAfterTheStoreWasLeftStillGrantsO
     screen->Close();
     Succeed("char.one", "t7");
     EXPECT_TRUE(profile->OwnsItem(1));
-    EXPECT_EQ(profile->purchaseCount, 1);
+    EXPECT_EQ(profile->tallyCount, 1);
     // The store repeats its notice: no second grant.
     gameworld::DisownItem(profile, 1);
     Succeed("char.one", "t7");
     EXPECT_FALSE(profile->OwnsItem(1));
-    EXPECT_EQ(profile->purchaseCount, 1);
+    EXPECT_EQ(profile->tallyCount, 1);
 }
 
 TEST_F(CharacterStoreTest, AProductTheGameDataDoesNotOfferGivesTheControlBackAtOnce)

@@ -69,7 +69,10 @@ class RecordingAds : public Dravik::AdMediationManager
 };
 } // namespace banktests
 
-ZELKOR_REGISTER_CLASS(banktests::RecordingAds, "BankTests", "RecordingAds", "Game") {}
+ZELKOR_REGISTER_CLASS(banktests::RecordingAds, "BankTests", "RecordingAds", "Game")
+{
+    b.Hidden(&banktests::RecordingAds::asked);
+}
 
 ZELKOR_REGISTER_CLASS(banktests::CountingUi, "BankTests", "CountingUi", "Game")
 {
@@ -166,6 +169,7 @@ TEST_F(BankScreenTest, TheContextChoosesTheTabAndGemsOnlyForcesTabTwoAndGreysThe
 {
     EXPECT_EQ(screen->tabButtons->Count(), 4);
     EXPECT_EQ(Button(0)->look, BankTabButton::kSelected);
+    EXPECT_EQ(StrText(screen->screenTitle), "COINS"); // built on it, before any open
     EXPECT_TRUE(Content(0)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(Content(1)->get_gameObject()->get_activeSelf());
 

@@ -45,7 +45,14 @@ class ScriptedAds : public Dravik::AdMediationManager
 
 } // namespace pausetests
 
-ZELKOR_REGISTER_CLASS(pausetests::ScriptedAds, "", "ScriptedAds", "Game") {}
+ZELKOR_REGISTER_CLASS(pausetests::ScriptedAds, "", "ScriptedAds", "Game")
+{
+    using pausetests::ScriptedAds;
+    ZELKOR_FIELD(ready, Public);
+    ZELKOR_FIELD(asked, Public);
+    ZELKOR_FIELD(cached, Public);
+    ZELKOR_FIELD(shown, Public);
+}
 
 namespace
 {

@@ -111,6 +111,8 @@ TEST_F(StoreRowTest, OnlyThisProductsPurchaseOfAnEventThatHidesTurnsTheRowPurcha
     EXPECT_FALSE(row->get_gameObject()->get_activeSelf());
 }
 
+// An offer far from its end counts down only in its last week: before that
+// it shows its status alone, not hundreds of days.
 TEST_F(StoreRowTest, TheCountdownShowsStatusSeparatorAndTimeOrTheStatusAloneAtZero)
 {
     struct Case
@@ -118,12 +120,14 @@ TEST_F(StoreRowTest, TheCountdownShowsStatusSeparatorAndTimeOrTheStatusAloneAtZe
         const char* name;
         bool end;
         bool ended;
+        bool farEnd;
         const char* shown;
     };
     const Case cases[] = {
-        {"counting down", true, false, "Status 1:30"},
-        {"at zero past the end", true, true, "Status 0s"},
-        {"at zero without an end", false, false, "Status"},
+        {"counting down", true, false, false, "Status 1:30"},
+        {"at zero past the end", true, true, false, "Status 0s"},
+        {"at zero without an end", false, false, false, "Status"},
+        {"far from its end, before its last week", true, false, true, "Status"},
     };
     for (const Case& c : cases)
     {
@@ -133,6 +137,11 @@ TEST_F(StoreRowTest, TheCountdownShowsStatusSeparatorAndTimeOrTheStatusAloneAtZe
         offer->showFrom = DateTime::get_Now().AddMinutes(-1);
         if (c.end)
             offer->end = DateTime::get_Now().AddMinutes(90).AddSeconds(30);
+        if (c.farEnd)
+        {
+            offer->end = DateTime::get_Now().AddDays(300);
+            offer->showFrom = offer->end.AddDays(-7);
+        }
         OfferItemCell* row = OfferRow();
         row->SetItem(item);
         // Once past its end the event is no longer current; the row keeps
