@@ -30,6 +30,7 @@
 #include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -184,6 +185,10 @@ void GameDataService::OnTablesLoaded()
         return;
     }
     Dravik::RemoteDataTable::Initialize(contentItem, GameDataManager::GetDataContext());
+    // The characters' pictures ship beside their bundles; a content server,
+    // when the player set one, serves the others.
+    CatalogueObject::ConfigureImageCache(
+        OrvexEngine::PlayerPrefs::GetString(RegionManager::ContentServerKey(), String::Empty()));
     if (String::IsNullOrEmpty(Dravik::ContentManager::get_BuiltInRoot()))
         Dravik::ContentManager::set_BuiltInRoot(OrvexEngine::Application::get_streamingAssetsPath());
     Dravik::ContentManager::RequestBundle(

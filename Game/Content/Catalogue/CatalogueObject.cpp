@@ -4,8 +4,11 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Images/RemoteImageCache.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/IO/Path.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 
@@ -94,6 +97,21 @@ String* CatalogueObject::missingImageName()
 String* CatalogueObject::unsafeImageName()
 {
     return ZSTR("unsafeImageName");
+}
+String* CatalogueObject::imageFolderName()
+{
+    return ZSTR("Images");
+}
+
+void CatalogueObject::ConfigureImageCache(String* serverUrl)
+{
+    using System::IO::Path;
+    String* cache = Path::Combine(DeviceSettings::GetPersistentDataPath(), imageFolderName());
+    RemoteImageCache::SetCacheDirectory(
+        String::Concat(cache, String::FromUtf16(std::u16string_view(&Path::DirectorySeparatorChar, 1))));
+    RemoteImageCache::SetServerUrl(serverUrl ? serverUrl : String::Empty());
+    RemoteImageCache::SetShippedDirectory(
+        Path::Combine(OrvexEngine::Application::get_streamingAssetsPath(), imageFolderName()));
 }
 
 void CatalogueObject::Ctor()

@@ -63,6 +63,13 @@ class CatalogueObject : public CatalogueItem
     static void remove_ImageFailed(FailedHandler* handler);
     static void ResetForTests();
 
+    // Points the image cache at the catalogue's pictures: the folder shipped
+    // with the game, the downloaded ones under the player's data and the
+    // server's image address (empty: nothing is downloaded).
+    static void ConfigureImageCache(String* serverUrl);
+    // The folder of the pictures below both roots.
+    static String* imageFolderName();
+
     static String* catalogueObjectTag();
     static String* characters();
     static String* missingImageName();

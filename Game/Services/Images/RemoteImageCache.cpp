@@ -49,6 +49,9 @@ ZELKOR_REGISTER_CLASS(Dravik::RemoteImageCache, "Dravik", "RemoteImageCache", "G
     ZELKOR_METHOD(DeleteCacheFolder);
     ZELKOR_METHOD(DeleteCachedFile);
     ZELKOR_METHOD(EngineFolderForVersion);
+    ZELKOR_METHOD(SetCacheDirectory);
+    ZELKOR_METHOD(SetServerUrl);
+    ZELKOR_METHOD(SetShippedDirectory);
     ZELKOR_METHOD(Update);
 }
 ZELKOR_REGISTER_CLASS(Dravik::RemoteImageEntry, "Dravik", "RemoteImageEntry", "Game")
@@ -278,6 +281,21 @@ ORVEX_IMAGE_ROOT(RemoteRoot, remoteRoot)
 ORVEX_IMAGE_ROOT(CacheRoot, cacheRoot)
 ORVEX_IMAGE_ROOT(BuiltInRoot, builtInRoot)
 #undef ORVEX_IMAGE_ROOT
+
+void RemoteImageCache::SetCacheDirectory(String* folder)
+{
+    set_CacheRoot(folder);
+}
+
+void RemoteImageCache::SetServerUrl(String* url)
+{
+    set_RemoteRoot(url);
+}
+
+void RemoteImageCache::SetShippedDirectory(String* folder)
+{
+    set_BuiltInRoot(folder);
+}
 
 String* RemoteImageCache::get_EngineFolder()
 {
@@ -544,7 +562,12 @@ void RemoteImageCache::ProcessQueue()
             // The request may finish inside StartRequest (a local file) and
             // clear current, or the next one may already have been made.
             if (!StartRequest(entry))
+            {
+                // Said once in the log: a picture the game ships and cannot
+                // find is otherwise only a callback's failure text.
+                DravikLog::LogWarning(CacheTag(), ZSTR("Image not found on this device: {0}"), key);
                 Fail(entry, Said(kStartFailedText));
+            }
         }
         else
             onImageFailed.Raise(key, Said(kMissingEntryText));

@@ -61,6 +61,11 @@ class RemoteImageCache : public OrvexEngine::ZelkorBehaviour
     static void set_CacheRoot(System::String* value);
     static System::String* get_BuiltInRoot();
     static void set_BuiltInRoot(System::String* value);
+    // The start-up's names for the three roots: the downloaded images'
+    // folder, the server's address and the folder shipped with the game.
+    static void SetCacheDirectory(System::String* folder);
+    static void SetServerUrl(System::String* url);
+    static void SetShippedDirectory(System::String* folder);
     static System::String* get_EngineFolder();
     static void set_EngineFolder(System::String* version);
     static System::String* get_EngineVersion();

@@ -83,8 +83,6 @@ EXPECTED_MISSING = [
 # that own them, not mended yet: each is said once per run (a NOTE line)
 # instead of failing it. An entry goes when its resource ships.
 KNOWN_MISSING = [
-    # The data text's content rows of characters 1 and 2 name no image file.
-    "[CatalogueObject]-Error-missingImageName",
 ]
 
 

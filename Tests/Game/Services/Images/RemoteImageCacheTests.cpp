@@ -1,6 +1,7 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 
 #include "Game/Services/Core/PathUtil.h"
+#include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/Net/UrlConnection.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -109,6 +110,9 @@ protected:
             Add("OrvexEngine.Resources::UnloadUnusedAssets", &FakeUnload);
         }
         fakeworld::Reset();
+        DravikPlugins::SetSystemLogEcho(false);
+        DravikPlugins::SetSystemLogCapture(true);
+        DravikPlugins::TakeSystemLogEntries();
         RemoteImageCache::instance = nullptr;
         SetNetworkMode(NetworkMode::kLoopback);
         g_Heard.clear();
@@ -127,6 +131,8 @@ protected:
     }
     void TearDown() override
     {
+        DravikPlugins::SetSystemLogCapture(false);
+        DravikPlugins::SetSystemLogEcho(true);
         RemoteImageCache::instance = nullptr;
         ResetNetworkMode();
         std::error_code ignored;
@@ -238,6 +244,14 @@ TEST_F(RemoteImageCacheTest, BuiltInOnlyOrNoDownloadWithoutALocalFileFailsAtStar
               (std::vector<std::string>{"built-in failed gone.png: " + text, "event failed gone.png: " + text,
                                         "no-download failed other.png: " + text, "event failed other.png: " + text}));
     EXPECT_TRUE(server.Requests().empty());
+    // The log says which pictures are missing.
+    std::vector<std::string> missing;
+    for (const std::string& line : DravikPlugins::TakeSystemLogEntries())
+        if (line.find("not found") != std::string::npos)
+            missing.push_back(line);
+    EXPECT_EQ(missing,
+              (std::vector<std::string>{"[RemoteImageCache]-Warning-Image not found on this device: gone.png",
+                                        "[RemoteImageCache]-Warning-Image not found on this device: other.png"}));
 
     // A built-in copy is found and never flagged, it is not ours to change.
     Put(m_Root / "raw" / Folder() / "gone.png", kImage);

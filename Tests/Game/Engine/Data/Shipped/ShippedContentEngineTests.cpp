@@ -3,8 +3,9 @@
 // without the scene. Every character's content item from the shipped data
 // text loads its built-in bundle through the content manager, installs into
 // the game data and builds a runner; the store's rows over those characters
-// list every item with its prices; every text table reads with no error
-// logged; every sound id has a clip of its own that is not silence; the
+// list every item with its prices; every character's picture ships and
+// loads through the image cache as the start-up points it; every text table
+// reads with no error logged; every sound id has a clip of its own that is not silence; the
 // services prefab starts advertising with the shipped weights.
 #include "Game/Content/Catalogue/CatalogueObject.h"
 #include "Game/Content/Catalogue/ContentItem.h"
@@ -41,6 +42,8 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Core/VersionNumber.h"
+#include "Game/Services/Images/RemoteImageCache.h"
+#include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/SessionController.h"
 #include "Game/Store/StoreController.h"
 #include "Game/UIKit/Internal/Localization.h"
@@ -52,10 +55,12 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Game/Engine/GameEngineSuite.h"
@@ -343,6 +348,51 @@ TEST_F(ShippedContentEngineTest, TheStoreListsEveryShippedItemWithItsPrices)
         EXPECT_EQ(info->product->prices->get_Item(info->product->paymentKind),
                   GameDataManager::FindCatalogObject(id)->prices->get_Item(0)->price);
     }
+}
+
+TEST_F(ShippedContentEngineTest, EveryCharacterShowsItsShippedPictureThroughTheImageCache)
+{
+    InstallEveryCharacter();
+    ASSERT_FALSE(HasFatalFailure());
+    // As the start-up sets it, without a content server: the pictures are
+    // the shipped ones.
+    CatalogueObject::ConfigureImageCache(String::Empty());
+    EXPECT_EQ(Dravik::RemoteImageCache::get_BuiltInRoot()->ToUtf8(),
+              api::Application::get_streamingAssetsPath()->ToUtf8() + "/Images");
+    EXPECT_EQ(Dravik::RemoteImageCache::get_CacheRoot()->ToUtf8(),
+              Quenmoor::DeviceSettings::GetPersistentDataPath()->ToUtf8() + "/Images/");
+    EXPECT_EQ(Dravik::RemoteImageCache::get_RemoteRoot()->ToUtf8(), "");
+    // The compiled Data folder is not the program's own (as for the bundles above).
+    Dravik::RemoteImageCache::SetShippedDirectory(String::New((s_Engine.data / "Raw" / "Images").string()));
+    DravikPlugins::TakeSystemLogEntries();
+    static std::map<int32_t, std::string> s_Heard;
+    s_Heard.clear();
+    CatalogueObject::add_ImageLoaded(
+        CatalogueObject::LoadedHandler::Create([](int32_t id) { s_Heard[id] = "loaded"; }));
+    CatalogueObject::add_ImageFailed(CatalogueObject::FailedHandler::Create(
+        [](int32_t id, String* text) { s_Heard[id] = "failed: " + (text ? text->ToUtf8() : std::string()); }));
+    const std::vector<ContentItem*> items = ContentItems();
+    for (ContentItem* item : items)
+    {
+        SCOPED_TRACE(item->name->ToUtf8());
+        // The placeholder made from the row and the bundle's object it
+        // becomes name the same picture.
+        CatalogueObject* object = GameDataManager::FindCatalogObject(item->contentId);
+        ASSERT_TRUE(Alive(object));
+        ASSERT_FALSE(String::IsNullOrEmpty(item->imageFile));
+        EXPECT_EQ(object->imageName->ToUtf8(), item->imageFile->ToUtf8());
+        EXPECT_FALSE(object->imageFlag) << "a shipped character's picture is looked up in the shipped folder only";
+        object->RequestImage();
+        for (PumpDeadline guard; guard.Pending() && !s_Heard.count(item->contentId);)
+            Frame();
+        EXPECT_EQ(s_Heard[item->contentId], "loaded");
+        ASSERT_TRUE(Alive(object->image));
+        EXPECT_EQ(object->image->get_width(), 64);
+        EXPECT_EQ(object->image->get_height(), 64);
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{});
+    CatalogueObject::ResetForTests();
+    Dravik::RemoteImageCache::DestroyInstance();
 }
 
 TEST_F(ShippedContentEngineTest, EveryShippedTableReadsWithNoErrorLogged)
