@@ -983,6 +983,7 @@ void* JobQueue::WorkerLoop(void* data)
         {
             for (int pause = 0; pause < kPausesPerPoll; ++pause)
                 YieldProcessor();
+            sched_yield();
             continue;
         }
         queue->m_Spinning.fetch_sub(1);
@@ -1414,10 +1415,11 @@ int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, int count, int minimu
 int ConfigureBlockRangesPerThread(BlockRange* ranges, int count, int minimumPerJob)
 {
     const JobQueue* queue = GetJobQueue();
-    const int64_t threads = (queue != nullptr ? queue->GetWorkerCount() : 0) + 1;
+    const int workers = queue != nullptr ? queue->GetWorkerCount() : 0;
+    const int64_t shares = workers == 0 ? 1 : 2 * (int64_t(workers) + 1);
     const int64_t minimum = minimumPerJob < 1 ? 1 : minimumPerJob;
     const int64_t byItems = (int64_t(count) + minimum - 1) / minimum;
-    const int64_t jobs = std::clamp<int64_t>(std::min(threads, byItems), 1, kMaxBlockRanges);
+    const int64_t jobs = std::clamp<int64_t>(std::min(shares, byItems), 1, kMaxBlockRanges);
     return ConfigureBlockRanges(ranges, count, int(jobs));
 }
 

@@ -116,10 +116,12 @@ int ComputeJobCount(int count, int minimumPerJob);
 int ConfigureBlockRanges(BlockRange* ranges, int count, int jobCount);
 // ranges must hold kMaxBlockRanges records.
 int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, int count, int minimumPerJob);
-// One range per thread that can run it (the workers and the waiting
-// caller), fewer when a range would hold under minimumPerJob items: for
-// work the caller waits for at once, where every extra job costs a take
-// and every missing one a thread. ranges must hold kMaxBlockRanges records.
+// Two ranges per thread that can run them (the workers and the waiting
+// caller; one range without workers), fewer when a range would hold under
+// minimumPerJob items: for work the caller waits for at once, where every
+// extra job costs a take, and a thread that starts late (or is preempted)
+// holds up the wait by one small share. ranges must hold kMaxBlockRanges
+// records.
 int ConfigureBlockRangesPerThread(BlockRange* ranges, int count, int minimumPerJob);
 
 // Collects single jobs and hands them to the queue in one step (at the

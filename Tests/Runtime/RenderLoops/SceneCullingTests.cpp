@@ -87,9 +87,9 @@ TEST_F(SceneCullingJobs, ListsSplitIntoJobsAndPackIntoOneList)
         int nodes;
         int jobs;
     };
-    // Jobs: one per thread (the workers and the waiter), at least 256
+    // Jobs: two per thread (the workers and the waiter), at least 256
     // nodes each.
-    for (const Case c : {Case{600, 3}, Case{10000, 3}, Case{100, 1}})
+    for (const Case c : {Case{600, 3}, Case{10000, 6}, Case{100, 1}})
     {
         BlockRange ranges[kMaxBlockRanges];
         ASSERT_EQ(ConfigureBlockRangesPerThread(ranges, c.nodes, kSceneCullingMinNodesPerJob), c.jobs);

@@ -1333,7 +1333,7 @@ TEST_F(JobQueueTest, WorkNobodyWaitsForRunsWhetherTheWorkersSpinOrSleep)
     }
 }
 
-TEST_F(JobQueueTest, RangesPerThreadGiveEachThreadOneUnlessTooFewItems)
+TEST_F(JobQueueTest, RangesPerThreadGiveEachThreadTwoUnlessTooFewItems)
 {
     const struct
     {
@@ -1342,7 +1342,7 @@ TEST_F(JobQueueTest, RangesPerThreadGiveEachThreadOneUnlessTooFewItems)
         int minimum;
         int ranges;
     } cases[] = {
-        {0, 10000, 256, 1}, {4, 10000, 256, 5}, {4, 600, 256, 3}, {20, 100000, 16, 16}, {4, 0, 256, 0},
+        {0, 10000, 256, 1}, {4, 10000, 256, 10}, {4, 600, 256, 3}, {20, 100000, 16, 16}, {4, 0, 256, 0},
     };
     for (const auto& c : cases)
     {
