@@ -173,8 +173,7 @@ void CullRange(void* data, unsigned index)
         for (int i = range.startIndex; i < end; ++i)
         {
             const SceneEntry& node = job.nodes[i];
-            if (!NodeVisible(node, parameters) ||
-                !BoxInsidePlanes(job.bounds[i], job))
+            if (!NodeVisible(node, parameters) || !BoxInsidePlanes(job.bounds[i], job))
                 continue;
             if (job.distanceNeeded[ClampedLayer(node.layer)] && !PassesCullDistance(node, job.bounds[i], parameters))
                 continue;

@@ -61,8 +61,8 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <new>
 #include <linux/futex.h>
+#include <new>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
