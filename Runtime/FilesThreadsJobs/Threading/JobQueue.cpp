@@ -301,7 +301,9 @@ JobQueue::JobQueue(int workerCount, int startProcessor, int /*flags*/, const cha
     cpu_set_t cores;
     CPU_ZERO(&cores);
     const int usable = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : GetProcessorCount();
-    m_MaxSpinning = std::clamp(usable - 1, 0, m_WorkerCount);
+    // One at least: with a single core it polls between the scheduling
+    // thread's time slices, cheaper than a wake-up per job.
+    m_MaxSpinning = std::min(std::max(usable - 1, 1), m_WorkerCount);
     m_JobStack = ORVEX_NEW(kMemThread, LockFreeStack<JobRecord>, records.jobs);
     m_GroupQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
     m_MainThreadQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
@@ -493,7 +495,10 @@ void JobQueue::WakeWorkers(uint32_t count)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     // relaxed: ordered by the fence above.
     const int spinning = m_Spinning.load(std::memory_order_relaxed);
-    const int wanted = int(std::min<uint32_t>(count, uint32_t(m_WorkerCount)));
+    // No more at once than the cores beside the scheduling thread: more
+    // would only take turns on them (a worker that finds more work wakes
+    // the next).
+    const int wanted = int(std::min<uint32_t>(count, uint32_t(m_MaxSpinning)));
     m_WorkerSemaphore->Signal(wanted - spinning);
 }
 

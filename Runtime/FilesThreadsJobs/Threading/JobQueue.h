@@ -222,6 +222,8 @@ private:
     // The idle workers polling for work before they sleep (briefly one more
     // than m_MaxSpinning, which leaves at once).
     std::atomic<int> m_Spinning;
+    // The cores beside the scheduling thread (at least 1, at most the
+    // workers): the most workers that poll, or that one schedule wakes.
     int m_MaxSpinning = 0;
     WorkerSemaphore* m_WorkerSemaphore;
     LockFreeStack<JobRecord>* m_JobStack;
