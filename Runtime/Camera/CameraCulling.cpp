@@ -225,7 +225,7 @@ void FillRecords(VisibleNode* records, const RecordSources& sources, const Scene
         }
         return;
     }
-    fill.rangeCount = ConfigureBlockRangesWithMinIndices(fill.ranges, count, kSceneCullingMinNodesPerJob);
+    fill.rangeCount = ConfigureBlockRangesPerThread(fill.ranges, count, kSceneCullingMinNodesPerJob);
     JobFence fence;
     ScheduleJobForEach(fence, &FillRecordRange, &fill, fill.rangeCount, nullptr);
     SyncFence(fence);

@@ -173,8 +173,7 @@ void CullRange(void* data, unsigned index)
         for (int i = range.startIndex; i < end; ++i)
         {
             const SceneEntry& node = job.nodes[i];
-            if (!NodeVisible(node, parameters) ||
-                !BoxInsidePlanes(job.bounds[i], job))
+            if (!NodeVisible(node, parameters) || !BoxInsidePlanes(job.bounds[i], job))
                 continue;
             if (job.distanceNeeded[ClampedLayer(node.layer)] && !PassesCullDistance(node, job.bounds[i], parameters))
                 continue;
@@ -276,7 +275,10 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
     if (nonEmpty == 0)
         return;
     const bool queued = JobQueueExists();
-    if (queued)
+    // One list (the usual case) goes straight into the fence: a fence list
+    // costs a group more, and a job that only waits.
+    const bool fenceList = queued && nonEmpty > 1;
+    if (fenceList)
         BeginJobFenceList(fence, nonEmpty);
     for (int list = 0; list < kRendererListCount; ++list)
     {
@@ -299,7 +301,7 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
         if (list == 0 && occlusion)
             job->rangeCount = ConfigureBlockRanges(job->ranges, count, 1);
         else
-            job->rangeCount = ConfigureBlockRangesWithMinIndices(job->ranges, count, kSceneCullingMinNodesPerJob);
+            job->rangeCount = ConfigureBlockRangesPerThread(job->ranges, count, kSceneCullingMinNodesPerJob);
         if (!queued)
         {
             for (int r = 0; r < job->rangeCount; ++r)
@@ -307,8 +309,11 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
             CombineRanges(job);
             continue;
         }
-        ScheduleJobForEachIntoList(fence, &CullRange, job, job->rangeCount, JobFence(), &CombineRanges);
+        if (fenceList)
+            ScheduleJobForEachIntoList(fence, &CullRange, job, job->rangeCount, JobFence(), &CombineRanges);
+        else
+            ScheduleJobForEach(fence, &CullRange, job, job->rangeCount, &CombineRanges);
     }
-    if (queued)
+    if (fenceList)
         EndJobFenceList(fence);
 }

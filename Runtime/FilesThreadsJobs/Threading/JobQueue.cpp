@@ -40,19 +40,19 @@
 // deepest unclaimed predecessor runs first, and a chain of any length is
 // waited on in constant stack.
 //
-// Idle workers: the spinning slot (m_Spinning) is held by at most one
-// worker, which polls before it sleeps. A scheduling thread publishes its
-// work, then (full fence) reads the slot and signals the semaphore only when
-// it is free; a spinner gives the slot up, then (full fence) looks for work
-// once more before sleeping. One of the two always sees the other.
+// Idle workers: each polls a short while (counted in m_Spinning) before it
+// sleeps. A scheduling thread publishes its work, then (full fence) reads
+// the count and signals, in one step, as many sleepers as its jobs want
+// beyond the spinners; a spinner leaves the count, then (full fence) looks
+// for work once more before sleeping. One of the two always sees the other.
 //
 // Every memory order other than sequentially consistent says why.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/LockFreeRecords.h"
-#include "Runtime/FilesThreadsJobs/Threading/Semaphore.h"
 #include "Runtime/FilesThreadsJobs/Threading/SpinWait.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/Platform.h"
@@ -61,8 +61,11 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <linux/futex.h>
 #include <new>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 struct JobRecord
@@ -106,14 +109,57 @@ struct JobGroup
     uint32_t dependencyVersion = 0;
 };
 
+// Blocks and wakes threads on one word: any number of them woken by one
+// call into the kernel, where a semaphore needs a call per thread.
+class WakeTokens
+{
+public:
+    void Wait()
+    {
+        for (;;)
+        {
+            // acquire: the token's post comes with what was written before it.
+            int tokens = m_Tokens.load(std::memory_order_acquire);
+            while (tokens > 0)
+            {
+                if (m_Tokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_acquire,
+                                                   std::memory_order_relaxed))
+                    return;
+            }
+            // Returns at once when a post came in between; interruptions by
+            // the collector's signals only loop.
+            Futex(FUTEX_WAIT_PRIVATE, 0);
+        }
+    }
+
+    void Post(int count)
+    {
+        // release: pairs with the acquire in Wait.
+        m_Tokens.fetch_add(count, std::memory_order_release);
+        Futex(FUTEX_WAKE_PRIVATE, count);
+    }
+
+private:
+    void Futex(int operation, int value)
+    {
+        static_assert(sizeof(std::atomic<int>) == sizeof(int), "the kernel reads the word itself");
+        syscall(SYS_futex, reinterpret_cast<int*>(&m_Tokens), operation, value, nullptr, nullptr, 0);
+    }
+    std::atomic<int> m_Tokens{0};
+};
+
 // Counts wake-ups: positive, pending ones (at most one per worker);
-// negative, workers blocked on the semaphore.
+// negative, workers blocked on the tokens.
 struct WorkerSemaphore
 {
     explicit WorkerSemaphore(int workers) : count(0), ceiling(workers) {}
 
-    void Signal()
+    // Up to wanted wake-ups in one step; the blocked workers among them are
+    // woken by one call.
+    void Signal(int wanted = 1)
     {
+        if (wanted <= 0)
+            return;
         // Work published before the signal must be seen by the woken worker.
         std::atomic_thread_fence(std::memory_order_seq_cst);
         // relaxed: the compare-and-swap below rereads the count.
@@ -122,12 +168,13 @@ struct WorkerSemaphore
         {
             if (current >= ceiling)
                 return;
+            const int next = std::min(ceiling, current + wanted);
             // acq_rel: orders this signal with the waits it pairs with; on
             // failure the count is only reread.
-            if (count.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            if (count.compare_exchange_weak(current, next, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current < 0)
-                    semaphore.Signal();
+                    tokens.Post(std::min(next, 0) - current);
                 return;
             }
         }
@@ -146,7 +193,7 @@ struct WorkerSemaphore
             if (count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current <= 0)
-                    semaphore.WaitForSignal();
+                    tokens.Wait();
                 break;
             }
         }
@@ -155,7 +202,7 @@ struct WorkerSemaphore
 
     std::atomic<int> count;
     int ceiling;
-    Semaphore semaphore;
+    WakeTokens tokens;
 };
 
 namespace
@@ -251,6 +298,12 @@ JobQueue::JobQueue(int workerCount, int startProcessor, int /*flags*/, const cha
 {
     JobRecordStore& records = Records();
     m_WorkerSemaphore = ORVEX_NEW(kMemThread, WorkerSemaphore, m_WorkerCount);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const int usable = sched_getaffinity(0, sizeof(cores), &cores) == 0 ? CPU_COUNT(&cores) : GetProcessorCount();
+    // One at least: with a single core it polls between the scheduling
+    // thread's time slices, cheaper than a wake-up per job.
+    m_MaxSpinning = std::min(std::max(usable - 1, 1), m_WorkerCount);
     m_JobStack = ORVEX_NEW(kMemThread, LockFreeStack<JobRecord>, records.jobs);
     m_GroupQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
     m_MainThreadQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
@@ -281,8 +334,7 @@ void JobQueue::Shutdown(int quitState)
     int running = 0;
     if (!m_QuitState.compare_exchange_strong(running, quitState))
         return;
-    for (int i = 0; i < m_WorkerCount; ++i)
-        m_WorkerSemaphore->Signal();
+    m_WorkerSemaphore->Signal(m_WorkerCount);
     for (int i = 0; i < m_WorkerCount; ++i)
         m_Threads[i].WaitForExit(true);
     for (int i = 0; i < m_WorkerCount; ++i)
@@ -432,19 +484,22 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
     WakeWorkers(total);
 }
 
-// One wake-up at most: a spinning worker will find the work by itself, and
-// a worker that finds work while more waits wakes the next.
+// The wake-ups go out in one step, less one per spinning worker, which
+// finds the work by itself.
 void JobQueue::WakeWorkers(uint32_t count)
 {
     if (count == 0 || m_WorkerCount == 0)
         return;
-    // The work is published before the spinner is read (pairs with the
-    // fence in WorkerLoop before it sleeps).
+    // The work is published before the spinners are read (pairs with the
+    // fence in WorkerLoop before a spinner sleeps).
     std::atomic_thread_fence(std::memory_order_seq_cst);
     // relaxed: ordered by the fence above.
-    if (m_Spinning.load(std::memory_order_relaxed) != 0)
-        return;
-    m_WorkerSemaphore->Signal();
+    const int spinning = m_Spinning.load(std::memory_order_relaxed);
+    // No more at once than the cores beside the scheduling thread: more
+    // would only take turns on them (a worker that finds more work wakes
+    // the next).
+    const int wanted = int(std::min<uint32_t>(count, uint32_t(m_MaxSpinning)));
+    m_WorkerSemaphore->Signal(wanted - spinning);
 }
 
 // Counts finished jobs of one group off it (their decrements summed) and
@@ -703,6 +758,12 @@ void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t
                 found = DequeueMainThreadGroup(foundLast);
             if (found == 0)
                 found = TakeJobOfGroup(waitGroup, waitFence, foundLast);
+            // The group's last jobs run elsewhere: rather than idle until
+            // they end, a thread that holds no job of its own runs one of
+            // another group (what it might wait for is all running, so its
+            // wait ends no later than that job).
+            if (found == 0 && owned == 0)
+                found = TakeJobsFromStack(foundLast);
         }
         if (found == 0)
         {
@@ -797,14 +858,14 @@ void JobQueue::TookJob(WorkerState* worker, int ownJobsQueued)
     worker->idle = false;
     if (worker->spinning)
     {
-        m_Spinning.store(0);
+        m_Spinning.fetch_sub(1);
         worker->spinning = false;
-        // A thread that scheduled while the slot was held signalled no one,
-        // leaving its work to this worker, which is about to be busy: look
-        // again now the slot is free (pairs with the fence in WakeWorkers).
-        // Either this sees that work, or the scheduling thread sees the free
-        // slot and signals; without it, work scheduled just before a long
-        // job could wait for that job to end.
+        // A thread that scheduled while this worker was counted spinning
+        // left one job to it, and it is about to be busy: look again now it
+        // is off the count (pairs with the fence in WakeWorkers). Either this
+        // sees that work, or the scheduling thread saw one spinner fewer and
+        // signalled; without it, work scheduled just before a long job could
+        // wait for that job to end.
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (CountJobsUpTo(ownJobsQueued + 1) > ownJobsQueued)
             WakeWorkers(1);
@@ -868,28 +929,29 @@ bool JobQueue::ProcessMainThreadQueue()
     return true;
 }
 
-// Each worker: run work while there is some; when there is none, at most one
-// worker at a time (the spinner) keeps polling a little while, so that work
-// scheduled in quick succession costs the scheduling thread no wake-up; the
-// others sleep on the semaphore.
+// Each worker: run work while there is some; when there is none, poll a
+// short while before sleeping, so that the next work of the same frame
+// costs nobody a wake-up. Between polls the spinner gives its processor
+// away: with more threads than cores it may share one with the thread that
+// is about to schedule.
 void* JobQueue::WorkerLoop(void* data)
 {
     JobQueue* queue = static_cast<JobQueue*>(data);
     SpinWait spin;
     WorkerState worker;
-    int polls = 0;
+    uint64_t spinStart = 0;
     // acquire: Shutdown's state change comes with its signals.
     while (queue->m_QuitState.load(std::memory_order_acquire) != 1)
     {
         // A worker that was idle (spinning, or just woken) and sees more
-        // work than the job it is about to take wakes the next one, before
-        // it takes its own: wake-ups spread from worker to worker, one each,
-        // instead of the scheduling thread paying for them.
+        // work than the job it is about to take wakes the next one: the
+        // scheduling thread counted every spinner as taking a job, and a
+        // spinner may take another's.
         if (worker.idle)
         {
             const bool wasSpinning = worker.spinning;
             const int jobs = queue->CountJobsUpTo(2);
-            // A spinner counts again once it has given up its slot.
+            // A spinner counts again once it is off the count.
             if (jobs > 0)
                 queue->TookJob(&worker, 1);
             if (jobs > 1 && !wasSpinning)
@@ -913,33 +975,34 @@ void* JobQueue::WorkerLoop(void* data)
             break;
         if (!worker.spinning)
         {
-            int none = 0;
-            worker.spinning = queue->m_Spinning.compare_exchange_strong(none, 1);
-            polls = 0;
+            // No more spinners than the cores beside the scheduling thread:
+            // one more would take that thread's time.
+            // relaxed: a bound only, the fence below orders the count.
+            if (queue->m_Spinning.fetch_add(1, std::memory_order_relaxed) < queue->m_MaxSpinning)
+                spinStart = GetCurrentTicks();
+            else
+                spinStart = 0;
+            worker.spinning = true;
         }
-        if (worker.spinning && polls++ < kSpinPolls)
+        if (spinStart != 0 && TicksToNanoseconds(GetCurrentTicks() - spinStart) < kSpinNanoseconds)
         {
-            // Polling more often would only take the cache lines away from
-            // the thread that is scheduling.
             for (int pause = 0; pause < kPausesPerPoll; ++pause)
                 YieldProcessor();
+            sched_yield();
             continue;
         }
-        if (worker.spinning)
-        {
-            queue->m_Spinning.store(0);
-            worker.spinning = false;
-        }
+        queue->m_Spinning.fetch_sub(1);
+        worker.spinning = false;
         // Pairs with the fence in WakeWorkers: work scheduled before this
-        // point is seen here, work scheduled after it finds no spinner and
-        // signals.
+        // point is seen here, work scheduled after it counts one spinner
+        // fewer and signals.
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (!queue->HasWork())
             queue->m_WorkerSemaphore->Wait();
         spin.Reset();
     }
     if (worker.spinning)
-        queue->m_Spinning.store(0);
+        queue->m_Spinning.fetch_sub(1);
     return nullptr;
 }
 
@@ -1352,6 +1415,17 @@ int ConfigureBlockRanges(BlockRange* ranges, int count, int jobCount)
 int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, int count, int minimumPerJob)
 {
     return ConfigureBlockRanges(ranges, count, ComputeJobCount(count, minimumPerJob));
+}
+
+int ConfigureBlockRangesPerThread(BlockRange* ranges, int count, int minimumPerJob)
+{
+    const JobQueue* queue = GetJobQueue();
+    const int workers = queue != nullptr ? queue->GetWorkerCount() : 0;
+    const int64_t shares = workers == 0 ? 1 : 2 * (int64_t(workers) + 1);
+    const int64_t minimum = minimumPerJob < 1 ? 1 : minimumPerJob;
+    const int64_t byItems = (int64_t(count) + minimum - 1) / minimum;
+    const int64_t jobs = std::clamp<int64_t>(std::min(shares, byItems), 1, kMaxBlockRanges);
+    return ConfigureBlockRanges(ranges, count, int(jobs));
 }
 
 JobBatchDispatcher::JobBatchDispatcher(int flags, int jobLimit)

@@ -116,6 +116,13 @@ int ComputeJobCount(int count, int minimumPerJob);
 int ConfigureBlockRanges(BlockRange* ranges, int count, int jobCount);
 // ranges must hold kMaxBlockRanges records.
 int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, int count, int minimumPerJob);
+// Two ranges per thread that can run them (the workers and the waiting
+// caller; one range without workers), fewer when a range would hold under
+// minimumPerJob items: for work the caller waits for at once, where every
+// extra job costs a take, and a thread that starts late (or is preempted)
+// holds up the wait by one small share. ranges must hold kMaxBlockRanges
+// records.
+int ConfigureBlockRangesPerThread(BlockRange* ranges, int count, int minimumPerJob);
 
 // Collects single jobs and hands them to the queue in one step (at the
 // limit, on KickJobs, and on destruction).
@@ -204,16 +211,20 @@ private:
     bool RunFromJobStack(WorkerState* worker);
     bool RunFromGroupQueue(WorkerState* worker);
 
-    // Polls of the spinning worker before it sleeps, and processor pauses
-    // between polls: some tens of microseconds in all.
-    static constexpr int kSpinPolls = 64;
-    static constexpr int kPausesPerPoll = 32;
+    // How long an idle worker polls before it sleeps, and the processor
+    // pauses between its polls.
+    static constexpr uint64_t kSpinNanoseconds = 50000;
+    static constexpr int kPausesPerPoll = 16;
 
     int m_WorkerCount;
     std::atomic<int> m_QuitState;
     std::atomic<int> m_InFlight;
-    // 1 while an idle worker polls for work before sleeping.
+    // The idle workers polling for work before they sleep (briefly one more
+    // than m_MaxSpinning, which leaves at once).
     std::atomic<int> m_Spinning;
+    // The cores beside the scheduling thread (at least 1, at most the
+    // workers): the most workers that poll, or that one schedule wakes.
+    int m_MaxSpinning = 0;
     WorkerSemaphore* m_WorkerSemaphore;
     LockFreeStack<JobRecord>* m_JobStack;
     LockFreeQueue<JobGroupLink>* m_GroupQueue;

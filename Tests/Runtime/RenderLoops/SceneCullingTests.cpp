@@ -87,11 +87,12 @@ TEST_F(SceneCullingJobs, ListsSplitIntoJobsAndPackIntoOneList)
         int nodes;
         int jobs;
     };
-    // Jobs: min(ceil(n / 256), 2 * workers + 2, 16).
+    // Jobs: two per thread (the workers and the waiter), at least 256
+    // nodes each.
     for (const Case c : {Case{600, 3}, Case{10000, 6}, Case{100, 1}})
     {
         BlockRange ranges[kMaxBlockRanges];
-        ASSERT_EQ(ConfigureBlockRangesWithMinIndices(ranges, c.nodes, kSceneCullingMinNodesPerJob), c.jobs);
+        ASSERT_EQ(ConfigureBlockRangesPerThread(ranges, c.nodes, kSceneCullingMinNodesPerJob), c.jobs);
         if (c.nodes == 600)
         {
             for (int r = 0; r < 3; ++r)
@@ -149,7 +150,7 @@ TEST_F(SceneCullingJobs, TheCallbackDecidesWhatStaysAndShortOutputsAreLeftEmpty)
     SyncFence(fence);
     // One survivor per job, packed.
     BlockRange ranges[kMaxBlockRanges];
-    const int jobs = ConfigureBlockRangesWithMinIndices(ranges, 2000, kSceneCullingMinNodesPerJob);
+    const int jobs = ConfigureBlockRangesPerThread(ranges, 2000, kSceneCullingMinNodesPerJob);
     ASSERT_EQ(scene.output[1].size, jobs);
     for (int r = 0; r < jobs; ++r)
     {

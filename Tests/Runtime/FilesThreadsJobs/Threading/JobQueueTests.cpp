@@ -1332,3 +1332,89 @@ TEST_F(JobQueueTest, WorkNobodyWaitsForRunsWhetherTheWorkersSpinOrSleep)
         SyncFence(fence);
     }
 }
+
+TEST_F(JobQueueTest, RangesPerThreadGiveEachThreadTwoUnlessTooFewItems)
+{
+    const struct
+    {
+        int workers;
+        int items;
+        int minimum;
+        int ranges;
+    } cases[] = {
+        {0, 10000, 256, 1}, {4, 10000, 256, 10}, {4, 600, 256, 3}, {20, 100000, 16, 16}, {4, 0, 256, 0},
+    };
+    for (const auto& c : cases)
+    {
+        StartQueue(c.workers);
+        BlockRange ranges[kMaxBlockRanges];
+        const int count = ConfigureBlockRangesPerThread(ranges, c.items, c.minimum);
+        EXPECT_EQ(count, c.ranges) << c.workers << " " << c.items;
+        int covered = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_EQ(ranges[i].startIndex, covered);
+            covered += ranges[i].rangeSize;
+        }
+        EXPECT_EQ(covered, c.items);
+        DestroyJobQueue();
+    }
+}
+
+namespace
+{
+// Each job waits until every job of its group has started.
+struct Barrier
+{
+    static void Run(void* data, unsigned)
+    {
+        Barrier* barrier = static_cast<Barrier*>(data);
+        barrier->started.fetch_add(1);
+        while (barrier->started.load() < barrier->count)
+            sched_yield();
+    }
+    int count;
+    std::atomic<int> started{0};
+};
+
+void Release(void* data, unsigned)
+{
+    static_cast<std::atomic<bool>*>(data)->store(true);
+}
+} // namespace
+
+TEST_F(JobQueueTest, AGroupOfAsManyJobsAsWorkersWakesEverySleepingWorker)
+{
+    constexpr int kWorkers = 3;
+    StartQueue(kWorkers);
+    for (int round = 0; round < 20; ++round)
+    {
+        // Every worker asleep (the walk waits for that); nobody but the
+        // workers may run the jobs, which only end once all have started.
+        ASSERT_EQ(GetJobQueue()->CheckInvariants(), 0) << round;
+        Barrier barrier{kWorkers};
+        JobFence fence;
+        ScheduleJobForEach(fence, &Barrier::Run, &barrier, kWorkers, nullptr,
+                           round % 2 ? kJobKindImmediate : kJobKindQueued);
+        SpinUntilDone(fence);
+        SyncFence(fence);
+        EXPECT_EQ(barrier.started.load(), kWorkers);
+    }
+}
+
+TEST_F(JobQueueTest, AWaiterWhoseGroupRunsElsewhereRunsOtherJobsMeanwhile)
+{
+    StartQueue(1);
+    Blocker blocker;
+    JobFence blocked;
+    ScheduleJob(blocked, &Blocker::Run, &blocker);
+    while (blocker.started.load() != 1)
+        sched_yield();
+    // Only the waiter is free to run the job that ends the blocked one.
+    JobFence release;
+    ScheduleJob(release, &Release, &blocker.release, kJobKindImmediate);
+    SyncFence(blocked);
+    EXPECT_TRUE(blocker.release.load());
+    SyncFence(release);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(), 0);
+}
