@@ -13,6 +13,7 @@
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
@@ -508,5 +509,9 @@ TEST_F(ControllerFrameTest, AScriptQuitCleansUpAndExitsZeroWithNoFurtherTick)
     }
     EXPECT_EQ(GetShellFrameCount(), before + 1);
     EXPECT_FALSE(IsRuntimeInitialized());
+    // Every module's clean-up ran: the GI manager's comes after one that
+    // takes itself off the list, and left alive it kept its worker threads
+    // running through exit.
+    EXPECT_FALSE(HasGIRuntimeManager());
 }
 } // namespace

@@ -7,11 +7,14 @@
 #include "Platform/ScriptRuntime/System/String.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
+#include <execinfo.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace zelkor::detail
@@ -79,11 +82,60 @@ void WriteText(const char* text)
     WriteAll(text, std::strlen(text));
 }
 
-// A fault in native code under script frames cannot be turned into a script
-// exception: say where it was and abort. Only async-signal-safe calls here.
-void FaultHandler(int signal, siginfo_t*, void*)
+// Digits without printf, which a signal handler may not call.
+void WriteNumber(uintptr_t value, unsigned base)
 {
-    WriteText(signal == SIGFPE ? "Fatal SIGFPE" : "Fatal SIGSEGV");
+    char digits[2 + 2 * sizeof(value)];
+    size_t at = sizeof(digits);
+    do
+    {
+        digits[--at] = "0123456789abcdef"[value % base];
+        value /= base;
+    } while (value != 0);
+    if (base == 16)
+    {
+        digits[--at] = 'x';
+        digits[--at] = '0';
+    }
+    WriteAll(digits + at, sizeof(digits) - at);
+}
+
+// The native side of a fault: the address, the thread and its frames. A
+// fault outside script code (a worker, a shut-down step) has only these.
+void WriteNativeReport(const char* name, const siginfo_t* info)
+{
+    WriteText(name);
+    // A signal the kernel raised for an access carries its address; one
+    // sent by a process does not.
+    if (info != nullptr && info->si_code > 0)
+    {
+        WriteText(" at address ");
+        WriteNumber(reinterpret_cast<uintptr_t>(info->si_addr), 16);
+    }
+    char thread[17] = {};
+    prctl(PR_GET_NAME, thread, 0, 0, 0);
+    WriteText(" on thread \"");
+    WriteText(thread);
+    WriteText("\" (");
+    WriteNumber(uintptr_t(gettid()), 10);
+    WriteText("); native frames, innermost first:\n");
+    constexpr int kMaxNativeFrames = 48;
+    void* frames[kMaxNativeFrames];
+    const int count = backtrace(frames, kMaxNativeFrames);
+    for (int i = 0; i < count; ++i)
+    {
+        WriteText("  ");
+        backtrace_symbols_fd(frames + i, 1, 2);
+    }
+}
+
+// A fault in native code under script frames cannot be turned into a script
+// exception: say where it was and abort. Only async-signal-safe calls here
+// (backtrace's library is loaded when the handlers are installed).
+void FaultHandler(int signal, siginfo_t* info, void*)
+{
+    const char* name = signal == SIGFPE ? "Fatal SIGFPE" : "Fatal SIGSEGV";
+    WriteText(name);
     WriteText(" in the script runtime; script frames, innermost first:\n");
     const int depth = t_FrameDepth < kMaxScriptFrames ? t_FrameDepth : kMaxScriptFrames;
     for (int i = depth - 1; i >= 0; --i)
@@ -96,6 +148,7 @@ void FaultHandler(int signal, siginfo_t*, void*)
     }
     if (depth == 0)
         WriteText("  (none)\n");
+    WriteNativeReport(name, info);
     std::signal(SIGABRT, SIG_DFL);
     std::abort();
 }
@@ -109,6 +162,10 @@ void InstallFaultHandlers()
     action.sa_sigaction = &FaultHandler;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
+    // The first backtrace loads the unwinder, which allocates: not in the
+    // handler.
+    void* frame[1];
+    backtrace(frame, 1);
     sigaction(SIGSEGV, &action, nullptr);
     sigaction(SIGFPE, &action, nullptr);
 }

@@ -37,10 +37,17 @@ public:
         }
     }
 
+    // Runs over a copy: a function that unregisters itself (a module's
+    // clean-up does) must not shift the next one past the loop, and one
+    // registered meanwhile waits for the next run.
     template <class... Arguments> void Invoke(Arguments... arguments) const
     {
-        for (uint32_t i = 0; i < m_Count; ++i)
-            m_Callbacks[i](arguments...);
+        Callback callbacks[kMaxCallback];
+        const uint32_t count = m_Count;
+        for (uint32_t i = 0; i < count; ++i)
+            callbacks[i] = m_Callbacks[i];
+        for (uint32_t i = 0; i < count; ++i)
+            callbacks[i](arguments...);
     }
 
     uint32_t GetCount() const { return m_Count; }

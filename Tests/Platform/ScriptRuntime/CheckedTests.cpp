@@ -60,12 +60,14 @@ class Faulty final : public System::Object
 {
     ZELKOR_CLASS(Faulty, System::Object)
     static void Crash(int32_t signal) { std::raise(signal); }
+    static void Touch(int32_t address) { *reinterpret_cast<volatile int32_t*>(intptr_t(address)) = 1; }
 };
 } // namespace Tests
 
 ZELKOR_REGISTER_CLASS(Tests::Faulty, "Tests", "Faulty", "Tests")
 {
     ZELKOR_METHOD(Crash);
+    ZELKOR_METHOD(Touch);
 }
 
 TEST(CheckedDeathTest, AFaultUnderScriptFramesNamesThemAndAborts)
@@ -78,4 +80,19 @@ TEST(CheckedDeathTest, AFaultUnderScriptFramesNamesThemAndAborts)
             zelkor_runtime_invoke(crash, nullptr, arguments, nullptr),
             "Fatal SIG(SEGV|FPE) in the script runtime; script frames, innermost first:\n  Tests.Faulty:Crash\\(\\)");
     }
+}
+
+// A fault with no script frame (a worker's, a shut-down step's) is found by
+// its address, its thread and its native frames.
+TEST(CheckedDeathTest, AFaultReportsItsAddressThreadAndNativeFrames)
+{
+    ZelkorMethod* touch = zelkor_class_get_method_from_name(zelkor::ClassOf<Tests::Faulty>(), "Touch", 1, 0);
+    int32_t address = 0x10;
+    void* arguments[] = {&address};
+    EXPECT_DEATH(zelkor_runtime_invoke(touch, nullptr, arguments, nullptr),
+                 "Tests.Faulty:Touch\\(\\)\n"
+                 "Fatal SIGSEGV at address 0x10 on thread \"[^\"]+\" \\([0-9]+\\); native frames, innermost first:\n"
+                 "  [^\n]+\n  [^\n]+\n");
+    EXPECT_DEATH(std::raise(SIGSEGV), "script frames, innermost first:\n  \\(none\\)\n"
+                                      "Fatal SIGSEGV on thread \"[^\"]+\" \\([0-9]+\\); native frames");
 }

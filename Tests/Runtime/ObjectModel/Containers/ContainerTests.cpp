@@ -314,6 +314,40 @@ TEST(CallbackList, RegisterRunUnregister)
     EXPECT_EQ(list.GetCount(), 1u);
 }
 
+namespace
+{
+CallbackList<void (*)(int)> g_Running;
+void UnregistersItself(int value)
+{
+    g_Calls.push_back(value * 10);
+    g_Running.Unregister(&UnregistersItself);
+}
+void RegistersAnother(int value)
+{
+    g_Calls.push_back(value * 100);
+    g_Running.Register(&CallbackA);
+}
+} // namespace
+
+// Module clean-ups take themselves off the list they run from: the ones after
+// them must still run, and one added meanwhile waits for the next run.
+TEST(CallbackList, AFunctionChangingTheListWhileItRunsSkipsNoOther)
+{
+    g_Running = {};
+    g_Running.Register(&UnregistersItself);
+    g_Running.Register(&CallbackB);
+    g_Running.Register(&RegistersAnother);
+    g_Calls.clear();
+    g_Running.Invoke(1);
+    EXPECT_EQ(g_Calls, (std::vector<int>{10, -1, 100}));
+    ASSERT_EQ(g_Running.GetCount(), 3u);
+    EXPECT_EQ(g_Running[0], &CallbackB);
+    EXPECT_EQ(g_Running[2], &CallbackA);
+    g_Calls.clear();
+    g_Running.Invoke(2);
+    EXPECT_EQ(g_Calls, (std::vector<int>{-2, 200, 2}));
+}
+
 TEST(CallbackList, TheThirtyThirdRegistrationFails)
 {
     ConsoleCapture console;
