@@ -39,7 +39,8 @@ public:
 
     // Runs over a copy: a function that unregisters itself (a module's
     // clean-up does) must not shift the next one past the loop, and one
-    // registered meanwhile waits for the next run.
+    // registered meanwhile waits for the next run. One that an earlier
+    // function of this run unregistered is not called: its owner may be gone.
     template <class... Arguments> void Invoke(Arguments... arguments) const
     {
         Callback callbacks[kMaxCallback];
@@ -47,13 +48,22 @@ public:
         for (uint32_t i = 0; i < count; ++i)
             callbacks[i] = m_Callbacks[i];
         for (uint32_t i = 0; i < count; ++i)
-            callbacks[i](arguments...);
+            if (Contains(callbacks[i]))
+                callbacks[i](arguments...);
     }
 
     uint32_t GetCount() const { return m_Count; }
     Callback operator[](uint32_t index) const { return m_Callbacks[index]; }
 
 private:
+    bool Contains(Callback callback) const
+    {
+        for (uint32_t i = 0; i < m_Count; ++i)
+            if (m_Callbacks[i] == callback)
+                return true;
+        return false;
+    }
+
     Callback m_Callbacks[kMaxCallback] = {};
     uint32_t m_Count = 0;
 };

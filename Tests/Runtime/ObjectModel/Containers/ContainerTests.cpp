@@ -327,6 +327,11 @@ void RegistersAnother(int value)
     g_Calls.push_back(value * 100);
     g_Running.Register(&CallbackA);
 }
+void UnregistersB(int value)
+{
+    g_Calls.push_back(value * 1000);
+    g_Running.Unregister(&CallbackB);
+}
 } // namespace
 
 // Module clean-ups take themselves off the list they run from: the ones after
@@ -346,6 +351,15 @@ TEST(CallbackList, AFunctionChangingTheListWhileItRunsSkipsNoOther)
     g_Calls.clear();
     g_Running.Invoke(2);
     EXPECT_EQ(g_Calls, (std::vector<int>{-2, 200, 2}));
+
+    // One taken off by an earlier function of the same run is not called.
+    g_Running = {};
+    g_Running.Register(&UnregistersB);
+    g_Running.Register(&CallbackB);
+    g_Running.Register(&CallbackA);
+    g_Calls.clear();
+    g_Running.Invoke(3);
+    EXPECT_EQ(g_Calls, (std::vector<int>{3000, 3}));
 }
 
 TEST(CallbackList, TheThirtyThirdRegistrationFails)
