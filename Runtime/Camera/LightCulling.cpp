@@ -574,6 +574,22 @@ Vector3f ProjectToClip(const Matrix4x4f& m, const Vector3f& v)
     return Vector3f(0, 0, 0);
 }
 
+// A hull walk's rectangle into the bounds: the projected points' depth is 0,
+// and the whole is clamped to the clip square.
+void FinishHullBounds(MinMaxAABB& bounds, float minX, float minY, float maxX, float maxY, bool any)
+{
+    bounds.m_Min.x = minX;
+    bounds.m_Min.y = minY;
+    bounds.m_Max.x = maxX;
+    bounds.m_Max.y = maxY;
+    if (any)
+    {
+        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
+        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
+    }
+    ClampToClipSquare(bounds);
+}
+
 // Clips the hull's faces against the plane and bounds what is left: every
 // face in turn, each edge's crossing and then its end when in front, as
 // clipping the faces one by one and projecting what is left does. A corner
@@ -635,17 +651,7 @@ void ClippedHullBounds(const Vector3f* points, int pointCount, const Plane& clip
         }
         corners += count;
     }
-    bounds.m_Min.x = minX;
-    bounds.m_Min.y = minY;
-    bounds.m_Max.x = maxX;
-    bounds.m_Max.y = maxY;
-    if (any)
-    {
-        // The projected points' depth, 0.
-        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
-        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
-    }
-    ClampToClipSquare(bounds);
+    FinishHullBounds(bounds, minX, minY, maxX, maxY, any);
 }
 
 // The walk of ClippedHullBounds over a box, as directed edges in walk order.
@@ -739,16 +745,7 @@ void ClippedBoxBounds(const Vector3f* points, const Plane& clip, const Matrix4x4
         encapsulate(outside[start] != outside[end] && hitKept[k] != 0, hitX[k], hitY[k]);
         encapsulate(!outside[end], cornerX[end], cornerY[end]);
     }
-    bounds.m_Min.x = minX;
-    bounds.m_Min.y = minY;
-    bounds.m_Max.x = maxX;
-    bounds.m_Max.y = maxY;
-    if (any)
-    {
-        bounds.m_Min.z = 0.0f < bounds.m_Min.z ? 0.0f : bounds.m_Min.z;
-        bounds.m_Max.z = 0.0f > bounds.m_Max.z ? 0.0f : bounds.m_Max.z;
-    }
-    ClampToClipSquare(bounds);
+    FinishHullBounds(bounds, minX, minY, maxX, maxY, any);
 }
 
 // A point light's rectangle is that of its range box. Each corner
