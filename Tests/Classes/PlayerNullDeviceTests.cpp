@@ -18,8 +18,8 @@ TEST(PlayerNullDevice, TheScreenIsTheAskedSizeElseAPortraitPhone)
         int width, height;
         int expectedWidth, expectedHeight;
     };
-    for (const Case& c : {Case{320, 180, 320, 180}, Case{1280, 720, 1280, 720}, Case{0, 0, 640, 1136},
-                          Case{320, 0, 640, 1136}})
+    for (const Case& c :
+         {Case{320, 180, 320, 180}, Case{1280, 720, 1280, 720}, Case{0, 0, 640, 1136}, Case{320, 0, 640, 1136}})
     {
         ResetScreenStateForTests();
         SetSelectedRenderingAPIOverride(0);
