@@ -126,15 +126,17 @@ void RegisterSubsystemClasses()
 }
 
 // The drawable's size as the shell reports it once the device exists: the
-// display framebuffer, or a portrait phone screen for the null device.
-void ReportScreenSize()
+// display framebuffer, else the size asked for (the null device has no
+// framebuffer, and touches and layout must scale as on a drawing device),
+// else a portrait phone screen.
+void ReportScreenSize(const PlayerDisplayOptions& options = PlayerDisplayOptions())
 {
     int width = GLESPlatform::GetDisplayWidth();
     int height = GLESPlatform::GetDisplayHeight();
     if (width <= 0 || height <= 0)
     {
-        width = 640;
-        height = 1136;
+        width = options.width > 0 && options.height > 0 ? options.width : 640;
+        height = options.width > 0 && options.height > 0 ? options.height : 1136;
     }
     SetScreenSizeAndOrientation(width, height, 1);
 }
@@ -269,7 +271,7 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         // Asked for a frame's draw list, the null device takes buffers so the
         // renderer draws on it what it draws on a real device.
         SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull, FrameDrawListWanted()));
-        ReportScreenSize();
+        ReportScreenSize(options);
         return GetUncheckedGfxDevice() != nullptr;
     }
     if (api == kGfxRenderingAPIMetal)
