@@ -129,7 +129,9 @@ void CheckLayout(ZelkorClass* klass)
                                                    field ? field->m_Name.c_str() : "(internal)"));
             return;
         }
-        int32_t fieldAlign = field ? field->m_Align : 8;
+        // Hidden storage and interface parts: a member smaller than a word
+        // (a flag, an atomic counter) may sit at its own size's alignment.
+        int32_t fieldAlign = field ? field->m_Align : (size >= 8 ? 8 : size >= 4 ? 4 : size >= 2 ? 2 : 1);
         if (offset != AlignUp(cursor, fieldAlign))
         {
             klass->m_Problems.push_back(FormatText("%d bytes at offset %d before '%s' belong to no listed field "

@@ -11,6 +11,7 @@
 
 ZELKOR_REGISTER_CLASS(System::Threading::WaitHandle, "System.Threading", "WaitHandle", "mscorlib")
 {
+    b.Hidden(&System::Threading::WaitHandle::m_Signalled);
     ZELKOR_METHOD(WaitOne);
 }
 
@@ -20,11 +21,17 @@ ZELKOR_REGISTER_CLASS(System::Runtime::Remoting::Messaging::AsyncResult, "System
                       "AsyncResult", "mscorlib")
 {
     b.Implements<System::IAsyncResult>();
+    using System::Runtime::Remoting::Messaging::AsyncResult;
     ZELKOR_FIELD(m_Delegate, Private);
+    b.Hidden(&AsyncResult::m_Call);
+    b.Hidden(&AsyncResult::m_Run);
     ZELKOR_FIELD(m_Callback, Private);
     ZELKOR_FIELD(m_State, Private);
     ZELKOR_FIELD(m_WaitHandle, Private);
     ZELKOR_FIELD(m_Exception, Private);
+    b.Hidden(&AsyncResult::m_Completed);
+    b.Hidden(&AsyncResult::m_Ended);
+    b.Hidden(&AsyncResult::m_Synchronous);
     ZELKOR_METHOD(get_IsCompleted);
     ZELKOR_METHOD(get_AsyncWaitHandle);
     ZELKOR_METHOD(get_AsyncState);

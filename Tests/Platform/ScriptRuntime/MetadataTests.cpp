@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/AsyncResult.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
@@ -210,6 +211,10 @@ TEST(Metadata, EveryRegistrationButTheTwoDeliberateFaultsIsConsistent)
 {
     bool leaky = false;
     bool eager = false;
+    // The asynchronous call's classes keep native state (flags, a run
+    // function) as hidden storage, some of it smaller than a word.
+    zelkor::detail::FinalizeClass(zelkor::ClassOf<System::Threading::WaitHandle>());
+    zelkor::detail::FinalizeClass(zelkor::ClassOf<System::Runtime::Remoting::Messaging::AsyncResult>());
     for (const std::string& problem : zelkor::detail::RegistrationProblems())
     {
         leaky = leaky || problem.rfind("Tests.Leaky: ", 0) == 0;
