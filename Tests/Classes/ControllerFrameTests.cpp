@@ -60,6 +60,8 @@ class LifeCycleProbe : public Component
 {
     ORVEX_OBJECT_CLASS(LifeCycleProbe, Component, 338)
 public:
+    // The class macro's reference type name, unused by the test's own code.
+    static_assert(kPPtrTypeName[0] == 'P');
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnApplicationPause, &OnPause, kMessageParamBool);

@@ -165,7 +165,10 @@ TEST(EngineString, LengthIsLimited)
     EXPECT_EQ(text.max_size(), 0x7FFFFFEFu);
     EXPECT_THROW(text.resize(0x7FFFFFF0u), std::length_error);
     text = "abc";
-    text = text;
+    // Assigning a string to itself keeps it (written through a reference, as
+    // a plain self-assignment is a compile warning).
+    const EngineString& same = text;
+    text = same;
     text.append("def");
     EXPECT_EQ(text, "abcdef");
 }
