@@ -114,92 +114,138 @@ struct QuadDrawConstants
     int tx, ty;
 };
 
-template <bool Sheet, bool Stretched>
+inline void WriteVertex(ParticleQuadVertex& vertex, const Vector3f& position, const Vector3f& normal,
+                        ColorRGBA32 color, float u, float v, float nextU, float nextV, float blend)
+{
+    vertex.position = position;
+    vertex.normal = normal;
+    vertex.color = color;
+    vertex.uv = Vector2f(u, v);
+    vertex.uvNext = Vector4f(nextU, nextV, blend, 0.0f);
+}
+
+// Everything fixed for a draw is decided outside the particle loop: the
+// source arrays chosen once, and the local-space transform and the bent
+// normals as template arguments, so the loop carries no per-particle tests
+// of its own settings. The arithmetic per particle is the same.
+template <bool Sheet, bool Stretched, bool Transformed, bool Bent>
 void BuildQuadRange(const ParticleQuadSource& source, int from, int count, const ParticleCameraValues& camera,
                     const ParticleQuadSettings& settings, const QuadDrawConstants& k, ParticleQuadVertex* out)
 {
     const ParticleStorage& storage = *source.storage;
+    const Vector3f* positions = storage.position.data();
+    const float* sizes = source.sizes != nullptr ? source.sizes : storage.size.data();
+    const ColorRGBA32* colors = source.colors != nullptr ? source.colors : storage.color.data();
+    const float* rotations = storage.rotation.data();
+    const Matrix4x4f toWorld = source.toWorld;
+    const Vector3f cameraPosition = camera.position;
+    const Vector3f backward = camera.backward;
+    const bool orthographic = camera.orthographic;
+    const float widthAtNear = camera.viewportWidthAtNear;
+    const float maxParticleSize = settings.maxParticleSize;
+    const float nearClip = camera.nearClip;
+    const Vector3f right = k.right;
+    const Vector3f up = k.up;
+    const Vector3f normalBase = k.normalBase;
+    const float cornerScale = k.cornerScale;
+    const float bend = k.bend;
     for (int p = 0; p < count; ++p)
     {
         const int i = from + p;
-        Vector3f P = storage.position[i];
-        if (source.transformed)
-            P = source.toWorld.MultiplyPoint3(P);
-        float size = source.sizes != nullptr ? source.sizes[i] : storage.size[i];
+        Vector3f P = positions[i];
+        if constexpr (Transformed)
+            P = toWorld.MultiplyPoint3(P);
+        float size = sizes[i];
         // Never larger than the share of the viewport; particles behind a
         // perspective camera keep their size.
         // View-space depth along the camera's backward axis.
-        const float z = Dot(P - camera.position, camera.backward);
-        const float maxSize = camera.orthographic
-                                  ? camera.viewportWidthAtNear * settings.maxParticleSize
-                                  : -z * camera.viewportWidthAtNear * settings.maxParticleSize / camera.nearClip;
+        const float z = Dot(P - cameraPosition, backward);
+        const float maxSize =
+            orthographic ? widthAtNear * maxParticleSize : -z * widthAtNear * maxParticleSize / nearClip;
         if (maxSize >= 0.0f && maxSize < size)
             size = maxSize;
         const float h = size * 0.5f;
-        const ColorRGBA32 color = source.colors != nullptr ? source.colors[i] : storage.color[i];
+        const ColorRGBA32 color = colors[i];
         [[maybe_unused]] SheetFrame frame;
         if constexpr (Sheet)
             frame = ComputeFrame(source.sheet[i], k.tx, k.ty);
 
-        Vector3f corners[4];
+        // The corners as four values, not an array: they stay in registers
+        // on their way to the vertices.
+        Vector3f c0, c1, c2, c3;
         if constexpr (Stretched)
         {
             Vector3f v = storage.velocity[i] + storage.stepVelocity[i];
-            if (source.transformed)
-                v = source.toWorld.MultiplyVector3(v);
+            if constexpr (Transformed)
+                v = toWorld.MultiplyVector3(v);
             const Vector3f d = v - k.cameraPull;
             const float d2 = SqrMagnitude(d);
             if (d2 <= 0.00001f)
             {
-                corners[0] = corners[1] = P + k.right * h;
-                corners[2] = corners[3] = P - k.right * h;
+                c0 = c1 = P + right * h;
+                c2 = c3 = P - right * h;
             }
             else
             {
                 const float length = std::sqrt(d2);
                 const Vector3f D = d / length;
-                const Vector3f W = SafeNormalize(Cross(d, camera.backward), Vector3f(0.0f, 0.0f, 0.0f));
+                const Vector3f W = SafeNormalize(Cross(d, backward), Vector3f(0.0f, 0.0f, 0.0f));
                 const float L = size * settings.lengthScale + length * settings.velocityScale;
-                corners[0] = P + W * h;
-                corners[1] = P + W * h - D * L;
-                corners[2] = P - W * h - D * L;
-                corners[3] = P - W * h;
+                c0 = P + W * h;
+                c1 = P + W * h - D * L;
+                c2 = P - W * h - D * L;
+                c3 = P - W * h;
             }
         }
         else
         {
             // Unturned particles are common: no sine or cosine for them.
-            const float theta = storage.rotation[i];
+            const float theta = rotations[i];
             const float c = theta == 0.0f ? 1.0f : std::cos(theta);
             const float s = theta == 0.0f ? 0.0f : std::sin(theta);
-            const Vector3f R = (k.right * c - k.up * s) * (h * k.cornerScale);
-            const Vector3f U = (k.right * s + k.up * c) * (h * k.cornerScale);
-            corners[0] = P - R + U;
-            corners[1] = P + R + U;
-            corners[2] = P + R - U;
-            corners[3] = P - R - U;
+            const Vector3f R = (right * c - up * s) * (h * cornerScale);
+            const Vector3f U = (right * s + up * c) * (h * cornerScale);
+            c0 = P - R + U;
+            c1 = P + R + U;
+            c2 = P + R - U;
+            c3 = P - R - U;
         }
         ParticleQuadVertex* quad = out + 4 * p;
-        const bool bent = k.bend != 0.0f;
+        auto normalAt = [&](const Vector3f& corner)
+        {
+            if constexpr (Bent)
+                return normalBase + (corner - P) * bend;
+            else
+                return normalBase;
+        };
         if constexpr (Sheet)
         {
-            const float us[4] = {frame.uL, frame.uR, frame.uR, frame.uL};
-            const float vs[4] = {frame.vT, frame.vT, frame.vB, frame.vB};
-            const float nus[4] = {frame.nuL, frame.nuR, frame.nuR, frame.nuL};
-            const float nvs[4] = {frame.nvT, frame.nvT, frame.nvB, frame.nvB};
-            for (int v = 0; v < 4; ++v)
-                quad[v] = {corners[v], bent ? k.normalBase + (corners[v] - P) * k.bend : k.normalBase, color,
-                           Vector2f(us[v], vs[v]), Vector4f(nus[v], nvs[v], frame.blend, 0.0f)};
+            WriteVertex(quad[0], c0, normalAt(c0), color, frame.uL, frame.vT, frame.nuL, frame.nvT, frame.blend);
+            WriteVertex(quad[1], c1, normalAt(c1), color, frame.uR, frame.vT, frame.nuR, frame.nvT, frame.blend);
+            WriteVertex(quad[2], c2, normalAt(c2), color, frame.uR, frame.vB, frame.nuR, frame.nvB, frame.blend);
+            WriteVertex(quad[3], c3, normalAt(c3), color, frame.uL, frame.vB, frame.nuL, frame.nvB, frame.blend);
         }
         else
         {
-            static constexpr float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-            static constexpr float vs[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-            for (int v = 0; v < 4; ++v)
-                quad[v] = {corners[v], bent ? k.normalBase + (corners[v] - P) * k.bend : k.normalBase, color,
-                           Vector2f(us[v], vs[v]), Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+            WriteVertex(quad[0], c0, normalAt(c0), color, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+            WriteVertex(quad[1], c1, normalAt(c1), color, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f);
+            WriteVertex(quad[2], c2, normalAt(c2), color, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+            WriteVertex(quad[3], c3, normalAt(c3), color, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         }
     }
+}
+
+template <bool Sheet, bool Stretched>
+void BuildQuadRange(const ParticleQuadSource& source, int from, int count, const ParticleCameraValues& camera,
+                    const ParticleQuadSettings& settings, const QuadDrawConstants& k, ParticleQuadVertex* out)
+{
+    const bool bent = k.bend != 0.0f;
+    if (source.transformed)
+        bent ? BuildQuadRange<Sheet, Stretched, true, true>(source, from, count, camera, settings, k, out)
+             : BuildQuadRange<Sheet, Stretched, true, false>(source, from, count, camera, settings, k, out);
+    else
+        bent ? BuildQuadRange<Sheet, Stretched, false, true>(source, from, count, camera, settings, k, out)
+             : BuildQuadRange<Sheet, Stretched, false, false>(source, from, count, camera, settings, k, out);
 }
 } // namespace
 
