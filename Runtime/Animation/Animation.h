@@ -199,6 +199,9 @@ private:
     uint32_t m_AffectedMask = 0;
     std::vector<Object*> m_ContainedRenderers;
     dynamic_array<BoundCurve> m_BoundCurves;
+    // The ID maps' generation the bound curves were last found valid at (0:
+    // not since they were bound).
+    uint64_t m_ValidatedGeneration = 0;
     std::vector<AnimationState*> m_States;
     AnimationState* m_ActiveStates[kMaxActiveStates] = {};
     int m_ActiveStateCount = 0;

@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMapGeneration.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -340,6 +341,7 @@ bool SetBoundCurveFloatValue(const BoundCurve& bound, float value)
 void Animation::ReleaseBoundCurves()
 {
     m_BoundCurves.clear();
+    m_ValidatedGeneration = 0;
     m_AffectedRoots.clear();
     m_AffectedMask = 0;
 }
@@ -361,6 +363,11 @@ void Animation::ValidateBoundCurves()
     bool stale = false;
     {
         ObjectCreationLock lock;
+        // No ID has changed its object since the last pass found them all
+        // valid: they still are.
+        const uint64_t generation = IDToObjectMapGeneration();
+        if (generation == m_ValidatedGeneration)
+            return;
         IDToObjectMap* map = GetGlobalIDToObjectMap();
         for (const BoundCurve& bound : m_BoundCurves)
         {
@@ -384,6 +391,8 @@ void Animation::ValidateBoundCurves()
                 break;
             }
         }
+        if (!stale)
+            m_ValidatedGeneration = generation;
     }
     if (stale)
     {
@@ -413,6 +422,7 @@ void Animation::RebuildBoundCurves()
     GameObject* gameObject = GetGameObjectPtr();
     Transform* root = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
     m_BoundCurves.clear();
+    m_ValidatedGeneration = 0;
     m_AffectedRoots.clear();
     m_AffectedMask = 0;
     if (root != nullptr)

@@ -1,13 +1,24 @@
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 
+#include "Runtime/ObjectModel/Objects/IDToObjectMapGeneration.h"
+
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
 {
 IDToObjectMap* s_GlobalIDToObjectMap = nullptr;
+// relaxed: changed and read under the object lock; atomic only so that
+// maps outside the lock (a tool's own) cannot tear it.
+std::atomic<uint64_t> s_Generation{1};
+
+void NextGeneration()
+{
+    s_Generation.fetch_add(1, std::memory_order_relaxed);
+}
 
 using Entry = IDToObjectMap::Entry;
 static_assert(sizeof(Entry) == 16 && offsetof(Entry, second) == 8, "a bucket is 16 bytes, 4 of them padding");
@@ -142,10 +153,12 @@ IDToObjectMap::IDToObjectMap(size_type bucketCount)
     m_BucketCount = MinBuckets(wanted / 2 - 1, 0);
     m_Buckets = AllocateBuckets(m_BucketCount);
     m_EnlargeThreshold = size_type(float(m_BucketCount) * kEnlargeFactor);
+    NextGeneration();
 }
 
 IDToObjectMap::~IDToObjectMap()
 {
+    NextGeneration();
     FreeMemory(m_Buckets, kMemSTL);
     if (m_Live != nullptr)
         FreeMemory(m_Live, kMemSTL);
@@ -211,6 +224,7 @@ std::pair<IDToObjectMap::iterator, bool> IDToObjectMap::insert(const Entry& entr
     }
     *target = entry;
     AppendLiveSlot(*target);
+    NextGeneration();
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, entry.first);
     return {iterator(target, m_Buckets + m_BucketCount), true};
 }
@@ -225,6 +239,7 @@ IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
         m_Buckets[hint].first = kDeletedKey;
         ++m_Deleted;
         RemoveLiveSlot(m_Buckets[hint]);
+        NextGeneration();
         return 1;
     }
     Entry* entry = size() != 0 ? Locate(instanceID) : nullptr;
@@ -233,6 +248,7 @@ IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
     entry->first = kDeletedKey;
     ++m_Deleted;
     RemoveLiveSlot(*entry);
+    NextGeneration();
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, instanceID);
     return 1;
 }
@@ -245,6 +261,7 @@ void IDToObjectMap::erase(iterator position)
     position->first = kDeletedKey;
     ++m_Deleted;
     RemoveLiveSlot(*position);
+    NextGeneration();
 }
 
 void IDToObjectMap::MakeRoomForOne()
@@ -425,6 +442,11 @@ void DestroyGlobalIDToObjectMap()
 {
     ORVEX_DELETE(kMemSTL, s_GlobalIDToObjectMap);
     s_GlobalIDToObjectMap = nullptr;
+}
+
+uint64_t IDToObjectMapGeneration()
+{
+    return s_Generation.load(std::memory_order_relaxed);
 }
 
 IDToObjectMap* GetGlobalIDToObjectMap()
