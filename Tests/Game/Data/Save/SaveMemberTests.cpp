@@ -14,9 +14,9 @@
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,9 +40,19 @@ using System::String;
 // Members the save writes for others and never reads back: the device and
 // engine descriptions, the time of writing, the challenge slots (handed to
 // the schedule) and the profiles (compared member by member).
-const std::set<std::string> kNotReadBack = {"savedAt",          "ios",         "deviceType", "deviceModel",
-                                            "systemMemorySize", "engineVersionKey", "dataVersion",
-                                            "sharedValue",      "challenges",  "profiles"};
+const std::set<std::string> kNotReadBack = {
+    "savedAt",          "ios",         "deviceType",  "deviceModel", "systemMemorySize",
+    "engineVersionKey", "dataVersion", "sharedValue", "challenges",  "profiles"};
+
+// Values apart from a fresh profile's and save's, set over the start save's.
+const char* const kProfileValues =
+    R"({"firstCurrency":120,"secondCurrency":7,"profileFlag":false,"ownedUpgradeIds":[9],)"
+    R"("unlockedUpgradeIds":[3],"completedMissionIds":[4],"ownedPerkIds":[0,1,2,5],"userId":"player-1",)"
+    R"("tallyCount":2,"tallyTotal":5,"textKey":"region.coast","bestDailyStreak":5,"counterA":11,"counterB":3})";
+const char* const kSaveValues =
+    R"({"configFlag":true,"configTextA":"a","effectsVolume":0.25,"musicVolume":0.125,"flagA":true,)"
+    R"("flagB":false,"eventFlagA":true,"eventFlagB":true,"lastOfferSequence":42,"promptFlagC":true,)"
+    R"("promptFlagI":true,"gameCenterFlag":true,"eventWindowStamp":"w3","stateMarker":0})";
 
 class SaveMemberTest : public gameworld::GameTest
 {
@@ -75,21 +85,9 @@ protected:
         JsonObject* data = Json::DeserializeDictionary(String::New(startSave));
         if (!data)
             return nullptr;
-        JsonObject* profile = Profile(data);
-        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-                 {"firstCurrency", "120"},        {"secondCurrency", "7"},   {"profileFlag", "false"},
-                 {"ownedUpgradeIds", "[9]"},      {"unlockedUpgradeIds", "[3]"}, {"completedMissionIds", "[4]"},
-                 {"ownedPerkIds", "[0,1,2,5]"},   {"userId", "\"player-1\""}, {"tallyCount", "2"},
-                 {"tallyTotal", "5"},             {"textKey", "\"region.coast\""}, {"bestDailyStreak", "5"},
-                 {"counterA", "11"},              {"counterB", "3"}})
-            profile->Set(String::New(key), Json::Deserialize(String::New(value)));
-        for (const auto& [key, value] : std::vector<std::pair<const char*, const char*>>{
-                 {"configFlag", "true"},      {"configTextA", "\"a\""}, {"effectsVolume", "0.25"},
-                 {"musicVolume", "0.125"},    {"flagA", "true"},          {"flagB", "false"},
-                 {"eventFlagA", "true"},      {"eventFlagB", "true"},     {"lastOfferSequence", "42"},
-                 {"promptFlagC", "true"},     {"promptFlagI", "true"},    {"gameCenterFlag", "true"},
-                 {"eventWindowStamp", "\"w3\""}, {"stateMarker", "0"}})
-            data->Set(String::New(key), Json::Deserialize(String::New(value)));
+        for (const auto& [target, values] : {std::pair{Profile(data), kProfileValues}, std::pair{data, kSaveValues}})
+            for (const auto& member : *Json::DeserializeDictionary(String::New(values)))
+                target->Set(member.Key, member.Value);
         return data;
     }
     static JsonObject* Profile(JsonObject* data)
@@ -125,12 +123,15 @@ protected:
         auto* dictionary = zelkor::As<JsonObject>(value);
         if (!dictionary)
             return value;
-        std::map<std::string, System::Object*> members;
+        // Only the keys sort outside the collected heap: the values stay
+        // reachable from the dictionaries.
+        std::vector<std::string> keys;
         for (const auto& member : *dictionary)
-            members[member.Key->ToUtf8()] = Sorted(member.Value);
+            keys.push_back(member.Key->ToUtf8());
+        std::sort(keys.begin(), keys.end());
         auto* sorted = JsonObject::New();
-        for (const auto& [key, member] : members)
-            sorted->Set(String::New(key), member);
+        for (const std::string& key : keys)
+            sorted->Set(String::New(key), Sorted(dictionary->get_Item(String::New(key))));
         return sorted;
     }
     static std::string Text(System::Object* value) { return Json::Serialize(Sorted(value), false)->ToUtf8(); }
@@ -208,8 +209,7 @@ TEST_F(SaveMemberTest, AMemberLeftOutTakesItsFreshValueAndTheRestOfTheSaveReadsA
             if (kNotReadBack.count(key) || (newLocal && key.rfind("valuePool", 0) == 0))
                 continue;
             SCOPED_TRACE("save member " + key);
-            EXPECT_EQ(Member(written, key), !row.inProfile && key == row.key ? Member(fresh, key)
-                                                                            : Text(member.Value));
+            EXPECT_EQ(Member(written, key), !row.inProfile && key == row.key ? Member(fresh, key) : Text(member.Value));
         }
     };
     for (const Row& row : rows)
