@@ -11,6 +11,7 @@
 #include "Game/Services/Core/Json.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Game/Settings/Session/GameRegistry.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Tests/Game/Support/FixedClock.h"
 #include "Tests/Game/Support/GameWorld.h"
 
@@ -214,6 +215,33 @@ TEST_F(SaveMemberTest, AMemberLeftOutTakesItsFreshValueAndTheRestOfTheSaveReadsA
     };
     for (const Row& row : rows)
         check(row);
+}
+
+TEST_F(SaveMemberTest, AMemberOfAnotherTypeNeverLeavesTheStartUpWithoutALocalPlayer)
+{
+    // Each member in turn holds a text (a number, flag or null member) or a
+    // number (any other): a strict member fails the load and the defaults
+    // stand, a lenient one reads as its default; neither raises, and the
+    // start-up always has profile 1.
+    std::vector<std::pair<std::string, bool>> rows;
+    for (const auto& member : *Data())
+        rows.push_back({member.Key->ToUtf8(), false});
+    for (const auto& member : *Profile(Data()))
+        rows.push_back({member.Key->ToUtf8(), true});
+    for (const auto& [key, inProfile] : rows)
+    {
+        SCOPED_TRACE((inProfile ? "profile member " : "save member ") + key);
+        JsonObject* data = Data();
+        JsonObject* owner = inProfile ? Profile(data) : data;
+        System::Object* value = owner->get_Item(String::New(key));
+        const bool scalar =
+            !zelkor::As<JsonList>(value) && !zelkor::As<JsonObject>(value) && !zelkor::As<String>(value);
+        owner->Set(String::New(key), scalar ? static_cast<System::Object*>(ZSTR("x")) : zelkor::Box(int64_t{5}));
+        GameDataManager* manager = NewManager();
+        WriteSealed(manager, Json::Serialize(Quenmoor::DocumentDigest::Wrap(data), false));
+        EXPECT_NO_THROW(manager->LoadSaveFile());
+        EXPECT_NE(GameDataManager::GetLocalProfile(), nullptr);
+    }
 }
 
 TEST_F(SaveMemberTest, ASaveTheGameWroteReadsAndWritesBackByteForByte)
