@@ -1,8 +1,8 @@
 // Saves with members left out, sealed as the game seals them: a save of an
 // earlier version (before a member was added) or one the cloud merge wrote
-// (no price lists) loads at start-up, a left-out member takes the value a
-// fresh profile or save has, the others keep theirs, and the start-up still
-// has its local player.
+// (no price lists, as the start save) loads at start-up, a left-out member
+// takes the value a fresh profile or save has, the others keep theirs, and
+// the start-up still has its local player.
 #include "Game/Data/Catalogue/ContentCatalog.h"
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Data/Save/DocumentDigest.h"
@@ -220,9 +220,9 @@ TEST_F(SaveMemberTest, AMemberLeftOutTakesItsFreshValueAndTheRestOfTheSaveReadsA
 TEST_F(SaveMemberTest, AMemberOfAnotherTypeNeverLeavesTheStartUpWithoutALocalPlayer)
 {
     // Each member in turn holds a text (a number, flag or null member) or a
-    // number (any other): a strict member fails the load and the defaults
-    // stand, a lenient one reads as its default; neither raises, and the
-    // start-up always has profile 1.
+    // number (any other). Whether the load holds (a lenient member) or fails
+    // to the defaults (a strict one), nothing raises and the start-up has
+    // profile 1.
     std::vector<std::pair<std::string, bool>> rows;
     for (const auto& member : *Data())
         rows.push_back({member.Key->ToUtf8(), false});
