@@ -206,6 +206,11 @@ bool GameDataManager::LoadSaveFile()
             if (ParseSaveDocument(text, path, false, saveData, error, broken))
             {
                 saveFileLoaded = true;
+                // A save whose profiles read without the local one (a profile
+                // of the old layout, or one without its id) still starts with
+                // a local player: the game's start-up needs one.
+                if (!FindProfileById(1))
+                    GetOrCreateProfile(1);
                 return true;
             }
             failedPath = failedPath ? failedPath : path;
