@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -34,9 +37,14 @@ inline Float4 Select(Int4 mask, Float4 a, Float4 b)
     return Float4((mask & Int4(a)) | (~mask & Int4(b)));
 }
 
+// Bit k set where lane k is all ones.
 inline unsigned LaneBits(Int4 lanes)
 {
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(__m128(lanes)));
+#else
     return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+#endif
 }
 
 // The active lights side by side, padded to whole groups of four (the
@@ -217,95 +225,230 @@ void SortEntries(ObjectLightEntry* first, ObjectLightEntry* last)
     }
 }
 
-// Nodes [start, start + count): each node's list appended to entries, its
-// start in entries to offsets.
-void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
-                           std::vector<std::uint32_t>& offsets)
+// Most important first, ties in list order, written to out (n at most
+// kRankedListLimit). Where no score is NaN, the insertion above gives
+// exactly that stable order, so each entry goes straight to its place, the
+// count of entries ahead of it: no branch on the scores, which the
+// insertion mispredicted. False (out untouched) where a score is NaN.
+constexpr int kRankedListLimit = 16;
+
+// Blocks of four entries, each against every entry in turn.
+template <int Blocks> void PlaceByRank(const ObjectLightEntry* in, const float* scores, int n, ObjectLightEntry* out)
 {
-    entries.reserve(std::size_t(count) * 5);
-    offsets.reserve(offsets.size() + std::size_t(count));
+    Float4 mine[Blocks];
+    Int4 index[Blocks], ahead[Blocks];
+    for (int b = 0; b < Blocks; ++b)
+    {
+        mine[b] = Load4<Float4>(scores + 4 * b);
+        index[b] = Int4{0, 1, 2, 3} + 4 * b;
+        ahead[b] = Int4{};
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        const Float4 other = Splat(scores[j]);
+        const Int4 earlier = Int4{} + j;
+        for (int b = 0; b < Blocks; ++b)
+            ahead[b] += (other > mine[b]) | ((other == mine[b]) & (earlier < index[b]));
+    }
+    alignas(16) std::int32_t places[4 * Blocks];
+    std::memcpy(places, ahead, sizeof(places));
+    for (int i = 0; i < n; ++i)
+        out[-places[i]] = in[i];
+}
+
+// A key per entry that orders as the entries should, and no two alike:
+// the score's bits turned to order as an unsigned number (high half; -0 as
+// +0, so that the two stay tied) and the list position inverted (low half),
+// so that of equal scores the earlier comes first.
+inline std::uint64_t OrderKey(float score, int position)
+{
+    const float plain = score + 0.0f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &plain, sizeof(bits));
+    bits ^= std::uint32_t(std::int32_t(bits) >> 31) | 0x80000000u;
+    return (std::uint64_t(bits) << 32) | std::uint32_t(~position);
+}
+
+// The larger key to a, the smaller to b.
+inline void Exchange(std::uint64_t& a, std::uint64_t& b)
+{
+    const std::uint64_t x = a, y = b;
+    a = x > y ? x : y;
+    b = x > y ? y : x;
+}
+
+// Up to eight keys, largest first, by a fixed network of exchanges: as the
+// keys differ, it gives the one order there is, without a branch on them.
+template <int N> void SortKeys(std::uint64_t* k)
+{
+    if constexpr (N == 4)
+    {
+        Exchange(k[0], k[1]), Exchange(k[2], k[3]);
+        Exchange(k[0], k[2]), Exchange(k[1], k[3]);
+        Exchange(k[1], k[2]);
+    }
+    else
+    {
+        Exchange(k[0], k[2]), Exchange(k[1], k[3]), Exchange(k[4], k[6]), Exchange(k[5], k[7]);
+        Exchange(k[0], k[4]), Exchange(k[1], k[5]), Exchange(k[2], k[6]), Exchange(k[3], k[7]);
+        Exchange(k[0], k[1]), Exchange(k[2], k[3]), Exchange(k[4], k[5]), Exchange(k[6], k[7]);
+        Exchange(k[2], k[4]), Exchange(k[3], k[5]);
+        Exchange(k[1], k[4]), Exchange(k[3], k[6]);
+        Exchange(k[1], k[2]), Exchange(k[3], k[4]), Exchange(k[5], k[6]);
+    }
+}
+
+template <int N> void PlaceByKey(const ObjectLightEntry* in, int n, ObjectLightEntry* out)
+{
+    // The padding keys (zero) are below every entry's.
+    std::uint64_t keys[N] = {};
+    for (int i = 0; i < n; ++i)
+        keys[i] = OrderKey(in[i].score, i);
+    SortKeys<N>(keys);
+    for (int i = 0; i < n; ++i)
+        out[i] = in[~std::uint32_t(keys[i])];
+}
+
+bool RankEntries(const ObjectLightEntry* in, int n, ObjectLightEntry* out)
+{
+    for (int i = 0; i < n; ++i)
+        if (in[i].score != in[i].score)
+            return false;
+    if (n <= 4)
+    {
+        PlaceByKey<4>(in, n, out);
+        return true;
+    }
+    if (n <= 8)
+    {
+        PlaceByKey<8>(in, n, out);
+        return true;
+    }
+    alignas(16) float scores[kRankedListLimit] = {};
+    for (int i = 0; i < n; ++i)
+        scores[i] = in[i].score;
+    if (n <= 12)
+        PlaceByRank<3>(in, scores, n, out);
+    else
+        PlaceByRank<4>(in, scores, n, out);
+    return true;
+}
+
+// One node's candidates, in light order, to list; returns their count.
+int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node, ObjectLightEntry* list)
+{
     const std::vector<CameraLight>& lights = job.lights->lights;
     const LightLanes& lanes = *job.lanes;
     const int lightCount = int(lights.size());
     const Float4 one = Splat(1.0f), twentyFive = Splat(25.0f), thousand = Splat(1000.0f), zero = Splat(0.0f);
     const Int4 none = Int4{};
-    for (int n = start; n < start + count; ++n)
+    const bool lightmapped = NodeIsLightmapped(node);
+    const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
+    const Vector3f& centre = node.worldAABB.m_Center;
+    const Vector3f& extent = node.worldAABB.m_Extent;
+    const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
+    const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
+    const Int4 layer = Int4{} + std::int32_t(layerBit);
+    const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
+    int count = 0;
+    for (int g = 0; g < lanes.groups; ++g)
     {
-        offsets.push_back(std::uint32_t(entries.size()));
-        const VisibleNode& node = job.nodes[n];
-        if (node.renderer == nullptr)
-            continue;
-        const bool lightmapped = NodeIsLightmapped(node);
-        const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
-        const std::size_t first = entries.size();
-        const Vector3f& centre = node.worldAABB.m_Center;
-        const Vector3f& extent = node.worldAABB.m_Extent;
-        const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
-        const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
-        const Int4 layer = Int4{} + std::int32_t(layerBit);
-        const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
-        for (int g = 0; g < lanes.groups; ++g)
+        const int l = 4 * g;
+        // SqrDistanceOnAxis per lane.
+        auto axis = [&](Float4 d, Float4 e)
         {
-            const int l = 4 * g;
-            // SqrDistanceOnAxis per lane.
-            auto axis = [&](Float4 d, Float4 e)
+            const Float4 below = d + e, above = d - e;
+            return Select(d < -e, below * below, Select(d > e, above * above, zero));
+        };
+        const Float4 dx = Load4<Float4>(&lanes.x[std::size_t(l)]) - cx;
+        const Float4 dy = Load4<Float4>(&lanes.y[std::size_t(l)]) - cy;
+        const Float4 dz = Load4<Float4>(&lanes.z[std::size_t(l)]) - cz;
+        const Float4 radius2 = Load4<Float4>(&lanes.radius2[std::size_t(l)]);
+        const Int4 touches = axis(dx, ex) + axis(dy, ey) + axis(dz, ez) < radius2;
+        const Float4 distance2 = dx * dx + dy * dy + dz * dz;
+        const Int4 centreInside = distance2 <= radius2;
+        const Int4 eligible = ((Load4<Int4>(&lanes.layers[std::size_t(l)]) & layer) != none) &
+                              ~(nodeLightmapped & Load4<Int4>(&lanes.lightmapped[std::size_t(l)]));
+        const Int4 point = Load4<Int4>(&lanes.point[std::size_t(l)]);
+        Float4 score =
+            Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
+        score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
+                       Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
+        const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
+        const Int4 pointTouching = eligible & point & touches;
+        unsigned packed = LaneBits(pointTouching & centreInside) & limit;
+        const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
+        if (single == 0)
+        {
+            for (; packed != 0; packed &= packed - 1)
             {
-                const Float4 below = d + e, above = d - e;
-                return Select(d < -e, below * below, Select(d > e, above * above, zero));
-            };
-            const Float4 dx = Load4<Float4>(&lanes.x[std::size_t(l)]) - cx;
-            const Float4 dy = Load4<Float4>(&lanes.y[std::size_t(l)]) - cy;
-            const Float4 dz = Load4<Float4>(&lanes.z[std::size_t(l)]) - cz;
-            const Float4 radius2 = Load4<Float4>(&lanes.radius2[std::size_t(l)]);
-            const Int4 touches = axis(dx, ex) + axis(dy, ey) + axis(dz, ez) < radius2;
-            const Float4 distance2 = dx * dx + dy * dy + dz * dz;
-            const Int4 centreInside = distance2 <= radius2;
-            const Int4 eligible = ((Load4<Int4>(&lanes.layers[std::size_t(l)]) & layer) != none) &
-                                  ~(nodeLightmapped & Load4<Int4>(&lanes.lightmapped[std::size_t(l)]));
-            const Int4 point = Load4<Int4>(&lanes.point[std::size_t(l)]);
-            Float4 score =
-                Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
-            score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
-                           Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
-            const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
-            const Int4 pointTouching = eligible & point & touches;
-            unsigned packed = LaneBits(pointTouching & centreInside) & limit;
-            const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
-            if (single == 0)
-            {
-                for (; packed != 0; packed &= packed - 1)
-                {
-                    const int k = __builtin_ctz(packed);
-                    entries.push_back({std::int32_t(l + k), score[k]});
-                }
-                continue;
+                const int k = __builtin_ctz(packed);
+                list[count++] = {std::int32_t(l + k), score[k]};
             }
-            // In light order with the lights that take the one-light tests.
-            for (int k = 0; k < 4; ++k)
+            continue;
+        }
+        // In light order with the lights that take the one-light tests.
+        for (int k = 0; k < 4; ++k)
+        {
+            const unsigned bit = 1u << unsigned(k);
+            if ((packed & bit) != 0)
+                list[count++] = {std::int32_t(l + k), score[k]};
+            else if ((single & bit) != 0)
             {
-                const unsigned bit = 1u << unsigned(k);
-                if ((packed & bit) != 0)
-                    entries.push_back({std::int32_t(l + k), score[k]});
-                else if ((single & bit) != 0)
+                const CameraLight& light = lights[std::size_t(l + k)];
+                if (point[k] != 0)
                 {
-                    const CameraLight& light = lights[std::size_t(l + k)];
-                    if (point[k] != 0)
-                    {
-                        if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
-                                                           std::uint32_t(node.transformType), light.sphere))
-                            entries.push_back({std::int32_t(l + k), score[k]});
-                    }
-                    else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
-                    {
-                        const Vector3f d =
-                            Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-                        entries.push_back({std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))});
-                    }
+                    if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
+                                                       std::uint32_t(node.transformType), light.sphere))
+                        list[count++] = {std::int32_t(l + k), score[k]};
+                }
+                else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
+                {
+                    const Vector3f d =
+                        Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
+                    list[count++] = {std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))};
                 }
             }
         }
-        SortEntries(entries.data() + first, entries.data() + entries.size());
     }
+    return count;
+}
+
+// Nodes [start, start + count): each node's list appended to entries, its
+// start in entries to offsets.
+void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
+                           std::vector<std::uint32_t>& offsets)
+{
+    // A node's candidates are gathered apart, at most one per light, then
+    // placed in the output in their order. The output is sized ahead in
+    // steps (no size change per node) and cut to what was used at the end.
+    const std::size_t lightCount = job.lights->lights.size();
+    thread_local std::vector<ObjectLightEntry> gathered;
+    if (gathered.size() < lightCount)
+        gathered.resize(lightCount);
+    ObjectLightEntry* list = gathered.data();
+    std::size_t used = entries.size();
+    entries.resize(std::max(used + lightCount, used + std::size_t(count) * 5));
+    const std::size_t firstOffset = offsets.size();
+    offsets.resize(firstOffset + std::size_t(count));
+    std::uint32_t* nodeOffsets = offsets.data() + firstOffset;
+    for (int n = 0; n < count; ++n)
+    {
+        nodeOffsets[n] = std::uint32_t(used);
+        const VisibleNode& node = job.nodes[start + n];
+        if (node.renderer == nullptr)
+            continue;
+        if (entries.size() - used < lightCount)
+            entries.resize(std::max(used + lightCount, 2 * entries.size()));
+        const int found = GatherNodeCandidates(job, node, list);
+        ObjectLightEntry* out = entries.data() + used;
+        used += std::size_t(found);
+        if (found <= kRankedListLimit && RankEntries(list, found, out))
+            continue;
+        std::memcpy(out, list, sizeof(ObjectLightEntry) * std::size_t(found));
+        SortEntries(out, out + found);
+    }
+    entries.resize(used);
 }
 
 void ObjectLightListRange(void* data, unsigned index)
