@@ -225,14 +225,16 @@ void SortEntries(ObjectLightEntry* first, ObjectLightEntry* last)
     }
 }
 
-// Most important first, ties in list order, written to out (n at most
-// kRankedListLimit). Where no score is NaN, the insertion above gives
-// exactly that stable order, so each entry goes straight to its place, the
-// count of entries ahead of it: no branch on the scores, which the
-// insertion mispredicted. False (out untouched) where a score is NaN.
+// Where no score is NaN, the insertion above gives the stable order (most
+// important first, ties in list order), which the two ways below give
+// without a branch on the scores, which the insertion mispredicted: a fixed
+// network over unique keys for up to eight entries, the count of entries
+// ahead of each for up to sixteen.
+constexpr int kNetworkListLimit = 8;
 constexpr int kRankedListLimit = 16;
 
-// Blocks of four entries, each against every entry in turn.
+// Blocks of four entries, each against every entry in turn; each entry goes
+// to its place, the count of those ahead of it.
 template <int Blocks> void PlaceByRank(const ObjectLightEntry* in, const float* scores, int n, ObjectLightEntry* out)
 {
     Float4 mine[Blocks];
@@ -256,17 +258,28 @@ template <int Blocks> void PlaceByRank(const ObjectLightEntry* in, const float* 
         out[-places[i]] = in[i];
 }
 
-// A key per entry that orders as the entries should, and no two alike:
-// the score's bits turned to order as an unsigned number (high half; -0 as
-// +0, so that the two stay tied) and the list position inverted (low half),
-// so that of equal scores the earlier comes first.
-inline std::uint64_t OrderKey(float score, int position)
+// The high half of an entry's key: the score's bits turned to order as an
+// unsigned number, -0 as +0 so that the two stay tied.
+inline std::uint32_t OrderBits(float score)
 {
     const float plain = score + 0.0f;
     std::uint32_t bits;
     std::memcpy(&bits, &plain, sizeof(bits));
-    bits ^= std::uint32_t(std::int32_t(bits) >> 31) | 0x80000000u;
-    return (std::uint64_t(bits) << 32) | std::uint32_t(~position);
+    return bits ^ (std::uint32_t(std::int32_t(bits) >> 31) | 0x80000000u);
+}
+
+inline Int4 OrderBits(Float4 scores)
+{
+    const Int4 bits = Int4(scores + Splat(0.0f));
+    return bits ^ ((bits >> 31) | (Int4{} + std::int32_t(0x80000000u)));
+}
+
+// A key that orders as its entry should, no two alike: the score's order
+// bits and the list position inverted, so that of equal scores the earlier
+// comes first.
+inline std::uint64_t OrderKey(std::uint32_t orderBits, int position)
+{
+    return (std::uint64_t(orderBits) << 32) | std::uint32_t(~position);
 }
 
 // The larger key to a, the smaller to b.
@@ -277,65 +290,37 @@ inline void Exchange(std::uint64_t& a, std::uint64_t& b)
     b = x > y ? y : x;
 }
 
-// Up to eight keys, largest first, by a fixed network of exchanges: as the
-// keys differ, it gives the one order there is, without a branch on them.
-template <int N> void SortKeys(std::uint64_t* k)
+// Eight keys, largest first, by a fixed network of exchanges: as the keys
+// differ, it gives the one order there is.
+void SortEightKeys(std::uint64_t* k)
 {
-    if constexpr (N == 4)
-    {
-        Exchange(k[0], k[1]), Exchange(k[2], k[3]);
-        Exchange(k[0], k[2]), Exchange(k[1], k[3]);
-        Exchange(k[1], k[2]);
-    }
-    else
-    {
-        Exchange(k[0], k[2]), Exchange(k[1], k[3]), Exchange(k[4], k[6]), Exchange(k[5], k[7]);
-        Exchange(k[0], k[4]), Exchange(k[1], k[5]), Exchange(k[2], k[6]), Exchange(k[3], k[7]);
-        Exchange(k[0], k[1]), Exchange(k[2], k[3]), Exchange(k[4], k[5]), Exchange(k[6], k[7]);
-        Exchange(k[2], k[4]), Exchange(k[3], k[5]);
-        Exchange(k[1], k[4]), Exchange(k[3], k[6]);
-        Exchange(k[1], k[2]), Exchange(k[3], k[4]), Exchange(k[5], k[6]);
-    }
+    Exchange(k[0], k[2]), Exchange(k[1], k[3]), Exchange(k[4], k[6]), Exchange(k[5], k[7]);
+    Exchange(k[0], k[4]), Exchange(k[1], k[5]), Exchange(k[2], k[6]), Exchange(k[3], k[7]);
+    Exchange(k[0], k[1]), Exchange(k[2], k[3]), Exchange(k[4], k[5]), Exchange(k[6], k[7]);
+    Exchange(k[2], k[4]), Exchange(k[3], k[5]);
+    Exchange(k[1], k[4]), Exchange(k[3], k[6]);
+    Exchange(k[1], k[2]), Exchange(k[3], k[4]), Exchange(k[5], k[6]);
 }
 
-template <int N> void PlaceByKey(const ObjectLightEntry* in, int n, ObjectLightEntry* out)
+// A node's candidates in light order, with their keys.
+struct NodeCandidates
 {
-    // The padding keys (zero) are below every entry's.
-    std::uint64_t keys[N] = {};
-    for (int i = 0; i < n; ++i)
-        keys[i] = OrderKey(in[i].score, i);
-    SortKeys<N>(keys);
-    for (int i = 0; i < n; ++i)
-        out[i] = in[~std::uint32_t(keys[i])];
-}
+    ObjectLightEntry* list;
+    // At least kNetworkListLimit.
+    std::uint64_t* keys;
+    int count = 0;
+    bool unordered = false;
 
-bool RankEntries(const ObjectLightEntry* in, int n, ObjectLightEntry* out)
-{
-    for (int i = 0; i < n; ++i)
-        if (in[i].score != in[i].score)
-            return false;
-    if (n <= 4)
+    void Add(std::int32_t lightIndex, float score, std::uint32_t orderBits)
     {
-        PlaceByKey<4>(in, n, out);
-        return true;
+        list[count] = {lightIndex, score};
+        keys[count] = OrderKey(orderBits, count);
+        ++count;
     }
-    if (n <= 8)
-    {
-        PlaceByKey<8>(in, n, out);
-        return true;
-    }
-    alignas(16) float scores[kRankedListLimit] = {};
-    for (int i = 0; i < n; ++i)
-        scores[i] = in[i].score;
-    if (n <= 12)
-        PlaceByRank<3>(in, scores, n, out);
-    else
-        PlaceByRank<4>(in, scores, n, out);
-    return true;
-}
+};
 
-// One node's candidates, in light order, to list; returns their count.
-int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node, ObjectLightEntry* list)
+// Gathers one node's candidates.
+void GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node, NodeCandidates& found)
 {
     const std::vector<CameraLight>& lights = job.lights->lights;
     const LightLanes& lanes = *job.lanes;
@@ -350,7 +335,6 @@ int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node,
     const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
     const Int4 layer = Int4{} + std::int32_t(layerBit);
     const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
-    int count = 0;
     for (int g = 0; g < lanes.groups; ++g)
     {
         const int l = 4 * g;
@@ -374,16 +358,18 @@ int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node,
             Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
         score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
                        Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
+        const Int4 orderBits = OrderBits(score);
         const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
         const Int4 pointTouching = eligible & point & touches;
         unsigned packed = LaneBits(pointTouching & centreInside) & limit;
         const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
+        found.unordered = found.unordered || (LaneBits(score != score) & packed) != 0;
         if (single == 0)
         {
             for (; packed != 0; packed &= packed - 1)
             {
                 const int k = __builtin_ctz(packed);
-                list[count++] = {std::int32_t(l + k), score[k]};
+                found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
             }
             continue;
         }
@@ -392,7 +378,7 @@ int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node,
         {
             const unsigned bit = 1u << unsigned(k);
             if ((packed & bit) != 0)
-                list[count++] = {std::int32_t(l + k), score[k]};
+                found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
             else if ((single & bit) != 0)
             {
                 const CameraLight& light = lights[std::size_t(l + k)];
@@ -400,18 +386,51 @@ int GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node,
                 {
                     if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
                                                        std::uint32_t(node.transformType), light.sphere))
-                        list[count++] = {std::int32_t(l + k), score[k]};
+                    {
+                        found.unordered = found.unordered || score[k] != score[k];
+                        found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
+                    }
                 }
                 else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
                 {
                     const Vector3f d =
                         Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-                    list[count++] = {std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))};
+                    const float value = ObjectLightScore(light, Dot(d, d));
+                    found.unordered = found.unordered || value != value;
+                    found.Add(std::int32_t(l + k), value, OrderBits(value));
                 }
             }
         }
     }
-    return count;
+}
+
+// The node's candidates, most important first, to out.
+void PlaceCandidates(NodeCandidates& found, ObjectLightEntry* out)
+{
+    const int n = found.count;
+    if (!found.unordered && n <= kNetworkListLimit)
+    {
+        // The padding keys (zero) are below every entry's.
+        for (int i = n; i < kNetworkListLimit; ++i)
+            found.keys[i] = 0;
+        SortEightKeys(found.keys);
+        for (int i = 0; i < n; ++i)
+            out[i] = found.list[~std::uint32_t(found.keys[i])];
+        return;
+    }
+    if (!found.unordered && n <= kRankedListLimit)
+    {
+        alignas(16) float scores[kRankedListLimit] = {};
+        for (int i = 0; i < n; ++i)
+            scores[i] = found.list[i].score;
+        if (n <= 12)
+            PlaceByRank<3>(found.list, scores, n, out);
+        else
+            PlaceByRank<4>(found.list, scores, n, out);
+        return;
+    }
+    std::memcpy(out, found.list, sizeof(ObjectLightEntry) * std::size_t(n));
+    SortEntries(out, out + n);
 }
 
 // Nodes [start, start + count): each node's list appended to entries, its
@@ -424,9 +443,11 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
     // steps (no size change per node) and cut to what was used at the end.
     const std::size_t lightCount = job.lights->lights.size();
     thread_local std::vector<ObjectLightEntry> gathered;
+    thread_local std::vector<std::uint64_t> gatheredKeys;
     if (gathered.size() < lightCount)
         gathered.resize(lightCount);
-    ObjectLightEntry* list = gathered.data();
+    if (gatheredKeys.size() < std::max(lightCount, std::size_t(kNetworkListLimit)))
+        gatheredKeys.resize(std::max(lightCount, std::size_t(kNetworkListLimit)));
     std::size_t used = entries.size();
     entries.resize(std::max(used + lightCount, used + std::size_t(count) * 5));
     const std::size_t firstOffset = offsets.size();
@@ -440,13 +461,10 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
             continue;
         if (entries.size() - used < lightCount)
             entries.resize(std::max(used + lightCount, 2 * entries.size()));
-        const int found = GatherNodeCandidates(job, node, list);
-        ObjectLightEntry* out = entries.data() + used;
-        used += std::size_t(found);
-        if (found <= kRankedListLimit && RankEntries(list, found, out))
-            continue;
-        std::memcpy(out, list, sizeof(ObjectLightEntry) * std::size_t(found));
-        SortEntries(out, out + found);
+        NodeCandidates found{.list = gathered.data(), .keys = gatheredKeys.data(), .count = 0, .unordered = false};
+        GatherNodeCandidates(job, node, found);
+        PlaceCandidates(found, entries.data() + used);
+        used += std::size_t(found.count);
     }
     entries.resize(used);
 }
