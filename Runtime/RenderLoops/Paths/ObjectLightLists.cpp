@@ -433,14 +433,16 @@ void PlaceCandidates(NodeCandidates& found, ObjectLightEntry* out)
     SortEntries(out, out + n);
 }
 
-// Nodes [start, start + count): each node's list appended to entries, its
-// start in entries to offsets.
+// Nodes [start, start + count): each node's list to entries, its start in
+// entries to offsets, both from the start on. What the vectors hold is
+// overwritten: the output is grown only where it is too short (steps, not
+// per node; a kept output of the last cull is not filled again), and cut to
+// what was written at the end.
 void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
                            std::vector<std::uint32_t>& offsets)
 {
     // A node's candidates are gathered apart, at most one per light, then
-    // placed in the output in their order. The output is sized ahead in
-    // steps (no size change per node) and cut to what was used at the end.
+    // placed in the output in their order.
     const std::size_t lightCount = job.lights->lights.size();
     thread_local std::vector<ObjectLightEntry> gathered;
     thread_local std::vector<std::uint64_t> gatheredKeys;
@@ -448,11 +450,11 @@ void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, 
         gathered.resize(lightCount);
     if (gatheredKeys.size() < std::max(lightCount, std::size_t(kNetworkListLimit)))
         gatheredKeys.resize(std::max(lightCount, std::size_t(kNetworkListLimit)));
-    std::size_t used = entries.size();
-    entries.resize(std::max(used + lightCount, used + std::size_t(count) * 5));
-    const std::size_t firstOffset = offsets.size();
-    offsets.resize(firstOffset + std::size_t(count));
-    std::uint32_t* nodeOffsets = offsets.data() + firstOffset;
+    std::size_t used = 0;
+    if (entries.size() < std::max(lightCount, std::size_t(count) * 5))
+        entries.resize(std::max(lightCount, std::size_t(count) * 5));
+    offsets.resize(std::size_t(count));
+    std::uint32_t* nodeOffsets = offsets.data();
     for (int n = 0; n < count; ++n)
     {
         nodeOffsets[n] = std::uint32_t(used);
@@ -526,8 +528,6 @@ void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int no
     {
         // On this thread alone the lists go straight into the output, whose
         // storage is kept from the last cull: nothing to gather.
-        entries.clear();
-        offsets.clear();
         BuildObjectLightLists(job, 0, nodeCount, entries, offsets);
         offsets.push_back(std::uint32_t(entries.size()));
         return;
