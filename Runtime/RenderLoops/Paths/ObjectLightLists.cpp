@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -34,9 +37,14 @@ inline Float4 Select(Int4 mask, Float4 a, Float4 b)
     return Float4((mask & Int4(a)) | (~mask & Int4(b)));
 }
 
+// Bit k set where lane k is all ones.
 inline unsigned LaneBits(Int4 lanes)
 {
+#if defined(__SSE2__)
+    return unsigned(_mm_movemask_ps(__m128(lanes)));
+#else
     return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+#endif
 }
 
 // The active lights side by side, padded to whole groups of four (the
@@ -217,95 +225,250 @@ void SortEntries(ObjectLightEntry* first, ObjectLightEntry* last)
     }
 }
 
-// Nodes [start, start + count): each node's list appended to entries, its
-// start in entries to offsets.
-void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
-                           std::vector<std::uint32_t>& offsets)
+// Where no score is NaN, the insertion above gives the stable order (most
+// important first, ties in list order), which the two ways below give
+// without a branch on the scores, which the insertion mispredicted: a fixed
+// network over unique keys for up to eight entries, the count of entries
+// ahead of each for up to sixteen.
+constexpr int kNetworkListLimit = 8;
+constexpr int kRankedListLimit = 16;
+
+// Blocks of four entries, each against every entry in turn; each entry goes
+// to its place, the count of those ahead of it.
+template <int Blocks> void PlaceByRank(const ObjectLightEntry* in, const float* scores, int n, ObjectLightEntry* out)
 {
-    entries.reserve(std::size_t(count) * 5);
-    offsets.reserve(offsets.size() + std::size_t(count));
+    Float4 mine[Blocks];
+    Int4 index[Blocks], ahead[Blocks];
+    for (int b = 0; b < Blocks; ++b)
+    {
+        mine[b] = Load4<Float4>(scores + 4 * b);
+        index[b] = Int4{0, 1, 2, 3} + 4 * b;
+        ahead[b] = Int4{};
+    }
+    for (int j = 0; j < n; ++j)
+    {
+        const Float4 other = Splat(scores[j]);
+        const Int4 earlier = Int4{} + j;
+        for (int b = 0; b < Blocks; ++b)
+            ahead[b] += (other > mine[b]) | ((other == mine[b]) & (earlier < index[b]));
+    }
+    alignas(16) std::int32_t places[4 * Blocks];
+    std::memcpy(places, ahead, sizeof(places));
+    for (int i = 0; i < n; ++i)
+        out[-places[i]] = in[i];
+}
+
+// The high half of an entry's key: the score's bits turned to order as an
+// unsigned number, -0 as +0 so that the two stay tied.
+inline std::uint32_t OrderBits(float score)
+{
+    const float plain = score + 0.0f;
+    std::uint32_t bits;
+    std::memcpy(&bits, &plain, sizeof(bits));
+    return bits ^ (std::uint32_t(std::int32_t(bits) >> 31) | 0x80000000u);
+}
+
+inline Int4 OrderBits(Float4 scores)
+{
+    const Int4 bits = Int4(scores + Splat(0.0f));
+    return bits ^ ((bits >> 31) | (Int4{} + std::int32_t(0x80000000u)));
+}
+
+// A key that orders as its entry should, no two alike: the score's order
+// bits and the list position inverted, so that of equal scores the earlier
+// comes first.
+inline std::uint64_t OrderKey(std::uint32_t orderBits, int position)
+{
+    return (std::uint64_t(orderBits) << 32) | std::uint32_t(~position);
+}
+
+// The larger key to a, the smaller to b.
+inline void Exchange(std::uint64_t& a, std::uint64_t& b)
+{
+    const std::uint64_t x = a, y = b;
+    a = x > y ? x : y;
+    b = x > y ? y : x;
+}
+
+// Eight keys, largest first, by a fixed network of exchanges: as the keys
+// differ, it gives the one order there is.
+void SortEightKeys(std::uint64_t* k)
+{
+    Exchange(k[0], k[2]), Exchange(k[1], k[3]), Exchange(k[4], k[6]), Exchange(k[5], k[7]);
+    Exchange(k[0], k[4]), Exchange(k[1], k[5]), Exchange(k[2], k[6]), Exchange(k[3], k[7]);
+    Exchange(k[0], k[1]), Exchange(k[2], k[3]), Exchange(k[4], k[5]), Exchange(k[6], k[7]);
+    Exchange(k[2], k[4]), Exchange(k[3], k[5]);
+    Exchange(k[1], k[4]), Exchange(k[3], k[6]);
+    Exchange(k[1], k[2]), Exchange(k[3], k[4]), Exchange(k[5], k[6]);
+}
+
+// A node's candidates in light order, with their keys.
+struct NodeCandidates
+{
+    ObjectLightEntry* list;
+    // At least kNetworkListLimit.
+    std::uint64_t* keys;
+    int count = 0;
+    bool unordered = false;
+
+    void Add(std::int32_t lightIndex, float score, std::uint32_t orderBits)
+    {
+        list[count] = {lightIndex, score};
+        keys[count] = OrderKey(orderBits, count);
+        ++count;
+    }
+};
+
+// Gathers one node's candidates.
+void GatherNodeCandidates(const ObjectLightListJob& job, const VisibleNode& node, NodeCandidates& found)
+{
     const std::vector<CameraLight>& lights = job.lights->lights;
     const LightLanes& lanes = *job.lanes;
     const int lightCount = int(lights.size());
     const Float4 one = Splat(1.0f), twentyFive = Splat(25.0f), thousand = Splat(1000.0f), zero = Splat(0.0f);
     const Int4 none = Int4{};
-    for (int n = start; n < start + count; ++n)
+    const bool lightmapped = NodeIsLightmapped(node);
+    const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
+    const Vector3f& centre = node.worldAABB.m_Center;
+    const Vector3f& extent = node.worldAABB.m_Extent;
+    const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
+    const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
+    const Int4 layer = Int4{} + std::int32_t(layerBit);
+    const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
+    for (int g = 0; g < lanes.groups; ++g)
     {
-        offsets.push_back(std::uint32_t(entries.size()));
-        const VisibleNode& node = job.nodes[n];
-        if (node.renderer == nullptr)
-            continue;
-        const bool lightmapped = NodeIsLightmapped(node);
-        const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
-        const std::size_t first = entries.size();
-        const Vector3f& centre = node.worldAABB.m_Center;
-        const Vector3f& extent = node.worldAABB.m_Extent;
-        const Float4 cx = Splat(centre.x), cy = Splat(centre.y), cz = Splat(centre.z);
-        const Float4 ex = Splat(extent.x), ey = Splat(extent.y), ez = Splat(extent.z);
-        const Int4 layer = Int4{} + std::int32_t(layerBit);
-        const Int4 nodeLightmapped = Int4{} + (lightmapped ? -1 : 0);
-        for (int g = 0; g < lanes.groups; ++g)
+        const int l = 4 * g;
+        // SqrDistanceOnAxis per lane.
+        auto axis = [&](Float4 d, Float4 e)
         {
-            const int l = 4 * g;
-            // SqrDistanceOnAxis per lane.
-            auto axis = [&](Float4 d, Float4 e)
+            const Float4 below = d + e, above = d - e;
+            return Select(d < -e, below * below, Select(d > e, above * above, zero));
+        };
+        const Float4 dx = Load4<Float4>(&lanes.x[std::size_t(l)]) - cx;
+        const Float4 dy = Load4<Float4>(&lanes.y[std::size_t(l)]) - cy;
+        const Float4 dz = Load4<Float4>(&lanes.z[std::size_t(l)]) - cz;
+        const Float4 radius2 = Load4<Float4>(&lanes.radius2[std::size_t(l)]);
+        const Int4 touches = axis(dx, ex) + axis(dy, ey) + axis(dz, ez) < radius2;
+        const Float4 distance2 = dx * dx + dy * dy + dz * dz;
+        const Int4 centreInside = distance2 <= radius2;
+        const Int4 eligible = ((Load4<Int4>(&lanes.layers[std::size_t(l)]) & layer) != none) &
+                              ~(nodeLightmapped & Load4<Int4>(&lanes.lightmapped[std::size_t(l)]));
+        const Int4 point = Load4<Int4>(&lanes.point[std::size_t(l)]);
+        Float4 score =
+            Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
+        score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
+                       Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
+        const Int4 orderBits = OrderBits(score);
+        const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
+        const Int4 pointTouching = eligible & point & touches;
+        unsigned packed = LaneBits(pointTouching & centreInside) & limit;
+        const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
+        found.unordered = found.unordered || (LaneBits(score != score) & packed) != 0;
+        if (single == 0)
+        {
+            for (; packed != 0; packed &= packed - 1)
             {
-                const Float4 below = d + e, above = d - e;
-                return Select(d < -e, below * below, Select(d > e, above * above, zero));
-            };
-            const Float4 dx = Load4<Float4>(&lanes.x[std::size_t(l)]) - cx;
-            const Float4 dy = Load4<Float4>(&lanes.y[std::size_t(l)]) - cy;
-            const Float4 dz = Load4<Float4>(&lanes.z[std::size_t(l)]) - cz;
-            const Float4 radius2 = Load4<Float4>(&lanes.radius2[std::size_t(l)]);
-            const Int4 touches = axis(dx, ex) + axis(dy, ey) + axis(dz, ez) < radius2;
-            const Float4 distance2 = dx * dx + dy * dy + dz * dz;
-            const Int4 centreInside = distance2 <= radius2;
-            const Int4 eligible = ((Load4<Int4>(&lanes.layers[std::size_t(l)]) & layer) != none) &
-                                  ~(nodeLightmapped & Load4<Int4>(&lanes.lightmapped[std::size_t(l)]));
-            const Int4 point = Load4<Int4>(&lanes.point[std::size_t(l)]);
-            Float4 score =
-                Load4<Float4>(&lanes.luminance[std::size_t(l)]) * (one / (one + twentyFive * distance2 / radius2));
-            score = Select(Load4<Int4>(&lanes.important[std::size_t(l)]), score + thousand,
-                           Select(Load4<Int4>(&lanes.notImportant[std::size_t(l)]), score - thousand, score));
-            const unsigned limit = lightCount - l < 4 ? (1u << unsigned(lightCount - l)) - 1u : 15u;
-            const Int4 pointTouching = eligible & point & touches;
-            unsigned packed = LaneBits(pointTouching & centreInside) & limit;
-            const unsigned single = LaneBits((eligible & ~point) | (pointTouching & ~centreInside)) & limit;
-            if (single == 0)
-            {
-                for (; packed != 0; packed &= packed - 1)
-                {
-                    const int k = __builtin_ctz(packed);
-                    entries.push_back({std::int32_t(l + k), score[k]});
-                }
-                continue;
+                const int k = __builtin_ctz(packed);
+                found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
             }
-            // In light order with the lights that take the one-light tests.
-            for (int k = 0; k < 4; ++k)
+            continue;
+        }
+        // In light order with the lights that take the one-light tests.
+        for (int k = 0; k < 4; ++k)
+        {
+            const unsigned bit = 1u << unsigned(k);
+            if ((packed & bit) != 0)
+                found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
+            else if ((single & bit) != 0)
             {
-                const unsigned bit = 1u << unsigned(k);
-                if ((packed & bit) != 0)
-                    entries.push_back({std::int32_t(l + k), score[k]});
-                else if ((single & bit) != 0)
+                const CameraLight& light = lights[std::size_t(l + k)];
+                if (point[k] != 0)
                 {
-                    const CameraLight& light = lights[std::size_t(l + k)];
-                    if (point[k] != 0)
+                    if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
+                                                       std::uint32_t(node.transformType), light.sphere))
                     {
-                        if (IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix,
-                                                           std::uint32_t(node.transformType), light.sphere))
-                            entries.push_back({std::int32_t(l + k), score[k]});
+                        found.unordered = found.unordered || score[k] != score[k];
+                        found.Add(std::int32_t(l + k), score[k], std::uint32_t(orderBits[k]));
                     }
-                    else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
-                    {
-                        const Vector3f d =
-                            Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
-                        entries.push_back({std::int32_t(l + k), ObjectLightScore(light, Dot(d, d))});
-                    }
+                }
+                else if (LightTouchesNode(light, job.spotPlanes + 6 * (l + k), node))
+                {
+                    const Vector3f d =
+                        Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
+                    const float value = ObjectLightScore(light, Dot(d, d));
+                    found.unordered = found.unordered || value != value;
+                    found.Add(std::int32_t(l + k), value, OrderBits(value));
                 }
             }
         }
-        SortEntries(entries.data() + first, entries.data() + entries.size());
     }
+}
+
+// The node's candidates, most important first, to out.
+void PlaceCandidates(NodeCandidates& found, ObjectLightEntry* out)
+{
+    const int n = found.count;
+    if (!found.unordered && n <= kNetworkListLimit)
+    {
+        // The padding keys (zero) are below every entry's.
+        for (int i = n; i < kNetworkListLimit; ++i)
+            found.keys[i] = 0;
+        SortEightKeys(found.keys);
+        for (int i = 0; i < n; ++i)
+            out[i] = found.list[~std::uint32_t(found.keys[i])];
+        return;
+    }
+    if (!found.unordered && n <= kRankedListLimit)
+    {
+        alignas(16) float scores[kRankedListLimit] = {};
+        for (int i = 0; i < n; ++i)
+            scores[i] = found.list[i].score;
+        if (n <= 12)
+            PlaceByRank<3>(found.list, scores, n, out);
+        else
+            PlaceByRank<4>(found.list, scores, n, out);
+        return;
+    }
+    std::memcpy(out, found.list, sizeof(ObjectLightEntry) * std::size_t(n));
+    SortEntries(out, out + n);
+}
+
+// Nodes [start, start + count): each node's list to entries, its start in
+// entries to offsets, both from the start on. What the vectors hold is
+// overwritten: the output is grown only where it is too short (steps, not
+// per node; a kept output of the last cull is not filled again), and cut to
+// what was written at the end.
+void BuildObjectLightLists(const ObjectLightListJob& job, int start, int count, std::vector<ObjectLightEntry>& entries,
+                           std::vector<std::uint32_t>& offsets)
+{
+    // A node's candidates are gathered apart, at most one per light, then
+    // placed in the output in their order.
+    const std::size_t lightCount = job.lights->lights.size();
+    thread_local std::vector<ObjectLightEntry> gathered;
+    thread_local std::vector<std::uint64_t> gatheredKeys;
+    if (gathered.size() < lightCount)
+        gathered.resize(lightCount);
+    if (gatheredKeys.size() < std::max(lightCount, std::size_t(kNetworkListLimit)))
+        gatheredKeys.resize(std::max(lightCount, std::size_t(kNetworkListLimit)));
+    std::size_t used = 0;
+    if (entries.size() < std::max(lightCount, std::size_t(count) * 5))
+        entries.resize(std::max(lightCount, std::size_t(count) * 5));
+    offsets.resize(std::size_t(count));
+    std::uint32_t* nodeOffsets = offsets.data();
+    for (int n = 0; n < count; ++n)
+    {
+        nodeOffsets[n] = std::uint32_t(used);
+        const VisibleNode& node = job.nodes[start + n];
+        if (node.renderer == nullptr)
+            continue;
+        if (entries.size() - used < lightCount)
+            entries.resize(std::max(used + lightCount, 2 * entries.size()));
+        NodeCandidates found{.list = gathered.data(), .keys = gatheredKeys.data(), .count = 0, .unordered = false};
+        GatherNodeCandidates(job, node, found);
+        PlaceCandidates(found, entries.data() + used);
+        used += std::size_t(found.count);
+    }
+    entries.resize(used);
 }
 
 void ObjectLightListRange(void* data, unsigned index)
@@ -365,8 +528,6 @@ void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int no
     {
         // On this thread alone the lists go straight into the output, whose
         // storage is kept from the last cull: nothing to gather.
-        entries.clear();
-        offsets.clear();
         BuildObjectLightLists(job, 0, nodeCount, entries, offsets);
         offsets.push_back(std::uint32_t(entries.size()));
         return;

@@ -379,6 +379,50 @@ TEST_F(ForwardLightsTest, EqualScoresKeepTheActiveLightOrderOnTheCallingThreadAn
     }
 }
 
+TEST_F(ForwardLightsTest, ListsKeepTiesSignedZerosAndUnorderedScoresWhereTheInsertionPutsThem)
+{
+    // Lights in one place, so that the scores order as the luminances do
+    // and equal luminances tie exactly.
+    const float nan = std::nanf("");
+    const std::vector<std::vector<float>> cases = {
+        {2, 1, 2, 1},
+        {1, -0.0f, 3, 0, 1, -0.0f, 3, 0},
+        {1, 2, 3, 4, 5, 6, 7},
+        {1, nan, 2, 1, 3, 0.5f, 2},
+        {4, 4, 1, -0.0f, 0, 2, 2, 4, 1, -0.0f, 3, 3},
+        {1, 3, nan, 2, 2, 5, nan, 1, 4, 0, 3, 2, 6, 1, 2, 7},
+    };
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    std::vector<VisibleNode> nodes(1, drawtest::NodeFor(renderer));
+    nodes[0].worldAABB = nodes[0].localAABB = AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    for (std::size_t c = 0; c < cases.size(); ++c)
+    {
+        CameraLightSet set;
+        for (float luminance : cases[c])
+        {
+            Light* light = NewLight(kLightPoint, Vector3f(0, 0, 0));
+            light->SetRange(10.0f);
+            set.lights.push_back(RecordOf(*light));
+            set.lights.back().luminance = luminance;
+        }
+        std::vector<ObjectLightEntry> entries;
+        std::vector<uint32_t> offsets;
+        PrepareObjectLightLists(kRenderPathForward, nodes.data(), 1, set, entries, offsets);
+        ASSERT_EQ(entries.size(), cases[c].size()) << c;
+        std::vector<ObjectLightEntry> expected = entries;
+        std::sort(expected.begin(), expected.end(),
+                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.lightIndex < b.lightIndex; });
+        // Up to sixteen entries the library's sort is its insertion.
+        std::sort(expected.begin(), expected.end(),
+                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.score > b.score; });
+        for (std::size_t k = 0; k < expected.size(); ++k)
+        {
+            EXPECT_EQ(entries[k].lightIndex, expected[k].lightIndex) << c << " " << k;
+            EXPECT_EQ(std::signbit(entries[k].score), std::signbit(expected[k].score)) << c << " " << k;
+        }
+    }
+}
+
 TEST_F(ForwardLightsTest, ThreePixelLightsDrawTheBasePassOnceAndTheAddPassThreeTimes)
 {
     SetPixelLightLimit(3);
