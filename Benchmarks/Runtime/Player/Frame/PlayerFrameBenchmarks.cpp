@@ -16,13 +16,12 @@
 //                 the same pixels at the same compression level into a file.
 //                 capture_vs_direct is the ratio.
 //
-// 2026-12-21, median of 5, core 3, Release: frame 3.8-4.2 ms against the
-// mesh draws' 0.95-1.0 ms (4.0-4.3x). Of the frame, 2.5-2.7 ms is the
+// 2026-12-21, median of 5, core 3, Release: frame 3.7-4.4 ms against the
+// mesh draws' 0.94-0.96 ms (4.1-4.4x). Of the frame, 2.4-2.6 ms is the
 // glFinish after the present (the software rasteriser filling what every
-// step drew), 0.5-0.6 ms the camera path's own work, 0.15-0.18 ms the
-// overlay canvases, 0.1 ms the immediate-mode GUI, 0.3-0.4 ms the other
-// steps and 0.1-0.2 ms the loop between its steps. The reference's glFinish
-// fills the mesh renderers alone.
+// step drew), 0.53-0.64 ms the camera path, 0.16-0.17 ms the overlay
+// canvases, 0.10-0.12 ms the immediate-mode GUI, 0.35-0.43 ms the other
+// steps and 0.10-0.15 ms the loop between its steps.
 // The capture: 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %);
 // since the main display's surface is built before the first frame, median
 // of 5 on core 8 of a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
