@@ -4,19 +4,27 @@
 //                 beside the same camera set-up, SetPass and DrawBuffers of
 //                 each mesh renderer and present issued directly (no other
 //                 step). Both end in glFinish. frame_vs_direct is the ratio.
+//                 The reference draws the mesh renderers only; the sample
+//                 scene also holds physics, particles, an animated skinned
+//                 mesh, three canvases, audio and video, so the ratio is the
+//                 whole frame against its plain mesh draws, not the loop's
+//                 own cost. A few more frames with each step timed give the
+//                 frame's shares (cameras_ms, overlay_ms, imgui_ms,
+//                 steps_other_ms, between_ms, finish_ms).
 //   CapturedFrame CaptureFrame (read-back, PNG through the engine's writer,
 //                 file) beside ReadbackImage plus libpng's png_write_image of
 //                 the same pixels at the same compression level into a file.
 //                 capture_vs_direct is the ratio.
 //
-// Measured pinned to one core (taskset -c 7), Release, median of 3, on the
-// sample scene of a turning cube on a plane:
-//   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
-//   the software rasteriser filling the plane;
-//   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
-// Since the main display's surface is built before the first frame (before,
-// no frame was presented and no capture written), median of 5 on core 8 of
-// a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
+// 2026-12-21, median of 5, core 3, Release: frame 3.7-4.4 ms against the
+// mesh draws' 0.94-0.96 ms (4.1-4.4x). Of the frame, 2.4-2.6 ms is the
+// glFinish after the present (the software rasteriser filling what every
+// step drew), 0.53-0.64 ms the camera path, 0.16-0.17 ms the overlay
+// canvases, 0.10-0.12 ms the immediate-mode GUI, 0.35-0.43 ms the other
+// steps and 0.10-0.15 ms the loop between its steps.
+// The capture: 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %);
+// since the main display's surface is built before the first frame, median
+// of 5 on core 8 of a loaded machine: capture 8.55 ms, direct 8.66 ms: 0.99x.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
@@ -38,6 +46,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -55,6 +64,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -68,7 +78,7 @@ double VirtualClock()
 }
 
 constexpr int kWidth = 320, kHeight = 180;
-constexpr int kTimedFrames = 6;
+constexpr int kTimedFrames = 6, kProfiledFrames = 3;
 std::string s_Folder;
 
 // Writes the sample data and starts the player on the ES 3 device, as the
@@ -105,6 +115,51 @@ GfxDeviceGLES* Device()
                                                                                 : nullptr;
 }
 
+// Where the loop's frame goes: for a few frames after the timed ones each
+// step the table holds is swapped for a wrapper that times it.
+namespace steptimes
+{
+PlayerStepTable::Step s_Original[int(PlayerStep::kCount)];
+double s_Seconds[int(PlayerStep::kCount)];
+
+template <int I> void Timed()
+{
+    const Clock::time_point a = Clock::now();
+    s_Original[I]();
+    s_Seconds[I] += Seconds(a, Clock::now());
+}
+
+template <int... I> constexpr PlayerStepTable::Step kWrappers[] = {&Timed<I>...};
+template <int... I> constexpr const PlayerStepTable::Step* Wrappers(std::integer_sequence<int, I...>)
+{
+    return kWrappers<I...>;
+}
+
+// Swaps each filled slot for its wrapper (install) or back.
+void Swap(bool install)
+{
+    PlayerStepTable& table = GetPlayerSteps();
+    const PlayerStepTable::Step* wrappers = Wrappers(std::make_integer_sequence<int, int(PlayerStep::kCount)>());
+    for (int i = 0; i < int(PlayerStep::kCount); ++i)
+    {
+        const PlayerStep step = PlayerStep(i);
+        if (install)
+        {
+            s_Original[i] = table.Get(step);
+            if (s_Original[i] != nullptr)
+                table.Fill(step, wrappers[i], table.GetFilledBy(step));
+        }
+        else if (s_Original[i] != nullptr)
+            table.Fill(step, s_Original[i], table.GetFilledBy(step));
+    }
+}
+
+double Of(PlayerStep step)
+{
+    return s_Seconds[int(step)];
+}
+} // namespace steptimes
+
 struct DirectDraw
 {
     Mesh* mesh;
@@ -134,7 +189,9 @@ void SceneFrame(benchmark::State& state)
     ShaderPassContext& context = *GetShaderPassContext();
     int frame = int(s_Now * 60.0 + 0.5);
 
-    double loopSeconds = 0.0, directSeconds = 0.0;
+    double loopSeconds = 0.0, directSeconds = 0.0, profiledSeconds = 0.0, finishSeconds = 0.0;
+    for (double& seconds : steptimes::s_Seconds)
+        seconds = 0.0;
     auto loopFrame = [&](bool timed)
     {
         s_Now = ++frame / 60.0;
@@ -143,6 +200,19 @@ void SceneFrame(benchmark::State& state)
         gl.glFinish();
         if (timed)
             loopSeconds += Seconds(a, Clock::now());
+    };
+    // The same frame with its steps timed: the rasteriser's work that the
+    // present left is the glFinish's.
+    auto profiledFrame = [&]
+    {
+        s_Now = ++frame / 60.0;
+        const Clock::time_point a = Clock::now();
+        PlayerLoop(false, true, nullptr);
+        const Clock::time_point b = Clock::now();
+        gl.glFinish();
+        const Clock::time_point c = Clock::now();
+        profiledSeconds += Seconds(a, c);
+        finishSeconds += Seconds(b, c);
     };
 
     // What the camera drew, read once the loop has placed everything.
@@ -178,6 +248,10 @@ void SceneFrame(benchmark::State& state)
     {
         for (int i = 0; i <= kTimedFrames; ++i)
             loopFrame(i > 0);
+        steptimes::Swap(true);
+        for (int i = 0; i < kProfiledFrames; ++i)
+            profiledFrame();
+        steptimes::Swap(false);
         std::vector<DirectDraw> draws;
         for (Object* object : renderers)
         {
@@ -203,6 +277,24 @@ void SceneFrame(benchmark::State& state)
     state.counters["frame_ms"] = loopSeconds / frames * 1e3;
     state.counters["direct_ms"] = directSeconds / frames * 1e3;
     state.counters["frame_vs_direct"] = directSeconds > 0.0 ? loopSeconds / directSeconds : 0.0;
+    // The profiled frames by share, in ms a frame: the camera path, the
+    // overlay canvases, the immediate-mode GUI, every other step together,
+    // what the loop does between its steps (behaviours, delayed calls, the
+    // present) and the glFinish after it.
+    using steptimes::Of;
+    const double profiled = double(state.iterations()) * kProfiledFrames;
+    double stepSeconds = 0.0;
+    for (int i = 0; i < int(PlayerStep::kCount); ++i)
+        stepSeconds += Of(PlayerStep(i));
+    const double cameraPath = Of(PlayerStep::kRenderCameras), overlay = Of(PlayerStep::kCanvasDrawOverlay),
+                 imgui = Of(PlayerStep::kIMGUIDraw);
+    state.counters["profiled_ms"] = profiledSeconds / profiled * 1e3;
+    state.counters["cameras_ms"] = cameraPath / profiled * 1e3;
+    state.counters["overlay_ms"] = overlay / profiled * 1e3;
+    state.counters["imgui_ms"] = imgui / profiled * 1e3;
+    state.counters["steps_other_ms"] = (stepSeconds - cameraPath - overlay - imgui) / profiled * 1e3;
+    state.counters["between_ms"] = (profiledSeconds - finishSeconds - stepSeconds) / profiled * 1e3;
+    state.counters["finish_ms"] = finishSeconds / profiled * 1e3;
 }
 BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

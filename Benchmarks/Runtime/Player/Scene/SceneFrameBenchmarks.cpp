@@ -2,7 +2,7 @@
 // playing tone, legacy animations, a script with a coroutine, a lightmap
 // texture, a camera drawing two mesh renderers) through PlayerLoop, beside
 // the same frame's work called directly: each subsystem's step timed alone
-// and the times summed. The step table
+// and the times summed (the network managers' pump among them). The step table
 // and the services between the loop and the subsystems should add nothing
 // measurable: ratio = frame_us / steps_us within 1.2x (ratio_direct against
 // the same calls as one untimed block). All sides run on one virtual clock
@@ -26,6 +26,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/AudioInterface.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -51,6 +52,7 @@
 #include <gc/gc.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
@@ -95,11 +97,11 @@ template <bool Timed> struct Share
 struct StepTimes
 {
     double time = 0, loading = 0, input = 0, scripts = 0, animation = 0, physics = 0, physics2D = 0, audio = 0,
-           jobs = 0, rendering = 0, device = 0, memory = 0, director = 0, ui = 0, effects = 0, other = 0;
+           jobs = 0, rendering = 0, device = 0, memory = 0, director = 0, ui = 0, effects = 0, network = 0, other = 0;
     double Sum() const
     {
         return time + loading + input + scripts + animation + physics + physics2D + audio + jobs + rendering + device +
-               memory + director + ui + effects + other;
+               memory + director + ui + effects + network + other;
     }
 };
 
@@ -166,6 +168,8 @@ template <bool Timed> void FrameByHand(StepTimes& t, const DirectSteps& step)
         });
     t.input += Microseconds([&] { input->ProcessInput(); });
     t.scripts += Microseconds([] { Delayed(kModeFrameStart); });
+    if (std::fabs(GetTimeScale()) <= 1e-6f)
+        t.physics += Microseconds([&] { step(S::kTimeScaleZero); });
     t.jobs += Microseconds(
         [&]
         {
@@ -219,6 +223,16 @@ template <bool Timed> void FrameByHand(StepTimes& t, const DirectSteps& step)
     t.director += Microseconds([&] { step(S::kDirectorPhase3); });
     t.animation += Microseconds([&] { step(S::kAnimation); });
     t.director += Microseconds([&] { step(S::kDirectorPhase4); });
+    // The network pump ends in a zero sleep that gives the core to any
+    // runnable thread: the loop's frame pays it, so this side does too.
+    t.network += Microseconds(
+        []
+        {
+            if (GameManager* network = GetGameManagerIfExists(kNetworkManager))
+                network->NetworkUpdate();
+            if (GameManager* master = GetGameManagerIfExists(kMasterServerInterface))
+                master->NetworkUpdate();
+        });
     t.scripts += Microseconds([&] { step(S::kNetworkStaticUpdate); });
     t.effects += Microseconds([&] { step(S::kParticlesBeginFrame); });
     t.scripts += Microseconds([] { GetLateBehaviourManager()->Update(); });
@@ -357,6 +371,10 @@ void BM_DemoSceneFrame(benchmark::State& state)
     state.counters["director_us"] = steps.director / n;
     state.counters["ui_us"] = steps.ui / n;
     state.counters["effects_us"] = steps.effects / n;
+    state.counters["network_us"] = steps.network / n;
+    // The collector's heap at the end of the repetition: it grows with the
+    // frames run, and so does the audio step's share (both sides alike).
+    state.counters["gc_heap_mb"] = double(GC_get_heap_size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
