@@ -114,8 +114,8 @@ struct QuadDrawConstants
     int tx, ty;
 };
 
-inline void WriteVertex(ParticleQuadVertex& vertex, const Vector3f& position, const Vector3f& normal,
-                        ColorRGBA32 color, float u, float v, float nextU, float nextV, float blend)
+inline void WriteVertex(ParticleQuadVertex& vertex, const Vector3f& position, const Vector3f& normal, ColorRGBA32 color,
+                        float u, float v, float nextU, float nextV, float blend)
 {
     vertex.position = position;
     vertex.normal = normal;
