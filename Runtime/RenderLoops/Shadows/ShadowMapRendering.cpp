@@ -440,11 +440,10 @@ void RenderShadowCasters(int cascadeIndex, const ShadowCullContext& shadowCullDa
             // Particles and the like have no normals to offset along.
             const uint8_t type = renderer->GetRendererType();
             const bool noNormalBias = type >= 5 && type <= 8 && p.lightShadowBias >= 0;
-            const bool changed =
-                first || pass != previousPass || ShadowLODFadeDiffers(caster.lodFade, previousFade) ||
-                (draw.material != previousMaterial &&
-                 !SameCasterValues(*draw.material, *previousMaterial, record.keyB, previousKeyB, cull == forcedCull,
-                                   noNormalBias == previousNoNormalBias));
+            const bool changed = first || pass != previousPass || ShadowLODFadeDiffers(caster.lodFade, previousFade) ||
+                                 (draw.material != previousMaterial &&
+                                  !SameCasterValues(*draw.material, *previousMaterial, record.keyB, previousKeyB,
+                                                    cull == forcedCull, noNormalBias == previousNoNormalBias));
             if (changed)
             {
                 batch.Flush();
