@@ -251,6 +251,19 @@ private:
     uint8_t m_RendererType = 0;
 };
 
+// Another material whose caster pass would send exactly what the applied
+// one sent (the same shader, render state, keywords and caster values, the
+// same culling and bias handling) needs no state change: its casters join
+// the batch. Materials that differ only in what the caster pass never reads
+// (a colour, say) then draw together.
+bool SameCasterValues(const Material& next, const Material& applied, uint32_t nextKeyB, uint32_t appliedKeyB,
+                      bool sameCull, bool sameBiasHandling)
+{
+    return sameCull && sameBiasHandling && nextKeyB == appliedKeyB && next.GetShader() == applied.GetShader() &&
+           !next.IsStateStale() && !applied.IsStateStale() && next.GetShadowCasterHash() != 0 &&
+           next.GetShadowCasterHash() == applied.GetShadowCasterHash();
+}
+
 bool RecordLess(const ShadowCasterSortRecord& a, const ShadowCasterSortRecord& b)
 {
     if (a.keyB != b.keyB)
@@ -399,6 +412,8 @@ void RenderShadowCasters(int cascadeIndex, const ShadowCullContext& shadowCullDa
         ApplyShadowLODFade(device, passContext.keywords, 0.0f);
         ShadowCasterBatch batch;
         const Material* previousMaterial = nullptr;
+        uint32_t previousKeyB = 0;
+        bool previousNoNormalBias = false;
         const Shading::Pass* previousPass = nullptr;
         float previousFade = 0.0f;
         bool first = true;
@@ -421,25 +436,27 @@ void RenderShadowCasters(int cascadeIndex, const ShadowCullContext& shadowCullDa
             Shading::Pass* pass = CasterPass(draw);
             if (pass == nullptr)
                 continue;
-            const bool changed = first || draw.material != previousMaterial || pass != previousPass ||
-                                 ShadowLODFadeDiffers(caster.lodFade, previousFade);
+            const int cull = renderer->m_CastShadows == kCastShadowsTwoSided ? 0 : -1;
+            // Particles and the like have no normals to offset along.
+            const uint8_t type = renderer->GetRendererType();
+            const bool noNormalBias = type >= 5 && type <= 8 && p.lightShadowBias >= 0;
+            const bool changed = first || pass != previousPass || ShadowLODFadeDiffers(caster.lodFade, previousFade) ||
+                                 (draw.material != previousMaterial &&
+                                  !SameCasterValues(*draw.material, *previousMaterial, record.keyB, previousKeyB,
+                                                    cull == forcedCull, noNormalBias == previousNoNormalBias));
             if (changed)
             {
                 batch.Flush();
                 first = false;
-                previousMaterial = draw.material;
                 previousPass = pass;
                 previousFade = caster.lodFade;
+                previousNoNormalBias = noNormalBias;
                 ApplyShadowLODFade(device, passContext.keywords, caster.lodFade);
-                const int cull = renderer->m_CastShadows == kCastShadowsTwoSided ? 0 : -1;
                 if (cull != forcedCull)
                 {
                     device.SetForceCullMode(cull);
                     forcedCull = cull;
                 }
-                // Particles and the like have no normals to offset along.
-                const uint8_t type = renderer->GetRendererType();
-                const bool noNormalBias = type >= 5 && type <= 8 && p.lightShadowBias >= 0;
                 Vector4f savedBias(0, 0, 0, 0);
                 if (noNormalBias)
                 {
@@ -450,6 +467,8 @@ void RenderShadowCasters(int cascadeIndex, const ShadowCullContext& shadowCullDa
                 if (noNormalBias)
                     builtins.vectors[p.lightShadowBias] = savedBias;
             }
+            previousMaterial = draw.material;
+            previousKeyB = record.keyB;
             if (channels != nullptr)
                 batch.Add(*renderer, draw.subsetIndex, *channels);
         }

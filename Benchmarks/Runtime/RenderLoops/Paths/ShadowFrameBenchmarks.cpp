@@ -12,15 +12,19 @@
 //   shadowed base pass into the back buffer. Both end each frame in glFinish.
 //   camera_vs_direct is the ratio of the two times.
 //
-// Measured pinned to one core (taskset -c 7), Release, median of 3:
-//   camera 15.2 ms, direct 12.8 ms per frame: 1.19x.
+// Measured pinned to one core (taskset -c 5) on a loaded 15-core host,
+// Release, three runs of five: camera 26.8 ms, direct 17.4 ms per frame,
+// 1.51x to 1.67x. The camera's depth texture (4.8 ms) and the screen-space
+// collection (4.9 ms, nearly all rasterising the collector's fragment
+// program) are work the direct side does not do.
 //   SoftCollectorCameraFrame  the same field and camera path with soft
 //                shadows (the collector's "PCF_5x5" pass) beside hard ones
 //                (pass 0): 560 ms vs 91.7 ms, 6.88x, median of 3 on a loaded
 //                machine (the hard row gave 2.31x in the same run).
 //   ShadowedSpotCameraFrame  one hard-shadowed spot light over the field
 //                through the camera path beside its caster, base and add
-//                draws issued directly: 66.3 ms vs 53.9 ms, 1.23x.
+//                draws issued directly: 32.8 ms vs 29.2 ms, 1.12x to 1.16x
+//                (same sitting).
 #include "Benchmarks/Common/FramesBesideDirect.h"
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"

@@ -341,6 +341,28 @@ TEST_F(ShadowCasterDrawTest, OnlyTheCascadesCastersDrawNearestFirstTwoSidedLast)
     EXPECT_EQ(journal, pathtest::Journal{"elsewhere"}) << "only the casters reaching cascade 1";
 }
 
+TEST_F(ShadowCasterDrawTest, MaterialsTheCasterPassCannotTellApartShareABatch)
+{
+    // One shader: a colour the caster pass never reads leaves the caster's
+    // values alike, a keyword picks other caster values.
+    Material* plain = CasterMaterial("Caster");
+    Material* tinted = Material::CreateMaterial(plain->GetShader(), 0);
+    tinted->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    Material* keyed = Material::CreateMaterial(plain->GetShader(), 0);
+    keyed->EnableKeyword("CASTER_VARIANT");
+    pathtest::JournalRenderer& a = NewRenderer("a", {plain});
+    pathtest::JournalRenderer& b = NewRenderer("b", {tinted});
+    pathtest::JournalRenderer& c = NewRenderer("c", {keyed});
+    pathtest::JournalRenderer& d = NewRenderer("d", {plain});
+    AddCaster(a, plain, Vector3f(0, 0, 0.2f), 0.0f);
+    AddCaster(b, tinted, Vector3f(0, 0, 0.3f), 0.0f);
+    AddCaster(c, keyed, Vector3f(0, 0, 0.4f), 0.0f);
+    AddCaster(d, plain, Vector3f(0, 0, 0.5f), 0.0f);
+    Draw();
+    EXPECT_EQ(journal, (pathtest::Journal{"a*", "b*", "c", "d"}));
+    EXPECT_EQ(a.batches, std::vector<int>{2});
+}
+
 TEST_F(ShadowCasterDrawTest, LongDrawListsSortOffTheStack)
 {
     Material* material = CasterMaterial("Caster");
