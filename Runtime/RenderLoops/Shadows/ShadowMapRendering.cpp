@@ -440,7 +440,11 @@ void RenderShadowCasters(int cascadeIndex, const ShadowCullContext& shadowCullDa
             // Particles and the like have no normals to offset along.
             const uint8_t type = renderer->GetRendererType();
             const bool noNormalBias = type >= 5 && type <= 8 && p.lightShadowBias >= 0;
+            // A two-sided caster after a one-sided one of the same material
+            // (the sort puts every two-sided caster last) needs its culling
+            // changed too: batched with the one before, it was drawn culled.
             const bool changed = first || pass != previousPass || ShadowLODFadeDiffers(caster.lodFade, previousFade) ||
+                                 cull != forcedCull ||
                                  (draw.material != previousMaterial &&
                                   !SameCasterValues(*draw.material, *previousMaterial, record.keyB, previousKeyB,
                                                     cull == forcedCull, noNormalBias == previousNoNormalBias));

@@ -335,7 +335,9 @@ TEST_F(ShadowCasterDrawTest, OnlyTheCascadesCastersDrawNearestFirstTwoSidedLast)
     AddCaster(near, first, Vector3f(0, 0, 0.2f), 0.0f);
     AddCaster(elsewhere, first, Vector3f(0, 0, 0.3f), 0.0f, 2);
     Draw(0);
-    EXPECT_EQ(journal, (pathtest::Journal{"near", "other", "far*", "twoSided*"}));
+    // The two-sided caster shares far's material but not its culling: a
+    // batch of its own, drawn unculled.
+    EXPECT_EQ(journal, (pathtest::Journal{"near", "other", "far", "twoSided"}));
     journal.clear();
     Draw(1);
     EXPECT_EQ(journal, pathtest::Journal{"elsewhere"}) << "only the casters reaching cascade 1";
