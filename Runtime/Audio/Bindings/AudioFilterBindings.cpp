@@ -19,17 +19,52 @@ namespace
 {
 using FloatArray = System::Array<float>;
 
-// Script float arrays kept alive by strong handles, so the mixer thread
-// reuses them instead of allocating one per block.
+// A script float array kept alive by a strong handle.
+class PinnedArray
+{
+public:
+    PinnedArray() = default;
+    PinnedArray(const PinnedArray&) = delete;
+    PinnedArray& operator=(const PinnedArray&) = delete;
+    ~PinnedArray() { Free(); }
+
+    FloatArray* Get(size_t n) const { return n == m_Count ? m_Array : nullptr; }
+    FloatArray* Make(size_t n)
+    {
+        Free();
+        if (n > static_cast<size_t>(INT32_MAX))
+            return nullptr;
+        m_Array = FloatArray::New(static_cast<int32_t>(n));
+        m_Count = n;
+        m_Handle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Array));
+        return m_Array;
+    }
+    void Free()
+    {
+        if (m_Handle)
+            ScriptingGCHandleFree(m_Handle);
+        m_Handle = 0;
+        m_Array = nullptr;
+        m_Count = 0;
+    }
+
+private:
+    FloatArray* m_Array = nullptr;
+    size_t m_Count = 0;
+    ZelkorGCHandle m_Handle = 0;
+};
+
+// Script float arrays the mixer thread reuses instead of allocating one per
+// block: one of the usual length, and one of the last other length (a
+// headless mix paced by a clock runs blocks shorter than the DSP buffer, 800
+// frames a 1/60 s frame, every frame).
 class ScriptCallBuffer
 {
 public:
     ScriptCallBuffer() { Allocate(); }
-    ~ScriptCallBuffer() { Free(); }
 
-    // The cached array when its length is n, else a new one.
-    FloatArray* ReaderArray(size_t n) { return n == m_ReaderCount && m_Reader ? m_Reader : New(n); }
-    FloatArray* FilterArray(size_t n) { return n == m_FilterCount && m_Filter ? m_Filter : New(n); }
+    FloatArray* ReaderArray(size_t n) { return Of(m_Reader, m_OtherReader, n); }
+    FloatArray* FilterArray(size_t n) { return Of(m_Filter, m_OtherFilter, n); }
 
     void Rebuild()
     {
@@ -45,9 +80,13 @@ public:
     std::mutex readerLock;
 
 private:
-    static FloatArray* New(size_t n)
+    static FloatArray* Of(PinnedArray& usual, PinnedArray& other, size_t n)
     {
-        return n <= static_cast<size_t>(INT32_MAX) ? FloatArray::New(static_cast<int32_t>(n)) : nullptr;
+        if (FloatArray* array = usual.Get(n))
+            return array;
+        if (FloatArray* array = other.Get(n))
+            return array;
+        return other.Make(n);
     }
     static size_t FilterCountNow()
     {
@@ -67,31 +106,22 @@ private:
     {
         if (filterCount == 0)
             return; // audio is off: nothing is ever called
-        m_Reader = New(kReaderCount);
-        m_ReaderCount = kReaderCount;
-        m_ReaderHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Reader));
-        m_Filter = New(filterCount);
-        m_FilterCount = filterCount;
-        m_FilterHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Filter));
+        m_Reader.Make(kReaderCount);
+        m_Filter.Make(filterCount);
     }
     void Free()
     {
-        if (m_ReaderHandle)
-            ScriptingGCHandleFree(m_ReaderHandle);
-        if (m_FilterHandle)
-            ScriptingGCHandleFree(m_FilterHandle);
-        m_ReaderHandle = m_FilterHandle = 0;
-        m_Reader = m_Filter = nullptr;
-        m_ReaderCount = m_FilterCount = 0;
+        m_Reader.Free();
+        m_OtherReader.Free();
+        m_Filter.Free();
+        m_OtherFilter.Free();
     }
 
     static constexpr size_t kReaderCount = 4096;
-    FloatArray* m_Reader = nullptr;
-    FloatArray* m_Filter = nullptr;
-    size_t m_ReaderCount = 0;
-    size_t m_FilterCount = 0;
-    ZelkorGCHandle m_ReaderHandle = 0;
-    ZelkorGCHandle m_FilterHandle = 0;
+    PinnedArray m_Reader;
+    PinnedArray m_OtherReader;
+    PinnedArray m_Filter;
+    PinnedArray m_OtherFilter;
 };
 
 std::mutex g_BufferCreation;
