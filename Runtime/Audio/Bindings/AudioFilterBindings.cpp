@@ -19,6 +19,11 @@ namespace
 {
 using FloatArray = System::Array<float>;
 
+FloatArray* NewFloatArray(size_t n)
+{
+    return n <= static_cast<size_t>(INT32_MAX) ? FloatArray::New(static_cast<int32_t>(n)) : nullptr;
+}
+
 // A script float array kept alive by a strong handle.
 class PinnedArray
 {
@@ -32,9 +37,9 @@ public:
     FloatArray* Make(size_t n)
     {
         Free();
-        if (n > static_cast<size_t>(INT32_MAX))
+        m_Array = NewFloatArray(n);
+        if (!m_Array)
             return nullptr;
-        m_Array = FloatArray::New(static_cast<int32_t>(n));
         m_Count = n;
         m_Handle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Array));
         return m_Array;
@@ -55,16 +60,31 @@ private:
 };
 
 // Script float arrays the mixer thread reuses instead of allocating one per
-// block: one of the usual length, and one of the last other length (a
-// headless mix paced by a clock runs blocks shorter than the DSP buffer, 800
-// frames a 1/60 s frame, every frame).
+// block: the reader's and the filter's of the usual length, and the filter's
+// of the last other length (a headless mix paced by a clock runs blocks
+// shorter than the DSP buffer, 800 frames a 1/60 s frame, every frame).
 class ScriptCallBuffer
 {
 public:
     ScriptCallBuffer() { Allocate(); }
 
-    FloatArray* ReaderArray(size_t n) { return Of(m_Reader, m_OtherReader, n); }
-    FloatArray* FilterArray(size_t n) { return Of(m_Filter, m_OtherFilter, n); }
+    // A reader is handed a cleared array when its length is new (one that
+    // writes nothing leaves silence), so only the usual length is kept.
+    FloatArray* ReaderArray(size_t n)
+    {
+        FloatArray* array = m_Reader.Get(n);
+        return array ? array : NewFloatArray(n);
+    }
+    // A filter's array is overwritten with the block before each call, so
+    // one of any length can be kept.
+    FloatArray* FilterArray(size_t n)
+    {
+        if (FloatArray* array = m_Filter.Get(n))
+            return array;
+        if (FloatArray* array = m_OtherFilter.Get(n))
+            return array;
+        return m_OtherFilter.Make(n);
+    }
 
     void Rebuild()
     {
@@ -80,14 +100,6 @@ public:
     std::mutex readerLock;
 
 private:
-    static FloatArray* Of(PinnedArray& usual, PinnedArray& other, size_t n)
-    {
-        if (FloatArray* array = usual.Get(n))
-            return array;
-        if (FloatArray* array = other.Get(n))
-            return array;
-        return other.Make(n);
-    }
     static size_t FilterCountNow()
     {
         AudioManager* manager = GetAudioManagerPtr();
@@ -112,14 +124,12 @@ private:
     void Free()
     {
         m_Reader.Free();
-        m_OtherReader.Free();
         m_Filter.Free();
         m_OtherFilter.Free();
     }
 
     static constexpr size_t kReaderCount = 4096;
     PinnedArray m_Reader;
-    PinnedArray m_OtherReader;
     PinnedArray m_Filter;
     PinnedArray m_OtherFilter;
 };
