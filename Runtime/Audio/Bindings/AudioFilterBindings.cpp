@@ -19,17 +19,72 @@ namespace
 {
 using FloatArray = System::Array<float>;
 
-// Script float arrays kept alive by strong handles, so the mixer thread
-// reuses them instead of allocating one per block.
+FloatArray* NewFloatArray(size_t n)
+{
+    return n <= static_cast<size_t>(INT32_MAX) ? FloatArray::New(static_cast<int32_t>(n)) : nullptr;
+}
+
+// A script float array kept alive by a strong handle.
+class PinnedArray
+{
+public:
+    PinnedArray() = default;
+    PinnedArray(const PinnedArray&) = delete;
+    PinnedArray& operator=(const PinnedArray&) = delete;
+    ~PinnedArray() { Free(); }
+
+    FloatArray* Get(size_t n) const { return n == m_Count ? m_Array : nullptr; }
+    FloatArray* Make(size_t n)
+    {
+        Free();
+        m_Array = NewFloatArray(n);
+        if (!m_Array)
+            return nullptr;
+        m_Count = n;
+        m_Handle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Array));
+        return m_Array;
+    }
+    void Free()
+    {
+        if (m_Handle)
+            ScriptingGCHandleFree(m_Handle);
+        m_Handle = 0;
+        m_Array = nullptr;
+        m_Count = 0;
+    }
+
+private:
+    FloatArray* m_Array = nullptr;
+    size_t m_Count = 0;
+    ZelkorGCHandle m_Handle = 0;
+};
+
+// Script float arrays the mixer thread reuses instead of allocating one per
+// block: the reader's and the filter's of the usual length, and the filter's
+// of the last other length (a headless mix paced by a clock runs blocks
+// shorter than the DSP buffer, 800 frames a 1/60 s frame, every frame).
 class ScriptCallBuffer
 {
 public:
     ScriptCallBuffer() { Allocate(); }
-    ~ScriptCallBuffer() { Free(); }
 
-    // The cached array when its length is n, else a new one.
-    FloatArray* ReaderArray(size_t n) { return n == m_ReaderCount && m_Reader ? m_Reader : New(n); }
-    FloatArray* FilterArray(size_t n) { return n == m_FilterCount && m_Filter ? m_Filter : New(n); }
+    // A reader is handed a cleared array when its length is new (one that
+    // writes nothing leaves silence), so only the usual length is kept.
+    FloatArray* ReaderArray(size_t n)
+    {
+        FloatArray* array = m_Reader.Get(n);
+        return array ? array : NewFloatArray(n);
+    }
+    // A filter's array is overwritten with the block before each call, so
+    // one of any length can be kept.
+    FloatArray* FilterArray(size_t n)
+    {
+        if (FloatArray* array = m_Filter.Get(n))
+            return array;
+        if (FloatArray* array = m_OtherFilter.Get(n))
+            return array;
+        return m_OtherFilter.Make(n);
+    }
 
     void Rebuild()
     {
@@ -45,10 +100,6 @@ public:
     std::mutex readerLock;
 
 private:
-    static FloatArray* New(size_t n)
-    {
-        return n <= static_cast<size_t>(INT32_MAX) ? FloatArray::New(static_cast<int32_t>(n)) : nullptr;
-    }
     static size_t FilterCountNow()
     {
         AudioManager* manager = GetAudioManagerPtr();
@@ -67,31 +118,20 @@ private:
     {
         if (filterCount == 0)
             return; // audio is off: nothing is ever called
-        m_Reader = New(kReaderCount);
-        m_ReaderCount = kReaderCount;
-        m_ReaderHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Reader));
-        m_Filter = New(filterCount);
-        m_FilterCount = filterCount;
-        m_FilterHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Filter));
+        m_Reader.Make(kReaderCount);
+        m_Filter.Make(filterCount);
     }
     void Free()
     {
-        if (m_ReaderHandle)
-            ScriptingGCHandleFree(m_ReaderHandle);
-        if (m_FilterHandle)
-            ScriptingGCHandleFree(m_FilterHandle);
-        m_ReaderHandle = m_FilterHandle = 0;
-        m_Reader = m_Filter = nullptr;
-        m_ReaderCount = m_FilterCount = 0;
+        m_Reader.Free();
+        m_Filter.Free();
+        m_OtherFilter.Free();
     }
 
     static constexpr size_t kReaderCount = 4096;
-    FloatArray* m_Reader = nullptr;
-    FloatArray* m_Filter = nullptr;
-    size_t m_ReaderCount = 0;
-    size_t m_FilterCount = 0;
-    ZelkorGCHandle m_ReaderHandle = 0;
-    ZelkorGCHandle m_FilterHandle = 0;
+    PinnedArray m_Reader;
+    PinnedArray m_Filter;
+    PinnedArray m_OtherFilter;
 };
 
 std::mutex g_BufferCreation;

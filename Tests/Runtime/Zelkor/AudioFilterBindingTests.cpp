@@ -27,6 +27,7 @@
 namespace AudioFilterTests
 {
 std::vector<int32_t> g_Lengths;
+std::vector<const void*> g_Arrays;
 
 // Halves every sample it is given.
 class HalvingFilter : public OrvexEngine::ZelkorBehaviour
@@ -35,6 +36,7 @@ class HalvingFilter : public OrvexEngine::ZelkorBehaviour
     void OnAudioFilterRead(System::Array<float>* data, int32_t)
     {
         g_Lengths.push_back(data->get_Length());
+        g_Arrays.push_back(data);
         for (int32_t i = 0; i < data->get_Length(); ++i)
             (*data)[i] *= 0.5f;
     }
@@ -68,6 +70,7 @@ ZELKOR_REGISTER_CLASS(AudioFilterTests::ThrowingFilter, "BridgeTests", "Throwing
 
 namespace
 {
+using AudioFilterTests::g_Arrays;
 using AudioFilterTests::g_Lengths;
 using audiotest::CountLogged;
 
@@ -97,6 +100,7 @@ protected:
         ASSERT_NE(GetAudioInterface(), nullptr);
         audiotest::ClearLog();
         g_Lengths.clear();
+        g_Arrays.clear();
         audio = static_cast<AudioManager*>(CreateGameManager(kClassIDAudioManager));
         SetGameManager(kAudioManager, audio);
         ASSERT_NE(audio->GetFMODSystem(), nullptr);
@@ -185,6 +189,23 @@ TEST_F(AudioFilterTest, TheSourceChainRunsTheScriptOnEveryBlockWhateverItsSize)
     EXPECT_FLOAT_EQ(Peak(3000), 0.125f);
     EXPECT_EQ(AudioCustomFilter::GetProcessedBlockCount() - before, 1u);
     EXPECT_EQ(g_Lengths, (std::vector<int32_t>{1024, 6000}));
+}
+
+TEST_F(AudioFilterTest, BlocksOfAnotherLengthThanTheBufferReuseOneArray)
+{
+    GiveClip();
+    ASSERT_NE(AddScript(*speaker, "HalvingFilter"), nullptr);
+    Play();
+    // A clock-paced headless mix: 800 frames each 1/60 s frame, with a block
+    // of the buffer's length and one of a third length between them.
+    for (unsigned int frames : {800u, 800u, 800u, 1024u, 800u, 800u, 600u, 600u})
+        EXPECT_FLOAT_EQ(Peak(frames), 0.125f) << frames;
+    EXPECT_EQ(g_Lengths, (std::vector<int32_t>{1600, 1600, 1600, 2048, 1600, 1600, 1200, 1200}));
+    ASSERT_EQ(g_Arrays.size(), 8u);
+    for (size_t i : {1u, 2u, 4u, 5u})
+        EXPECT_EQ(g_Arrays[i], g_Arrays[0]) << i;
+    EXPECT_NE(g_Arrays[3], g_Arrays[0]);
+    EXPECT_EQ(g_Arrays[7], g_Arrays[6]);
 }
 
 TEST_F(AudioFilterTest, ADisabledBehaviourLeavesTheBlockAsTheKitGaveIt)
