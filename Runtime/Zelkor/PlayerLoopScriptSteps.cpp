@@ -1,7 +1,8 @@
 // The player's steps the script bridge carries out: the script methods the
 // loop invokes by name, the send-message queue, the Game Center answers and
-// the runtime's shut-down.
+// the runtime's finalize step and its shut-down.
 #include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Zelkor/GameCenterBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
@@ -43,6 +44,18 @@ void ProcessQueuedScriptMessages()
 {
     SendMessageQueue::ProcessSendMessageQueue();
 }
+
+// The frame's last script work: the Game Center answers, then the runtime's
+// finalize step. The collector queues the finalizers of what it found
+// unreachable and never runs them inside an allocation, so without this
+// step once a frame every object with a finalizer (a coroutine handle, a
+// web request, a layout's offsets) and its native state stayed until exit.
+void EndOfFrameScriptWork()
+{
+    DeliverGameCenterCallbacks();
+    if (zelkor_gc_finalizers_pending())
+        zelkor_gc_run_finalizers();
+}
 } // namespace
 
 void InvokeSendMouseEvents()
@@ -73,6 +86,6 @@ void FillScriptBridgePlayerSteps()
     steps.Fill(PlayerStep::kSendMouseEvents, &InvokeSendMouseEvents, "orvex_zelkor");
     steps.Fill(PlayerStep::kNetworkStaticUpdate, &InvokeNetworkStaticUpdate, "orvex_zelkor");
     steps.Fill(PlayerStep::kSendMessageQueue, &ProcessQueuedScriptMessages, "orvex_zelkor");
-    steps.Fill(PlayerStep::kGameCenterCallback, &DeliverGameCenterCallbacks, "orvex_zelkor");
+    steps.Fill(PlayerStep::kGameCenterCallback, &EndOfFrameScriptWork, "orvex_zelkor");
     steps.Fill(PlayerStep::kShutdownScriptRuntime, &CleanupScriptRuntime, "orvex_zelkor");
 }

@@ -3,7 +3,9 @@
 #include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/RenderLoops/CullingGroup.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Zelkor/CullingGroupBindings.h"
+#include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
 #include "ScriptingAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptingAPI/Graphics/CullingGroup.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace
@@ -293,3 +296,27 @@ TEST_F(KeyboardBindingTest, SupportedOnThePlatformsWithAnOnScreenKeyboard)
         EXPECT_EQ(TouchScreenKeyboard::IsSupportedPlatform(c.platform), c.supported) << c.platform;
 }
 } // namespace
+
+TEST_F(CullingGroupBindingTest, TheFramesLastScriptStepFinalizesWhatTheCollectorFoundUnreachable)
+{
+    FillScriptBridgePlayerSteps();
+    const int before = GetCullingGroupList().Size();
+    constexpr int kGroups = 100;
+    // Made on a thread of their own, so no stale word on this stack holds one.
+    std::thread maker(
+        []
+        {
+            ZelkorThread* attached = zelkor_thread_attach(zelkor_domain_get());
+            for (int i = 0; i < kGroups; ++i)
+                zelkor::New<ScriptCullingGroup>();
+            zelkor_thread_detach(attached);
+        });
+    maker.join();
+    ASSERT_EQ(GetCullingGroupList().Size(), before + kGroups);
+    MessageLog log;
+    zelkor_gc_collect();
+    EXPECT_EQ(GetCullingGroupList().Size(), before + kGroups) << "collections queue finalizers, never run them";
+    GetPlayerSteps().Call(PlayerStep::kGameCenterCallback);
+    EXPECT_LE(GetCullingGroupList().Size(), before + kGroups / 10) << "the frame's finalize step freed them";
+    EXPECT_FALSE(zelkor_gc_finalizers_pending());
+}

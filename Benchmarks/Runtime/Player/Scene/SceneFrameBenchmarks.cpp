@@ -372,8 +372,8 @@ void BM_DemoSceneFrame(benchmark::State& state)
     state.counters["ui_us"] = steps.ui / n;
     state.counters["effects_us"] = steps.effects / n;
     state.counters["network_us"] = steps.network / n;
-    // The collector's heap at the end of the repetition: it grows with the
-    // frames run, and so does the audio step's share (both sides alike).
+    // The collector's heap at the end of the repetition: flat while the
+    // frame's finalize step runs what the collector queued.
     state.counters["gc_heap_mb"] = double(GC_get_heap_size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
