@@ -207,6 +207,10 @@ void ReadScriptReaderArray(ScriptingObjectPtr clipScript, Object* context, float
     FloatArray* samples = buffer.ReaderArray(count);
     if (!samples)
         return;
+    // The kept array still holds the last read's samples: a reader that
+    // writes nothing (or none at all) must give silence, as a new array does.
+    if (count)
+        std::memset(&(*samples)[0], 0, count * sizeof(float));
     ScriptingInvocation invocation(ScriptingObjectGetClass(clipScript), "InvokeReaderCallback");
     invocation.object = clipScript;
     invocation.logContext = context;

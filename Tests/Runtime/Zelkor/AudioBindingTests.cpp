@@ -186,6 +186,19 @@ TEST_F(AudioBindingTest, ScriptClipsPlayWhatTheirReaderWrites)
     }
     EXPECT_EQ(CountLogged("reader failed"), 1);
     EXPECT_EQ(g_ReadLengths.size(), 1u);
+
+    // The same at the length whose exchange array is kept between reads: a
+    // clip without a reader after one with a reader is silent too.
+    script->Stop();
+    script->set_clip(NewScriptClip(4096, AudioClipReaderCallback::Bind(&WriteRamp)));
+    script->Play();
+    audio->Update();
+    EXPECT_GT(MixPeak(960), 0.1f);
+    script->Stop();
+    script->set_clip(NewScriptClip(4096, nullptr));
+    script->Play();
+    audio->Update();
+    EXPECT_EQ(MixPeak(960), 0.0f) << "the last read's samples were played again";
 }
 
 TEST_F(AudioBindingTest, ScriptClipsRefuseWhatCannotPlay)
