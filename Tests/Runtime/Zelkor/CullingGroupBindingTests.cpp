@@ -1,9 +1,9 @@
 #include "BridgeTestSupport.h"
 
-#include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
-#include "Runtime/RenderLoops/CullingGroup.h"
+#include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/RenderLoops/CullingGroup.h"
 #include "Runtime/Zelkor/CullingGroupBindings.h"
 #include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
