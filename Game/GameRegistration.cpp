@@ -50,7 +50,6 @@
 #include "Game/Seams/SettingsInputAndHelpers.h"
 #include "Game/Seams/SoundAndPickupSeams.h"
 #include "Game/Seams/StatsScreenNeeds.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TrackHelpers.h"
 #include "Game/Seams/TutorialSupport.h"
@@ -164,7 +163,6 @@ void ResetGameStatics()
     ChallengeProfileSeam::ResetForTests();
     EventReportLog::ResetForTests();
     PendingFolderUploader::ResetForTests();
-    DataManagerSupport::ResetForTests();
     RegionLightMode::ResetForTests();
     TrackUtil::ResetForTests();
     PacingLog::ResetForTests();

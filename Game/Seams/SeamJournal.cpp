@@ -9,7 +9,6 @@
 #include "Game/Seams/RunnerSeams.h"
 #include "Game/Seams/ScreensPartOne.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Seams/TargetingConditions.h"
 #include "Game/Seams/TutorialSupport.h"
 
@@ -47,10 +46,9 @@ std::string JournalNumber(float value)
 
 void ClearSeamJournals()
 {
-    for (SeamJournal* journal :
-         {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(), &ScreensOneJournal(),
-          &TutorialJournal(), &TargetingJournal(), &FlowJournal(), &SupportJournal(), &RunnerSeamJournal(),
-          &EventNeighboursJournal(), &PauseNeedsJournal()})
+    for (SeamJournal* journal : {&GameDataJournal(), &SettingsJournal(), &DataManagerJournal(), &SoundJournal(),
+                                 &ScreensOneJournal(), &TutorialJournal(), &TargetingJournal(), &FlowJournal(),
+                                 &RunnerSeamJournal(), &EventNeighboursJournal(), &PauseNeedsJournal()})
         journal->Clear();
 }
 

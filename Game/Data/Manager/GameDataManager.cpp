@@ -120,6 +120,7 @@ template <class T> using List = System::Collections::Generic::List<T>;
 GameDataManager* GameDataManager::instance = nullptr;
 List<System::Object*>* GameDataManager::dataList = nullptr;
 PlayerProfile* GameDataManager::localProfile = nullptr;
+System::String* GameDataManager::supportValue = nullptr;
 System::Event<void()> GameDataManager::contentStarted;
 System::Event<void(float)> GameDataManager::contentProgress;
 System::Event<void()> GameDataManager::contentFinished;
@@ -304,9 +305,20 @@ CharacterRecord* GameDataManager::GetSelectedCharacterRecord()
     return record;
 }
 
+System::String* GameDataManager::GetSupportValue()
+{
+    return supportValue ? supportValue : System::String::Empty();
+}
+
+System::String* GameDataManager::GetPendingItemPath(System::String* folder)
+{
+    return System::IO::Path::Combine(folder, PendingItemName());
+}
+
 void GameDataManager::ResetForTests()
 {
     instance = nullptr;
+    supportValue = nullptr;
     dataList = nullptr;
     GameAnalytics::ResetForTests();
     localProfile = nullptr;

@@ -120,6 +120,13 @@ class GameDataManager final : public OrvexEngine::ZelkorBehaviour
     static System::Collections::Generic::List<System::Object*>* dataList;
     static GameDataManager* instance;
     static PlayerProfile* localProfile;
+    // The value shown in support texts (empty unless set).
+    static System::String* supportValue;
+    static System::String* GetSupportValue();
+    // The item the pending-folder upload makes of a sub-folder: a file of
+    // it, the folder part of an item being its folder.
+    static System::String* GetPendingItemPath(System::String* folder);
+    static System::String* PendingItemName() { return ZSTR("contents"); }
     static System::Event<void()> contentStarted;
     static System::Event<void(float)> contentProgress;
     static System::Event<void()> contentFinished;

@@ -3,7 +3,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -236,7 +235,7 @@ JsonObject* EventReportLog::CreateExtraData()
         return data;
     Dravik::VersionNumber* version = GameDataManager::GetDataContext();
     data->Set(VersionParameter(), version ? version->ToString() : String::Empty());
-    data->Set(SupportParameter(), DataManagerSupport::GetSupportValue());
+    data->Set(SupportParameter(), GameDataManager::GetSupportValue());
     PlayerProfile* profile = GameDataManager::GetLocalProfile();
     String* userId = profile ? profile->GetUserId() : nullptr;
     data->Set(UserParameter(), userId ? userId : String::Empty());

@@ -3,7 +3,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Game/Services/Platform/FileTransferService.h"
@@ -166,7 +165,7 @@ void PendingFolderUploader::CollectPending()
     if (!queue)
         queue = System::Collections::Generic::List<String*>::New();
     for (const fs::path& folder : folders)
-        queue->Add(DataManagerSupport::GetPendingItemPath(String::New(folder.string().c_str())));
+        queue->Add(GameDataManager::GetPendingItemPath(String::New(folder.string().c_str())));
     ProcessNext();
 }
 

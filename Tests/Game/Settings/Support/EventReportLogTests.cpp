@@ -3,7 +3,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Support/GameWorld.h"
@@ -49,8 +48,6 @@ protected:
         Quenmoor::DeviceSettings::persistentDataPath = String::New(g_Persistent);
         Dravik::ExceptionReporter::ResetForTests();
         EventReportLog::ResetForTests();
-        Quenmoor::DataManagerSupport::ResetForTests();
-        Quenmoor::SupportJournal().Clear();
     }
     void TearDown() override
     {
@@ -172,7 +169,7 @@ TEST_F(EventReportLogTest, TheCommonParametersNeedADataManager)
     EXPECT_EQ(log->CreateExtraData()->Count(), 0);
     GameDataManager::instance = zelkor::New<GameDataManager>();
     GameDataManager::instance->dataContext = zelkor::New<Dravik::VersionNumber>(ZSTR("1.2.0.0"));
-    Quenmoor::DataManagerSupport::supportValue = ZSTR("S-1");
+    GameDataManager::supportValue = ZSTR("S-1");
     auto* profile = zelkor::New<Quenmoor::PlayerProfile>();
     profile->userId = ZSTR("player-7");
     GameDataManager::localProfile = profile;

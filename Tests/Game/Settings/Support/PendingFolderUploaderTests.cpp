@@ -3,7 +3,6 @@
 #include "Game/Data/Manager/GameDataManager.h"
 #include "Game/Seams/DataManagerAndProfiles.h"
 #include "Game/Seams/SettingsInputAndHelpers.h"
-#include "Game/Seams/SupportSeams.h"
 #include "Game/Services/Platform/FileTransferService.h"
 #include "Game/Settings/Quality/DeviceSettings.h"
 #include "Tests/Game/Data/RoutineStepper.h"
