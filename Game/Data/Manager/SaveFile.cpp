@@ -185,13 +185,18 @@ bool GameDataManager::ParseSaveDocument(String* text, String* path, bool fromClo
 
 bool GameDataManager::LoadSaveFile()
 {
+    // Every way out starts with a local player: the game's start-up needs one.
+    const auto keepLocalPlayer = [this]
+    {
+        if (!FindProfileById(1))
+            GetOrCreateProfile(1);
+    };
     String* failedPath = nullptr;
     if (String::IsNullOrEmpty(DeviceSettings::GetPersistentDataPath()))
     {
         // No storage to read from: start with the defaults.
         Dravik::DravikLog::LogError(dataManagerTag(), ZSTR("No data folder to load the save from"));
-        if (!FindProfileById(1))
-            GetOrCreateProfile(1);
+        keepLocalPlayer();
         return false;
     }
     for (String* path : {GetTempSaveFilePath(), GetSaveFilePath()})
@@ -206,11 +211,9 @@ bool GameDataManager::LoadSaveFile()
             if (ParseSaveDocument(text, path, false, saveData, error, broken))
             {
                 saveFileLoaded = true;
-                // A save whose profiles read without the local one (a profile
-                // of the old layout, or one without its id) still starts with
-                // a local player: the game's start-up needs one.
-                if (!FindProfileById(1))
-                    GetOrCreateProfile(1);
+                // Also when the profiles read without the local one (a
+                // profile of the old layout, or one without its id).
+                keepLocalPlayer();
                 return true;
             }
             failedPath = failedPath ? failedPath : path;
@@ -230,8 +233,7 @@ bool GameDataManager::LoadSaveFile()
         if (OrvexEngine::PlayerPrefs::HasKey(SaveWrittenKey()))
             ReportDataError(saveFileMissingMessage());
     }
-    if (!FindProfileById(1))
-        GetOrCreateProfile(1);
+    keepLocalPlayer();
     // Whatever failed to load (a newer version too) is kept before the first
     // write of the defaults could replace it.
     if (failedPath)

@@ -68,8 +68,8 @@ class ScriptCallBuffer
 public:
     ScriptCallBuffer() { Allocate(); }
 
-    // A reader is handed a cleared array when its length is new (one that
-    // writes nothing leaves silence), so only the usual length is kept.
+    // The usual length's array is kept (and cleared before each read, so a
+    // reader that writes nothing leaves silence); other lengths get a new one.
     FloatArray* ReaderArray(size_t n)
     {
         FloatArray* array = m_Reader.Get(n);
