@@ -56,6 +56,8 @@ struct LocalLightCullingJob
     const float* radii = nullptr;
     const int* types = nullptr;
     const std::uint32_t* masks = nullptr;
+    // The arrays' length, whole lane groups of four.
+    int paddedCount = 0;
     const LightCullingArrays::Record* records = nullptr;
     LocalLightResult* results = nullptr;
     // Range r's slice starts at its start index plus 4 r: a group's four
@@ -163,21 +165,56 @@ constexpr std::int32_t kPackedLanes[16][4] = {
     {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
 };
 
-// Four lights at a time against the planes. How far a light's centre lies
-// outside them (0 inside all) is the largest negated plane distance, summed
-// and compared per lane in plane order exactly as one light alone would be;
-// the classification is written without branches.
-void CullLocalLightsJob(void* data, unsigned index)
+// A range's kept lights while it is classified: its slices of the shared
+// lists and how many of each it holds so far.
+struct RangeLists
 {
-    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
-    const BlockRange& range = job.ranges[index];
-    const LightCullParameters& parameters = *job.parameters;
-    const int begin = range.startIndex;
-    const int end = range.startIndex + range.rangeSize;
-    int* spots = job.visible[0] + job.SliceStart(int(index));
-    int* points = job.visible[1] + job.SliceStart(int(index));
-    NearMissLight* nearMiss = job.nearMiss + job.SliceStart(int(index));
+    int* spots;
+    int* points;
+    NearMissLight* nearMiss;
     int spotCount = 0, pointCount = 0, nearMissCount = 0;
+};
+
+// The light arrays' lanes from i on; past the end of the (padded) arrays a
+// group reads a local copy instead, its missing lanes blank (never kept).
+struct LaneSource
+{
+    const float *x, *y, *z, *radius;
+    const int* type;
+    const std::uint32_t* mask;
+};
+
+struct TailLanes
+{
+    float x[8] = {}, y[8] = {}, z[8] = {}, radius[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    int type[8] = {};
+    std::uint32_t mask[8] = {};
+};
+
+LaneSource LanesAt(const LocalLightCullingJob& job, int i, int width, TailLanes& tail)
+{
+    if (i + width <= job.paddedCount)
+        return {job.xs + i, job.ys + i, job.zs + i, job.radii + i, job.types + i, job.masks + i};
+    for (int k = 0; i + k < job.paddedCount; ++k)
+    {
+        tail.x[k] = job.xs[i + k];
+        tail.y[k] = job.ys[i + k];
+        tail.z[k] = job.zs[i + k];
+        tail.radius[k] = job.radii[i + k];
+        tail.type[k] = job.types[i + k];
+        tail.mask[k] = job.masks[i + k];
+    }
+    return {tail.x, tail.y, tail.z, tail.radius, tail.type, tail.mask};
+}
+
+// Four lights at a time against the planes, from i to end. How far a
+// light's centre lies outside them (0 inside all) is the largest negated
+// plane distance, summed and compared per lane in plane order exactly as
+// one light alone would be; the classification is written without
+// branches.
+void ClassifyFours(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
+{
+    const LightCullParameters& parameters = *job.parameters;
     const int planeCount = std::min(parameters.planeCount, 6);
     Float4 nx[6], ny[6], nz[6], nd[6];
     for (int k = 0; k < planeCount; ++k)
@@ -191,15 +228,17 @@ void CullLocalLightsJob(void* data, unsigned index)
     const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
     const Int4 layers = Int4{} + std::int32_t(parameters.cullingMask);
     const Int4 spot = Int4{} + std::int32_t(kLightSpot), point = Int4{} + std::int32_t(kLightPoint), none = Int4{};
-    for (int i = begin; i < end; i += 4)
+    TailLanes tail;
+    for (; i < end; i += 4)
     {
-        const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
-        const Float4 radius = LoadFloat4(job.radii + i);
-        const Int4 type = LoadInt4(job.types + i);
+        const LaneSource source = LanesAt(job, i, 4, tail);
+        const Float4 x = LoadFloat4(source.x), y = LoadFloat4(source.y), z = LoadFloat4(source.z);
+        const Float4 radius = LoadFloat4(source.radius);
+        const Int4 type = LoadInt4(source.type);
         const Int4 isSpot = type == spot, isPoint = type == point;
         // Valid for the camera (the registry's mask is 0 for a light that
         // may never be), and a spot or point light.
-        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & (isSpot | isPoint);
+        const Int4 kept = ((LoadInt4(source.mask) & layers) != none) & (isSpot | isPoint);
         Float4 outside = zero;
         auto plane = [&](int k)
         {
@@ -226,14 +265,14 @@ void CullLocalLightsJob(void* data, unsigned index)
         Int4 packed;
         std::memcpy(&packed, kPackedLanes[pointsInView], sizeof(packed));
         packed += i;
-        std::memcpy(points + pointCount, &packed, sizeof(packed));
-        pointCount += kLaneCount[pointsInView];
+        std::memcpy(lists.points + lists.pointCount, &packed, sizeof(packed));
+        lists.pointCount += kLaneCount[pointsInView];
         if (spotsInView != 0)
         {
             std::memcpy(&packed, kPackedLanes[spotsInView], sizeof(packed));
             packed += i;
-            std::memcpy(spots + spotCount, &packed, sizeof(packed));
-            spotCount += kLaneCount[spotsInView];
+            std::memcpy(lists.spots + lists.spotCount, &packed, sizeof(packed));
+            lists.spotCount += kLaneCount[spotsInView];
         }
         if (near != 0)
         {
@@ -241,34 +280,58 @@ void CullLocalLightsJob(void* data, unsigned index)
             for (; near != 0; near &= near - 1)
             {
                 const int k = __builtin_ctz(near);
-                nearMiss[nearMissCount++] = {i + k, fade[k]};
+                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
             }
         }
     }
-    job.visibleCount[0][index] = spotCount;
-    job.visibleCount[1][index] = pointCount;
-    job.nearMissCount[index] = nearMissCount;
-    // The screen rectangles of the visible ones: point lights four at a
-    // time (the last group repeats its last light), spot lights one by one.
-    for (int v = 0; v < pointCount; v += 4)
+}
+
+RangeLists ListsOf(const LocalLightCullingJob& job, unsigned index)
+{
+    const int start = job.SliceStart(int(index));
+    return RangeLists{.spots = job.visible[0] + start, .points = job.visible[1] + start,
+                      .nearMiss = job.nearMiss + start};
+}
+
+// The range's counts, then the screen rectangles of its visible point
+// lights from the first not yet bounded (four at a time, the last group
+// repeating its last light) and of its spot lights one by one.
+void FinishRange(LocalLightCullingJob& job, unsigned index, const RangeLists& lists, int pointsBounded)
+{
+    job.visibleCount[0][index] = lists.spotCount;
+    job.visibleCount[1][index] = lists.pointCount;
+    job.nearMissCount[index] = lists.nearMissCount;
+    const int pointCount = lists.pointCount;
+    for (int v = pointsBounded; v < pointCount; v += 4)
     {
         if (pointCount - v >= 4)
-            PointLightScreenBoundsFour(job, points + v);
+            PointLightScreenBoundsFour(job, lists.points + v);
         else
         {
             int group[4];
             for (int k = 0; k < 4; ++k)
-                group[k] = points[std::min(v + k, pointCount - 1)];
+                group[k] = lists.points[std::min(v + k, pointCount - 1)];
             PointLightScreenBoundsFour(job, group);
         }
     }
-    for (int v = 0; v < spotCount; ++v)
+    for (int v = 0; v < lists.spotCount; ++v)
     {
         // Only a spot light's hull needs the light's axes.
-        LocalLightResult& result = job.results[spots[v]];
-        const Light& light = *job.lights[spots[v]];
-        result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+        const int light = lists.spots[v];
+        LocalLightResult& result = job.results[light];
+        result.rectValid =
+            CalculateLightScreenBounds(*job.parameters, *job.lights[light], LightToWorld(*job.lights[light]),
+                                       result.rect);
     }
+}
+
+void CullLocalLightsJob(void* data, unsigned index)
+{
+    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    RangeLists lists = ListsOf(job, index);
+    ClassifyFours(job, range.startIndex, range.startIndex + range.rangeSize, lists);
+    FinishRange(job, index, lists, 0);
 }
 
 void FillCommon(CameraLight& record, Light& light)
@@ -1020,6 +1083,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.radii = arrays.radius.data();
     job.types = arrays.type.data();
     job.masks = arrays.mask.data();
+    job.paddedCount = int(arrays.x.size());
     job.records = arrays.records.data();
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
     const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
