@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -33,6 +36,8 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
                             float range, Rectf& rect);
 struct LocalLightCullingJob;
 void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
+
+bool g_WideLanesAllowed = true;
 
 struct NearMissLight
 {
@@ -546,6 +551,11 @@ float GetLightLuminance(const Light& light)
     return light.GetIntensity() * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b);
 }
 
+void AllowWideLightCullingLanes(bool allowed)
+{
+    g_WideLanesAllowed = allowed;
+}
+
 bool IsLightValidForCamera(const Light& light, std::uint32_t layerMask)
 {
     if (light.GetType() == kLightArea)
@@ -994,6 +1004,249 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
         }
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORVEX_LIGHT_CULLING_WIDE 1
+// Eight lanes where the processor has them: the same operations in the same
+// order per lane as the four-lane loops, so every value is the same; only
+// the width of the registers differs. Nothing here runs unless
+// WideLanesAvailable() said so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+typedef float Float8 __attribute__((vector_size(32)));
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+
+inline Float8 Splat8(float value)
+{
+    return Float8{value, value, value, value, value, value, value, value};
+}
+
+inline Float8 LoadFloat8(const float* p)
+{
+    Float8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline Int8 LoadInt8(const void* p)
+{
+    Int8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline unsigned LaneBits8(Int8 lanes)
+{
+    return unsigned(_mm256_movemask_ps(__m256(lanes)));
+}
+
+// As SelectLess and SelectGreater.
+inline Float8 SelectLess8(Float8 a, Float8 b)
+{
+    return Float8(_mm256_min_ps(__m256(a), __m256(b)));
+}
+
+inline Float8 SelectGreater8(Float8 a, Float8 b)
+{
+    return Float8(_mm256_max_ps(__m256(a), __m256(b)));
+}
+
+// A group's kept indices (bits of eight lanes) stored whole, four lanes at
+// a time, the count moving on by those kept.
+inline void StorePacked(unsigned bits, int first, int* list, int& count)
+{
+    Int4 packed;
+    std::memcpy(&packed, kPackedLanes[bits & 15u], sizeof(packed));
+    packed += first;
+    std::memcpy(list + count, &packed, sizeof(packed));
+    count += kLaneCount[bits & 15u];
+    std::memcpy(&packed, kPackedLanes[bits >> 4], sizeof(packed));
+    packed += first + 4;
+    std::memcpy(list + count, &packed, sizeof(packed));
+    count += kLaneCount[bits >> 4];
+}
+
+// ClassifyFours eight lights at a time, while eight are left in the range;
+// returns where it stopped.
+int ClassifyEights(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    if (parameters.planeCount < 6)
+        return i;
+    Float8 nx[6], ny[6], nz[6], nd[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        const Plane& plane = parameters.planes[k];
+        nx[k] = Splat8(plane.normal.x);
+        ny[k] = Splat8(plane.normal.y);
+        nz[k] = Splat8(plane.normal.z);
+        nd[k] = Splat8(plane.distance);
+    }
+    const Float8 zero = Splat8(0.0f), one = Splat8(1.0f), two = Splat8(2.0f);
+    const Int8 layers = Int8{} + std::int32_t(parameters.cullingMask);
+    const Int8 spot = Int8{} + std::int32_t(kLightSpot), point = Int8{} + std::int32_t(kLightPoint), none = Int8{};
+    for (; end - i >= 8; i += 8)
+    {
+        const Float8 x = LoadFloat8(job.xs + i), y = LoadFloat8(job.ys + i), z = LoadFloat8(job.zs + i);
+        const Float8 radius = LoadFloat8(job.radii + i);
+        const Int8 type = LoadInt8(job.types + i);
+        const Int8 isSpot = type == spot, isPoint = type == point;
+        const Int8 kept = ((LoadInt8(job.masks + i) & layers) != none) & (isSpot | isPoint);
+        Float8 outside = zero;
+        for (int k = 0; k < 6; ++k)
+            outside = SelectGreater8(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
+        const Int8 inRadius = outside < radius;
+        const unsigned spotsInView = LaneBits8(kept & inRadius & isSpot);
+        const unsigned pointsInView = LaneBits8(kept & inRadius & isPoint);
+        unsigned near = LaneBits8(kept & ~inRadius & (outside < two * radius));
+        StorePacked(pointsInView, i, lists.points, lists.pointCount);
+        if (spotsInView != 0)
+            StorePacked(spotsInView, i, lists.spots, lists.spotCount);
+        if (near != 0)
+        {
+            const Float8 fade = one - (outside - radius) / radius;
+            for (; near != 0; near &= near - 1)
+            {
+                const int k = __builtin_ctz(near);
+                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
+            }
+        }
+    }
+    return i;
+}
+
+// PointLightScreenBoundsFour for eight lights at once.
+void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* indices)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    const NearClip& nearClip = *job.nearClip;
+    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
+    const int i4 = indices[4], i5 = indices[5], i6 = indices[6], i7 = indices[7];
+    const Float8 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3],
+                    job.xs[i4], job.xs[i5], job.xs[i6], job.xs[i7]};
+    const Float8 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3],
+                    job.ys[i4], job.ys[i5], job.ys[i6], job.ys[i7]};
+    const Float8 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3],
+                    job.zs[i4], job.zs[i5], job.zs[i6], job.zs[i7]};
+    const Float8 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3],
+                       job.radii[i4], job.radii[i5], job.radii[i6], job.radii[i7]};
+    const Float8 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
+                 zs[2] = {cz + -range, cz + range};
+    const Vector3f& n = nearClip.forward;
+    const Float8 distance = Splat8(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
+    const Float8 zero = Splat8(0.0f);
+    const Float8 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
+                 czs[2] = {n.z * zs[0], n.z * zs[1]};
+    const Float8 lowX = SelectLess8(cxs[0], cxs[1]), lowY = SelectLess8(cys[0], cys[1]),
+                 lowZ = SelectLess8(czs[0], czs[1]);
+    const Float8 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
+    const Int8 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
+    const Matrix4x4f& m = parameters.worldToClip;
+    const Float8 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const Float8 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    const Float8 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
+                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
+    const Float8 one = Splat8(1.0f), tiny = Splat8(1e-7f);
+    const float inf = std::numeric_limits<float>::infinity();
+    Float8 minX = Splat8(inf), minY = Splat8(inf), maxX = Splat8(-inf), maxY = Splat8(-inf);
+    Float8 ws[8];
+    Int8 allFinite = Int8{} - 1;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+    {
+        ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
+        allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
+    }
+    if (LaneBits8(allFinite) == 255u)
+    {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float8 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
+            const Float8 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
+            minX = SelectLess8(x, minX);
+            minY = SelectLess8(y, minY);
+            maxX = SelectGreater8(x, maxX);
+            maxY = SelectGreater8(y, maxY);
+        }
+    }
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float8 w = ws[i];
+            const Int8 finite = (w > tiny) | (w < -tiny);
+            const Float8 divisor = Float8((finite & Int8(w)) | (~finite & Int8(one)));
+            const Float8 x = Float8(finite & Int8((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+            const Float8 y = Float8(finite & Int8((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+            minX = SelectLess8(x, minX);
+            minY = SelectLess8(y, minY);
+            maxX = SelectGreater8(x, maxX);
+            maxY = SelectGreater8(y, maxY);
+        }
+    const Float8 minusOne = Splat8(-1.0f);
+    minX = SelectGreater8(minusOne, minX);
+    minY = SelectGreater8(minusOne, minY);
+    maxX = SelectLess8(one, maxX);
+    maxY = SelectLess8(one, maxY);
+    const Int8 valid = (maxX > minX) | (maxY > minY);
+    const Float8 half = Splat8(0.5f);
+    const Float8 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
+                 rh = (maxY - minY) * half;
+    for (int k = 0; k < 8; ++k)
+    {
+        LocalLightResult& result = job.results[indices[k]];
+        if (inFront[k] == 0)
+            result.rectValid =
+                PointLightScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
+        else if (valid[k] != 0)
+        {
+            result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
+            result.rectValid = true;
+        }
+        else
+        {
+            result.rect = Rectf(0, 0, 0, 0);
+            result.rectValid = false;
+        }
+    }
+}
+
+void CullLocalLightsJobWide(void* data, unsigned index)
+{
+    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    const int end = range.startIndex + range.rangeSize;
+    RangeLists lists = ListsOf(job, index);
+    ClassifyFours(job, ClassifyEights(job, range.startIndex, end, lists), end, lists);
+    int bounded = 0;
+    for (; lists.pointCount - bounded >= 8; bounded += 8)
+        PointLightScreenBoundsEight(job, lists.points + bounded);
+    FinishRange(job, index, lists, bounded);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool WideLanesAvailable()
+{
+    static const bool available = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available && g_WideLanesAllowed;
+}
+#endif
 } // namespace
 
 bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Light& light,
@@ -1091,16 +1344,21 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.visible[0] = AtLeast(scratch.visibleSpot, slices);
     job.visible[1] = AtLeast(scratch.visiblePoint, slices);
     job.nearMiss = AtLeast(scratch.nearMiss, slices);
+    void (*cull)(void*, unsigned) = &CullLocalLightsJob;
+#if defined(ORVEX_LIGHT_CULLING_WIDE)
+    if (WideLanesAvailable())
+        cull = &CullLocalLightsJobWide;
+#endif
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
-        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, nullptr);
+        ScheduleJobForEach(fence, cull, &job, job.rangeCount, nullptr);
         SyncFence(fence);
     }
     else
     {
         for (int r = 0; r < job.rangeCount; ++r)
-            CullLocalLightsJob(&job, unsigned(r));
+            cull(&job, unsigned(r));
     }
     int localCount = 0;
     for (int r = 0; r < job.rangeCount; ++r)
