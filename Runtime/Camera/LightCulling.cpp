@@ -1119,6 +1119,144 @@ int ClassifyEights(const LocalLightCullingJob& job, int i, int end, RangeLists& 
     return i;
 }
 
+// The box walk's edges (ClippedHullBounds' order) as lanes, three groups of
+// eight.
+struct BoxEdgeLanes
+{
+    std::int32_t start[24] = {}, end[24] = {};
+    constexpr BoxEdgeLanes()
+    {
+        for (int k = 0; k < 24; ++k)
+        {
+            start[k] = kBoxEdges.start[k];
+            end[k] = kBoxEdges.end[k];
+        }
+    }
+};
+constexpr BoxEdgeLanes kBoxEdgeLanes;
+
+inline Float8 Permute8(Float8 v, Int8 lanes)
+{
+    return Float8(_mm256_permutevar8x32_ps(__m256(v), __m256i(lanes)));
+}
+
+inline Int8 PermuteInt8(Int8 v, Int8 lanes)
+{
+    return Int8(_mm256_permutevar8x32_epi32(__m256i(v), __m256i(lanes)));
+}
+
+inline Float8 Select8(Int8 take, Float8 a, Float8 b)
+{
+    return Float8((take & Int8(a)) | (~take & Int8(b)));
+}
+
+// ProjectToClip per lane, as ClippedBoxBounds projects.
+inline void ProjectEight(const Matrix4x4f& m, Float8 x, Float8 y, Float8 z, Float8& outX, Float8& outY)
+{
+    const Float8 w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    const Int8 keep = Float8(Int8(w) & (Int8{} + std::int32_t(0x7FFFFFFF))) > Splat8(1e-7f);
+    const Float8 divisor = Select8(keep, w, Splat8(1.0f));
+    outX = Float8(keep & Int8((m[0] * x + m[4] * y + m[8] * z + m[12]) / divisor));
+    outY = Float8(keep & Int8((m[1] * x + m[5] * y + m[9] * z + m[13]) / divisor));
+}
+
+// ClippedBoxBounds with the eight corners in one register and the 24 edges
+// in three: every crossing and corner takes the same operations. The walk
+// bounds each corner in front (once per face it ends an edge of) and each
+// kept crossing; as a set they bound the same, except that a bound of zero
+// takes its sign from the first zero walked: then the walk itself runs.
+void ClippedBoxBoundsEight(const Vector3f* points, const Plane& clip, const Matrix4x4f& m, MinMaxAABB& bounds)
+{
+    const Float8 px{points[0].x, points[1].x, points[2].x, points[3].x,
+                    points[4].x, points[5].x, points[6].x, points[7].x};
+    const Float8 py{points[0].y, points[1].y, points[2].y, points[3].y,
+                    points[4].y, points[5].y, points[6].y, points[7].y};
+    const Float8 pz{points[0].z, points[1].z, points[2].z, points[3].z,
+                    points[4].z, points[5].z, points[6].z, points[7].z};
+    const Float8 nx = Splat8(clip.normal.x), ny = Splat8(clip.normal.y), nz = Splat8(clip.normal.z);
+    const Float8 distance = Splat8(clip.distance);
+    const Float8 zero = Splat8(0.0f), one = Splat8(1.0f), tinyD = Splat8(1e-6f);
+    const Int8 signMask = Int8{} + std::int32_t(0x7FFFFFFF);
+    const Int8 outside = nx * px + ny * py + nz * pz + distance < zero;
+    const float inf = std::numeric_limits<float>::infinity();
+    const Float8 high = Splat8(inf), low = Splat8(-inf);
+    Float8 minX = Splat8(bounds.m_Min.x), minY = Splat8(bounds.m_Min.y);
+    Float8 maxX = Splat8(bounds.m_Max.x), maxY = Splat8(bounds.m_Max.y);
+    Int8 taken = ~outside;
+    {
+        Float8 x, y;
+        ProjectEight(m, px, py, pz, x, y);
+        minX = SelectLess8(Select8(taken, x, high), minX);
+        minY = SelectLess8(Select8(taken, y, high), minY);
+        maxX = SelectGreater8(Select8(taken, x, low), maxX);
+        maxY = SelectGreater8(Select8(taken, y, low), maxY);
+    }
+    for (int g = 0; g < 3; ++g)
+    {
+        const Int8 s = LoadInt8(kBoxEdgeLanes.start + 8 * g), e = LoadInt8(kBoxEdgeLanes.end + 8 * g);
+        const Float8 x0 = Permute8(px, s), y0 = Permute8(py, s), z0 = Permute8(pz, s);
+        const Float8 sx = Permute8(px, e) - x0, sy = Permute8(py, e) - y0, sz = Permute8(pz, e) - z0;
+        const Float8 d = sx * nx + sy * ny + sz * nz;
+        const Float8 t = (-(x0 * nx + y0 * ny + z0 * nz) - distance) / d;
+        const Int8 valid = (Float8(Int8(d) & signMask) > tinyD) & (t >= zero) & (t <= one);
+        const Int8 take = valid & (PermuteInt8(outside, s) != PermuteInt8(outside, e));
+        Float8 x, y;
+        ProjectEight(m, x0 + sx * t, y0 + sy * t, z0 + sz * t, x, y);
+        minX = SelectLess8(Select8(take, x, high), minX);
+        minY = SelectLess8(Select8(take, y, high), minY);
+        maxX = SelectGreater8(Select8(take, x, low), maxX);
+        maxY = SelectGreater8(Select8(take, y, low), maxY);
+        taken |= take;
+    }
+    float lanes[4][8];
+    std::memcpy(lanes[0], &minX, sizeof(minX));
+    std::memcpy(lanes[1], &minY, sizeof(minY));
+    std::memcpy(lanes[2], &maxX, sizeof(maxX));
+    std::memcpy(lanes[3], &maxY, sizeof(maxY));
+    float lowX = lanes[0][0], lowY = lanes[1][0], highX = lanes[2][0], highY = lanes[3][0];
+    for (int k = 1; k < 8; ++k)
+    {
+        lowX = lanes[0][k] < lowX ? lanes[0][k] : lowX;
+        lowY = lanes[1][k] < lowY ? lanes[1][k] : lowY;
+        highX = lanes[2][k] > highX ? lanes[2][k] : highX;
+        highY = lanes[3][k] > highY ? lanes[3][k] : highY;
+    }
+    if (lowX == 0.0f || lowY == 0.0f || highX == 0.0f || highY == 0.0f)
+    {
+        ClippedBoxBounds(points, clip, m, bounds);
+        return;
+    }
+    FinishHullBounds(bounds, lowX, lowY, highX, highY, LaneBits8(taken) != 0);
+}
+
+// PointLightScreenBounds for a box that may reach behind the clip plane.
+bool PointLightScreenBoundsEightLanes(const LightCullParameters& parameters, const NearClip& nearClip,
+                                      const Vector3f& centre, float range, Rectf& rect)
+{
+    const float xs[2] = {centre.x + -range, centre.x + range};
+    const float ys[2] = {centre.y + -range, centre.y + range};
+    const float zs[2] = {centre.z + -range, centre.z + range};
+    const Plane clip = nearClip.For(range);
+    const Vector3f& n = clip.normal;
+    const float cx[2] = {n.x * xs[0], n.x * xs[1]};
+    const float cy[2] = {n.y * ys[0], n.y * ys[1]};
+    const float cz[2] = {n.z * zs[0], n.z * zs[1]};
+    const Float4 cxLanes{cx[0], cx[1], cx[0], cx[1]}, cyLanes{cy[0], cy[0], cy[1], cy[1]};
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const Int4 inFront =
+        (cxLanes + cyLanes + cz[0] + clip.distance >= zero) & (cxLanes + cyLanes + cz[1] + clip.distance >= zero);
+    if ((inFront[0] & inFront[1] & inFront[2] & inFront[3]) != 0)
+        return PointLightScreenBounds(parameters, nearClip, centre, range, rect);
+    rect = Rectf(0, 0, 0, 0);
+    Vector3f points[8];
+    for (int i = 0; i < 8; ++i)
+        points[i] = Vector3f(xs[i & 1], ys[(i >> 1) & 1], zs[i >> 2]);
+    MinMaxAABB bounds;
+    bounds.Init();
+    ClippedBoxBoundsEight(points, clip, parameters.worldToClip, bounds);
+    return RectFromClipBounds(bounds, rect);
+}
+
 // PointLightScreenBoundsFour for eight lights at once.
 void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* indices)
 {
@@ -1205,7 +1343,8 @@ void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* ind
         LocalLightResult& result = job.results[indices[k]];
         if (inFront[k] == 0)
             result.rectValid =
-                PointLightScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
+                PointLightScreenBoundsEightLanes(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k],
+                                                 result.rect);
         else if (valid[k] != 0)
         {
             result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);

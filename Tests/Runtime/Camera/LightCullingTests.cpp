@@ -525,6 +525,16 @@ TEST_F(LightCullingTest, EightLaneAndFourLaneCullsMakeTheSameRecords)
         if (i % 31 == 7)
             light->SetCullingMask(0);
     }
+    // Boxes through the near plane with a face on the view axis: corners
+    // that project to zeros of either sign.
+    for (int i = 0; i < 12; ++i)
+    {
+        const float range = 0.5f + float(i % 4) * 0.75f;
+        const float side = i % 2 == 0 ? range : -range;
+        Light* light = NewLight(kLightPoint, Vector3f(i % 3 == 2 ? 0.25f : side, i % 3 == 0 ? 0.5f : side,
+                                                      0.1f * float(i % 5)));
+        light->SetRange(range);
+    }
     for (const LightCullParameters* camera : {&parameters, &turned})
         for (const bool jobs : {false, true})
         {
