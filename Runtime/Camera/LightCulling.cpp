@@ -458,7 +458,7 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
     }
 }
 
-void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
+[[gnu::always_inline]] inline void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
                           std::vector<NearMissLight>& noRect, CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
@@ -1358,6 +1358,13 @@ void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* ind
     }
 }
 
+// The records, built with the wider set's three-operand forms.
+void AddActiveLocalLightsWide(const LightCullParameters& parameters, LocalLightCullingJob& job,
+                              std::vector<NearMissLight>& noRect, CameraLightSet& output)
+{
+    AddActiveLocalLights(parameters, job, noRect, output);
+}
+
 void CullLocalLightsJobWide(void* data, unsigned index)
 {
     LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
@@ -1483,10 +1490,11 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.visible[0] = AtLeast(scratch.visibleSpot, slices);
     job.visible[1] = AtLeast(scratch.visiblePoint, slices);
     job.nearMiss = AtLeast(scratch.nearMiss, slices);
-    void (*cull)(void*, unsigned) = &CullLocalLightsJob;
 #if defined(ORVEX_LIGHT_CULLING_WIDE)
-    if (WideLanesAvailable())
-        cull = &CullLocalLightsJobWide;
+    const bool wide = WideLanesAvailable();
+    void (*const cull)(void*, unsigned) = wide ? &CullLocalLightsJobWide : &CullLocalLightsJob;
+#else
+    void (*const cull)(void*, unsigned) = &CullLocalLightsJob;
 #endif
     if (JobQueueExists() && job.rangeCount > 1)
     {
@@ -1506,5 +1514,12 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     AddDirectionalLights(directional, directionalCount, output);
     if (localCount == 0)
         return;
+#if defined(ORVEX_LIGHT_CULLING_WIDE)
+    if (wide)
+    {
+        AddActiveLocalLightsWide(parameters, job, scratch.noRect, output);
+        return;
+    }
+#endif
     AddActiveLocalLights(parameters, job, scratch.noRect, output);
 }
