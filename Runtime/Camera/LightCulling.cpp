@@ -294,8 +294,8 @@ void ClassifyFours(const LocalLightCullingJob& job, int i, int end, RangeLists& 
 RangeLists ListsOf(const LocalLightCullingJob& job, unsigned index)
 {
     const int start = job.SliceStart(int(index));
-    return RangeLists{.spots = job.visible[0] + start, .points = job.visible[1] + start,
-                      .nearMiss = job.nearMiss + start};
+    return RangeLists{
+        .spots = job.visible[0] + start, .points = job.visible[1] + start, .nearMiss = job.nearMiss + start};
 }
 
 // The range's counts, then the screen rectangles of its visible point
@@ -324,9 +324,8 @@ void FinishRange(LocalLightCullingJob& job, unsigned index, const RangeLists& li
         // Only a spot light's hull needs the light's axes.
         const int light = lists.spots[v];
         LocalLightResult& result = job.results[light];
-        result.rectValid =
-            CalculateLightScreenBounds(*job.parameters, *job.lights[light], LightToWorld(*job.lights[light]),
-                                       result.rect);
+        result.rectValid = CalculateLightScreenBounds(*job.parameters, *job.lights[light],
+                                                      LightToWorld(*job.lights[light]), result.rect);
     }
 }
 
@@ -458,8 +457,9 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
     }
 }
 
-[[gnu::always_inline]] inline void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
-                          std::vector<NearMissLight>& noRect, CameraLightSet& output)
+[[gnu::always_inline]] inline void AddActiveLocalLights(const LightCullParameters& parameters,
+                                                        LocalLightCullingJob& job, std::vector<NearMissLight>& noRect,
+                                                        CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
     const float maxDistance = parameters.farDistance;
@@ -1264,12 +1264,9 @@ void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* ind
     const NearClip& nearClip = *job.nearClip;
     const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
     const int i4 = indices[4], i5 = indices[5], i6 = indices[6], i7 = indices[7];
-    const Float8 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3],
-                    job.xs[i4], job.xs[i5], job.xs[i6], job.xs[i7]};
-    const Float8 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3],
-                    job.ys[i4], job.ys[i5], job.ys[i6], job.ys[i7]};
-    const Float8 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3],
-                    job.zs[i4], job.zs[i5], job.zs[i6], job.zs[i7]};
+    const Float8 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3], job.xs[i4], job.xs[i5], job.xs[i6], job.xs[i7]};
+    const Float8 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3], job.ys[i4], job.ys[i5], job.ys[i6], job.ys[i7]};
+    const Float8 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3], job.zs[i4], job.zs[i5], job.zs[i6], job.zs[i7]};
     const Float8 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3],
                        job.radii[i4], job.radii[i5], job.radii[i6], job.radii[i7]};
     const Float8 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
@@ -1342,9 +1339,8 @@ void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* ind
     {
         LocalLightResult& result = job.results[indices[k]];
         if (inFront[k] == 0)
-            result.rectValid =
-                PointLightScreenBoundsEightLanes(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k],
-                                                 result.rect);
+            result.rectValid = PointLightScreenBoundsEightLanes(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]),
+                                                                range[k], result.rect);
         else if (valid[k] != 0)
         {
             result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);

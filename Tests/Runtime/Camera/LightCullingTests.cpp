@@ -531,8 +531,8 @@ TEST_F(LightCullingTest, EightLaneAndFourLaneCullsMakeTheSameRecords)
     {
         const float range = 0.5f + float(i % 4) * 0.75f;
         const float side = i % 2 == 0 ? range : -range;
-        Light* light = NewLight(kLightPoint, Vector3f(i % 3 == 2 ? 0.25f : side, i % 3 == 0 ? 0.5f : side,
-                                                      0.1f * float(i % 5)));
+        Light* light =
+            NewLight(kLightPoint, Vector3f(i % 3 == 2 ? 0.25f : side, i % 3 == 0 ? 0.5f : side, 0.1f * float(i % 5)));
         light->SetRange(range);
     }
     for (const LightCullParameters* camera : {&parameters, &turned})
