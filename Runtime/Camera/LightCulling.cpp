@@ -294,8 +294,12 @@ void ClassifyFours(const LocalLightCullingJob& job, int i, int end, RangeLists& 
 RangeLists ListsOf(const LocalLightCullingJob& job, unsigned index)
 {
     const int start = job.SliceStart(int(index));
-    return RangeLists{
-        .spots = job.visible[0] + start, .points = job.visible[1] + start, .nearMiss = job.nearMiss + start};
+    return RangeLists{.spots = job.visible[0] + start,
+                      .points = job.visible[1] + start,
+                      .nearMiss = job.nearMiss + start,
+                      .spotCount = 0,
+                      .pointCount = 0,
+                      .nearMissCount = 0};
 }
 
 // The range's counts, then the screen rectangles of its visible point
