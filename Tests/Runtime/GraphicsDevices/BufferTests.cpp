@@ -158,3 +158,43 @@ TEST_F(BufferTest, WithoutMappingStaticBuffersDropTheirShadowCopy)
     }
     caps.hasMapbufferRange = mapping;
 }
+
+TEST_F(BufferTest, SmallWritesOpenTogetherKeepTheirOwnBytesAndEveryWayOutGivesTheStagingBack)
+{
+    if (!GetGraphicsCaps().gles.hasMapbufferRange)
+        GTEST_SKIP() << "small writes are staged only where buffers can be mapped";
+    BufferManagerGLES& pool = BufferManagerGLES::Get();
+    VertexBuffer* a = device->CreateVertexBuffer();
+    VertexBuffer* b = device->CreateVertexBuffer();
+    const std::vector<uint8_t> bytes = Sequence(48);
+    device->UpdateVertexBuffer(a, 0, 1, 48, bytes.data(), 0);
+    device->UpdateVertexBuffer(b, 0, 1, 48, bytes.data(), 0);
+
+    uint8_t* first = static_cast<uint8_t*>(device->BeginVertexBufferWrite(a, 0, 48));
+    uint8_t* second = static_cast<uint8_t*>(device->BeginVertexBufferWrite(b, 16, 16));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    std::memset(first, 0xA1, 48);
+    std::memset(second, 0xB2, 16);
+    EXPECT_EQ(pool.GetOpenStagedWrites(), 2u);
+    device->EndVertexBufferWrite(b, 16);
+    device->EndVertexBufferWrite(a, 48);
+    EXPECT_EQ(pool.GetOpenStagedWrites(), 0u);
+    EXPECT_EQ(Contents(static_cast<VertexBufferGLES*>(a)->GetDataBuffer(), 48), std::vector<uint8_t>(48, 0xA1));
+    std::vector<uint8_t> expected = bytes;
+    std::memset(expected.data() + 16, 0xB2, 16);
+    EXPECT_EQ(Contents(static_cast<VertexBufferGLES*>(b)->GetDataBuffer(), 48), expected);
+
+    // A write begun again before it ended, and a buffer deleted mid-write.
+    std::memset(device->BeginVertexBufferWrite(a, 0, 8), 1, 8);
+    uint8_t* again = static_cast<uint8_t*>(device->BeginVertexBufferWrite(a, 0, 8));
+    EXPECT_EQ(again, first); // the same memory, still in the cache
+    std::memset(again, 2, 8);
+    device->EndVertexBufferWrite(a, 8);
+    EXPECT_EQ(Contents(static_cast<VertexBufferGLES*>(a)->GetDataBuffer(), 8), std::vector<uint8_t>(8, 2));
+    ASSERT_NE(device->BeginVertexBufferWrite(b, 0, 4), nullptr);
+    EXPECT_EQ(pool.GetOpenStagedWrites(), 1u);
+    device->DeleteVertexBuffer(b);
+    EXPECT_EQ(pool.GetOpenStagedWrites(), 0u);
+    device->DeleteVertexBuffer(a);
+}
