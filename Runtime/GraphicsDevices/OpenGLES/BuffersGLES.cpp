@@ -211,30 +211,6 @@ void BufferManagerGLES::AdvanceFrame()
     }
 }
 
-uint8_t* BufferManagerGLES::BeginStagedWrite(size_t size)
-{
-    // Growing moves the memory: only while no write points into it.
-    if (m_StagedWrites == 0)
-    {
-        m_StagingUsed = 0;
-        if (m_Staging.size() < size || m_Staging.empty())
-            m_Staging.resize(std::max<size_t>(size, 16384));
-    }
-    if (size > m_Staging.size() - m_StagingUsed)
-        return nullptr;
-    uint8_t* pointer = m_Staging.data() + m_StagingUsed;
-    // The next write starts 16-byte aligned.
-    m_StagingUsed = std::min(m_Staging.size(), m_StagingUsed + ((size + 15) & ~size_t(15)));
-    m_StagedWrites += 1;
-    return pointer;
-}
-
-void BufferManagerGLES::EndStagedWrite()
-{
-    if (m_StagedWrites != 0 && --m_StagedWrites == 0)
-        m_StagingUsed = 0;
-}
-
 void BufferManagerGLES::DestroyAll()
 {
     for (DataBufferGLES* buffer : m_Pending)
@@ -264,7 +240,6 @@ DrawBufferGLES<Base, IndexOrVertex>::DrawBufferGLES() : m_DataUsage(IndexOrVerte
 
 template <class Base, int IndexOrVertex> DrawBufferGLES<Base, IndexOrVertex>::~DrawBufferGLES()
 {
-    CloseStagedWrite();
     if (m_DataBuffer != nullptr)
         m_DataBuffer->Release();
 }
@@ -335,14 +310,6 @@ namespace
 constexpr size_t kSmallWriteBytes = 4096;
 }
 
-template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex>::CloseStagedWrite()
-{
-    if (m_Staged == nullptr)
-        return;
-    m_Staged = nullptr;
-    BufferManagerGLES::Get().EndStagedWrite();
-}
-
 template <class Base, int IndexOrVertex>
 void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size)
 {
@@ -351,26 +318,16 @@ void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size
         offset = 0;
         size = size_t(this->m_Size);
     }
-    // A write never ended gives its staging memory back.
-    CloseStagedWrite();
     const int end = int(offset + size);
     if (end > this->m_Size)
         this->m_Size = end;
     const bool whole = offset == 0 && int(size) >= this->m_Size;
     m_WriteOffset = int32_t(offset);
     m_WriteSize = int32_t(size);
-    const bool mapping = GetGraphicsCaps().gles.hasMapbufferRange;
-    // Small writes (streamed chunks) go through shared staging memory and
-    // one upload: a map, flush and unmap cost more than copying the bytes
-    // twice, and memory reused by every write stays in the cache.
-    if (mapping && size <= kSmallWriteBytes)
-    {
-        m_Mapped = 0;
-        m_Staged = BufferManagerGLES::Get().BeginStagedWrite(size);
-        if (m_Staged != nullptr)
-            return m_Staged;
-    }
-    else if (mapping)
+    // Small writes (streamed chunks) go through the CPU copy and one
+    // glBufferSubData: a map, flush and unmap cost more than copying the
+    // bytes twice.
+    if (GetGraphicsCaps().gles.hasMapbufferRange && size > kSmallWriteBytes)
     {
         EnsureBuffer(this->m_Size, !whole);
         const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
@@ -397,32 +354,20 @@ template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex
         m_Mapped = 0;
         return;
     }
-    // Never upload past what the write was given.
-    const uint8_t* source = m_Staged;
-    if (source != nullptr)
-        bytesWritten = std::min(bytesWritten, size_t(std::max(m_WriteSize, 0)));
-    else
-    {
-        const size_t available =
-            m_Shadow.size() > size_t(m_WriteOffset) ? m_Shadow.size() - size_t(m_WriteOffset) : 0;
-        bytesWritten = std::min(bytesWritten, available);
-        source = m_Shadow.data() + m_WriteOffset;
-    }
+    // Never upload past what the shadow copy holds.
+    const size_t available = m_Shadow.size() > size_t(m_WriteOffset) ? m_Shadow.size() - size_t(m_WriteOffset) : 0;
+    bytesWritten = std::min(bytesWritten, available);
     if (bytesWritten == 0)
-    {
-        CloseStagedWrite();
         return;
-    }
     const int end = m_WriteOffset + int(bytesWritten);
     const bool whole = m_WriteOffset == 0 && end >= this->m_Size;
     EnsureBuffer(std::max(end, this->m_Size), !whole);
     // A whole rewrite reallocates the storage: drivers take that faster
     // than a sub-range update, and no draw in flight waits on it.
     if (whole)
-        m_DataBuffer->Allocate(end, source);
+        m_DataBuffer->Allocate(end, m_Shadow.data());
     else
-        m_DataBuffer->Upload(m_WriteOffset, int(bytesWritten), source);
-    CloseStagedWrite();
+        m_DataBuffer->Upload(m_WriteOffset, int(bytesWritten), m_Shadow.data() + m_WriteOffset);
     if (this->m_Mode == 0)
         std::vector<uint8_t>().swap(m_Shadow);
 }

@@ -64,18 +64,8 @@ public:
     // Tests move the clock.
     void SetFrame(uint32_t frame) { m_Frame = frame; }
 
-    // CPU memory for small writes, shared by every buffer and reused write
-    // after write, so it stays in the cache where a copy per buffer would
-    // not. Null when the open writes leave no room.
-    uint8_t* BeginStagedWrite(size_t size);
-    void EndStagedWrite();
-    size_t GetOpenStagedWrites() const { return m_StagedWrites; }
-
 private:
     uint32_t m_Frame = 0;
-    std::vector<uint8_t> m_Staging;
-    size_t m_StagingUsed = 0;
-    size_t m_StagedWrites = 0;
     std::vector<DataBufferGLES*> m_Pending;
     std::multimap<int, DataBufferGLES*> m_Free[9];
 };
@@ -105,13 +95,10 @@ private:
     // Storage of at least size bytes that the GPU is not reading; with
     // keepContents the bytes of a swapped-out buffer carry over.
     void EnsureBuffer(int size, bool keepContents);
-    void CloseStagedWrite();
 
     DataBufferGLES* m_DataBuffer = nullptr;
     int32_t m_DataUsage;
     std::vector<uint8_t> m_Shadow;
-    // The open write's bytes in the shared staging memory, or null.
-    uint8_t* m_Staged = nullptr;
     uint8_t m_Mapped = 0;
     int32_t m_WriteOffset = 0;
     int32_t m_WriteSize = 0;
