@@ -261,8 +261,7 @@ DynamicVBOChunkInfo* GenericDynamicVBO::TakeOwnChunkInfo(DynamicVBOChunkHandle& 
         }
         if (count == 0)
             return nullptr;
-        m_OwnFree.insert(m_OwnFree.end(), std::make_reverse_iterator(taken + count),
-                         std::make_reverse_iterator(taken));
+        m_OwnFree.insert(m_OwnFree.end(), std::make_reverse_iterator(taken + count), std::make_reverse_iterator(taken));
     }
     DynamicVBOChunkInfo* info = m_OwnFree.back();
     m_OwnFree.pop_back();
@@ -309,8 +308,8 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     // the chunk rather than wrapping into a short buffer.
     const uint64_t vertexBytes = uint64_t(maxVertices) * stride;
     uint64_t indexBytes = uint64_t(maxIndices) * 2;
-    bool ok = !(maxVertices != 0 && stride == 0) && vertexBytes <= uint64_t(INT32_MAX) &&
-              indexBytes <= uint64_t(INT32_MAX);
+    bool ok =
+        !(maxVertices != 0 && stride == 0) && vertexBytes <= uint64_t(INT32_MAX) && indexBytes <= uint64_t(INT32_MAX);
     if (ok && topology == kPrimitiveQuads && !GetGraphicsCaps().hasNativeQuads)
     {
         m_QuadScratch.resize(maxIndices);
@@ -426,9 +425,8 @@ void* GenericDynamicVBO::AcquireVertexSpace(uint32_t bytes, DynamicVBOChunkHandl
 void* GenericDynamicVBO::AcquireIndexSpace(uint32_t bytes, DynamicVBOChunkHandle& handle)
 {
     DynamicVBOChunkInfo* info = handle.info;
-    return AcquireSpaceIn<IndexBuffer>(m_Device, m_BufferMode, m_IndexBuffers, m_CurrentIndexBuffer,
-                                       m_IndexWriteOffset, m_MinimumIndexBufferSize, bytes, info->stride,
-                                       info->indexBuffer);
+    return AcquireSpaceIn<IndexBuffer>(m_Device, m_BufferMode, m_IndexBuffers, m_CurrentIndexBuffer, m_IndexWriteOffset,
+                                       m_MinimumIndexBufferSize, bytes, info->stride, info->indexBuffer);
 }
 
 void GenericDynamicVBO::EndChunk(DynamicVBOChunkHandle& handle, uint32_t vertices, uint32_t indices)
@@ -514,8 +512,8 @@ void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t act
 }
 
 void GenericDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ShaderInputMap& channels,
-                                  VertexDeclaration* declaration, uint32_t stride, uint32_t first,
-                                  uint32_t vertexCount, uint32_t firstIndexByte, uint32_t indexCount)
+                                  VertexDeclaration* declaration, uint32_t stride, uint32_t first, uint32_t vertexCount,
+                                  uint32_t firstIndexByte, uint32_t indexCount)
 {
     const DynamicVBOChunkInfo* info = InfoOf(handle, this);
     if (info == nullptr || info->live != kInfoClosed)

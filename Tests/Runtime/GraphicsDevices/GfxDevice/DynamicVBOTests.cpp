@@ -22,7 +22,8 @@ protected:
 
     // Takes a chunk, fills it with vertex numbers and releases it.
     static bool Fill(DynamicVBO& vbo, DynamicVBOChunkHandle& chunk, uint32_t stride, uint32_t vertices,
-                     uint32_t indices, int topology, uint32_t written = UINT32_MAX, uint32_t indicesWritten = UINT32_MAX)
+                     uint32_t indices, int topology, uint32_t written = UINT32_MAX,
+                     uint32_t indicesWritten = UINT32_MAX)
     {
         if (!vbo.GetChunk(stride, vertices, indices, topology, chunk))
             return false;
