@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <climits>
+#include <iterator>
 #include <new>
 #include <semaphore>
 #include <type_traits>
@@ -71,8 +72,12 @@ struct SharedChunkState
     // Relaxed reads stamp chunks; changes happen under the lock.
     std::atomic<int32_t> frame{0};
     int buffers = 0;
+    GenericDynamicVBO* firstBuffer = nullptr;
     PoolLock lock;
 };
+
+// Chunk infos a buffer takes from the pool under one lock.
+constexpr int kOwnInfosPerTake = 64;
 
 SharedChunkState& Shared()
 {
@@ -177,6 +182,8 @@ GenericDynamicVBO::GenericDynamicVBO(GfxDevice& device, int bufferMode, uint32_t
     SharedChunkState& state = Shared();
     PoolLockScope scope(state.lock);
     state.buffers += 1;
+    m_NextBuffer = state.firstBuffer;
+    state.firstBuffer = this;
 }
 
 GenericDynamicVBO::~GenericDynamicVBO()
@@ -190,6 +197,19 @@ GenericDynamicVBO::~GenericDynamicVBO()
     SharedChunkState& state = Shared();
     PoolLockScope scope(state.lock);
     state.buffers -= 1;
+    for (GenericDynamicVBO** link = &state.firstBuffer; *link != nullptr; link = &(*link)->m_NextBuffer)
+        if (*link == this)
+        {
+            *link = m_NextBuffer;
+            break;
+        }
+    for (std::vector<DynamicVBOChunkInfo*>* own : {&m_OwnLive, &m_OwnFree})
+    {
+        for (DynamicVBOChunkInfo* info : *own)
+            GiveBackNode(state, info);
+        own->clear();
+    }
+    m_OwnLiveCount.store(0, std::memory_order_relaxed);
     // Another device's buffer keeps its chunks. The blocks stay for the next
     // buffer: a handle kept past its buffer then still reads a freed node
     // (refused) rather than freed memory.
@@ -226,6 +246,37 @@ DynamicVBOChunkInfo* GenericDynamicVBO::AllocateChunkInfo(DynamicVBOChunkHandle&
     return info;
 }
 
+DynamicVBOChunkInfo* GenericDynamicVBO::TakeOwnChunkInfo(DynamicVBOChunkHandle& handle)
+{
+    SharedChunkState& state = Shared();
+    if (m_OwnFree.empty())
+    {
+        // A lock per batch, not per chunk; the first taken is handed out first.
+        DynamicVBOChunkInfo* taken[kOwnInfosPerTake];
+        int count = 0;
+        {
+            PoolLockScope scope(state.lock);
+            while (count < kOwnInfosPerTake && (taken[count] = TakeNode(state)) != nullptr)
+                ++count;
+        }
+        if (count == 0)
+            return nullptr;
+        m_OwnFree.insert(m_OwnFree.end(), std::make_reverse_iterator(taken + count), std::make_reverse_iterator(taken));
+    }
+    DynamicVBOChunkInfo* info = m_OwnFree.back();
+    m_OwnFree.pop_back();
+    *info = DynamicVBOChunkInfo{};
+    info->live = kInfoClosed;
+    info->topology = -1;
+    // Stamped now, so a failed acquisition is given back by the next frame too.
+    info->frameStamp = state.frame.load(std::memory_order_relaxed);
+    info->owner = this;
+    info->handle = &handle;
+    m_OwnLive.push_back(info);
+    m_OwnLiveCount.store(uint32_t(m_OwnLive.size()), std::memory_order_relaxed);
+    return info;
+}
+
 bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology,
                                  DynamicVBOChunkHandle& handle)
 {
@@ -237,7 +288,7 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     if (info != nullptr && info->handle != &handle)
         info = nullptr;
     if (info == nullptr)
-        info = handle.info = AllocateChunkInfo(handle);
+        info = handle.info = TakeOwnChunkInfo(handle);
     if (info == nullptr)
     {
         handle.info = nullptr;
@@ -257,8 +308,8 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
     // the chunk rather than wrapping into a short buffer.
     const uint64_t vertexBytes = uint64_t(maxVertices) * stride;
     uint64_t indexBytes = uint64_t(maxIndices) * 2;
-    bool ok = !(maxVertices != 0 && stride == 0) && vertexBytes <= uint64_t(INT32_MAX) &&
-              indexBytes <= uint64_t(INT32_MAX);
+    bool ok =
+        !(maxVertices != 0 && stride == 0) && vertexBytes <= uint64_t(INT32_MAX) && indexBytes <= uint64_t(INT32_MAX);
     if (ok && topology == kPrimitiveQuads && !GetGraphicsCaps().hasNativeQuads)
     {
         m_QuadScratch.resize(maxIndices);
@@ -374,9 +425,8 @@ void* GenericDynamicVBO::AcquireVertexSpace(uint32_t bytes, DynamicVBOChunkHandl
 void* GenericDynamicVBO::AcquireIndexSpace(uint32_t bytes, DynamicVBOChunkHandle& handle)
 {
     DynamicVBOChunkInfo* info = handle.info;
-    return AcquireSpaceIn<IndexBuffer>(m_Device, m_BufferMode, m_IndexBuffers, m_CurrentIndexBuffer,
-                                       m_IndexWriteOffset, m_MinimumIndexBufferSize, bytes, info->stride,
-                                       info->indexBuffer);
+    return AcquireSpaceIn<IndexBuffer>(m_Device, m_BufferMode, m_IndexBuffers, m_CurrentIndexBuffer, m_IndexWriteOffset,
+                                       m_MinimumIndexBufferSize, bytes, info->stride, info->indexBuffer);
 }
 
 void GenericDynamicVBO::EndChunk(DynamicVBOChunkHandle& handle, uint32_t vertices, uint32_t indices)
@@ -462,8 +512,8 @@ void GenericDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t act
 }
 
 void GenericDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const ShaderInputMap& channels,
-                                  VertexDeclaration* declaration, uint32_t stride, uint32_t first,
-                                  uint32_t vertexCount, uint32_t firstIndexByte, uint32_t indexCount)
+                                  VertexDeclaration* declaration, uint32_t stride, uint32_t first, uint32_t vertexCount,
+                                  uint32_t firstIndexByte, uint32_t indexCount)
 {
     const DynamicVBOChunkInfo* info = InfoOf(handle, this);
     if (info == nullptr || info->live != kInfoClosed)
@@ -507,6 +557,27 @@ void GenericDynamicVBO::DrawChunkBuffers(const DynamicVBOChunkHandle& handle, co
 void GenericDynamicVBO::NewFrame()
 {
     SharedChunkState& state = Shared();
+    // This buffer's own infos go back to its free list without the lock,
+    // newest first, so the next frame hands them out in this one's order.
+    const int32_t ownFrame = state.frame.load(std::memory_order_relaxed);
+    size_t kept = m_OwnLive.size();
+    for (size_t i = m_OwnLive.size(); i-- != 0;)
+    {
+        DynamicVBOChunkInfo* info = m_OwnLive[i];
+        if (!StampNotAfter(info->frameStamp, ownFrame))
+            continue;
+        info->live = kInfoFree;
+        info->owner = nullptr;
+        info->handle = nullptr;
+        m_OwnFree.push_back(info);
+        m_OwnLive[i] = nullptr;
+        kept -= 1;
+    }
+    if (kept == 0)
+        m_OwnLive.clear();
+    else
+        m_OwnLive.erase(std::remove(m_OwnLive.begin(), m_OwnLive.end(), nullptr), m_OwnLive.end());
+    m_OwnLiveCount.store(uint32_t(m_OwnLive.size()), std::memory_order_relaxed);
     PoolLockScope scope(state.lock);
     const int32_t frame = state.frame.load(std::memory_order_relaxed);
     DynamicVBOChunkInfo** link = &state.live;
@@ -554,5 +625,7 @@ size_t GenericDynamicVBO::GetLiveChunkCount()
     size_t count = 0;
     for (const DynamicVBOChunkInfo* info = state.live; info != nullptr; info = info->next)
         ++count;
+    for (const GenericDynamicVBO* buffer = state.firstBuffer; buffer != nullptr; buffer = buffer->m_NextBuffer)
+        count += buffer->m_OwnLiveCount.load(std::memory_order_relaxed);
     return count;
 }

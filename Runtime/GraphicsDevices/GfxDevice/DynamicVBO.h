@@ -3,6 +3,7 @@
 // chunk, write vertices (and 16-bit indices) straight into device memory,
 // release it with what they wrote and draw it; the next frame gives every
 // chunk back at once.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,7 @@ struct DynamicVBOChunkInfo
     int32_t frameStamp;
     uint32_t vertexByteOffset;
     uint32_t indexByteOffset;
+    // Link in the shared list of infos taken through AllocateChunkInfo.
     DynamicVBOChunkInfo* next;
     // Who took it: a stale handle or another buffer never reaches it.
     const void* owner;
@@ -106,8 +108,18 @@ protected:
 
 private:
     bool ConvertQuads(DynamicVBOChunkHandle& handle);
+    // The buffer's own chunk infos: taken from the pool a batch at a time
+    // under one lock, handed out and given back by the buffer's thread.
+    DynamicVBOChunkInfo* TakeOwnChunkInfo(DynamicVBOChunkHandle& handle);
 
     GfxDevice& m_Device;
+    // Arrays, not lists: walking them never waits on one info to find the
+    // next. The free list is used from its back.
+    std::vector<DynamicVBOChunkInfo*> m_OwnFree;
+    std::vector<DynamicVBOChunkInfo*> m_OwnLive;
+    // Read by GetLiveChunkCount on any thread; written by this buffer's.
+    std::atomic<uint32_t> m_OwnLiveCount{0};
+    GenericDynamicVBO* m_NextBuffer = nullptr;
     int32_t m_BufferMode;
     std::vector<VertexBuffer*> m_VertexBuffers;
     std::vector<IndexBuffer*> m_IndexBuffers;

@@ -22,7 +22,8 @@ protected:
 
     // Takes a chunk, fills it with vertex numbers and releases it.
     static bool Fill(DynamicVBO& vbo, DynamicVBOChunkHandle& chunk, uint32_t stride, uint32_t vertices,
-                     uint32_t indices, int topology, uint32_t written = UINT32_MAX, uint32_t indicesWritten = UINT32_MAX)
+                     uint32_t indices, int topology, uint32_t written = UINT32_MAX,
+                     uint32_t indicesWritten = UINT32_MAX)
     {
         if (!vbo.GetChunk(stride, vertices, indices, topology, chunk))
             return false;
@@ -271,4 +272,61 @@ TEST_F(DynamicVBOTest, AHandleKeptPastItsBufferIsRefusedAndTakesAFreshChunk)
     ASSERT_EQ(device.m_Draws.size(), 1u);
     EXPECT_EQ(device.m_Draws[0].range.vertexCount, 2);
     EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 1u);
+}
+
+TEST_F(DynamicVBOTest, InfosTakenForAnotherThreadAndTheBuffersOwnAreCountedAndGivenBackTogether)
+{
+    RecordingDevice device;
+    GenericDynamicVBO& vbo = device.VBO();
+    DynamicVBOChunkHandle recorded, own;
+    recorded.info = vbo.AllocateChunkInfo(recorded);
+    ASSERT_NE(recorded.info, nullptr);
+    ASSERT_TRUE(Fill(vbo, recorded, 4, 2, 0, kPrimitiveTriangles));
+    ASSERT_TRUE(Fill(vbo, own, 4, 3, 0, kPrimitiveTriangles));
+    EXPECT_NE(own.info, recorded.info);
+    EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 2u);
+    vbo.NewFrame();
+    EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 0u);
+    vbo.DrawChunk(own, inputs, nullptr);
+    vbo.DrawChunk(recorded, inputs, nullptr);
+    EXPECT_TRUE(device.m_Draws.empty());
+}
+
+TEST_F(DynamicVBOTest, AChunkStampedAfterTheFrameOutlivesItsNeighboursUntilItsOwnFrame)
+{
+    RecordingDevice device;
+    GenericDynamicVBO& vbo = device.VBO();
+    // Taken in the order early, late, late, early, early: the survivors sit
+    // between chunks that go.
+    DynamicVBOChunkHandle early[3], late[2];
+    GenericDynamicVBO::SetFrameCounter(10);
+    ASSERT_TRUE(Fill(vbo, early[0], 4, 1, 0, kPrimitivePoints));
+    GenericDynamicVBO::SetFrameCounter(20);
+    ASSERT_TRUE(Fill(vbo, late[0], 4, 2, 0, kPrimitivePoints));
+    ASSERT_TRUE(Fill(vbo, late[1], 4, 3, 0, kPrimitivePoints));
+    GenericDynamicVBO::SetFrameCounter(10);
+    ASSERT_TRUE(Fill(vbo, early[1], 4, 1, 0, kPrimitivePoints));
+    ASSERT_TRUE(Fill(vbo, early[2], 4, 1, 0, kPrimitivePoints));
+    vbo.NewFrame();
+    EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 2u);
+    for (const DynamicVBOChunkHandle& chunk : early)
+        vbo.DrawChunk(chunk, inputs, nullptr);
+    EXPECT_TRUE(device.m_Draws.empty());
+    for (const DynamicVBOChunkHandle& chunk : late)
+        vbo.DrawChunk(chunk, inputs, nullptr);
+    ASSERT_EQ(device.m_Draws.size(), 2u);
+    EXPECT_EQ(device.m_Draws[0].range.vertexCount, 2);
+    EXPECT_EQ(device.m_Draws[1].range.vertexCount, 3);
+
+    // Fresh chunks of the next frames never take the survivors' infos.
+    DynamicVBOChunkHandle fresh[4];
+    for (DynamicVBOChunkHandle& chunk : fresh)
+    {
+        ASSERT_TRUE(Fill(vbo, chunk, 4, 1, 0, kPrimitivePoints));
+        EXPECT_NE(chunk.info, late[0].info);
+        EXPECT_NE(chunk.info, late[1].info);
+    }
+    GenericDynamicVBO::SetFrameCounter(20);
+    vbo.NewFrame();
+    EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 0u);
 }
