@@ -261,6 +261,7 @@ private:
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
     // Fills the invalid caches from this transform up and copies its own.
     TransformScaleKind CacheLocalToWorld(Matrix4x4f& out);
+    TransformScaleKind CacheLocalToWorldLevel(Matrix4x4f& out);
     void CacheLocalToWorldUnbounded();
 
     // The fields are in two groups. First what a local write, a change

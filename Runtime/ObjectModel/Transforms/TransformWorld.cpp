@@ -180,8 +180,9 @@ struct MatrixColumns
 };
 
 // SetTR, or SetTRS with the scale applied to the three rotation columns,
-// each element with the same operations in the same order.
-MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector3f& s, TransformScaleKind kind)
+// each element with the same operations in the same order. Inlined: a
+// call would hand the columns back through memory.
+[[gnu::always_inline]] inline MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector3f& s, TransformScaleKind kind)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -202,7 +203,7 @@ MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector
 
 // MultiplyMatrices3x4 (f, level): rows 0 to 2 of each column summed in its
 // order, the bottom row (0, 0, 0, 1).
-MatrixColumns MultiplyColumns3x4(const MatrixColumns& f, const MatrixColumns& level)
+[[gnu::always_inline]] inline MatrixColumns MultiplyColumns3x4(const MatrixColumns& f, const MatrixColumns& level)
 {
     using namespace math;
     auto column = [&f](float4 l) { return f.c0 * Broadcast<0>(l) + f.c1 * Broadcast<1>(l) + f.c2 * Broadcast<2>(l); };
@@ -213,8 +214,34 @@ MatrixColumns MultiplyColumns3x4(const MatrixColumns& f, const MatrixColumns& le
 }
 } // namespace
 
+// One level below a valid father (or none): the matrix goes to the cache
+// and to out from registers.
+TransformScaleKind Transform::CacheLocalToWorldLevel(Matrix4x4f& out)
+{
+    const MatrixColumns level = LevelColumns(m_LocalPosition, m_LocalRotation, m_LocalScale, m_ScaleKind);
+    const Transform* f = m_Father;
+    MatrixColumns product;
+    if (f != nullptr)
+    {
+        product = MultiplyColumns3x4(MatrixColumns::Load(f->m_CachedLocalToWorld), level);
+        m_CachedScaleKind = CombineKind(f->m_CachedScaleKind | m_ScaleKind, f->m_CachedScaleKind ^ m_ScaleKind);
+    }
+    else
+    {
+        product = level;
+        m_CachedScaleKind = CombineKind(m_ScaleKind, m_ScaleKind);
+    }
+    product.Store(m_CachedLocalToWorld);
+    product.Store(out);
+    m_HasCachedMatrix = true;
+    Unsettle();
+    return m_CachedScaleKind;
+}
+
 TransformScaleKind Transform::CacheLocalToWorld(Matrix4x4f& out)
 {
+    if (m_Father == nullptr || m_Father->m_HasCachedMatrix)
+        return CacheLocalToWorldLevel(out);
     // This transform and its invalid ancestors, nearest first.
     Transform* chain[kMatrixCacheStackSize];
     int count = 0;
@@ -246,9 +273,11 @@ TransformScaleKind Transform::CacheLocalToWorld(Matrix4x4f& out)
         }
         product.Store(t.m_CachedLocalToWorld);
         t.m_HasCachedMatrix = true;
-        t.Unsettle();
     }
     product.Store(out);
+    // After the walk, which keeps its registers across no call.
+    for (int i = count - 1; i >= 0; --i)
+        chain[i]->Unsettle();
     return m_CachedScaleKind;
 }
 
