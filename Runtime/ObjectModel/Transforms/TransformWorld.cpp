@@ -193,9 +193,15 @@ struct MatrixColumns
     float m02 = xz + wy, m12 = yz - wx, m22 = 1.0f - (xx + yy);
     if (kind != kNoScaleTransform)
     {
-        m00 *= s.x, m10 *= s.x, m20 *= s.x;
-        m01 *= s.y, m11 *= s.y, m21 *= s.y;
-        m02 *= s.z, m12 *= s.z, m22 *= s.z;
+        m00 *= s.x;
+        m10 *= s.x;
+        m20 *= s.x;
+        m01 *= s.y;
+        m11 *= s.y;
+        m21 *= s.y;
+        m02 *= s.z;
+        m12 *= s.z;
+        m22 *= s.z;
     }
     return {math::Set(m00, m10, m20, 0.0f), math::Set(m01, m11, m21, 0.0f), math::Set(m02, m12, m22, 0.0f),
             math::Set(p.x, p.y, p.z, 1.0f)};
