@@ -39,7 +39,8 @@ void StoreWorldAABB(const AABB& local, const Matrix4x4f& m, AABB& out)
 #if ORVEX_MATHS_SSE2
     const __m128 zx = _mm_shuffle_ps(center.v, extent.v, _MM_SHUFFLE(0, 0, 2, 2));
     _mm_storeu_ps(out.m_Center.GetPtr(), _mm_shuffle_ps(center.v, zx, _MM_SHUFFLE(2, 0, 1, 0)));
-    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Extent.y), _mm_shuffle_ps(extent.v, extent.v, _MM_SHUFFLE(3, 3, 2, 1)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Extent.y),
+                  _mm_shuffle_ps(extent.v, extent.v, _MM_SHUFFLE(3, 3, 2, 1)));
 #else
     Store3(out.m_Center.GetPtr(), center);
     Store3(out.m_Extent.GetPtr(), extent);

@@ -182,7 +182,8 @@ struct MatrixColumns
 // SetTR, or SetTRS with the scale applied to the three rotation columns,
 // each element with the same operations in the same order. Inlined: a
 // call would hand the columns back through memory.
-[[gnu::always_inline]] inline MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector3f& s, TransformScaleKind kind)
+[[gnu::always_inline]] inline MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector3f& s,
+                                                         TransformScaleKind kind)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -269,8 +270,10 @@ TransformScaleKind Transform::CacheLocalToWorld(Matrix4x4f& out)
         const MatrixColumns level = LevelColumns(t.m_LocalPosition, t.m_LocalRotation, t.m_LocalScale, t.m_ScaleKind);
         if (f != nullptr)
         {
-            product = MultiplyColumns3x4(i == count - 1 ? MatrixColumns::Load(f->m_CachedLocalToWorld) : product, level);
-            t.m_CachedScaleKind = CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
+            product =
+                MultiplyColumns3x4(i == count - 1 ? MatrixColumns::Load(f->m_CachedLocalToWorld) : product, level);
+            t.m_CachedScaleKind =
+                CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
         }
         else
         {

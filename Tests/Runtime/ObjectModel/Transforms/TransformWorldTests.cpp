@@ -192,7 +192,8 @@ TEST_F(TransformTest, CachedMatricesHaveTheBitsOfTheLevelProducts)
         {
             Matrix4x4f m;
             chain[i]->GetLocalToWorldMatrix(m);
-            EXPECT_EQ(std::memcmp(m.m_Data, expected[i].m_Data, sizeof(m.m_Data)), 0) << "level " << i << " from " << first;
+            EXPECT_EQ(std::memcmp(m.m_Data, expected[i].m_Data, sizeof(m.m_Data)), 0)
+                << "level " << i << " from " << first;
         }
     }
 }
