@@ -19,6 +19,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace
 {
@@ -33,6 +36,8 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
                             float range, Rectf& rect);
 struct LocalLightCullingJob;
 void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices);
+
+bool g_WideLanesAllowed = true;
 
 struct NearMissLight
 {
@@ -56,6 +61,8 @@ struct LocalLightCullingJob
     const float* radii = nullptr;
     const int* types = nullptr;
     const std::uint32_t* masks = nullptr;
+    // The arrays' length, whole lane groups of four.
+    int paddedCount = 0;
     const LightCullingArrays::Record* records = nullptr;
     LocalLightResult* results = nullptr;
     // Range r's slice starts at its start index plus 4 r: a group's four
@@ -163,21 +170,56 @@ constexpr std::int32_t kPackedLanes[16][4] = {
     {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
 };
 
-// Four lights at a time against the planes. How far a light's centre lies
-// outside them (0 inside all) is the largest negated plane distance, summed
-// and compared per lane in plane order exactly as one light alone would be;
-// the classification is written without branches.
-void CullLocalLightsJob(void* data, unsigned index)
+// A range's kept lights while it is classified: its slices of the shared
+// lists and how many of each it holds so far.
+struct RangeLists
 {
-    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
-    const BlockRange& range = job.ranges[index];
-    const LightCullParameters& parameters = *job.parameters;
-    const int begin = range.startIndex;
-    const int end = range.startIndex + range.rangeSize;
-    int* spots = job.visible[0] + job.SliceStart(int(index));
-    int* points = job.visible[1] + job.SliceStart(int(index));
-    NearMissLight* nearMiss = job.nearMiss + job.SliceStart(int(index));
+    int* spots;
+    int* points;
+    NearMissLight* nearMiss;
     int spotCount = 0, pointCount = 0, nearMissCount = 0;
+};
+
+// The light arrays' lanes from i on; past the end of the (padded) arrays a
+// group reads a local copy instead, its missing lanes blank (never kept).
+struct LaneSource
+{
+    const float *x, *y, *z, *radius;
+    const int* type;
+    const std::uint32_t* mask;
+};
+
+struct TailLanes
+{
+    float x[8] = {}, y[8] = {}, z[8] = {}, radius[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    int type[8] = {};
+    std::uint32_t mask[8] = {};
+};
+
+LaneSource LanesAt(const LocalLightCullingJob& job, int i, int width, TailLanes& tail)
+{
+    if (i + width <= job.paddedCount)
+        return {job.xs + i, job.ys + i, job.zs + i, job.radii + i, job.types + i, job.masks + i};
+    for (int k = 0; i + k < job.paddedCount; ++k)
+    {
+        tail.x[k] = job.xs[i + k];
+        tail.y[k] = job.ys[i + k];
+        tail.z[k] = job.zs[i + k];
+        tail.radius[k] = job.radii[i + k];
+        tail.type[k] = job.types[i + k];
+        tail.mask[k] = job.masks[i + k];
+    }
+    return {tail.x, tail.y, tail.z, tail.radius, tail.type, tail.mask};
+}
+
+// Four lights at a time against the planes, from i to end. How far a
+// light's centre lies outside them (0 inside all) is the largest negated
+// plane distance, summed and compared per lane in plane order exactly as
+// one light alone would be; the classification is written without
+// branches.
+void ClassifyFours(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
+{
+    const LightCullParameters& parameters = *job.parameters;
     const int planeCount = std::min(parameters.planeCount, 6);
     Float4 nx[6], ny[6], nz[6], nd[6];
     for (int k = 0; k < planeCount; ++k)
@@ -191,15 +233,17 @@ void CullLocalLightsJob(void* data, unsigned index)
     const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
     const Int4 layers = Int4{} + std::int32_t(parameters.cullingMask);
     const Int4 spot = Int4{} + std::int32_t(kLightSpot), point = Int4{} + std::int32_t(kLightPoint), none = Int4{};
-    for (int i = begin; i < end; i += 4)
+    TailLanes tail;
+    for (; i < end; i += 4)
     {
-        const Float4 x = LoadFloat4(job.xs + i), y = LoadFloat4(job.ys + i), z = LoadFloat4(job.zs + i);
-        const Float4 radius = LoadFloat4(job.radii + i);
-        const Int4 type = LoadInt4(job.types + i);
+        const LaneSource source = LanesAt(job, i, 4, tail);
+        const Float4 x = LoadFloat4(source.x), y = LoadFloat4(source.y), z = LoadFloat4(source.z);
+        const Float4 radius = LoadFloat4(source.radius);
+        const Int4 type = LoadInt4(source.type);
         const Int4 isSpot = type == spot, isPoint = type == point;
         // Valid for the camera (the registry's mask is 0 for a light that
         // may never be), and a spot or point light.
-        const Int4 kept = ((LoadInt4(job.masks + i) & layers) != none) & (isSpot | isPoint);
+        const Int4 kept = ((LoadInt4(source.mask) & layers) != none) & (isSpot | isPoint);
         Float4 outside = zero;
         auto plane = [&](int k)
         {
@@ -226,14 +270,14 @@ void CullLocalLightsJob(void* data, unsigned index)
         Int4 packed;
         std::memcpy(&packed, kPackedLanes[pointsInView], sizeof(packed));
         packed += i;
-        std::memcpy(points + pointCount, &packed, sizeof(packed));
-        pointCount += kLaneCount[pointsInView];
+        std::memcpy(lists.points + lists.pointCount, &packed, sizeof(packed));
+        lists.pointCount += kLaneCount[pointsInView];
         if (spotsInView != 0)
         {
             std::memcpy(&packed, kPackedLanes[spotsInView], sizeof(packed));
             packed += i;
-            std::memcpy(spots + spotCount, &packed, sizeof(packed));
-            spotCount += kLaneCount[spotsInView];
+            std::memcpy(lists.spots + lists.spotCount, &packed, sizeof(packed));
+            lists.spotCount += kLaneCount[spotsInView];
         }
         if (near != 0)
         {
@@ -241,34 +285,61 @@ void CullLocalLightsJob(void* data, unsigned index)
             for (; near != 0; near &= near - 1)
             {
                 const int k = __builtin_ctz(near);
-                nearMiss[nearMissCount++] = {i + k, fade[k]};
+                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
             }
         }
     }
-    job.visibleCount[0][index] = spotCount;
-    job.visibleCount[1][index] = pointCount;
-    job.nearMissCount[index] = nearMissCount;
-    // The screen rectangles of the visible ones: point lights four at a
-    // time (the last group repeats its last light), spot lights one by one.
-    for (int v = 0; v < pointCount; v += 4)
+}
+
+RangeLists ListsOf(const LocalLightCullingJob& job, unsigned index)
+{
+    const int start = job.SliceStart(int(index));
+    return RangeLists{.spots = job.visible[0] + start,
+                      .points = job.visible[1] + start,
+                      .nearMiss = job.nearMiss + start,
+                      .spotCount = 0,
+                      .pointCount = 0,
+                      .nearMissCount = 0};
+}
+
+// The range's counts, then the screen rectangles of its visible point
+// lights from the first not yet bounded (four at a time, the last group
+// repeating its last light) and of its spot lights one by one.
+void FinishRange(LocalLightCullingJob& job, unsigned index, const RangeLists& lists, int pointsBounded)
+{
+    job.visibleCount[0][index] = lists.spotCount;
+    job.visibleCount[1][index] = lists.pointCount;
+    job.nearMissCount[index] = lists.nearMissCount;
+    const int pointCount = lists.pointCount;
+    for (int v = pointsBounded; v < pointCount; v += 4)
     {
         if (pointCount - v >= 4)
-            PointLightScreenBoundsFour(job, points + v);
+            PointLightScreenBoundsFour(job, lists.points + v);
         else
         {
             int group[4];
             for (int k = 0; k < 4; ++k)
-                group[k] = points[std::min(v + k, pointCount - 1)];
+                group[k] = lists.points[std::min(v + k, pointCount - 1)];
             PointLightScreenBoundsFour(job, group);
         }
     }
-    for (int v = 0; v < spotCount; ++v)
+    for (int v = 0; v < lists.spotCount; ++v)
     {
         // Only a spot light's hull needs the light's axes.
-        LocalLightResult& result = job.results[spots[v]];
-        const Light& light = *job.lights[spots[v]];
-        result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+        const int light = lists.spots[v];
+        LocalLightResult& result = job.results[light];
+        result.rectValid = CalculateLightScreenBounds(*job.parameters, *job.lights[light],
+                                                      LightToWorld(*job.lights[light]), result.rect);
     }
+}
+
+void CullLocalLightsJob(void* data, unsigned index)
+{
+    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    RangeLists lists = ListsOf(job, index);
+    ClassifyFours(job, range.startIndex, range.startIndex + range.rangeSize, lists);
+    FinishRange(job, index, lists, 0);
 }
 
 void FillCommon(CameraLight& record, Light& light)
@@ -390,8 +461,9 @@ void AddDirectionalLights(Light* const* lights, int count, CameraLightSet& outpu
     }
 }
 
-void AddActiveLocalLights(const LightCullParameters& parameters, LocalLightCullingJob& job,
-                          std::vector<NearMissLight>& noRect, CameraLightSet& output)
+[[gnu::always_inline]] inline void AddActiveLocalLights(const LightCullParameters& parameters,
+                                                        LocalLightCullingJob& job, std::vector<NearMissLight>& noRect,
+                                                        CameraLightSet& output)
 {
     const Plane viewPlane(parameters.forward, -Dot(parameters.forward, parameters.position));
     const float maxDistance = parameters.farDistance;
@@ -481,6 +553,11 @@ float GetLightLuminance(const Light& light)
 {
     const ColorRGBAf& color = light.GetColor();
     return light.GetIntensity() * (0.3f * color.r + 0.59f * color.g + 0.11f * color.b);
+}
+
+void AllowWideLightCullingLanes(bool allowed)
+{
+    g_WideLanesAllowed = allowed;
 }
 
 bool IsLightValidForCamera(const Light& light, std::uint32_t layerMask)
@@ -931,6 +1008,391 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
         }
     }
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ORVEX_LIGHT_CULLING_WIDE 1
+// Eight lanes where the processor has them: the same operations in the same
+// order per lane as the four-lane loops, so every value is the same; only
+// the width of the registers differs. Nothing here runs unless
+// WideLanesAvailable() said so.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+typedef float Float8 __attribute__((vector_size(32)));
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+
+inline Float8 Splat8(float value)
+{
+    return Float8{value, value, value, value, value, value, value, value};
+}
+
+inline Float8 LoadFloat8(const float* p)
+{
+    Float8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline Int8 LoadInt8(const void* p)
+{
+    Int8 v;
+    std::memcpy(&v, p, sizeof(v));
+    return v;
+}
+
+inline unsigned LaneBits8(Int8 lanes)
+{
+    return unsigned(_mm256_movemask_ps(__m256(lanes)));
+}
+
+// As SelectLess and SelectGreater.
+inline Float8 SelectLess8(Float8 a, Float8 b)
+{
+    return Float8(_mm256_min_ps(__m256(a), __m256(b)));
+}
+
+inline Float8 SelectGreater8(Float8 a, Float8 b)
+{
+    return Float8(_mm256_max_ps(__m256(a), __m256(b)));
+}
+
+// A group's kept indices (bits of eight lanes) stored whole, four lanes at
+// a time, the count moving on by those kept.
+inline void StorePacked(unsigned bits, int first, int* list, int& count)
+{
+    Int4 packed;
+    std::memcpy(&packed, kPackedLanes[bits & 15u], sizeof(packed));
+    packed += first;
+    std::memcpy(list + count, &packed, sizeof(packed));
+    count += kLaneCount[bits & 15u];
+    std::memcpy(&packed, kPackedLanes[bits >> 4], sizeof(packed));
+    packed += first + 4;
+    std::memcpy(list + count, &packed, sizeof(packed));
+    count += kLaneCount[bits >> 4];
+}
+
+// ClassifyFours eight lights at a time, while eight are left in the range;
+// returns where it stopped.
+int ClassifyEights(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    if (parameters.planeCount < 6)
+        return i;
+    Float8 nx[6], ny[6], nz[6], nd[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        const Plane& plane = parameters.planes[k];
+        nx[k] = Splat8(plane.normal.x);
+        ny[k] = Splat8(plane.normal.y);
+        nz[k] = Splat8(plane.normal.z);
+        nd[k] = Splat8(plane.distance);
+    }
+    const Float8 zero = Splat8(0.0f), one = Splat8(1.0f), two = Splat8(2.0f);
+    const Int8 layers = Int8{} + std::int32_t(parameters.cullingMask);
+    const Int8 spot = Int8{} + std::int32_t(kLightSpot), point = Int8{} + std::int32_t(kLightPoint), none = Int8{};
+    for (; end - i >= 8; i += 8)
+    {
+        const Float8 x = LoadFloat8(job.xs + i), y = LoadFloat8(job.ys + i), z = LoadFloat8(job.zs + i);
+        const Float8 radius = LoadFloat8(job.radii + i);
+        const Int8 type = LoadInt8(job.types + i);
+        const Int8 isSpot = type == spot, isPoint = type == point;
+        const Int8 kept = ((LoadInt8(job.masks + i) & layers) != none) & (isSpot | isPoint);
+        Float8 outside = zero;
+        for (int k = 0; k < 6; ++k)
+            outside = SelectGreater8(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
+        const Int8 inRadius = outside < radius;
+        const unsigned spotsInView = LaneBits8(kept & inRadius & isSpot);
+        const unsigned pointsInView = LaneBits8(kept & inRadius & isPoint);
+        unsigned near = LaneBits8(kept & ~inRadius & (outside < two * radius));
+        StorePacked(pointsInView, i, lists.points, lists.pointCount);
+        if (spotsInView != 0)
+            StorePacked(spotsInView, i, lists.spots, lists.spotCount);
+        if (near != 0)
+        {
+            const Float8 fade = one - (outside - radius) / radius;
+            for (; near != 0; near &= near - 1)
+            {
+                const int k = __builtin_ctz(near);
+                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
+            }
+        }
+    }
+    return i;
+}
+
+// The box walk's edges (ClippedHullBounds' order) as lanes, three groups of
+// eight.
+struct BoxEdgeLanes
+{
+    std::int32_t start[24] = {}, end[24] = {};
+    constexpr BoxEdgeLanes()
+    {
+        for (int k = 0; k < 24; ++k)
+        {
+            start[k] = kBoxEdges.start[k];
+            end[k] = kBoxEdges.end[k];
+        }
+    }
+};
+constexpr BoxEdgeLanes kBoxEdgeLanes;
+
+inline Float8 Permute8(Float8 v, Int8 lanes)
+{
+    return Float8(_mm256_permutevar8x32_ps(__m256(v), __m256i(lanes)));
+}
+
+inline Int8 PermuteInt8(Int8 v, Int8 lanes)
+{
+    return Int8(_mm256_permutevar8x32_epi32(__m256i(v), __m256i(lanes)));
+}
+
+inline Float8 Select8(Int8 take, Float8 a, Float8 b)
+{
+    return Float8((take & Int8(a)) | (~take & Int8(b)));
+}
+
+// ProjectToClip per lane, as ClippedBoxBounds projects.
+inline void ProjectEight(const Matrix4x4f& m, Float8 x, Float8 y, Float8 z, Float8& outX, Float8& outY)
+{
+    const Float8 w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    const Int8 keep = Float8(Int8(w) & (Int8{} + std::int32_t(0x7FFFFFFF))) > Splat8(1e-7f);
+    const Float8 divisor = Select8(keep, w, Splat8(1.0f));
+    outX = Float8(keep & Int8((m[0] * x + m[4] * y + m[8] * z + m[12]) / divisor));
+    outY = Float8(keep & Int8((m[1] * x + m[5] * y + m[9] * z + m[13]) / divisor));
+}
+
+// ClippedBoxBounds with the eight corners in one register and the 24 edges
+// in three: every crossing and corner takes the same operations. The walk
+// bounds each corner in front (once per face it ends an edge of) and each
+// kept crossing; as a set they bound the same, except that a bound of zero
+// takes its sign from the first zero walked: then the walk itself runs.
+void ClippedBoxBoundsEight(const Vector3f* points, const Plane& clip, const Matrix4x4f& m, MinMaxAABB& bounds)
+{
+    const Float8 px{points[0].x, points[1].x, points[2].x, points[3].x,
+                    points[4].x, points[5].x, points[6].x, points[7].x};
+    const Float8 py{points[0].y, points[1].y, points[2].y, points[3].y,
+                    points[4].y, points[5].y, points[6].y, points[7].y};
+    const Float8 pz{points[0].z, points[1].z, points[2].z, points[3].z,
+                    points[4].z, points[5].z, points[6].z, points[7].z};
+    const Float8 nx = Splat8(clip.normal.x), ny = Splat8(clip.normal.y), nz = Splat8(clip.normal.z);
+    const Float8 distance = Splat8(clip.distance);
+    const Float8 zero = Splat8(0.0f), one = Splat8(1.0f), tinyD = Splat8(1e-6f);
+    const Int8 signMask = Int8{} + std::int32_t(0x7FFFFFFF);
+    const Int8 outside = nx * px + ny * py + nz * pz + distance < zero;
+    const float inf = std::numeric_limits<float>::infinity();
+    const Float8 high = Splat8(inf), low = Splat8(-inf);
+    Float8 minX = Splat8(bounds.m_Min.x), minY = Splat8(bounds.m_Min.y);
+    Float8 maxX = Splat8(bounds.m_Max.x), maxY = Splat8(bounds.m_Max.y);
+    Int8 taken = ~outside;
+    {
+        Float8 x, y;
+        ProjectEight(m, px, py, pz, x, y);
+        minX = SelectLess8(Select8(taken, x, high), minX);
+        minY = SelectLess8(Select8(taken, y, high), minY);
+        maxX = SelectGreater8(Select8(taken, x, low), maxX);
+        maxY = SelectGreater8(Select8(taken, y, low), maxY);
+    }
+    for (int g = 0; g < 3; ++g)
+    {
+        const Int8 s = LoadInt8(kBoxEdgeLanes.start + 8 * g), e = LoadInt8(kBoxEdgeLanes.end + 8 * g);
+        const Float8 x0 = Permute8(px, s), y0 = Permute8(py, s), z0 = Permute8(pz, s);
+        const Float8 sx = Permute8(px, e) - x0, sy = Permute8(py, e) - y0, sz = Permute8(pz, e) - z0;
+        const Float8 d = sx * nx + sy * ny + sz * nz;
+        const Float8 t = (-(x0 * nx + y0 * ny + z0 * nz) - distance) / d;
+        const Int8 valid = (Float8(Int8(d) & signMask) > tinyD) & (t >= zero) & (t <= one);
+        const Int8 take = valid & (PermuteInt8(outside, s) != PermuteInt8(outside, e));
+        Float8 x, y;
+        ProjectEight(m, x0 + sx * t, y0 + sy * t, z0 + sz * t, x, y);
+        minX = SelectLess8(Select8(take, x, high), minX);
+        minY = SelectLess8(Select8(take, y, high), minY);
+        maxX = SelectGreater8(Select8(take, x, low), maxX);
+        maxY = SelectGreater8(Select8(take, y, low), maxY);
+        taken |= take;
+    }
+    float lanes[4][8];
+    std::memcpy(lanes[0], &minX, sizeof(minX));
+    std::memcpy(lanes[1], &minY, sizeof(minY));
+    std::memcpy(lanes[2], &maxX, sizeof(maxX));
+    std::memcpy(lanes[3], &maxY, sizeof(maxY));
+    float lowX = lanes[0][0], lowY = lanes[1][0], highX = lanes[2][0], highY = lanes[3][0];
+    for (int k = 1; k < 8; ++k)
+    {
+        lowX = lanes[0][k] < lowX ? lanes[0][k] : lowX;
+        lowY = lanes[1][k] < lowY ? lanes[1][k] : lowY;
+        highX = lanes[2][k] > highX ? lanes[2][k] : highX;
+        highY = lanes[3][k] > highY ? lanes[3][k] : highY;
+    }
+    if (lowX == 0.0f || lowY == 0.0f || highX == 0.0f || highY == 0.0f)
+    {
+        ClippedBoxBounds(points, clip, m, bounds);
+        return;
+    }
+    FinishHullBounds(bounds, lowX, lowY, highX, highY, LaneBits8(taken) != 0);
+}
+
+// PointLightScreenBounds for a box that may reach behind the clip plane.
+bool PointLightScreenBoundsEightLanes(const LightCullParameters& parameters, const NearClip& nearClip,
+                                      const Vector3f& centre, float range, Rectf& rect)
+{
+    const float xs[2] = {centre.x + -range, centre.x + range};
+    const float ys[2] = {centre.y + -range, centre.y + range};
+    const float zs[2] = {centre.z + -range, centre.z + range};
+    const Plane clip = nearClip.For(range);
+    const Vector3f& n = clip.normal;
+    const float cx[2] = {n.x * xs[0], n.x * xs[1]};
+    const float cy[2] = {n.y * ys[0], n.y * ys[1]};
+    const float cz[2] = {n.z * zs[0], n.z * zs[1]};
+    const Float4 cxLanes{cx[0], cx[1], cx[0], cx[1]}, cyLanes{cy[0], cy[0], cy[1], cy[1]};
+    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f};
+    const Int4 inFront =
+        (cxLanes + cyLanes + cz[0] + clip.distance >= zero) & (cxLanes + cyLanes + cz[1] + clip.distance >= zero);
+    if ((inFront[0] & inFront[1] & inFront[2] & inFront[3]) != 0)
+        return PointLightScreenBounds(parameters, nearClip, centre, range, rect);
+    rect = Rectf(0, 0, 0, 0);
+    Vector3f points[8];
+    for (int i = 0; i < 8; ++i)
+        points[i] = Vector3f(xs[i & 1], ys[(i >> 1) & 1], zs[i >> 2]);
+    MinMaxAABB bounds;
+    bounds.Init();
+    ClippedBoxBoundsEight(points, clip, parameters.worldToClip, bounds);
+    return RectFromClipBounds(bounds, rect);
+}
+
+// PointLightScreenBoundsFour for eight lights at once.
+void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* indices)
+{
+    const LightCullParameters& parameters = *job.parameters;
+    const NearClip& nearClip = *job.nearClip;
+    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
+    const int i4 = indices[4], i5 = indices[5], i6 = indices[6], i7 = indices[7];
+    const Float8 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3], job.xs[i4], job.xs[i5], job.xs[i6], job.xs[i7]};
+    const Float8 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3], job.ys[i4], job.ys[i5], job.ys[i6], job.ys[i7]};
+    const Float8 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3], job.zs[i4], job.zs[i5], job.zs[i6], job.zs[i7]};
+    const Float8 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3],
+                       job.radii[i4], job.radii[i5], job.radii[i6], job.radii[i7]};
+    const Float8 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
+                 zs[2] = {cz + -range, cz + range};
+    const Vector3f& n = nearClip.forward;
+    const Float8 distance = Splat8(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
+    const Float8 zero = Splat8(0.0f);
+    const Float8 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
+                 czs[2] = {n.z * zs[0], n.z * zs[1]};
+    const Float8 lowX = SelectLess8(cxs[0], cxs[1]), lowY = SelectLess8(cys[0], cys[1]),
+                 lowZ = SelectLess8(czs[0], czs[1]);
+    const Float8 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
+    const Int8 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
+    const Matrix4x4f& m = parameters.worldToClip;
+    const Float8 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const Float8 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    const Float8 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
+                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
+    const Float8 one = Splat8(1.0f), tiny = Splat8(1e-7f);
+    const float inf = std::numeric_limits<float>::infinity();
+    Float8 minX = Splat8(inf), minY = Splat8(inf), maxX = Splat8(-inf), maxY = Splat8(-inf);
+    Float8 ws[8];
+    Int8 allFinite = Int8{} - 1;
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i)
+    {
+        ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
+        allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
+    }
+    if (LaneBits8(allFinite) == 255u)
+    {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float8 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
+            const Float8 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
+            minX = SelectLess8(x, minX);
+            minY = SelectLess8(y, minY);
+            maxX = SelectGreater8(x, maxX);
+            maxY = SelectGreater8(y, maxY);
+        }
+    }
+    else
+        for (int i = 0; i < 8; ++i)
+        {
+            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
+            const Float8 w = ws[i];
+            const Int8 finite = (w > tiny) | (w < -tiny);
+            const Float8 divisor = Float8((finite & Int8(w)) | (~finite & Int8(one)));
+            const Float8 x = Float8(finite & Int8((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+            const Float8 y = Float8(finite & Int8((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+            minX = SelectLess8(x, minX);
+            minY = SelectLess8(y, minY);
+            maxX = SelectGreater8(x, maxX);
+            maxY = SelectGreater8(y, maxY);
+        }
+    const Float8 minusOne = Splat8(-1.0f);
+    minX = SelectGreater8(minusOne, minX);
+    minY = SelectGreater8(minusOne, minY);
+    maxX = SelectLess8(one, maxX);
+    maxY = SelectLess8(one, maxY);
+    const Int8 valid = (maxX > minX) | (maxY > minY);
+    const Float8 half = Splat8(0.5f);
+    const Float8 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
+                 rh = (maxY - minY) * half;
+    for (int k = 0; k < 8; ++k)
+    {
+        LocalLightResult& result = job.results[indices[k]];
+        if (inFront[k] == 0)
+            result.rectValid = PointLightScreenBoundsEightLanes(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]),
+                                                                range[k], result.rect);
+        else if (valid[k] != 0)
+        {
+            result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
+            result.rectValid = true;
+        }
+        else
+        {
+            result.rect = Rectf(0, 0, 0, 0);
+            result.rectValid = false;
+        }
+    }
+}
+
+// The records, built with the wider set's three-operand forms.
+void AddActiveLocalLightsWide(const LightCullParameters& parameters, LocalLightCullingJob& job,
+                              std::vector<NearMissLight>& noRect, CameraLightSet& output)
+{
+    AddActiveLocalLights(parameters, job, noRect, output);
+}
+
+void CullLocalLightsJobWide(void* data, unsigned index)
+{
+    LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    const int end = range.startIndex + range.rangeSize;
+    RangeLists lists = ListsOf(job, index);
+    ClassifyFours(job, ClassifyEights(job, range.startIndex, end, lists), end, lists);
+    int bounded = 0;
+    for (; lists.pointCount - bounded >= 8; bounded += 8)
+        PointLightScreenBoundsEight(job, lists.points + bounded);
+    FinishRange(job, index, lists, bounded);
+}
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+bool WideLanesAvailable()
+{
+    static const bool available = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return available && g_WideLanesAllowed;
+}
+#endif
 } // namespace
 
 bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Light& light,
@@ -1020,6 +1482,7 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.radii = arrays.radius.data();
     job.types = arrays.type.data();
     job.masks = arrays.mask.data();
+    job.paddedCount = int(arrays.x.size());
     job.records = arrays.records.data();
     job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, total, kMinLightsPerJob);
     const std::size_t slices = std::size_t(total + 4 * job.rangeCount);
@@ -1027,16 +1490,22 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     job.visible[0] = AtLeast(scratch.visibleSpot, slices);
     job.visible[1] = AtLeast(scratch.visiblePoint, slices);
     job.nearMiss = AtLeast(scratch.nearMiss, slices);
+#if defined(ORVEX_LIGHT_CULLING_WIDE)
+    const bool wide = WideLanesAvailable();
+    void (*const cull)(void*, unsigned) = wide ? &CullLocalLightsJobWide : &CullLocalLightsJob;
+#else
+    void (*const cull)(void*, unsigned) = &CullLocalLightsJob;
+#endif
     if (JobQueueExists() && job.rangeCount > 1)
     {
         JobFence fence;
-        ScheduleJobForEach(fence, &CullLocalLightsJob, &job, job.rangeCount, nullptr);
+        ScheduleJobForEach(fence, cull, &job, job.rangeCount, nullptr);
         SyncFence(fence);
     }
     else
     {
         for (int r = 0; r < job.rangeCount; ++r)
-            CullLocalLightsJob(&job, unsigned(r));
+            cull(&job, unsigned(r));
     }
     int localCount = 0;
     for (int r = 0; r < job.rangeCount; ++r)
@@ -1045,5 +1514,12 @@ void CullLights(const LightCullParameters& parameters, CameraLightSet& output)
     AddDirectionalLights(directional, directionalCount, output);
     if (localCount == 0)
         return;
+#if defined(ORVEX_LIGHT_CULLING_WIDE)
+    if (wide)
+    {
+        AddActiveLocalLightsWide(parameters, job, scratch.noRect, output);
+        return;
+    }
+#endif
     AddActiveLocalLights(parameters, job, scratch.noRect, output);
 }

@@ -88,6 +88,11 @@ constexpr int kMinLightsPerJob = 16;
 LightCullParameters MakeLightCullParameters(Camera& camera, const CullingParameters& culling, bool wantShadows);
 void CullLights(const LightCullParameters& parameters, CameraLightSet& output);
 
+// Whether the cull may run its eight-lane loops on a processor that has
+// them (the default); off, it runs the four-lane ones, which give the same
+// values.
+void AllowWideLightCullingLanes(bool allowed);
+
 bool IsLightValidForCamera(const Light& light, std::uint32_t layerMask);
 // The brightest directional light that may be main (render mode other than
 // 2), shadowed ones weighing 16 times; ties keep the earlier; -1 for none.

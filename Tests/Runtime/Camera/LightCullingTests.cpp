@@ -456,4 +456,106 @@ TEST_F(LightCullingTest, JobsCullAsTheCallingThreadDoes)
     }
     EXPECT_GT(alone.offScreenPointCount + alone.offScreenSpotCount, 0) << "some near misses";
 }
+
+// Every field of two records alike, floats bit for bit.
+void ExpectSameRecords(const CameraLightSet& a, const CameraLightSet& b, const char* what)
+{
+    ASSERT_EQ(a.lights.size(), b.lights.size()) << what;
+    EXPECT_EQ(a.directionalCount, b.directionalCount) << what;
+    EXPECT_EQ(a.onScreenSpotCount, b.onScreenSpotCount) << what;
+    EXPECT_EQ(a.onScreenPointCount, b.onScreenPointCount) << what;
+    EXPECT_EQ(a.offScreenSpotCount, b.offScreenSpotCount) << what;
+    EXPECT_EQ(a.offScreenPointCount, b.offScreenPointCount) << what;
+    for (std::size_t i = 0; i < a.lights.size(); ++i)
+    {
+        const CameraLight& x = a.lights[i];
+        const CameraLight& y = b.lights[i];
+        EXPECT_EQ(x.light, y.light) << what << " " << i;
+        EXPECT_EQ(x.shadowData, y.shadowData) << what << " " << i;
+        EXPECT_EQ(x.shadowsPossible, y.shadowsPossible) << what << " " << i;
+        EXPECT_EQ(x.onScreen, y.onScreen) << what << " " << i;
+        EXPECT_EQ(x.offScreen, y.offScreen) << what << " " << i;
+        EXPECT_EQ(x.bakeState, y.bakeState) << what << " " << i;
+        EXPECT_EQ(x.cullingMask, y.cullingMask) << what << " " << i;
+        EXPECT_EQ(x.intersectsNear, y.intersectsNear) << what << " " << i;
+        EXPECT_EQ(x.intersectsFar, y.intersectsFar) << what << " " << i;
+        EXPECT_EQ(std::memcmp(&x.bounds, &y.bounds, sizeof(AABB)), 0) << what << " " << i;
+        EXPECT_EQ(std::memcmp(&x.screenRect, &y.screenRect, sizeof(Rectf)), 0) << what << " " << i;
+        EXPECT_EQ(x.hasCookie, y.hasCookie) << what << " " << i;
+        EXPECT_EQ(x.renderMode, y.renderMode) << what << " " << i;
+        EXPECT_EQ(x.type, y.type) << what << " " << i;
+        EXPECT_EQ(x.passValue, y.passValue) << what << " " << i;
+        EXPECT_EQ(std::memcmp(x.sphere, y.sphere, sizeof(x.sphere)), 0) << what << " " << i;
+        EXPECT_EQ(std::memcmp(&x.luminance, &y.luminance, sizeof(float)), 0) << what << " " << i;
+        EXPECT_EQ(std::memcmp(&x.fade, &y.fade, sizeof(float)), 0) << what << " " << i;
+    }
+}
+
+TEST_F(LightCullingTest, EightLaneAndFourLaneCullsMakeTheSameRecords)
+{
+    // A turned camera too, so that every plane and clip entry counts.
+    LightCullParameters turned = parameters;
+    {
+        Matrix4x4f projection;
+        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
+        Matrix4x4f view;
+        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
+        Matrix4x4f worldToView;
+        Matrix4x4f::InvertAffine(view, worldToView);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Matrix4x4f flipped;
+        MultiplyMatrices4x4(flip, worldToView, flipped);
+        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
+        ExtractProjectionPlanes(turned.worldToClip, turned.planes);
+        turned.position = Vector3f(3, -2, 7);
+        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
+        turned.nearDistance = 0.5f;
+    }
+    // An odd count (the last group runs past the arrays' length), spot
+    // lights, masked and dim ones among the point lights, boxes through the
+    // near plane, near misses.
+    for (int i = 0; i < 403; ++i)
+    {
+        Light* light = NewLight(i % 7 == 3 ? kLightSpot : kLightPoint,
+                                Vector3f(float((i * 37) % 41) * 0.9f - 18.0f, float((i * 11) % 13) * 0.9f - 6.0f,
+                                         float((i * 53) % 61) * 0.6f - 8.0f),
+                                i % 29 == 5 ? 0.0005f : 1.0f);
+        light->SetRange(0.25f + float(i % 9) * 0.8f);
+        if (i % 31 == 7)
+            light->SetCullingMask(0);
+    }
+    // Boxes through the near plane with a face on the view axis: corners
+    // that project to zeros of either sign.
+    for (int i = 0; i < 12; ++i)
+    {
+        const float range = 0.5f + float(i % 4) * 0.75f;
+        const float side = i % 2 == 0 ? range : -range;
+        Light* light =
+            NewLight(kLightPoint, Vector3f(i % 3 == 2 ? 0.25f : side, i % 3 == 0 ? 0.5f : side, 0.1f * float(i % 5)));
+        light->SetRange(range);
+    }
+    for (const LightCullParameters* camera : {&parameters, &turned})
+        for (const bool jobs : {false, true})
+        {
+            if (jobs)
+            {
+                SetProcessorCountOverride(4);
+                CreateJobQueue();
+            }
+            CameraLightSet wide, four;
+            CullLights(*camera, wide);
+            AllowWideLightCullingLanes(false);
+            CullLights(*camera, four);
+            AllowWideLightCullingLanes(true);
+            if (jobs)
+            {
+                DestroyJobQueue();
+                SetProcessorCountOverride(0);
+            }
+            ASSERT_GT(four.onScreenPointCount, 40);
+            ASSERT_GT(four.onScreenSpotCount + four.offScreenPointCount, 10);
+            ExpectSameRecords(wide, four, jobs ? "jobs" : "alone");
+        }
+}
 } // namespace
