@@ -232,7 +232,18 @@ void RendererScene::UpdateDirtyBounds()
         if (node.boundsDirty == 0 && m_Placements[std::size_t(handle)].stale == 0)
             continue;
         if (node.boundsDirty != 0 && node.renderer != nullptr && node.pendingRemoval == 0)
-            node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
+        {
+            // The renderer's world bounds refreshed as GetWorldAABB does,
+            // through the component's own slot, then both copies taken.
+            Renderer& renderer = *AsRenderer(node.renderer);
+            if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+            {
+                renderer.UpdateTransformInfo();
+                renderer.m_TransformDirty = 0;
+                renderer.m_BoundsDirty = 0;
+            }
+            m_Bounds[std::size_t(handle)] = renderer.m_WorldAABB;
+        }
         node.boundsDirty = 0;
         RefreshPlacement(handle);
     }
@@ -265,8 +276,20 @@ void RendererScene::BeginFrameVisibility()
         if (m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
             m_Nodes[i].renderer->RendererBecameInvisible();
     }
-    for (std::uint8_t& visibility : m_Visibility)
-        visibility = std::uint8_t((visibility & kSceneVisibleNow) << 1);
+    // Eight bytes at a time: each byte's bit 0 moves to its bit 1 and
+    // nothing crosses into the next byte.
+    std::uint8_t* bytes = m_Visibility.data();
+    std::size_t i = 0;
+    constexpr std::uint64_t kNowInEveryByte = 0x0101010101010101ull * kSceneVisibleNow;
+    for (; i + 8 <= count; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        word = (word & kNowInEveryByte) << 1;
+        std::memcpy(bytes + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        bytes[i] = std::uint8_t((bytes[i] & kSceneVisibleNow) << 1);
     SetModificationLock(false);
     ApplyPendingRemovals();
 }

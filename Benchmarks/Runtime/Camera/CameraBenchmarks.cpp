@@ -10,7 +10,9 @@
 //   MovingFrame/5000  a frame of the camera path (the scene's frame start
 //                     and Camera::Cull) after every tenth renderer was
 //                     moved, beside the same frame with none moving;
-//                     with_moves_vs_still also times the moves themselves.
+//                     with_moves_vs_still also times the moves themselves;
+//                     the *_update_us counters time the frame start with
+//                     the dirty-bounds update apart from the cull.
 // engine_vs_reference is the ratio of the two times.
 #include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/Camera.h"
@@ -199,9 +201,15 @@ void MovingFrame(benchmark::State& state)
         moving.push_back(world.renderers[i]->GetGameObjectPtr()->GetTransform());
         origins.push_back(moving.back()->GetPosition());
     }
+    // The dirty-bounds update the cull would run first is run and timed
+    // on its own just before it: the same work, split in two figures.
+    double update = 0.0;
     auto frame = [&]()
     {
+        const Clock::time_point start = Clock::now();
         scene.BeginFrameVisibility();
+        scene.UpdateDirtyBounds();
+        update += Seconds(start, Clock::now());
         CameraCullOutput results;
         world.camera->Cull(results);
         benchmark::DoNotOptimize(results.nodes.data());
@@ -211,6 +219,8 @@ void MovingFrame(benchmark::State& state)
     double engine = 0.0;
     double reference = 0.0;
     double moves = 0.0;
+    double movingUpdate = 0.0;
+    double stillUpdate = 0.0;
     std::size_t visibleMoving = 0;
     std::size_t visibleStill = 0;
     int step = 0;
@@ -222,9 +232,13 @@ void MovingFrame(benchmark::State& state)
         for (std::size_t i = 0; i < moving.size(); ++i)
             moving[i]->SetPosition(origins[i] + offset);
         const Clock::time_point b = Clock::now();
+        update = 0.0;
         visibleMoving = frame();
+        movingUpdate += update;
         const Clock::time_point c = Clock::now();
+        update = 0.0;
         visibleStill = frame();
+        stillUpdate += update;
         const Clock::time_point d = Clock::now();
         moves += Seconds(a, b);
         engine += Seconds(b, c);
@@ -236,6 +250,9 @@ void MovingFrame(benchmark::State& state)
     state.counters["moving_frame_us"] = engine * 1e6 / double(state.iterations());
     state.counters["moves_us"] = moves * 1e6 / double(state.iterations());
     state.counters["still_frame_us"] = reference * 1e6 / double(state.iterations());
+    // The frame start with the dirty-bounds update, in each frame.
+    state.counters["moving_update_us"] = movingUpdate * 1e6 / double(state.iterations());
+    state.counters["still_update_us"] = stillUpdate * 1e6 / double(state.iterations());
     state.counters["engine_vs_reference"] = engine / reference;
     state.counters["with_moves_vs_still"] = (engine + moves) / reference;
 }

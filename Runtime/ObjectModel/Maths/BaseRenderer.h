@@ -83,8 +83,10 @@ public:
     uint8_t m_CastShadows = 1;
     bool m_ReceiveShadows = true;
     bool m_VisibleInScene = false;
-    int32_t m_ReflectionProbeUsage = 0;
+    // At a 16-byte offset: the transform writes it and the scene copies it
+    // in whole columns, none across a cache line.
     Matrix4x4f m_WorldMatrix;
+    int32_t m_ReflectionProbeUsage = 0;
     AABB m_LocalAABB = AABB::zero;
     int32_t m_TransformType = 0;
     // Owned by the derived class, which knows the block's type: made on

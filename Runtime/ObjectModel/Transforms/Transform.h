@@ -200,7 +200,13 @@ public:
     Vector3f GetLossyScale() const;
 
     // Matrices: the local-to-world one is cached per transform.
-    TransformScaleKind GetLocalToWorldMatrixAndType(Matrix4x4f& out);
+    TransformScaleKind GetLocalToWorldMatrixAndType(Matrix4x4f& out)
+    {
+        if (!m_HasCachedMatrix)
+            return CacheLocalToWorld(out);
+        out = m_CachedLocalToWorld;
+        return m_CachedScaleKind;
+    }
     void GetLocalToWorldMatrix(Matrix4x4f& out);
     void GetWorldToLocalMatrix(Matrix4x4f& out) const;
     void GetLocalToWorldMatrixNoScale(Matrix4x4f& out) const;
@@ -253,6 +259,9 @@ private:
 
     void LocalFromWorldPosition(const Vector3f& world, Vector3f& local) const;
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
+    // Fills the invalid caches from this transform up and copies its own.
+    TransformScaleKind CacheLocalToWorld(Matrix4x4f& out);
+    TransformScaleKind CacheLocalToWorldLevel(Matrix4x4f& out);
     void CacheLocalToWorldUnbounded();
 
     // The fields are in two groups. First what a local write, a change
@@ -296,7 +305,9 @@ private:
     // only by the paths that check the link. In the padding before the
     // matrix.
     int32_t m_FatherInstanceID;
-    Matrix4x4f m_CachedLocalToWorld;
+    // On a 16-byte boundary: its four columns are stored and read whole,
+    // none across a cache line.
+    alignas(16) Matrix4x4f m_CachedLocalToWorld;
 };
 
 // The first path component names an active game object (a root one when

@@ -2,6 +2,7 @@
 // local-to-world matrix is cached; everything else walks the father chain.
 #include "Runtime/ObjectModel/Maths/Matrix3x3.h"
 #include "Runtime/ObjectModel/Maths/Rotation.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
 
@@ -156,46 +157,136 @@ void BuildLevelMatrix(const Vector3f& p, const Quaternionf& q, const Vector3f& s
     else
         out.SetTRS(p, q, s);
 }
+
+// A matrix held in four column registers while the cache is filled: the
+// level and the product go to memory once, with the stores they are read
+// back with, instead of element by element and then reloaded.
+struct MatrixColumns
+{
+    math::float4 c0, c1, c2, c3;
+
+    static MatrixColumns Load(const Matrix4x4f& m)
+    {
+        return {math::Load4(m.m_Data), math::Load4(m.m_Data + 4), math::Load4(m.m_Data + 8),
+                math::Load4(m.m_Data + 12)};
+    }
+    void Store(Matrix4x4f& m) const
+    {
+        math::Store4(m.m_Data, c0);
+        math::Store4(m.m_Data + 4, c1);
+        math::Store4(m.m_Data + 8, c2);
+        math::Store4(m.m_Data + 12, c3);
+    }
+};
+
+// SetTR, or SetTRS with the scale applied to the three rotation columns,
+// each element with the same operations in the same order. Inlined: a
+// call would hand the columns back through memory.
+[[gnu::always_inline]] inline MatrixColumns LevelColumns(const Vector3f& p, const Quaternionf& q, const Vector3f& s,
+                                                         TransformScaleKind kind)
+{
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    float m00 = 1.0f - (yy + zz), m10 = xy + wz, m20 = xz - wy;
+    float m01 = xy - wz, m11 = 1.0f - (xx + zz), m21 = yz + wx;
+    float m02 = xz + wy, m12 = yz - wx, m22 = 1.0f - (xx + yy);
+    if (kind != kNoScaleTransform)
+    {
+        m00 *= s.x;
+        m10 *= s.x;
+        m20 *= s.x;
+        m01 *= s.y;
+        m11 *= s.y;
+        m21 *= s.y;
+        m02 *= s.z;
+        m12 *= s.z;
+        m22 *= s.z;
+    }
+    return {math::Set(m00, m10, m20, 0.0f), math::Set(m01, m11, m21, 0.0f), math::Set(m02, m12, m22, 0.0f),
+            math::Set(p.x, p.y, p.z, 1.0f)};
+}
+
+// MultiplyMatrices3x4 (f, level): rows 0 to 2 of each column summed in its
+// order, the bottom row (0, 0, 0, 1).
+[[gnu::always_inline]] inline MatrixColumns MultiplyColumns3x4(const MatrixColumns& f, const MatrixColumns& level)
+{
+    using namespace math;
+    auto column = [&f](float4 l) { return f.c0 * Broadcast<0>(l) + f.c1 * Broadcast<1>(l) + f.c2 * Broadcast<2>(l); };
+    const float4 rows = NotEqual(Set(1.0f, 1.0f, 1.0f, 0.0f), Splat(0.0f));
+    const float4 zero = Splat(0.0f);
+    return {Select(rows, column(level.c0), zero), Select(rows, column(level.c1), zero),
+            Select(rows, column(level.c2), zero), Select(rows, column(level.c3) + f.c3, Set(0.0f, 0.0f, 0.0f, 1.0f))};
+}
 } // namespace
 
-TransformScaleKind Transform::GetLocalToWorldMatrixAndType(Matrix4x4f& out)
+// One level below a valid father (or none): the matrix goes to the cache
+// and to out from registers.
+TransformScaleKind Transform::CacheLocalToWorldLevel(Matrix4x4f& out)
 {
-    if (!m_HasCachedMatrix)
+    const MatrixColumns level = LevelColumns(m_LocalPosition, m_LocalRotation, m_LocalScale, m_ScaleKind);
+    const Transform* f = m_Father;
+    MatrixColumns product;
+    if (f != nullptr)
     {
-        // This transform and its invalid ancestors, nearest first.
-        Transform* chain[kMatrixCacheStackSize];
-        int count = 0;
-        Transform* next = this;
-        while (next != nullptr && !next->m_HasCachedMatrix && count < kMatrixCacheStackSize)
-        {
-            chain[count++] = next;
-            next = next->m_Father;
-        }
-        if (next != nullptr && !next->m_HasCachedMatrix)
-            next->CacheLocalToWorldUnbounded();
-
-        for (int i = count - 1; i >= 0; --i)
-        {
-            Transform& t = *chain[i];
-            const Transform* f = t.m_Father;
-            Matrix4x4f level;
-            BuildLevelMatrix(t.m_LocalPosition, t.m_LocalRotation, t.m_LocalScale, t.m_ScaleKind, level);
-            if (f != nullptr)
-            {
-                MultiplyMatrices3x4(f->m_CachedLocalToWorld, level, t.m_CachedLocalToWorld);
-                t.m_CachedScaleKind =
-                    CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
-            }
-            else
-            {
-                t.m_CachedLocalToWorld = level;
-                t.m_CachedScaleKind = CombineKind(t.m_ScaleKind, t.m_ScaleKind);
-            }
-            t.m_HasCachedMatrix = true;
-            t.Unsettle();
-        }
+        product = MultiplyColumns3x4(MatrixColumns::Load(f->m_CachedLocalToWorld), level);
+        m_CachedScaleKind = CombineKind(f->m_CachedScaleKind | m_ScaleKind, f->m_CachedScaleKind ^ m_ScaleKind);
     }
-    out = m_CachedLocalToWorld;
+    else
+    {
+        product = level;
+        m_CachedScaleKind = CombineKind(m_ScaleKind, m_ScaleKind);
+    }
+    product.Store(m_CachedLocalToWorld);
+    product.Store(out);
+    m_HasCachedMatrix = true;
+    Unsettle();
+    return m_CachedScaleKind;
+}
+
+TransformScaleKind Transform::CacheLocalToWorld(Matrix4x4f& out)
+{
+    if (m_Father == nullptr || m_Father->m_HasCachedMatrix)
+        return CacheLocalToWorldLevel(out);
+    // This transform and its invalid ancestors, nearest first.
+    Transform* chain[kMatrixCacheStackSize];
+    int count = 0;
+    Transform* next = this;
+    while (next != nullptr && !next->m_HasCachedMatrix && count < kMatrixCacheStackSize)
+    {
+        chain[count++] = next;
+        next = next->m_Father;
+    }
+    if (next != nullptr && !next->m_HasCachedMatrix)
+        next->CacheLocalToWorldUnbounded();
+
+    // Each level's product stays in registers as the next one's father.
+    MatrixColumns product{};
+    for (int i = count - 1; i >= 0; --i)
+    {
+        Transform& t = *chain[i];
+        const Transform* f = t.m_Father;
+        const MatrixColumns level = LevelColumns(t.m_LocalPosition, t.m_LocalRotation, t.m_LocalScale, t.m_ScaleKind);
+        if (f != nullptr)
+        {
+            product =
+                MultiplyColumns3x4(i == count - 1 ? MatrixColumns::Load(f->m_CachedLocalToWorld) : product, level);
+            t.m_CachedScaleKind =
+                CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
+        }
+        else
+        {
+            product = level;
+            t.m_CachedScaleKind = CombineKind(t.m_ScaleKind, t.m_ScaleKind);
+        }
+        product.Store(t.m_CachedLocalToWorld);
+        t.m_HasCachedMatrix = true;
+    }
+    product.Store(out);
+    // After the walk, which keeps its registers across no call.
+    for (int i = count - 1; i >= 0; --i)
+        chain[i]->Unsettle();
     return m_CachedScaleKind;
 }
 

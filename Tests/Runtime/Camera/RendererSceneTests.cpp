@@ -251,6 +251,35 @@ TEST_F(RendererSceneTest, ARegisteredNodeTakesTheLayerItsGameObjectHasNow)
     }
 }
 
+// More nodes than one word of visibility bytes, with a tail: each byte
+// keeps only "seen now" as "seen before", whatever its neighbours hold.
+TEST_F(RendererSceneTest, FrameStartAgesEveryVisibilityByteOnItsOwn)
+{
+    Camera* camera = MakeCamera("camera");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 19; ++i)
+        renderers.push_back(MakeRenderer("box", Vector3f(float(i % 5) - 2.0f, 0, i % 3 == 1 ? -10.0f : 10.0f)));
+    RendererScene& scene = GetRendererScene();
+    scene.BeginFrameVisibility();
+    {
+        CameraCullOutput results;
+        camera->Cull(results);
+    }
+    ASSERT_EQ(scene.GetNodeCount(), 19);
+    auto seen = [&](int node) { return renderers[std::size_t(node)]->GetSceneHandle(); };
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ(scene.GetVisibility()[seen(i)], i % 3 == 1 ? 0 : kSceneVisibleNow | kSceneBecameVisibleSent) << i;
+    scene.BeginFrameVisibility();
+    for (int i = 0; i < 19; ++i)
+        EXPECT_EQ(scene.GetVisibility()[seen(i)], i % 3 == 1 ? 0 : kSceneVisibleBefore) << i;
+    scene.BeginFrameVisibility();
+    for (int i = 0; i < 19; ++i)
+    {
+        EXPECT_EQ(scene.GetVisibility()[seen(i)], 0) << i;
+        EXPECT_EQ(Events(renderers[std::size_t(i)], 1), i % 3 == 1 ? 0 : 1) << i;
+    }
+}
+
 TEST_F(RendererSceneTest, CullingFindsWhatTheCameraSeesAndTwoCamerasGiveOneBecameVisible)
 {
     Camera* first = MakeCamera("first");

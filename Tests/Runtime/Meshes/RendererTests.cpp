@@ -2,6 +2,7 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/RendererAnimationBinding.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Maths/Intersection.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Player/AddComponent.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -274,6 +276,53 @@ TEST_F(RendererTest, StaticBatchedBoundsCoverTheDrawnSubmeshes)
     EXPECT_FALSE(renderer->IsStaticBatched());
     renderer->GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Center, Vector3f(100, 0, 0));
+}
+
+// The cached matrix, type and world box are the transform's matrix and
+// TransformAABB of the local box over it, to the bit.
+TEST_F(RendererTest, TheWorldCacheHasTheBitsOfTheTransformAndItsBox)
+{
+    struct Placement
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const Placement placements[] = {
+        {{100.0f, -0.0f, 3.5f}, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), {1.0f, 1.0f, 1.0f}},
+        {{-1.25f, 2.0f, 1e-3f}, Quaternionf(0.2f, -0.4f, 0.1f, 0.88f), {2.0f, 2.0f, 2.0f}},
+        {{3.0f, 1e5f, -7.0f}, Quaternionf(-0.6f, 0.3f, 0.5f, 0.2f), {-1.0f, 0.5f, 3.0f}},
+    };
+    GameObject* parent = CreateGameObjectWithComponents("Parent", "Transform", nullptr);
+    parent->GetTransform()->SetLocalTRS(Vector3f(0.5f, 0.25f, -2.0f), Quaternionf(0.1f, 0.7f, -0.1f, 0.7f),
+                                        Vector3f(1.0f, 3.0f, 1.0f));
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    const Vector3f positions[3] = {{-1.5f, -0.5f, 0.25f}, {0.75f, 2.0f, -1.0f}, {0.1f, 0.3f, 4.0f}};
+    mesh->SetVertices(positions, 3);
+    for (bool child : {false, true})
+    {
+        for (const Placement& placement : placements)
+        {
+            GameObject* gameObject = MakeObject("Box");
+            Transform* transform = gameObject->GetTransform();
+            if (child)
+                transform->SetParent(parent->GetTransform(), kLocalValuesStay);
+            transform->SetLocalTRS(placement.position, placement.rotation, placement.scale);
+            FilterOf(*gameObject)->SetSharedMesh(PPtr<Mesh>(mesh));
+            MeshRenderer* renderer = RendererOf(*gameObject);
+            AABB bounds;
+            renderer->GetWorldAABB(bounds);
+
+            Matrix4x4f matrix;
+            const int type = transform->GetLocalToWorldMatrixAndType(matrix);
+            AABB expected;
+            TransformAABB(mesh->GetBounds(), matrix, expected);
+            EXPECT_EQ(renderer->m_TransformType, type);
+            EXPECT_EQ(std::memcmp(&renderer->m_WorldMatrix, &matrix, sizeof(matrix)), 0);
+            EXPECT_EQ(std::memcmp(&bounds, &expected, sizeof(AABB)), 0);
+            EXPECT_EQ(std::memcmp(&renderer->m_WorldAABB, &expected, sizeof(AABB)), 0);
+        }
+    }
 }
 
 TEST_F(RendererTest, TheFiltersMeshGetterMakesOneInstancePerFilter)

@@ -3,6 +3,8 @@
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 using namespace transformtest;
 
@@ -135,6 +137,65 @@ TEST_F(TransformTest, TheCombinedScaleKindOfAChain)
     b.SetLocalScale(Vector3f(1.0f, 1.0f, 1.0f));
     EXPECT_EQ(leaf.GetWorldScaleMatrix(m), kNoScaleTransform);
     ExpectNear(Identity4x4(), m, 0.0f);
+}
+
+// The cache is filled level by level, top down: each matrix must have the
+// exact bits of SetTR or SetTRS and MultiplyMatrices3x4 over the chain,
+// whichever ancestor was cached first.
+TEST_F(TransformTest, CachedMatricesHaveTheBitsOfTheLevelProducts)
+{
+    struct Level
+    {
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const Level levels[] = {
+        {{1.5f, -2.25f, 3.0f}, AxisAngle(Vector3f(1.0f, 2.0f, 0.5f), 0.7f), {1.0f, 1.0f, 1.0f}},
+        {{-0.3f, 4.0f, 1e-3f}, AxisAngle(Vector3f(0.0f, 1.0f, 1.0f), -1.1f), {2.0f, 2.0f, 2.0f}},
+        {{7.0f, 0.0f, -0.0f}, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), {-1.0f, 1.0f, 1.0f}},
+        {{0.1f, 0.2f, 0.3f}, AxisAngle(Vector3f(1.0f, 0.0f, 0.0f), 3.0f), {1.0f, 3.0f, 0.5f}},
+        {{1e4f, -1e-4f, 2.0f}, AxisAngle(Vector3f(-1.0f, 0.5f, 0.25f), 2.2f), {1.0f, 1.0f, 1.0f}},
+        {{0.0f, 0.0f, 0.0f}, AxisAngle(Vector3f(0.0f, 0.0f, 1.0f), -0.4f), {-2.0f, -1.0f, 4.0f}},
+    };
+    constexpr int kCount = int(std::size(levels));
+    Transform* chain[kCount];
+    Matrix4x4f expected[kCount];
+    for (int i = 0; i < kCount; ++i)
+    {
+        chain[i] = &Node("Level", i > 0 ? chain[i - 1] : nullptr);
+        chain[i]->SetLocalTRS(levels[i].position, levels[i].rotation, levels[i].scale);
+        Matrix4x4f level;
+        if (chain[i]->GetScaleKind() == kNoScaleTransform)
+            level.SetTR(chain[i]->GetLocalPosition(), chain[i]->GetLocalRotation());
+        else
+            level.SetTRS(chain[i]->GetLocalPosition(), chain[i]->GetLocalRotation(), chain[i]->GetLocalScale());
+        if (i == 0)
+            expected[i] = level;
+        else
+            MultiplyMatrices3x4(expected[i - 1], level, expected[i]);
+    }
+    // All levels from the leaf; then the lower half again below a cached
+    // ancestor; then the whole chain from the root down.
+    for (int first : {kCount - 1, kCount / 2, 0})
+    {
+        if (first == kCount / 2)
+            chain[kCount / 2]->NotifyChanged(kPositionChanged);
+        if (first == 0)
+            chain[0]->NotifyChanged(kPositionChanged);
+        for (int i = first; i < kCount; i += first == 0 ? 1 : kCount)
+        {
+            Matrix4x4f m;
+            chain[i]->GetLocalToWorldMatrix(m);
+        }
+        for (int i = 0; i < kCount; ++i)
+        {
+            Matrix4x4f m;
+            chain[i]->GetLocalToWorldMatrix(m);
+            EXPECT_EQ(std::memcmp(m.m_Data, expected[i].m_Data, sizeof(m.m_Data)), 0)
+                << "level " << i << " from " << first;
+        }
+    }
 }
 
 TEST_F(TransformTest, TheMatrixCacheFollowsChangesAndDeepChains)
