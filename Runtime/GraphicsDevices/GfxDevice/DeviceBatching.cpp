@@ -43,6 +43,33 @@ bool Fits(int vertices, int indices)
            indices <= s_Batch.maxIndices - s_Batch.indexCount;
 }
 
+// Eight and four indices at a time; each lane wraps at 16 bits as the
+// scalar add does.
+using Indices8 = uint16_t __attribute__((vector_size(16)));
+using Indices4 = uint16_t __attribute__((vector_size(8)));
+
+void RebaseIndices(uint16_t* out, const uint16_t* in, int count, uint16_t offset)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Indices8 v;
+        std::memcpy(&v, in + i, sizeof(v));
+        v += offset;
+        std::memcpy(out + i, &v, sizeof(v));
+    }
+    if (i + 4 <= count)
+    {
+        Indices4 v;
+        std::memcpy(&v, in + i, sizeof(v));
+        v += offset;
+        std::memcpy(out + i, &v, sizeof(v));
+        i += 4;
+    }
+    for (; i < count; ++i)
+        out[i] = uint16_t(in[i] + offset);
+}
+
 void WriteFloats(uint8_t*& out, const float* values, int count)
 {
     std::memcpy(out, values, sizeof(float) * size_t(count));
@@ -124,8 +151,8 @@ void GfxDevice::DynamicBatchGeometry(const Matrix4x4f& transform, const void* ve
             *out++ = last;
             *out++ = uint16_t(indices[0] + offset);
         }
-        for (int i = 0; i < indexCount; ++i)
-            *out++ = uint16_t(indices[i] + offset);
+        RebaseIndices(out, indices, indexCount, offset);
+        out += indexCount;
         if (strip && (indexCount & 1))
         {
             // Keeps the winding of the strip that follows.
@@ -247,8 +274,7 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
     else
         tangents ? write.template operator()<false, true>() : write.template operator()<false, false>();
     const uint16_t offset = uint16_t(s_Batch.vertexCount);
-    for (int i = 0; i < indexCount; ++i)
-        s_Batch.indexWrite[i] = uint16_t(indices[i] + offset);
+    RebaseIndices(s_Batch.indexWrite, indices, indexCount, offset);
     s_Batch.indexWrite += indexCount;
     s_Batch.indexCount += indexCount;
     s_Batch.vertexWrite += size_t(vertexCount) * size_t(s_Batch.stride);
