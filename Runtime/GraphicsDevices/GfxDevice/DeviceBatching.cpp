@@ -242,6 +242,11 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
     const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
     const uint8_t* source = static_cast<const uint8_t*>(vertices);
     const size_t stride = size_t(s_Batch.stride);
+    // The colour in the fourth lane, beside the position.
+    float colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const math::float4 colorLane = math::Splat(colorBits);
+    const math::float4 lastLane = math::NotEqual(math::Set(0.0f, 0.0f, 0.0f, 1.0f), math::Splat(0.0f));
     // One loop per layout, so the vertex loop carries no channel tests.
     auto write = [&]<bool kNormals, bool kTangents>()
     {
@@ -255,18 +260,32 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
             const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
             const math::float4 p =
                 c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) + c2 * math::Broadcast<2>(in) + c3;
-            // Sixteen bytes at once; the fourth lane is overwritten below.
-            float lanes[4];
-            math::Store4(lanes, p);
-            std::memcpy(vertex, lanes, 16);
-            uint8_t* out = vertex + 12;
-            if constexpr (kNormals)
+            if constexpr (!kNormals)
+            {
+                // Position and colour in one sixteen-byte move, then the
+                // texture coordinate in one of eight.
+                math::Store4(reinterpret_cast<float*>(vertex), math::Select(lastLane, colorLane, p));
+                std::memcpy(vertex + 16, source + 12, 8);
+                if constexpr (kTangents)
+                {
+                    uint8_t* out = vertex + 24;
+                    WriteFloats(out, tangent, 4);
+                }
+            }
+            else
+            {
+                // Sixteen bytes at once; the fourth lane is overwritten below.
+                float lanes[4];
+                math::Store4(lanes, p);
+                std::memcpy(vertex, lanes, 16);
+                uint8_t* out = vertex + 12;
                 WriteFloats(out, normal, 3);
-            std::memcpy(out, &color, 4);
-            std::memcpy(out + 4, source + 12, 8);
-            out += 12;
-            if constexpr (kTangents)
-                WriteFloats(out, tangent, 4);
+                std::memcpy(out, &color, 4);
+                std::memcpy(out + 4, source + 12, 8);
+                out += 12;
+                if constexpr (kTangents)
+                    WriteFloats(out, tangent, 4);
+            }
         }
     };
     if (normals)

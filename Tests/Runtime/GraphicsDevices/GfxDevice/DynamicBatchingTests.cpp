@@ -132,6 +132,18 @@ TEST_F(DynamicBatchingTest, SpritesWriteTransformedPositionsColourAndFrameVector
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 16), 0.25f);
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 20), 0.75f);
     EXPECT_EQ(device.VertexAt<float>(plain, 1, 20), 1.0f);
+
+    // Tangents without normals follow the texture coordinate.
+    Begin(kPrimitiveTriangles, 40, 0x1 | 0x4 | 0x8 | 0x80);
+    EXPECT_EQ(device.DynamicBatchSprite(&move, quad, 2, indices, 3, 0x01020304u), 1);
+    device.ReleaseDynamicBatchChunk(0);
+    ASSERT_EQ(device.m_Draws.size(), 3u);
+    const RecordingDevice::Draw& tangents = device.m_Draws[2];
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 0), 11.0f);
+    EXPECT_EQ(device.VertexAt<uint32_t>(tangents, 1, 12), 0x01020304u);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 0, 20), 0.75f);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 24), 1.0f);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 36), -1.0f);
 }
 
 TEST_F(DynamicBatchingTest, SpritePositionsAreTheBitsOfTheScalarTransform)
