@@ -199,7 +199,7 @@ void CopyWholeVertices(uint8_t* target, int stride, const uint8_t* source, uint3
 {
     const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
     const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
-    const math::float4 lastLane = math::NotEqual(math::Set(0.0f, 0.0f, 0.0f, 1.0f), math::Splat(0.0f));
+    const math::float4 lastLane = math::Set(0.0f, 0.0f, 0.0f, std::bit_cast<float>(0xFFFFFFFFu));
     for (int i = 0; i < vertexCount; ++i, source += sourceStride, target += stride)
     {
         const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));

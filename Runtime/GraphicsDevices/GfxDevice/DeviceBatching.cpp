@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -234,8 +235,6 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         (indexCount != 0 && s_Batch.indexWrite == nullptr))
         return s_Batch.objectCount;
     const Matrix4x4f& m = *transform;
-    const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
-    const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
     // The columns in registers: each lane sums in the order MultiplyPoint3
     // does, so the positions are the same bits.
     const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
@@ -246,14 +245,28 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
     float colorBits;
     std::memcpy(&colorBits, &color, 4);
     const math::float4 colorLane = math::Splat(colorBits);
-    const math::float4 lastLane = math::NotEqual(math::Set(0.0f, 0.0f, 0.0f, 1.0f), math::Splat(0.0f));
+    const math::float4 lastLane = math::Set(0.0f, 0.0f, 0.0f, std::bit_cast<float>(0xFFFFFFFFu));
     // One loop per layout, so the vertex loop carries no channel tests.
     auto write = [&]<bool kNormals, bool kTangents>()
     {
+        [[maybe_unused]] float normal[3], tangent[4];
+        if constexpr (kNormals)
+        {
+            normal[0] = -m.Get(0, 2);
+            normal[1] = -m.Get(1, 2);
+            normal[2] = -m.Get(2, 2);
+        }
+        if constexpr (kTangents)
+        {
+            tangent[0] = m.Get(0, 0);
+            tangent[1] = m.Get(1, 0);
+            tangent[2] = m.Get(2, 0);
+            tangent[3] = -1.0f;
+        }
         uint8_t* vertex = s_Batch.vertexWrite;
         // The chunk is fresh device memory: ask for the lines ahead for writing.
-        __builtin_prefetch(vertex + 512, 1);
-        __builtin_prefetch(vertex + 576, 1);
+        __builtin_prefetch(vertex + 1024, 1);
+        __builtin_prefetch(vertex + 1088, 1);
         for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
         {
             // Position and u: sixteen of the vertex's twenty bytes.
