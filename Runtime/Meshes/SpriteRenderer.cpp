@@ -466,9 +466,9 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
                                  reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(this));
     for (int i = 0; i < count; ++i)
     {
-        if (i + 24 < count)
+        if (i + 32 < count)
         {
-            const uintptr_t ahead = reinterpret_cast<uintptr_t>(instances[i + 24].renderer);
+            const uintptr_t ahead = reinterpret_cast<uintptr_t>(instances[i + 32].renderer);
             __builtin_prefetch(reinterpret_cast<const void*>(ahead));
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + uintptr_t(colorOffset)));
         }
