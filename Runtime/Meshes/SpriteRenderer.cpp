@@ -464,6 +464,9 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
     // sprite renderer's).
     const intptr_t colorOffset = reinterpret_cast<const char*>(&m_Color) -
                                  reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(this));
+    // The counts of the last sprite met.
+    const Sprite* sized = nullptr;
+    int indices = 0, vertices = 0;
     for (int i = 0; i < count; ++i)
     {
         if (i + 32 < count)
@@ -486,9 +489,13 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
             flush();
             continue;
         }
-        const SpriteRenderData& data = sprite->GetRenderData();
-        const int indices = int(data.indices.size());
-        const int vertices = int(data.vertices.size());
+        if (sprite != sized)
+        {
+            const SpriteRenderData& data = sprite->GetRenderData();
+            sized = sprite;
+            indices = int(data.indices.size());
+            vertices = int(data.vertices.size());
+        }
         if (runCount > 0 && indexTotal + indices > kSpriteBatchMaxIndices)
             flush();
         if (runCount == 0)

@@ -49,7 +49,7 @@ bool Fits(int vertices, int indices)
 using Indices8 = uint16_t __attribute__((vector_size(16)));
 using Indices4 = uint16_t __attribute__((vector_size(8)));
 
-void RebaseIndices(uint16_t* out, const uint16_t* in, int count, uint16_t offset)
+[[gnu::always_inline]] inline void RebaseIndices(uint16_t* out, const uint16_t* in, int count, uint16_t offset)
 {
     int i = 0;
     for (; i + 8 <= count; i += 8)
