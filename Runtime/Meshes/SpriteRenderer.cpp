@@ -458,12 +458,13 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
     };
     SpriteLookup lookup;
     // The renderers lie scattered over the heap and are mostly out of the
-    // caches: ask ahead for the line of each one's type and the line of its
-    // sprite and colour, the latter found by this renderer's own layout
-    // (the address is only prefetched, never read, so it need not be a
-    // sprite renderer's).
-    const intptr_t colorOffset = reinterpret_cast<const char*>(&m_Color) -
-                                 reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(this));
+    // caches: ask ahead for the lines of each one's type, sprite and
+    // colour, found by this renderer's own layout (the addresses are only
+    // prefetched, never read, so they need not be a sprite renderer's).
+    const char* self = reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(this));
+    const uintptr_t typeAt = uintptr_t(reinterpret_cast<const char*>(&m_RendererType) - self);
+    const uintptr_t spriteAt = uintptr_t(reinterpret_cast<const char*>(&m_Sprite) - self);
+    const uintptr_t colorEnd = uintptr_t(reinterpret_cast<const char*>(&m_Color + 1) - 1 - self);
     // The counts of the last sprite met.
     const Sprite* sized = nullptr;
     int indices = 0, vertices = 0;
@@ -472,8 +473,9 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
         if (i + 32 < count)
         {
             const uintptr_t ahead = reinterpret_cast<uintptr_t>(instances[i + 32].renderer);
-            __builtin_prefetch(reinterpret_cast<const void*>(ahead));
-            __builtin_prefetch(reinterpret_cast<const void*>(ahead + uintptr_t(colorOffset)));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + typeAt));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + spriteAt));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + colorEnd));
         }
         const BaseRenderer* base = instances[i].renderer;
         if (base == nullptr || base->GetRendererType() != kRendererSprite)
