@@ -280,13 +280,14 @@ TEST_F(MeshBatchingTest, BatchCopyOfPackedMeshesGivesTheScalarTransformsBitsAndT
     const DynamicBatchVertexCopier copy = GetDynamicBatchVertexCopier();
     ASSERT_NE(copy, nullptr);
     // Values whose sums round differently when summed in another order.
-    const Vector3f positions[4] = {Vector3f(9.0f, 9.0f, 9.0f), Vector3f(0.1f, -3.7f, 1e7f), Vector3f(1.0f / 3, 2.9f, -0.3f),
-                                   Vector3f(-123.456f, 7e-3f, 65.5f)};
+    const Vector3f positions[4] = {Vector3f(9.0f, 9.0f, 9.0f), Vector3f(0.1f, -3.7f, 1e7f),
+                                   Vector3f(1.0f / 3, 2.9f, -0.3f), Vector3f(-123.456f, 7e-3f, 65.5f)};
     const ColorRGBA32 colors[4] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(10, 20, 30, 40), ColorRGBA32(50, 60, 70, 80),
                                    ColorRGBA32(255, 0, 128, 7)};
     const float uvs[8] = {0.0f, 0.0f, 0.25f, 0.75f, 0.5f, -1.0f, 3.0f, 0.125f};
     Matrix4x4f m;
-    const float values[16] = {0.3f, 1.7f, -0.9f, 0.0f, 2.1f, 0.01f, 5.5f, 0.0f, -1.3f, 0.7f, 0.11f, 0.0f, 1e4f, -0.2f, 3.3f, 1.0f};
+    const float values[16] = {0.3f,  1.7f, -0.9f, 0.0f, 2.1f, 0.01f, 5.5f, 0.0f,
+                              -1.3f, 0.7f, 0.11f, 0.0f, 1e4f, -0.2f, 3.3f, 1.0f};
     std::memcpy(m.GetPtr(), values, sizeof(values));
 
     const uint32_t vertex = kShaderChannelVertexMask, color = kShaderChannelColorMask, uv = kShaderChannelTexCoord0Mask;
