@@ -247,8 +247,9 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
     const math::float4 colorLane = math::Splat(colorBits);
     const math::float4 lastLane = math::Set(0.0f, 0.0f, 0.0f, std::bit_cast<float>(0xFFFFFFFFu));
     // One loop per layout, so the vertex loop carries no channel tests.
-    auto write = [&]<bool kNormals, bool kTangents>()
+    auto write = [&]<bool kNormals, bool kTangents, int kVertices>()
     {
+        const int count = kVertices != 0 ? kVertices : vertexCount;
         [[maybe_unused]] float normal[3], tangent[4];
         if constexpr (kNormals)
         {
@@ -267,7 +268,7 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         // The chunk is fresh device memory: ask for the lines ahead for writing.
         __builtin_prefetch(vertex + 1024, 1);
         __builtin_prefetch(vertex + 1088, 1);
-        for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
+        for (int v = 0; v < count; ++v, source += 20, vertex += stride)
         {
             // Position and u: sixteen of the vertex's twenty bytes.
             const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
@@ -302,11 +303,18 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         }
     };
     if (normals)
-        tangents ? write.template operator()<true, true>() : write.template operator()<true, false>();
+        tangents ? write.template operator()<true, true, 0>() : write.template operator()<true, false, 0>();
+    else if (tangents)
+        write.template operator()<false, true, 0>();
+    else if (vertexCount == 4)
+        write.template operator()<false, false, 4>(); // a quad, the commonest sprite: a loop of known length
     else
-        tangents ? write.template operator()<false, true>() : write.template operator()<false, false>();
+        write.template operator()<false, false, 0>();
     const uint16_t offset = uint16_t(s_Batch.vertexCount);
-    RebaseIndices(s_Batch.indexWrite, indices, indexCount, offset);
+    if (indexCount == 6)
+        RebaseIndices(s_Batch.indexWrite, indices, 6, offset);
+    else
+        RebaseIndices(s_Batch.indexWrite, indices, indexCount, offset);
     s_Batch.indexWrite += indexCount;
     s_Batch.indexCount += indexCount;
     s_Batch.vertexWrite += size_t(vertexCount) * size_t(s_Batch.stride);
