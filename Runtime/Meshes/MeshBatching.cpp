@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 #include <bit>
 #include <cmath>
@@ -19,6 +20,7 @@ constexpr uint32_t kOddNegativeScale = 4;
 constexpr uint32_t kNormalizeRows = 16;
 constexpr uint32_t kCopiedChannels = 0x7Cu; // colour and texture coordinates
 constexpr int kStackRanges = 70;
+constexpr int kRunMeshes = 1024;
 
 // Positions, normals and tangents are written as floats; the copied
 // channels keep the source mesh's formats.
@@ -64,6 +66,151 @@ void ReadFloats(const VertexData& data, int channel, uint32_t vertex, float* out
     }
 }
 
+// What each written channel takes.
+enum OpKind : uint8_t
+{
+    kMovePoint,   // plain float position through the matrix
+    kTurnVector,  // plain float normal or tangent through the rotation
+    kReadAndMove, // any other position, normal or tangent format
+    kCopyBytes,
+    kZeroBytes,
+};
+struct CopyOp
+{
+    uint32_t sourceOffset; // from the data start, at vertex 0
+    uint32_t stride;
+    uint32_t bytes;
+    uint32_t targetOffset;
+    uint8_t kind;
+    uint8_t channel;
+};
+// How the vertex loop runs for one source layout and mask.
+enum CopyPath : uint8_t
+{
+    kPathGeneral,
+    kPathPlainCopies, // a float position first, then plain copies
+    // A float position with the copied channels right after it in its own
+    // stream, in the batch's order: each vertex is the source's first bytes
+    // with the position moved, in whole 16- and 8-byte moves.
+    kPathWhole16,
+    kPathWhole20,
+    kPathWhole24,
+};
+struct CopyPlan
+{
+    uint32_t mask = 0;
+    ChannelInfoLayout sourceChannels{};
+    uint32_t streamOffsets[kMaxVertexStreams] = {};
+    uint8_t streamStrides[kMaxVertexStreams] = {};
+    ChannelInfoLayout layout{};
+    int layoutStride = -1;
+    CopyOp ops[kShaderChannelCount] = {};
+    int opCount = 0;
+    CopyPath path = kPathGeneral;
+};
+
+bool SameSourceLayout(const CopyPlan& plan, uint32_t mask, const VertexData& source)
+{
+    if (plan.layoutStride < 0 || plan.mask != mask ||
+        std::memcmp(&plan.sourceChannels, &source.GetChannels(), sizeof(ChannelInfoLayout)) != 0)
+        return false;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if (plan.streamOffsets[s] != source.GetStream(s).offset || plan.streamStrides[s] != source.GetStream(s).stride)
+            return false;
+    return true;
+}
+
+void BuildCopyPlan(CopyPlan& plan, uint32_t mask, const VertexData& source)
+{
+    plan.mask = mask;
+    plan.sourceChannels = source.GetChannels();
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        plan.streamOffsets[s] = source.GetStream(s).offset;
+        plan.streamStrides[s] = source.GetStream(s).stride;
+    }
+    plan.layoutStride = BuildBatchLayout(mask, source, plan.layout);
+    plan.opCount = 0;
+    bool onlyPlainCopies = true; // after a plain position first, if any
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!IsChannelInMask(mask, c))
+            continue;
+        const ChannelInfo& info = source.GetChannel(c);
+        const ChannelInfo& target = plan.layout.channels[c];
+        CopyOp& op = plan.ops[plan.opCount++];
+        op.sourceOffset = 0;
+        op.stride = 0;
+        op.bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
+        op.targetOffset = target.offset;
+        op.channel = uint8_t(c);
+        const bool present = info.dimension != 0;
+        if (present)
+        {
+            const StreamInfo& stream = source.GetStream(info.stream);
+            op.sourceOffset = stream.offset + info.offset;
+            op.stride = stream.stride;
+        }
+        const bool geometric = c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent;
+        if (geometric)
+        {
+            const int wanted = c == kShaderChannelTangent ? 4 : 3;
+            const bool plainFloats = present && info.format == kChannelFormatFloat && info.dimension >= wanted;
+            op.kind = !plainFloats ? kReadAndMove : c == kShaderChannelVertex ? kMovePoint : kTurnVector;
+            if (op.kind != kMovePoint || plan.opCount != 1)
+                onlyPlainCopies = false;
+        }
+        else
+        {
+            op.kind = present ? kCopyBytes : kZeroBytes;
+            if (op.kind != kCopyBytes)
+                onlyPlainCopies = false;
+        }
+    }
+    plan.path = kPathGeneral;
+    if (!onlyPlainCopies || plan.opCount == 0 || plan.ops[0].kind != kMovePoint)
+        return;
+    plan.path = kPathPlainCopies;
+    const CopyOp& point = plan.ops[0];
+    if (plan.opCount < 2 || point.targetOffset != 0)
+        return;
+    for (int k = 1; k < plan.opCount; ++k)
+    {
+        const CopyOp& op = plan.ops[k];
+        if (op.stride != point.stride || op.sourceOffset != point.sourceOffset + op.targetOffset)
+            return;
+    }
+    // The source's bytes up to the layout's stride all belong to channels
+    // read here, so no move reads past them.
+    if (plan.layoutStride == 16)
+        plan.path = kPathWhole16;
+    else if (plan.layoutStride == 20)
+        plan.path = kPathWhole20;
+    else if (plan.layoutStride == 24)
+        plan.path = kPathWhole24;
+}
+
+// The position through the matrix in four lanes, each summed in the order
+// MultiplyPoint3 sums it (the same bits); lane 3 keeps the source's bytes
+// after the position.
+template <int kTail>
+void CopyWholeVertices(uint8_t* target, int stride, const uint8_t* source, uint32_t sourceStride, const Matrix4x4f& m,
+                       int vertexCount)
+{
+    const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
+    const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
+    const math::float4 lastLane = math::Set(0.0f, 0.0f, 0.0f, std::bit_cast<float>(0xFFFFFFFFu));
+    for (int i = 0; i < vertexCount; ++i, source += sourceStride, target += stride)
+    {
+        const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
+        const math::float4 p =
+            c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) + c2 * math::Broadcast<2>(in) + c3;
+        math::Store4(reinterpret_cast<float*>(target), math::Select(lastLane, in, p));
+        if constexpr (kTail != 0)
+            std::memcpy(target + 16, source + 16, kTail);
+    }
+}
+
 int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const Matrix4x4f& m, const void* vertexData,
                       int firstVertex, int vertexCount, uint32_t flags)
 {
@@ -72,55 +219,31 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
     const VertexData& source = *static_cast<const VertexData*>(vertexData);
     if (source.GetDataPtr() == nullptr || uint64_t(firstVertex) + uint64_t(vertexCount) > source.GetVertexCount())
         return 0;
-    // Consecutive meshes of a batch share the layout: keep the last one
+    // Consecutive meshes of a batch share the layout: keep the last plan
     // (batching runs on the main thread only).
-    static uint32_t s_LastMask = 0;
-    static uint8_t s_LastFormats[kShaderChannelCount][2] = {};
-    static ChannelInfoLayout s_LastLayout;
-    static int s_LastStride = -1;
-    uint8_t formats[kShaderChannelCount][2];
-    for (int c = 0; c < kShaderChannelCount; ++c)
-    {
-        formats[c][0] = source.GetChannel(c).format;
-        formats[c][1] = source.GetChannel(c).dimension;
-    }
-    if (s_LastStride < 0 || s_LastMask != channelMask || std::memcmp(formats, s_LastFormats, sizeof(formats)) != 0)
-    {
-        s_LastStride = BuildBatchLayout(channelMask, source, s_LastLayout);
-        s_LastMask = channelMask;
-        std::memcpy(s_LastFormats, formats, sizeof(formats));
-    }
-    const ChannelInfoLayout& layout = s_LastLayout;
-    if (s_LastStride > stride)
+    static CopyPlan s_Plan;
+    if (!SameSourceLayout(s_Plan, channelMask, source))
+        BuildCopyPlan(s_Plan, channelMask, source);
+    const CopyPlan& plan = s_Plan;
+    if (plan.layoutStride > stride)
         return 0;
-    float r[3][3];
-    for (int row = 0; row < 3; ++row)
+    const uint8_t* data = source.GetDataPtr();
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    auto sourceOf = [&](const CopyOp& op) { return data + op.sourceOffset + size_t(firstVertex) * op.stride; };
+    switch (plan.path)
     {
-        for (int col = 0; col < 3; ++col)
-            r[row][col] = m.Get(row, col);
-        if (flags & kNormalizeRows)
-        {
-            const float length = std::sqrt(r[row][0] * r[row][0] + r[row][1] * r[row][1] + r[row][2] * r[row][2]);
-            if (length > 0.0f)
-                for (int col = 0; col < 3; ++col)
-                    r[row][col] /= length;
-        }
+    case kPathWhole16:
+        CopyWholeVertices<0>(out, stride, sourceOf(plan.ops[0]), plan.ops[0].stride, m, vertexCount);
+        return vertexCount;
+    case kPathWhole20:
+        CopyWholeVertices<4>(out, stride, sourceOf(plan.ops[0]), plan.ops[0].stride, m, vertexCount);
+        return vertexCount;
+    case kPathWhole24:
+        CopyWholeVertices<8>(out, stride, sourceOf(plan.ops[0]), plan.ops[0].stride, m, vertexCount);
+        return vertexCount;
+    default:
+        break;
     }
-    auto rotate = [&](const float* v, float* out)
-    {
-        for (int row = 0; row < 3; ++row)
-            out[row] = r[row][0] * v[0] + r[row][1] * v[1] + r[row][2] * v[2];
-    };
-    // What each written channel takes, worked out once per mesh: the vertex
-    // loop then walks only the channels in the mask.
-    enum OpKind : uint8_t
-    {
-        kMovePoint,   // plain float position through the matrix
-        kTurnVector,  // plain float normal or tangent through the rotation
-        kReadAndMove, // any other position, normal or tangent format
-        kCopyBytes,
-        kZeroBytes,
-    };
     struct Op
     {
         const uint8_t* at;
@@ -131,44 +254,18 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         uint8_t channel;
     };
     Op ops[kShaderChannelCount];
-    int opCount = 0;
-    bool onlyPlainCopies = true; // after a plain position first, if any
-    for (int c = 0; c < kShaderChannelCount; ++c)
+    const int opCount = plan.opCount;
+    for (int k = 0; k < opCount; ++k)
     {
-        if (!IsChannelInMask(channelMask, c))
-            continue;
-        const ChannelInfo& info = source.GetChannel(c);
-        const ChannelInfo& target = layout.channels[c];
-        Op& op = ops[opCount++];
-        op.at = nullptr;
-        op.stride = 0;
-        op.bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
-        op.targetOffset = target.offset;
-        op.channel = uint8_t(c);
-        if (info.dimension != 0)
-        {
-            op.at = ChannelAt(source, c, uint32_t(firstVertex));
-            op.stride = source.GetStream(info.stream).stride;
-        }
-        const bool geometric = c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent;
-        if (geometric)
-        {
-            const int wanted = c == kShaderChannelTangent ? 4 : 3;
-            const bool plainFloats =
-                info.dimension != 0 && info.format == kChannelFormatFloat && info.dimension >= wanted;
-            op.kind = !plainFloats ? kReadAndMove : c == kShaderChannelVertex ? kMovePoint : kTurnVector;
-            if (op.kind != kMovePoint || opCount != 1)
-                onlyPlainCopies = false;
-        }
-        else
-        {
-            op.kind = op.at != nullptr ? kCopyBytes : kZeroBytes;
-            if (op.kind != kCopyBytes)
-                onlyPlainCopies = false;
-        }
+        const CopyOp& from = plan.ops[k];
+        ops[k] = Op{from.kind == kZeroBytes || from.stride == 0 ? nullptr : sourceOf(from),
+                    from.stride,
+                    from.bytes,
+                    from.targetOffset,
+                    from.kind,
+                    from.channel};
     }
-    uint8_t* out = static_cast<uint8_t*>(destination);
-    if (onlyPlainCopies && opCount > 0 && ops[0].kind == kMovePoint)
+    if (plan.path == kPathPlainCopies)
     {
         // The usual batch: a float position and copied colours or texture
         // coordinates.
@@ -225,6 +322,24 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         }
         return vertexCount;
     }
+    float r[3][3];
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int col = 0; col < 3; ++col)
+            r[row][col] = m.Get(row, col);
+        if (flags & kNormalizeRows)
+        {
+            const float length = std::sqrt(r[row][0] * r[row][0] + r[row][1] * r[row][1] + r[row][2] * r[row][2]);
+            if (length > 0.0f)
+                for (int col = 0; col < 3; ++col)
+                    r[row][col] /= length;
+        }
+    }
+    auto rotate = [&](const float* v, float* turned)
+    {
+        for (int row = 0; row < 3; ++row)
+            turned[row] = r[row][0] * v[0] + r[row][1] * v[1] + r[row][2] * v[2];
+    };
     for (int i = 0; i < vertexCount; ++i, out += stride)
     {
         const uint32_t v = uint32_t(firstVertex + i);
@@ -472,8 +587,18 @@ void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
             const uint32_t firstChannels = mesh.GetAvailableChannels() & batchMask;
             int64_t vertexTotal = sub.vertexCount;
             int64_t indexTotal = firstCount;
+            // The meshes of the run as the walk found them, so that drawing it
+            // reads no renderer again.
+            Mesh* runMeshes[kRunMeshes];
+            runMeshes[0] = &mesh;
+            // Buffers, formats and channels depend on the mesh alone: a mesh
+            // that passed them passes again.
+            const Mesh* passed = &mesh;
             while (end < count)
             {
+                // The renderers lie scattered over the heap: ask for them ahead.
+                if (end + 8 < count)
+                    __builtin_prefetch(instances[end + 8].renderer);
                 const BatchInstance& candidate = instances[end];
                 if (candidate.transformType & kOddNegativeScale)
                     break;
@@ -483,15 +608,22 @@ void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
                     break;
                 size_t nextIndex;
                 const SubMesh& nextSub = SubMeshOf(*next.mesh, candidate.subsetIndex, nextIndex);
-                MeshBuffers nextBuffers;
                 if (nextSub.topology != sub.topology ||
                     !CanDynamicBatch(*next.mesh, batchMask, int(nextSub.vertexCount)) ||
                     vertexTotal + nextSub.vertexCount >= kDynamicBatchMaxVertices ||
-                    indexTotal + IndexCost(nextSub) > kDynamicBatchMaxIndices ||
-                    !next.mesh->GetMeshBuffers(nextBuffers, requested) ||
-                    !SameChannelFormats(mesh, *next.mesh, batchMask) ||
-                    (next.mesh->GetAvailableChannels() & batchMask) != firstChannels)
+                    indexTotal + IndexCost(nextSub) > kDynamicBatchMaxIndices)
                     break;
+                if (next.mesh != passed)
+                {
+                    MeshBuffers nextBuffers;
+                    if (!next.mesh->GetMeshBuffers(nextBuffers, requested) ||
+                        !SameChannelFormats(mesh, *next.mesh, batchMask) ||
+                        (next.mesh->GetAvailableChannels() & batchMask) != firstChannels)
+                        break;
+                    passed = next.mesh;
+                }
+                if (end - i < kRunMeshes)
+                    runMeshes[end - i] = next.mesh;
                 vertexTotal += nextSub.vertexCount;
                 indexTotal += IndexCost(nextSub);
                 ++end;
@@ -502,7 +634,7 @@ void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count,
                 for (int k = i; k < end; ++k)
                 {
                     const BatchInstance& instance = instances[k];
-                    Mesh& part = *MeshesOf(instance).mesh;
+                    Mesh& part = k - i < kRunMeshes ? *runMeshes[k - i] : *MeshesOf(instance).mesh;
                     size_t partIndex;
                     const SubMesh& partSub = SubMeshOf(part, instance.subsetIndex, partIndex);
                     const uint16_t* indices = part.GetSubMeshIndexPointer(partIndex);

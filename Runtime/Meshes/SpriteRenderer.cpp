@@ -397,6 +397,11 @@ void DrawSpriteRun(const BatchInstance* instances, int count, int indexTotal, in
     device.BeginDynamicBatching(channels.ToInputMap(), mask, stride, SpriteDeclaration(mask, requested), vertexTotal,
                                 indexTotal, kPrimitiveTriangles);
     SpriteLookup lookup;
+    // The last sprite's geometry as checked: a run mostly repeats one sprite.
+    Sprite* last = nullptr;
+    const SpriteVertex* vertices = nullptr;
+    const uint16_t* indices = nullptr;
+    int vertexCount = 0, indexCount = 0;
     for (int i = 0; i < count; ++i)
     {
         Sprite* sprite = nullptr;
@@ -410,16 +415,28 @@ void DrawSpriteRun(const BatchInstance* instances, int count, int indexTotal, in
             renderer = static_cast<const SpriteRenderer*>(instances[i].renderer);
             sprite = lookup.Of(*renderer);
         }
-        if (sprite == nullptr || !sprite->HasValidGeometry())
+        if (sprite == nullptr)
             continue;
-        const SpriteRenderData& data = sprite->GetRenderData();
-        if (data.vertices.empty() || data.indices.empty())
+        if (sprite != last)
+        {
+            last = sprite;
+            vertexCount = indexCount = 0;
+            if (!sprite->HasValidGeometry())
+                continue;
+            const SpriteRenderData& data = sprite->GetRenderData();
+            vertices = data.vertices.data();
+            indices = data.indices.data();
+            vertexCount = int(data.vertices.size());
+            indexCount = int(data.indices.size());
+            if (vertexCount == 0 || indexCount == 0)
+                continue;
+            // The geometry must outlive the frame that reads it.
+            sprite->SetRenderFence(fence);
+        }
+        else if (vertexCount == 0 || indexCount == 0)
             continue;
-        device.DynamicBatchSprite(&instances[i].worldMatrix, data.vertices.data(), int(data.vertices.size()),
-                                  data.indices.data(), int(data.indices.size()),
+        device.DynamicBatchSprite(&instances[i].worldMatrix, vertices, vertexCount, indices, indexCount,
                                   entries != nullptr ? entries[i].color : tints.Of(renderer->GetColor()));
-        // The geometry must outlive the frame that reads it.
-        sprite->SetRenderFence(fence);
     }
     device.ReleaseDynamicBatchChunk(0);
     device.InsertCPUFence();
@@ -440,17 +457,25 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
         runCount = indexTotal = vertexTotal = 0;
     };
     SpriteLookup lookup;
+    // The renderers lie scattered over the heap and are mostly out of the
+    // caches: ask ahead for the lines of each one's type, sprite and
+    // colour, found by this renderer's own layout (the addresses are only
+    // prefetched, never read, so they need not be a sprite renderer's).
+    const char* self = reinterpret_cast<const char*>(static_cast<const BaseRenderer*>(this));
+    const uintptr_t typeAt = uintptr_t(reinterpret_cast<const char*>(&m_RendererType) - self);
+    const uintptr_t spriteAt = uintptr_t(reinterpret_cast<const char*>(&m_Sprite) - self);
+    const uintptr_t colorEnd = uintptr_t(reinterpret_cast<const char*>(&m_Color + 1) - 1 - self);
+    // The counts of the last sprite met.
+    const Sprite* sized = nullptr;
+    int indices = 0, vertices = 0;
     for (int i = 0; i < count; ++i)
     {
-        // The renderers lie scattered over the heap: ask for each one's
-        // type ahead, then, once that is in, for its sprite and colour.
         if (i + 32 < count)
-            __builtin_prefetch(instances[i + 32].renderer);
-        if (i + 16 < count)
         {
-            const BaseRenderer* ahead = instances[i + 16].renderer;
-            if (ahead != nullptr && ahead->GetRendererType() == kRendererSprite)
-                __builtin_prefetch(&static_cast<const SpriteRenderer*>(ahead)->GetColor());
+            const uintptr_t ahead = reinterpret_cast<uintptr_t>(instances[i + 32].renderer);
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + typeAt));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + spriteAt));
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + colorEnd));
         }
         const BaseRenderer* base = instances[i].renderer;
         if (base == nullptr || base->GetRendererType() != kRendererSprite)
@@ -466,9 +491,13 @@ void SpriteRenderer::DynamicBatchRender(const BatchInstance* instances, int coun
             flush();
             continue;
         }
-        const SpriteRenderData& data = sprite->GetRenderData();
-        const int indices = int(data.indices.size());
-        const int vertices = int(data.vertices.size());
+        if (sprite != sized)
+        {
+            const SpriteRenderData& data = sprite->GetRenderData();
+            sized = sprite;
+            indices = int(data.indices.size());
+            vertices = int(data.vertices.size());
+        }
         if (runCount > 0 && indexTotal + indices > kSpriteBatchMaxIndices)
             flush();
         if (runCount == 0)

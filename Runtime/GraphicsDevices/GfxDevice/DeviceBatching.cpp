@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -41,6 +42,33 @@ bool Fits(int vertices, int indices)
 {
     return vertices >= 0 && indices >= 0 && vertices <= s_Batch.maxVertices - s_Batch.vertexCount &&
            indices <= s_Batch.maxIndices - s_Batch.indexCount;
+}
+
+// Eight and four indices at a time; each lane wraps at 16 bits as the
+// scalar add does.
+using Indices8 = uint16_t __attribute__((vector_size(16)));
+using Indices4 = uint16_t __attribute__((vector_size(8)));
+
+[[gnu::always_inline]] inline void RebaseIndices(uint16_t* out, const uint16_t* in, int count, uint16_t offset)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        Indices8 v;
+        std::memcpy(&v, in + i, sizeof(v));
+        v += offset;
+        std::memcpy(out + i, &v, sizeof(v));
+    }
+    if (i + 4 <= count)
+    {
+        Indices4 v;
+        std::memcpy(&v, in + i, sizeof(v));
+        v += offset;
+        std::memcpy(out + i, &v, sizeof(v));
+        i += 4;
+    }
+    for (; i < count; ++i)
+        out[i] = uint16_t(in[i] + offset);
 }
 
 void WriteFloats(uint8_t*& out, const float* values, int count)
@@ -124,8 +152,8 @@ void GfxDevice::DynamicBatchGeometry(const Matrix4x4f& transform, const void* ve
             *out++ = last;
             *out++ = uint16_t(indices[0] + offset);
         }
-        for (int i = 0; i < indexCount; ++i)
-            *out++ = uint16_t(indices[i] + offset);
+        RebaseIndices(out, indices, indexCount, offset);
+        out += indexCount;
         if (strip && (indexCount & 1))
         {
             // Keeps the winding of the strip that follows.
@@ -207,48 +235,86 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
         (indexCount != 0 && s_Batch.indexWrite == nullptr))
         return s_Batch.objectCount;
     const Matrix4x4f& m = *transform;
-    const float normal[3] = {-m.Get(0, 2), -m.Get(1, 2), -m.Get(2, 2)};
-    const float tangent[4] = {m.Get(0, 0), m.Get(1, 0), m.Get(2, 0), -1.0f};
     // The columns in registers: each lane sums in the order MultiplyPoint3
     // does, so the positions are the same bits.
     const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
     const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
     const uint8_t* source = static_cast<const uint8_t*>(vertices);
     const size_t stride = size_t(s_Batch.stride);
+    // The colour in the fourth lane, beside the position.
+    float colorBits;
+    std::memcpy(&colorBits, &color, 4);
+    const math::float4 colorLane = math::Splat(colorBits);
+    const math::float4 lastLane = math::Set(0.0f, 0.0f, 0.0f, std::bit_cast<float>(0xFFFFFFFFu));
     // One loop per layout, so the vertex loop carries no channel tests.
-    auto write = [&]<bool kNormals, bool kTangents>()
+    auto write = [&]<bool kNormals, bool kTangents, int kVertices>()
     {
+        const int count = kVertices != 0 ? kVertices : vertexCount;
+        [[maybe_unused]] float normal[3], tangent[4];
+        if constexpr (kNormals)
+        {
+            normal[0] = -m.Get(0, 2);
+            normal[1] = -m.Get(1, 2);
+            normal[2] = -m.Get(2, 2);
+        }
+        if constexpr (kTangents)
+        {
+            tangent[0] = m.Get(0, 0);
+            tangent[1] = m.Get(1, 0);
+            tangent[2] = m.Get(2, 0);
+            tangent[3] = -1.0f;
+        }
         uint8_t* vertex = s_Batch.vertexWrite;
         // The chunk is fresh device memory: ask for the lines ahead for writing.
-        __builtin_prefetch(vertex + 512, 1);
-        __builtin_prefetch(vertex + 576, 1);
-        for (int v = 0; v < vertexCount; ++v, source += 20, vertex += stride)
+        __builtin_prefetch(vertex + 1024, 1);
+        __builtin_prefetch(vertex + 1088, 1);
+        for (int v = 0; v < count; ++v, source += 20, vertex += stride)
         {
             // Position and u: sixteen of the vertex's twenty bytes.
             const math::float4 in = math::Load4(reinterpret_cast<const float*>(source));
             const math::float4 p =
                 c0 * math::Broadcast<0>(in) + c1 * math::Broadcast<1>(in) + c2 * math::Broadcast<2>(in) + c3;
-            // Sixteen bytes at once; the fourth lane is overwritten below.
-            float lanes[4];
-            math::Store4(lanes, p);
-            std::memcpy(vertex, lanes, 16);
-            uint8_t* out = vertex + 12;
-            if constexpr (kNormals)
+            if constexpr (!kNormals)
+            {
+                // Position and colour in one sixteen-byte move, then the
+                // texture coordinate in one of eight.
+                math::Store4(reinterpret_cast<float*>(vertex), math::Select(lastLane, colorLane, p));
+                std::memcpy(vertex + 16, source + 12, 8);
+                if constexpr (kTangents)
+                {
+                    uint8_t* out = vertex + 24;
+                    WriteFloats(out, tangent, 4);
+                }
+            }
+            else
+            {
+                // Sixteen bytes at once; the fourth lane is overwritten below.
+                float lanes[4];
+                math::Store4(lanes, p);
+                std::memcpy(vertex, lanes, 16);
+                uint8_t* out = vertex + 12;
                 WriteFloats(out, normal, 3);
-            std::memcpy(out, &color, 4);
-            std::memcpy(out + 4, source + 12, 8);
-            out += 12;
-            if constexpr (kTangents)
-                WriteFloats(out, tangent, 4);
+                std::memcpy(out, &color, 4);
+                std::memcpy(out + 4, source + 12, 8);
+                out += 12;
+                if constexpr (kTangents)
+                    WriteFloats(out, tangent, 4);
+            }
         }
     };
     if (normals)
-        tangents ? write.template operator()<true, true>() : write.template operator()<true, false>();
+        tangents ? write.template operator()<true, true, 0>() : write.template operator()<true, false, 0>();
+    else if (tangents)
+        write.template operator()<false, true, 0>();
+    else if (vertexCount == 4)
+        write.template operator()<false, false, 4>(); // a quad, the commonest sprite: a loop of known length
     else
-        tangents ? write.template operator()<false, true>() : write.template operator()<false, false>();
+        write.template operator()<false, false, 0>();
     const uint16_t offset = uint16_t(s_Batch.vertexCount);
-    for (int i = 0; i < indexCount; ++i)
-        s_Batch.indexWrite[i] = uint16_t(indices[i] + offset);
+    if (indexCount == 6)
+        RebaseIndices(s_Batch.indexWrite, indices, 6, offset);
+    else
+        RebaseIndices(s_Batch.indexWrite, indices, indexCount, offset);
     s_Batch.indexWrite += indexCount;
     s_Batch.indexCount += indexCount;
     s_Batch.vertexWrite += size_t(vertexCount) * size_t(s_Batch.stride);

@@ -273,3 +273,60 @@ TEST_F(MeshBatchingTest, BatchCopyMovesPointsTurnsVectorsAndCopiesTheRest)
         EXPECT_EQ(out[size_t(c.stride)], 0xEE) << "nothing past the stride, mask " << c.mask;
     }
 }
+
+TEST_F(MeshBatchingTest, BatchCopyOfPackedMeshesGivesTheScalarTransformsBitsAndTheSourceBytes)
+{
+    InstallDynamicBatchVertexCopier();
+    const DynamicBatchVertexCopier copy = GetDynamicBatchVertexCopier();
+    ASSERT_NE(copy, nullptr);
+    // Values whose sums round differently when summed in another order.
+    const Vector3f positions[4] = {Vector3f(9.0f, 9.0f, 9.0f), Vector3f(0.1f, -3.7f, 1e7f),
+                                   Vector3f(1.0f / 3, 2.9f, -0.3f), Vector3f(-123.456f, 7e-3f, 65.5f)};
+    const ColorRGBA32 colors[4] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(10, 20, 30, 40), ColorRGBA32(50, 60, 70, 80),
+                                   ColorRGBA32(255, 0, 128, 7)};
+    const float uvs[8] = {0.0f, 0.0f, 0.25f, 0.75f, 0.5f, -1.0f, 3.0f, 0.125f};
+    Matrix4x4f m;
+    const float values[16] = {0.3f,  1.7f, -0.9f, 0.0f, 2.1f, 0.01f, 5.5f, 0.0f,
+                              -1.3f, 0.7f, 0.11f, 0.0f, 1e4f, -0.2f, 3.3f, 1.0f};
+    std::memcpy(m.GetPtr(), values, sizeof(values));
+
+    const uint32_t vertex = kShaderChannelVertexMask, color = kShaderChannelColorMask, uv = kShaderChannelTexCoord0Mask;
+    struct Case
+    {
+        uint32_t mask;
+        int layoutStride;
+    } cases[] = {{vertex | color, 16}, {vertex | uv, 20}, {vertex | color | uv, 24}};
+    for (const Case& c : cases)
+    {
+        // The mesh holds exactly the channels copied, packed in one stream.
+        Mesh* mesh = Mesh::CreateMeshFromCode();
+        mesh->SetVertices(positions, 4);
+        if (c.mask & color)
+            mesh->SetColors32(colors, 4);
+        if (c.mask & uv)
+            mesh->SetUv(0, uvs, 2, 4);
+        const int stride = c.layoutStride + 4;
+        std::vector<uint8_t> out(size_t(stride) * 3, 0xEE);
+        ASSERT_EQ(copy(out.data(), c.mask, stride, m, &mesh->GetVertexData(), 1, 3, 0), 3) << c.mask;
+        for (int v = 0; v < 3; ++v)
+        {
+            const uint8_t* at = out.data() + size_t(v) * size_t(stride);
+            const Vector3f expected = m.MultiplyPoint3(positions[v + 1]);
+            EXPECT_EQ(std::memcmp(at, &expected, 12), 0) << "mask " << c.mask << " vertex " << v;
+            size_t offset = 12;
+            if (c.mask & color)
+            {
+                EXPECT_EQ(std::memcmp(at + offset, &colors[v + 1], 4), 0) << c.mask;
+                offset += 4;
+            }
+            if (c.mask & uv)
+            {
+                EXPECT_EQ(std::memcmp(at + offset, uvs + 2 * (v + 1), 8), 0) << c.mask;
+                offset += 8;
+            }
+            EXPECT_EQ(offset, size_t(c.layoutStride));
+            EXPECT_EQ(std::vector<uint8_t>(at + offset, at + stride), std::vector<uint8_t>(4, 0xEE))
+                << "nothing past the layout, mask " << c.mask;
+        }
+    }
+}

@@ -72,6 +72,43 @@ TEST_F(DynamicBatchingTest, QuadsTurnIntoTrianglesAndCountAsTriangles)
     EXPECT_EQ(stats.m_Device.dynamicBatchedObjects, 4);
 }
 
+TEST_F(DynamicBatchingTest, IndexListsOfAnyLengthAreRebasedWhole)
+{
+    // 13 and 19 indices: the wide moves, the narrower one and single tails.
+    // The first list starts at vertex 2 of its mesh, so its offset wraps
+    // below zero at 16 bits.
+    std::vector<uint16_t> first, second, expected;
+    for (int i = 0; i < 13; ++i)
+        first.push_back(uint16_t(2 + (i * 5) % 6));
+    for (int i = 0; i < 19; ++i)
+        second.push_back(uint16_t((i * 3) % 8));
+    for (uint16_t index : first)
+        expected.push_back(uint16_t(index - 2));
+    for (uint16_t index : second)
+        expected.push_back(uint16_t(index + 6));
+    for (int topology : {kPrimitiveTriangles, kPrimitiveLines})
+    {
+        Begin(topology);
+        device.DynamicBatchGeometry(identity, xs, 2, 6, first.data(), int(first.size()), 0);
+        device.DynamicBatchGeometry(identity, xs, 0, 8, second.data(), int(second.size()), 0);
+        device.ReleaseDynamicBatchChunk(0);
+        ASSERT_FALSE(device.m_Draws.empty());
+        EXPECT_EQ(device.m_Draws.back().indices, expected) << topology;
+    }
+    // Sprites rebase the same way.
+    Begin(kPrimitiveTriangles, 24, 0x1 | 0x4 | 0x8);
+    const float quad[8][5] = {};
+    device.DynamicBatchSprite(&identity, quad, 6, first.data(), int(first.size()), 0);
+    device.DynamicBatchSprite(&identity, quad, 8, second.data(), int(second.size()), 0);
+    device.ReleaseDynamicBatchChunk(0);
+    std::vector<uint16_t> sprites;
+    for (uint16_t index : first)
+        sprites.push_back(index);
+    for (uint16_t index : second)
+        sprites.push_back(uint16_t(index + 6));
+    EXPECT_EQ(device.m_Draws.back().indices, sprites);
+}
+
 TEST_F(DynamicBatchingTest, StripsJoinWithDegenerateIndicesAndKeepTheirWinding)
 {
     Begin(kPrimitiveTriangleStrip);
@@ -132,6 +169,18 @@ TEST_F(DynamicBatchingTest, SpritesWriteTransformedPositionsColourAndFrameVector
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 16), 0.25f);
     EXPECT_EQ(device.VertexAt<float>(plain, 0, 20), 0.75f);
     EXPECT_EQ(device.VertexAt<float>(plain, 1, 20), 1.0f);
+
+    // Tangents without normals follow the texture coordinate.
+    Begin(kPrimitiveTriangles, 40, 0x1 | 0x4 | 0x8 | 0x80);
+    EXPECT_EQ(device.DynamicBatchSprite(&move, quad, 2, indices, 3, 0x01020304u), 1);
+    device.ReleaseDynamicBatchChunk(0);
+    ASSERT_EQ(device.m_Draws.size(), 3u);
+    const RecordingDevice::Draw& tangents = device.m_Draws[2];
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 0), 11.0f);
+    EXPECT_EQ(device.VertexAt<uint32_t>(tangents, 1, 12), 0x01020304u);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 0, 20), 0.75f);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 24), 1.0f);
+    EXPECT_EQ(device.VertexAt<float>(tangents, 1, 36), -1.0f);
 }
 
 TEST_F(DynamicBatchingTest, SpritePositionsAreTheBitsOfTheScalarTransform)
