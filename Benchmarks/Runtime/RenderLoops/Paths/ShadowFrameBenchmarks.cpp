@@ -14,7 +14,7 @@
 //
 // Measured pinned to one core (taskset -c 5) on a 15-core host at load
 // average 7, Release, three runs of five: camera 12.9 to 16.4 ms, direct
-// 6.9 to 8.2 ms per frame, 1.77x to 1.82x (1.51x to 1.67x at load 18 to 25
+// 6.9 to 8.2 ms per frame, 1.77x to 1.82x, the build before 1.91x to 1.94x (1.51x to 1.67x at load 18 to 25
 // before the collector's two-cascade pass). The camera's depth texture
 // (2.3 to 2.8 ms) and the screen-space collection (2.3 to 2.6 ms, nearly
 // all rasterising the collector's fragment program) are work the direct
