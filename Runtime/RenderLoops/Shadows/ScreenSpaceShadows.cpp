@@ -19,6 +19,8 @@
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+#include <cstring>
+
 namespace
 {
 constexpr int kLightEventBeforeScreenSpaceMask = 2;
@@ -26,6 +28,34 @@ constexpr int kLightEventAfterScreenSpaceMask = 3;
 constexpr int kHiddenDontSave = 61;
 
 PPtr<Material> g_Collector;
+
+// The collector's pass whose tag holds the value, or 0 when none past the
+// first does.
+int FindCollectorPass(const Shading::SubShader& subShader, const char* tagName, const char* valueName)
+{
+    const int tag = Shading::GetShaderTagID(tagName);
+    const int value = Shading::GetShaderTagID(valueName);
+    if (tag < 0 || value < 0)
+        return 0;
+    for (int pass = 1; pass < subShader.GetPassCount(); ++pass)
+        if (subShader.GetPass(pass)->GetTags().Find(tag) == value)
+            return pass;
+    return 0;
+}
+
+// Whether the receivers' matrices of cascades 2 and 3 are cascade 0's, bit
+// for bit, as the shadow-map job leaves them for one or two cascades.
+bool LastCascadesRepeatFirst(GfxDevice& device)
+{
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    for (int i : {p.worldToShadow[0], p.worldToShadow[2], p.worldToShadow[3]})
+        if (i < 0 || i >= kBuiltinMatrixCount)
+            return false;
+    const Matrix4x4f* matrices = device.GetBuiltinParamValues().matrices;
+    const Matrix4x4f& first = matrices[p.worldToShadow[0]];
+    return std::memcmp(&matrices[p.worldToShadow[2]], &first, sizeof(Matrix4x4f)) == 0 &&
+           std::memcmp(&matrices[p.worldToShadow[3]], &first, sizeof(Matrix4x4f)) == 0;
+}
 
 Shader* FindCollectorShader()
 {
@@ -57,13 +87,22 @@ int ChooseShadowCollectorPass(int shadowType)
     const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
         return 0;
-    const int tag = Shading::GetShaderTagID("ShadowmapFilter");
-    const int value = Shading::GetShaderTagID("PCF_5x5");
-    const Shading::SubShader& subShader = runtime->GetSubShader(0);
-    for (int pass = 1; pass < subShader.GetPassCount(); ++pass)
-        if (tag >= 0 && value >= 0 && subShader.GetPass(pass)->GetTags().Find(tag) == value)
-            return pass;
-    return 0;
+    return FindCollectorPass(runtime->GetSubShader(0), "ShadowmapFilter", "PCF_5x5");
+}
+
+int ChooseShadowCollectorPassForReceivers(int shadowType)
+{
+    const int pass = ChooseShadowCollectorPass(shadowType);
+    if (pass != 0 || !LastCascadesRepeatFirst(GetGfxDevice()))
+        return pass;
+    // The same comparisons with half the matrix products: the last
+    // cascades cannot give another result.
+    Material* material = GetShadowCollectorMaterial();
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return 0;
+    return FindCollectorPass(runtime->GetSubShader(0), "ShadowmapCascades", "RepeatFirst");
 }
 
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
@@ -95,7 +134,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTex
         if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
         {
             const Shading::SubShader& subShader = runtime->GetSubShader(0);
-            const int passIndex = ChooseShadowCollectorPass(shadowType);
+            const int passIndex = ChooseShadowCollectorPassForReceivers(shadowType);
             if (passIndex < subShader.GetPassCount())
             {
                 const VertexChannelBindings* channels =

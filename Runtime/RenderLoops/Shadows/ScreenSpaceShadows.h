@@ -22,3 +22,8 @@ Material* GetShadowCollectorMaterial();
 // The pass the collector draws with: 0, or the "PCF_5x5" filter pass for
 // soft shadows where the device can run it.
 int ChooseShadowCollectorPass(int shadowType);
+// The pass CollectScreenSpaceShadows draws with: the one above, or for hard
+// shadows the collector's pass tagged "ShadowmapCascades" = "RepeatFirst"
+// when the receivers' matrices of cascades 2 and 3 are cascade 0's (one or
+// two cascades), which gives the same pixels with fewer products.
+int ChooseShadowCollectorPassForReceivers(int shadowType);

@@ -12,11 +12,13 @@
 //   shadowed base pass into the back buffer. Both end each frame in glFinish.
 //   camera_vs_direct is the ratio of the two times.
 //
-// Measured pinned to one core (taskset -c 5) on a loaded 15-core host,
-// Release, three runs of five: camera 26.8 ms, direct 17.4 ms per frame,
-// 1.51x to 1.67x. The camera's depth texture (4.8 ms) and the screen-space
-// collection (4.9 ms, nearly all rasterising the collector's fragment
-// program) are work the direct side does not do.
+// Measured pinned to one core (taskset -c 5) on a 15-core host at load
+// average 7, Release, three runs of five: camera 12.9 to 16.4 ms, direct
+// 6.9 to 8.2 ms per frame, 1.77x to 1.82x, the build before 1.91x to 1.94x (1.51x to 1.67x at load 18 to 25
+// before the collector's two-cascade pass). The camera's depth texture
+// (2.3 to 2.8 ms) and the screen-space collection (2.3 to 2.6 ms, nearly
+// all rasterising the collector's fragment program) are work the direct
+// side does not do.
 //   SoftCollectorCameraFrame  the same field and camera path with soft
 //                shadows (the collector's "PCF_5x5" pass) beside hard ones
 //                (pass 0): 560 ms vs 91.7 ms, 6.88x, median of 3 on a loaded

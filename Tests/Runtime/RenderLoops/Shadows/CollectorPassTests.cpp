@@ -1,0 +1,126 @@
+// The collector's pass for one or two cascades, whose receivers' matrices of
+// cascades 2 and 3 repeat cascade 0's, on the real device: a field of cubes
+// on a plane under a hard-shadowed sun with two cascades, through the whole
+// camera path, gives the same frame, byte for byte, as with the collector's
+// general pass (the collector's shader without the cheaper pass); with four
+// cascades the general pass is drawn.
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/Shaders/Assets/BuiltinShaders.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// The collector's text without its "RepeatFirst" pass (its last).
+std::string GeneralCollectorText()
+{
+    const std::string text(FindBuiltinShaderText(kCollectShadowsShaderFileName));
+    const size_t tag = text.find("\"ShadowmapCascades\"");
+    const size_t pass = tag == std::string::npos ? tag : text.rfind(" Pass {", tag);
+    const size_t end = text.rfind("}\nFallback Off");
+    if (pass == std::string::npos || end == std::string::npos || end < pass)
+        return {};
+    return text.substr(0, pass) + text.substr(end);
+}
+
+void TwoCascadesGiveTheGeneralPassFrame()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    RegisterShadowsModule();
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = 1;
+    level.shadowDistance = 30.0f;
+    level.shadowCascades = 2;
+    level.shadowResolution = 2;
+    level.pixelLightCount = 1;
+
+    scene.SetFlatAmbient(ColorRGBAf(0.3f, 0.3f, 0.3f, 1.0f));
+    Camera& camera = scene.NewCamera(Vector3f(0, 6, -14), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    const float pitch = 0.2f;
+    camera.GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(pitch), 0, 0, std::cos(pitch)));
+    const float sun = 0.45f;
+    Light& light = scene.NewLight(kLightDirectional, Vector3f(0, 10, 0),
+                                  Quaternionf(std::sin(sun), 0, 0, std::cos(sun)), ColorRGBAf(1, 1, 1, 1), 0.9f);
+    light.SetShadows(1);
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.7f, 0.5f, 1));
+    ASSERT_NE(material, nullptr);
+    Mesh* cube = SampleDemo::MakeCubeMesh("Cube");
+    // Rows from the near cascade well into the far one.
+    for (int i = 0; i < 48; ++i)
+        scene.NewMeshObject("Cube", *cube, material,
+                            Vector3f(float(i % 6) * 2.5f - 6.25f, 0, float(i / 6) * 3.0f - 8.0f),
+                            Quaternionf(0, std::sin(0.1f * float(i)), 0, std::cos(0.1f * float(i))));
+    MeshRenderer& plane = scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 10, 10.0f), material,
+                                              Vector3f(0, -0.5f, 0), Quaternionf::identity);
+    plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(3, 1, 4));
+
+    auto frame = [&]
+    {
+        scene.RenderFrame();
+        std::vector<uint8_t> image(size_t(kWidth) * kHeight * 4, 0);
+        ImageReference readback(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, image.data());
+        EXPECT_TRUE(scene.Device().ReadbackImage(readback, 0, 0, kWidth, kHeight, 0, 0));
+        return image;
+    };
+    // The first frame's map is cleared whole; later ones only where the
+    // casters were.
+    frame();
+    const std::vector<uint8_t> cheaper = frame();
+    // The receivers' matrices of the frame are still set.
+    EXPECT_GT(ChooseShadowCollectorPassForReceivers(1), 0) << "two cascades take the cheaper pass";
+
+    Material* collector = GetShadowCollectorMaterial();
+    ASSERT_NE(collector, nullptr);
+    Shader* builtIn = collector->GetShader();
+    const std::string text = GeneralCollectorText();
+    ASSERT_FALSE(text.empty());
+    auto* general = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    ASSERT_TRUE(general->SetScriptText(text.data(), text.size()));
+    collector->SetShader(general);
+    frame();
+    const std::vector<uint8_t> reference = frame();
+    EXPECT_EQ(ChooseShadowCollectorPassForReceivers(1), 0) << "a collector without the pass";
+    collector->SetShader(builtIn);
+
+    size_t differing = 0, shadowed = 0;
+    for (size_t i = 0; i < reference.size(); ++i)
+        differing += cheaper[i] != reference[i] ? 1 : 0;
+    level.shadows = 0;
+    const std::vector<uint8_t> unshadowed = frame();
+    for (size_t i = 0; i < reference.size(); i += 4)
+        shadowed += reference[i] != unshadowed[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "the cheaper pass gives the general pass's frame";
+    EXPECT_GT(shadowed, 300u) << "the frame holds shadows";
+
+    level.shadows = 1;
+    level.shadowCascades = 4;
+    frame();
+    EXPECT_EQ(ChooseShadowCollectorPassForReceivers(1), 0) << "four cascades take the general pass";
+    SetGameManager(kQualitySettings, nullptr);
+}
+} // namespace
+
+TEST(ScreenSpaceCollector, TwoCascadesTakeACheaperPassWithTheGeneralPassFrame)
+{
+    RunInChildProcess([] { TwoCascadesGiveTheGeneralPassFrame(); });
+}
