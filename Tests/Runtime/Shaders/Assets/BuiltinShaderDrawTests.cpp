@@ -27,7 +27,7 @@ constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // t
                                   + 4 + 1                                   // vertex-lit, depth-normals
                                   + 5 // the diffuse shader's shadowed base and add variants and caster pass
                                   + 6 // the diffuse add pass's spot and depth or screen variants
-                                  + 2 // the screen-space shadow collector and its soft filter
+                                  + 3 // the screen-space shadow collector, its soft filter, its two-cascade pass
                                   + 5 // the diffuse shader's pre-pass and deferred passes, their HDR variants
                                   + 6 + 2 + 5 + 1 // the deferred, reflections, pre-pass lighting and combine shaders
                                   + 1             // the light volumes' stencil marking
