@@ -902,100 +902,104 @@ bool PointLightScreenBounds(const LightCullParameters& parameters, const NearCli
     return RectFromClipBounds(bounds, rect);
 }
 
-// PointLightScreenBounds for four lights at once, a light to a lane: every
-// lane takes the same products, sums, divisions and corner-order minima
-// and maxima as the one-light path, so the rectangles are bit for bit the
-// same. A light whose box reaches behind the clip plane goes the one-light
-// way.
-void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices)
+// PointLightScreenBounds for four or eight lights at once, a light to a
+// lane: every lane takes the same products, sums, divisions and
+// corner-order minima and maxima as the one-light path, so the rectangles
+// are bit for bit the same. A light whose box reaches behind the clip plane
+// goes the one-light way. L names the lanes: their vector types, count,
+// gather, selections and one-light path. Inlined by force, so each width
+// is compiled in its caller's instruction set.
+// The eight-lane form is only ever inlined into the wider set's code, so
+// no eight-lane vector is passed by value without that set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <class L>
+[[gnu::always_inline]] inline void PointLightScreenBoundsLanes(const LocalLightCullingJob& job, const int* indices)
 {
+    using F = typename L::F;
+    using I = typename L::I;
     const LightCullParameters& parameters = *job.parameters;
     const NearClip& nearClip = *job.nearClip;
-    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
-    const Float4 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3]};
-    const Float4 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3]};
-    const Float4 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3]};
-    const Float4 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3]};
-    const Float4 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
-                 zs[2] = {cz + -range, cz + range};
+    const F cx = L::Gather(job.xs, indices), cy = L::Gather(job.ys, indices), cz = L::Gather(job.zs, indices);
+    const F range = L::Gather(job.radii, indices);
+    const F xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range}, zs[2] = {cz + -range, cz + range};
     const Vector3f& n = nearClip.forward;
-    const Float4 distance = Splat(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
-    const Float4 zero = Splat(0.0f);
-    const Float4 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
-                 czs[2] = {n.z * zs[0], n.z * zs[1]};
+    const F distance = L::Splat(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
+    const F zero = L::Splat(0.0f);
+    const F cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
+            czs[2] = {n.z * zs[0], n.z * zs[1]};
     // Every corner's sum at least 0 is the sum of the smaller term per axis
     // at least 0: rounded sums keep the order of their terms. An axis whose
     // two terms sum to NaN (a NaN term, or infinities of both signs) has a
     // corner whose sum fails the test, as it fails here.
-    const Float4 lowX = SelectLess(cxs[0], cxs[1]), lowY = SelectLess(cys[0], cys[1]),
-                 lowZ = SelectLess(czs[0], czs[1]);
-    const Float4 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
-    const Int4 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
+    const F lowX = L::SelectLess(cxs[0], cxs[1]), lowY = L::SelectLess(cys[0], cys[1]),
+            lowZ = L::SelectLess(czs[0], czs[1]);
+    const F sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
+    const I inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
     const Matrix4x4f& m = parameters.worldToClip;
-    const Float4 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
-                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
-    const Float4 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
-                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
-    const Float4 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
-                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
-    const Float4 one = Splat(1.0f), tiny = Splat(1e-7f);
+    const F m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
+            m3[2] = {m[3] * xs[0], m[3] * xs[1]};
+    const F m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
+            m7[2] = {m[7] * ys[0], m[7] * ys[1]};
+    const F m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
+            m11[2] = {m[11] * zs[0], m[11] * zs[1]};
+    const F one = L::Splat(1.0f), tiny = L::Splat(1e-7f);
     const float inf = std::numeric_limits<float>::infinity();
-    Float4 minX = Splat(inf), minY = Splat(inf), maxX = Splat(-inf), maxY = Splat(-inf);
-    Float4 ws[8];
-    Int4 allFinite = Int4{} - 1;
+    F minX = L::Splat(inf), minY = L::Splat(inf), maxX = L::Splat(-inf), maxY = L::Splat(-inf);
+    F ws[8];
+    I allFinite = I{} - 1;
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i)
     {
         ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
         allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
     }
-    if (LaneBits(allFinite) == 15u)
+    if (L::LaneBits(allFinite) == (1u << L::kCount) - 1u)
     {
         // No corner is dropped: the plain divisions.
 #pragma GCC unroll 8
         for (int i = 0; i < 8; ++i)
         {
             const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-            const Float4 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
-            const Float4 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
-            minX = SelectLess(x, minX);
-            minY = SelectLess(y, minY);
-            maxX = SelectGreater(x, maxX);
-            maxY = SelectGreater(y, maxY);
+            const F x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
+            const F y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
+            minX = L::SelectLess(x, minX);
+            minY = L::SelectLess(y, minY);
+            maxX = L::SelectGreater(x, maxX);
+            maxY = L::SelectGreater(y, maxY);
         }
     }
     else
         for (int i = 0; i < 8; ++i)
         {
             const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-            const Float4 w = ws[i];
-            const Int4 finite = (w > tiny) | (w < -tiny);
+            const F w = ws[i];
+            const I finite = (w > tiny) | (w < -tiny);
             // Divide by 1 where the corner is dropped, then drop it.
-            const Float4 divisor = Float4((finite & Int4(w)) | (~finite & Int4(one)));
-            const Float4 x = Float4(finite & Int4((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
-            const Float4 y = Float4(finite & Int4((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-            minX = SelectLess(x, minX);
-            minY = SelectLess(y, minY);
-            maxX = SelectGreater(x, maxX);
-            maxY = SelectGreater(y, maxY);
+            const F divisor = F((finite & I(w)) | (~finite & I(one)));
+            const F x = F(finite & I((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
+            const F y = F(finite & I((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
+            minX = L::SelectLess(x, minX);
+            minY = L::SelectLess(y, minY);
+            maxX = L::SelectGreater(x, maxX);
+            maxY = L::SelectGreater(y, maxY);
         }
     // Clamped to the clip square as ClampToClipSquare does (min < -1 is
     // -1 > min).
-    const Float4 minusOne = Splat(-1.0f);
-    minX = SelectGreater(minusOne, minX);
-    minY = SelectGreater(minusOne, minY);
-    maxX = SelectLess(one, maxX);
-    maxY = SelectLess(one, maxY);
-    const Int4 valid = (maxX > minX) | (maxY > minY);
-    const Float4 half = Splat(0.5f);
-    const Float4 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
-                 rh = (maxY - minY) * half;
-    for (int k = 0; k < 4; ++k)
+    const F minusOne = L::Splat(-1.0f);
+    minX = L::SelectGreater(minusOne, minX);
+    minY = L::SelectGreater(minusOne, minY);
+    maxX = L::SelectLess(one, maxX);
+    maxY = L::SelectLess(one, maxY);
+    const I valid = (maxX > minX) | (maxY > minY);
+    const F half = L::Splat(0.5f);
+    const F rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half, rh = (maxY - minY) * half;
+    for (int k = 0; k < L::kCount; ++k)
     {
         LocalLightResult& result = job.results[indices[k]];
         if (inFront[k] == 0)
             result.rectValid =
-                PointLightScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
+                L::ScreenBounds(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]), range[k], result.rect);
         else if (valid[k] != 0)
         {
             result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
@@ -1007,6 +1011,29 @@ void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indi
             result.rectValid = false;
         }
     }
+}
+#pragma GCC diagnostic pop
+
+struct FourLanes
+{
+    using F = Float4;
+    using I = Int4;
+    static constexpr int kCount = 4;
+    static F Splat(float value) { return ::Splat(value); }
+    static F SelectLess(F a, F b) { return ::SelectLess(a, b); }
+    static F SelectGreater(F a, F b) { return ::SelectGreater(a, b); }
+    static unsigned LaneBits(I lanes) { return ::LaneBits(lanes); }
+    static F Gather(const float* p, const int* i) { return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]]}; }
+    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                             float range, Rectf& rect)
+    {
+        return PointLightScreenBounds(parameters, nearClip, centre, range, rect);
+    }
+};
+
+void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices)
+{
+    PointLightScreenBoundsLanes<FourLanes>(job, indices);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -1261,101 +1288,30 @@ bool PointLightScreenBoundsEightLanes(const LightCullParameters& parameters, con
     return RectFromClipBounds(bounds, rect);
 }
 
+struct EightLanes
+{
+    using F = Float8;
+    using I = Int8;
+    static constexpr int kCount = 8;
+    static F Splat(float value) { return Splat8(value); }
+    static F SelectLess(F a, F b) { return SelectLess8(a, b); }
+    static F SelectGreater(F a, F b) { return SelectGreater8(a, b); }
+    static unsigned LaneBits(I lanes) { return LaneBits8(lanes); }
+    static F Gather(const float* p, const int* i)
+    {
+        return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]], p[i[4]], p[i[5]], p[i[6]], p[i[7]]};
+    }
+    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                             float range, Rectf& rect)
+    {
+        return PointLightScreenBoundsEightLanes(parameters, nearClip, centre, range, rect);
+    }
+};
+
 // PointLightScreenBoundsFour for eight lights at once.
 void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* indices)
 {
-    const LightCullParameters& parameters = *job.parameters;
-    const NearClip& nearClip = *job.nearClip;
-    const int i0 = indices[0], i1 = indices[1], i2 = indices[2], i3 = indices[3];
-    const int i4 = indices[4], i5 = indices[5], i6 = indices[6], i7 = indices[7];
-    const Float8 cx{job.xs[i0], job.xs[i1], job.xs[i2], job.xs[i3], job.xs[i4], job.xs[i5], job.xs[i6], job.xs[i7]};
-    const Float8 cy{job.ys[i0], job.ys[i1], job.ys[i2], job.ys[i3], job.ys[i4], job.ys[i5], job.ys[i6], job.ys[i7]};
-    const Float8 cz{job.zs[i0], job.zs[i1], job.zs[i2], job.zs[i3], job.zs[i4], job.zs[i5], job.zs[i6], job.zs[i7]};
-    const Float8 range{job.radii[i0], job.radii[i1], job.radii[i2], job.radii[i3],
-                       job.radii[i4], job.radii[i5], job.radii[i6], job.radii[i7]};
-    const Float8 xs[2] = {cx + -range, cx + range}, ys[2] = {cy + -range, cy + range},
-                 zs[2] = {cz + -range, cz + range};
-    const Vector3f& n = nearClip.forward;
-    const Float8 distance = Splat8(-nearClip.along) - 0.0001f * (range + nearClip.absAlong);
-    const Float8 zero = Splat8(0.0f);
-    const Float8 cxs[2] = {n.x * xs[0], n.x * xs[1]}, cys[2] = {n.y * ys[0], n.y * ys[1]},
-                 czs[2] = {n.z * zs[0], n.z * zs[1]};
-    const Float8 lowX = SelectLess8(cxs[0], cxs[1]), lowY = SelectLess8(cys[0], cys[1]),
-                 lowZ = SelectLess8(czs[0], czs[1]);
-    const Float8 sumX = cxs[0] + cxs[1], sumY = cys[0] + cys[1], sumZ = czs[0] + czs[1];
-    const Int8 inFront = (lowX + lowY + lowZ + distance >= zero) & (sumX == sumX) & (sumY == sumY) & (sumZ == sumZ);
-    const Matrix4x4f& m = parameters.worldToClip;
-    const Float8 m0[2] = {m[0] * xs[0], m[0] * xs[1]}, m1[2] = {m[1] * xs[0], m[1] * xs[1]},
-                 m3[2] = {m[3] * xs[0], m[3] * xs[1]};
-    const Float8 m4[2] = {m[4] * ys[0], m[4] * ys[1]}, m5[2] = {m[5] * ys[0], m[5] * ys[1]},
-                 m7[2] = {m[7] * ys[0], m[7] * ys[1]};
-    const Float8 m8[2] = {m[8] * zs[0], m[8] * zs[1]}, m9[2] = {m[9] * zs[0], m[9] * zs[1]},
-                 m11[2] = {m[11] * zs[0], m[11] * zs[1]};
-    const Float8 one = Splat8(1.0f), tiny = Splat8(1e-7f);
-    const float inf = std::numeric_limits<float>::infinity();
-    Float8 minX = Splat8(inf), minY = Splat8(inf), maxX = Splat8(-inf), maxY = Splat8(-inf);
-    Float8 ws[8];
-    Int8 allFinite = Int8{} - 1;
-#pragma GCC unroll 8
-    for (int i = 0; i < 8; ++i)
-    {
-        ws[i] = m3[i & 1] + m7[(i >> 1) & 1] + m11[i >> 2] + m[15];
-        allFinite &= (ws[i] > tiny) | (ws[i] < -tiny);
-    }
-    if (LaneBits8(allFinite) == 255u)
-    {
-#pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i)
-        {
-            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-            const Float8 x = (m0[a] + m4[b] + m8[c] + m[12]) / ws[i];
-            const Float8 y = (m1[a] + m5[b] + m9[c] + m[13]) / ws[i];
-            minX = SelectLess8(x, minX);
-            minY = SelectLess8(y, minY);
-            maxX = SelectGreater8(x, maxX);
-            maxY = SelectGreater8(y, maxY);
-        }
-    }
-    else
-        for (int i = 0; i < 8; ++i)
-        {
-            const int a = i & 1, b = (i >> 1) & 1, c = i >> 2;
-            const Float8 w = ws[i];
-            const Int8 finite = (w > tiny) | (w < -tiny);
-            const Float8 divisor = Float8((finite & Int8(w)) | (~finite & Int8(one)));
-            const Float8 x = Float8(finite & Int8((m0[a] + m4[b] + m8[c] + m[12]) / divisor));
-            const Float8 y = Float8(finite & Int8((m1[a] + m5[b] + m9[c] + m[13]) / divisor));
-            minX = SelectLess8(x, minX);
-            minY = SelectLess8(y, minY);
-            maxX = SelectGreater8(x, maxX);
-            maxY = SelectGreater8(y, maxY);
-        }
-    const Float8 minusOne = Splat8(-1.0f);
-    minX = SelectGreater8(minusOne, minX);
-    minY = SelectGreater8(minusOne, minY);
-    maxX = SelectLess8(one, maxX);
-    maxY = SelectLess8(one, maxY);
-    const Int8 valid = (maxX > minX) | (maxY > minY);
-    const Float8 half = Splat8(0.5f);
-    const Float8 rx = (minX + one) * half, ry = (minY + one) * half, rw = (maxX - minX) * half,
-                 rh = (maxY - minY) * half;
-    for (int k = 0; k < 8; ++k)
-    {
-        LocalLightResult& result = job.results[indices[k]];
-        if (inFront[k] == 0)
-            result.rectValid = PointLightScreenBoundsEightLanes(parameters, nearClip, Vector3f(cx[k], cy[k], cz[k]),
-                                                                range[k], result.rect);
-        else if (valid[k] != 0)
-        {
-            result.rect = Rectf(rx[k], ry[k], rw[k], rh[k]);
-            result.rectValid = true;
-        }
-        else
-        {
-            result.rect = Rectf(0, 0, 0, 0);
-            result.rectValid = false;
-        }
-    }
+    PointLightScreenBoundsLanes<EightLanes>(job, indices);
 }
 
 // The records, built with the wider set's three-operand forms.
