@@ -3,8 +3,8 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Maths/Intersection.h"
 #include "Runtime/ObjectModel/Maths/RendererBounds.h"
-#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -23,29 +23,6 @@ RendererPendingLink s_Pending;
 RendererPendingLink s_Requeued;
 
 constexpr uint32_t kWillRenderObjectMessageBit = 16;
-
-// TransformAABB (local, m, out), with the box written as its first 16 bytes
-// and its last 8: the scene copies it right after in those two pieces, and
-// a read is served from the pending writes only when one write holds it.
-void StoreWorldAABB(const AABB& local, const Matrix4x4f& m, AABB& out)
-{
-    using namespace math;
-    const float4 c0 = Load4(m.m_Data), c1 = Load4(m.m_Data + 4), c2 = Load4(m.m_Data + 8), c3 = Load4(m.m_Data + 12);
-    const Vector3f& c = local.m_Center;
-    const Vector3f& e = local.m_Extent;
-    const float4 center = c0 * Splat(c.x) + c1 * Splat(c.y) + c2 * Splat(c.z) + c3;
-    const float4 extent = Abs(c0) * Splat(e.x) + Abs(c1) * Splat(e.y) + Abs(c2) * Splat(e.z);
-    static_assert(sizeof(AABB) == 24 && offsetof(AABB, m_Extent) == 12);
-#if ORVEX_MATHS_SSE2
-    const __m128 zx = _mm_shuffle_ps(center.v, extent.v, _MM_SHUFFLE(0, 0, 2, 2));
-    _mm_storeu_ps(out.m_Center.GetPtr(), _mm_shuffle_ps(center.v, zx, _MM_SHUFFLE(2, 0, 1, 0)));
-    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Extent.y),
-                  _mm_shuffle_ps(extent.v, extent.v, _MM_SHUFFLE(3, 3, 2, 1)));
-#else
-    Store3(out.m_Center.GetPtr(), center);
-    Store3(out.m_Extent.GetPtr(), extent);
-#endif
-}
 
 void MoveAllToEnd(RendererPendingLink& from, RendererPendingLink& to)
 {
@@ -335,7 +312,7 @@ void Renderer::UpdateTransformInfo()
     }
     if (m_BoundsDirty)
         UpdateLocalAABB();
-    StoreWorldAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
+    TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
 }
 
 void Renderer::SetSubsetIndex(int index, int subset)

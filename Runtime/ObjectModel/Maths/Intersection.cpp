@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Maths/Intersection.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "Runtime/ObjectModel/Maths/Matrix3x3.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
@@ -31,8 +32,20 @@ void TransformAABB(const AABB& in, const Matrix4x4f& m, AABB& out)
     const Vector3f& e = in.m_Extent;
     const float4 center = c0 * Splat(c.x) + c1 * Splat(c.y) + c2 * Splat(c.z) + c3;
     const float4 extent = Abs(c0) * Splat(e.x) + Abs(c1) * Splat(e.y) + Abs(c2) * Splat(e.z);
+    // The box goes out as its first 16 bytes and its last 8: a copy of it
+    // right after (the scene's, the visible records') reads it in those two
+    // pieces, and a read is served from the pending writes only when one
+    // write holds it.
+    static_assert(sizeof(AABB) == 24 && offsetof(AABB, m_Extent) == 12);
+#if ORVEX_MATHS_SSE2
+    const __m128 zx = _mm_shuffle_ps(center.v, extent.v, _MM_SHUFFLE(0, 0, 2, 2));
+    _mm_storeu_ps(out.m_Center.GetPtr(), _mm_shuffle_ps(center.v, zx, _MM_SHUFFLE(2, 0, 1, 0)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(&out.m_Extent.y),
+                  _mm_shuffle_ps(extent.v, extent.v, _MM_SHUFFLE(3, 3, 2, 1)));
+#else
     Store3(out.m_Center.GetPtr(), center);
     Store3(out.m_Extent.GetPtr(), extent);
+#endif
 }
 
 void TransformAABBByPositionRotation(const AABB& in, const Vector3f& position, const Quaternionf& rotation, AABB& out)
