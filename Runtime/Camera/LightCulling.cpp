@@ -170,6 +170,35 @@ constexpr std::int32_t kPackedLanes[16][4] = {
     {3, 0, 0, 0}, {0, 3, 0, 0}, {1, 3, 0, 0}, {0, 1, 3, 0}, {2, 3, 0, 0}, {0, 2, 3, 0}, {1, 2, 3, 0}, {0, 1, 2, 3},
 };
 
+// The four-lane forms of what the lane templates below ask of their lanes.
+struct FourLanes
+{
+    using F = Float4;
+    using I = Int4;
+    static constexpr int kCount = 4;
+    static F Splat(float value) { return ::Splat(value); }
+    static F SelectLess(F a, F b) { return ::SelectLess(a, b); }
+    static F SelectGreater(F a, F b) { return ::SelectGreater(a, b); }
+    static unsigned LaneBits(I lanes) { return ::LaneBits(lanes); }
+    static F Gather(const float* p, const int* i) { return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]]}; }
+    static F Load(const float* p) { return LoadFloat4(p); }
+    static I LoadInt(const void* p) { return LoadInt4(p); }
+    // A group's kept indices stored whole, the count moving on by those kept.
+    static void StorePacked(unsigned bits, int first, int* list, int& count)
+    {
+        I packed;
+        std::memcpy(&packed, kPackedLanes[bits], sizeof(packed));
+        packed += first;
+        std::memcpy(list + count, &packed, sizeof(packed));
+        count += kLaneCount[bits];
+    }
+    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                             float range, Rectf& rect)
+    {
+        return PointLightScreenBounds(parameters, nearClip, centre, range, rect);
+    }
+};
+
 // A range's kept lights while it is classified: its slices of the shared
 // lists and how many of each it holds so far.
 struct RangeLists
@@ -212,83 +241,94 @@ LaneSource LanesAt(const LocalLightCullingJob& job, int i, int width, TailLanes&
     return {tail.x, tail.y, tail.z, tail.radius, tail.type, tail.mask};
 }
 
-// Four lights at a time against the planes, from i to end. How far a
-// light's centre lies outside them (0 inside all) is the largest negated
-// plane distance, summed and compared per lane in plane order exactly as
-// one light alone would be; the classification is written without
-// branches.
+// The lane templates (L: FourLanes or EightLanes) are inlined by force, so
+// each width is compiled in its caller's instruction set and no eight-lane
+// vector is passed by value without that set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// The planes in lanes, set up once per range.
+template <class L> struct PlaneLanes
+{
+    typename L::F nx[6], ny[6], nz[6], nd[6];
+    int count = 0;
+
+    [[gnu::always_inline]] explicit PlaneLanes(const LightCullParameters& parameters)
+        : count(std::min(parameters.planeCount, 6))
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const Plane& plane = parameters.planes[k];
+            nx[k] = L::Splat(plane.normal.x);
+            ny[k] = L::Splat(plane.normal.y);
+            nz[k] = L::Splat(plane.normal.z);
+            nd[k] = L::Splat(plane.distance);
+        }
+    }
+};
+
+// One group of lights from i against the planes. How far a light's centre
+// lies outside them (0 inside all) is the largest negated plane distance,
+// summed and compared per lane in plane order exactly as one light alone
+// would be; the classification is written without branches. Lanes past
+// the range are left out by the lanes mask.
+template <class L>
+[[gnu::always_inline]] inline void ClassifyGroup(const LightCullParameters& parameters, const PlaneLanes<L>& planes,
+                                                 const LaneSource& source, int i, unsigned lanes, RangeLists& lists)
+{
+    using F = typename L::F;
+    using I = typename L::I;
+    const F zero = L::Splat(0.0f), one = L::Splat(1.0f), two = L::Splat(2.0f);
+    const I layers = I{} + std::int32_t(parameters.cullingMask);
+    const I spot = I{} + std::int32_t(kLightSpot), point = I{} + std::int32_t(kLightPoint), none = I{};
+    const F x = L::Load(source.x), y = L::Load(source.y), z = L::Load(source.z);
+    const F radius = L::Load(source.radius);
+    const I type = L::LoadInt(source.type);
+    const I isSpot = type == spot, isPoint = type == point;
+    // Valid for the camera (the registry's mask is 0 for a light that may
+    // never be), and a spot or point light.
+    const I kept = ((L::LoadInt(source.mask) & layers) != none) & (isSpot | isPoint);
+    F outside = zero;
+    // outside < negated ? negated : outside, plane by plane. No lambda: its
+    // body would be compiled apart, in this file's narrower set.
+    if (planes.count == 6)
+    {
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k)
+            outside =
+                L::SelectGreater(-(planes.nx[k] * x + planes.ny[k] * y + planes.nz[k] * z + planes.nd[k]), outside);
+    }
+    else
+        for (int k = 0; k < planes.count; ++k)
+            outside =
+                L::SelectGreater(-(planes.nx[k] * x + planes.ny[k] * y + planes.nz[k] * z + planes.nd[k]), outside);
+    const I inRadius = outside < radius;
+    const unsigned spotsInView = L::LaneBits(kept & inRadius & isSpot) & lanes;
+    const unsigned pointsInView = L::LaneBits(kept & inRadius & isPoint) & lanes;
+    unsigned near = L::LaneBits(kept & ~inRadius & (outside < two * radius)) & lanes;
+    L::StorePacked(pointsInView, i, lists.points, lists.pointCount);
+    if (spotsInView != 0)
+        L::StorePacked(spotsInView, i, lists.spots, lists.spotCount);
+    if (near != 0)
+    {
+        const F fade = one - (outside - radius) / radius;
+        for (; near != 0; near &= near - 1)
+        {
+            const int k = __builtin_ctz(near);
+            lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
+        }
+    }
+}
+#pragma GCC diagnostic pop
+
+// Four lights at a time from i to end.
 void ClassifyFours(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
 {
     const LightCullParameters& parameters = *job.parameters;
-    const int planeCount = std::min(parameters.planeCount, 6);
-    Float4 nx[6], ny[6], nz[6], nd[6];
-    for (int k = 0; k < planeCount; ++k)
-    {
-        const Plane& plane = parameters.planes[k];
-        nx[k] = Splat(plane.normal.x);
-        ny[k] = Splat(plane.normal.y);
-        nz[k] = Splat(plane.normal.z);
-        nd[k] = Splat(plane.distance);
-    }
-    const Float4 zero{0.0f, 0.0f, 0.0f, 0.0f}, one{1.0f, 1.0f, 1.0f, 1.0f}, two{2.0f, 2.0f, 2.0f, 2.0f};
-    const Int4 layers = Int4{} + std::int32_t(parameters.cullingMask);
-    const Int4 spot = Int4{} + std::int32_t(kLightSpot), point = Int4{} + std::int32_t(kLightPoint), none = Int4{};
+    const PlaneLanes<FourLanes> planes(parameters);
     TailLanes tail;
     for (; i < end; i += 4)
-    {
-        const LaneSource source = LanesAt(job, i, 4, tail);
-        const Float4 x = LoadFloat4(source.x), y = LoadFloat4(source.y), z = LoadFloat4(source.z);
-        const Float4 radius = LoadFloat4(source.radius);
-        const Int4 type = LoadInt4(source.type);
-        const Int4 isSpot = type == spot, isPoint = type == point;
-        // Valid for the camera (the registry's mask is 0 for a light that
-        // may never be), and a spot or point light.
-        const Int4 kept = ((LoadInt4(source.mask) & layers) != none) & (isSpot | isPoint);
-        Float4 outside = zero;
-        auto plane = [&](int k)
-        {
-            // outside < negated ? negated : outside.
-            outside = SelectGreater(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
-        };
-        if (planeCount == 6)
-        {
-            plane(0);
-            plane(1);
-            plane(2);
-            plane(3);
-            plane(4);
-            plane(5);
-        }
-        else
-            for (int k = 0; k < planeCount; ++k)
-                plane(k);
-        const Int4 inRadius = outside < radius;
-        const unsigned lanes = end - i < 4 ? (1u << unsigned(end - i)) - 1u : 15u;
-        const unsigned spotsInView = LaneBits(kept & inRadius & isSpot) & lanes;
-        const unsigned pointsInView = LaneBits(kept & inRadius & isPoint) & lanes;
-        unsigned near = LaneBits(kept & ~inRadius & (outside < two * radius)) & lanes;
-        Int4 packed;
-        std::memcpy(&packed, kPackedLanes[pointsInView], sizeof(packed));
-        packed += i;
-        std::memcpy(lists.points + lists.pointCount, &packed, sizeof(packed));
-        lists.pointCount += kLaneCount[pointsInView];
-        if (spotsInView != 0)
-        {
-            std::memcpy(&packed, kPackedLanes[spotsInView], sizeof(packed));
-            packed += i;
-            std::memcpy(lists.spots + lists.spotCount, &packed, sizeof(packed));
-            lists.spotCount += kLaneCount[spotsInView];
-        }
-        if (near != 0)
-        {
-            const Float4 fade = one - (outside - radius) / radius;
-            for (; near != 0; near &= near - 1)
-            {
-                const int k = __builtin_ctz(near);
-                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
-            }
-        }
-    }
+        ClassifyGroup<FourLanes>(parameters, planes, LanesAt(job, i, 4, tail), i,
+                                 end - i < 4 ? (1u << unsigned(end - i)) - 1u : 15u, lists);
 }
 
 RangeLists ListsOf(const LocalLightCullingJob& job, unsigned index)
@@ -1014,23 +1054,6 @@ template <class L>
 }
 #pragma GCC diagnostic pop
 
-struct FourLanes
-{
-    using F = Float4;
-    using I = Int4;
-    static constexpr int kCount = 4;
-    static F Splat(float value) { return ::Splat(value); }
-    static F SelectLess(F a, F b) { return ::SelectLess(a, b); }
-    static F SelectGreater(F a, F b) { return ::SelectGreater(a, b); }
-    static unsigned LaneBits(I lanes) { return ::LaneBits(lanes); }
-    static F Gather(const float* p, const int* i) { return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]]}; }
-    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
-                             float range, Rectf& rect)
-    {
-        return PointLightScreenBounds(parameters, nearClip, centre, range, rect);
-    }
-};
-
 void PointLightScreenBoundsFour(const LocalLightCullingJob& job, const int* indices)
 {
     PointLightScreenBoundsLanes<FourLanes>(job, indices);
@@ -1101,6 +1124,36 @@ inline void StorePacked(unsigned bits, int first, int* list, int& count)
     count += kLaneCount[bits >> 4];
 }
 
+bool PointLightScreenBoundsEightLanes(const LightCullParameters& parameters, const NearClip& nearClip,
+                                      const Vector3f& centre, float range, Rectf& rect);
+
+// The eight-lane forms, as FourLanes.
+struct EightLanes
+{
+    using F = Float8;
+    using I = Int8;
+    static constexpr int kCount = 8;
+    static F Splat(float value) { return Splat8(value); }
+    static F SelectLess(F a, F b) { return SelectLess8(a, b); }
+    static F SelectGreater(F a, F b) { return SelectGreater8(a, b); }
+    static unsigned LaneBits(I lanes) { return LaneBits8(lanes); }
+    static F Load(const float* p) { return LoadFloat8(p); }
+    static I LoadInt(const void* p) { return LoadInt8(p); }
+    static void StorePacked(unsigned bits, int first, int* list, int& count)
+    {
+        ::StorePacked(bits, first, list, count);
+    }
+    static F Gather(const float* p, const int* i)
+    {
+        return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]], p[i[4]], p[i[5]], p[i[6]], p[i[7]]};
+    }
+    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
+                             float range, Rectf& rect)
+    {
+        return PointLightScreenBoundsEightLanes(parameters, nearClip, centre, range, rect);
+    }
+};
+
 // ClassifyFours eight lights at a time, while eight are left in the range;
 // returns where it stopped.
 int ClassifyEights(const LocalLightCullingJob& job, int i, int end, RangeLists& lists)
@@ -1108,44 +1161,11 @@ int ClassifyEights(const LocalLightCullingJob& job, int i, int end, RangeLists& 
     const LightCullParameters& parameters = *job.parameters;
     if (parameters.planeCount < 6)
         return i;
-    Float8 nx[6], ny[6], nz[6], nd[6];
-    for (int k = 0; k < 6; ++k)
-    {
-        const Plane& plane = parameters.planes[k];
-        nx[k] = Splat8(plane.normal.x);
-        ny[k] = Splat8(plane.normal.y);
-        nz[k] = Splat8(plane.normal.z);
-        nd[k] = Splat8(plane.distance);
-    }
-    const Float8 zero = Splat8(0.0f), one = Splat8(1.0f), two = Splat8(2.0f);
-    const Int8 layers = Int8{} + std::int32_t(parameters.cullingMask);
-    const Int8 spot = Int8{} + std::int32_t(kLightSpot), point = Int8{} + std::int32_t(kLightPoint), none = Int8{};
+    const PlaneLanes<EightLanes> planes(parameters);
     for (; end - i >= 8; i += 8)
     {
-        const Float8 x = LoadFloat8(job.xs + i), y = LoadFloat8(job.ys + i), z = LoadFloat8(job.zs + i);
-        const Float8 radius = LoadFloat8(job.radii + i);
-        const Int8 type = LoadInt8(job.types + i);
-        const Int8 isSpot = type == spot, isPoint = type == point;
-        const Int8 kept = ((LoadInt8(job.masks + i) & layers) != none) & (isSpot | isPoint);
-        Float8 outside = zero;
-        for (int k = 0; k < 6; ++k)
-            outside = SelectGreater8(-(nx[k] * x + ny[k] * y + nz[k] * z + nd[k]), outside);
-        const Int8 inRadius = outside < radius;
-        const unsigned spotsInView = LaneBits8(kept & inRadius & isSpot);
-        const unsigned pointsInView = LaneBits8(kept & inRadius & isPoint);
-        unsigned near = LaneBits8(kept & ~inRadius & (outside < two * radius));
-        StorePacked(pointsInView, i, lists.points, lists.pointCount);
-        if (spotsInView != 0)
-            StorePacked(spotsInView, i, lists.spots, lists.spotCount);
-        if (near != 0)
-        {
-            const Float8 fade = one - (outside - radius) / radius;
-            for (; near != 0; near &= near - 1)
-            {
-                const int k = __builtin_ctz(near);
-                lists.nearMiss[lists.nearMissCount++] = {i + k, fade[k]};
-            }
-        }
+        const LaneSource source{job.xs + i, job.ys + i, job.zs + i, job.radii + i, job.types + i, job.masks + i};
+        ClassifyGroup<EightLanes>(parameters, planes, source, i, 255u, lists);
     }
     return i;
 }
@@ -1287,26 +1307,6 @@ bool PointLightScreenBoundsEightLanes(const LightCullParameters& parameters, con
     ClippedBoxBoundsEight(points, clip, parameters.worldToClip, bounds);
     return RectFromClipBounds(bounds, rect);
 }
-
-struct EightLanes
-{
-    using F = Float8;
-    using I = Int8;
-    static constexpr int kCount = 8;
-    static F Splat(float value) { return Splat8(value); }
-    static F SelectLess(F a, F b) { return SelectLess8(a, b); }
-    static F SelectGreater(F a, F b) { return SelectGreater8(a, b); }
-    static unsigned LaneBits(I lanes) { return LaneBits8(lanes); }
-    static F Gather(const float* p, const int* i)
-    {
-        return F{p[i[0]], p[i[1]], p[i[2]], p[i[3]], p[i[4]], p[i[5]], p[i[6]], p[i[7]]};
-    }
-    static bool ScreenBounds(const LightCullParameters& parameters, const NearClip& nearClip, const Vector3f& centre,
-                             float range, Rectf& rect)
-    {
-        return PointLightScreenBoundsEightLanes(parameters, nearClip, centre, range, rect);
-    }
-};
 
 // PointLightScreenBoundsFour for eight lights at once.
 void PointLightScreenBoundsEight(const LocalLightCullingJob& job, const int* indices)
