@@ -367,28 +367,33 @@ TEST_F(LightCullingTest, ASpotLightsRectangleThroughTheNearPlaneIsItsClippedPyra
     EXPECT_GT(crossing, 60) << "pyramids through the near plane";
 }
 
+// The parameters of a camera turned away from the axes, at (3, -2, 7).
+LightCullParameters TurnedCamera(const LightCullParameters& base)
+{
+    LightCullParameters turned = base;
+    Matrix4x4f projection;
+    projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
+    Matrix4x4f worldToView;
+    Matrix4x4f::InvertAffine(view, worldToView);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    Matrix4x4f flipped;
+    MultiplyMatrices4x4(flip, worldToView, flipped);
+    MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
+    ExtractProjectionPlanes(turned.worldToClip, turned.planes);
+    turned.position = Vector3f(3, -2, 7);
+    turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
+    turned.nearDistance = 0.5f;
+    return turned;
+}
+
 TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
 {
     // The cull bounds its point lights several at a time; each must still
     // carry its own box's rectangle, whatever its neighbours in the list.
-    LightCullParameters turned = parameters;
-    {
-        Matrix4x4f projection;
-        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
-        Matrix4x4f view;
-        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
-        Matrix4x4f worldToView;
-        Matrix4x4f::InvertAffine(view, worldToView);
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1, 1, -1));
-        Matrix4x4f flipped;
-        MultiplyMatrices4x4(flip, worldToView, flipped);
-        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
-        ExtractProjectionPlanes(turned.worldToClip, turned.planes);
-        turned.position = Vector3f(3, -2, 7);
-        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
-        turned.nearDistance = 0.5f;
-    }
+    LightCullParameters turned = TurnedCamera(parameters);
     std::vector<Light*> lights;
     // An odd count, spot lights between the point lights, some boxes
     // through the near plane.
@@ -494,24 +499,7 @@ void ExpectSameRecords(const CameraLightSet& a, const CameraLightSet& b, const c
 TEST_F(LightCullingTest, EightLaneAndFourLaneCullsMakeTheSameRecords)
 {
     // A turned camera too, so that every plane and clip entry counts.
-    LightCullParameters turned = parameters;
-    {
-        Matrix4x4f projection;
-        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
-        Matrix4x4f view;
-        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
-        Matrix4x4f worldToView;
-        Matrix4x4f::InvertAffine(view, worldToView);
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1, 1, -1));
-        Matrix4x4f flipped;
-        MultiplyMatrices4x4(flip, worldToView, flipped);
-        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
-        ExtractProjectionPlanes(turned.worldToClip, turned.planes);
-        turned.position = Vector3f(3, -2, 7);
-        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
-        turned.nearDistance = 0.5f;
-    }
+    LightCullParameters turned = TurnedCamera(parameters);
     // An odd count (the last group runs past the arrays' length), spot
     // lights, masked and dim ones among the point lights, boxes through the
     // near plane, near misses.
