@@ -232,18 +232,7 @@ void RendererScene::UpdateDirtyBounds()
         if (node.boundsDirty == 0 && m_Placements[std::size_t(handle)].stale == 0)
             continue;
         if (node.boundsDirty != 0 && node.renderer != nullptr && node.pendingRemoval == 0)
-        {
-            // The renderer's world bounds refreshed as GetWorldAABB does,
-            // through the component's own slot, then both copies taken.
-            Renderer& renderer = *AsRenderer(node.renderer);
-            if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
-            {
-                renderer.UpdateTransformInfo();
-                renderer.m_TransformDirty = 0;
-                renderer.m_BoundsDirty = 0;
-            }
-            m_Bounds[std::size_t(handle)] = renderer.m_WorldAABB;
-        }
+            node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
         node.boundsDirty = 0;
         RefreshPlacement(handle);
     }

@@ -68,9 +68,24 @@ public:
     // m_LocalAABB; GetWorldAABB clears the dirty marks after it.
     virtual void UpdateTransformInfo() = 0;
 
-    // Refreshes the cache when either mark is set, then copies the world
-    // bounds.
-    void GetWorldAABB(AABB& out);
+    // Refreshes the cache when either mark is set. Inline: the scene's
+    // dirty-bounds update calls it for every moved renderer.
+    void RefreshTransformInfo()
+    {
+        if (m_TransformDirty || m_BoundsDirty)
+        {
+            UpdateTransformInfo();
+            m_TransformDirty = 0;
+            m_BoundsDirty = 0;
+        }
+    }
+
+    // Refreshes the cache, then copies the world bounds.
+    void GetWorldAABB(AABB& out)
+    {
+        RefreshTransformInfo();
+        out = m_WorldAABB;
+    }
 
     uint8_t GetRendererType() const { return m_RendererType; }
     ShaderPropertyBlock* GetCustomPropertiesIfAny() const { return m_CustomProperties; }

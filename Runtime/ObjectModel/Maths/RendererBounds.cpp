@@ -7,23 +7,7 @@
 namespace
 {
 FindRendererFunction s_FindRenderer = nullptr;
-
-void RefreshTransformInfo(BaseRenderer& renderer)
-{
-    if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
-    {
-        renderer.UpdateTransformInfo();
-        renderer.m_TransformDirty = 0;
-        renderer.m_BoundsDirty = 0;
-    }
-}
 } // namespace
-
-void BaseRenderer::GetWorldAABB(AABB& out)
-{
-    RefreshTransformInfo(*this);
-    out = m_WorldAABB;
-}
 
 bool GetGameObjectRendererBounds(BaseRenderer* renderer, AABB& out)
 {
@@ -41,7 +25,7 @@ bool GetRendererBoundsInGameObjectSpace(BaseRenderer* renderer, const Matrix4x4f
 {
     if (renderer != nullptr)
     {
-        RefreshTransformInfo(*renderer);
+        renderer->RefreshTransformInfo();
         if (renderer->m_LocalAABB.m_Extent != Vector3f::zero)
         {
             Matrix4x4f rendererToLocal;

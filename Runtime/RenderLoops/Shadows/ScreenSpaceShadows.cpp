@@ -78,16 +78,25 @@ Material* GetShadowCollectorMaterial()
     return material;
 }
 
-int ChooseShadowCollectorPass(int shadowType)
+namespace
 {
-    if (shadowType != 2 || !SoftShadowsEnabled() || GetGraphicsCaps().shaderCaps < 30)
-        return 0;
+// The collector's pass whose tag holds the value, or 0 without a collector.
+int FindCollectorPassByTag(const char* tagName, const char* valueName)
+{
     Material* material = GetShadowCollectorMaterial();
     Shader* shader = material != nullptr ? material->GetShader() : nullptr;
     const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
         return 0;
-    return FindCollectorPass(runtime->GetSubShader(0), "ShadowmapFilter", "PCF_5x5");
+    return FindCollectorPass(runtime->GetSubShader(0), tagName, valueName);
+}
+} // namespace
+
+int ChooseShadowCollectorPass(int shadowType)
+{
+    if (shadowType != 2 || !SoftShadowsEnabled() || GetGraphicsCaps().shaderCaps < 30)
+        return 0;
+    return FindCollectorPassByTag("ShadowmapFilter", "PCF_5x5");
 }
 
 int ChooseShadowCollectorPassForReceivers(int shadowType)
@@ -97,12 +106,7 @@ int ChooseShadowCollectorPassForReceivers(int shadowType)
         return pass;
     // The same comparisons with half the matrix products: the last
     // cascades cannot give another result.
-    Material* material = GetShadowCollectorMaterial();
-    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
-    const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
-    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
-        return 0;
-    return FindCollectorPass(runtime->GetSubShader(0), "ShadowmapCascades", "RepeatFirst");
+    return FindCollectorPassByTag("ShadowmapCascades", "RepeatFirst");
 }
 
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
