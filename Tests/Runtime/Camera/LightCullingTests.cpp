@@ -270,27 +270,33 @@ Rectf RangeBoxRectangle(const LightCullParameters& parameters, const Vector3f& c
                  (bounds.m_Max.x - bounds.m_Min.x) * 0.5f, (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
 }
 
+// The parameters of a camera turned away from the axes, at (3, -2, 7).
+LightCullParameters TurnedCamera(const LightCullParameters& base)
+{
+    LightCullParameters turned = base;
+    Matrix4x4f projection;
+    projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
+    Matrix4x4f view;
+    view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
+    Matrix4x4f worldToView;
+    Matrix4x4f::InvertAffine(view, worldToView);
+    Matrix4x4f flip;
+    flip.SetScale(Vector3f(1, 1, -1));
+    Matrix4x4f flipped;
+    MultiplyMatrices4x4(flip, worldToView, flipped);
+    MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
+    ExtractProjectionPlanes(turned.worldToClip, turned.planes);
+    turned.position = Vector3f(3, -2, 7);
+    turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
+    turned.nearDistance = 0.5f;
+    return turned;
+}
+
 TEST_F(LightCullingTest, APointLightsRectangleIsItsRangeBoxProjectedBitForBit)
 {
     // A turned, moved camera as well as the plain one, so that every entry
     // of the clip matrix counts.
-    LightCullParameters turned = parameters;
-    {
-        Matrix4x4f projection;
-        projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
-        Matrix4x4f view;
-        view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
-        Matrix4x4f worldToView;
-        Matrix4x4f::InvertAffine(view, worldToView);
-        Matrix4x4f flip;
-        flip.SetScale(Vector3f(1, 1, -1));
-        Matrix4x4f flipped;
-        MultiplyMatrices4x4(flip, worldToView, flipped);
-        MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
-        turned.position = Vector3f(3, -2, 7);
-        turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
-        turned.nearDistance = 0.5f;
-    }
+    LightCullParameters turned = TurnedCamera(parameters);
     Light* light = NewLight(kLightPoint, Vector3f(0, 0, 0));
     int crossing = 0, compared = 0;
     for (const LightCullParameters* camera : {&parameters, &turned})
@@ -365,28 +371,6 @@ TEST_F(LightCullingTest, ASpotLightsRectangleThroughTheNearPlaneIsItsClippedPyra
             << expected.x << " " << expected.y << " " << expected.width << " " << expected.height;
     }
     EXPECT_GT(crossing, 60) << "pyramids through the near plane";
-}
-
-// The parameters of a camera turned away from the axes, at (3, -2, 7).
-LightCullParameters TurnedCamera(const LightCullParameters& base)
-{
-    LightCullParameters turned = base;
-    Matrix4x4f projection;
-    projection.SetPerspective(50.0f, 1.6f, 0.5f, 300.0f);
-    Matrix4x4f view;
-    view.SetTRS(Vector3f(3, -2, 7), Quaternionf(0.1f, 0.3f, -0.05f, 0.948f), Vector3f(1, 1, 1));
-    Matrix4x4f worldToView;
-    Matrix4x4f::InvertAffine(view, worldToView);
-    Matrix4x4f flip;
-    flip.SetScale(Vector3f(1, 1, -1));
-    Matrix4x4f flipped;
-    MultiplyMatrices4x4(flip, worldToView, flipped);
-    MultiplyMatrices4x4(projection, flipped, turned.worldToClip);
-    ExtractProjectionPlanes(turned.worldToClip, turned.planes);
-    turned.position = Vector3f(3, -2, 7);
-    turned.forward = view.MultiplyVector3(Vector3f(0, 0, 1));
-    turned.nearDistance = 0.5f;
-    return turned;
 }
 
 TEST_F(LightCullingTest, CulledPointLightsCarryTheirRangeBoxRectanglesBitForBit)
