@@ -1,13 +1,87 @@
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 namespace Shading
 {
-const std::string& ParserText::Empty()
+namespace
 {
-    static const std::string empty;
-    return empty;
+struct FreeBlock
+{
+    FreeBlock* next;
+};
+
+// Blocks by size class of kClassStep bytes. A parse's form stays within
+// the budget for texts of some hundred passes; blocks freed beyond it go
+// back to the heap.
+constexpr std::size_t kClassStep = 32;
+constexpr std::size_t kClassCount = 32;
+constexpr std::size_t kCachedBytes = 256 * 1024;
+
+struct BlockCache
+{
+    std::mutex mutex;
+    FreeBlock* heads[kClassCount] = {};
+    std::size_t bytes = 0;
+};
+
+// Never destroyed: forms held by statics may be freed after this file's
+// statics are gone.
+union LastingBlockCache
+{
+    BlockCache cache;
+    constexpr LastingBlockCache() : cache() {}
+    ~LastingBlockCache() {}
+};
+constinit LastingBlockCache s_Lasting;
+BlockCache& s_Blocks = s_Lasting.cache;
+
+// 0 for sizes the cache does not keep.
+std::size_t ClassOf(std::size_t size)
+{
+    return size != 0 && size <= kClassStep * kClassCount ? (size + kClassStep - 1) / kClassStep : 0;
+}
+} // namespace
+
+void* AllocateParserBlock(std::size_t size)
+{
+    const std::size_t sizeClass = ClassOf(size);
+    if (sizeClass == 0)
+        return ::operator new(size);
+    {
+        std::lock_guard<std::mutex> lock(s_Blocks.mutex);
+        FreeBlock*& head = s_Blocks.heads[sizeClass - 1];
+        if (FreeBlock* block = head)
+        {
+            head = block->next;
+            s_Blocks.bytes -= sizeClass * kClassStep;
+            return block;
+        }
+    }
+    return ::operator new(sizeClass * kClassStep);
+}
+
+void FreeParserBlock(void* block, std::size_t size) noexcept
+{
+    if (block == nullptr)
+        return;
+    const std::size_t sizeClass = ClassOf(size);
+    if (sizeClass != 0)
+    {
+        std::lock_guard<std::mutex> lock(s_Blocks.mutex);
+        if (s_Blocks.bytes + sizeClass * kClassStep <= kCachedBytes)
+        {
+            FreeBlock* freed = static_cast<FreeBlock*>(block);
+            FreeBlock*& head = s_Blocks.heads[sizeClass - 1];
+            freed->next = head;
+            head = freed;
+            s_Blocks.bytes += sizeClass * kClassStep;
+            return;
+        }
+    }
+    ::operator delete(block);
 }
 
 const ParserTagMap::Map& ParserTagMap::Empty()

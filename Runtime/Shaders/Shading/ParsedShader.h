@@ -7,14 +7,45 @@
 
 #include <array>
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Shading
 {
+// The nodes and lists a parse makes by the hundred take their blocks from a
+// small cache of freed ones, so that a parse after the last one's form was
+// destroyed mostly skips the engine heap. Any thread may make or free them.
+void* AllocateParserBlock(std::size_t size);
+void FreeParserBlock(void* block, std::size_t size) noexcept;
+
+template <class T> struct ParserAllocator
+{
+    using value_type = T;
+
+    ParserAllocator() = default;
+    template <class U> ParserAllocator(const ParserAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count)
+    {
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateParserBlock(count * sizeof(T)));
+    }
+    void deallocate(T* block, std::size_t count) noexcept { FreeParserBlock(block, count * sizeof(T)); }
+    friend bool operator==(const ParserAllocator&, const ParserAllocator&) { return true; }
+};
+
+template <class T> using ParserList = std::vector<T, ParserAllocator<T>>;
+
+// Class-wide new and delete of a node, through the same cache.
+#define ORVEX_PARSER_NODE_ALLOCATION                                                                                   \
+    static void* operator new(std::size_t size) { return AllocateParserBlock(size); }                                 \
+    static void operator delete(void* block, std::size_t size) { FreeParserBlock(block, size); }
+
 // A render-state value: fixed (property -1) or read from a material property
 // at run time (value 0).
 struct StateValue
@@ -34,20 +65,27 @@ struct ParserColor
     FastPropertyName property;
 };
 
-// An immutable text shared by copies.
+// An immutable text shared by copies. One that fits in a string's own room
+// (most pass names) is kept in place: copying it allocates nothing either.
 class ParserText
 {
 public:
     ParserText() = default;
-    ParserText(std::string text) : m_Text(std::make_shared<const std::string>(std::move(text))) {}
-    const std::string& str() const { return m_Text ? *m_Text : Empty(); }
+    ParserText(std::string text)
+    {
+        if (text.size() <= std::string().capacity())
+            m_Short = std::move(text);
+        else
+            m_Long = std::make_shared<const std::string>(std::move(text));
+    }
+    const std::string& str() const { return m_Long ? *m_Long : m_Short; }
     const char* c_str() const { return str().c_str(); }
     bool empty() const { return str().empty(); }
     bool operator==(const char* other) const { return str() == other; }
 
 private:
-    static const std::string& Empty();
-    std::shared_ptr<const std::string> m_Text;
+    std::string m_Short;
+    std::shared_ptr<const std::string> m_Long;
 };
 
 // Tag-name ID to tag-value ID, copied on write; entries sorted by tag.
@@ -168,8 +206,8 @@ struct ParserBufferParam
 struct ParserConstantBuffer
 {
     std::string name;
-    std::vector<ParserMatrixParam> matrixParams;
-    std::vector<ParserVectorParam> vectorParams;
+    ParserList<ParserMatrixParam> matrixParams;
+    ParserList<ParserVectorParam> vectorParams;
     int size = 0;
 };
 
@@ -187,19 +225,21 @@ struct ParserSubProgram
     std::string source;
     ParserChannelBindings channels;
     ParserKeywordSet keywords;
-    std::vector<ParserVectorParam> vectorParams;
-    std::vector<ParserMatrixParam> matrixParams;
-    std::vector<ParserTextureParam> textureParams;
-    std::vector<ParserBufferParam> bufferParams;
-    std::vector<ParserConstantBuffer> constantBuffers;
-    std::vector<ParserConstantBufferBinding> constantBufferBindings;
+    ParserList<ParserVectorParam> vectorParams;
+    ParserList<ParserMatrixParam> matrixParams;
+    ParserList<ParserTextureParam> textureParams;
+    ParserList<ParserBufferParam> bufferParams;
+    ParserList<ParserConstantBuffer> constantBuffers;
+    ParserList<ParserConstantBufferBinding> constantBufferBindings;
 
     ParserSubProgram();
+    ORVEX_PARSER_NODE_ALLOCATION
 };
 
 struct ParserProgram
 {
-    std::vector<std::unique_ptr<ParserSubProgram>> subPrograms;
+    ParserList<std::unique_ptr<ParserSubProgram>> subPrograms;
+    ORVEX_PARSER_NODE_ALLOCATION
 };
 
 // Program slots: 1 "vp", 2 "fp", 3 "gp", 4 "hp", 5 "dp"; 0 stays empty.
@@ -220,6 +260,8 @@ struct ParserBasePass
 
     explicit ParserBasePass(int32_t passKind) : kind(passKind) {}
     virtual ~ParserBasePass() = default;
+    // Deleted through the base, each with its own size.
+    ORVEX_PARSER_NODE_ALLOCATION
 };
 
 struct ParserPass : ParserBasePass
@@ -250,9 +292,10 @@ struct ParserGrabPass : ParserBasePass
 
 struct ParserSubShader
 {
-    std::vector<std::unique_ptr<ParserBasePass>> passes;
+    ParserList<std::unique_ptr<ParserBasePass>> passes;
     ParserTagMap tags;
     int lod = 0;
+    ORVEX_PARSER_NODE_ALLOCATION
 };
 
 enum ParserPropertyType : int32_t
