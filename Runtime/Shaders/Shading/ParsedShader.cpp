@@ -38,10 +38,17 @@ union LastingBlockCache
 constinit LastingBlockCache s_Lasting;
 BlockCache& s_Blocks = s_Lasting.cache;
 
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+// The sanitizer build keeps nothing, so that it sees each block's release.
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
 // 0 for sizes the cache does not keep.
 std::size_t ClassOf(std::size_t size)
 {
-    return size != 0 && size <= kClassStep * kClassCount ? (size + kClassStep - 1) / kClassStep : 0;
+    return kKeepBlocks && size != 0 && size <= kClassStep * kClassCount ? (size + kClassStep - 1) / kClassStep : 0;
 }
 } // namespace
 
@@ -60,7 +67,7 @@ void* AllocateParserBlock(std::size_t size)
             return block;
         }
     }
-    return ::operator new(sizeClass * kClassStep);
+    return ::operator new(sizeClass* kClassStep);
 }
 
 void FreeParserBlock(void* block, std::size_t size) noexcept

@@ -43,8 +43,14 @@ template <class T> using ParserList = std::vector<T, ParserAllocator<T>>;
 
 // Class-wide new and delete of a node, through the same cache.
 #define ORVEX_PARSER_NODE_ALLOCATION                                                                                   \
-    static void* operator new(std::size_t size) { return AllocateParserBlock(size); }                                 \
-    static void operator delete(void* block, std::size_t size) { FreeParserBlock(block, size); }
+    static void* operator new(std::size_t size)                                                                        \
+    {                                                                                                                  \
+        return AllocateParserBlock(size);                                                                              \
+    }                                                                                                                  \
+    static void operator delete(void* block, std::size_t size)                                                         \
+    {                                                                                                                  \
+        FreeParserBlock(block, size);                                                                                  \
+    }
 
 // A render-state value: fixed (property -1) or read from a material property
 // at run time (value 0).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@ namespace
 {
 TEST(ParserBlockCacheTest, AFreedBlockServesTheNextRequestOfItsSizeClass)
 {
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    GTEST_SKIP() << "the sanitizer build keeps no blocks";
+#endif
     // 40 and 64 bytes share a class: the block freed at 40 must hold 64.
     void* first = AllocateParserBlock(40);
     FreeParserBlock(first, 40);
@@ -101,8 +105,8 @@ TEST(ParserBlockCacheTest, FormsMadeOnOneThreadAreFreedOnAnother)
 
 TEST(ParserTextTest, ShortAndLongTextsReadBackAndCopy)
 {
-    for (const std::string text : {std::string(), std::string("P0"), std::string(15, 'x'), std::string(16, 'y'),
-                                   std::string(300, 'z')})
+    for (const std::string& text :
+         {std::string(), std::string("P0"), std::string(15, 'x'), std::string(16, 'y'), std::string(300, 'z')})
     {
         const ParserText original(text);
         const ParserText copy = original;
