@@ -1,13 +1,13 @@
 // Scanning and parsing a 64 KiB shader text beside a plain loop that splits
 // the same text into words. Target: within 5x.
 //
-// Figures (taskset -c 4, Release, median of 5, a loaded host), 64 KiB text:
-//   BM_SplitWords        67.3 us
-//   BM_ScanShaderText   106.3 us   (1.58x)
-//   BM_ParseShaderText  296.7 us   (4.41x; scan, parse and destroy the
-//                                   parsed form, about 40 % of it in the
-//                                   engine allocator: some 1,260 blocks
-//                                   made and freed per parse)
+// Figures (taskset -c 0, Release, median of 5, a host at load 7-17), 64 KiB text:
+//   BM_SplitWords        58-74 us
+//   BM_ScanShaderText    95-110 us  (about 1.6x)
+//   BM_ParseShaderText  210-295 us  (3.2-4.5x; scan, parse and destroy the
+//                                   parsed form. The form's nodes and lists
+//                                   reuse cached blocks: some 260 blocks of
+//                                   the engine heap per parse, 1,262 before)
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
