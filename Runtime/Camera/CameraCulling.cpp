@@ -12,6 +12,7 @@
 #include "Runtime/RenderLoops/CullingGroup.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -233,6 +234,112 @@ void FillRecords(VisibleNode* records, const RecordSources& sources, const Scene
         for (int i : fill.stale[r])
             RefreshAndFillRecord(fill, i);
 }
+
+// The collection's input, the visible entries of every list in list order,
+// and its output: per entry its renderer, scene node and fade, and the
+// receivers of "OnWillRenderObject". Split into ranges, each range writes
+// only its own entries' slots and its own receiver lists, joined in range
+// order afterwards: the same lists in the same order as one pass.
+struct RecordCollection
+{
+    const IndexList* visible = nullptr;
+    const SceneEntry* const* nodes = nullptr;
+    // Where each list's entries start among all visible entries.
+    int listStart[kRendererListCount + 1] = {};
+    int staticCount = 0;
+    // The slots of the first visible entry; no fades without them.
+    BaseRenderer** renderers = nullptr;
+    int* recordNodes = nullptr;
+    float* fades = nullptr;
+    float (*rendererFade)(int groupIndex, std::uint32_t rendererMask, const CameraLODSelection& selection) = nullptr;
+    const CameraLODSelection* lod = nullptr;
+    BlockRange ranges[kMaxBlockRanges];
+    std::vector<BaseRenderer*> receivers[kMaxBlockRanges];
+    std::vector<int> receiverNodes[kMaxBlockRanges];
+    int rangeCount = 0;
+};
+
+// Entries begin to end. The per-type lists (ofType, null for none) ask each
+// renderer its type: only one pass fills them.
+void CollectEntries(const RecordCollection& collection, int begin, int end, std::vector<BaseRenderer*>& receivers,
+                    std::vector<int>& receiverNodes, std::vector<BaseRenderer*>* ofType,
+                    const EngineCallbackLists& callbacks)
+{
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const int start = collection.listStart[list];
+        const int first = std::max(begin, start);
+        const int last = std::min(end, collection.listStart[list + 1]);
+        if (first >= last)
+            continue;
+        const int* indices = collection.visible[list].indices;
+        const int offset = list == kCullListDynamic ? collection.staticCount : 0;
+        const bool inScene = list == kCullListStatic || list == kCullListDynamic;
+        const SceneEntry* nodes = collection.nodes[list];
+        for (int entry = first; entry < last; ++entry)
+        {
+            const int index = indices[entry - start];
+            const SceneEntry& node = nodes[index];
+            const int sceneNode = inScene ? index + offset : -1;
+            collection.renderers[entry] = node.renderer;
+            collection.recordNodes[entry] = sceneNode;
+            if (collection.fades != nullptr)
+                collection.fades[entry] =
+                    node.lodMask != 0 && collection.rendererFade != nullptr
+                        ? collection.rendererFade(node.lodGroupIndex, node.lodMask, *collection.lod)
+                        : 0.0f;
+            // The renderer itself is only read when some type has listeners.
+            if (ofType != nullptr)
+            {
+                const int type = node.renderer->GetRendererType();
+                if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
+                    callbacks.visibleRenderersOfType[type].GetCount() > 0)
+                    ofType[type].push_back(node.renderer);
+            }
+            if (node.hasWillRenderReceiver != 0)
+            {
+                receivers.push_back(node.renderer);
+                if (inScene)
+                    receiverNodes.push_back(sceneNode);
+            }
+        }
+    }
+}
+
+void CollectEntryRange(void* data, unsigned index)
+{
+    RecordCollection& collection = *static_cast<RecordCollection*>(data);
+    const BlockRange& range = collection.ranges[index];
+    CollectEntries(collection, range.startIndex, range.startIndex + range.rangeSize, collection.receivers[index],
+                   collection.receiverNodes[index], nullptr, EngineCallbackLists::Get());
+}
+
+// As jobs where there are workers and enough entries; the per-type lists
+// keep to one pass on the calling thread.
+void CollectRecords(RecordCollection& collection, std::vector<BaseRenderer*>& receivers,
+                    std::vector<int>& receiverNodes, std::vector<BaseRenderer*>* ofType,
+                    const EngineCallbackLists& callbacks)
+{
+    const int total = collection.listStart[kRendererListCount];
+    if (total <= 0)
+        return;
+    if (ofType == nullptr && JobQueueExists())
+        collection.rangeCount = ConfigureBlockRangesPerThread(collection.ranges, total, kSceneCullingMinNodesPerJob);
+    if (collection.rangeCount <= 1)
+    {
+        CollectEntries(collection, 0, total, receivers, receiverNodes, ofType, callbacks);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &CollectEntryRange, &collection, collection.rangeCount, nullptr);
+    SyncFence(fence);
+    for (int r = 0; r < collection.rangeCount; ++r)
+    {
+        receivers.insert(receivers.end(), collection.receivers[r].begin(), collection.receivers[r].end());
+        receiverNodes.insert(receiverNodes.end(), collection.receiverNodes[r].begin(),
+                             collection.receiverNodes[r].end());
+    }
+}
 } // namespace
 
 CameraCullOutput::~CameraCullOutput()
@@ -376,7 +483,6 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     std::vector<float, RecordAllocator<float>> recordFades(withFades ? recordCount : 0);
     for (std::size_t i = 0; i < firstRecord; ++i)
         recordFades[i] = results.nodes[i].lodFade;
-    std::size_t next = firstRecord;
     bool anyTypeListener = false;
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
         anyTypeListener = anyTypeListener || callbacks.visibleRenderersOfType[type].GetCount() > 0;
@@ -384,37 +490,19 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     // order; found again after the listeners if they edited the scene.
     std::vector<int> receiverNodes;
     const std::uint32_t nodeEdits = scene.GetNodeEditCount();
+    RecordCollection collection;
+    collection.visible = results.visible;
+    collection.nodes = lists.nodes;
     for (int list = 0; list < kRendererListCount; ++list)
-    {
-        const IndexList& visible = results.visible[list];
-        const int offset = list == kCullListDynamic ? results.sceneStaticCount : 0;
-        const bool inScene = list == kCullListStatic || list == kCullListDynamic;
-        const SceneEntry* nodes = lists.nodes[list];
-        for (int i = 0; i < visible.size; ++i, ++next)
-        {
-            const SceneEntry& node = nodes[visible.indices[i]];
-            recordRenderers[next] = node.renderer;
-            recordNodes[next] = inScene ? visible.indices[i] + offset : -1;
-            if (withFades)
-                recordFades[next] = node.lodMask != 0 && lodHooks.rendererFade != nullptr
-                                        ? lodHooks.rendererFade(node.lodGroupIndex, node.lodMask, lod)
-                                        : 0.0f;
-            // The renderer itself is only read when some type has listeners.
-            if (anyTypeListener)
-            {
-                const int type = node.renderer->GetRendererType();
-                if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
-                    callbacks.visibleRenderersOfType[type].GetCount() > 0)
-                    results.visibleOfType[type].push_back(node.renderer);
-            }
-            if (node.hasWillRenderReceiver != 0)
-            {
-                results.willRenderReceivers.push_back(node.renderer);
-                if (inScene)
-                    receiverNodes.push_back(recordNodes[next]);
-            }
-        }
-    }
+        collection.listStart[list + 1] = collection.listStart[list] + results.visible[list].size;
+    collection.staticCount = results.sceneStaticCount;
+    collection.renderers = recordRenderers.data() + firstRecord;
+    collection.recordNodes = recordNodes.data() + firstRecord;
+    collection.fades = withFades ? recordFades.data() + firstRecord : nullptr;
+    collection.rendererFade = lodHooks.rendererFade;
+    collection.lod = &lod;
+    CollectRecords(collection, results.willRenderReceivers, receiverNodes,
+                   anyTypeListener ? results.visibleOfType : nullptr, callbacks);
     // Sized once and left unwritten until the fill: the after-cull
     // listeners read the visible lists, not the records.
     results.nodes.resize(recordCount);

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -322,8 +323,119 @@ void RendererScene::SetModificationLock(bool locked)
         --m_ModificationLock;
 }
 
+namespace
+{
+// The marks of one cull split into jobs: the static list's entries, then
+// the dynamic list's, cut into ranges. A range marks its nodes only when
+// it holds scene nodes in strictly rising order above the entry before it,
+// and counts those it saw first; where every range does, the lists name
+// each node once and the newly seen are found within the counted ranges.
+struct VisibilityMarks
+{
+    const int* indices[2] = {};
+    int sizes[2] = {};
+    int offsets[2] = {};
+    int nodeCount = 0;
+    std::uint8_t* visibility = nullptr;
+    BlockRange ranges[kMaxBlockRanges];
+    bool rising[kMaxBlockRanges] = {};
+    int newlySeen[kMaxBlockRanges] = {};
+    int rangeCount = 0;
+
+    int NodeAt(int entry) const
+    {
+        return entry < sizes[0] ? indices[0][entry] : indices[1][entry - sizes[0]] + offsets[1];
+    }
+};
+
+void MarkVisibleRange(void* data, unsigned index)
+{
+    VisibilityMarks& marks = *static_cast<VisibilityMarks*>(data);
+    const BlockRange& range = marks.ranges[index];
+    const int end = range.startIndex + range.rangeSize;
+    int previous = range.startIndex > 0 ? marks.NodeAt(range.startIndex - 1) : -1;
+    for (int entry = range.startIndex; entry < end; ++entry)
+    {
+        const int node = marks.NodeAt(entry);
+        if (node <= previous || node >= marks.nodeCount)
+            return;
+        previous = node;
+    }
+    // Byte by byte as atomics (plain moves here): a range whose nodes turn
+    // out to be another's as well (the marks are then made again on one
+    // thread) must not race with it.
+    int newlySeen = 0;
+    for (int entry = range.startIndex; entry < end; ++entry)
+    {
+        std::atomic_ref<std::uint8_t> byte(marks.visibility[marks.NodeAt(entry)]);
+        const std::uint8_t marked = std::uint8_t(byte.load(std::memory_order_relaxed) | kSceneVisibleNow);
+        byte.store(marked, std::memory_order_relaxed);
+        newlySeen += marked == kSceneVisibleNow ? 1 : 0;
+    }
+    marks.newlySeen[index] = newlySeen;
+    marks.rising[index] = true;
+}
+} // namespace
+
+bool RendererScene::ApplyCullVisibilityAsJobs(const CameraCullOutput& results)
+{
+    const IndexList& staticList = results.visible[kCullListStatic];
+    const IndexList& dynamicList = results.visible[kCullListDynamic];
+    const int entries = std::max(staticList.size, 0) + std::max(dynamicList.size, 0);
+    if (!JobQueueExists() || entries <= 0)
+        return false;
+    VisibilityMarks marks;
+    marks.rangeCount = ConfigureBlockRangesPerThread(marks.ranges, entries, kSceneCullingMinNodesPerJob);
+    if (marks.rangeCount <= 1)
+        return false;
+    marks.indices[0] = staticList.indices;
+    marks.indices[1] = dynamicList.indices;
+    marks.sizes[0] = std::max(staticList.size, 0);
+    marks.sizes[1] = std::max(dynamicList.size, 0);
+    marks.offsets[1] = results.sceneStaticCount;
+    marks.nodeCount = GetNodeCount();
+    marks.visibility = m_Visibility.data();
+    JobFence fence;
+    ScheduleJobForEach(fence, &MarkVisibleRange, &marks, marks.rangeCount, nullptr);
+    SyncFence(fence);
+    for (int r = 0; r < marks.rangeCount; ++r)
+        if (!marks.rising[r])
+            return false;
+    // Only the nodes marked here can read exactly kSceneVisibleNow, and only
+    // a mark makes a byte read so: the ranges that counted none hold none.
+    SetModificationLock(true);
+    for (int r = 0; r < marks.rangeCount; ++r)
+    {
+        if (marks.newlySeen[r] == 0)
+            continue;
+        const BlockRange& range = marks.ranges[r];
+        for (int entry = range.startIndex; entry < range.startIndex + range.rangeSize; ++entry)
+        {
+            const int node = marks.NodeAt(entry);
+            if (node >= 0 && node < GetNodeCount())
+                SendBecameVisibleIfNew(node);
+        }
+    }
+    SetModificationLock(false);
+    return true;
+}
+
+void RendererScene::SendBecameVisibleIfNew(int handle)
+{
+    if (m_Visibility[std::size_t(handle)] != kSceneVisibleNow)
+        return;
+    m_Visibility[std::size_t(handle)] |= kSceneBecameVisibleSent;
+    SceneEntry& node = m_Nodes[std::size_t(handle)];
+    if (node.renderer != nullptr && node.pendingRemoval == 0)
+        node.renderer->RendererBecameVisible();
+}
+
 void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
 {
+    // Where the jobs found the lists out of order, the marks (which are
+    // idempotent) are made again here, in one pass.
+    if (ApplyCullVisibilityAsJobs(results))
+        return;
     const int count = GetNodeCount();
     // Only the nodes marked here can read exactly kSceneVisibleNow (every
     // earlier mark got its sent bit), so when the marks come in rising order
@@ -353,15 +465,7 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
             previous = node;
         }
     }
-    auto sendIfNew = [this](int i)
-    {
-        if (m_Visibility[std::size_t(i)] != kSceneVisibleNow)
-            return;
-        m_Visibility[std::size_t(i)] |= kSceneBecameVisibleSent;
-        SceneEntry& node = m_Nodes[std::size_t(i)];
-        if (node.renderer != nullptr && node.pendingRemoval == 0)
-            node.renderer->RendererBecameVisible();
-    };
+    auto sendIfNew = [this](int i) { SendBecameVisibleIfNew(i); };
     SetModificationLock(true);
     if (ascending)
     {

@@ -82,6 +82,10 @@ public:
 
 private:
     bool ValidHandle(int handle) const { return handle >= 0 && handle < int(m_Nodes.size()); }
+    // ApplyCullVisibility's marks as jobs; false where there are no workers,
+    // too few nodes, or the lists are not in rising order.
+    bool ApplyCullVisibilityAsJobs(const CameraCullOutput& results);
+    void SendBecameVisibleIfNew(int handle);
     void RefreshPlacement(int handle);
     std::vector<SceneEntry> m_Nodes;
     std::vector<AABB> m_Bounds;

@@ -484,8 +484,11 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
     WakeWorkers(total);
 }
 
-// The wake-ups go out in one step, less one per spinning worker, which
-// finds the work by itself.
+// A wake-up costs the caller a system call whose price grows with the
+// sleepers it wakes (5 to 40 us a call on a virtual machine, more than a
+// job of a cull): at most one is woken here, none while a worker polls
+// (it finds the work by itself), and each worker that finds more work than
+// it takes wakes the next.
 void JobQueue::WakeWorkers(uint32_t count)
 {
     if (count == 0 || m_WorkerCount == 0)
@@ -495,11 +498,8 @@ void JobQueue::WakeWorkers(uint32_t count)
     std::atomic_thread_fence(std::memory_order_seq_cst);
     // relaxed: ordered by the fence above.
     const int spinning = m_Spinning.load(std::memory_order_relaxed);
-    // No more at once than the cores beside the scheduling thread: more
-    // would only take turns on them (a worker that finds more work wakes
-    // the next).
-    const int wanted = int(std::min<uint32_t>(count, uint32_t(m_MaxSpinning)));
-    m_WorkerSemaphore->Signal(wanted - spinning);
+    if (spinning == 0)
+        m_WorkerSemaphore->Signal(1);
 }
 
 // Counts finished jobs of one group off it (their decrements summed) and

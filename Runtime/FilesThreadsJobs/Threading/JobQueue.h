@@ -212,8 +212,11 @@ private:
     bool RunFromGroupQueue(WorkerState* worker);
 
     // How long an idle worker polls before it sleeps, and the processor
-    // pauses between its polls.
-    static constexpr uint64_t kSpinNanoseconds = 50000;
+    // pauses between its polls. About twice what sleeping costs: a sleeper
+    // starts 50 to 90 us after it is woken on a virtual machine's idle
+    // core, and the call that wakes it takes the scheduling thread 5 to
+    // 40 us; polling for less gives up more than it saves.
+    static constexpr uint64_t kSpinNanoseconds = 200000;
     static constexpr int kPausesPerPoll = 16;
 
     int m_WorkerCount;

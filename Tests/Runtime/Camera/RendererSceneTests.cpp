@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -371,6 +372,88 @@ TEST_F(RendererSceneTest, CullingOnWorkersGivesTheRecordsAndOrderOfTheCallingThr
         EXPECT_EQ(moved[i].first, alone[i].first) << i;
         EXPECT_EQ(moved[i].second, index[moved[i].first] % 3 == 0 ? Vector3f(0, 1, 40) : alone[i].second) << i;
     }
+}
+
+namespace
+{
+// Event order as it happens: {instance ID, event code}.
+void RecordEvent(void* userData, Object* object, int eventCode)
+{
+    static_cast<std::vector<std::pair<int, int>>*>(userData)->emplace_back(object->GetInstanceID(), eventCode);
+}
+
+// Turns the scene's visible lists around before the scene's own listener
+// reads them: lists out of rising order.
+void ReverseSceneLists(CameraCullOutput* results)
+{
+    for (int list : {int(kCullListStatic), int(kCullListDynamic)})
+        std::reverse(results->visible[list].indices, results->visible[list].indices + results->visible[list].size);
+}
+} // namespace
+
+TEST_F(RendererSceneTest, CollectionAndVisibilityOnWorkersSendAndListWhatTheCallingThreadDoes)
+{
+    Camera* camera = MakeCamera("camera");
+    std::vector<MeshRenderer*> renderers;
+    std::vector<std::pair<int, int>> events;
+    RendererScene& scene = GetRendererScene();
+    for (int i = 0; i < 1200; ++i)
+    {
+        renderers.push_back(
+            MakeRenderer("box", Vector3f(float(i % 30) - 15.0f, 0, i % 3 == 2 ? -5.0f : 20.0f + i / 30)));
+        Object::AddEvent(renderers.back(), &RecordEvent, &events);
+    }
+    Renderer::ProcessPendingSceneRegistrations(true);
+    for (int i = 0; i < 1200; i += 7)
+        scene.SetNodeWillRenderObject(renderers[std::size_t(i)]->GetSceneHandle(), true);
+    struct Seen
+    {
+        std::vector<std::pair<int, int>> events;
+        std::vector<BaseRenderer*> receivers;
+        std::vector<BaseRenderer*> records;
+        bool operator==(const Seen&) const = default;
+    };
+    // Every node starts unseen (two frame starts age its marks out); the
+    // second cull of a frame sends nothing new.
+    auto cull = [&]()
+    {
+        scene.BeginFrameVisibility();
+        scene.BeginFrameVisibility();
+        Seen seen;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            events.clear();
+            CameraCullOutput results;
+            camera->Cull(results);
+            seen.events.insert(seen.events.end(), events.begin(), events.end());
+            seen.receivers.insert(seen.receivers.end(), results.willRenderReceivers.begin(),
+                                  results.willRenderReceivers.end());
+            for (const VisibleNode& node : results.nodes)
+                seen.records.push_back(node.renderer);
+        }
+        return seen;
+    };
+    for (bool reversed : {false, true})
+    {
+        if (reversed)
+        {
+            EngineCallbackLists::Get().afterCull.Register(&ReverseSceneLists);
+            InstallRendererScene();
+        }
+        const Seen alone = cull();
+        ASSERT_EQ(alone.records.size(), 1600u) << reversed;
+        EXPECT_EQ(alone.events.size(), 800u) << reversed;
+        EXPECT_EQ(alone.receivers.size(), 2u * 115u) << reversed;
+        SetProcessorCountOverride(5);
+        CreateJobQueue();
+        const Seen onWorkers = cull();
+        DestroyJobQueue();
+        SetProcessorCountOverride(0);
+        EXPECT_TRUE(onWorkers == alone) << reversed;
+    }
+    EngineCallbackLists::Get().afterCull.Unregister(&ReverseSceneLists);
+    for (MeshRenderer* renderer : renderers)
+        Object::RemoveEvent(renderer, &RecordEvent, &events);
 }
 
 TEST_F(RendererSceneTest, LayerDistancesAndInactiveCameras)
