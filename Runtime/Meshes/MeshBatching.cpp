@@ -8,6 +8,7 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -95,6 +96,8 @@ enum CopyPath : uint8_t
     kPathWhole16,
     kPathWhole20,
     kPathWhole24,
+    // A float position and a float normal first, then plain copies.
+    kPathPointNormal,
 };
 struct CopyPlan
 {
@@ -168,6 +171,13 @@ void BuildCopyPlan(CopyPlan& plan, uint32_t mask, const VertexData& source)
         }
     }
     plan.path = kPathGeneral;
+    if (plan.opCount >= 2 && plan.ops[0].kind == kMovePoint && plan.ops[1].kind == kTurnVector &&
+        plan.ops[1].channel == kShaderChannelNormal &&
+        std::all_of(plan.ops + 2, plan.ops + plan.opCount, [](const CopyOp& op) { return op.kind == kCopyBytes; }))
+    {
+        plan.path = kPathPointNormal;
+        return;
+    }
     if (!onlyPlainCopies || plan.opCount == 0 || plan.ops[0].kind != kMovePoint)
         return;
     plan.path = kPathPlainCopies;
@@ -211,6 +221,51 @@ void CopyWholeVertices(uint8_t* target, int stride, const uint8_t* source, uint3
     }
 }
 
+struct SourceOp
+{
+    const uint8_t* at;
+    uint32_t stride;
+    uint32_t bytes;
+    uint32_t targetOffset;
+    uint8_t kind;
+    uint8_t channel;
+};
+
+// The position through the matrix and the normal through the rotation
+// rows, in four lanes, each summed in the order the general loop sums it
+// (the same bits); the plain copies after them.
+void CopyPointNormalVertices(uint8_t* out, int stride, const SourceOp* ops, int opCount, const float r[3][3],
+                             const Matrix4x4f& m, int vertexCount)
+{
+    const math::float4 c0 = math::Load4(m.GetPtr()), c1 = math::Load4(m.GetPtr() + 4);
+    const math::float4 c2 = math::Load4(m.GetPtr() + 8), c3 = math::Load4(m.GetPtr() + 12);
+    const math::float4 r0 = math::Set(r[0][0], r[1][0], r[2][0], 0.0f);
+    const math::float4 r1 = math::Set(r[0][1], r[1][1], r[2][1], 0.0f);
+    const math::float4 r2 = math::Set(r[0][2], r[1][2], r[2][2], 0.0f);
+    const SourceOp point = ops[0], normal = ops[1];
+    for (int i = 0; i < vertexCount; ++i, out += stride)
+    {
+        const math::float4 p = math::Load3(reinterpret_cast<const float*>(point.at + size_t(i) * point.stride));
+        const math::float4 n = math::Load3(reinterpret_cast<const float*>(normal.at + size_t(i) * normal.stride));
+        math::Store3(reinterpret_cast<float*>(out + point.targetOffset),
+                     c0 * math::Broadcast<0>(p) + c1 * math::Broadcast<1>(p) + c2 * math::Broadcast<2>(p) + c3);
+        math::Store3(reinterpret_cast<float*>(out + normal.targetOffset),
+                     r0 * math::Broadcast<0>(n) + r1 * math::Broadcast<1>(n) + r2 * math::Broadcast<2>(n));
+        for (int k = 2; k < opCount; ++k)
+        {
+            const SourceOp& op = ops[k];
+            const uint8_t* at = op.at + size_t(i) * op.stride;
+            uint8_t* target = out + op.targetOffset;
+            if (op.bytes == 8)
+                std::memcpy(target, at, 8);
+            else if (op.bytes == 4)
+                std::memcpy(target, at, 4);
+            else
+                std::memcpy(target, at, op.bytes);
+        }
+    }
+}
+
 int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const Matrix4x4f& m, const void* vertexData,
                       int firstVertex, int vertexCount, uint32_t flags)
 {
@@ -244,15 +299,7 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
     default:
         break;
     }
-    struct Op
-    {
-        const uint8_t* at;
-        uint32_t stride;
-        uint32_t bytes;
-        uint32_t targetOffset;
-        uint8_t kind;
-        uint8_t channel;
-    };
+    using Op = SourceOp;
     Op ops[kShaderChannelCount];
     const int opCount = plan.opCount;
     for (int k = 0; k < opCount; ++k)
@@ -334,6 +381,11 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
                 for (int col = 0; col < 3; ++col)
                     r[row][col] /= length;
         }
+    }
+    if (plan.path == kPathPointNormal && std::all_of(ops, ops + opCount, [](const Op& op) { return op.at != nullptr; }))
+    {
+        CopyPointNormalVertices(out, stride, ops, opCount, r, m, vertexCount);
+        return vertexCount;
     }
     auto rotate = [&](const float* v, float* turned)
     {

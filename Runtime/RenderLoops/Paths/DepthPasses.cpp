@@ -11,13 +11,16 @@
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -175,6 +178,120 @@ void RenderDepthPassFromList(const RenderObjectList& objects, Shader* replacemen
             AddDepthPassRecord(records, ro.material, replacementShader, tagID, *ro.visibleNode, ro.sourceMaterialIndex,
                                ro.staticBatchIndex, ro.layeringData, ro.distance);
     DrawDepthPassRecords(CurrentWorldToCamera(), records, noDynamicBatching, context);
+}
+
+// --- What the depth texture holds
+
+namespace
+{
+// Camera events 0 to 3 run around the depth and depth-normals textures.
+constexpr int kCameraDepthTextureEventsEnd = 4;
+
+struct DepthFootprintRecord
+{
+    int textureID = 0;
+    // The surface and its device ID (never given twice): a surface made
+    // again holds nothing known.
+    const RenderSurfaceBase* depth = nullptr;
+    int depthID = 0;
+    DepthTextureFootprint footprint{};
+};
+DepthFootprintRecord g_DepthFootprint;
+
+bool HasDepthTextureCommandBuffers(Camera& camera)
+{
+    const CommandBufferLists& lists = camera.GetCommandBuffers();
+    for (int event = 0; event < kCameraDepthTextureEventsEnd && event < lists.GetEventCount(); ++event)
+        if (!lists.GetBuffers(event).empty())
+            return true;
+    return false;
+}
+
+// The window rectangle (origin at the bottom left) the nodes' world bounds
+// reach through clip, a texel wider and kept inside the viewport; empty
+// without nodes. False when a corner does not project in front of the
+// camera.
+bool NodesFootprint(const CameraCullOutput& cullResults, const Matrix4x4f& clip, const RectInt& viewport, RectInt& out)
+{
+    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    bool any = false;
+    for (const VisibleNode& node : cullResults.nodes)
+    {
+        // The nodes the depth pass can draw, or more.
+        if (node.renderer == nullptr || node.renderer->m_CastShadows == 3)
+            continue;
+        const AABB& box = node.worldAABB;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const float px = box.m_Center.x + ((corner & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x);
+            const float py = box.m_Center.y + ((corner & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y);
+            const float pz = box.m_Center.z + ((corner & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z);
+            const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
+            const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
+            const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
+            if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
+                return false;
+            x0 = any ? std::min(x0, nx) : nx;
+            x1 = any ? std::max(x1, nx) : nx;
+            y0 = any ? std::min(y0, ny) : ny;
+            y1 = any ? std::max(y1, ny) : ny;
+            any = true;
+        }
+    }
+    out = RectInt{viewport.x, viewport.y, 0, 0};
+    if (!any)
+        return true;
+    auto toWindow = [](float ndc, int origin, int size) { return double(origin) + (double(ndc) + 1.0) * 0.5 * size; };
+    const double left = std::max(std::floor(toWindow(x0, viewport.x, viewport.width)) - 1.0, double(viewport.x));
+    const double right =
+        std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + 1.0, double(viewport.x + viewport.width));
+    const double bottom = std::max(std::floor(toWindow(y0, viewport.y, viewport.height)) - 1.0, double(viewport.y));
+    const double top =
+        std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + 1.0, double(viewport.y + viewport.height));
+    if (right > left && top > bottom)
+        out = RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
+    return true;
+}
+} // namespace
+
+void RecordDepthTextureFootprint(const CameraCullOutput& cullResults)
+{
+    g_DepthFootprint = DepthFootprintRecord{};
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    RenderTexture* texture = RenderTexture::GetActive();
+    if (camera == nullptr || texture == nullptr || texture->GetDepthSurface() == nullptr ||
+        HasDepthTextureCommandBuffers(*camera))
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int width = texture->GetWidth(), height = texture->GetHeight();
+    const RectInt viewport = device.GetViewport();
+    if (device.IsScissorEnabled() || width <= 0 || height <= 0 || viewport != RectInt{0, 0, width, height})
+        return;
+    Matrix4x4f clip;
+    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), clip);
+    RectInt texels;
+    if (!NodesFootprint(cullResults, clip, viewport, texels))
+        return;
+    const RenderSurfaceBase* depth = texture->GetDepthSurface();
+    g_DepthFootprint.textureID = texture->GetInstanceID();
+    g_DepthFootprint.depth = depth;
+    g_DepthFootprint.depthID = depth->textureID;
+    g_DepthFootprint.footprint = DepthTextureFootprint{float(texels.x) / float(width), float(texels.y) / float(height),
+                                                       float(texels.x + texels.width) / float(width),
+                                                       float(texels.y + texels.height) / float(height)};
+}
+
+bool TakeDepthTextureFootprint(const RenderTexture& texture, DepthTextureFootprint& footprint)
+{
+    const DepthFootprintRecord record = g_DepthFootprint;
+    g_DepthFootprint = DepthFootprintRecord{};
+    const RenderSurfaceBase* depth = texture.GetDepthSurface();
+    if (record.textureID == 0 || record.textureID != texture.GetInstanceID() || depth == nullptr ||
+        record.depth != depth || record.depthID != depth->textureID)
+        return false;
+    footprint = record.footprint;
+    return true;
 }
 
 // --- The replacement pass

@@ -12,8 +12,10 @@
 #include <cstdint>
 
 class Material;
+class RenderTexture;
 class Shader;
 struct CameraCullOutput;
+struct DepthTextureFootprint;
 struct VisibleNode;
 
 struct ImmediateDrawRecord
@@ -57,6 +59,16 @@ void RenderDepthPassFromNodes(const CameraCullOutput& cullResults, Shader* repla
                               bool noDynamicBatching, PassStateContext& context);
 void RenderDepthPassFromList(const RenderObjectList& objects, Shader* replacementShader, int tagID,
                              bool noDynamicBatching, PassStateContext& context);
+
+// What the camera's depth texture holds after its depth pass: the part its
+// renderers' world bounds reach, the rest the clear value. The camera hook
+// records it after the pass, for the active target, when the current camera
+// has no command buffers around its depth textures, no scissor is on, the
+// viewport is the whole target and no bound reaches behind the camera (else
+// the last record is only forgotten). Taking it forgets it: true when it is
+// the texture's, its surface unchanged.
+void RecordDepthTextureFootprint(const CameraCullOutput& cullResults);
+bool TakeDepthTextureFootprint(const RenderTexture& texture, DepthTextureFootprint& footprint);
 
 // --- The replacement pass
 

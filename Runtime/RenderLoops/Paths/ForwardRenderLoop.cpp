@@ -11,6 +11,7 @@
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/CameraRenderableCursor.h"
+#include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
 #include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
@@ -250,8 +251,11 @@ RenderTexture* ForwardRenderLoop::CollectForwardScreenSpaceShadows(LightShadowRe
     SetCascadedShadowReceiverParams(GetGfxDevice(), job.worldToShadow, job.cascadeCount, job.splitDistances, spheres,
                                     context.keywords);
     SetLightPropsToShading(*record.light->light, 1.0f, GetGfxDevice());
+    DepthTextureFootprint footprint;
+    const RenderTexture* depthTexture = camera.GetDepthTexture();
+    const bool known = depthTexture != nullptr && TakeDepthTextureFootprint(*depthTexture, footprint);
     return CollectScreenSpaceShadows(camera, *record.light->light, record.shadowMap, ShadowTypeOf(*record.light),
-                                     context);
+                                     context, known ? &footprint : nullptr);
 }
 
 void ForwardRenderLoop::RenderLightShadowMap(LightShadowRecord& record, bool softAllowed, PassStateContext& context)

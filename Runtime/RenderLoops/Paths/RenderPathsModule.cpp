@@ -43,6 +43,7 @@ void RenderDepthPassHook(CameraCullOutput& cullResults, ShaderPassContext& conte
                               ? PPtr<Shader>::FromInstanceID(cullResults.replacementShaderID).Dereference()
                               : nullptr;
     RenderDepthPassFromNodes(cullResults, replacement, cullResults.replacementTagID, false, context);
+    RecordDepthTextureFootprint(cullResults);
 }
 
 void RenderWithReplacementShaderHook(CameraCullOutput& cullResults, Shader& shader, const char* tagName,

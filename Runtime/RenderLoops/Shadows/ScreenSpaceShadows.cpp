@@ -19,6 +19,8 @@
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Runtime/Textures/RenderTexture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -28,6 +30,7 @@ constexpr int kLightEventAfterScreenSpaceMask = 3;
 constexpr int kHiddenDontSave = 61;
 
 PPtr<Material> g_Collector;
+int64_t g_LastCollectedTexels = 0;
 
 // The collector's pass whose tag holds the value, or 0 when none past the
 // first does.
@@ -55,6 +58,61 @@ bool LastCascadesRepeatFirst(GfxDevice& device)
     const Matrix4x4f& first = matrices[p.worldToShadow[0]];
     return std::memcmp(&matrices[p.worldToShadow[2]], &first, sizeof(Matrix4x4f)) == 0 &&
            std::memcmp(&matrices[p.worldToShadow[3]], &first, sizeof(Matrix4x4f)) == 0;
+}
+
+// Whether every collector pass gives 1 where the camera's depth texture holds
+// its clear value: the point's view depth there, the nearest ray's scaled by
+// the linear depth of 1 as the program computes it (less a margin for its
+// rounding), lies past every split's far end, so no cascade weighs it.
+bool ClearDepthBeyondSplits(GfxDevice& device, float nearestRayDepth)
+{
+    static const int zBufferParams = FindBuiltinVectorParam("_ZBufferParams");
+    const int splitsFar = GetShadowParamIndices().splitsFar;
+    if (zBufferParams < 0 || zBufferParams >= kBuiltinVectorCount || splitsFar < 0 || splitsFar >= kBuiltinVectorCount)
+        return false;
+    const Vector4f* vectors = device.GetBuiltinParamValues().vectors;
+    const Vector4f& z = vectors[zBufferParams];
+    const float depth = nearestRayDepth / (z.x + z.y) * (1.0f - 1.0e-3f);
+    const Vector4f& far = vectors[splitsFar];
+    return std::isfinite(depth) && depth >= far.x && depth >= far.y && depth >= far.z && depth >= far.w;
+}
+
+// The window rectangle of the full-screen quad (its positions are its
+// texture coordinates) whose pixels can read the footprint's texels: the
+// footprint through the quad's transform, two pixels wider, inside the
+// viewport.
+RectInt FootprintWindow(GfxDevice& device, const DepthTextureFootprint& footprint, const RectInt& viewport)
+{
+    Matrix4x4f view, transform;
+    MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), view);
+    MultiplyMatrices4x4(view, device.GetWorldMatrix(), transform);
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        const float u = (corner & 1) != 0 ? footprint.uMax : footprint.uMin;
+        const float v = (corner & 2) != 0 ? footprint.vMax : footprint.vMin;
+        const Vector4f clip(
+            transform.Get(0, 0) * u + transform.Get(0, 1) * v + transform.Get(0, 2) * 0.1f + transform.Get(0, 3),
+            transform.Get(1, 0) * u + transform.Get(1, 1) * v + transform.Get(1, 2) * 0.1f + transform.Get(1, 3), 0.0f,
+            transform.Get(3, 0) * u + transform.Get(3, 1) * v + transform.Get(3, 2) * 0.1f + transform.Get(3, 3));
+        if (!(clip.w > 0.0f))
+            return viewport;
+        const double x = viewport.x + (double(clip.x) / clip.w + 1.0) * 0.5 * viewport.width;
+        const double y = viewport.y + (double(clip.y) / clip.w + 1.0) * 0.5 * viewport.height;
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return viewport;
+        x0 = corner == 0 ? x : std::min(x0, x);
+        x1 = corner == 0 ? x : std::max(x1, x);
+        y0 = corner == 0 ? y : std::min(y0, y);
+        y1 = corner == 0 ? y : std::max(y1, y);
+    }
+    const double left = std::max(std::floor(x0) - 2.0, double(viewport.x));
+    const double right = std::min(std::ceil(x1) + 2.0, double(viewport.x + viewport.width));
+    const double bottom = std::max(std::floor(y0) - 2.0, double(viewport.y));
+    const double top = std::min(std::ceil(y1) + 2.0, double(viewport.y + viewport.height));
+    if (!(right > left && top > bottom))
+        return RectInt{viewport.x, viewport.y, 0, 0};
+    return RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
 }
 
 Shader* FindCollectorShader()
@@ -109,11 +167,17 @@ int ChooseShadowCollectorPassForReceivers(int shadowType)
     return FindCollectorPassByTag("ShadowmapCascades", "RepeatFirst");
 }
 
+int64_t GetLastCollectedTexels()
+{
+    return g_LastCollectedTexels;
+}
+
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
-                                         ShaderPassContext& passContext)
+                                         ShaderPassContext& passContext, const DepthTextureFootprint* depthFootprint)
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     Material* material = GetShadowCollectorMaterial();
+    g_LastCollectedTexels = 0;
     if (pool == nullptr)
         return nullptr;
     SetLightShadowKeywords(passContext.keywords, kLightDirectional, shadowType, false, false);
@@ -124,10 +188,41 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTex
         texture->SetName("Screenspace ShadowMap");
         GfxDevice& device = GetGfxDevice();
         RenderTexture::SetActive(texture, 0, -1, 0);
-        // What the collector leaves untouched reads as unshadowed in red.
-        const float clearColor[4] = {1.0f, 0.0f, 1.0f, 0.0f};
-        device.Clear(kGfxClearColor, clearColor, 1.0f, 0);
         LoadFullScreenOrthoMatrix(-1.0f, 100.0f);
+
+        // The view-space far-plane corners, z towards the view.
+        const float farPlane = camera.GetFar();
+        Matrix4x4f flipZ;
+        flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        Matrix4x4f view;
+        MultiplyMatrices4x4(flipZ, camera.GetWorldToCameraMatrix(), view);
+        static const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        Vector3f rays[4];
+        float nearestRayDepth = 0.0f;
+        for (int i = 0; i < 4; ++i)
+        {
+            const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corners[i][0], corners[i][1], farPlane));
+            rays[i] = view.MultiplyPoint3(world);
+            nearestRayDepth = i == 0 ? rays[i].z : std::min(nearestRayDepth, rays[i].z);
+        }
+
+        // Where the depth texture holds its clear value every pass gives
+        // 1: those pixels keep a clear to 1 and the program draws only over
+        // the rest, through a scissor. Light buffers drawn between the clear
+        // and the quad would see the other clear, so with them (or a scissor
+        // already on, or a viewport short of the target) the quad covers
+        // everything.
+        const RectInt viewport = device.GetViewport();
+        const bool clipped = depthFootprint != nullptr && !device.IsScissorEnabled() &&
+                             light.GetCommandBuffers().GetBuffers(kLightEventBeforeScreenSpaceMask).empty() &&
+                             viewport == RectInt{0, 0, texture->GetWidth(), texture->GetHeight()} &&
+                             ClearDepthBeyondSplits(device, nearestRayDepth);
+        const RectInt drawn = clipped ? FootprintWindow(device, *depthFootprint, viewport) : viewport;
+        g_LastCollectedTexels = int64_t(drawn.width) * int64_t(drawn.height);
+        // What the collector leaves untouched reads as unshadowed in red.
+        const float unshadowedRed[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+        const float unshadowed[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        device.Clear(kGfxClearColor, clipped ? unshadowed : unshadowedRed, 1.0f, 0);
         static const FastPropertyName shadowMapName("_ShadowMapTexture");
         if (material != nullptr)
             material->SetTexture(shadowMapName, shadowMap);
@@ -144,23 +239,18 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTex
                 const VertexChannelBindings* channels =
                     material->ApplyPass(*subShader.GetPass(passIndex), passContext, *shader);
                 (void)channels;
-                // The view-space far-plane corners, z towards the view.
-                const float farPlane = camera.GetFar();
-                Matrix4x4f flipZ;
-                flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-                Matrix4x4f view;
-                MultiplyMatrices4x4(flipZ, camera.GetWorldToCameraMatrix(), view);
-                static const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                if (clipped)
+                    device.SetScissorRect(drawn);
                 device.ImmediateBegin(kPrimitiveQuads);
-                for (const auto& corner : corners)
+                for (int i = 0; i < 4; ++i)
                 {
-                    const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], farPlane));
-                    const Vector3f ray = view.MultiplyPoint3(world);
-                    device.ImmediateTexCoord(0, corner[0], corner[1], 0.0f);
-                    device.ImmediateNormal(ray.x, ray.y, ray.z);
-                    device.ImmediateVertex(corner[0], corner[1], 0.1f);
+                    device.ImmediateTexCoord(0, corners[i][0], corners[i][1], 0.0f);
+                    device.ImmediateNormal(rays[i].x, rays[i].y, rays[i].z);
+                    device.ImmediateVertex(corners[i][0], corners[i][1], 0.1f);
                 }
                 device.ImmediateEnd();
+                if (clipped)
+                    device.DisableScissor();
             }
         }
     }

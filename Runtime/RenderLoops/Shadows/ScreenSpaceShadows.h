@@ -5,16 +5,30 @@
 // sample it under "SHADOWS_SCREEN".
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+#include <cstdint>
+
 class Camera;
 class Light;
 class Material;
 class RenderTexture;
 
+// The part of the camera's depth texture its depth pass drew into, in
+// texture coordinates; the rest holds the clear value (1).
+struct DepthTextureFootprint
+{
+    float uMin, vMin, uMax, vMax;
+};
+
 // The "Screenspace ShadowMap" temporary (camera size, no depth, 8-bit
 // colour), or null when it cannot be made. The shadow map goes back to the
-// pool.
+// pool. With the depth texture's footprint, pixels that can only read its
+// clear value come from the clear where every collector pass gives them 1.
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
-                                         ShaderPassContext& passContext);
+                                         ShaderPassContext& passContext,
+                                         const DepthTextureFootprint* depthFootprint = nullptr);
+// The texels the last collection drew its program over: the viewport's, or
+// fewer with a footprint; 0 without a target.
+int64_t GetLastCollectedTexels();
 
 // The collector material, made on first use and kept; null without the
 // shader.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -326,6 +327,66 @@ TEST_F(MeshBatchingTest, BatchCopyOfPackedMeshesGivesTheScalarTransformsBitsAndT
             }
             EXPECT_EQ(offset, size_t(c.layoutStride));
             EXPECT_EQ(std::vector<uint8_t>(at + offset, at + stride), std::vector<uint8_t>(4, 0xEE))
+                << "nothing past the layout, mask " << c.mask;
+        }
+    }
+}
+
+TEST_F(MeshBatchingTest, BatchCopyOfPointsAndNormalsGivesTheScalarTransformsBits)
+{
+    InstallDynamicBatchVertexCopier();
+    const DynamicBatchVertexCopier copy = GetDynamicBatchVertexCopier();
+    ASSERT_NE(copy, nullptr);
+    // Values whose sums round differently when summed in another order.
+    const Vector3f positions[4] = {Vector3f(9.0f, 9.0f, 9.0f), Vector3f(0.1f, -3.7f, 1e7f),
+                                   Vector3f(1.0f / 3, 2.9f, -0.3f), Vector3f(-123.456f, 7e-3f, 65.5f)};
+    const Vector3f normals[4] = {Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.6f, -0.8f, 1e-3f),
+                                 Vector3f(1.0f / 7, 0.99f, -0.1f), Vector3f(-0.3f, 0.3f, 0.9055f)};
+    const float uvs[8] = {0.0f, 0.0f, 0.25f, 0.75f, 0.5f, -1.0f, 3.0f, 0.125f};
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    mesh->SetVertices(positions, 4);
+    mesh->SetNormals(normals, 4);
+    mesh->SetUv(0, uvs, 2, 4);
+    Matrix4x4f m;
+    const float values[16] = {0.3f,  1.7f, -0.9f, 0.0f, 2.1f, 0.01f, 5.5f, 0.0f,
+                              -1.3f, 0.7f, 0.11f, 0.0f, 1e4f, -0.2f, 3.3f, 1.0f};
+    std::memcpy(m.GetPtr(), values, sizeof(values));
+
+    const uint32_t pointNormal = kShaderChannelVertexMask | kShaderChannelNormalMask;
+    constexpr uint32_t kNormalizeRows = 16;
+    struct Case
+    {
+        uint32_t mask, flags;
+        int layoutStride;
+    } cases[] = {{pointNormal, 0, 24},
+                 {pointNormal | kShaderChannelTexCoord0Mask, 0, 32},
+                 {pointNormal | kShaderChannelTexCoord0Mask, kNormalizeRows, 32}};
+    for (const Case& c : cases)
+    {
+        float r[3][3];
+        for (int row = 0; row < 3; ++row)
+        {
+            const float length = std::sqrt(m.Get(row, 0) * m.Get(row, 0) + m.Get(row, 1) * m.Get(row, 1) +
+                                           m.Get(row, 2) * m.Get(row, 2));
+            for (int col = 0; col < 3; ++col)
+                r[row][col] = c.flags != 0 ? m.Get(row, col) / length : m.Get(row, col);
+        }
+        const int stride = c.layoutStride + 4;
+        std::vector<uint8_t> out(size_t(stride) * 3, 0xEE);
+        ASSERT_EQ(copy(out.data(), c.mask, stride, m, &mesh->GetVertexData(), 1, 3, c.flags), 3) << c.mask;
+        for (int v = 0; v < 3; ++v)
+        {
+            const uint8_t* at = out.data() + size_t(v) * size_t(stride);
+            const Vector3f point = m.MultiplyPoint3(positions[v + 1]);
+            const Vector3f& n = normals[v + 1];
+            float turned[3];
+            for (int row = 0; row < 3; ++row)
+                turned[row] = r[row][0] * n.x + r[row][1] * n.y + r[row][2] * n.z;
+            EXPECT_EQ(std::memcmp(at, &point, 12), 0) << "mask " << c.mask << " vertex " << v;
+            EXPECT_EQ(std::memcmp(at + 12, turned, 12), 0) << "mask " << c.mask << " vertex " << v;
+            if (c.layoutStride == 32)
+                EXPECT_EQ(std::memcmp(at + 24, uvs + 2 * (v + 1), 8), 0) << c.mask;
+            EXPECT_EQ(std::vector<uint8_t>(at + c.layoutStride, at + stride), std::vector<uint8_t>(4, 0xEE))
                 << "nothing past the layout, mask " << c.mask;
         }
     }
