@@ -32,6 +32,8 @@ void CopyPlacement(BaseRenderer& renderer, ScenePlacement& placement)
 
 constexpr std::uint64_t kNowInEveryByte = 0x0101010101010101ull * kSceneVisibleNow;
 
+// Exact as to whether one exists: only a zero byte, or one above a zero
+// byte, sets its top bit here.
 bool HasZeroByte(std::uint64_t word)
 {
     return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
