@@ -14,6 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -89,12 +95,71 @@ void WritePlacementRecord(const ScenePlacement& placement, BaseRenderer* source,
     record.lodFade = fade;
 }
 
+#if defined(__SSE2__)
+static_assert(offsetof(VisibleNode, worldMatrix) == 0 && offsetof(VisibleNode, worldAABB) == 64 &&
+              offsetof(VisibleNode, localAABB) == 88 && offsetof(VisibleNode, transformType) == 112 &&
+              offsetof(VisibleNode, renderer) == 120 && offsetof(VisibleNode, lodFade) == 128 &&
+              sizeof(VisibleNode) == 136 && alignof(VisibleNode) == 8);
+static_assert(offsetof(ScenePlacement, worldMatrix) % 16 == 8 && alignof(ScenePlacement) % 16 == 0 &&
+              offsetof(ScenePlacement, worldAABB) == offsetof(ScenePlacement, worldMatrix) + 64 &&
+              offsetof(ScenePlacement, localAABB) == offsetof(ScenePlacement, worldMatrix) + 88);
+
+inline std::int64_t Load64(const char* p)
+{
+    std::int64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// WritePlacementRecord past the caches: a long list would only push out
+// what the next cull reads, and is never read back before it is whole, so
+// its lines are not fetched first. The record's matrix and boxes are the
+// copy's bytes from its matrix on; the two paddings are written as zeros.
+// A record starts on a 16-byte boundary or 8 bytes past one.
+[[gnu::always_inline]] inline void StreamPlacementRecord(const ScenePlacement& placement, BaseRenderer* source,
+                                                         float fade, VisibleNode& record)
+{
+    const char* from = reinterpret_cast<const char*>(&placement.worldMatrix);
+    char* to = reinterpret_cast<char*>(&record);
+    std::uint32_t fadeBits;
+    std::memcpy(&fadeBits, &fade, sizeof fadeBits);
+    const std::int64_t typeWord = std::int64_t(std::uint32_t(placement.transformType));
+    const std::int64_t rendererWord = std::int64_t(reinterpret_cast<std::uintptr_t>(source));
+    const std::int64_t fadeWord = std::int64_t(fadeBits);
+    auto stream16 = [to](int at, __m128i value) { _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), value); };
+    auto stream8 = [to](int at, std::int64_t value)
+    { _mm_stream_si64(reinterpret_cast<long long*>(to + at), static_cast<long long>(value)); };
+    if ((reinterpret_cast<std::uintptr_t>(to) & 15) == 0)
+    {
+        for (int at = 0; at < 112; at += 16)
+            stream16(at, _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        stream16(112, _mm_set_epi64x(rendererWord, typeWord));
+        stream8(128, fadeWord);
+    }
+    else
+    {
+        stream8(0, Load64(from));
+        // The copy's side of these is on a 16-byte boundary.
+        for (int at = 8; at < 104; at += 16)
+            stream16(at, _mm_load_si128(reinterpret_cast<const __m128i*>(from + at)));
+        stream16(104, _mm_set_epi64x(typeWord, Load64(from + 104)));
+        stream16(120, _mm_set_epi64x(fadeWord, rendererWord));
+    }
+}
+#endif
+
 // A renderer destroyed by a script (or none at all) gets a blank record.
 void WriteBlankRecord(float fade, VisibleNode& record)
 {
     record = VisibleNode{};
     record.lodFade = fade;
 }
+
+std::size_t s_StreamedRecordBytes = kDefaultStreamedRecordBytes;
+
+// The collection reads the visible nodes in list order, with gaps where
+// nodes were culled that the hardware's own look-ahead does not bridge.
+constexpr int kNodePrefetchAhead = 32;
 
 // What the fill reads is asked for a few records ahead: the scene's copies
 // are far apart when few nodes are visible, and each renderer outside the
@@ -130,6 +195,8 @@ struct RecordFill
     BlockRange ranges[kMaxBlockRanges];
     std::vector<int> stale[kMaxBlockRanges];
     int rangeCount = 0;
+    // The records bypass the caches.
+    bool streamed = false;
 };
 
 // The scene's copy for record i when it is current, else null.
@@ -143,7 +210,7 @@ struct RecordFill
 }
 
 // Writes record i unless its renderer's cache is stale; false then.
-[[gnu::always_inline]] inline bool FillRecord(const RecordFill& fill, int i)
+template <bool Streamed> [[gnu::always_inline]] inline bool FillRecord(const RecordFill& fill, int i)
 {
     const RecordSources& sources = fill.sources;
     const float fade = sources.fades != nullptr ? sources.fades[i] : 0.0f;
@@ -157,6 +224,13 @@ struct RecordFill
     }
     if (const ScenePlacement* placement = CurrentPlacement(fill, i))
     {
+#if defined(__SSE2__)
+        if constexpr (Streamed)
+        {
+            StreamPlacementRecord(*placement, renderer, fade, record);
+            return true;
+        }
+#endif
         WritePlacementRecord(*placement, renderer, fade, record);
         return true;
     }
@@ -189,19 +263,41 @@ void RefreshAndFillRecord(const RecordFill& fill, int i)
     WriteRecord(renderer, &renderer, fill.sources.fades != nullptr ? fill.sources.fades[i] : 0.0f, fill.records[i]);
 }
 
+// Records begin to end; the stale ones go to the list, or without one are
+// refreshed at once.
+template <bool Streamed> void FillRecordSpan(const RecordFill& fill, int begin, int end, std::vector<int>* stale)
+{
+    for (int i = begin; i < end; ++i)
+    {
+        if (i + kRendererPrefetchAhead < end)
+            PrefetchSource(fill, i + kRendererPrefetchAhead);
+        if (FillRecord<Streamed>(fill, i))
+            continue;
+        if (stale != nullptr)
+            stale->push_back(i);
+        else
+            RefreshAndFillRecord(fill, i);
+    }
+#if defined(__SSE2__)
+    // Streamed stores are not ordered by the job's end: they are fenced here.
+    if constexpr (Streamed)
+        _mm_sfence();
+#endif
+}
+
+void FillRecordSpan(const RecordFill& fill, int begin, int end, std::vector<int>* stale)
+{
+    if (fill.streamed)
+        FillRecordSpan<true>(fill, begin, end, stale);
+    else
+        FillRecordSpan<false>(fill, begin, end, stale);
+}
+
 void FillRecordRange(void* data, unsigned index)
 {
     RecordFill& fill = *static_cast<RecordFill*>(data);
     const BlockRange& range = fill.ranges[index];
-    std::vector<int>& stale = fill.stale[index];
-    const int end = range.startIndex + range.rangeSize;
-    for (int i = range.startIndex; i < end; ++i)
-    {
-        if (i + kRendererPrefetchAhead < end)
-            PrefetchSource(fill, i + kRendererPrefetchAhead);
-        if (!FillRecord(fill, i))
-            stale.push_back(i);
-    }
+    FillRecordSpan(fill, range.startIndex, range.startIndex + range.rangeSize, &fill.stale[index]);
 }
 
 void FillRecords(VisibleNode* records, const RecordSources& sources, const SceneEntry* sceneNodes,
@@ -215,15 +311,10 @@ void FillRecords(VisibleNode* records, const RecordSources& sources, const Scene
     fill.sceneNodes = sceneNodes;
     fill.placements = placements;
     fill.placementCount = placementCount;
+    fill.streamed = std::size_t(count) * sizeof(VisibleNode) > s_StreamedRecordBytes;
     if (!JobQueueExists())
     {
-        for (int i = 0; i < count; ++i)
-        {
-            if (i + kRendererPrefetchAhead < count)
-                PrefetchSource(fill, i + kRendererPrefetchAhead);
-            if (!FillRecord(fill, i))
-                RefreshAndFillRecord(fill, i);
-        }
+        FillRecordSpan(fill, 0, count, nullptr);
         return;
     }
     fill.rangeCount = ConfigureBlockRangesPerThread(fill.ranges, count, kSceneCullingMinNodesPerJob);
@@ -278,6 +369,8 @@ void CollectEntries(const RecordCollection& collection, int begin, int end, std:
         const SceneEntry* nodes = collection.nodes[list];
         for (int entry = first; entry < last; ++entry)
         {
+            if (entry + kNodePrefetchAhead < last)
+                __builtin_prefetch(nodes + indices[entry - start + kNodePrefetchAhead]);
             const int index = indices[entry - start];
             const SceneEntry& node = nodes[index];
             const int sceneNode = inScene ? index + offset : -1;
@@ -341,6 +434,11 @@ void CollectRecords(RecordCollection& collection, std::vector<BaseRenderer*>& re
     }
 }
 } // namespace
+
+void SetStreamedRecordBytes(std::size_t bytes)
+{
+    s_StreamedRecordBytes = bytes;
+}
 
 CameraCullOutput::~CameraCullOutput()
 {

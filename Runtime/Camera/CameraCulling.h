@@ -1,6 +1,7 @@
 #pragma once
 // One camera's culling input and output: the request handed to
 // Camera::CullWithParameters and the results the render loops draw from.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -74,6 +75,13 @@ template <class T> struct RecordAllocator : std::allocator<T>
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 };
+
+// A camera's visible records are written past the caches when they take
+// more bytes than this (where the processor has such stores): a list that
+// large would not stay in the cache for the render loops anyway, and
+// would push out the scene arrays the next cull reads. Tests set it.
+constexpr std::size_t kDefaultStreamedRecordBytes = std::size_t(4) << 20;
+void SetStreamedRecordBytes(std::size_t bytes);
 
 struct ShadowCullState;
 

@@ -31,6 +31,24 @@ void CopyPlacement(BaseRenderer& renderer, ScenePlacement& placement)
     placement.stale = 0;
 }
 
+constexpr std::uint64_t kNowInEveryByte = 0x0101010101010101ull * kSceneVisibleNow;
+
+// Exact as to whether one exists: only a zero byte, or one above a zero
+// byte, sets its top bit here.
+bool HasZeroByte(std::uint64_t word)
+{
+    return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Whether the eight indices from p count up by one.
+bool IsRunOfEight(const int* p)
+{
+    bool run = true;
+    for (int k = 1; k < 8; ++k)
+        run &= p[k] == p[0] + k;
+    return run;
+}
+
 void AfterCullVisibility(CameraCullOutput* results)
 {
     if (results != nullptr)
@@ -270,7 +288,6 @@ void RendererScene::BeginFrameVisibility()
     // nothing crosses into the next byte.
     std::uint8_t* bytes = m_Visibility.data();
     std::size_t i = 0;
-    constexpr std::uint64_t kNowInEveryByte = 0x0101010101010101ull * kSceneVisibleNow;
     for (; i + 8 <= count; i += 8)
     {
         std::uint64_t word;
@@ -442,30 +459,50 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
     // the newly seen are found among them, in the order of a full walk.
     std::uint8_t* visibility = m_Visibility.data();
     bool ascending = true;
+    // Whether a mark made some node read exactly kSceneVisibleNow: in a
+    // frame where no node came into view, the sending walk finds nothing.
+    bool anyNew = false;
     int previous = -1;
     const IndexList& staticList = results.visible[kCullListStatic];
-    for (int i = 0; i < staticList.size; ++i)
-    {
-        const int node = staticList.indices[i];
-        if (node >= 0 && node < count)
-        {
-            visibility[node] |= kSceneVisibleNow;
-            ascending = ascending && node > previous;
-            previous = node;
-        }
-    }
     const IndexList& dynamicList = results.visible[kCullListDynamic];
-    for (int i = 0; i < dynamicList.size; ++i)
+    // The list's fields in locals: the byte stores could alias them.
+    auto mark = [&](const IndexList& list, int offset)
     {
-        const int node = dynamicList.indices[i] + results.sceneStaticCount;
-        if (node >= 0 && node < count)
+        const int* indices = list.indices;
+        const int size = list.size;
+        for (int i = 0; i < size; ++i)
         {
-            visibility[node] |= kSceneVisibleNow;
-            ascending = ascending && node > previous;
+            // Most visible nodes come in runs: eight in a row are marked in
+            // one word, with the same test of each byte.
+            const int first = indices[i] + offset;
+            if (i + 8 <= size && first > previous && first <= count - 8 && IsRunOfEight(indices + i))
+            {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, visibility + first, sizeof bytes);
+                anyNew |= HasZeroByte(bytes & ~kNowInEveryByte);
+                bytes |= kNowInEveryByte;
+                std::memcpy(visibility + first, &bytes, sizeof bytes);
+                previous = first + 7;
+                i += 7;
+                continue;
+            }
+            const int node = first;
+            if (node < 0 || node >= count)
+                continue;
+            const std::uint8_t marked = visibility[node] | kSceneVisibleNow;
+            visibility[node] = marked;
+            anyNew |= marked == kSceneVisibleNow;
+            ascending &= node > previous;
             previous = node;
         }
-    }
+    };
+    mark(staticList, 0);
+    mark(dynamicList, results.sceneStaticCount);
     auto sendIfNew = [this](int i) { SendBecameVisibleIfNew(i); };
+    // In rising order each listed node was marked once, so its byte now is
+    // what the walk below would test.
+    if (ascending && !anyNew)
+        return;
     SetModificationLock(true);
     if (ascending)
     {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -327,6 +328,35 @@ TEST_F(RendererSceneTest, CullingFindsWhatTheCameraSeesAndTwoCamerasGiveOneBecam
     first->Cull(results);
     EXPECT_EQ(CountVisible(results), 2);
     EXPECT_EQ(Events(behind, 0), 1);
+}
+
+TEST_F(RendererSceneTest, ARendererComingIntoViewAmongSeenOnesIsSentBecameVisibleOnce)
+{
+    // Long runs of nodes in view, as a crowd gives; a few behind.
+    Camera* camera = MakeCamera("viewer");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 60; ++i)
+        renderers.push_back(MakeRenderer("crowd", Vector3f(float(i % 12) - 6.0f, 0, i < 48 ? 20.0f : -20.0f)));
+    auto frame = [camera]()
+    {
+        GetRendererScene().BeginFrameVisibility();
+        CameraCullOutput results;
+        camera->Cull(results);
+        return results.nodes.size();
+    };
+    ASSERT_EQ(frame(), 48u);
+    ASSERT_EQ(frame(), 48u);
+    Transform* returning = renderers[21]->GetGameObjectPtr()->GetTransform();
+    returning->SetPosition(Vector3f(0, 0, -20));
+    ASSERT_EQ(frame(), 47u);
+    returning->SetPosition(Vector3f(0, 0, 20));
+    ASSERT_EQ(frame(), 48u);
+    ASSERT_EQ(frame(), 48u);
+    for (int i = 0; i < 60; ++i)
+    {
+        EXPECT_EQ(Events(renderers[std::size_t(i)], 0), i == 21 ? 2 : i < 48 ? 1 : 0) << i;
+        EXPECT_EQ(Events(renderers[std::size_t(i)], 1), i == 21 ? 1 : 0) << i;
+    }
 }
 
 TEST_F(RendererSceneTest, CullingOnWorkersGivesTheRecordsAndOrderOfTheCallingThread)
@@ -744,5 +774,88 @@ TEST_F(RendererSceneTest, TheLODChoiceDecidesWhichLevelsRenderersShowAndTheirFad
     CameraCullOutput results;
     camera->Cull(results);
     EXPECT_EQ(CountVisible(results), 1);
+}
+
+// Every field of every record, byte by byte (the paddings are left out).
+std::vector<unsigned char> RecordFieldBytes(const CameraCullOutput& results)
+{
+    std::vector<unsigned char> bytes;
+    auto append = [&bytes](const auto& field)
+    {
+        const auto* first = reinterpret_cast<const unsigned char*>(&field);
+        bytes.insert(bytes.end(), first, first + sizeof field);
+    };
+    for (const VisibleNode& node : results.nodes)
+    {
+        append(node.worldMatrix);
+        append(node.worldAABB);
+        append(node.localAABB);
+        append(node.transformType);
+        append(node.renderer);
+        append(node.lodFade);
+    }
+    return bytes;
+}
+
+TEST_F(RendererSceneTest, RecordsWrittenPastTheCachesAreTheCachedRecordsBitForBit)
+{
+    // Runs of visible nodes with gaps; some renderers moved since the last
+    // cull, one moved by a listener while the camera culls (refreshed on the
+    // calling thread), LOD fades, and a second cull into the same output
+    // (its earlier records filled again from their renderers).
+    Camera* camera = MakeCamera("camera");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 900; ++i)
+        renderers.push_back(MakeRenderer(
+            "box", Vector3f(float(i % 30) - 15.0f, 0.25f * float(i % 7), i % 3 == 2 ? -5.0f : 20.0f + i / 30)));
+    for (int i = 0; i < 900; i += 5)
+        renderers[std::size_t(i)]->SetLODGroupMembership(1, 0x2);
+    // Scaled ones, for transform types other than 0.
+    for (int i = 0; i < 900; i += 4)
+        renderers[std::size_t(i)]->GetGameObjectPtr()->GetTransform()->SetLocalScale(
+            Vector3f(1, 2, i % 8 == 0 ? 1 : 2));
+    CameraLODHooks hooks;
+    hooks.computeLOD = &TestComputeLOD;
+    hooks.rendererFade = &TestRendererFade;
+    SetCameraLODHooks(hooks);
+    s_LODMasks[1] = 0x3;
+    Transform* movedInCull = renderers[301]->GetGameObjectPtr()->GetTransform();
+    auto snapshot = [&]()
+    {
+        for (int i = 0; i < 900; i += 11)
+            renderers[std::size_t(i)]->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(-2, -0.0f, 25));
+        movedInCull->SetPosition(Vector3f(1, 0, 21));
+        GetRendererScene().BeginFrameVisibility();
+        s_MoveAfterCull = movedInCull;
+        EngineCallbackLists::Get().afterCull.Register(&EditSceneAfterCull);
+        CameraCullOutput results;
+        camera->Cull(results);
+        camera->Cull(results);
+        EngineCallbackLists::Get().afterCull.Unregister(&EditSceneAfterCull);
+        s_MoveAfterCull = nullptr;
+        return RecordFieldBytes(results);
+    };
+    SetStreamedRecordBytes(SIZE_MAX);
+    snapshot();
+    CameraCullOutput probe;
+    camera->Cull(probe);
+    int scaled = 0;
+    for (const VisibleNode& node : probe.nodes)
+        scaled += node.transformType != 0 ? 1 : 0;
+    EXPECT_GT(scaled, 100);
+    const std::vector<unsigned char> cached = snapshot();
+    SetStreamedRecordBytes(0);
+    const std::vector<unsigned char> streamed = snapshot();
+    SetProcessorCountOverride(5);
+    CreateJobQueue();
+    const std::vector<unsigned char> streamedOnWorkers = snapshot();
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    SetStreamedRecordBytes(kDefaultStreamedRecordBytes);
+    SetCameraLODHooks(CameraLODHooks());
+    // 627 in view, twice.
+    ASSERT_EQ(cached.size(), std::size_t(2 * 627) * (64 + 24 + 24 + 4 + sizeof(void*) + 4));
+    EXPECT_TRUE(streamed == cached);
+    EXPECT_TRUE(streamedOnWorkers == cached);
 }
 } // namespace

@@ -246,6 +246,9 @@ public:
     // One frame of the player's rendering: the screen cameras in a frame.
     void RenderFrame()
     {
+        // As the player does at each frame's start: last frame's dynamic
+        // chunks come back, so their buffers are used again.
+        m_Device->ResetDynamicVBOFrame();
         Renderer::ProcessPendingSceneRegistrations(true);
         GetRendererScene().BeginFrameVisibility();
         GetRenderManager().RenderScreenCameras();
