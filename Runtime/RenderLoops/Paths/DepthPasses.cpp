@@ -11,6 +11,7 @@
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/RenderLoops/Shadows/ClipFootprint.h"
 #include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -213,43 +214,16 @@ bool HasDepthTextureCommandBuffers(Camera& camera)
 // camera.
 bool NodesFootprint(const CameraCullOutput& cullResults, const Matrix4x4f& clip, const RectInt& viewport, RectInt& out)
 {
-    float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
-    bool any = false;
+    ClipFootprint footprint;
     for (const VisibleNode& node : cullResults.nodes)
     {
         // The nodes the depth pass can draw, or more.
         if (node.renderer == nullptr || node.renderer->m_CastShadows == 3)
             continue;
-        const AABB& box = node.worldAABB;
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            const float px = box.m_Center.x + ((corner & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x);
-            const float py = box.m_Center.y + ((corner & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y);
-            const float pz = box.m_Center.z + ((corner & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z);
-            const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
-            const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
-            const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
-            if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
-                return false;
-            x0 = any ? std::min(x0, nx) : nx;
-            x1 = any ? std::max(x1, nx) : nx;
-            y0 = any ? std::min(y0, ny) : ny;
-            y1 = any ? std::max(y1, ny) : ny;
-            any = true;
-        }
+        if (!footprint.Add(node.worldAABB, clip))
+            return false;
     }
-    out = RectInt{viewport.x, viewport.y, 0, 0};
-    if (!any)
-        return true;
-    auto toWindow = [](float ndc, int origin, int size) { return double(origin) + (double(ndc) + 1.0) * 0.5 * size; };
-    const double left = std::max(std::floor(toWindow(x0, viewport.x, viewport.width)) - 1.0, double(viewport.x));
-    const double right =
-        std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + 1.0, double(viewport.x + viewport.width));
-    const double bottom = std::max(std::floor(toWindow(y0, viewport.y, viewport.height)) - 1.0, double(viewport.y));
-    const double top =
-        std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + 1.0, double(viewport.y + viewport.height));
-    if (right > left && top > bottom)
-        out = RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
+    out = footprint.Window(viewport, 1.0, RectInt{viewport.x, viewport.y, 0, 0});
     return true;
 }
 } // namespace

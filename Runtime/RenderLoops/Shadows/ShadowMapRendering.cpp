@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/ObjectModel/Maths/Culling.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/RenderLoops/Shadows/ClipFootprint.h"
 #include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Shaders/Assets/Material.h"
@@ -129,8 +130,7 @@ bool HasLightCommandBuffers(const ShadowMapJobHeader& header)
 bool CascadeFootprint(const Matrix4x4f& clip, const RectInt& viewport, int cascade, const ShadowCaster* casters,
                       int casterCount, const ShadowCasterEntry* entries, int margin, RectInt& out)
 {
-    float x0 = 1.0f, y0 = 1.0f, x1 = -1.0f, y1 = -1.0f;
-    bool any = false;
+    ClipFootprint footprint;
     for (int i = 0; i < casterCount; ++i)
     {
         if ((casters[i].cascadeMask & (1 << cascade)) == 0)
@@ -138,36 +138,10 @@ bool CascadeFootprint(const Matrix4x4f& clip, const RectInt& viewport, int casca
         const BaseRenderer* renderer = entries[casters[i].entryIndex].renderer;
         if (renderer == nullptr)
             continue;
-        const AABB& box = renderer->m_WorldAABB;
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            const float px = box.m_Center.x + ((corner & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x);
-            const float py = box.m_Center.y + ((corner & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y);
-            const float pz = box.m_Center.z + ((corner & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z);
-            const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
-            const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
-            const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
-            if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
-                return false;
-            x0 = any ? std::min(x0, nx) : nx;
-            x1 = any ? std::max(x1, nx) : nx;
-            y0 = any ? std::min(y0, ny) : ny;
-            y1 = any ? std::max(y1, ny) : ny;
-            any = true;
-        }
+        if (!footprint.Add(renderer->m_WorldAABB, clip))
+            return false;
     }
-    out = RectInt{0, 0, 0, 0};
-    if (!any)
-        return true;
-    auto toWindow = [](float ndc, int origin, int size) { return double(origin) + (double(ndc) + 1.0) * 0.5 * size; };
-    const double left = std::max(std::floor(toWindow(x0, viewport.x, viewport.width)) - margin, double(viewport.x));
-    const double right =
-        std::min(std::ceil(toWindow(x1, viewport.x, viewport.width)) + margin, double(viewport.x + viewport.width));
-    const double bottom = std::max(std::floor(toWindow(y0, viewport.y, viewport.height)) - margin, double(viewport.y));
-    const double top =
-        std::min(std::ceil(toWindow(y1, viewport.y, viewport.height)) + margin, double(viewport.y + viewport.height));
-    if (right > left && top > bottom)
-        out = RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
+    out = footprint.Window(viewport, margin, RectInt{0, 0, 0, 0});
     return true;
 }
 
