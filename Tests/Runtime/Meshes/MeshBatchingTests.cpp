@@ -385,7 +385,9 @@ TEST_F(MeshBatchingTest, BatchCopyOfPointsAndNormalsGivesTheScalarTransformsBits
             EXPECT_EQ(std::memcmp(at, &point, 12), 0) << "mask " << c.mask << " vertex " << v;
             EXPECT_EQ(std::memcmp(at + 12, turned, 12), 0) << "mask " << c.mask << " vertex " << v;
             if (c.layoutStride == 32)
+            {
                 EXPECT_EQ(std::memcmp(at + 24, uvs + 2 * (v + 1), 8), 0) << c.mask;
+            }
             EXPECT_EQ(std::vector<uint8_t>(at + c.layoutStride, at + stride), std::vector<uint8_t>(4, 0xEE))
                 << "nothing past the layout, mask " << c.mask;
         }
