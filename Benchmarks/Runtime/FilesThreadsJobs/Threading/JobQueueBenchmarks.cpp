@@ -50,6 +50,8 @@ namespace
 {
 constexpr int kParallelItems = 10000000;
 constexpr int kMinimumItemsPerJob = 4096;
+// Per repetition, as the scheduling rows' minimum time.
+constexpr double kPoolSeconds = 0.2;
 
 struct EngineQueue
 {
@@ -179,6 +181,7 @@ void Scheduling(benchmark::State& state)
     Pool();
     double engine = 0;
     double pool = 0;
+    double poolJobs = 0;
     double direct = 0;
     std::vector<double> engineBlocks;
     std::vector<double> poolBlocks;
@@ -205,7 +208,11 @@ void Scheduling(benchmark::State& state)
             engineBlocks.push_back(block / (double(count) * batch) * 1e9);
         }
         engine += seconds;
-        for (int r = 0; r < rounds; r += roundsPerBlock)
+        // The iteration count follows the queue's time, and the pool is
+        // ten to a hundred times slower: it runs block by block only until
+        // it has its own minimum time, so a faster queue does not stretch
+        // the run.
+        for (int r = 0; r < rounds && pool < kPoolSeconds; r += roundsPerBlock)
         {
             const int count = std::min(roundsPerBlock, rounds - r);
             const double block = Seconds(
@@ -215,6 +222,7 @@ void Scheduling(benchmark::State& state)
                         Pool().Run(&CountingJob, nullptr, batch);
                 });
             pool += block;
+            poolJobs += double(count) * batch;
             poolBlocks.push_back(block / (double(count) * batch) * 1e9);
         }
         direct += Seconds(
@@ -230,10 +238,10 @@ void Scheduling(benchmark::State& state)
     state.SetItemsProcessed(int64_t(jobs));
     state.counters["ns_per_job"] = engine / jobs * 1e9;
     state.counters["median_ns_per_job"] = Median(engineBlocks);
-    state.counters["pool_ns_per_job"] = pool / jobs * 1e9;
+    state.counters["pool_ns_per_job"] = pool / poolJobs * 1e9;
     state.counters["pool_median_ns_per_job"] = Median(poolBlocks);
     state.counters["direct_ns_per_job"] = direct / jobs * 1e9;
-    state.counters["vs_pool"] = engine / pool;
+    state.counters["vs_pool"] = (engine / jobs) / (pool / poolJobs);
     state.counters["workers"] = EngineWorkers();
 }
 
