@@ -2,9 +2,6 @@
 
 namespace
 {
-// Far enough ahead to cover a memory fetch behind a few short calls.
-constexpr std::size_t kPrefetchAhead = 4;
-
 BehaviourManager* s_BehaviourManager = nullptr;
 FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
 LateBehaviourManager* s_LateBehaviourManager = nullptr;
@@ -74,28 +71,13 @@ template <void (Behaviour::*Slot)()> void BaseBehaviourManager::CommonUpdate()
     {
         BehaviourList running;
         running.SpliceBack(lists.active);
-        std::vector<VisitHint>& hints = lists.hints;
-        const std::size_t known = hints.size();
-        std::size_t visited = 0;
         while (!running.IsEmpty())
         {
-            if (visited + kPrefetchAhead < known)
-            {
-                __builtin_prefetch(hints[visited + kPrefetchAhead].node, 1);
-                __builtin_prefetch(hints[visited + kPrefetchAhead].owner);
-            }
             BehaviourListNode& node = running.First();
             node.RemoveFromList();
             lists.active.PushBack(node);
-            Behaviour* owner = node.owner;
-            if (visited < hints.size())
-                hints[visited] = {&node, owner};
-            else
-                hints.push_back({&node, owner});
-            ++visited;
-            (owner->*Slot)();
+            (node.owner->*Slot)();
         }
-        hints.resize(visited);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 
 #include <map>
-#include <vector>
 
 // A circular list around a head node. On destruction the remaining nodes
 // are unlinked, not touched otherwise.
@@ -48,19 +47,10 @@ protected:
     template <void (Behaviour::*Slot)()> void CommonUpdate();
 
 private:
-    // Where the previous pass found each node and its behaviour: read only
-    // as prefetch addresses, so a stale entry costs a wasted fetch, never a
-    // wrong call. The walk itself chases the list, one miss after another.
-    struct VisitHint
-    {
-        const void* node;
-        const void* owner;
-    };
     struct Lists
     {
         BehaviourList active;
         BehaviourList pending;
-        std::vector<VisitHint> hints;
     };
     // Keys are never removed; entries never move while nodes point at them.
     std::map<int, Lists> m_Lists;
