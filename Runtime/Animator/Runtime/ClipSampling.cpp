@@ -4,6 +4,7 @@
 
 #include "Runtime/Animator/Runtime/ClipHumanPose.h"
 #include "Runtime/Animator/Runtime/HumanMaths.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 namespace animrt
 {
@@ -243,7 +244,16 @@ void EvaluateDenseClip(const DenseClip& clip, float time, float* out)
     const float* a = frames.frame0;
     const float* b = frames.frame1;
     const float f = frames.fraction;
-    for (uint32_t j = 0; j < count; ++j)
+    // Four lanes of the same IEEE operations give the scalar bits; the
+    // scalar loop alone ran at the speed its code's placement allowed.
+    uint32_t j = 0;
+    const math::float4 fraction = math::Splat(f);
+    for (; j + 4 <= count; j += 4)
+    {
+        const math::float4 from = math::Load4(a + j);
+        math::Store4(out + j, from + fraction * (math::Load4(b + j) - from));
+    }
+    for (; j < count; ++j)
         out[j] = a[j] + f * (b[j] - a[j]);
 }
 

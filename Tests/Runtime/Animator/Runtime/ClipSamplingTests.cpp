@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <vector>
 
 using namespace animrt;
 using muscletest::AppendFrame;
@@ -125,6 +127,30 @@ TEST(ClipSampling, DenseFramesInterpolateAndHoldTheirEnds)
     }
     clip.Evaluate(NAN, 0); // an undefined time reads inside the table
     EXPECT_NEAR(20.0f, clip.Evaluate(1e30f, 0), 1e-4f);
+}
+
+TEST(ClipSampling, DenseFramesOfEveryWidthGiveTheScalarLerpsBits)
+{
+    // Widths around the four-lane steps, and values whose sums round.
+    for (int curves : {1, 3, 4, 5, 7, 8, 9, 300})
+    {
+        muscletest::DenseCurves dense{uint32_t(curves), 2, 30.0f, 0.0f, {}};
+        for (int f = 0; f < 2; ++f)
+            for (int j = 0; j < curves; ++j)
+                dense.samples.push_back(std::sin(0.7f * float(f) + 0.13f * float(j)) * 1000.0f + 1e-3f * float(j));
+        Sampled clip({}, 0, dense, {});
+        const DenseFrames frames = GetDenseFrames(clip.clip().m_DenseClip, 0.0123f);
+        ASSERT_NE(nullptr, frames.frame0);
+        std::vector<float> out(std::size_t(curves) + 1, -7.0f);
+        EvaluateDenseClip(clip.clip().m_DenseClip, 0.0123f, out.data());
+        for (int j = 0; j < curves; ++j)
+        {
+            const float expected = frames.frame0[j] + frames.fraction * (frames.frame1[j] - frames.frame0[j]);
+            EXPECT_EQ(std::bit_cast<uint32_t>(expected), std::bit_cast<uint32_t>(out[std::size_t(j)]))
+                << curves << " curves, curve " << j;
+        }
+        EXPECT_EQ(-7.0f, out[std::size_t(curves)]) << curves << " curves: written past the last";
+    }
 }
 
 TEST(ClipSampling, ClipTimeLoopsHoldsAndReverses)
