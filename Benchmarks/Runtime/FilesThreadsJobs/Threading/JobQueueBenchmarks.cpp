@@ -1,7 +1,8 @@
 // The job queue beside a plain std::thread pool (one mutex-guarded task
 // queue, as many threads as the queue has workers) and, for the parallel
 // for, a single-threaded loop. Each run times the job queue and the
-// references back to back and reports the ratios (below 1 means the job
+// references back to back (the scheduling rows' pool only over its first
+// 0.2 s of each repetition) and reports the ratios (below 1 means the job
 // queue is faster).
 //   Scheduling: 10k, 100k and 1M tiny jobs, scheduled as single jobs or in
 //   groups of 16 or 256 and waited for group by group; the cost per job
