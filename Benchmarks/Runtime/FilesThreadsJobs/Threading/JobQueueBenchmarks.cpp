@@ -209,10 +209,10 @@ void Scheduling(benchmark::State& state)
             engineBlocks.push_back(block / (double(count) * batch) * 1e9);
         }
         engine += seconds;
-        // The iteration count follows the queue's time, and the pool is
-        // ten to a hundred times slower: it runs block by block only until
-        // it has its own minimum time, so a faster queue does not stretch
-        // the run.
+        // The iteration count follows the queue's time, and the pool is 8
+        // to 150 times slower a job: it runs block by block only until it
+        // has its own minimum time, so a faster queue does not stretch the
+        // run.
         for (int r = 0; r < rounds && pool < kPoolSeconds; r += roundsPerBlock)
         {
             const int count = std::min(roundsPerBlock, rounds - r);
