@@ -498,7 +498,6 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
     };
     mark(staticList, 0);
     mark(dynamicList, results.sceneStaticCount);
-    auto sendIfNew = [this](int i) { SendBecameVisibleIfNew(i); };
     // In rising order each listed node was marked once, so its byte now is
     // what the walk below would test.
     if (ascending && !anyNew)
@@ -513,14 +512,14 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
             {
                 const int node = list->indices[i] + offset;
                 if (node >= 0 && node < GetNodeCount())
-                    sendIfNew(node);
+                    SendBecameVisibleIfNew(node);
             }
         }
     }
     else
     {
         for (int i = 0; i < GetNodeCount(); ++i)
-            sendIfNew(i);
+            SendBecameVisibleIfNew(i);
     }
     SetModificationLock(false);
 }

@@ -231,6 +231,24 @@ struct SourceOp
     uint8_t channel;
 };
 
+// Vertex i's plain copies, ops first to count; the usual sizes as single
+// moves.
+[[gnu::always_inline]] inline void CopyPlainBytes(uint8_t* out, const SourceOp* ops, int first, int count, int i)
+{
+    for (int k = first; k < count; ++k)
+    {
+        const SourceOp& op = ops[k];
+        const uint8_t* at = op.at + size_t(i) * op.stride;
+        uint8_t* target = out + op.targetOffset;
+        if (op.bytes == 4)
+            std::memcpy(target, at, 4);
+        else if (op.bytes == 8)
+            std::memcpy(target, at, 8);
+        else
+            std::memcpy(target, at, op.bytes);
+    }
+}
+
 // The position through the matrix and the normal through the rotation
 // rows, in four lanes, each summed in the order the general loop sums it
 // (the same bits); the plain copies after them.
@@ -251,18 +269,7 @@ void CopyPointNormalVertices(uint8_t* out, int stride, const SourceOp* ops, int 
                      c0 * math::Broadcast<0>(p) + c1 * math::Broadcast<1>(p) + c2 * math::Broadcast<2>(p) + c3);
         math::Store3(reinterpret_cast<float*>(out + normal.targetOffset),
                      r0 * math::Broadcast<0>(n) + r1 * math::Broadcast<1>(n) + r2 * math::Broadcast<2>(n));
-        for (int k = 2; k < opCount; ++k)
-        {
-            const SourceOp& op = ops[k];
-            const uint8_t* at = op.at + size_t(i) * op.stride;
-            uint8_t* target = out + op.targetOffset;
-            if (op.bytes == 8)
-                std::memcpy(target, at, 8);
-            else if (op.bytes == 4)
-                std::memcpy(target, at, 4);
-            else
-                std::memcpy(target, at, op.bytes);
-        }
+        CopyPlainBytes(out, ops, 2, opCount, i);
     }
 }
 
@@ -354,18 +361,7 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
             const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
             const float turned[3] = {moved.x, moved.y, moved.z};
             std::memcpy(out + point.targetOffset, turned, 12);
-            for (int k = 1; k < opCount; ++k)
-            {
-                const Op& op = ops[k];
-                const uint8_t* at = op.at + size_t(i) * op.stride;
-                uint8_t* target = out + op.targetOffset;
-                if (op.bytes == 4)
-                    std::memcpy(target, at, 4);
-                else if (op.bytes == 8)
-                    std::memcpy(target, at, 8);
-                else
-                    std::memcpy(target, at, op.bytes);
-            }
+            CopyPlainBytes(out, ops, 1, opCount, i);
         }
         return vertexCount;
     }

@@ -14,6 +14,22 @@ struct ClipFootprint
     float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
     bool any = false;
 
+    // False when the point does not project in front of the clip's eye.
+    bool AddPoint(float px, float py, float pz, const Matrix4x4f& clip)
+    {
+        const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
+        const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
+        const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
+        if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
+            return false;
+        x0 = any ? std::min(x0, nx) : nx;
+        x1 = any ? std::max(x1, nx) : nx;
+        y0 = any ? std::min(y0, ny) : ny;
+        y1 = any ? std::max(y1, ny) : ny;
+        any = true;
+        return true;
+    }
+
     // False when a corner does not project in front of the clip's eye.
     bool Add(const AABB& box, const Matrix4x4f& clip)
     {
@@ -22,16 +38,8 @@ struct ClipFootprint
             const float px = box.m_Center.x + ((corner & 1) != 0 ? box.m_Extent.x : -box.m_Extent.x);
             const float py = box.m_Center.y + ((corner & 2) != 0 ? box.m_Extent.y : -box.m_Extent.y);
             const float pz = box.m_Center.z + ((corner & 4) != 0 ? box.m_Extent.z : -box.m_Extent.z);
-            const float w = clip.Get(3, 0) * px + clip.Get(3, 1) * py + clip.Get(3, 2) * pz + clip.Get(3, 3);
-            const float nx = (clip.Get(0, 0) * px + clip.Get(0, 1) * py + clip.Get(0, 2) * pz + clip.Get(0, 3)) / w;
-            const float ny = (clip.Get(1, 0) * px + clip.Get(1, 1) * py + clip.Get(1, 2) * pz + clip.Get(1, 3)) / w;
-            if (!(w > 0.0f) || !std::isfinite(nx) || !std::isfinite(ny))
+            if (!AddPoint(px, py, pz, clip))
                 return false;
-            x0 = any ? std::min(x0, nx) : nx;
-            x1 = any ? std::max(x1, nx) : nx;
-            y0 = any ? std::min(y0, ny) : ny;
-            y1 = any ? std::max(y1, ny) : ny;
-            any = true;
         }
         return true;
     }

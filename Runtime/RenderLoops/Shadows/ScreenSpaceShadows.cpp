@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/RenderLoops/Shadows/ClipFootprint.h"
 #include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
@@ -86,33 +87,12 @@ RectInt FootprintWindow(GfxDevice& device, const DepthTextureFootprint& footprin
     Matrix4x4f view, transform;
     MultiplyMatrices4x4(device.GetDeviceProjectionMatrix(), device.GetViewMatrix(), view);
     MultiplyMatrices4x4(view, device.GetWorldMatrix(), transform);
-    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    ClipFootprint quad;
     for (int corner = 0; corner < 4; ++corner)
-    {
-        const float u = (corner & 1) != 0 ? footprint.uMax : footprint.uMin;
-        const float v = (corner & 2) != 0 ? footprint.vMax : footprint.vMin;
-        const Vector4f clip(
-            transform.Get(0, 0) * u + transform.Get(0, 1) * v + transform.Get(0, 2) * 0.1f + transform.Get(0, 3),
-            transform.Get(1, 0) * u + transform.Get(1, 1) * v + transform.Get(1, 2) * 0.1f + transform.Get(1, 3), 0.0f,
-            transform.Get(3, 0) * u + transform.Get(3, 1) * v + transform.Get(3, 2) * 0.1f + transform.Get(3, 3));
-        if (!(clip.w > 0.0f))
+        if (!quad.AddPoint((corner & 1) != 0 ? footprint.uMax : footprint.uMin,
+                           (corner & 2) != 0 ? footprint.vMax : footprint.vMin, 0.1f, transform))
             return viewport;
-        const double x = viewport.x + (double(clip.x) / clip.w + 1.0) * 0.5 * viewport.width;
-        const double y = viewport.y + (double(clip.y) / clip.w + 1.0) * 0.5 * viewport.height;
-        if (!std::isfinite(x) || !std::isfinite(y))
-            return viewport;
-        x0 = corner == 0 ? x : std::min(x0, x);
-        x1 = corner == 0 ? x : std::max(x1, x);
-        y0 = corner == 0 ? y : std::min(y0, y);
-        y1 = corner == 0 ? y : std::max(y1, y);
-    }
-    const double left = std::max(std::floor(x0) - 2.0, double(viewport.x));
-    const double right = std::min(std::ceil(x1) + 2.0, double(viewport.x + viewport.width));
-    const double bottom = std::max(std::floor(y0) - 2.0, double(viewport.y));
-    const double top = std::min(std::ceil(y1) + 2.0, double(viewport.y + viewport.height));
-    if (!(right > left && top > bottom))
-        return RectInt{viewport.x, viewport.y, 0, 0};
-    return RectInt{int(left), int(bottom), int(right - left), int(top - bottom)};
+    return quad.Window(viewport, 2.0, RectInt{viewport.x, viewport.y, 0, 0});
 }
 
 Shader* FindCollectorShader()
