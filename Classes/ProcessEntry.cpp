@@ -31,6 +31,8 @@ int main(int argc, char** argv)
     ShellOptions& options = GetShellOptions();
     if (!ParseShellOptions(argc, argv, options))
         return PrintShellUsage();
+    if (options.help)
+        return PrintShellHelp();
 
     if (!options.systemVersion.empty())
         OSDeviceSetSystemVersion(options.systemVersion);

@@ -129,6 +129,8 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
             ++i;
         else if (std::strcmp(argv[i], "--launch-options") == 0 && hasValue && argv[i + 1][0] != '\0')
             options.launchOptionsFile = argv[++i];
+        else if (std::strcmp(argv[i], "--help") == 0)
+            options.help = true;
         else
             return false;
     }
@@ -147,13 +149,27 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
     return options.netServerPort < 0 || options.netConnectHost.empty();
 }
 
+namespace
+{
+void WriteShellUsage(FILE* to)
+{
+    std::fprintf(to, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
+                     "[--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
+                     "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
+                     "[--render-size WxH] [--launch-options FILE] [--help]\n");
+}
+} // namespace
+
 int PrintShellUsage()
 {
-    std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
-                         "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
-                         "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
-                         "[--render-size WxH] [--launch-options FILE]\n");
+    WriteShellUsage(stderr);
     return 2;
+}
+
+int PrintShellHelp()
+{
+    WriteShellUsage(stdout);
+    return 0;
 }
 
 ShellOptions& GetShellOptions()

@@ -4,7 +4,7 @@
 //                [--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
 //                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
-//                [--launch-options FILE]
+//                [--launch-options FILE] [--help]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -20,7 +20,9 @@
 // --render-size renders the main display off screen at that size, scaled
 // onto the display when presented; --launch-options gives the notifications
 // the launch carries (Classes/LaunchNotifications.h; the replay file's
-// "launchoptions" line when not given).
+// "launchoptions" line when not given); --help prints the usage line on
+// standard output and exits 0 when the other options parse (2 when not),
+// without starting anything, so a shown command line can be checked.
 #include "Classes/EngineRegistration.h"
 
 #include <string>
@@ -49,11 +51,15 @@ struct ShellOptions
     int netConnectPort = 0;
     // Empty: the replay file's line, if any.
     std::string launchOptionsFile;
+    bool help = false;
 };
 
 // False on anything it does not know (then print the usage, status 2).
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options);
+// The usage line on standard error; status 2.
 int PrintShellUsage();
+// The usage line on standard output (--help); status 0.
+int PrintShellHelp();
 
 // The options of this process (main parses them first).
 ShellOptions& GetShellOptions();
