@@ -499,7 +499,7 @@ def check_options(args, data):
                   ["--size", "320 x180"], ["--size", "99999999999x180"], ["--size", "100000x100000"],
                   ["--size"], ["--renderer", "vulkan"], ["--renderer"], ["--capture"], ["--capture", ""]):
         status, output = run(base + extra)
-        check(status == 2 and usage in output and "[--renderer gles2|gles3|null]" in output and
+        check(status == 2 and usage in output and "[--renderer gles2|gles3|metal|null]" in output and
               "[--capture DIR] [--size WxH] [--window]" in output,
               f"{' '.join(extra)}: exit status {status}, the usage line and 2 expected\n{output[-1500:]}")
 

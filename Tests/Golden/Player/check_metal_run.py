@@ -181,7 +181,7 @@ def main(argv):
     check_choice(args, data, (), None, 11, "the sample's own list")
 
     status, output = run([args.player, "--data", data, "--renderer", "vulkan"])
-    check(status == 2 and "[--renderer gles2|gles3|null]" in output,
+    check(status == 2 and "[--renderer gles2|gles3|metal|null]" in output,
           f"--renderer vulkan: exit status {status}, usage expected\n{output[-1000:]}")
 
     for failure in failures:
