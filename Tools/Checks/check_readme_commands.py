@@ -24,23 +24,32 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 BACKTICK_SPAN = re.compile(r"`([^`]+)`", re.S)
 USAGE_COMMAND = re.compile(r"^  ([a-z]+)\b")
 OPTION = re.compile(r"--[a-z][a-z0-9-]*")
 
-# Sample values for the placeholders the usage lines and READMEs write.
+# Sample values for the placeholders the usage lines and READMEs write;
+# DIR and FILE are made in a temporary folder (FILE an empty JSON object,
+# which every option taking a file reads).
 SAMPLES = {
     "N": "10",
     "WxH": "320x180",
-    "DIR": "/tmp/orvex-readme-check",
-    "FILE": "/tmp/orvex-readme-check/file",
     "V": "9.3",
     "M": "iPhone8,1",
+    "T": "2026-12-21T09:00:00Z",
     "PORT": "0",
     "HOST:PORT": "127.0.0.1:25000",
     "A.B.C.D:PORT": "127.0.0.1:25000",
 }
+
+
+def add_sample_paths(folder):
+    SAMPLES["DIR"] = folder
+    SAMPLES["FILE"] = os.path.join(folder, "sample.json")
+    with open(SAMPLES["FILE"], "w", encoding="utf-8") as f:
+        f.write("{}\n")
 
 
 def orvex_usage(root):
@@ -163,6 +172,8 @@ def main(argv):
     root, player = argv[1], argv[2]
     readmes = argv[3:] or [os.path.join(root, "README.md")]
     usage = orvex_usage(root)
+    sample_folder = tempfile.TemporaryDirectory(prefix="orvex-readme-check-")
+    add_sample_paths(sample_folder.name)
     if "run" not in usage:
         print("the usage text of %s/orvex names no run command" % root)
         return 1
