@@ -46,6 +46,11 @@ WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
 SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
+# The device and the clock every run of the game plays on, so no value of
+# the machine (its memory, its day, its time zone) reaches a golden.
+DEVICE_PROFILE = os.path.join(HERE, "device_profile.json")
+START_TIME = "2026-12-21T09:00:00Z"
+PINS = ["--device-profile", DEVICE_PROFILE, "--start-time", START_TIME]
 # A returning player's save: a fresh one would play the first-launch tutorial.
 START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
@@ -163,7 +168,7 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     out_path = os.path.join(args.work, f"{name}.out")
-    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer]
+    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer] + PINS
     if capture:
         command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
     with open(out_path, "w") as out:
