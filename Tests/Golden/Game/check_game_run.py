@@ -46,11 +46,8 @@ WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
 SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
-# The device and the clock every run of the game plays on, so no value of
-# the machine (its memory, its day, its time zone) reaches a golden.
-DEVICE_PROFILE = os.path.join(HERE, "device_profile.json")
-START_TIME = "2026-12-21T09:00:00Z"
-PINS = ["--device-profile", DEVICE_PROFILE, "--start-time", START_TIME]
+# The device and the clock every run of the game plays on (device_profile.json).
+DEVICE_PROFILE, START_TIME, PINS = check_frames.DEVICE_PROFILE, check_frames.START_TIME, check_frames.PINS
 # A returning player's save: a fresh one would play the first-launch tutorial.
 START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
