@@ -1,8 +1,11 @@
 #include "Classes/ShellOptions.h"
 
+#include "Platform/OS/PlayerClock.h"
+
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +48,30 @@ bool ParseSize(const char* text, int& width, int& height)
     return true;
 }
 
+bool ReadDeviceProfileFile(const char* path, OSDeviceProfile& profile)
+{
+    std::string text;
+    FILE* file = std::fopen(path, "rb");
+    if (file != nullptr)
+    {
+        char buffer[4096];
+        size_t got = 0;
+        // A profile is a few lines: anything past the limit is not one.
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0 && text.size() <= kDeviceProfileLimit)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    std::string error;
+    if (file == nullptr)
+        error = std::strerror(errno);
+    else if (text.size() > kDeviceProfileLimit)
+        error = "longer than " + std::to_string(kDeviceProfileLimit) + " bytes";
+    else if (OSDeviceParseProfile(text, profile, error))
+        return true;
+    std::fprintf(stderr, "orvex_player: device profile %s: %s\n", path, error.c_str());
+    return false;
+}
+
 bool ParseHostAndPort(const char* text, std::string& host, int& port)
 {
     const char* colon = std::strrchr(text, ':');
@@ -71,19 +98,32 @@ bool IsRendererName(const char* text)
            std::strcmp(text, "null") == 0;
 }
 
-// Digits and dots, as a system version reads.
 bool IsVersionText(const char* text)
 {
-    const std::string version(text);
-    return !version.empty() && version.size() <= 16 && version.find_first_not_of("0123456789.") == std::string::npos;
+    return OSDeviceIsVersionText(text);
 }
-// A model identifier: letters, digits and one comma ("iPad5,1").
+
 bool IsModelText(const char* text)
 {
-    const std::string model(text);
-    return !model.empty() && model.size() <= 32 &&
-           model.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,") ==
-               std::string::npos;
+    return OSDeviceIsModelText(text);
+}
+
+bool ParseStartTime(const char* text, std::optional<int64_t>& out)
+{
+    int64_t seconds = 0;
+    if (!OSClockParseInstant(text, seconds))
+        return false;
+    out = seconds;
+    return true;
+}
+
+bool ReadProfileOption(const char* path, std::optional<OSDeviceProfile>& out)
+{
+    OSDeviceProfile profile;
+    if (!ReadDeviceProfileFile(path, profile))
+        return false;
+    out = profile;
+    return true;
 }
 } // namespace
 
@@ -129,6 +169,12 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
             ++i;
         else if (std::strcmp(argv[i], "--launch-options") == 0 && hasValue && argv[i + 1][0] != '\0')
             options.launchOptionsFile = argv[++i];
+        else if (std::strcmp(argv[i], "--device-profile") == 0 && hasValue &&
+                 ReadProfileOption(argv[i + 1], options.deviceProfile))
+            ++i;
+        else if (std::strcmp(argv[i], "--start-time") == 0 && hasValue &&
+                 ParseStartTime(argv[i + 1], options.startTime))
+            ++i;
         else if (std::strcmp(argv[i], "--help") == 0)
             options.help = true;
         else
@@ -156,7 +202,8 @@ void WriteShellUsage(FILE* to)
     std::fprintf(to, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
                      "[--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
                      "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
-                     "[--render-size WxH] [--launch-options FILE] [--help]\n");
+                     "[--render-size WxH] [--launch-options FILE] [--device-profile FILE] "
+                     "[--start-time YYYY-MM-DDTHH:MM:SSZ] [--help]\n");
 }
 } // namespace
 

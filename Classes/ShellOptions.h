@@ -4,7 +4,8 @@
 //                [--renderer gles2|gles3|metal|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
 //                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
-//                [--launch-options FILE] [--help]
+//                [--launch-options FILE] [--device-profile FILE] [--start-time T]
+//                [--help]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -20,11 +21,21 @@
 // --render-size renders the main display off screen at that size, scaled
 // onto the display when presented; --launch-options gives the notifications
 // the launch carries (Classes/LaunchNotifications.h; the replay file's
-// "launchoptions" line when not given); --help prints the usage line on
-// standard output and exits 0 when the other options parse (2 when not),
-// without starting anything, so a shown command line can be checked.
+// "launchoptions" line when not given); --device-profile pins the device's
+// values (a JSON object, Platform/OS/Device.h; the replay file's
+// "deviceprofile" line when not given; a key left out keeps the machine's
+// value) and --start-time the instant the player's clock starts at
+// ("2026-12-21T09:00:00Z", Platform/OS/PlayerClock.h; the replay file's
+// "starttime" line when not given, else the machine's clock). A profile
+// that cannot be read or is refused prints why before the usage line.
+// --help prints the usage line on standard output and exits 0 when the
+// other options parse (2 when not), without starting anything, so a shown
+// command line can be checked.
 #include "Classes/EngineRegistration.h"
+#include "Platform/OS/Device.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct ShellOptions
@@ -51,6 +62,9 @@ struct ShellOptions
     int netConnectPort = 0;
     // Empty: the replay file's line, if any.
     std::string launchOptionsFile;
+    // Unset: the replay file's line, if any, else the machine's own.
+    std::optional<OSDeviceProfile> deviceProfile;
+    std::optional<int64_t> startTime; // Unix seconds
     bool help = false;
 };
 
@@ -70,5 +84,9 @@ std::string ExecutableFolder();
 bool ParseCount(const char* text, int& value);
 // "WxH", both positive and without anything around them.
 bool ParseSize(const char* text, int& width, int& height);
+// The device profile in the file (at most kDeviceProfileLimit bytes);
+// false with the reason printed.
+constexpr size_t kDeviceProfileLimit = 4096;
+bool ReadDeviceProfileFile(const char* path, OSDeviceProfile& profile);
 // "a.b.c.d:port": a dotted IPv4 address and a port 1..65535.
 bool ParseHostAndPort(const char* text, std::string& host, int& port);

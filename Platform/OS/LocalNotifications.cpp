@@ -1,5 +1,6 @@
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/JsonText.h"
+#include "Platform/OS/PlayerClock.h"
 
 #include "Platform/OS/DataRoot.h"
 #include "Platform/OS/OSReport.h"
@@ -10,10 +11,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -145,10 +146,8 @@ double OSLocalNotificationClock()
     State& state = GetState();
     if (!state.clockStartSet)
     {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        // The real time now stands for the virtual time now, however far the loop has run.
-        state.clockStart =
-            std::chrono::duration<double>(now).count() - kReferenceDateUnixSeconds - RunLoop::GetVirtualTime();
+        // The player's clock now stands for the virtual time now.
+        state.clockStart = OSClockUnixSeconds() - kReferenceDateUnixSeconds - RunLoop::GetVirtualTime();
         state.clockStartSet = true;
     }
     return state.clockStart + RunLoop::GetVirtualTime();
@@ -616,7 +615,7 @@ bool Untyped(const OSNotificationValue& pair, OSNotificationValue& out)
         if (payload.kind != OSNotificationValue::kInt32 && payload.kind != OSNotificationValue::kInt64 &&
             payload.kind != OSNotificationValue::kBoolean)
             return false;
-        out.integer = kind == OSNotificationValue::kInt32 ? int64_t(int32_t(payload.integer))
+        out.integer = kind == OSNotificationValue::kInt32     ? int64_t(int32_t(payload.integer))
                       : kind == OSNotificationValue::kBoolean ? int64_t(payload.integer != 0)
                                                               : payload.integer;
         return true;
@@ -673,7 +672,8 @@ std::string FormatScheduled(const std::vector<OSLocalNotification>& scheduled)
         entry.AddEntry(OSNotificationValue::String("repeatInterval"),
                        OSNotificationValue::Int32(notification.repeatInterval));
         if (notification.hasAlertBody)
-            entry.AddEntry(OSNotificationValue::String("alertBody"), OSNotificationValue::String(notification.alertBody));
+            entry.AddEntry(OSNotificationValue::String("alertBody"),
+                           OSNotificationValue::String(notification.alertBody));
         entry.AddEntry(OSNotificationValue::String("badge"), OSNotificationValue::Int32(notification.badgeNumber));
         if (notification.hasUserInfo)
             entry.AddEntry(OSNotificationValue::String("userInfo"), Typed(notification.userInfo, 0));

@@ -1,7 +1,9 @@
 #include "Platform/OS/ReplayFile.h"
 
+#include "Platform/OS/Device.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/LocalNotifications.h"
+#include "Platform/OS/PlayerClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -344,6 +346,47 @@ bool ParseLaunchOptionsLine(const std::string& line, const std::vector<std::stri
     return true;
 }
 
+// "1 deviceprofile <json>" and "1 starttime <instant>"; false with the
+// reason when the line is one of them and bad, `handled` when it is one.
+bool ParsePinLine(const std::string& line, const std::vector<std::string>& words, uint64_t frame, ReplayFile& out,
+                  bool& handled, std::string& reason)
+{
+    handled = words[1] == "deviceprofile" || words[1] == "starttime";
+    if (!handled)
+        return true;
+    if (frame != 1 || words.size() < 3 || (words[1] == "starttime" && words.size() != 3))
+    {
+        reason = "expected \"1 " + words[1] + (words[1] == "starttime" ? " <instant>\"" : " <profile>\"");
+        return false;
+    }
+    if (words[1] == "starttime")
+    {
+        if (out.hasStartTime || !OSClockParseInstant(words[2], out.startTime))
+        {
+            reason = out.hasStartTime ? "a second starttime line" : "not an instant like 2026-12-21T09:00:00Z";
+            return false;
+        }
+        out.hasStartTime = true;
+        return true;
+    }
+    if (!out.deviceProfile.empty())
+    {
+        reason = "a second deviceprofile line";
+        return false;
+    }
+    const size_t start = line.find("deviceprofile") + 13;
+    const std::string text = line.substr(line.find_first_not_of(" \t", start));
+    OSDeviceProfile profile;
+    std::string why;
+    if (text.size() > kReplayTextLimit || !OSDeviceParseProfile(text, profile, why))
+    {
+        reason = "a device profile longer than " + std::to_string(kReplayTextLimit) + " bytes or refused (" + why + ")";
+        return false;
+    }
+    out.deviceProfile = text;
+    return true;
+}
+
 bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out, std::string& error)
 {
     if (text.find('\0') != std::string::npos)
@@ -395,6 +438,14 @@ bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out
             }
             continue;
         }
+        bool pin = false;
+        if (!ParsePinLine(line, words, frame, out, pin, error))
+        {
+            error = where + error;
+            return false;
+        }
+        if (pin)
+            continue;
         ReplayInputEvent event;
         event.frame = frame;
         std::string reason;

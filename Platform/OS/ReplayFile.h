@@ -32,6 +32,12 @@
 // which come with the launch, before frame 1:
 //   1 launchoptions <options>  a JSON object, the rest of the line, at most
 //                              kReplayTextLimit
+// and one each the device and the clock the replay was made on, which hold
+// from the start unless the command line pins them:
+//   1 deviceprofile <profile>  a device profile (Platform/OS/Device.h), the
+//                              rest of the line, at most kReplayTextLimit
+//   1 starttime <instant>      the player's clock's start
+//                              ("2026-12-21T09:00:00Z", Platform/OS/PlayerClock.h)
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -88,6 +94,9 @@ struct ReplayFile
     std::vector<LifecycleReplayEntry> lifecycle; // stable-sorted by refresh
     std::vector<ReplayInputEvent> input;         // file order
     std::string launchOptions;                   // the JSON text; empty without the line
+    std::string deviceProfile;                   // the JSON text; empty without the line
+    bool hasStartTime = false;
+    int64_t startTime = 0; // Unix seconds
 };
 
 bool ParseReplayFile(const std::string& text, const std::string& path, ReplayFile& out, std::string& error);

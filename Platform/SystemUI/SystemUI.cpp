@@ -1,6 +1,7 @@
 #include "Platform/SystemUI/SystemUI.h"
 
 #include "Platform/OS/DataRoot.h"
+#include "Platform/OS/Device.h"
 
 #include <sys/statvfs.h>
 
@@ -184,6 +185,8 @@ void SetNotificationTypes(uint32_t mask)
 
 std::string GetLocaleIdentifier()
 {
+    if (std::string pinned = OSDeviceLocale(); !pinned.empty())
+        return pinned;
     if (const char* setting = std::getenv("ORVEX_LOCALE"); setting && *setting)
         return setting;
     {
@@ -213,6 +216,8 @@ void SetLocaleIdentifier(const std::string& identifier)
 
 bool GetStorageBytes(int64_t& total, int64_t& free, std::string& error)
 {
+    if (OSDeviceStorageBytes(total, free))
+        return true;
     // The documents folder may not exist yet: its file system is the data
     // root's, or the nearest existing parent's.
     std::string path = PlatformGetDataRoot();

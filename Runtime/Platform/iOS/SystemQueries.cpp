@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <openssl/evp.h>
-#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
@@ -46,20 +45,6 @@ std::string NetworkMode()
     return setting != nullptr && setting[0] != '\0' ? std::string(setting) : std::string("lan");
 }
 
-int ComputePhysicalMemoryMB()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return int((static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20);
-    // The kernel's statistics: what is in use plus what is free.
-    struct sysinfo info;
-    if (::sysinfo(&info) != 0)
-        return 0;
-    const unsigned long long bytes =
-        static_cast<unsigned long long>(info.totalram) * static_cast<unsigned long long>(info.mem_unit);
-    return int(bytes >> 20);
-}
 } // namespace
 
 int InternetReachabilityFromFlags(bool flagsRead, unsigned flags)
@@ -111,10 +96,7 @@ const std::string& GetProcessorTypeString()
 
 int GetPhysicalMemoryMB()
 {
-    if (const int set = OSDevicePhysicalMemoryMB(); set > 0)
-        return set;
-    static const int megabytes = ComputePhysicalMemoryMB();
-    return megabytes;
+    return OSDevicePhysicalMemoryMB();
 }
 
 const BundleInfo& GetMainBundleInfo()

@@ -51,7 +51,7 @@ def damages(data, seed):
 
 def play(args, data, root, name):
     """The player on data with the data root root; (status, log)."""
-    command = [args.player, "--data", data, "--frames", str(FRAMES), "--renderer", "null"]
+    command = [args.player, "--data", data, "--frames", str(FRAMES), "--renderer", "null"] + run.PINS
     out_path = os.path.join(args.work, f"{name}.out")
     env = run.check_frames.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
     with open(out_path, "w") as out:

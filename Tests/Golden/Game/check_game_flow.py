@@ -39,23 +39,17 @@ check = run.check
 frames_lib = run.check_frames
 MASK = "<masked>"
 SECOND = re.compile(r"^Game second (\d+):")
-RAISED = ("Unhandled exception", "NullReferenceException", "script on this Behaviour is missing", "is corrupted")
+RAISED = ("Unhandled exception", "NullReferenceException", "script on this Behaviour is missing", "is corrupted",
+          # A transfer that outlasted its frame: the run went on on wall time.
+          "web requests no longer complete within a frame")
 PREFS_MAGIC = b"OrvexPrf"
 
 
-ANY_SECOND = re.compile(r"^(?:Game )?[Ss]econd (\d+):")
-
-
 def game_trace(stdout):
-    """The per-second lines from the first second the game has a state: before
-    it, the start-up's downloads finish on wall time, so what a second counts
-    may differ between runs."""
-    trace = run.trace_of(stdout)
-    first = next((int(ANY_SECOND.match(line).group(1)) for line in trace
-                  if line.startswith("Game second ") and "state None" not in line), None)
-    if first is None:
-        return trace
-    return [line for line in trace if int(ANY_SECOND.match(line).group(1)) >= first]
+    """The per-second lines. Headless, the downloads and loads a frame waits
+    for complete within it, so every second counts the same on a busy machine
+    as on an idle one."""
+    return run.trace_of(stdout)
 
 
 def load_flow(folder):
@@ -196,8 +190,10 @@ def stop_server(process):
     process.wait(timeout=30)
 
 
-def play_flow(args, flow, data, name):
-    """Runs the player in a fresh data root; (status, stdout, stderr, frames folder, save text)."""
+def play_flow(args, flow, data, name, host=None, pins=run.PINS):
+    """Runs the player in a fresh data root; (status, stdout, stderr, frames folder, save text).
+    host: environment settings that stand in for another machine; pins: the
+    device and clock options."""
     root = os.path.join(args.work, f"{name}-root")
     shutil.rmtree(root, ignore_errors=True)
     os.makedirs(root)
@@ -216,13 +212,13 @@ def play_flow(args, flow, data, name):
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
                "--replay", os.path.join(args.flow_dir, "replay.txt"),
-               "--size", f"{run.WIDTH}x{run.HEIGHT}"] + list(flow["options"])
+               "--size", f"{run.WIDTH}x{run.HEIGHT}"] + list(pins) + list(flow["options"])
     # Every flow runs on the same view, so a replay's touches land on the
     # same buttons whether or not it captures frames.
     if flow["capture"]:
         command += ["--capture", folder]
     out_path = os.path.join(args.work, f"{name}.out")
-    env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg")})
+    env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg"), **(host or {})})
     # One file for both streams keeps the life-cycle calls (standard error)
     # in their place among the script log's lines.
     try:

@@ -46,6 +46,8 @@ WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 TRACE = re.compile(r"^(Second \d+:|Game second \d+:)")
 SHIPPED_BUNDLE = "Raw/iOS/Orvex4/characters/1/character0/1/character0.bundle"
+# The device and the clock every run of the game plays on (device_profile.json).
+DEVICE_PROFILE, START_TIME, PINS = check_frames.DEVICE_PROFILE, check_frames.START_TIME, check_frames.PINS
 # A returning player's save: a fresh one would play the first-launch tutorial.
 START_SAVE = os.path.join(HERE, "Saves", "tutorial_done.json")
 
@@ -163,7 +165,7 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
     folder = os.path.join(args.work, f"{name}-frames")
     shutil.rmtree(folder, ignore_errors=True)
     out_path = os.path.join(args.work, f"{name}.out")
-    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer]
+    command = [args.player, "--data", data, "--frames", str(frames), "--renderer", renderer] + PINS
     if capture:
         command += ["--size", f"{WIDTH}x{HEIGHT}", "--capture", folder]
     with open(out_path, "w") as out:

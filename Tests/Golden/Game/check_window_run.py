@@ -29,7 +29,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "Player"))
 import check_frames  # noqa: E402  (the test environment)
-from check_game_run import START_SAVE, fresh_data_root  # noqa: E402
+from check_game_run import PINS, START_SAVE, fresh_data_root  # noqa: E402
 
 WIDTH, HEIGHT = 320, 180
 SECOND = re.compile(r"^Game second (\d+): state (\w+), distance ([-\d.]+), speed ([-\d.]+), piece (\d+) (\w+), "
@@ -97,7 +97,7 @@ def play(args, data, name, replay, frames):
     with open(path, "w") as f:
         f.write("\n".join(replay) + "\n")
     command = [args.player, "--data", data, "--replay", path, "--window", "--renderer", "gles3",
-               "--size", f"{WIDTH}x{HEIGHT}", "--frames", str(frames)]
+               "--size", f"{WIDTH}x{HEIGHT}", "--frames", str(frames)] + PINS
     out_path = os.path.join(args.work, f"{name}.out")
     with open(out_path, "w") as out:
         result = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, text=True,

@@ -43,6 +43,11 @@ WIDTH, HEIGHT = 320, 180
 TOLERANCE = 2
 LEVELS = {"gles3": 2, "gles2": 1}
 RENDERER_CODES = {"gles3": 11, "gles2": 8, "null": 4}
+# The device and the clock the player's runs play on, so no value of the
+# machine (its memory, its day, its time zone) reaches a golden.
+DEVICE_PROFILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Game", "device_profile.json")
+START_TIME = "2026-12-21T09:00:00Z"
+PINS = ["--device-profile", DEVICE_PROFILE, "--start-time", START_TIME]
 
 failures = []
 

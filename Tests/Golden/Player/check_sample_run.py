@@ -59,6 +59,8 @@ import struct
 import subprocess
 import sys
 
+import check_frames  # (the shared device profile and start time)
+
 FRAMES = 180
 SECONDS = FRAMES // 60
 RATE = 48000
@@ -412,7 +414,7 @@ def main(argv):
     os.makedirs(args.work, exist_ok=True)
     data = os.path.join(args.work, "Data")
     # The texture counts come from the null device, which keeps them.
-    player = [args.player, "--renderer", "null", "--frames", str(FRAMES), "--data"]
+    player = [args.player, "--renderer", "null", "--frames", str(FRAMES)] + check_frames.PINS + ["--data"]
 
     # The golden run.
     write_data(args, data)

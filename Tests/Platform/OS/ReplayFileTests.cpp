@@ -133,3 +133,38 @@ TEST(ReplayFileTest, TheLaunchOptionsLineKeepsItsJsonAsItStandsBesideTheOtherLin
     EXPECT_EQ(file.lifecycle.size(), 1u);
 }
 } // namespace
+
+TEST(ReplayFileTest, TheDeviceAndClockLinesPinFromTheFirstFrameAndAreRefusedWhenBad)
+{
+    ReplayFile file;
+    std::string error;
+    ASSERT_TRUE(ParseReplayFile("1 deviceprofile {\"systemMemoryMB\": 512}\n1 starttime 2026-12-21T09:00:00Z\n"
+                                "3 touch 0 began 1 2\n",
+                                "r.txt", file, error))
+        << error;
+    EXPECT_EQ(file.deviceProfile, "{\"systemMemoryMB\": 512}");
+    EXPECT_TRUE(file.hasStartTime);
+    EXPECT_EQ(file.startTime, 1797843600);
+    EXPECT_EQ(file.input.size(), 1u);
+
+    const struct
+    {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"2 starttime 2026-12-21T09:00:00Z\n", "r.txt line 1: expected \"1 starttime <instant>\""},
+        {"1 starttime 2026-12-21T09:00:00Z now\n", "r.txt line 1: expected \"1 starttime <instant>\""},
+        {"1 starttime 2026-12-21\n", "r.txt line 1: not an instant"},
+        {"1 starttime 2026-12-21T09:00:00Z\n1 starttime 2026-12-21T09:00:00Z\n",
+         "r.txt line 2: a second starttime line"},
+        {"1 deviceprofile\n", "r.txt line 1: expected \"1 deviceprofile <profile>\""},
+        {"1 deviceprofile {\"memory\": 512}\n", "r.txt line 1: a device profile"},
+        {"1 deviceprofile {}\n1 deviceprofile {}\n", "r.txt line 2: a second deviceprofile line"},
+    };
+    for (const auto& c : cases)
+    {
+        ReplayFile refused;
+        EXPECT_FALSE(ParseReplayFile(c.text, "r.txt", refused, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " -> " << error;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "Libraries/Plugins/iOS/DravikUtilities/DravikUtilities.h"
 #include "Platform/OS/Device.h"
+#include "Platform/OS/PlayerClock.h"
 #include "Platform/OS/PreferencesStore.h"
 #include "Platform/SystemUI/SystemUI.h"
 #include "Runtime/Platform/iOS/PlayerPrefs.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,7 +104,7 @@ double DravikRateApp::Now()
 {
     if (s_Clock)
         return s_Clock();
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return OSClockUnixSeconds();
 }
 
 // The preferences store has no double: dates are kept as their shortest

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/HardwareStatistics.h"
 
+#include "Platform/OS/Device.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/PlatformHelpers.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
@@ -41,7 +42,7 @@ HardwareStatisticsFields GatherFields()
     f.gfxVendor = caps.vendorString;
     f.gfxDriver = caps.driverVersionString;
     f.gfxVersion = CleanGraphicsVersion(caps.versionString, caps.driverVersionString);
-    f.cpuCount = GetProcessorCount();
+    f.cpuCount = OSDeviceProcessorCount();
     f.ramMB = GetPhysicalMemoryMB();
     f.vramMB = static_cast<int>(caps.videoMemoryMB);
     char screen[32];

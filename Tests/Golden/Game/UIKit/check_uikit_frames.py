@@ -135,7 +135,7 @@ def compile_tree(args, source, data):
 def play(args, data, folder):
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(FRAMES), "--capture", folder, "--renderer", "gles3",
-               "--size", f"{WIDTH}x{HEIGHT}"]
+               "--size", f"{WIDTH}x{HEIGHT}"] + check_frames.PINS
     result = subprocess.run(command, capture_output=True, text=True, env=check_frames.environment())
     output = result.stdout + result.stderr
     check(result.returncode == 0, f"{' '.join(command)}: exit status {result.returncode}\n{output[-3000:]}")
