@@ -97,10 +97,20 @@ double Now()
 
 int WindowEventsOf(const ReplayInputEvent& event, SDL_Event (&out)[2]);
 
+// A touch line's point on the running view: the replay's view line maps
+// its points, so one replay taps the same buttons at any size.
+TouchPoint ReplayTouchPoint(const ReplayInputEvent& event, const OrvexView* view)
+{
+    const LayerSize size = view != nullptr ? view->GetBoundsSize() : LayerSize{};
+    const ReplayPoint at = MapReplayPoint(GetApplicationReplayView(), size.width, size.height,
+                                          ReplayPoint{event.values[0], event.values[1]});
+    return TouchPoint{at.x, at.y};
+}
+
 void Deliver(const ReplayInputEvent& event)
 {
     OrvexView* view = GetMainView();
-    const TouchPoint at{event.values[0], event.values[1]};
+    const TouchPoint at = ReplayTouchPoint(event, view);
     switch (event.kind)
     {
     case ReplayInputKind::kTouch:

@@ -38,6 +38,7 @@ struct State
     int status = 0;
     std::vector<LifecycleReplayEntry> replay;
     std::vector<ReplayInputEvent> replayInput;
+    ReplayViewSize replayView;
     size_t nextReplay = 0;
     bool terminated = false;
     std::vector<ApplicationLaunchHook> launchHooks;
@@ -140,6 +141,11 @@ const std::vector<ReplayInputEvent>& GetApplicationReplayInput()
     return GetState().replayInput;
 }
 
+ReplayViewSize GetApplicationReplayView()
+{
+    return GetState().replayView;
+}
+
 void SetApplicationWindowed(bool windowed)
 {
     GetState().windowed = windowed;
@@ -150,6 +156,7 @@ int ApplicationMain(int, char**, const char* delegateClassName)
     State& state = GetState();
     state.replay.clear();
     state.replayInput.clear();
+    state.replayView = ReplayViewSize{};
     state.nextReplay = 0;
     if (!state.replayPath.empty())
     {
@@ -162,6 +169,7 @@ int ApplicationMain(int, char**, const char* delegateClassName)
         }
         state.replay = std::move(file.lifecycle);
         state.replayInput = std::move(file.input);
+        state.replayView = file.view;
     }
     const auto found = state.classes.find(delegateClassName != nullptr ? delegateClassName : "");
     if (found == state.classes.end() || found->second == nullptr)

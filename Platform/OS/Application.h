@@ -62,6 +62,9 @@ void SetApplicationReplayFile(const std::string& path);
 // once ApplicationMain has read it; the shell delivers them by frame.
 struct ReplayInputEvent;
 const std::vector<ReplayInputEvent>& GetApplicationReplayInput();
+// The size of view its touch points are for (its "view" line; zero without).
+struct ReplayViewSize;
+ReplayViewSize GetApplicationReplayView();
 // Windowed runs pace the run loop on the real clock.
 void SetApplicationWindowed(bool windowed);
 

@@ -387,6 +387,31 @@ bool ParsePinLine(const std::string& line, const std::vector<std::string>& words
     return true;
 }
 
+// The "view" line; `late` when another line came before it.
+bool ParseViewLine(const std::vector<std::string>& words, bool late, ReplayFile& out, std::string& reason)
+{
+    if (out.view.width > 0.0f)
+    {
+        reason = "a second view line";
+        return false;
+    }
+    if (late)
+    {
+        reason = "the view line comes after other lines (it goes before them)";
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    if (words.size() != 3 || !ParseSmallInt(words[1], 65536, width) || !ParseSmallInt(words[2], 65536, height) ||
+        width < 1 || height < 1)
+    {
+        reason = "expected \"view <width> <height>\", whole points 1 to 65535";
+        return false;
+    }
+    out.view = ReplayViewSize{float(width), float(height)};
+    return true;
+}
+
 bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out, std::string& error)
 {
     if (text.find('\0') != std::string::npos)
@@ -398,6 +423,7 @@ bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out
     std::string line;
     int number = 0;
     uint64_t lastInputFrame = 0;
+    bool eventSeen = false;
     while (std::getline(lines, line))
     {
         ++number;
@@ -408,6 +434,16 @@ bool ParseInto(const std::string& text, const std::string& path, ReplayFile& out
             continue;
         const std::string where = path + " line " + std::to_string(number) + ": ";
         const std::vector<std::string> words = Words(line);
+        if (words[0] == "view")
+        {
+            if (!ParseViewLine(words, eventSeen, out, error))
+            {
+                error = where + error;
+                return false;
+            }
+            continue;
+        }
+        eventSeen = true;
         uint64_t frame = 0;
         if (words.size() < 2 || !ParseFrame(words[0], frame))
         {
@@ -536,4 +572,11 @@ std::string FormatReplayInputEvent(const ReplayInputEvent& event)
         return line + "window key " + kArrowKeys[event.index >= 0 && event.index < 4 ? event.index : 0];
     }
     return line;
+}
+
+ReplayPoint MapReplayPoint(const ReplayViewSize& recorded, float viewWidth, float viewHeight, ReplayPoint at)
+{
+    if (recorded.width <= 0.0f || recorded.height <= 0.0f || viewWidth <= 0.0f || viewHeight <= 0.0f)
+        return at;
+    return ReplayPoint{at.x * (viewWidth / recorded.width), at.y * (viewHeight / recorded.height)};
 }

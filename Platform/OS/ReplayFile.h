@@ -38,6 +38,12 @@
 //                              rest of the line, at most kReplayTextLimit
 //   1 starttime <instant>      the player's clock's start
 //                              ("2026-12-21T09:00:00Z", Platform/OS/PlayerClock.h)
+// A replay may say, before its first event line, the size of the view it
+// was recorded on; the player then maps its touch points onto the view it
+// runs on, each axis by the ratio of the two sizes, as a touch screen's
+// points follow the screen (window lines stay window pixels):
+//   view <width> <height>      whole points, 1..65535
+// Without it touch points are the running view's own.
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -89,8 +95,22 @@ struct ReplayInputEvent
     std::string text;
 };
 
+// The "view" line's size; zero without the line.
+struct ReplayViewSize
+{
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+struct ReplayPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
 struct ReplayFile
 {
+    ReplayViewSize view;
     std::vector<LifecycleReplayEntry> lifecycle; // stable-sorted by refresh
     std::vector<ReplayInputEvent> input;         // file order
     std::string launchOptions;                   // the JSON text; empty without the line
@@ -103,3 +123,7 @@ bool ParseReplayFile(const std::string& text, const std::string& path, ReplayFil
 bool LoadReplayFile(const std::string& path, ReplayFile& out, std::string& error);
 // The line that parses back into the event.
 std::string FormatReplayInputEvent(const ReplayInputEvent& event);
+// A touch line's point on a running view of that size in points: scaled by
+// the ratio of the sizes, or as it stands without a view line (or without a
+// view to run on).
+ReplayPoint MapReplayPoint(const ReplayViewSize& recorded, float viewWidth, float viewHeight, ReplayPoint at);

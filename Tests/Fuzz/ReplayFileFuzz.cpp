@@ -28,6 +28,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     }
     add(every + "3 willResignActive\n");
     add("1 touch 127 began 1e38 -1e38\n1 touch 127 cancelled 0 0\n");
+    add("# recorded small\nview 320 180\n90 touch 0 began 160 100\n");
     // The replays the compiled content ships.
     for (const std::vector<uint8_t>& replay : fuzzcontent::FilesEndingWith("/replay.txt"))
         OrvexFuzzAddSeed(corpus, replay);
@@ -40,10 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string error;
     if (!ParseReplayFile(text, "replay.txt", file, error))
     {
-        if (error.rfind("replay.txt", 0) != 0 || !file.input.empty() || !file.lifecycle.empty())
+        if (error.rfind("replay.txt", 0) != 0 || !file.input.empty() || !file.lifecycle.empty() ||
+            file.view.width != 0.0f)
             std::abort();
         return 0;
     }
+    // A view line's size is whole points, 1..65535 (zero without the line).
+    const bool noView = file.view.width == 0.0f && file.view.height == 0.0f;
+    const auto whole = [](float v) { return v >= 1.0f && v <= 65535.0f && float(int(v)) == v; };
+    if (!noView && (!whole(file.view.width) || !whole(file.view.height)))
+        std::abort();
     std::string printed;
     for (size_t i = 0; i < file.input.size(); ++i)
     {

@@ -116,7 +116,7 @@ namespace api = OrvexEngine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerSecond = 60;
-// The view the flow's replay was recorded on (its points).
+// Headless, the screen is the view the flow's replay was recorded on.
 constexpr float kReplayViewWidth = 320.0f;
 constexpr float kReplayViewHeight = 180.0f;
 // The run the census plays: the golden run's 12 seconds, or to two seconds
@@ -202,6 +202,7 @@ bool g_Gles = false;
 TouchFeed* g_Touches = nullptr;
 // The flow's replay: its touches and tilts, in file order.
 std::vector<ReplayInputEvent> g_Replay;
+ReplayViewSize g_ReplayView;
 size_t g_NextReplay = 0;
 int32_t g_Undelivered = 0;
 std::vector<std::string> g_GameSeconds;
@@ -286,6 +287,7 @@ bool Boot(const std::string& data, bool game, bool gles, int width, int height)
         if (!LoadReplayFile(std::string(ORVEX_GAME_FLOW) + "/replay.txt", file, error))
             return false;
         g_Replay = std::move(file.input);
+        g_ReplayView = file.view;
     }
     LoadFirstScene();
     if (gles)
@@ -309,17 +311,20 @@ void Frame(bool replay)
     ++g_Frame;
     if (replay && g_Touches != nullptr)
     {
-        // The replay's points are the flow's 320 x 180 view's, origin at the
-        // top; the feed's are the screen's, origin at the bottom.
+        // The replay's points are its view line's, origin at the top; the
+        // feed's are the screen's, origin at the bottom.
         const float width = float(GetScreenManager().GetWidth());
         const float height = float(GetScreenManager().GetHeight());
-        const float sx = width / kReplayViewWidth, sy = height / kReplayViewHeight;
         for (; g_NextReplay < g_Replay.size() && g_Replay[g_NextReplay].frame <= uint64_t(g_Frame); ++g_NextReplay)
         {
             const ReplayInputEvent& event = g_Replay[g_NextReplay];
             // The replay numbers touch phases as the touch pool does.
             if (event.kind == ReplayInputKind::kTouch)
-                g_Touches->Set(event.index, event.values[0] * sx, height - event.values[1] * sy, event.phase);
+            {
+                const ReplayPoint at =
+                    MapReplayPoint(g_ReplayView, width, height, ReplayPoint{event.values[0], event.values[1]});
+                g_Touches->Set(event.index, at.x, height - at.y, event.phase);
+            }
             else if (event.kind == ReplayInputKind::kAcceleration)
                 AddAccelerationEvent(event.values[1], event.values[2], event.values[3], double(event.values[0]));
             else

@@ -2,7 +2,7 @@
 """One replayed flow of the game on its shipped content, headless.
 
 usage: check_game_flow.py --flow NAME --flows-dir D --player P --compiler C
-                          --source Content/game --work DIR
+                          --source Content/game --work DIR [--size WxH]
 
 Compiles the source tree with C (against its contract) into DIR/Data and runs
 P on it twice with D/NAME/replay.txt, each time in a fresh data root of its
@@ -19,7 +19,10 @@ D gives the format). Checks, for each run:
     data root's files (canonical JSON, masked fields) D/NAME/save.json;
 and that the second run gives the first's trace, frames and save exactly.
 ORVEX_UPDATE_GOLDEN=1 rewrites the goldens from the first run (look at them
-before committing).
+before committing). With --size the flow plays once on a view of that size
+instead (its replay's view line maps the touches there): the UI log and the
+per-second expectations as above, and the game's seconds those of
+D/NAME/trace.txt; no frames, no save.
 """
 import argparse
 import json
@@ -190,8 +193,9 @@ def stop_server(process):
     process.wait(timeout=30)
 
 
-def play_flow(args, flow, data, name, host=None, pins=run.PINS):
-    """Runs the player in a fresh data root; (status, stdout, stderr, frames folder, save text).
+def play_flow(args, flow, data, name, size=None, host=None, pins=run.PINS):
+    """Runs the player in a fresh data root, on the flows' view unless a size
+    "WxH" is given; (status, stdout, stderr, frames folder, save text).
     host: environment settings that stand in for another machine; pins: the
     device and clock options."""
     root = os.path.join(args.work, f"{name}-root")
@@ -212,10 +216,9 @@ def play_flow(args, flow, data, name, host=None, pins=run.PINS):
     shutil.rmtree(folder, ignore_errors=True)
     command = [args.player, "--data", data, "--frames", str(flow["frames"]), "--renderer", flow["renderer"],
                "--replay", os.path.join(args.flow_dir, "replay.txt"),
-               "--size", f"{run.WIDTH}x{run.HEIGHT}"] + list(pins) + list(flow["options"])
-    # Every flow runs on the same view, so a replay's touches land on the
-    # same buttons whether or not it captures frames.
-    if flow["capture"]:
+               "--size", size or f"{run.WIDTH}x{run.HEIGHT}"] + list(pins) + list(flow["options"])
+    # The goldens are the flows' view's frames.
+    if flow["capture"] and not size:
         command += ["--capture", folder]
     out_path = os.path.join(args.work, f"{name}.out")
     env = frames_lib.environment({"ORVEX_DATA_ROOT": root, "XDG_DATA_HOME": os.path.join(root, "xdg"), **(host or {})})
@@ -311,10 +314,35 @@ def compare_frames(args, flow, folder, reference=None):
                                  frames_lib.difference_image(actual, golden))
 
 
+def play_at_size(args, flow, data):
+    """The flow on a view of another size: its UI log and seconds as flow.json
+    says, and the game's seconds those of its golden trace."""
+    status, stdout, stderr, _, _ = play_flow(args, flow, data, f"at-{args.size}", size=args.size)
+    check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")
+    check_log(flow, run.trace_of(stdout), stdout + stderr)
+    golden_path = os.path.join(args.flow_dir, "trace.txt")
+    if check(os.path.exists(golden_path), f"no golden {golden_path}"):
+        with open(golden_path) as f:
+            expected = [line for line in f.read().splitlines() if SECOND.match(line)]
+        got = [line for line in game_trace(stdout) if SECOND.match(line)]
+        if got != expected:
+            first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+            check(False, f"the game seconds at {args.size} differ from {golden_path}'s at their line {first + 1}:\n"
+                  f"  got      {got[first] if first < len(got) else '<end>'}\n"
+                  f"  expected {expected[first] if first < len(expected) else '<end>'}")
+    for failure in run.failures:
+        print("FAIL:", failure)
+    if not run.failures:
+        print(f"flow {args.flow} at {args.size}: its UI log and seconds, and the golden trace's game seconds")
+    return 1 if run.failures else 0
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     for name in ("--flow", "--flows-dir", "--player", "--compiler", "--source", "--work"):
         parser.add_argument(name, required=True)
+    # Once at another size: the replay's view line maps its touches there.
+    parser.add_argument("--size")
     args = parser.parse_args(argv[1:])
     args.flow_dir = os.path.join(args.flows_dir, args.flow)
     args.work = os.path.join(args.work, args.flow)
@@ -324,6 +352,9 @@ def main(argv):
     if not run.compile_tree(args, args.source, data):
         print("FAIL:", run.failures[0])
         return 1
+
+    if args.size:
+        return play_at_size(args, flow, data)
 
     status, stdout, stderr, folder, save = play_flow(args, flow, data, "first")
     check(status == 0, f"the player's exit status is {status}\n{(stdout + stderr)[-3000:]}")

@@ -22,6 +22,13 @@ line followed by its stack lines). Checks:
     channel (ORVEX_UPDATE_GOLDEN=1 rewrites the trace and the frames; look at
     them before committing);
   - a second run gives the same trace and the same frames;
+  - the README's command line, `./orvex run --frames 720` (the player with
+    --data and --frames alone: its default size, 1280 x 720, and renderer),
+    and the same at --size 1920x1080 play the checks above on the UI log and
+    the game seconds, and the golden trace's game seconds (the shipped
+    replay's view line maps its taps onto each view); `./orvex run` alone
+    (300 frames) from a fresh data root shows the title in game second 1 and
+    the run in a later one;
   - neither run logs a missing resource (missing_resources below);
   - copies of the tree less one source each run without a crash: no data
     text (popup 1004, no region), no character bundle (popup 1102, no runner,
@@ -176,6 +183,50 @@ def play(args, data, name, renderer="gles3", frames=FRAMES, capture=True):
     return result.returncode, stdout, result.stderr, folder
 
 
+def play_as_readme(args, data, name, options, start_save=START_SAVE):
+    """The player as `./orvex run` starts it: the Data folder and the options
+    given, nothing else (the default size, 1280 x 720, and renderer), from
+    the returning player's save unless None; (status, both streams in one)."""
+    out_path = os.path.join(args.work, f"{name}.out")
+    with open(out_path, "w") as out:
+        result = subprocess.run([args.player, "--data", data] + list(options), stdout=out, stderr=subprocess.STDOUT,
+                                env=check_frames.environment(fresh_data_root(args, name, start_save)))
+    with open(out_path, errors="replace") as f:
+        return result.returncode, f.read()
+
+
+def game_seconds(trace):
+    return [line for line in trace if line.startswith("Game second ")]
+
+
+def check_readme_runs(args, data, golden):
+    """The shipped replay taps in a 320 x 180 view's points, mapped onto the
+    view the player runs on: `./orvex run --frames 720` at the default size,
+    and at 1920 x 1080, play the game seconds of the golden trace (the title,
+    the run, the death, the results); `./orvex run` alone (300 frames), a
+    new user's first command (a fresh data root: the first launch's
+    tutorial), leaves the title for the run."""
+    for name, options in (("readme", ["--frames", "720"]),
+                          ("1920x1080", ["--frames", "720", "--size", "1920x1080"])):
+        status, log = play_as_readme(args, data, name, options)
+        check(status == 0, f"{name}: exit status {status}\n{log[-2000:]}")
+        trace = trace_of(log)
+        check_run(trace, log, name)
+        got, expected = game_seconds(trace), game_seconds(golden)
+        if got != expected:
+            first = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+            check(False, f"{name}: the game seconds differ from the golden trace's at their line {first + 1}:\n"
+                  f"  got      {got[first] if first < len(got) else '<end>'}\n"
+                  f"  expected {expected[first] if first < len(expected) else '<end>'}")
+    status, log = play_as_readme(args, data, "readme-300", [], start_save=None)
+    check(status == 0, f"readme-300: exit status {status}\n{log[-2000:]}")
+    seconds = game_seconds(trace_of(log))
+    check(len(seconds) == 5, f"readme-300: {len(seconds)} game seconds, 5 expected")
+    check(bool(seconds) and "state Title" in seconds[0], f"readme-300: game second 1 is no title: {seconds[:1]}")
+    check(any("state Running" in line for line in seconds[1:]),
+          "readme-300: no game second leaves the title for the run:\n  " + "\n  ".join(seconds))
+
+
 def trace_of(stdout):
     return [line for line in stdout.splitlines() if TRACE.match(line)]
 
@@ -191,13 +242,14 @@ def ui_lines(text):
     return [line for line in text.splitlines() if "[UI]-" in line]
 
 
-def check_run(trace, log):
-    check("state Title" in game_second(trace, 1), f"game second 1 is no title: {game_second(trace, 1)!r}")
+def check_run(trace, log, name="the run"):
+    check("state Title" in game_second(trace, 1), f"{name}: game second 1 is no title: {game_second(trace, 1)!r}")
     for n in (2, 3):
-        check("state Running" in game_second(trace, n), f"game second {n} is no run: {game_second(trace, n)!r}")
+        check("state Running" in game_second(trace, n),
+              f"{name}: game second {n} is no run: {game_second(trace, n)!r}")
     seconds = [line for line in trace if line.startswith("Game second ")]
     check(any("state Dying" in line and "runner Dead" in line for line in seconds[3:]),
-          "no later game second shows the dying state with the runner dead")
+          f"{name}: no later game second shows the dying state with the runner dead")
     ui = ui_lines(log)
     steps = ["GameUIManager.ShowMainMenu 0", "GameUIManager.Opened MainMenu", "GameUIManager.HideMenus",
              "GameUIManager.SetUpForRun", "GameUIManager.ShowPopup ResurrectionOffer 0",
@@ -205,17 +257,17 @@ def check_run(trace, log):
     at = 0
     for step in steps:
         found = next((i for i in range(at, len(ui)) if ui[i].endswith(step)), None)
-        if not check(found is not None, f"the UI log shows no {step!r} after the steps before it"):
+        if not check(found is not None, f"{name}: the UI log shows no {step!r} after the steps before it"):
             break
         at = found + 1
     check(not any("Unhandled exception" in line or "NullReferenceException" in line for line in log.splitlines()),
-          "the run raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
-    check_no_missing_resource(log)
+          f"{name} raised:\n" + "\n".join(line for line in log.splitlines() if "xception" in line)[:2000])
+    check_no_missing_resource(log, name=name)
     # The engine sample's own report on its demo's pieces is not the game's.
     sample = [line for line in log.splitlines()
               if line.startswith(("Material SampleMaterial", "Clip Slide", "Avatar SampleAvatar",
                                   "After frame 1: Camera Main Camera"))]
-    check(not sample, "the game's run reports the engine sample's pieces:\n  " + "\n  ".join(sample))
+    check(not sample, f"{name} reports the engine sample's pieces:\n  " + "\n  ".join(sample))
 
 
 def compare_frames(args, folder, reference_folder=None):
@@ -327,6 +379,8 @@ def main(argv):
     check(trace_of(stdout_again) == trace, "the second run's trace differs from the first's")
     check_no_missing_resource(stdout_again + stderr_again, name="the second run")
     compare_frames(args, folder_again, reference_folder=folder)
+
+    check_readme_runs(args, data, trace)
 
     check_failure_paths(args)
     for failure in failures:

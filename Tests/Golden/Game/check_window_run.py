@@ -149,7 +149,8 @@ def main(argv):
         shipped = [line for line in f.read().splitlines() if line.strip() and not line.lstrip().startswith("#")]
     # The lines that begin the run; later ones (the offer's answer after the
     # death) belong to a run that dies, which the drag prevents.
-    shipped = [line for line in shipped if int(line.split()[0]) < frame]
+    # The view line (its touches' view, this window's size) stays first.
+    shipped = [line for line in shipped if line.split()[0] == "view" or int(line.split()[0]) < frame]
     if not check(bool(shipped), f"the shipped replay has no line before frame {frame}, where the drag goes"):
         return 1
 
