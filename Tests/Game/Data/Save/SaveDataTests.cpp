@@ -123,49 +123,16 @@ TEST_F(SaveDataTest, TheSaveDictionaryHoldsItsKeysInOrder)
     save->profiles->Add(zelkor::New<PlayerProfile>(1));
     save->storeStateA = JsonObject::New();
     save->storeStateB = JsonObject::New();
-    const std::vector<std::string> saveKeys = {"saveVersion",
-                                               "savedAt",
-                                               "ios",
-                                               "deviceType",
-                                               "deviceModel",
-                                               "systemMemorySize",
-                                               "engineVersionKey",
-                                               "dataVersion",
-                                               "sharedValue",
-                                               "profiles",
-                                               "challenges",
-                                               "pieceHintsEnabled",
-                                               "seenPieces",
-                                               "flagA",
-                                               "flagB",
-                                               "effectsVolume",
-                                               "musicVolume",
-                                               "eventFlagA",
-                                               "eventFlagB",
-                                               "lastOfferSequence",
-                                               "configTextA",
-                                               "configTextB",
-                                               "configTextC",
-                                               "configFlag",
-                                               "promptFlagA",
-                                               "promptFlagB",
-                                               "promptFlagC",
-                                               "promptFlagD",
-                                               "promptFlagG",
-                                               "promptFlagE",
-                                               "promptFlagF",
-                                               "promptFlagH",
-                                               "promptFlagI",
-                                               "valuePoolA",
-                                               "valuePoolB",
-                                               "qualityLevel",
-                                               "gameCenterFlag",
-                                               "eventWindowStamp",
-                                               "stateMarker",
-                                               "priceLists",
-                                               "storeStateA",
-                                               "storeStateB",
-                                               "playDates"};
+    const std::vector<std::string> saveKeys = {
+        "saveVersion",      "savedAt",           "ios",           "deviceType",     "deviceModel",
+        "systemMemorySize", "engineVersionKey",  "dataVersion",   "sharedValue",    "profiles",
+        "challenges",       "pieceHintsEnabled", "seenPieces",    "flagA",          "flagB",
+        "offerFlag1",       "offerFlag2",        "effectsVolume", "musicVolume",    "eventFlagA",
+        "eventFlagB",       "lastOfferSequence", "configTextA",   "configTextB",    "configTextC",
+        "configFlag",       "promptFlagA",       "promptFlagB",   "promptFlagC",    "promptFlagD",
+        "promptFlagG",      "promptFlagE",       "promptFlagF",   "promptFlagH",    "promptFlagI",
+        "valuePoolA",       "valuePoolB",        "qualityLevel",  "gameCenterFlag", "eventWindowStamp",
+        "stateMarker",      "priceLists",        "storeStateA",   "storeStateB",    "playDates"};
     JsonObject* written = save->ToDictionary();
     EXPECT_EQ(Keys(written), saveKeys);
 
@@ -206,6 +173,7 @@ TEST_F(SaveDataTest, ASaveReadBackIntoAFreshOneRestoresWhatWasWritten)
     save->seenPieces->Add(4, 9);
     save->storedFlagA = true;
     save->storedFlagB = false;
+    save->offerFlag2 = true;
     save->effectsVolume = 0.25f;
     save->musicVolume = 0.125f;
     save->lastOfferSequence = 42;
