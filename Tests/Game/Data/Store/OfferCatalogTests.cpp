@@ -165,6 +165,9 @@ TEST_F(OfferCatalogTest, StartingTheStoreAddsBothOfferComponentsAndBuildsTheCata
     StoreItemInfo* video = nullptr;
     ASSERT_TRUE(fresh->items->TryGetValue(RewardedVideoOffer::ItemId(), video));
     EXPECT_EQ(video->handler, fresh->rewardedVideoOffer.Get());
+    // The store's sale notices answer the notification service's call to book.
+    ASSERT_NE(Dravik::LocalNotifications::ScheduleCallback, nullptr);
+    EXPECT_EQ(Dravik::LocalNotifications::ScheduleCallback->GetInvocationCount(), 1);
 
     // The store screens attach the rewarded video while they show.
     fresh->EnableRewardedVideo();
